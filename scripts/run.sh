@@ -34,7 +34,18 @@ build_type="${ZORVANE_BUILD_TYPE:-Debug}"
 jobs="${ZORVANE_JOBS:-$(nproc)}"
 say() { echo "[run] $*" >&2; }
 
+# The session bus the desktop gives, if any: its address, or the user's bus
+# socket. Without one nothing is asked on the bus, since a bare `dbus-send
+# --session` would start a `dbus-launch --autolaunch` that outlives us.
+session_bus_known() {
+  if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" && -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]]; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+  fi
+  [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" && "${DBUS_SESSION_BUS_ADDRESS}" != autolaunch:* ]]
+}
+
 secret_service_answers() {
+  session_bus_known || return 1
   timeout 5 dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
 }

@@ -2,6 +2,12 @@
 # Runs a command with a private, unlocked gnome-keyring on the current
 # session bus, in a throwaway home, and stops the daemon afterwards.
 set -euo pipefail
+# Only on a bus of its own (dbus-run-session): without one the daemon and
+# dbus-send would start a `dbus-launch --autolaunch` that stays behind.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" || "${DBUS_SESSION_BUS_ADDRESS}" == autolaunch:* ]]; then
+  echo "with-keyring.sh: no D-Bus session; run it inside dbus-run-session" >&2
+  exit 2
+fi
 keyring_home="$(mktemp -d)"
 export XDG_DATA_HOME="$keyring_home/data" XDG_RUNTIME_DIR="$keyring_home/run"
 mkdir -p "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"

@@ -18,16 +18,20 @@
 #include "admin/admin_kyc_screen_state.h"
 #include "admin/admin_page_controller.h"
 #include "admin/admin_prompt.h"
+#include "admin/admin_transactions_screen_state.h"
 #include "admin/admin_users_screen_state.h"
 #include "manual/admin_mobile_money_channels_screen_state.h"
 #include "manual/manual_fulfillment_admin_screen_state.h"
 #include "widgets/operation_feedback_notice.h"
 #include "auth/auth_provider.h"
+#include "home/dashboard_screen_state.h"
 #include "shell/wallet_app.h"
 #include "signin/login_screen_state.h"
+#include "support/scripted_platform_services.h"
 #include "support/task_runner.h"
 #include "transfers/zorvane_qr_payload.h"
 
+#include <QQuickItem>
 #include <QtTest>
 
 namespace {
@@ -76,8 +80,23 @@ private Q_SLOTS:
         QVERIFY(!screens_.showsText(QStringLiteral("Facturation")));
         const QVariantList counters = home->counters();
         QCOMPARE(rowText(counters, 0, "label"), QStringLiteral("Utilisateurs"));
-        QVERIFY(rowText(counters, 0, "value").toInt() >= 60);
+        const QString users = rowText(counters, 0, "value");
+        QVERIFY(users.toInt() >= 60);
         screens_.screenshot(QStringLiteral("dashboard"));
+
+        // The public home's platform tile counts the same users.
+        QVERIFY2(screens_.open<DashboardScreenState>(QStringLiteral("/dashboard")), qPrintable(screens_.location()));
+        QString tile;
+        QVERIFY2(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<DashboardScreenState>();
+            if (!shown)
+                return false;
+            for (const QVariant &item : shown->summaryItems())
+                if (item.toMap().value(QStringLiteral("label")).toString() == u"Utilisateurs")
+                    tile = item.toMap().value(QStringLiteral("value")).toString();
+            return !tile.isEmpty();
+        }, 15000), qPrintable(screens_.screenText()));
+        QCOMPARE(tile, users);
     }
 
     void usersAndRoleChange()
@@ -109,6 +128,13 @@ private Q_SLOTS:
         users->roleSheet()->accept(QStringLiteral("merchant"));
         QVERIFY(QTest::qWaitFor([&] { return users->confirmation()->isOpen(); }, 5000));
         QCOMPARE(users->confirmation()->change(), QStringLiteral("Client → Marchand"));
+        // The dialog is drawn opaque over the page, in the theme's surface.
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                      QStringLiteral("admin-confirm-background")))
+                    && card->isVisible() && card->width() > 0);
+        QCOMPARE(card->property("color").value<QColor>().alpha(), 255);
+        QVERIFY(screens_.waitForText(QStringLiteral("Client → Marchand")));
         screens_.screenshot(QStringLiteral("role-confirmation"));
         users->confirmation()->accept();
         QVERIFY2(QTest::qWaitFor([&] { return users->snackText() == u"Rôle changé en Marchand"; }, 15000),
@@ -118,12 +144,36 @@ private Q_SLOTS:
 
     void identityDecisions()
     {
-        QVERIFY2(screens_.open<AdminKycScreenState>(QStringLiteral("/admin/kyc")), qPrintable(screens_.location()));
+        // A computer where nothing can show a document.
+        RecordingUrlLauncher noViewer;
+        noViewer.opens = false;
+        FileSelector *files = screens_.app()->fileSelector();
+        UrlLauncher *system = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(files, &noViewer);
+        const bool opened = screens_.open<AdminKycScreenState>(QStringLiteral("/admin/kyc")) != nullptr;
+        screens_.app()->setPlatformServices(files, system);
+        QVERIFY2(opened, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] {
             auto *shown = screens_.shown<AdminKycScreenState>();
             return shown && shown->list()->hasLoaded() && !shown->list()->isLoading();
         }, 15000));
         auto *kyc = screens_.shown<AdminKycScreenState>();
+        // The default queue holds the submitted dossiers, waiting for a decision.
+        QCOMPARE(kyc->statusFilter(), QStringLiteral("pending"));
+        int submitted = 0;
+        for (const QVariant &row : kyc->rows())
+            submitted += row.toMap().value(QStringLiteral("statusLabel")).toString() == u"Soumis" ? 1 : 0;
+        QCOMPARE(submitted, 2);
+        // A document that cannot be shown here says so.
+        QString document;
+        for (const QVariant &row : kyc->rows())
+            for (const QVariant &entry : row.toMap().value(QStringLiteral("documents")).toList())
+                document = entry.toMap().value(QStringLiteral("path")).toString();
+        QVERIFY(!document.isEmpty());
+        kyc->openDocument(document);
+        QCOMPARE(noViewer.opened.size(), 1);
+        QVERIFY2(kyc->snackText().startsWith(QStringLiteral("Aucune application de ce poste ne peut ouvrir ce document.")),
+                 qPrintable(kyc->snackText()));
         kyc->chooseFilter(QStringLiteral("submitted"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 2 && !kyc->list()->isLoading(); }, 15000));
         QString other;
@@ -163,6 +213,20 @@ private Q_SLOTS:
         kyc->chooseFilter(QStringLiteral("rejected"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 1 && !kyc->list()->isLoading(); }, 15000));
         QCOMPARE(rowText(kyc->rows(), 0, "statusLabel"), QStringLiteral("Rejeté"));
+        // An approved dossier is not offered "Valider" again.
+        kyc->chooseFilter(QStringLiteral("approved"));
+        QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() >= 1 && !kyc->list()->isLoading(); }, 15000));
+        for (const QVariant &row : kyc->rows()) {
+            QVERIFY(!row.toMap().value(QStringLiteral("canApprove")).toBool());
+            kyc->toggle(row.toMap().value(QStringLiteral("userId")).toString());
+        }
+        QTRY_VERIFY(SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("admin-kyc-reject")));
+        QList<QQuickItem *> approves;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("admin-kyc-approve"), approves);
+        for (QQuickItem *approve : std::as_const(approves))
+            QVERIFY(!approve->isVisible());
+        QVERIFY(!screens_.showsText(QStringLiteral("Valider")));
+        screens_.screenshot(QStringLiteral("dossiers-approved"));
         kyc->chooseFilter(QStringLiteral("all"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() > 2 && !kyc->list()->isLoading(); }, 15000));
         screens_.screenshot(QStringLiteral("dossiers-all"));
@@ -210,6 +274,14 @@ private Q_SLOTS:
         }, 15000));
         auto *banks = screens_.shown<AdminBanksScreenState>();
         QVERIFY(screens_.waitForText(QStringLiteral("Rawbank")));
+        // Each bank's state in the words root's partner banks use.
+        QHash<QString, QString> states;
+        for (const QVariant &card : banks->bankCards())
+            states.insert(card.toMap().value(QStringLiteral("title")).toString(),
+                          card.toMap().value(QStringLiteral("activeLabel")).toString());
+        QCOMPARE(states.value(QStringLiteral("Rawbank")), QStringLiteral("Active"));
+        QCOMPARE(states.value(QStringLiteral("Equity BCDC")), QStringLiteral("Essai"));
+        QCOMPARE(states.value(QStringLiteral("Banque Horizon Kinshasa")), QStringLiteral("En attente"));
         screens_.screenshot(QStringLiteral("banks"));
         QString equity;
         for (const QVariant &choice : banks->bankChoices()) {
@@ -323,6 +395,20 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("mobile-money-paid"));
         QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+
+        // Every operation of the list is named in French, the credited deposit too.
+        QVERIFY2(screens_.open<AdminTransactionsScreenState>(QStringLiteral("/admin/transactions")),
+                 qPrintable(screens_.location()));
+        QStringList kinds;
+        QVERIFY2(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminTransactionsScreenState>();
+            kinds.clear();
+            for (const QVariant &row : shown ? shown->rows() : QVariantList())
+                kinds << row.toMap().value(QStringLiteral("type")).toString();
+            return kinds.contains(QStringLiteral("Dépôt Mobile Money"));
+        }, 15000), qPrintable(kinds.join(u'|')));
+        QVERIFY(!screens_.showsText(QStringLiteral("Mobile money deposit")));
+        screens_.screenshot(QStringLiteral("operations"));
     }
 
     void rootEditsTheTransferFee()

@@ -78,7 +78,12 @@ private Q_SLOTS:
             page->load();
             QTRY_VERIFY_WITH_TIMEOUT(!page->loading() && !page->feeRules().isEmpty(), 15000);
         }
-        QVERIFY2(screens_.waitForText(QStringLiteral("transfer - USD")), qPrintable(screens_.screenText()));
+        // The rules read in French, amounts and rates in the shared forms.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Transfert · USD")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.showsText(QStringLiteral("Pourcentage 1\u00a0% · minimum 0,10 USD · maximum 25,00 USD")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Zorvane 60\u00a0%")));
+        QVERIFY(!screens_.showsText(QStringLiteral("ZRV")) && !screens_.showsText(QStringLiteral("ACTIVE")));
         screens_.screenshot(QStringLiteral("fees"));
         const QString rateBefore = page->feeRules().first().value(u"percentage_rate").scalarText();
 
@@ -89,6 +94,17 @@ private Q_SLOTS:
         RootFinanceEditorState *editor = financeChildState<RootFinanceEditorState>(page);
         QVERIFY(editor);
         QCOMPARE(editor->title(), QStringLiteral("Modifier frais"));
+        // The operation, the tier and the currency are chosen from their lists.
+        for (const char *key : {"operation_type", "tier_code", "currency"}) {
+            QQuickItem *choice = nullptr;
+            QTRY_VERIFY((choice = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                            QStringLiteral("finance-choice-") + QLatin1String(key))));
+            QVERIFY2(choice->isVisible(), key);
+            QQuickItem *typed = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                          QStringLiteral("finance-field-") + QLatin1String(key));
+            QVERIFY2(!typed || !typed->isVisible(), key);
+        }
+        QVERIFY(screens_.showsText(QStringLiteral("Tous les niveaux")));
         editor->setText(QStringLiteral("percentage_rate"), QStringLiteral("1,25"));
         screens_.screenshot(QStringLiteral("fee-editor"));
         editor->save();
@@ -104,7 +120,7 @@ private Q_SLOTS:
         editor->setText(QStringLiteral("max_daily"), QStringLiteral("1500"));
         editor->save();
         QVERIFY2(screens_.waitForText(QStringLiteral("Limite enregistrée.")), qPrintable(screens_.screenText()));
-        QVERIFY2(screens_.waitForText(QStringLiteral("jour 1500.0000")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("par jour 1 500,00 USD")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("limit-saved"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }

@@ -281,6 +281,11 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Nouvelle adresse e-mail · bintou.kalala@exemple.cd")));
         QVERIFY(screens_.showsText(QStringLiteral("Examen · À examiner")));
         QVERIFY(screens_.showsText(QStringLiteral("(Kinshasa)")));
+        // The change names its user by name and account number, never by an id.
+        QVERIFY2(screens_.showsText(QStringLiteral("Utilisateur · Bintou Kalala · compte ") + bintou.accountNumber),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Origine de la modification · Bintou Kalala")));
+        QVERIFY(!screens_.showsText(bintou.id));
         screens_.screenshot(QStringLiteral("critical-change"));
 
         QQuickItem *note = named(QStringLiteral("root-critical-change-note"));

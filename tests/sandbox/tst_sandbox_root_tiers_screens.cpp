@@ -118,9 +118,22 @@ class TestSandboxRootTiersScreens : public QObject
             for (int i = 0; i < pin.size(); ++i)
                 dialog->erase();
         }
-        for (const QChar digit : pin)
-            dialog->digit(QString(digit));
+        // Typed on the keyboard, as the keypad's digits; the fourth sends.
+        QQuickItem *pad = nullptr;
+        if (!QTest::qWaitFor([&] {
+                pad = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("tier-approval-pin"));
+                return pad && pad->parentItem() && pad->parentItem()->hasActiveFocus();
+            }, 5000))
+            return QStringLiteral("the PIN pad has not the keyboard");
+        QTest::keyClick(screens_.window(), Qt::Key_9);
+        if (dialog->digitCount() != 1)
+            return QStringLiteral("a typed digit was not taken");
+        QTest::keyClick(screens_.window(), Qt::Key_Backspace);
+        if (dialog->digitCount() != 0)
+            return QStringLiteral("Backspace did not erase");
         screens_.screenshot(QStringLiteral("pin"));
+        for (const QChar digit : pin)
+            QTest::keyClick(screens_.window(), Qt::Key(Qt::Key_0 + digit.digitValue()));
         return QString();
     }
 

@@ -90,6 +90,12 @@ private Q_SLOTS:
         bintouCard = card(bintou.id);
         QVERIFY(bintouCard && bintouCard->isActive());
         QCOMPARE(bintouCard->riskText(), QStringLiteral("Risque 10"));
+
+        // Making her an admin waits for the second root.
+        bintouCard->changeRole();
+        QTRY_VERIFY(bintouCard->dialog()->isOpen());
+        bintouCard->dialog()->accept(QStringLiteral("admin"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bintouCard->isBusy(), 15000);
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
@@ -146,7 +152,20 @@ private Q_SLOTS:
             list->setProperty("visibleCount", 50);
         }
         QVERIFY2(screens_.waitForText(QStringLiteral("Activation des comptes recettes")), qPrintable(screens_.screenText()));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Informations d’un utilisateur")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Informations de Bintou Kalala")), qPrintable(screens_.screenText()));
+        // The role change names whom it concerns, her account and the roles in words.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Rôle de Bintou Kalala")), qPrintable(screens_.screenText()));
+        QList<QQuickItem *> items;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("sensitive-approval-tile"), items);
+        QString roleLine;
+        for (QQuickItem *item : std::as_const(items))
+            if (auto *tile = item->property("tile").value<SensitiveApprovalTileState *>();
+                tile && tile->title() == u"Rôle de Bintou Kalala") {
+                item->setProperty("expanded", true);
+                roleLine = tile->subtitle();
+            }
+        QCOMPARE(roleLine, QStringLiteral("Bintou Kalala · compte ") + bintou.accountNumber + QStringLiteral(" · Client → Admin"));
+        QVERIFY(screens_.waitForText(roleLine));
         screens_.screenshot(QStringLiteral("second-root"));
     }
 };

@@ -122,6 +122,15 @@ private Q_SLOTS:
         QVERIFY(tier);
         tier->beginReject();
         QVERIFY(tier->busy());
+        // The note dialog's confirm button says what it does.
+        QList<QQuickItem *> accepts;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("root-text-dialog-accept"), accepts);
+        QStringList shownAccepts;
+        for (QQuickItem *button : std::as_const(accepts))
+            if (button->isVisible())
+                shownAccepts << button->property("text").toString();
+        QCOMPARE(shownAccepts, QStringList{QStringLiteral("Rejeter")});
+        screens_.screenshot(QStringLiteral("reject-note"));
         tier->reject(QStringLiteral("Justificatifs manquants"));
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Niveau du compte d’Amani Mukendi")); }, 15000),
                  qPrintable(screens_.screenText()));

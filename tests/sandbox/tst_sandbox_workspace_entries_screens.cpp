@@ -30,6 +30,7 @@ const Demo workspaceAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLitera
 
 // The root tools whose screens have landed, as the catalog lists them.
 const QStringList landedRootTools{
+    QStringLiteral("Litiges de séquestre"), QStringLiteral("Règlement factures"),
     QStringLiteral("Demandes de rétrogradation"), QStringLiteral("Dossiers d’assistance"),
     QStringLiteral("Configuration des recettes"), QStringLiteral("Trésorerie Zorvane"),
     QStringLiteral("Crédit & forfaits par les cabines"), QStringLiteral("Visibilité publique des cabines"),
@@ -164,6 +165,9 @@ private Q_SLOTS:
             }, 10000), qPrintable(routes.at(i)));
             QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
             QVERIFY2(opened(routes.at(i), &why), qPrintable(labels.at(i) + u'\n' + why));
+            // Every tool opens inside the root workspace, its sidebar beside it.
+            QVERIFY2(QTest::qWaitFor([&] { return (nav = navigation()) && nav->rootSpace() && nav->sidebarVisible(); }, 5000),
+                     qPrintable(labels.at(i) + u' ' + routes.at(i)));
             QTest::qWait(300); // the page's first answers
             screens_.screenshot(QStringLiteral("tool-%1").arg(i));
             if (routes.at(i) == u"/root/appearance") {

@@ -22,6 +22,18 @@ Dialog {
     title: prompt ? prompt.title : ""
     padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Drawn by itself, opaque: the style's own card is an effect layer that
+    // a software-rendered window does not draw, and the page would show
+    // through the message.
+    // Shown at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
+    background: Rectangle {
+        objectName: "admin-confirm-background"
+        radius: 16
+        color: ZorvaneTheme.palette.surface
+        border.color: ZorvaneTheme.palette.border
+    }
 
     onClosed: if (prompt && prompt.open) prompt.dismiss()
 

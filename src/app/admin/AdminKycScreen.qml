@@ -192,6 +192,7 @@ Item {
                                 width: parent.width
                                 ZorvaneButton {
                                     objectName: "admin-kyc-review"
+                                    visible: tile.modelData.canReview
                                     variant: ZorvaneButton.Outlined
                                     text: "Revue"
                                     onClicked: root.screenState.decide(tile.modelData.userId, "under_review")
@@ -204,6 +205,7 @@ Item {
                                 }
                                 ZorvaneButton {
                                     objectName: "admin-kyc-approve"
+                                    visible: tile.modelData.canApprove
                                     variant: ZorvaneButton.Filled
                                     text: "Valider"
                                     onClicked: root.screenState.decide(tile.modelData.userId, "approved")

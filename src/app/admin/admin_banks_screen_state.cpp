@@ -1,5 +1,7 @@
 #include "admin_banks_screen_state.h"
 
+#include "shell/display_labels.h"
+
 #include "admin_labels.h"
 #include "admin_provider.h"
 #include "auth/auth_provider.h"
@@ -110,13 +112,19 @@ QVariantList AdminBanksScreenState::bankCards() const
     int i = 0;
     for (const OrderedJson &row : list()->items()) {
         const bool active = AdminLabels::activeFlag(row.find(u"is_active"));
+        // A bank on trial or waiting for its partnership says so, in the
+        // words root's partner banks use; otherwise active or not.
+        const QString partnership = textOf(row, "subscription_status").trimmed();
+        const QString label = !active                                              ? QStringLiteral("Inactive")
+            : !partnership.isEmpty() && partnership != u"active" ? DisplayLabels::status(partnership)
+                                                                 : QStringLiteral("Active");
         cards.append(QVariantMap{
             {QStringLiteral("key"), QStringLiteral("admin-bank-") + QString::number(i++)},
             {QStringLiteral("title"), orDefault(textOf(row, "bank_name"), QStringLiteral("Banque"))},
             {QStringLiteral("subtitle"), countText(row, "branch_count") + QStringLiteral(" agences · ")
                                              + countText(row, "staff_count") + QStringLiteral(" employés")},
             {QStringLiteral("active"), active},
-            {QStringLiteral("activeLabel"), active ? QStringLiteral("Active") : QStringLiteral("Inactive")}});
+            {QStringLiteral("activeLabel"), label}});
     }
     return cards;
 }

@@ -93,6 +93,9 @@ QVariantList AdminKycScreenState::rows() const
                                                   chip("Numéro", textOf(row, "identity_document_number")),
                                                   chip("Ville", textOf(row, "city"))}},
             {QStringLiteral("documents"), documents},
+            // A decision already taken is not offered again.
+            {QStringLiteral("canReview"), status != u"under_review"},
+            {QStringLiteral("canApprove"), status != u"approved" && status != u"verified"},
             {QStringLiteral("busy"), busy_.contains(userId)},
             {QStringLiteral("expanded"), expanded_.contains(userId)},
         });
@@ -218,7 +221,12 @@ void AdminKycScreenState::openDocument(const QString &path)
 {
     const QString address = fileUrl(path);
     const QUrl url(address, QUrl::StrictMode);
-    if (address.isEmpty() || !url.isValid() || !launcher_)
+    if (address.isEmpty() || !url.isValid()) {
+        showSnack(QStringLiteral("L’adresse de ce document est illisible : il ne peut pas être ouvert."));
         return;
-    launcher_->openUrl(url);
+    }
+    // Said on the page when nothing on this computer can show it.
+    if (!launcher_ || !launcher_->openUrl(url))
+        showSnack(QStringLiteral("Aucune application de ce poste ne peut ouvrir ce document. Ouvrez-le depuis un poste "
+                                 "équipé d’un navigateur."));
 }

@@ -43,6 +43,17 @@ void addChangeField(QVariantList &lines, const QString &label, const QString &va
     lines.append(QVariantMap{{"kind", "field"}, {"text", label + QStringLiteral(" · ") + value}});
 }
 
+// A person as root reads him: his name and account number when the service
+// gives them, his id otherwise.
+QString personText(const QVariantMap &item, const char *nameKey, const char *numberKey, const char *idKey)
+{
+    const QString name = changeTextOf(item.value(QLatin1String(nameKey))).trimmed();
+    if (name.isEmpty())
+        return changeTextOf(item.value(QLatin1String(idKey)));
+    const QString number = numberKey ? changeTextOf(item.value(QLatin1String(numberKey))).trimmed() : QString();
+    return number.isEmpty() ? name : name + QStringLiteral(" · compte ") + number;
+}
+
 } // namespace
 
 bool linkableId(const QString &id)
@@ -134,8 +145,8 @@ QVariantList detailLines(const QVariantMap &item, const QString &viewerUserId)
         lines.append(QVariantMap{{"kind", "text"}, {"text", description.toString()}});
     addChangeField(lines, QStringLiteral("Signalée le"), dateText(item.value(QStringLiteral("created_at"))));
     addChangeField(lines, QStringLiteral("Examen"), reviewLabel(item.value(QStringLiteral("status"))));
-    addChangeField(lines, QStringLiteral("Utilisateur"), changeTextOf(item.value(QStringLiteral("user_id"))));
-    addChangeField(lines, QStringLiteral("Origine de la modification"), changeTextOf(item.value(QStringLiteral("actor_id"))));
+    addChangeField(lines, QStringLiteral("Utilisateur"), personText(item, "user_name", "user_account_number", "user_id"));
+    addChangeField(lines, QStringLiteral("Origine de la modification"), personText(item, "actor_name", nullptr, "actor_id"));
     addChangeField(lines, QStringLiteral("Alerte e-mail"), notificationLabel(item.value(QStringLiteral("notification_status"))));
     addChangeField(lines, QStringLiteral("Ancienne adresse e-mail"), changeTextOf(item.value(QStringLiteral("old_email"))));
     addChangeField(lines, QStringLiteral("Nouvelle adresse e-mail"), changeTextOf(item.value(QStringLiteral("new_email"))));

@@ -34,8 +34,8 @@ const QList<Tool> &tools()
         {s("Guide de l’espace root"), s("/root/guide"), s("help"),
          s("Parcours de travail, explication des indicateurs et rôle de chaque rubrique.")},
         {s("Utilisateurs"), s("/root/users"), s("group"), s("Comptes, rôles et accès.")},
-        {s("Trésorerie Zorvane"), s("/company-treasury"), s("account_balance"), s("Apports de la société et fonds disponibles.")},
-        {s("Règlement factures"), s("/admin/bill-settlements"), s("receipt_long"),
+        {s("Trésorerie Zorvane"), s("/root/company-treasury"), s("account_balance"), s("Apports de la société et fonds disponibles.")},
+        {s("Règlement factures"), s("/root/bill-settlements"), s("receipt_long"),
          s("Réservations, justificatifs et double validation.")},
         {s("Frais et limites"), s("/root/finance"), s("payments"), s("Barèmes, taux de change et plafonds.")},
         {s("Revenus Zorvane"), s("/root/zorvane-revenue"), s("trending_up"),
@@ -99,6 +99,8 @@ const QList<Tool> &tools()
         {s("Qualité des données"), s("/root/data-quality"), s("cleaning_services"),
          s("Comptes manquants, doublons, localisation et ecarts ledger.")},
         {s("Support"), s("/root/support"), s("support_agent"), s("Litiges, operations a verifier, mobile money et fraude.")},
+        {s("Litiges de séquestre"), s("/root/escrow-disputes"), s("gavel"),
+         s("Examiner les fonds contestés avec un autre Root.")},
         {s("Historique des décisions"), s("/root/decision-history"), s("history"),
          s("Trace des validations, rejets et changements de statut root.")},
     };
@@ -121,15 +123,16 @@ const QStringList &tabTitles()
 QString category(const QString &route)
 {
     static const QStringList toDo{s("/root/work-queue"), s("/root/validations"), s("/root/alerts"), s("/root/support"),
-                                  s("/root/sensitive-approvals"), s("/root/search"), s("/root/agencies-pending")};
-    static const QStringList finance{s("/company-treasury"), s("/root/finance"), s("/root/zorvane-revenue"),
+                                  s("/root/sensitive-approvals"), s("/root/search"), s("/root/agencies-pending"),
+                                  s("/root/escrow-disputes")};
+    static const QStringList finance{s("/root/company-treasury"), s("/root/finance"), s("/root/zorvane-revenue"),
                                      s("/root/revenue-accounts"), s("/root/revenue-account-management"),
                                      s("/root/enterprise-accounts"), s("/root/financial-account-register"),
                                      s("/root/account-tiers")};
     static const QStringList people{s("/root/users"), s("/root/personnel"), s("/root/partner-banks"),
                                     s("/root/document-center")};
     static const QStringList operations{s("/root/airtime-catalog"), s("/root/airtime-listing"), s("/root/tontines"),
-                                        s("/root/votes"), s("/root/tirages"), s("/admin/bill-settlements"),
+                                        s("/root/votes"), s("/root/tirages"), s("/root/bill-settlements"),
                                         s("/root/receipt-proofs")};
     static const QStringList audit{s("/root/bank-reconciliation"), s("/root/audit"), s("/root/accounting"),
                                    s("/root/cash-closures"), s("/root/decision-history"), s("/root/data-quality"),

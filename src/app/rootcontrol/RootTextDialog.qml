@@ -5,12 +5,14 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // The one dialog through which a control-center action asks a reason or a
-// note: "Valider" gives the text trimmed (possibly empty), "Annuler" or a
-// tap outside gives nothing.
+// note: the confirm button (its label says what it does, "Valider" unless
+// told) gives the text trimmed (possibly empty), "Annuler" or a tap outside
+// gives nothing.
 ZorvaneDialogSheet {
     id: root
     objectName: "root-text-dialog"
     property string description: ""
+    property string acceptLabel: "Valider"
     signal accepted(string text)
     signal cancelled()
 
@@ -44,7 +46,7 @@ ZorvaneDialogSheet {
         }
         ZorvaneButton {
             objectName: "root-text-dialog-accept"
-            text: "Valider"
+            text: root.acceptLabel
             onClicked: { root.shown = false; root.accepted(note.text.trim()) }
         }
     }

@@ -197,6 +197,7 @@ ColumnLayout {
         id: noteDialog
         title: "Rejeter cette demande"
         description: "La demande sera rejetée sans appliquer sa modification."
+        acceptLabel: "Rejeter"
         onAccepted: text => tileState.reject(text)
         onCancelled: tileState.cancelReject()
     }

@@ -102,9 +102,21 @@ FinanceDialogFrame {
                 expanded: root.groupOpen
                 onToggled: root.groupOpen = !root.groupOpen
             }
+            ZorvaneComboBox {
+                objectName: "finance-choice-" + entry.modelData.key
+                visible: entry.modelData.choices.length > 0
+                width: entry.width
+                label: entry.modelData.label
+                model: entry.modelData.choices
+                textRole: "text"
+                valueRole: "value"
+                currentIndex: entry.modelData.choiceIndex
+                enabled: !root.editorState.saving
+                onActivated: root.editorState.setText(entry.modelData.key, currentValue)
+            }
             ZorvaneTextField {
                 objectName: "finance-field-" + entry.modelData.key
-                visible: !entry.modelData.grouped || root.groupOpen
+                visible: entry.modelData.choices.length === 0 && (!entry.modelData.grouped || root.groupOpen)
                 width: entry.width
                 label: entry.modelData.label
                 text: entry.modelData.text

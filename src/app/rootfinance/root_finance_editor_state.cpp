@@ -19,7 +19,7 @@ const QList<Field> &feeFields()
 {
     static const QList<Field> fields{
         {"operation_type", "Opération", "Application de la règle", false, "transfer"},
-        {"tier_code", "Tier", "Application de la règle", false, "all"},
+        {"tier_code", "Niveau du compte", "Application de la règle", false, "all"},
         {"currency", "Devise", "Application de la règle", false, "USD"},
         {"percentage_rate", "Taux %", "Calcul des frais", false, "0.0000"},
         {"fixed_amount", "Montant fixe", "Calcul des frais", false, "0"},
@@ -46,11 +46,11 @@ const QList<Field> &rateFields()
 const QList<Field> &limitFields()
 {
     static const QList<Field> fields{
-        {"tier_code", "Tier", "Application de la limite", false, "basic"},
+        {"tier_code", "Niveau du compte", "Application de la limite", false, "basic"},
         {"operation_type", "Opération", "Application de la limite", false, "transfer"},
         {"currency", "Devise", "Application de la limite", false, "USD"},
         {"min_amount", "Minimum", "Plafonds", false, "0"},
-        {"max_per_transaction", "Max par operation", "Plafonds", false, "0"},
+        {"max_per_transaction", "Max par opération", "Plafonds", false, "0"},
         {"max_daily", "Max journalier", "Plafonds", false, "0"},
         {"max_monthly", "Max mensuel", "Plafonds", false, "0"},
         {"max_daily_count", "Nombre journalier", "", true, "0"},
@@ -131,11 +131,26 @@ QVariantList RootFinanceEditorState::fields() const
     QVariantList out;
     for (const Field &field : fieldsOf(kind_)) {
         const QString key = QString::fromLatin1(field.key);
+        const QString text = texts_.value(key);
+        // The values of a fixed list are chosen from it, never typed.
+        QVariantList choices;
+        if (key == u"operation_type")
+            choices = RootFinanceRules::operationChoices(text.trimmed());
+        else if (key == u"tier_code")
+            choices = RootFinanceRules::tierChoices(kind_ == u"fee", text.trimmed());
+        else if (key == u"currency")
+            choices = RootFinanceRules::currencyChoices(text.trimmed());
+        int chosen = -1;
+        for (int i = 0; i < choices.size(); ++i)
+            if (choices.at(i).toMap().value(QStringLiteral("value")).toString() == text.trimmed())
+                chosen = i;
         out.append(QVariantMap{{QStringLiteral("key"), key},
                                {QStringLiteral("label"), QString::fromUtf8(field.label)},
                                {QStringLiteral("section"), QString::fromUtf8(field.section)},
                                {QStringLiteral("grouped"), field.grouped},
-                               {QStringLiteral("text"), texts_.value(key)}});
+                               {QStringLiteral("choices"), choices},
+                               {QStringLiteral("choiceIndex"), chosen},
+                               {QStringLiteral("text"), text}});
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "root_finance_rules.h"
 
+#include "shell/display_labels.h"
+
 #include "bankdesk/partner_bank.h"
 
 #include <QRegularExpression>
@@ -119,6 +121,68 @@ QString RootFinanceRules::ratePercentText(const OrderedJson &value)
         return two.value_or(QStringLiteral("0.00"));
     }
     return *percent;
+}
+
+namespace {
+
+const char *const tierCodes[] = {"basic", "silver", "gold", "platinum", "diamond", "prestige", "elite", "divin"};
+const char *const operationKinds[] = {"transfer",        "withdrawal",  "deposit",      "exchange",
+                                      "payment",         "merchant_payment", "bill_payment", "airtime",
+                                      "international_transfer", "mobile_money"};
+
+QVariantMap choiceOf(const QString &value, const QString &text)
+{
+    return {{QStringLiteral("text"), text}, {QStringLiteral("value"), value}};
+}
+
+void keepCurrent(QVariantList &choices, const QString &current, const QString &text)
+{
+    if (current.isEmpty())
+        return;
+    for (const QVariant &choice : std::as_const(choices))
+        if (choice.toMap().value(QStringLiteral("value")).toString() == current)
+            return;
+    choices.append(choiceOf(current, text));
+}
+
+} // namespace
+
+QString RootFinanceRules::tierLabel(const QString &code)
+{
+    const QString word = code.trimmed();
+    if (word.isEmpty())
+        return QStringLiteral("—");
+    if (word.compare(u"all", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Tous les niveaux");
+    return word.at(0).toUpper() + word.mid(1).toLower();
+}
+
+QVariantList RootFinanceRules::tierChoices(bool withAll, const QString &current)
+{
+    QVariantList choices;
+    if (withAll)
+        choices.append(choiceOf(QStringLiteral("all"), tierLabel(QStringLiteral("all"))));
+    for (const char *code : tierCodes)
+        choices.append(choiceOf(QString::fromLatin1(code), tierLabel(QString::fromLatin1(code))));
+    keepCurrent(choices, current, tierLabel(current));
+    return choices;
+}
+
+QVariantList RootFinanceRules::operationChoices(const QString &current)
+{
+    QVariantList choices;
+    for (const char *kind : operationKinds)
+        choices.append(choiceOf(QString::fromLatin1(kind), DisplayLabels::operationKind(QString::fromLatin1(kind))));
+    keepCurrent(choices, current, DisplayLabels::operationKind(current));
+    return choices;
+}
+
+QVariantList RootFinanceRules::currencyChoices(const QString &current)
+{
+    QVariantList choices{choiceOf(QStringLiteral("USD"), QStringLiteral("Dollar américain (USD)")),
+                         choiceOf(QStringLiteral("CDF"), QStringLiteral("Franc congolais (CDF)"))};
+    keepCurrent(choices, current.toUpper(), current.toUpper());
+    return choices;
 }
 
 std::optional<QString> RootFinanceRules::rateDecimalForApi(const QString &typed)

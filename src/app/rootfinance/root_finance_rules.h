@@ -41,6 +41,16 @@ QString ratePercentText(const OrderedJson &value);
 // halves away from zero; none when the text is empty or no decimal number.
 std::optional<QString> rateDecimalForApi(const QString &typed);
 
+// An account tier as the catalogue names it ("gold" is "Gold", "all" is
+// "Tous les niveaux"); "—" when absent.
+QString tierLabel(const QString &code);
+// The fixed lists a rule applies to, each choice {text, value}: the tiers
+// ("all" first when `withAll`), the operation kinds and the currencies.
+// A current value outside the list is kept as the last choice.
+QVariantList tierChoices(bool withAll, const QString &current);
+QVariantList operationChoices(const QString &current);
+QVariantList currencyChoices(const QString &current);
+
 // A signed decimal text with `decimals` decimals, halves away from zero;
 // none when `text` is no plain decimal number.
 std::optional<QString> roundedDecimal(const QString &text, int shift, int decimals);

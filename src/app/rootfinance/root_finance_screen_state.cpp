@@ -5,6 +5,8 @@
 
 #include "client/core/wallet_exception.h"
 #include "root/root_provider.h"
+#include "shell/display_labels.h"
+#include "shell/exact_money.h"
 
 #include <QTimer>
 #include <QVariantMap>
@@ -17,13 +19,27 @@ namespace {
 
 QString orDash(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("-") : text;
+    return text.isEmpty() ? QStringLiteral("—") : text;
 }
 
+// A share of the split, "0 %" when absent.
 QString shareOf(const OrderedJson &row, QStringView key)
 {
     const QString share = textOf(row, key);
-    return (share.isEmpty() ? QStringLiteral("0") : share) + u'%';
+    return financialPercentText(share.isEmpty() ? QStringLiteral("0") : share);
+}
+
+QString moneyOf(const OrderedJson &row, QStringView key)
+{
+    return financialMoneyText(row.value(key).scalarText(), textOf(row, u"currency"));
+}
+
+// "Transfert · USD": the operation as a person reads it, then its currency.
+QString ruleTitle(const OrderedJson &row)
+{
+    const QString type = textOf(row, u"operation_type");
+    return orDash(type.isEmpty() ? QString() : DisplayLabels::operationKind(type)) + QStringLiteral(" · ")
+        + orDash(textOf(row, u"currency"));
 }
 
 QVariantMap card(const QString &title, const QString &subtitle, const QString &icon, const QString &tone,
@@ -36,51 +52,73 @@ QVariantMap card(const QString &title, const QString &subtitle, const QString &i
 
 QVariantMap feeCard(const OrderedJson &row)
 {
-    const QString title = textOf(row, u"operation_type") + QStringLiteral(" - ") + textOf(row, u"currency");
-    const OrderedJson rate = row.value(u"percentage_rate");
-    const QString subtitle = textOf(row, u"fee_mode") + QStringLiteral(" | ") + RootFinanceRules::ratePercentText(rate)
-        + QStringLiteral("% + ") + textOf(row, u"fixed_amount");
-    const QVariantList chips{chip(orDash(textOf(row, u"tier_code").toUpper()), QStringLiteral("primary")),
-                             chip(QStringLiteral("ZRV ") + shareOf(row, u"zorvane_share_percent"), QStringLiteral("accent")),
-                             chip(QStringLiteral("AG ") + shareOf(row, u"agency_share_percent"), QStringLiteral("success")),
-                             chip(QStringLiteral("CAB ") + shareOf(row, u"cabine_share_percent"), QStringLiteral("warning")),
-                             chip(QStringLiteral("PART ") + shareOf(row, u"partner_share_percent"), QStringLiteral("primary")),
+    const QString mode = textOf(row, u"fee_mode");
+    const QString rate = financialPercentText(RootFinanceRules::ratePercentText(row.value(u"percentage_rate")));
+    QString how;
+    if (mode == u"fixed")
+        how = QStringLiteral("Montant fixe ") + moneyOf(row, u"fixed_amount");
+    else if (mode == u"mixed")
+        how = QStringLiteral("Mixte ") + rate + QStringLiteral(" + ") + moneyOf(row, u"fixed_amount");
+    else if (mode == u"percentage")
+        how = QStringLiteral("Pourcentage ") + rate;
+    else
+        how = DisplayLabels::readable(mode) + u' ' + rate + QStringLiteral(" + ") + moneyOf(row, u"fixed_amount");
+    // The bounds the rule has: a minimum given, a maximum above zero.
+    QString bounds;
+    if (!textOf(row, u"min_fee").isEmpty())
+        bounds += QStringLiteral(" · minimum ") + moneyOf(row, u"min_fee");
+    const QString max = textOf(row, u"max_fee");
+    if (!max.isEmpty() && RootFinanceRules::roundedDecimal(max, 0, 4) != QStringLiteral("0.0000"))
+        bounds += QStringLiteral(" · maximum ") + moneyOf(row, u"max_fee");
+    const QVariantList chips{chip(RootFinanceRules::tierLabel(textOf(row, u"tier_code")), QStringLiteral("primary")),
+                             chip(QStringLiteral("Zorvane ") + shareOf(row, u"zorvane_share_percent"), QStringLiteral("accent")),
+                             chip(QStringLiteral("Agence ") + shareOf(row, u"agency_share_percent"), QStringLiteral("success")),
+                             chip(QStringLiteral("Cabine ") + shareOf(row, u"cabine_share_percent"), QStringLiteral("warning")),
+                             chip(QStringLiteral("Partenaire ") + shareOf(row, u"partner_share_percent"), QStringLiteral("primary")),
                              RootFinanceRules::isActive(row.value(u"is_active"))
-                                 ? chip(QStringLiteral("ACTIVE"), QStringLiteral("success"))
-                                 : chip(QStringLiteral("INACTIVE"), QStringLiteral("danger"))};
-    return card(title, subtitle, QStringLiteral("percent"), QStringLiteral("warning"), chips, true);
+                                 ? chip(QStringLiteral("Active"), QStringLiteral("success"))
+                                 : chip(QStringLiteral("Inactive"), QStringLiteral("danger"))};
+    return card(ruleTitle(row), how + bounds, QStringLiteral("percent"), QStringLiteral("warning"),
+                chips, true);
+}
+
+// A course in francs for one dollar: "2 850,00 FC".
+QString courseOf(const OrderedJson &row, QStringView key)
+{
+    return financialMoneyText(row.value(key).scalarText(), u"FC");
 }
 
 QVariantMap rateCard(const OrderedJson &row)
 {
     const QString title = textOf(row, u"base_currency") + QStringLiteral(" / ") + textOf(row, u"quote_currency");
-    const QString subtitle = QStringLiteral("mid ") + textOf(row, u"mid_rate") + QStringLiteral(" | achat ")
-        + textOf(row, u"buy_rate") + QStringLiteral(" | vente ") + textOf(row, u"sell_rate");
+    const QString subtitle = QStringLiteral("Cours moyen ") + courseOf(row, u"mid_rate") + QStringLiteral(" · achat ")
+        + courseOf(row, u"buy_rate") + QStringLiteral(" · vente ") + courseOf(row, u"sell_rate");
     const QString source = textOf(row, u"source");
-    const QVariantList chips{chip(source.isEmpty() ? QStringLiteral("root") : source, QStringLiteral("primary")),
+    const QVariantList chips{chip(source.isEmpty() ? QStringLiteral("Root") : source, QStringLiteral("primary")),
                              RootFinanceRules::isActive(row.value(u"is_active"))
-                                 ? chip(QStringLiteral("ACTIF"), QStringLiteral("success"))
-                                 : chip(QStringLiteral("EXPIRE"), QStringLiteral("danger"))};
+                                 ? chip(QStringLiteral("Actif"), QStringLiteral("success"))
+                                 : chip(QStringLiteral("Expiré"), QStringLiteral("danger"))};
     return card(title, subtitle, QStringLiteral("currency_exchange"), QStringLiteral("accent"), chips, false);
 }
 
 QVariantMap limitCard(const OrderedJson &row)
 {
-    const QString title = textOf(row, u"operation_type") + QStringLiteral(" - ") + textOf(row, u"currency");
-    const QString subtitle = QStringLiteral("max ") + textOf(row, u"max_per_transaction") + QStringLiteral(" | jour ")
-        + textOf(row, u"max_daily") + QStringLiteral(" | mois ") + textOf(row, u"max_monthly");
-    const QVariantList chips{chip(orDash(textOf(row, u"tier_code").toUpper()), QStringLiteral("primary")),
-                             chip(QStringLiteral("KYC ") + textOf(row, u"requires_kyc_level"), QStringLiteral("accent"))};
-    return card(title, subtitle, QStringLiteral("rule"), QStringLiteral("success"), chips, true);
+    const QString subtitle = QStringLiteral("Par opération ") + moneyOf(row, u"max_per_transaction")
+        + QStringLiteral(" · par jour ") + moneyOf(row, u"max_daily") + QStringLiteral(" · par mois ")
+        + moneyOf(row, u"max_monthly");
+    const QVariantList chips{chip(RootFinanceRules::tierLabel(textOf(row, u"tier_code")), QStringLiteral("primary")),
+                             chip(QStringLiteral("KYC niveau ") + orDash(textOf(row, u"requires_kyc_level")),
+                                  QStringLiteral("accent"))};
+    return card(ruleTitle(row), subtitle, QStringLiteral("rule"), QStringLiteral("success"), chips, true);
 }
 
 QVariantMap revenueCard(const OrderedJson &row)
 {
-    const QString title = textOf(row, u"operation_type") + QStringLiteral(" - ") + textOf(row, u"currency");
-    const QString subtitle = textOf(row, u"count") + QStringLiteral(" opérations | volume ") + textOf(row, u"volume")
-        + QStringLiteral(" | frais ") + textOf(row, u"fees");
+    const QString count = orDash(textOf(row, u"count"));
+    const QString subtitle = count + (count == u"1" ? QStringLiteral(" opération") : QStringLiteral(" opérations"))
+        + QStringLiteral(" · volume ") + moneyOf(row, u"volume") + QStringLiteral(" · frais ") + moneyOf(row, u"fees");
     const QVariantList chips{chip(orDash(textOf(row, u"currency")), QStringLiteral("accent"))};
-    return card(title, subtitle, QStringLiteral("query_stats"), QStringLiteral("primary"), chips, false);
+    return card(ruleTitle(row), subtitle, QStringLiteral("query_stats"), QStringLiteral("primary"), chips, false);
 }
 
 // A key among the four that holds something other than a list: the read

@@ -263,7 +263,7 @@ QVariantMap RootEntitiesScreenState::card(int tab, const OrderedJson &entry) con
     } else {
         const QString kind = tab == 2 ? QStringLiteral("commerce") : QStringLiteral("institution");
         const QString status = entityFilterStatus(tab, entry);
-        // The service's type word, read as words (public_institution → public institution).
+        // The service's type word in French (public_institution → Institution publique).
         const QString type = categoryLabel(tab, firstPresent(entry, {u"business_type", u"organization_type", u"subtype"}, kind));
         card.insert("icon", tab == 2 ? "shopping_bag" : "apartment");
         card.insert("iconTone", reviewTone(status));

@@ -1,5 +1,7 @@
 #include "root_network_values.h"
 
+#include "shell/display_labels.h"
+
 #include "support/app_documentation.h"
 
 #include <QJsonObject>
@@ -243,8 +245,7 @@ QString categoryLabel(int tab, const QString &category)
         if (category == u"cabine")
             return QStringLiteral("Cabines");
     }
-    QString shown = category;
-    return shown.replace(u'_', u' ');
+    return DisplayLabels::organizationType(category);
 }
 
 QString entitySearchText(const OrderedJson &entry)

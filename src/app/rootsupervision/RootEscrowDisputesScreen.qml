@@ -8,13 +8,23 @@ import Zorvane.RootSupervision
 
 // "Litiges de séquestre": the disputed escrows page by page; one root
 // proposes an outcome, another approves or rejects it, each with his PIN.
-ZorvaneSliverScaffold {
+RootScaffold {
     id: root
     objectName: "root-escrow-disputes-screen"
     title: "Litiges de séquestre"
-    refreshEnabled: screenState.hasSession
-    refreshing: screenState.busy
-    onRefreshRequested: screenState.refresh()
+    eyebrow: "ROOT"
+
+    actions: [
+        Component {
+            ZorvaneIconButton {
+                objectName: "escrow-disputes-refresh"
+                iconName: "refresh"
+                toolTipText: "Rafraîchir"
+                enabled: root.screenState.hasSession && !root.screenState.busy
+                onClicked: root.screenState.refresh()
+            }
+        }
+    ]
 
     readonly property RootEscrowDisputesScreenState screenState: RootEscrowDisputesScreenState {
         onNotice: (text, role) => notice.show(text, role)

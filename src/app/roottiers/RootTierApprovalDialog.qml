@@ -167,22 +167,33 @@ Dialog {
             }
         }
 
-        ZorvanePinEntryPanel {
-            id: pinPanel
+        // The PIN step takes the keyboard's digits as the keypad's, also
+        // after a press on the keypad.
+        FocusScope {
+            id: pinKeys
             anchors.fill: parent
             visible: dialogState.pinStep
-            title: dialogState.pinTitle
-            subtitle: dialogState.pinMessage
-            digitCount: dialogState.digitCount
-            busy: dialogState.busy
-            errorText: dialogState.errorText
-            icon: "lock"
-            biometricAvailable: false
-            cancelAvailable: true
-            cancelLabel: "Retour à la demande"
-            onDigitPressed: digit => dialogState.digit(digit)
-            onBackspacePressed: dialogState.erase()
-            onCancelPressed: dialogState.backToReview()
+            focus: dialogState.pinStep
+            onVisibleChanged: if (visible) forceActiveFocus()
+            Keys.onPressed: event => { event.accepted = dialogState.typeKey(event.key, event.text) }
+
+            ZorvanePinEntryPanel {
+                id: pinPanel
+                objectName: "tier-approval-pin"
+                anchors.fill: parent
+                title: dialogState.pinTitle
+                subtitle: dialogState.pinMessage
+                digitCount: dialogState.digitCount
+                busy: dialogState.busy
+                errorText: dialogState.errorText
+                icon: "lock"
+                biometricAvailable: false
+                cancelAvailable: true
+                cancelLabel: "Retour à la demande"
+                onDigitPressed: digit => dialogState.digit(digit)
+                onBackspacePressed: dialogState.erase()
+                onCancelPressed: dialogState.backToReview()
+            }
         }
     }
 }

@@ -268,6 +268,25 @@ void RootTierApprovalDialogState::digit(const QString &key)
         autoSubmit_.start();
 }
 
+bool RootTierApprovalDialogState::typeKey(int key, const QString &text)
+{
+    if (!pinStep_)
+        return false;
+    if (key == Qt::Key_Backspace) {
+        erase();
+        return true;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        digit(QString(QChar(u'0' + (key - Qt::Key_0))));
+        return true;
+    }
+    if (text.size() == 1 && text.at(0) >= u'0' && text.at(0) <= u'9') {
+        digit(text);
+        return true;
+    }
+    return false;
+}
+
 void RootTierApprovalDialogState::erase()
 {
     if (busy_ || digits_.isEmpty())

@@ -90,6 +90,9 @@ public:
     Q_INVOKABLE void reject();
     Q_INVOKABLE void digit(const QString &key);
     Q_INVOKABLE void erase();
+    // A key typed on the PIN step: a digit (main row or keypad) or
+    // Backspace; true when it was taken.
+    Q_INVOKABLE bool typeKey(int key, const QString &text);
     Q_INVOKABLE void backToReview();
     // "Fermer" or the dialog going away: nothing is returned.
     Q_INVOKABLE void dismiss();

@@ -17,6 +17,9 @@ namespace DisplayLabels {
 QString status(QStringView word);
 QString role(QStringView word);
 QString operationKind(QStringView word);
+// The kind of an organisation or a commerce ("primary_school" is "École
+// primaire").
+QString organizationType(QStringView word);
 // A service word none of the tables knows, made readable.
 QString readable(QStringView word);
 
@@ -32,4 +35,5 @@ public:
     Q_INVOKABLE QString status(const QString &word) const { return DisplayLabels::status(word); }
     Q_INVOKABLE QString role(const QString &word) const { return DisplayLabels::role(word); }
     Q_INVOKABLE QString operationKind(const QString &word) const { return DisplayLabels::operationKind(word); }
+    Q_INVOKABLE QString organizationType(const QString &word) const { return DisplayLabels::organizationType(word); }
 };

@@ -76,3 +76,24 @@ QString financialMoneyText(const QVariant &value, QStringView currency)
         return financialMoneyText(value.toString(), currency);
     }
 }
+
+QString financialPercentText(QStringView percent)
+{
+    static const QRegularExpression exact(QRegularExpression::anchoredPattern(QStringLiteral("-?[0-9]+(?:\\.[0-9]+)?")));
+    QString text = percent.trimmed().toString();
+    if (!exact.match(text).hasMatch())
+        return QStringLiteral("\u2014\u00a0%");
+    const bool minus = text.startsWith(u'-');
+    if (minus)
+        text.remove(0, 1);
+    const qsizetype point = text.indexOf(u'.');
+    QString whole = point < 0 ? text : text.left(point);
+    QString decimals = point < 0 ? QString() : text.mid(point + 1);
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    while (decimals.endsWith(u'0'))
+        decimals.chop(1);
+    const bool isZero = whole == u"0" && decimals.isEmpty();
+    return (minus && !isZero ? QStringLiteral("-") : QString()) + groupedByThousands(whole)
+        + (decimals.isEmpty() ? QString() : u',' + decimals) + QStringLiteral("\u00a0%");
+}

@@ -12,3 +12,9 @@ QString financialMoneyText(QStringView value, QStringView currency);
 QString financialMoneyText(const QString &value, QStringView currency);
 // A value of any kind, by its text form (an absent value shows the dash).
 QString financialMoneyText(const QVariant &value, QStringView currency);
+
+// An exact percentage shown in the French style: "1.25" gives "1,25 %",
+// "60.00" gives "60 %" (trailing zero decimals dropped, never rounded, a
+// no-break space before the sign); "— %" for a text that is no plain
+// decimal number.
+QString financialPercentText(QStringView percent);

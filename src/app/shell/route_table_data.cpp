@@ -347,6 +347,10 @@ QList<Route> rootBranch()
         at(1, "partner-banks", "RootPartnerBanksScreen"),
         at(1, "bank-reconciliation", "RootBankReconciliationScreen"),
         at(1, "escrow-disputes", "RootEscrowDisputesScreen"),
+        // Tools root shares with the admin space, opened inside his own workspace.
+        at(1, "downgrade-requests", "AccountDowngradeReviewScreen"),
+        at(1, "bill-settlements", "BillSettlementScreen"),
+        at(1, "company-treasury", "CompanyTreasuryScreen"),
         at(1, "votes", "RootVotesScreen", {fixed("adminApi", false), fixed("title", QStringLiteral("Gestion des votes"))}),
         at(1, "tontines", "RootTontinesScreen"),
         at(1, "tirages", "RootTirageGamesScreen"),

@@ -177,11 +177,16 @@ SandboxReply dossiers(SandboxContext &c)
                                          QStringLiteral("rejected"), QStringLiteral("all")};
     if (!statuses.contains(status))
         throw refusal(400, QStringLiteral("Statut inconnu."), QStringLiteral("invalid_status"));
+    // "pending" is every dossier still waiting for a decision: the ones not
+    // yet sent, the submitted ones and those under review.
     const QString filtered = QStringLiteral("SELECT * FROM (") + QString::fromLatin1(dossierSql)
-        + QStringLiteral(") WHERE (? = 'all' OR status = ?)");
-    const qint64 total =
-        c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM (") + filtered + QStringLiteral(")"), {status, status}).toLongLong();
-    QSqlQuery q = c.store().exec(filtered + QStringLiteral(" ORDER BY user_id LIMIT ? OFFSET ?"), {status, status, limit, offset});
+        + QStringLiteral(") WHERE (? = 'all' OR status = ? OR (? = 'pending' AND status IN ('submitted', 'under_review')))");
+    const qint64 total = c.store()
+                             .scalar(QStringLiteral("SELECT COUNT(*) FROM (") + filtered + QStringLiteral(")"),
+                                     {status, status, status})
+                             .toLongLong();
+    QSqlQuery q = c.store().exec(filtered + QStringLiteral(" ORDER BY user_id LIMIT ? OFFSET ?"),
+                                 {status, status, status, limit, offset});
     QJsonArray items;
     while (q.next()) {
         const QString userId = q.value(0).toString();

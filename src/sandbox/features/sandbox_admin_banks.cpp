@@ -48,7 +48,7 @@ SandboxReply banks(SandboxContext &c)
         QStringLiteral("SELECT b.bank_id, b.name, COALESCE(d.is_active, 1), COALESCE(d.legal_name, b.name),"
                        " (SELECT COUNT(*) FROM banks_branches r WHERE r.bank_id = b.bank_id),"
                        " (SELECT COUNT(*) FROM banks_staff s WHERE s.bank_id = b.bank_id AND s.is_active = 1),"
-                       " COALESCE(d.contact_phone, ''), COALESCE(d.contact_email, '')"
+                       " COALESCE(d.contact_phone, ''), COALESCE(d.contact_email, ''), b.subscription_status"
                        " FROM banks_partners b LEFT JOIN admin_bank_details d ON d.bank_id = b.bank_id"
                        " ORDER BY COALESCE(d.created_at, ''), b.name LIMIT ? OFFSET ?"),
         {limit, offset});
@@ -61,7 +61,9 @@ SandboxReply banks(SandboxContext &c)
                                 {QStringLiteral("branch_count"), q.value(4).toLongLong()},
                                 {QStringLiteral("staff_count"), q.value(5).toLongLong()},
                                 {QStringLiteral("contact_phone"), q.value(6).toString()},
-                                {QStringLiteral("contact_email"), q.value(7).toString()}});
+                                {QStringLiteral("contact_email"), q.value(7).toString()},
+                                // The partnership's state, as root's partner banks read it.
+                                {QStringLiteral("subscription_status"), q.value(8).toString()}});
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("banks"), list}, {QStringLiteral("total"), total}});
 }
 

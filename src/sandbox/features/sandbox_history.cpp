@@ -116,7 +116,13 @@ SandboxReply dashboardCounters(SandboxContext &c)
     const QString &type = caller.user.userType;
     QJsonObject stats;
     if (type == u"admin" || type == u"superadmin" || type == u"root") {
-        stats.insert(QStringLiteral("users_count"), c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM users")).toLongLong());
+        // The same population as the admin dashboard counts: the accounts
+        // and the directory's other users.
+        stats.insert(QStringLiteral("users_count"),
+                     c.store()
+                         .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM users)"
+                                                " + (SELECT COUNT(*) FROM admin_directory_users)"))
+                         .toLongLong());
         stats.insert(QStringLiteral("journal_entries_count"),
                      c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM ledger")).toLongLong());
         stats.insert(QStringLiteral("active_currencies_count"), 2);

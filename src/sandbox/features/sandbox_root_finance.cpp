@@ -17,6 +17,7 @@
 #include "sandbox_store.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -195,6 +196,52 @@ void writeFeeRule(SandboxStore &store, const QString &id, const QJsonObject &rul
 
 const QString feeRuleAction = QStringLiteral("root_fee_rule_change");
 
+// "1,25 %" for a rate of 0.012500 (a fraction with six decimals).
+QString percentText(qint64 fractionMillionths)
+{
+    // Hundredths of a percent: 0.012500 is 125.
+    const qint64 hundredths = fractionMillionths / 100;
+    QString text = QString::number(hundredths / 100) + u',' + QString::number(hundredths % 100).rightJustified(2, u'0');
+    return text + QStringLiteral("\u00a0%");
+}
+
+QString operationWord(const QString &type)
+{
+    static const QHash<QString, QString> words{{QStringLiteral("transfer"), QStringLiteral("Transfert")},
+                                               {QStringLiteral("withdrawal"), QStringLiteral("Retrait")},
+                                               {QStringLiteral("deposit"), QStringLiteral("Dépôt")},
+                                               {QStringLiteral("exchange"), QStringLiteral("Change")},
+                                               {QStringLiteral("payment"), QStringLiteral("Paiement")}};
+    return words.value(type, type);
+}
+
+// The rule in words, as the second root reads it: "Pourcentage 1,25 % ·
+// minimum 0,10 USD · maximum 25,00 USD · part Zorvane 60,00 %".
+QString feeRuleWords(const QJsonObject &rule)
+{
+    const QString currency = rule.value(QLatin1String("currency")).toString();
+    auto money = [&](const char *key) {
+        return SandboxMoney::shown(decimalUnits(rule.value(QLatin1String(key)), 4).value_or(0), currency);
+    };
+    const QString mode = rule.value(QLatin1String("fee_mode")).toString();
+    const QString rate = percentText(decimalUnits(rule.value(QLatin1String("percentage_rate")), 6).value_or(0));
+    QStringList parts;
+    if (mode == u"fixed")
+        parts << QStringLiteral("Montant fixe ") + money("fixed_amount");
+    else if (mode == u"mixed")
+        parts << QStringLiteral("Pourcentage %1 + %2").arg(rate, money("fixed_amount"));
+    else
+        parts << QStringLiteral("Pourcentage ") + rate;
+    parts << QStringLiteral("minimum ") + money("min_fee");
+    if (decimalUnits(rule.value(QLatin1String("max_fee")), 4).value_or(0) > 0)
+        parts << QStringLiteral("maximum ") + money("max_fee");
+    const qint64 share = decimalUnits(rule.value(QLatin1String("zorvane_share_percent")), 2).value_or(0);
+    parts << QStringLiteral("part Zorvane ") + percentText(share * 100);
+    if (!rule.value(QLatin1String("is_active")).toBool())
+        parts << QStringLiteral("inactive");
+    return parts.join(QStringLiteral(" · "));
+}
+
 void applyFeeRule(SandboxContext &c, const QString &, const QString &entityId, const QJsonObject &payload)
 {
     if (c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM admin_fee_rules WHERE fee_rule_id = ?"), {entityId}).toInt() == 0)
@@ -233,10 +280,10 @@ SandboxReply saveFeeRule(SandboxContext &c)
     const QJsonObject before = feeRuleRow(found);
     SandboxRootApprovals::Proposal proposal;
     proposal.actionKey = feeRuleAction;
-    proposal.title = QStringLiteral("Règle de frais %1 %2").arg(before.value(QLatin1String("operation_type")).toString(),
-                                                                before.value(QLatin1String("currency")).toString());
-    proposal.subtitle = QStringLiteral("Mode %1, taux %2").arg(rule.value(QLatin1String("fee_mode")).toString(),
-                                                               rule.value(QLatin1String("percentage_rate")).toString());
+    proposal.title = QStringLiteral("Règle de frais · %1 · %2")
+                         .arg(operationWord(before.value(QLatin1String("operation_type")).toString()),
+                              before.value(QLatin1String("currency")).toString());
+    proposal.subtitle = QStringLiteral("Actuellement : %1. Proposé : %2.").arg(feeRuleWords(before), feeRuleWords(rule));
     proposal.requestedBy = caller.user.id;
     proposal.entityType = QStringLiteral("fee_rule");
     proposal.entityId = id;

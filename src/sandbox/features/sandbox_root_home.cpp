@@ -74,6 +74,13 @@ SandboxReply criticalChange(SandboxContext &c)
     if (!q.next())
         throw refusal(404, QStringLiteral("Alerte introuvable."), QStringLiteral("critical_change_not_found"));
     QJsonObject item = changeOf(q);
+    // Who is concerned and who made the change, named as root reads them.
+    if (const std::optional<SandboxUser> user = c.userById(item.value(QLatin1String("user_id")).toString())) {
+        item.insert(QStringLiteral("user_name"), user->name());
+        item.insert(QStringLiteral("user_account_number"), user->accountNumber);
+    }
+    if (const std::optional<SandboxUser> actor = c.userById(item.value(QLatin1String("actor_id")).toString()))
+        item.insert(QStringLiteral("actor_name"), actor->name());
     QSqlQuery reviews = c.store().exec(QStringLiteral("SELECT status, note, reviewed_by, reviewed_at FROM"
                                                       " root_critical_reviews WHERE change_id = ? ORDER BY reviewed_at"),
                                        {id});

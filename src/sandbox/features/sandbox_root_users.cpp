@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <algorithm>
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -30,6 +31,30 @@ const QStringList userTypes{QStringLiteral("individual"), QStringLiteral("superu
                             QStringLiteral("agency"),     QStringLiteral("agency_admin"), QStringLiteral("bank_staff"),
                             QStringLiteral("bank_admin"), QStringLiteral("admin"),      QStringLiteral("superadmin"),
                             QStringLiteral("root")};
+// The words a root reads for the roles in a proposal.
+QString roleWord(const QString &userType)
+{
+    static const QHash<QString, QString> words{
+        {QStringLiteral("individual"), QStringLiteral("Client")},
+        {QStringLiteral("superuser"), QStringLiteral("Superutilisateur")},
+        {QStringLiteral("merchant"), QStringLiteral("Marchand")},
+        {QStringLiteral("agency"), QStringLiteral("Agent de cabine")},
+        {QStringLiteral("agency_admin"), QStringLiteral("Administrateur d’agence")},
+        {QStringLiteral("bank_staff"), QStringLiteral("Personnel bancaire")},
+        {QStringLiteral("bank_admin"), QStringLiteral("Administrateur bancaire")},
+        {QStringLiteral("admin"), QStringLiteral("Admin")},
+        {QStringLiteral("superadmin"), QStringLiteral("Superadmin")},
+        {QStringLiteral("root"), QStringLiteral("Root")}};
+    return words.value(userType, userType);
+}
+
+// "de Bintou Kalala", "d’Amani Mukendi".
+QString ofPerson(const QString &name)
+{
+    static const QString vowels = QStringLiteral("AEIOUYÉÈÊaeiouyéèê");
+    return (!name.isEmpty() && vowels.contains(name.at(0)) ? QStringLiteral("d’") : QStringLiteral("de ")) + name;
+}
+
 // A change to or from these waits for a second root.
 const QStringList heldRoles{QStringLiteral("admin"), QStringLiteral("superadmin"), QStringLiteral("root"),
                             QStringLiteral("bank_admin"), QStringLiteral("agency_admin")};
@@ -400,8 +425,8 @@ SandboxReply updateEmail(SandboxContext &c)
     if (c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM users WHERE lower(email) = ?"), {email}).toInt() > 0)
         return SandboxReply::refusal(409, QStringLiteral("Cette adresse est déjà utilisée."), QStringLiteral("email_taken"));
     const QString approvalId =
-        propose(c, caller, user, QStringLiteral("root_user_email_change"), QStringLiteral("Adresse e-mail d’un utilisateur"),
-                user.email + QStringLiteral(" → ") + email,
+        propose(c, caller, user, QStringLiteral("root_user_email_change"), QStringLiteral("Adresse e-mail ") + ofPerson(user.name()),
+                QStringLiteral("Compte %1 · %2 → %3").arg(user.accountNumber, user.email, email),
                 {{QStringLiteral("kind"), QStringLiteral("user_email")},
                  {QStringLiteral("before"), QJsonObject{{QStringLiteral("email"), user.email}}},
                  {QStringLiteral("changes"), QJsonObject{{QStringLiteral("email"), email}}}});
@@ -480,8 +505,8 @@ SandboxReply updateDetails(SandboxContext &c)
     }
     const QString reason = body.value(QLatin1String("reason")).toString().trimmed().left(500);
     const QString approvalId =
-        propose(c, caller, user, QStringLiteral("root_user_details_change"), QStringLiteral("Informations d’un utilisateur"),
-                user.name(),
+        propose(c, caller, user, QStringLiteral("root_user_details_change"), QStringLiteral("Informations ") + ofPerson(user.name()),
+                QStringLiteral("Compte ") + user.accountNumber,
                 {{QStringLiteral("kind"), QStringLiteral("user_details")}, {QStringLiteral("before"), before},
                  {QStringLiteral("changes"), changes}, {QStringLiteral("reason"), reason}});
     return held(approvalId, QString());
@@ -712,9 +737,12 @@ SandboxReply changeRole(SandboxContext &c)
         return SandboxReply::refusal(400, QStringLiteral("C’est déjà le rôle de ce compte."), QStringLiteral("same_role"));
     if (heldRoles.contains(target) || heldRoles.contains(user.userType)) {
         const QString approvalId =
-            propose(c, caller, user, QStringLiteral("root_user_role_change"), QStringLiteral("Rôle d’un utilisateur"),
-                    user.userType + QStringLiteral(" → ") + target,
+            propose(c, caller, user, QStringLiteral("root_user_role_change"), QStringLiteral("Rôle ") + ofPerson(user.name()),
+                    QStringLiteral("%1 · compte %2 · %3 → %4")
+                        .arg(user.name(), user.accountNumber, roleWord(user.userType), roleWord(target)),
                     {{QStringLiteral("kind"), QStringLiteral("user_role")},
+                     {QStringLiteral("account_label"), user.name()},
+                     {QStringLiteral("account_number"), user.accountNumber},
                      {QStringLiteral("before"), QJsonObject{{QStringLiteral("user_type"), user.userType}}},
                      {QStringLiteral("changes"), QJsonObject{{QStringLiteral("user_type"), target}}},
                      {QStringLiteral("reason"), body.value(QLatin1String("reason")).toString()}});

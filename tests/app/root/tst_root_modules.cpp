@@ -1,4 +1,4 @@
-// Root's tool catalog: the 47 tools and their categories, which answers
+// Root's tool catalog: the 48 tools and their categories, which answers
 // make a tool's count known (never a zero for what was not loaded), and the
 // catalog screen over the fake wallet service: thirteen sources loading on
 // their own, one failing and one running over its limit without hiding the
@@ -78,7 +78,7 @@ private Q_SLOTS:
 
     void catalog()
     {
-        QCOMPARE(tools().size(), 47);
+        QCOMPARE(tools().size(), 48);
         QMap<QString, int> perCategory;
         QSet<QString> routes;
         QList<IconUse> icons;
@@ -93,9 +93,9 @@ private Q_SLOTS:
             // With nothing loaded no tool is known.
             QVERIFY2(!indicator(tool.route, {}).known, qPrintable(tool.label));
         }
-        QCOMPARE(routes.size(), 47);
+        QCOMPARE(routes.size(), 48);
         QCOMPARE(withIndicator, 21);
-        QCOMPARE(perCategory, (QMap<QString, int>{{"À traiter", 7}, {"Finance et comptes", 8}, {"Utilisateurs et partenaires", 8},
+        QCOMPARE(perCategory, (QMap<QString, int>{{"À traiter", 8}, {"Finance et comptes", 8}, {"Utilisateurs et partenaires", 8},
                                                   {"Opérations et services", 7}, {"Contrôles et audit", 7}, {"Juridique", 1},
                                                   {"Pilotage et réglages", 9}}));
         QCOMPARE(category(QStringLiteral("/root/agencies-pending")), QStringLiteral("À traiter"));

@@ -67,20 +67,27 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.loading() && page.feeRules().size() == 2);
         QCOMPARE(page.countText(), QStringLiteral("2 éléments"));
         const QVariantList cards = page.cards();
-        QCOMPARE(cards.at(0).toMap().value("subtitle").toString(), QStringLiteral("percentage | 1.50% + 0"));
-        QCOMPARE(cards.at(1).toMap().value("subtitle").toString(), QStringLiteral("fixed | 0.5000% + 500"));
+        // In French, in the shared money and percent forms.
+        QCOMPARE(cards.at(0).toMap().value("title").toString(), QStringLiteral("Transfert · USD"));
+        QCOMPARE(cards.at(0).toMap().value("subtitle").toString(), QStringLiteral("Pourcentage 1,5\u00a0%"));
+        QCOMPARE(cards.at(1).toMap().value("title").toString(), QStringLiteral("Retrait · CDF"));
+        QCOMPARE(cards.at(1).toMap().value("subtitle").toString(), QStringLiteral("Montant fixe 500,00 CDF"));
         const auto chips = [&cards](int i) {
             QStringList texts;
             for (const QVariant &chip : cards.at(i).toMap().value("chips").toList())
                 texts << chip.toMap().value("text").toString();
             return texts;
         };
-        QCOMPARE(chips(0), (QStringList{"-", "ZRV 0%", "AG 0%", "CAB 0%", "PART 0%", "ACTIVE"}));
-        QCOMPARE(chips(1).first(), QStringLiteral("GOLD"));
-        QCOMPARE(chips(1).at(2), QStringLiteral("AG 15%"));
-        QCOMPARE(chips(1).last(), QStringLiteral("INACTIVE"));
+        QCOMPARE(chips(0), (QStringList{QStringLiteral("—"), QStringLiteral("Zorvane 0\u00a0%"), QStringLiteral("Agence 0\u00a0%"),
+                                        QStringLiteral("Cabine 0\u00a0%"), QStringLiteral("Partenaire 0\u00a0%"),
+                                        QStringLiteral("Active")}));
+        QCOMPARE(chips(1).first(), QStringLiteral("Gold"));
+        QCOMPARE(chips(1).at(2), QStringLiteral("Agence 15\u00a0%"));
+        QCOMPARE(chips(1).last(), QStringLiteral("Inactive"));
         page.setTab(1);
-        QCOMPARE(page.cards().at(0).toMap().value("chips").toList().at(0).toMap().value("text").toString(), QStringLiteral("root"));
+        QCOMPARE(page.cards().at(0).toMap().value("chips").toList().at(0).toMap().value("text").toString(), QStringLiteral("Root"));
+        QCOMPARE(page.cards().at(0).toMap().value("subtitle").toString(),
+                 QStringLiteral("Cours moyen 2 850,00 FC · achat — FC · vente — FC"));
         page.setTab(2);
         QCOMPARE(page.countText(), QStringLiteral("0 éléments"));
         QCOMPARE(page.emptyText(), QStringLiteral("Aucune limite"));

@@ -145,8 +145,9 @@ private Q_SLOTS:
         QCOMPARE(entityFilterStatus(1, parsed("{}")), QStringLiteral("pending"));
         QCOMPARE(entityCategory(2, parsed(R"({"organization_type":"ecole","subtype":"x"})")), QStringLiteral("ecole"));
         QCOMPARE(categoryLabel(0, QStringLiteral("certified")), QStringLiteral("Certifiées"));
-        QCOMPARE(categoryLabel(2, QStringLiteral("certified")), QStringLiteral("certified"));
-        QCOMPARE(categoryLabel(2, QStringLiteral("public_institution")), QStringLiteral("public institution"));
+        QCOMPARE(categoryLabel(2, QStringLiteral("certified")), QStringLiteral("Certified"));
+        QCOMPARE(categoryLabel(2, QStringLiteral("public_institution")), QStringLiteral("Institution publique"));
+        QCOMPARE(categoryLabel(2, QStringLiteral("primary_school")), QStringLiteral("École primaire"));
         QCOMPARE(reviewEntityId(parsed(R"({"organization_id":"o1","entity_id":"e1"})")), QStringLiteral("o1"));
         QCOMPARE(noteStatusLabel(QStringLiteral("closed")), QStringLiteral("Rejeté"));
         QCOMPARE(entityStatusLabel(QStringLiteral("closed")), QStringLiteral("Fermé"));

@@ -124,20 +124,20 @@ class TestRouteTable : public QObject
 private Q_SLOTS:
     void declaresEveryRouteInOrder()
     {
-        QCOMPARE(table().routeCount(), 217);
+        QCOMPARE(table().routeCount(), 220);
         const QStringList topLevel{
             "/", "/about", "/help-manual", "/release-notes", "/onboarding", "/login", "/register",
             "/recover-phone", "/account-security/cases", "/security", "/access-denied", "/company-treasury",
             "/cagnottes/invite/:token", "/ticket-events/invite/:token"};
         QCOMPARE(table().topLevelPaths(), topLevel);
 
-        const QList<int> sizes{2, 3, 1, 12, 6, 106, 16, 55, 2};
+        const QList<int> sizes{2, 3, 1, 12, 6, 106, 16, 58, 2};
         int inBranches = 0;
         for (int branch = 0; branch < 9; ++branch) {
             QCOMPARE(table().branchPaths(branch).size(), sizes.at(branch));
             inBranches += sizes.at(branch);
         }
-        QCOMPARE(inBranches, 201 + 2);
+        QCOMPARE(inBranches, 204 + 2);
         QVERIFY(table().branchPaths(9).isEmpty());
 
         const QStringList root = table().branchPaths(7);
@@ -587,6 +587,10 @@ private Q_SLOTS:
         QTest::newRow("kyc") << "/admin/kyc" << "AdminKycScreen" << "kyc";
         QTest::newRow("debug") << "/admin/debug" << "DebugScreen" << "debug";
         QTest::newRow("root votes") << "/root/votes" << "RootVotesScreen" << "";
+        // The same screens in root's own workspace.
+        QTest::newRow("root downgrade requests") << "/root/downgrade-requests" << "AccountDowngradeReviewScreen" << "";
+        QTest::newRow("root bill settlements") << "/root/bill-settlements" << "BillSettlementScreen" << "";
+        QTest::newRow("root treasury") << "/root/company-treasury" << "CompanyTreasuryScreen" << "";
         QTest::newRow("professional accounts") << "/agent/accounts" << "ProfessionalAgentAccountsScreen" << "";
     }
 

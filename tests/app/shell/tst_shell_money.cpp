@@ -172,6 +172,29 @@ private Q_SLOTS:
         QCOMPARE(financialMoneyText(value, u"USD"), expected);
     }
 
+    void showsExactPercentages_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("1.25") << "1.25" << "1,25\u00a0%";
+        QTest::newRow("60.00") << "60.00" << "60\u00a0%";
+        QTest::newRow("0.5000") << "0.5000" << "0,5\u00a0%";
+        QTest::newRow("never rounded") << "0.123456" << "0,123456\u00a0%";
+        QTest::newRow("zero") << "0" << "0\u00a0%";
+        QTest::newRow("negative zero") << "-0.00" << "0\u00a0%";
+        QTest::newRow("negative") << "-2.50" << "-2,5\u00a0%";
+        QTest::newRow("leading zeros") << "007" << "7\u00a0%";
+        QTest::newRow("comma") << "1,25" << "\u2014\u00a0%";
+        QTest::newRow("empty") << "" << "\u2014\u00a0%";
+    }
+
+    void showsExactPercentages()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QCOMPARE(financialPercentText(value), expected);
+    }
+
     void showsValuesOfOtherKindsByTheirText()
     {
         QCOMPARE(financialMoneyText(QVariant(), u"CDF"), QStringLiteral("\u2014 CDF"));
@@ -349,6 +372,12 @@ private Q_SLOTS:
         QTest::newRow("international transfer") << "kind" << "international_transfer" << "Transfert international";
         QTest::newRow("vouchers given back") << "kind" << "targeted_voucher_expire" << "Retour de bons ciblés expirés";
         QTest::newRow("cash deposit") << "kind" << "cash_deposit" << "Dépôt d’espèces";
+        QTest::newRow("mobile money deposit") << "kind" << "mobile_money_deposit" << "Dépôt Mobile Money";
+        QTest::newRow("escrow release") << "kind" << "escrow_release" << "Libération du séquestre";
+        QTest::newRow("partner bank onboarding") << "kind" << "partner_bank_onboarding" << "Frais de création de banque partenaire";
+        QTest::newRow("trial") << "status" << "trial" << "Essai";
+        QTest::newRow("primary school") << "organization" << "primary_school" << "École primaire";
+        QTest::newRow("public institution") << "organization" << "public_institution" << "Institution publique";
         QTest::newRow("unknown kind") << "kind" << "fx_rebate_payout" << "Fx rebate payout";
         QTest::newRow("empty") << "status" << "" << "\u2014";
     }
@@ -359,6 +388,7 @@ private Q_SLOTS:
         QFETCH(QString, label);
         const QString shown = kind == u"status" ? DisplayLabels::status(word)
             : kind == u"role"                  ? DisplayLabels::role(word)
+            : kind == u"organization"          ? DisplayLabels::organizationType(word)
                                                : DisplayLabels::operationKind(word);
         QCOMPARE(shown, label);
         QVERIFY(!shown.contains(u'_'));

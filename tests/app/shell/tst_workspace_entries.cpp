@@ -49,11 +49,11 @@ QList<WorkspaceEntry> someTools()
     return {
         tool(QStringLiteral("Crédit & forfaits par les cabines"), QStringLiteral("/root/airtime-catalog"),
              QStringLiteral("Opérations et services"), 2, QStringLiteral("Catalogue, prix Zorvane et autorisations des cabines.")),
-        tool(QStringLiteral("Trésorerie Zorvane"), QStringLiteral("/company-treasury"), QStringLiteral("Finance et comptes"), 9),
+        tool(QStringLiteral("Trésorerie Zorvane"), QStringLiteral("/root/company-treasury"), QStringLiteral("Finance et comptes"), 9),
         tool(QStringLiteral("Règles métier"), QStringLiteral("/root/business-rules"), QStringLiteral("Pilotage et réglages"), 38),
         tool(QStringLiteral("Simulateur de règles"), QStringLiteral("/root/rule-simulator"), QStringLiteral("inconnue"), 39),
         tool(QStringLiteral("Support"), QStringLiteral("/root/support"), QStringLiteral("À traiter"), 46),
-        tool(QStringLiteral("Demandes de rétrogradation"), QStringLiteral("/admin/users/downgrade-requests"),
+        tool(QStringLiteral("Demandes de rétrogradation"), QStringLiteral("/root/downgrade-requests"),
              QStringLiteral("Utilisateurs et partenaires"), 32),
         tool(QStringLiteral("Outil sans rubrique"), QStringLiteral("/root/elsewhere"), QStringLiteral("inconnue"), 60),
     };
@@ -211,12 +211,12 @@ private Q_SLOTS:
 
     void catalogTabsAndSearch()
     {
-        // The catalog's 47 tools, and the declared ones it does not hold
+        // The catalog's 48 tools, and the declared ones it does not hold
         // (a declared route of the catalog is not listed twice).
         RootModulesScreenState state(someTools());
         QCOMPARE(state.tabs().size(), 8);
         QCOMPARE(state.tabs().first(), QStringLiteral("Tout"));
-        QCOMPARE(state.countText(), QStringLiteral("49 outil(s) disponible(s)"));
+        QCOMPARE(state.countText(), QStringLiteral("50 outil(s) disponible(s)"));
         // "Tout": the categories in tab order, each with its heading.
         const QVariantList all = state.sections();
         QStringList categories;
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QCOMPARE(labelsOf(state.sections()).size(), 7);
         // Not trimmed: one blank matches every tool.
         state.setQuery(QStringLiteral(" "));
-        QCOMPARE(state.countText(), QStringLiteral("49 outil(s) disponible(s)"));
+        QCOMPARE(state.countText(), QStringLiteral("50 outil(s) disponible(s)"));
         // An unknown tab is refused.
         state.setCategory(QStringLiteral("Divers"));
         QCOMPARE(state.category(), QStringLiteral("Tout"));
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(harness.render(width, 900));
         QVERIFY(harness.findNamed(page, QStringLiteral("root-tools-search")));
         QVERIFY(harness.findNamed(page, QStringLiteral("root-tools-tabs")));
-        QCOMPARE(bool(harness.findNamed(page, QStringLiteral("root-tool-/company-treasury"))), query.isEmpty());
+        QCOMPARE(bool(harness.findNamed(page, QStringLiteral("root-tool-/root/company-treasury"))), query.isEmpty());
         QCOMPARE(harness.findNamed(page, QStringLiteral("root-tools-empty"))->isVisible(), !query.isEmpty());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-modules-") + QString::fromLatin1(QTest::currentDataTag())
                                             .replace(u' ', u'-').remove(u','))
