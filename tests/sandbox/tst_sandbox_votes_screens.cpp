@@ -75,6 +75,9 @@ private Q_SLOTS:
     {
         QVERIFY(screens_.start());
         QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        // Her home names her tier as her profile does.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Diamant")), qPrintable(screens_.screenText()));
+        QVERIFY(!screens_.showsText(QStringLiteral("Diamond")));
     }
 
     void cleanupTestCase() { screens_.stop(); }
