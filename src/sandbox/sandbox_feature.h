@@ -291,6 +291,10 @@ struct SandboxFeature {
     // every feature before each move out of a user's wallet, so no money
     // route can forget it; money coming in is never refused here.
     std::function<void(SandboxStore &store, const QString &userId)> beforeDebit;
+    // Told of each move out of the wallet of `userId`, inside its
+    // transaction (undone with it), once its rows are written.
+    std::function<void(SandboxStore &store, const QString &userId, const SandboxMove &move, const SandboxOperation &op)>
+        afterDebit;
     // A path of this feature asked with another method answers 405
     // (otherwise 501, as an unknown path).
     bool refuseOtherMethods = false;

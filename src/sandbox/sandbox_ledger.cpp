@@ -263,6 +263,12 @@ SandboxOperation move(SandboxStore &store, const SandboxMove &m)
         store.exec(insertEntry, {newId(), op.id, payee->userId, QStringLiteral("credit"), m.units, m.currency,
                                  m.toText.isEmpty() ? m.kind : m.toText,
                                  payer ? QVariant(payer->userId) : QVariant(), at});
+    if (payer && taken > 0) {
+        for (const SandboxFeature *feature : SandboxFeatures::all()) {
+            if (feature->afterDebit)
+                feature->afterDebit(store, payer->userId, m, op);
+        }
+    }
     transaction.commit();
     return op;
 }

@@ -130,6 +130,16 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Date réservée")));
         screens_.screenshot(QStringLiteral("deposit-paid"));
+        // Its receipt shows every amount that left the account and the time
+        // in Kinshasa.
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Montant · 40,00 USD\nFrais · 0,40 USD\nTotal débité · 40,40 USD")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("(Kinshasa)")));
+        QVERIFY(!screens_.showsText(QStringLiteral("Date UTC")));
+        QTest::qWait(400); // the dialog's opening fade
+        screens_.screenshot(QStringLiteral("deposit-receipt"));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
     }
 
     void providerProposalIsSentOnce()

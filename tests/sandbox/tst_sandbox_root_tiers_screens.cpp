@@ -256,7 +256,7 @@ private Q_SLOTS:
         report->reload();
         QTRY_COMPARE_WITH_TIMEOUT(report->rows().size(), 1, 15000);
         const QVariantMap paid = report->rows().first().toMap();
-        QCOMPARE(paid.value(QStringLiteral("title")).toString(), QStringLiteral("Diamond → Prestige"));
+        QCOMPARE(paid.value(QStringLiteral("title")).toString(), QStringLiteral("Diamant → Prestige"));
         QVERIFY2(paid.value(QStringLiteral("lines")).toStringList().contains(QStringLiteral("Frais payés · 50,00 USD")),
                  qPrintable(paid.value(QStringLiteral("lines")).toStringList().join(u'|')));
         screens_.screenshot(QStringLiteral("migrations"));

@@ -1,6 +1,7 @@
 // Targeted vouchers through the real page against the real sandbox
-// program. Amani funds a batch of two kits for Ecole Amani at the boutique
-// and reads its codes; the boutique checks Bintou's code (typed with
+// program. Amani opens the vouchers from the gift cards, funds a batch of
+// two kits for Ecole Amani at the boutique and reads its codes; the
+// boutique checks Bintou's code (typed with
 // spaces), takes the voucher in charge and hands the kit over.
 
 #include "sandbox/sandbox_client.h"
@@ -8,6 +9,7 @@
 
 #include "auth/auth_provider.h"
 #include "shell/wallet_app.h"
+#include "giftcards/gift_cards_screen_state.h"
 #include "vouchers/targeted_vouchers_screen_state.h"
 
 #include <QtTest>
@@ -35,8 +37,12 @@ private Q_SLOTS:
 
     void amaniFundsABatch()
     {
-        auto *page = screens_.open<TargetedVouchersScreenState>(QStringLiteral("/targeted-vouchers"));
+        // Reached from the gift cards, where a person looks for vouchers.
+        QVERIFY2(screens_.open<GiftCardsScreenState>(QStringLiteral("/gift-cards")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Bons ciblés")); }, 15000));
+        auto *page = screens_.waitForShown<TargetedVouchersScreenState>();
         QVERIFY2(page, qPrintable(screens_.location()));
+        QCOMPARE(screens_.location(), QStringLiteral("/targeted-vouchers"));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->organizationNames().isEmpty(); }, 15000),
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Kits scolaires")));

@@ -85,6 +85,16 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("2 tokens")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("2 USD")));
         QVERIFY(screens_.click(QStringLiteral("Acheter")));
+        // The purchase is reviewed before its PIN: what is bought, its
+        // price, the fee, the total and the account debited.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier mon achat de jetons")), qPrintable(screens_.screenText()));
+        for (const QString &line : {QStringLiteral("Achat : 2 jetons"), QStringLiteral("Prix d’un jeton : 1,00 USD"),
+                                    QStringLiteral("Frais : 0,00 USD"), QStringLiteral("Total débité : 2,00 USD"),
+                                    QStringLiteral("Compte débité : Compte principal · ")})
+            QVERIFY2(screens_.showsText(line), qPrintable(line + u'\n' + screens_.screenText()));
+        QTest::qWait(400); // the dialog's opening fade
+        screens_.screenshot(QStringLiteral("purchase-review"));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer et saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY(settled(page));
         QCOMPARE(page->resultText(), QStringLiteral("Tokens ajoutes au coffre de tirage."));
@@ -97,6 +107,8 @@ private Q_SLOTS:
         page->decrement();
         screens_.proxy().dropAnswerOnce("/v1/tirages/games/" + riverGame.toLatin1() + "/buy HTTP");
         QVERIFY(screens_.click(QStringLiteral("Acheter")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Achat : 1 jeton\nPrix d’un jeton")));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer et saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText() == operationUncertainText(); }, 20000));
         QCOMPARE(screens_.proxy().dropped(), 1);
@@ -106,6 +118,8 @@ private Q_SLOTS:
 
         // The next press pays nothing: the wallet is reloaded first.
         QVERIFY(screens_.click(QStringLiteral("Acheter")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier mon achat de jetons")));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer et saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText().contains(QStringLiteral("rechargées")); }, 20000));
         QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("6"));

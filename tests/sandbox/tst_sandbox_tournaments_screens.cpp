@@ -78,6 +78,19 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Coupe de Limete")));
         QVERIFY(screens_.showsText(QStringLiteral("Invitation à rejoindre une équipe")));
         QVERIFY(!screens_.showsText(QStringLiteral("Page introuvable")));
+        // The cancelled one is marked in the list, under its own title only.
+        QQuickItem *limete = nullptr;
+        QList<QQuickItem *> rows;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("tournament-row"), rows);
+        for (QQuickItem *row : std::as_const(rows)) {
+            const QString shown = row->property("extra").toString();
+            if (row->property("heading").toString() == u"Coupe de Limete")
+                limete = row;
+            else
+                QVERIFY2(!shown.contains(QStringLiteral("Tournoi annulé")), qPrintable(row->property("heading").toString()));
+        }
+        QVERIFY(limete);
+        QVERIFY(limete->property("extra").toString().contains(QStringLiteral("Tournoi annulé")));
         screens_.screenshot(QStringLiteral("list"));
         const QString open = routeOf(list, QStringLiteral("Tournoi de quartier"));
         const QString cancelled = routeOf(list, QStringLiteral("Coupe de Limete"));

@@ -1,7 +1,8 @@
 // Votes through the real pages against the real sandbox program: Bintou
 // opens the public votes, votes free (with her PIN) for a Kinshasa talent,
 // pays 2 USD for a singer while the answer of her ballot is lost on the way
-// (one debit, never sent again, shown as to be checked), sees the prize
+// (reviewed first; one debit, never sent again, shown as to be checked,
+// earning her two loyalty points), sees the prize
 // carousel of the paid vote, then stands as a candidate in Lubumbashi with
 // a PNG photo that the service serves back as it was sent. Root then
 // opens the votes administration and reads the paid vote's register over
@@ -12,6 +13,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "auth/auth_provider.h"
+#include "loyalty/loyalty_screen_state.h"
 #include "shell/wallet_app.h"
 #include "support/task_runner.h"
 #include "votes/vote_detail_screen_state.h"
@@ -73,6 +75,9 @@ private Q_SLOTS:
     {
         QVERIFY(screens_.start());
         QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        // Her home names her tier as her profile does.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Diamant")), qPrintable(screens_.screenText()));
+        QVERIFY(!screens_.showsText(QStringLiteral("Diamond")));
     }
 
     void cleanupTestCase() { screens_.stop(); }
@@ -106,6 +111,10 @@ private Q_SLOTS:
 
     void paidBallotAnswerLost()
     {
+        LoyaltyScreenState *loyalty = screens_.open<LoyaltyScreenState>(QStringLiteral("/loyalty"));
+        QVERIFY2(loyalty && QTest::qWaitFor([&] { return loyalty->hasBalance(); }, 15000), qPrintable(screens_.location()));
+        const int pointsBefore = SandboxScreens::squeezed(loyalty->pointsText()).toInt();
+        QVERIFY(pointsBefore >= 1240);
         VoteDetailScreenState *page = screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-voix-or/voter"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));
@@ -119,6 +128,25 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("amount-sheet"));
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/votes/cast HTTP");
         page->confirmAmount(QStringLiteral("2"));
+        // The paid ballot is reviewed before its PIN: the amount, the fee,
+        // the total and the account debited, and the points it gives.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier mon vote payant")), qPrintable(screens_.screenText()));
+        for (const QString &line : {QStringLiteral("Montant : 2,00 USD"), QStringLiteral("Frais : 0,00 USD"),
+                                    QStringLiteral("Total débité : 2,00 USD"),
+                                    QStringLiteral("Compte débité : Compte principal · "),
+                                    QStringLiteral("Points pour le candidat : 20 pts")})
+            QVERIFY2(screens_.showsText(line), qPrintable(line + u'\n' + screens_.screenText()));
+        QTest::qWait(400); // the dialog's opening fade
+        screens_.screenshot(QStringLiteral("paid-ballot-review"));
+        // Going back sends nothing.
+        QVERIFY(screens_.click(QStringLiteral("Annuler")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->review()->isOpen(); }, 5000));
+        QCOMPARE(screens_.proxy().dropped(), 0);
+        page->voteFor(QStringLiteral("cand-voix-1"));
+        QVERIFY(QTest::qWaitFor([&] { return page->amountSheet().value("initial").toString() == u"1.0000"; }, 5000));
+        page->confirmAmount(QStringLiteral("2"));
+        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer et saisir mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return screens_.proxy().dropped() == 1 && !votes()->isSaving(); }, 20000),
                  qPrintable(votes()->castError().value_or(QString())));
@@ -130,6 +158,15 @@ private Q_SLOTS:
         QTest::qWait(500);
         QCOMPARE(pointsOf(votes(), QStringLiteral("cand-voix-1")), before + 20);
         screens_.screenshot(QStringLiteral("paid-ballot-uncertain"));
+
+        // The ballot paid earned her loyalty points, once: one per dollar.
+        loyalty = screens_.open<LoyaltyScreenState>(QStringLiteral("/loyalty"));
+        QVERIFY2(loyalty, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vote payant — Voix d’or 2026")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("+2 pts")));
+        QCOMPARE(SandboxScreens::squeezed(loyalty->pointsText()).toInt(), pointsBefore + 2);
+        QVERIFY(screens_.showsText(QStringLiteral("Le bac à sable n’échange pas les points : ils s’accumulent à chaque paiement.")));
+        screens_.screenshot(QStringLiteral("loyalty-earned"));
     }
 
     void prizeCarousel()

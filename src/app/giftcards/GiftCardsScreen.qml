@@ -111,6 +111,14 @@ FocusedFlowScaffold {
                     enabled: root.screenState.canAct
                     onClicked: root.openScanner()
                 }
+                // The kits an organisation funds for named beneficiaries.
+                ZorvaneButton {
+                    objectName: "gift-targeted-vouchers"
+                    text: "Bons ciblés"
+                    iconName: "redeem"
+                    variant: ZorvaneButton.Outlined
+                    onClicked: WidgetNavigator.push("/targeted-vouchers")
+                }
             }
             OperationStatusBanner {
                 visible: root.guard.hasFeedback

@@ -2,6 +2,9 @@
 
 #include "auth/auth_provider.h"
 #include "receipts/confirmed_receipt.h"
+#include "shell/holder_interfaces.h"
+
+#include <QJsonObject>
 
 #include <QCoroSignal>
 
@@ -12,6 +15,17 @@ bool MoneyDialogSession::heldBy(const AuthProvider *auth) const
 {
     return auth && auth->isAuthenticated() && !auth->isLocked() && !actorId.isEmpty()
         && auth->userId().value_or(QString()) == actorId && auth->userType().value_or(QString()) == userType.value_or(QString());
+}
+
+QString debitedAccountLine(const MoneyAccountsHolder *accounts)
+{
+    const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
+    const QString label = account ? account->value(QLatin1String("label")).toString().trimmed() : QString();
+    const QString number = account ? account->value(QLatin1String("zorvane_account_number")).toString() : QString();
+    QString line = QStringLiteral("Compte débité : ") + (label.isEmpty() ? QStringLiteral("Compte Zorvane") : label);
+    if (!number.isEmpty())
+        line += QStringLiteral(" · ") + number;
+    return line;
 }
 
 // The review.

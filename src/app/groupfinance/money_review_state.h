@@ -18,6 +18,11 @@
 #include <optional>
 
 class AuthProvider;
+class MoneyAccountsHolder;
+
+// The review's "from which account" line: "Compte débité : " and the active
+// money account's label and number ("Compte Zorvane" without a label).
+QString debitedAccountLine(const MoneyAccountsHolder *accounts);
 
 // Who opened a dialog: it stays current while the same person acts.
 struct MoneyDialogSession {

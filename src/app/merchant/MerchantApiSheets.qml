@@ -176,5 +176,13 @@ Item {
             onClicked: root.screenState.copySecret()
             Layout.fillWidth: true
         }
+        // Closing without copying: the secret is gone with the sheet.
+        ZorvaneButton {
+            objectName: "merchant-api-secret-close"
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.screenState.closeSecret()
+            Layout.fillWidth: true
+        }
     }
 }

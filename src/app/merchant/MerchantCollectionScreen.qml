@@ -193,9 +193,18 @@ ZorvaneSliverScaffold {
             }
 
             OperationSectionCard {
+                id: qrCard
                 objectName: "merchant-collection-qr"
                 visible: root.screenState.hasRequest
                 Layout.fillWidth: true
+                // Each request shown (a new one, or an earlier one again)
+                // is scrolled into view: it appears below the form.
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: qrCard }
+                readonly property string shownQr: root.screenState.qrText
+                onShownQrChanged: {
+                    reveal.shown = false
+                    reveal.shown = shownQr.length > 0
+                }
                 ColumnLayout {
                     width: parent.width
                     spacing: 10

@@ -5,6 +5,7 @@
 #include "client/records/transaction.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "shell/exact_money.h"
+#include "shell/formatter.h"
 
 #include <QRegularExpression>
 
@@ -185,7 +186,16 @@ std::optional<ConfirmedReceipt> ConfirmedReceipt::forIntent(const FinancialInten
         date = parseDate(receipt.value(u"paid_at"));
     if (!date)
         date = parseDate(payout.value(u"paid_at"));
-    return create(amount, true, currency, date, references, title);
+    // The fee and the total the answer states, so that the receipt shows
+    // every amount that left the account.
+    ConfirmedReceiptExtras extras;
+    extras.fee = firstPresent({&payload, &receipt}, u"fee_amount");
+    if (extras.fee.isNull())
+        extras.fee = firstPresent({&payload, &receipt}, u"fee");
+    extras.totalDebited = firstPresent({&payload, &receipt}, u"total_debited");
+    if (extras.totalDebited.isNull())
+        extras.totalDebited = firstPresent({&payload, &receipt}, u"total_amount");
+    return create(amount, true, currency, date, references, title, extras);
 }
 
 std::optional<ConfirmedReceipt> ConfirmedReceipt::forTransaction(const Transaction &entry, const QString &title,
@@ -267,15 +277,39 @@ std::optional<QDateTime> ConfirmedReceipt::parseDate(const QString &input)
     return parsed.toUTC();
 }
 
+namespace {
+const QString receiptDot = QStringLiteral(" \u00B7 ");
+} // namespace
+
+QStringList ConfirmedReceipt::headLines() const
+{
+    QStringList lines{QStringLiteral("Reçu Zorvane") + receiptDot + title_,
+                      QStringLiteral("Référence Zorvane") + receiptDot + reference_};
+    if (amount_)
+        lines << QStringLiteral("Montant") + receiptDot + *amount_;
+    return lines;
+}
+
 QString ConfirmedReceipt::shareText() const
 {
-    const QString dot = QStringLiteral(" \u00B7 ");
-    QStringList lines;
-    lines << QStringLiteral("Reçu Zorvane") + dot + title_;
-    lines << QStringLiteral("Référence Zorvane") + dot + reference_;
-    if (amount_)
-        lines << QStringLiteral("Montant") + dot + *amount_;
+    const QString &dot = receiptDot;
+    QStringList lines = headLines();
     if (date_)
         lines << QStringLiteral("Date UTC") + dot + date_->toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ConfirmedReceipt::detailText() const
+{
+    const QString &dot = receiptDot;
+    QStringList lines = headLines();
+    if (fee_)
+        lines << QStringLiteral("Frais") + dot + *fee_;
+    if (totalDebited_)
+        lines << QStringLiteral("Total débité") + dot + *totalDebited_;
+    if (direction_)
+        lines << QStringLiteral("Mouvement") + dot + *direction_;
+    if (date_)
+        lines << QStringLiteral("Date") + dot + Formatter::formatKinshasaDateTime(*date_);
     return lines.join(QLatin1Char('\n'));
 }

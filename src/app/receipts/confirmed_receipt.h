@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -38,6 +39,7 @@ class ConfirmedReceipt
     Q_PROPERTY(QString totalDebited READ totalDebitedText CONSTANT)
     Q_PROPERTY(QString direction READ directionText CONSTANT)
     Q_PROPERTY(QString shareText READ shareText CONSTANT)
+    Q_PROPERTY(QString detailText READ detailText CONSTANT)
 
 public:
     ConfirmedReceipt() = default;
@@ -88,13 +90,20 @@ public:
     QString totalDebitedText() const { return totalDebited_.value_or(QString()); }
     QString directionText() const { return direction_.value_or(QString()); }
 
-    // The text that is shared, copied and shown: title, reference, then the
-    // amount and the UTC date when present, one per line.
+    // The text that is shared and copied: title, reference, then the amount
+    // and the UTC date when present, one per line.
     QString shareText() const;
+    // The text the receipt dialog shows: title, reference, the amount, its
+    // fee and the total debited, the movement, and the date in Kinshasa
+    // time, each when present.
+    QString detailText() const;
 
     friend bool operator==(const ConfirmedReceipt &, const ConfirmedReceipt &) = default;
 
 private:
+    // Title, reference and amount, the lines both texts begin with.
+    QStringList headLines() const;
+
     QString reference_;
     QString title_;
     std::optional<QString> amount_;

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.GroupFinance
+import Zorvane.Ticketing
 import Zorvane.Tirages
 
 // /tirages?game=: the draw games. The selected game as an animated vault of
@@ -457,4 +459,7 @@ ZorvaneSliverScaffold {
             }
         }
     }
+
+    // A token purchase's tokens, price, fee, total and account, before its PIN.
+    TicketReviewDialog { objectName: "tirage-review-dialog"; review: root.screenState.review }
 }

@@ -3,13 +3,17 @@
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
 #include "client/json/ordered_json.h"
+#include "groupfinance/money_review_state.h"
 #include "shell/app_lifecycle.h"
 #include "shell/background_page_sync.h"
+#include "shell/exact_money.h"
+#include "shell/holder_interfaces.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -64,10 +68,33 @@ AuthProvider *appAuth()
     return app ? app->authProvider() : nullptr;
 }
 
+MoneyAccountsHolder *appAccounts()
+{
+    WalletApp *app = WalletApp::current();
+    return app ? app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts) : nullptr;
+}
+
+// An amount as units of 1/10 000 from its decimal text or JSON number;
+// none when it is neither.
+std::optional<qint64> exactUnits(const QVariant &value)
+{
+    QString text = value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'f', 4) : value.toString().trimmed();
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,12})(?:\\.(\\d{1,4}))?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return m.captured(1).toLongLong() * 10000 + m.captured(2).leftJustified(4, u'0').toLongLong();
+}
+
+QString unitsText(qint64 units)
+{
+    return QString::number(units / 10000) + u'.' + QString::number(units % 10000).rightJustified(4, u'0');
+}
+
 } // namespace
 
 TirageGamesScreenState::TirageGamesScreenState(QObject *parent)
-    : TirageGamesScreenState(Holders{appWallet(), appAuth(), {}, nullptr}, std::chrono::seconds(18), parent)
+    : TirageGamesScreenState(Holders{appWallet(), appAuth(), {}, nullptr, appAccounts()}, std::chrono::seconds(18), parent)
 {
 }
 
@@ -77,7 +104,11 @@ TirageGamesScreenState::TirageGamesScreenState(Holders holders, std::chrono::mil
     , auth_(holders.auth)
     , askPin_(std::move(holders.askPin))
     , lifecycle_(holders.lifecycle)
+    , accounts_(holders.accounts)
 {
+    review_ = new MoneyReviewState(this);
+    review_->setAuth(auth_);
+    review_->setReopenText(QStringLiteral("Rouvrez le tirage depuis votre compte pour acheter des jetons."));
     timer_.setInterval(refreshEvery);
     connect(&timer_, &QTimer::timeout, this, &TirageGamesScreenState::tick);
 }
@@ -625,6 +656,36 @@ QCoro::Task<std::optional<QString>> TirageGamesScreenState::requiredPin(QString 
     co_return pin;
 }
 
+// What a purchase of `count` tokens debits, shown before the PIN: the
+// game takes no fee, the tokens' price is the whole debit.
+QCoro::Task<bool> TirageGamesScreenState::reviewPurchase(int count)
+{
+    if (!game_ || !auth_)
+        co_return false;
+    const QString currency = gameText("currency").isEmpty() ? QStringLiteral("USD") : gameText("currency");
+    const std::optional<qint64> price = exactUnits(game_->value(QStringLiteral("token_price")));
+    if (!price)
+        co_return false;
+    const QString total = financialMoneyText(unitsText(*price * count), currency);
+    const QString title = gameText("title").isEmpty() ? QStringLiteral("Tirage") : gameText("title");
+    const QStringList lines{
+        QStringLiteral("Tirage : ") + title,
+        QStringLiteral("Achat : ") + QString::number(count) + (count > 1 ? QStringLiteral(" jetons") : QStringLiteral(" jeton")),
+        QStringLiteral("Prix d’un jeton : ") + financialMoneyText(unitsText(*price), currency),
+        QStringLiteral("Montant : ") + total,
+        QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0"), currency),
+        QStringLiteral("Total débité : ") + total,
+        debitedAccountLine(accounts_)};
+    MoneyReviewState::Request request;
+    request.session.actorId = auth_->userIdText();
+    request.session.userType = auth_->userType();
+    request.title = QStringLiteral("Vérifier mon achat de jetons");
+    request.message = lines.join(u'\n');
+    QCoro::Task<bool> reviewing = review_->ask(request);
+    const bool confirmed = co_await std::move(reviewing);
+    co_return confirmed;
+}
+
 // After a purchase or a draw that failed, possibly after reaching the
 // service: the game as the service holds it now, before anything else.
 QCoro::Task<void> TirageGamesScreenState::reloadAfterFailure(Captured captured)
@@ -671,8 +732,21 @@ QCoro::Task<void> TirageGamesScreenState::runPaid(bool buying)
             title = QStringLiteral("PIN achat tokens");
             subtitle = QStringLiteral("Confirmez l’achat de ") + QString::number(count) + QStringLiteral(" token(s).");
         }
-        QCoro::Task<std::optional<QString>> asking = requiredPin(title, subtitle);
-        const std::optional<QString> pin = co_await std::move(asking);
+        bool reviewed = true;
+        if (buying) {
+            if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
+                Q_EMIT pinSetupRequested();
+                reviewed = false;
+            } else {
+                QCoro::Task<bool> reviewing = reviewPurchase(count);
+                reviewed = co_await std::move(reviewing);
+            }
+        }
+        std::optional<QString> pin;
+        if (self && reviewed && operationIsCurrent(*captured)) {
+            QCoro::Task<std::optional<QString>> asking = requiredPin(title, subtitle);
+            pin = co_await std::move(asking);
+        }
         if (self && pin && operationIsCurrent(*captured)) {
             std::optional<OrderedJson> answer;
             if (buying) {

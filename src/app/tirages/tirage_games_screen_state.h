@@ -8,11 +8,14 @@
 //
 // A load sequence and the wallet holder's generation drop stale loads; an
 // operation bumps the sequence when it starts so that no load overwrites
-// its outcome, and runs alone (busy). A purchase and a draw ask the
-// transaction PIN; their answers are dropped once the user, his role, the
+// its outcome, and runs alone (busy). A purchase is reviewed first (the
+// tokens, their price, the fee, the total and the account debited); a
+// purchase and a draw ask the transaction PIN; their answers are dropped once the user, his role, the
 // wallet holder or the selected game changed. A purchase or a draw that
 // failed reloads the game before the page takes another operation, so that
 // an outcome left uncertain shows what the service holds.
+
+#include "groupfinance/money_review_state.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -28,6 +31,8 @@
 
 class AppLifecycle;
 class AuthProvider;
+class MoneyAccountsHolder;
+
 class WalletProvider;
 
 class TirageGamesScreenState : public QObject
@@ -61,6 +66,8 @@ class TirageGamesScreenState : public QObject
     Q_PROPERTY(QVariantList recentDraws READ recentDraws NOTIFY changed)
     Q_PROPERTY(int vaultBubbles READ vaultBubbles NOTIFY changed)
     Q_PROPERTY(int shuffleSeed READ shuffleSeed NOTIFY changed)
+    // The review of a token purchase before its PIN.
+    Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
 
 public:
     static constexpr int minTokens = 1;
@@ -77,6 +84,8 @@ public:
         PinAsk askPin;
         // None: the running application's.
         AppLifecycle *lifecycle = nullptr;
+        // The account a purchase is debited from, named in its review.
+        MoneyAccountsHolder *accounts = nullptr;
     };
 
     explicit TirageGamesScreenState(QObject *parent = nullptr);
@@ -97,6 +106,7 @@ public:
     int selectedIndex() const;
     bool hasGame() const { return game_.has_value(); }
     QString selectedGameId() const { return selectedId_.value_or(QString()); }
+    MoneyReviewState *review() const { return review_; }
     // title, status, statusLabel, prize, bubbles.
     QVariantMap hero() const;
     // Six tiles {value, label}.
@@ -164,6 +174,7 @@ private:
     bool operationIsCurrent(const Captured &captured) const;
     bool mayOperate() const;
     QCoro::Task<std::optional<QString>> requiredPin(QString title, QString subtitle);
+    QCoro::Task<bool> reviewPurchase(int count);
     QCoro::Task<void> runPaid(bool buying);
     QCoro::Task<void> reloadAfterFailure(Captured captured);
     void reloadAfterReset(qint64 generation, bool silent);
@@ -178,6 +189,8 @@ private:
     QPointer<AuthProvider> auth_;
     PinAsk askPin_;
     QPointer<AppLifecycle> lifecycle_;
+    MoneyAccountsHolder *accounts_ = nullptr;
+    MoneyReviewState *review_ = nullptr;
     QTimer timer_;
 
     QString routeGame_;

@@ -227,7 +227,7 @@ FocusedFlowScaffold {
                     iconName: "emoji_events"
                     heading: modelData.title
                     detailText: modelData.subtitle
-                    extra: modelData.invitation
+                    extra: modelData.extra
                     tappable: true
                     onTapped: root.openRoute(root.screenState.routeOf(index))
                 }

@@ -41,13 +41,20 @@ QString TournamentTexts::date(const OrderedJson &value)
 
 QVariantMap TournamentTexts::listRow(const OrderedJson &row)
 {
+    const QString invitation =
+        TournamentService::flag(row, u"invited") ? QStringLiteral("Invitation à rejoindre une équipe") : QString();
+    // A cancelled tournament says so in the list too, before its invitation.
+    QStringList marks;
+    if (text(row, u"status") == u"cancelled")
+        marks << QStringLiteral("Tournoi annulé");
+    if (!invitation.isEmpty())
+        marks << invitation;
     return {
         {QStringLiteral("title"), text(row, u"title")},
         {QStringLiteral("subtitle"), joined({text(row, u"discipline"), text(row, u"city")}) + u'\n'
                                          + date(row.value(u"starts_at"))},
-        {QStringLiteral("invitation"), TournamentService::flag(row, u"invited")
-                                           ? QStringLiteral("Invitation à rejoindre une équipe")
-                                           : QString()},
+        {QStringLiteral("invitation"), invitation},
+        {QStringLiteral("extra"), marks.join(u'\n')},
     };
 }
 

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.GroupFinance
+import Zorvane.Ticketing
 import Zorvane.Votes
 
 // One public vote in its overview, candidature or voter mode, refreshed
@@ -367,6 +369,8 @@ ZorvaneSliverScaffold {
 
     VoteAmountSheet { id: amountSheet; screenState: root.screenState }
     VoteCandidateSheet { id: candidateSheet; screenState: root.screenState }
+    // A paid ballot's amount, fee, total and account, before its PIN.
+    TicketReviewDialog { objectName: "vote-review-dialog"; review: root.screenState.review }
     VoteCandidateDetailsSheet {
         id: detailsSheet
         onVote: candidateId => root.screenState.voteFor(candidateId)

@@ -4,9 +4,12 @@
 #include "auth/pin_dialog.h"
 #include "client/core/http_client.h"
 #include "client/records/record_readers.h"
+#include "groupfinance/money_review_state.h"
 #include "platform/file_selector.h"
 #include "shell/app_lifecycle.h"
 #include "shell/background_page_sync.h"
+#include "shell/exact_money.h"
+#include "shell/holder_interfaces.h"
 #include "shell/money_input.h"
 #include "shell/wallet_app.h"
 #include "vote_page_refresh.h"
@@ -43,6 +46,7 @@ VoteDetailScreenState::Holders appHolders()
     h.auth = app->authProvider();
     h.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
     h.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+    h.accounts = app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts);
     if (app->client().isInitialised())
         h.baseUrl = app->client().baseUrl();
     return h;
@@ -108,6 +112,9 @@ VoteDetailScreenState::VoteDetailScreenState(Holders holders, std::chrono::milli
     }
     if (!h_.now)
         h_.now = [] { return QDateTime::currentDateTimeUtc(); };
+    review_ = new MoneyReviewState(this);
+    review_->setAuth(h_.auth);
+    review_->setReopenText(QStringLiteral("Rouvrez le scrutin depuis votre compte pour voter."));
     if (votes_)
         connect(votes_, &VoteProvider::changed, this, &VoteDetailScreenState::changed);
     if (h_.auth)
@@ -671,6 +678,26 @@ QCoro::Task<void> VoteDetailScreenState::runVote(QString candidateId)
             setFeedback(QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter."), Tone::Error);
             co_return;
         }
+        // What the ballot costs and where it is paid from, before the PIN:
+        // the vote takes no fee, the amount is the whole debit.
+        const QString money = financialMoneyText(*amount, currency);
+        const double points = number(v.value(QStringLiteral("points_per_usd"))) * amount->toDouble();
+        QStringList lines{QStringLiteral("Scrutin : ") + v.value(QStringLiteral("title")).toString(),
+                          QStringLiteral("Candidat : ") + (name.isEmpty() ? QStringLiteral("ce candidat") : name),
+                          QStringLiteral("Montant : ") + money,
+                          QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0"), currency),
+                          QStringLiteral("Total débité : ") + money, debitedAccountLine(h_.accounts)};
+        if (points > 0)
+            lines << QStringLiteral("Points pour le candidat : ") + VoteRules::pointsText(points);
+        MoneyReviewState::Request request;
+        request.session.actorId = userId;
+        request.session.userType = h_.auth ? h_.auth->userType() : std::nullopt;
+        request.title = QStringLiteral("Vérifier mon vote payant");
+        request.message = lines.join(u'\n');
+        QCoro::Task<bool> reviewing = review_->ask(request);
+        const bool confirmed = co_await std::move(reviewing);
+        if (!self || !confirmed || !stillSame(walletGeneration, userId))
+            co_return;
     }
     std::optional<QString> pin;
     const bool asksPin = h_.auth && h_.auth->transactionPinStatus() == TransactionPinStatus::present;

@@ -5,8 +5,11 @@
 // candidature or the way to stand) and the voter mode (the ranked
 // candidates and their ballot buttons). It reads the vote through the vote
 // holder, refreshes it silently every 3 seconds until its results are final,
-// and runs the ballot (amount sheet, balance check, PIN) and the candidature
+// and runs the ballot (amount sheet, balance check, review of a paid one,
+// PIN) and the candidature
 // (profile sheet with its photo).
+
+#include "groupfinance/money_review_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -24,6 +27,7 @@
 
 class AuthProvider;
 class FileSelector;
+class MoneyAccountsHolder;
 class FinancialIntentProvider;
 class OperationFeedbackScope;
 class VotePageRefresh;
@@ -55,6 +59,8 @@ class VoteDetailScreenState : public QObject
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
     Q_PROPERTY(QVariantMap amountSheet READ amountSheet NOTIFY sheetChanged)
     Q_PROPERTY(QVariantMap candidateSheet READ candidateSheet NOTIFY sheetChanged)
+    // The review of a paid ballot before its PIN.
+    Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
 
 public:
     // The transaction PIN asked under a title and subtitle, or nothing.
@@ -67,6 +73,8 @@ public:
         AuthProvider *auth = nullptr;
         WalletProvider *wallet = nullptr;
         FinancialIntentProvider *intents = nullptr;
+        // The account a paid ballot is debited from, named in its review.
+        MoneyAccountsHolder *accounts = nullptr;
         QString baseUrl;
         // Without them, the shared PIN dialog and the platform's file picker.
         PinAsk askPin;
@@ -107,6 +115,7 @@ public:
     QVariantList candidates() const;
     QVariantMap amountSheet() const { return amountSheet_; }
     QVariantMap candidateSheet() const { return candidateSheet_; }
+    MoneyReviewState *review() const { return review_; }
 
     // Whether the page reads the public endpoint.
     bool usesPublicApi() const;
@@ -165,4 +174,5 @@ private:
     QString photoName_;
     QString openSheet_;
     std::unique_ptr<OperationFeedbackScope> scope_;
+    MoneyReviewState *review_ = nullptr;
 };

@@ -113,6 +113,7 @@ ReceiptView receiptViewOf(const ConfirmedReceipt &receipt)
     if (receipt.date())
         view.dateText = Formatter::formatKinshasaDateTime(*receipt.date());
     view.shareText = receipt.shareText();
+    view.detailText = receipt.detailText();
     view.record = QVariant::fromValue(receipt);
     return view;
 }

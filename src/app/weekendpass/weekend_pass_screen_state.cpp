@@ -564,10 +564,20 @@ QCoro::Task<void> WeekendPassScreenState::pay(QString action, QString actor, Ord
     }
     const bool receiving = quote.find(u"receiving_account_label") || quote.find(u"receiving_account_number");
     const QString what = quote.find(u"component_title") ? text(quote, u"component_title") : text(quote, u"title");
-    const QString message = what + QStringLiteral(" · ")
+    QString message = what + QStringLiteral(" · ")
         + WeekendPassRules::money(quote.value(u"amount"), quote.value(u"currency")) + u'\n'
         + text(quote, receiving ? u"receiving_account_label" : u"source_account_label") + QStringLiteral(" · ")
         + text(quote, receiving ? u"receiving_account_number" : u"source_account_number");
+    // The fee of the step, none when the quote names none, and what leaves
+    // the account for a purchase.
+    const OrderedJson *fee = quote.find(u"fee_amount");
+    const OrderedJson feeValue = fee && !fee->isNull() ? *fee : OrderedJson(QStringLiteral("0"));
+    message += QStringLiteral("\nFrais : ") + WeekendPassRules::money(feeValue, quote.value(u"currency"));
+    if (!receiving) {
+        const OrderedJson *total = quote.find(u"total_debited");
+        message += QStringLiteral("\nTotal débité : ")
+            + WeekendPassRules::money(total && !total->isNull() ? *total : quote.value(u"amount"), quote.value(u"currency"));
+    }
     QCoro::Task<std::optional<QString>> asking = pin(texts.pinTitle, message, generation);
     std::optional<QString> typed = co_await std::move(asking);
     if (!typed || !valid() || !intents)

@@ -69,7 +69,7 @@ Dialog {
             TextEdit {
                 objectName: "feedback-receipt-text"
                 width: parent.width
-                text: root.sessionCurrent ? root.receipt.shareText : ""
+                text: !root.sessionCurrent ? "" : (root.receipt.detailText.length > 0 ? root.receipt.detailText : root.receipt.shareText)
                 readOnly: true
                 textFormat: TextEdit.PlainText
                 selectByMouse: true

@@ -19,6 +19,7 @@ struct ReceiptView {
     Q_PROPERTY(QString counterpartyText MEMBER counterpartyText)
     Q_PROPERTY(QString dateText MEMBER dateText)
     Q_PROPERTY(QString shareText MEMBER shareText)
+    Q_PROPERTY(QString detailText MEMBER detailText)
     Q_PROPERTY(QVariant record MEMBER record)
 
 public:
@@ -29,6 +30,7 @@ public:
     QString counterpartyText; // the other party, when there is one
     QString dateText;         // when it was confirmed, formatted
     QString shareText;        // the whole receipt as the text that is shared
+    QString detailText;       // what the dialog shows: every amount and fee, the date in Kinshasa time
     QVariant record;          // the receipt record itself, for the actions that copy, share and print it
 
     bool operator==(const ReceiptView &) const = default;

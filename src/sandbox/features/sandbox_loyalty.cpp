@@ -1,11 +1,17 @@
-// Loyalty points of the sandbox, read only: a user's balance and tier, the
-// rewards' state, his last reward requests and his movements by pages
-// behind a cursor (newest first), filtered by type and searched by text.
-// Bintou holds 1 240 points (tier Silver, 760 to Gold) with 25 movements
-// and two reward requests.
+// Loyalty points of the sandbox: a user's balance and tier, the rewards'
+// state, his last reward requests and his movements by pages behind a
+// cursor (newest first), filtered by type and searched by text. A payment
+// completed from a user's wallet (a merchant, a bill, tickets, a paid
+// ballot, draw tokens, a reservation, a rent, a gift card, airtime, a
+// weekend pass, an institution) earns him one point per whole dollar or per
+// 2 500 FC of its amount, written as an "earn" movement. Points are never
+// exchanged here: the rewards answer says so. Bintou's seed holds 1 240
+// points (tier Silver) with 25 movements and two reward requests; the
+// payments other features seed for her add their points on top.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_money.h"
 #include "sandbox_store.h"
 
 #include <QDateTime>
@@ -19,6 +25,55 @@ int limitOf(SandboxContext &c)
     bool ok = false;
     const int limit = c.query(QStringLiteral("limit")).toInt(&ok);
     return ok && limit > 0 ? std::min(limit, 50) : 20;
+}
+
+// The tier of the points earned since the start.
+QString tierOf(qint64 lifetime)
+{
+    if (lifetime >= 5000)
+        return QStringLiteral("platinum");
+    if (lifetime >= 2000)
+        return QStringLiteral("gold");
+    if (lifetime >= 1000)
+        return QStringLiteral("silver");
+    return QStringLiteral("bronze");
+}
+
+// The kinds of operation that are a payment of the user's own.
+bool earns(const QString &kind)
+{
+    static const QStringList kinds = {
+        QStringLiteral("merchant_payment"),      QStringLiteral("bill_payment"),
+        QStringLiteral("ticket_purchase"),       QStringLiteral("vote_payment"),
+        QStringLiteral("tirage_tokens"),         QStringLiteral("reservation_payment"),
+        QStringLiteral("rent_payment"),          QStringLiteral("gift_purchase"),
+        QStringLiteral("airtime_purchase"),      QStringLiteral("airtime_listing"),
+        QStringLiteral("weekend_pass_purchase"), QStringLiteral("institution_payment"),
+        QStringLiteral("organization_counter_payment"), QStringLiteral("savings_dealer_payment"),
+        QStringLiteral("shared_expense_payment"), QStringLiteral("group_purchase_contribution"),
+    };
+    return kinds.contains(kind);
+}
+
+// One point per whole dollar, or per 2 500 FC, of a completed payment.
+void earn(SandboxStore &store, const QString &userId, const SandboxMove &move, const SandboxOperation &)
+{
+    if (!earns(move.kind) || move.status != u"completed")
+        return;
+    const qint64 per = move.currency == u"CDF" ? 2500 * SandboxMoney::unitsPerWhole : SandboxMoney::unitsPerWhole;
+    const qint64 points = move.units / per;
+    if (points <= 0)
+        return;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT points, lifetime FROM loyalty_accounts WHERE user_id = ?"), {userId});
+    const bool held = q.next();
+    const qint64 available = (held ? q.value(0).toLongLong() : 0) + points;
+    const qint64 lifetime = (held ? q.value(1).toLongLong() : 0) + points;
+    store.exec(QStringLiteral("INSERT INTO loyalty_accounts (user_id, points, tier, lifetime) VALUES (?, ?, ?, ?)"
+                              " ON CONFLICT (user_id) DO UPDATE SET points = excluded.points, tier = excluded.tier,"
+                              " lifetime = excluded.lifetime"),
+               {userId, available, tierOf(lifetime), lifetime});
+    store.exec(QStringLiteral("INSERT INTO loyalty_movements (user_id, type, points, description, created_at) VALUES (?, 'earn', ?, ?, ?)"),
+               {userId, points, move.fromText.isEmpty() ? QStringLiteral("Paiement Zorvane") : move.fromText, SandboxStore::now()});
 }
 
 // GET /v1/loyalty/balance
@@ -47,7 +102,7 @@ SandboxReply rewards(SandboxContext &c)
 {
     c.authenticate();
     return SandboxReply::ok({{"redemption_available", false},
-                             {"message", QStringLiteral("Les échanges de points ouvriront bientôt dans le bac à sable.")}});
+                             {"message", QStringLiteral("Le bac à sable n’échange pas les points : ils s’accumulent à chaque paiement.")}});
 }
 
 // GET /v1/loyalty/redemptions?limit=
@@ -137,6 +192,7 @@ const SandboxFeatureRegistration registration{[] {
                        " status TEXT NOT NULL, created_at TEXT NOT NULL)"),
     };
     feature.seed = seed;
+    feature.afterDebit = earn;
     feature.routes = {
         {"GET", "/v1/loyalty/balance", balance},
         {"GET", "/v1/loyalty/rewards", rewards},

@@ -32,7 +32,7 @@ constexpr Tier tiers[] = {
     {"silver", "Silver", 2, 2000, 5, 1000, false},
     {"gold", "Gold", 3, 10000, 15, 5000, false},
     {"platinum", "Platinum", 4, 50000, 40, 20000, false},
-    {"diamond", "Diamond", 5, 250000, 100, 100000, true},
+    {"diamond", "Diamant", 5, 250000, 100, 100000, true},
     {"prestige", "Prestige", 6, 1000000, 500, 400000, true},
     {"elite", "Elite", 7, 5000000, 1500, 1000000, true},
     {"divin", "Divin", 8, 20000000, 5000, 5000000, true},

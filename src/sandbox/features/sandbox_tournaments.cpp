@@ -67,7 +67,7 @@ SandboxReply tournaments(SandboxContext &c)
     QSqlQuery q = c.store().exec(
         QStringLiteral("SELECT e.id, e.title, t.discipline, e.city, e.starts_at,"
                        " EXISTS (SELECT 1 FROM tournament_members m JOIN tournament_teams k ON k.id = m.team_id"
-                       "         WHERE k.tournament_id = e.id AND m.user_id = ? AND m.state = 'invited')"
+                       "         WHERE k.tournament_id = e.id AND m.user_id = ? AND m.state = 'invited'), e.status"
                        " FROM ticket_events e JOIN tournament_events t ON t.id = e.id"
                        " ORDER BY e.starts_at DESC, e.id LIMIT ? OFFSET ?"),
         {caller.user.id, limit + 1, offset});
@@ -85,6 +85,7 @@ SandboxReply tournaments(SandboxContext &c)
             {QStringLiteral("city"), q.value(3).toString()},
             {QStringLiteral("starts_at"), q.value(4).toString()},
             {QStringLiteral("invited"), q.value(5).toInt() != 0},
+            {QStringLiteral("status"), statusOf(q.value(6).toString())},
         });
     }
     return SandboxReply::ok({{QStringLiteral("data"), QJsonObject{{QStringLiteral("tournaments"), list}, {QStringLiteral("has_more"), more}}}});

@@ -403,7 +403,10 @@ QJsonObject quoteAnswer(SandboxContext &c, const QString &quoteId, const Quote &
                        {"title", q.title},
                        {"amount", SandboxMoney::text(q.units)},
                        {"currency", q.currency},
+                       {"fee_amount", SandboxMoney::text(0)},
                        {"expires_at", expires}};
+    if (q.action == u"purchase")
+        answer.insert("total_debited", SandboxMoney::text(q.units));
     if (!q.orderId.isEmpty())
         answer.insert("order_id", q.orderId);
     if (!q.entitlementId.isEmpty())

@@ -66,7 +66,17 @@ private Q_SLOTS:
         auto *state = page->property("screenState").value<MerchantCollectionScreenState *>();
         QVERIFY(state);
         QTRY_VERIFY(state->loaded() && state->payments().size() == 2);
+        // On a short window the request's QR, shown below the form, is
+        // scrolled into view.
+        QVERIFY(harness.render(720, 640));
         state->showRequestFromPayment(1);
+        QQuickItem *qr = QmlHarness::findNamed(page, QStringLiteral("merchant-collection-qr-image"));
+        QVERIFY(qr);
+        QTRY_VERIFY(qr->isVisible());
+        QTRY_VERIFY2(qr->mapToScene(QPointF(0, 0)).y() >= 0 && qr->mapToScene(QPointF(0, qr->height())).y() <= 640,
+                     qPrintable(QString::number(qr->mapToScene(QPointF(0, 0)).y())));
+        QVERIFY(harness.render(720, 640));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-collection-qr-shown") + suffix).isEmpty());
         QVERIFY(harness.render(720, 1900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-collection") + suffix).isEmpty());
@@ -142,6 +152,19 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-api-revoke") + suffix).isEmpty());
         state->cancelRevoke();
+        // A secret sheet closes by its own button too, and the secret goes
+        // with it.
+        QTRY_VERIFY(state->canChange());
+        state->openCreate();
+        runTask(state->createKey());
+        QVERIFY(state->secretOpen());
+        QVERIFY(harness.render(720, 1000));
+        QQuickItem *close = QmlHarness::findNamed(page->window()->contentItem(), QStringLiteral("merchant-api-secret-close"));
+        QVERIFY(close && close->isVisible());
+        QCOMPARE(close->property("text").toString(), QStringLiteral("Fermer"));
+        QVERIFY(QMetaObject::invokeMethod(close, "clicked"));
+        QVERIFY(!state->secretOpen());
+        QVERIFY(state->secret().isEmpty());
 
         QQuickItem *form = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantRegistrationScreen.qml")));
         QVERIFY2(form, qPrintable(harness.warnings().join(u'\n')));

@@ -152,6 +152,19 @@ private Q_SLOTS:
         QCOMPARE(receipt->amount().value_or(QString()), QStringLiteral("12,50 USD"));
         QCOMPARE(receipt->shareText().split(QLatin1Char('\n')).last(), QStringLiteral("Date UTC · 2026-12-01 10:00:05"));
 
+        // The fee and the total the answer states are on the receipt the
+        // dialog shows, with the time in Kinshasa (late in the evening in
+        // UTC is the next day there).
+        const QByteArray withFee = R"({"success":true,"status":"paid","operation_id":"11111111-2222-4333-8444-555555555555","reference":"11111111-2222-4333-8444-555555555555","amount":"40.0000","fee_amount":"0.4000","total_debited":"40.4000","currency":"USD","paid_at":"2026-12-31T23:30:00Z"})";
+        const auto paid = ConfirmedReceipt::forIntent(intentOf(K::reservationPayment, S::completed, withFee),
+                                                      QStringLiteral("Opération confirmée"), OperationOutcomeStatus::Confirmed);
+        QVERIFY(paid);
+        QCOMPARE(paid->detailText(),
+                 QStringLiteral("Reçu Zorvane · Opération confirmée\nRéférence Zorvane · 11111111-2222-4333-8444-555555555555\n"
+                                "Montant · 40,00 USD\nFrais · 0,40 USD\nTotal débité · 40,40 USD\n"
+                                "Date · 01/01/2027 00:30 (Kinshasa)"));
+        QVERIFY(!paid->shareText().contains(QStringLiteral("Frais")));
+
         for (S state : {S::uncertain, S::rejected, S::cancelled})
             QVERIFY(!ConfirmedReceipt::forIntent(intentOf(K::transfer, state, confirmed), QStringLiteral("T"),
                                                  OperationOutcomeStatus::Confirmed));

@@ -60,6 +60,18 @@ struct Fixture {
         h.auth = f.session.auth.get();
         h.askPin = f.pinAsk();
         state = std::make_unique<TirageGamesScreenState>(h, std::chrono::hours(1));
+        // Every purchase review is read, then answered as the person does.
+        MoneyReviewState *review = state->review();
+        QObject::connect(review, &MoneyReviewState::changed, review, [this, review] {
+            if (!review->isOpen() || answering)
+                return;
+            answering = true;
+            reviewed << review->message();
+            QTimer::singleShot(0, review, [this, review] {
+                answering = false;
+                confirmReviews ? review->confirm() : review->cancel();
+            });
+        });
     }
     bool open(const QString &routeGame = QString())
     {
@@ -69,6 +81,9 @@ struct Fixture {
     }
     PaymentsFixture f;
     std::unique_ptr<TirageGamesScreenState> state;
+    QStringList reviewed;
+    bool confirmReviews = true;
+    bool answering = false;
 };
 
 } // namespace
@@ -274,7 +289,21 @@ private Q_SLOTS:
         QVERIFY(x.open());
         x.f.service().on("POST", "/v1/tirages/games/g-1/buy", FakeResponse::json(payload(game("g-1"), 5, 4)));
         x.state->increment();
+        x.confirmReviews = false;
         runTask(x.state->runBuy());
+        QCOMPARE(x.reviewed.size(), 1);
+        QCOMPARE(x.f.pin.asked, 0);
+        QCOMPARE(x.f.service().countOf("POST", "/v1/tirages/games/g-1/buy"), 0);
+        QVERIFY(!x.state->busy());
+        x.confirmReviews = true;
+        runTask(x.state->runBuy());
+        QCOMPARE(x.reviewed.size(), 2);
+        const QStringList lines = x.reviewed.last().split(u'\n');
+        QVERIFY2(lines.contains(QStringLiteral("Achat : 2 jetons")), qPrintable(x.reviewed.last()));
+        QVERIFY2(lines.contains(QStringLiteral("Frais : 0,00 USD")), qPrintable(x.reviewed.last()));
+        QVERIFY2(lines.contains(QStringLiteral("Prix d’un jeton : 1,50 USD")), qPrintable(x.reviewed.last()));
+        QVERIFY2(lines.contains(QStringLiteral("Total débité : 3,00 USD")), qPrintable(x.reviewed.last()));
+        QCOMPARE(lines.filter(QStringLiteral("Compte débité : ")).size(), 1);
         QCOMPARE(x.f.pin.title, QStringLiteral("PIN achat tokens"));
         QCOMPARE(x.f.pin.subtitle, QStringLiteral("Confirmez l’achat de 2 token(s)."));
         const QList<RecordedRequest> buys = x.f.service().requestsTo("POST", "/v1/tirages/games/g-1/buy");

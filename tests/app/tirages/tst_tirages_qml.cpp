@@ -73,7 +73,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("dark");
         for (const bool dark : {false, true}) {
             const char *suffix = dark ? "-dark" : "-light";
-            for (const char *kind : {"game", "empty", "unavailable", "pin-setup"})
+            for (const char *kind : {"game", "empty", "unavailable", "pin-setup", "purchase-review"})
                 QTest::addRow("%s%s", kind, suffix) << QString::fromLatin1(kind) << dark;
         }
     }
@@ -102,6 +102,32 @@ private Q_SLOTS:
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
         auto *state = root->property("screenState").value<TirageGamesScreenState *>();
         QVERIFY(state);
+        if (kind == u"purchase-review") {
+            // A purchase shows what it debits before the PIN; going back
+            // sends nothing.
+            QTRY_VERIFY(state->hasGame());
+            QVERIFY(harness.render(520, 1500));
+            QQuickItem *buy = QmlHarness::findNamed(root, QStringLiteral("tirage-buy"));
+            QVERIFY(buy && buy->isEnabled());
+            QVERIFY(QMetaObject::invokeMethod(buy, "clicked"));
+            QTRY_VERIFY(state->review()->isOpen());
+            QQuickItem *message = QmlHarness::findNamed(root->window()->contentItem(), QStringLiteral("ticket-review-message"));
+            QVERIFY(message);
+            QTRY_VERIFY(message->isVisible());
+            const QString shown = message->property("text").toString();
+            QVERIFY2(shown.contains(QStringLiteral("Achat : 1 jeton\n")), qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral("Frais : 0,00 USD\nTotal débité : ")), qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral("Compte débité : ")), qPrintable(shown));
+            QTest::qWait(400);
+            QVERIFY(harness.render(520, 1500));
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("tirages-purchase-review") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
+                         .isEmpty());
+            state->review()->cancel();
+            QTRY_VERIFY(!state->busy());
+            QCOMPARE(fixture.f.service().countOf("POST", "/v1/tirages/games/g-1/buy"), 0);
+            QML_VERIFY_NO_WARNINGS(harness);
+            return;
+        }
         if (kind == u"game" || kind == u"pin-setup") {
             QTRY_VERIFY(state->hasGame());
             QVERIFY(harness.render(520, 1500));

@@ -39,7 +39,8 @@ QJsonArray listRows(int from, int count)
                                 {"discipline", "Football"},
                                 {"city", "Kinshasa"},
                                 {"starts_at", "2026-03-04T17:05:00Z"},
-                                {"invited", i == 0}});
+                                {"invited", i == 0},
+                                {"status", i == 1 ? "cancelled" : "active"}});
     return rows;
 }
 
@@ -118,6 +119,10 @@ private Q_SLOTS:
         QCOMPARE(first.value("subtitle").toString(), QStringLiteral("Football · Kinshasa\n04/03/2026 à 18:05"));
         QCOMPARE(first.value("invitation").toString(), QStringLiteral("Invitation à rejoindre une équipe"));
         QVERIFY(state.rows().at(1).toMap().value("invitation").toString().isEmpty());
+        // What the row shows under its date: the cancellation, the invitation.
+        QCOMPARE(first.value("extra").toString(), QStringLiteral("Invitation à rejoindre une équipe"));
+        QCOMPARE(state.rows().at(1).toMap().value("extra").toString(), QStringLiteral("Tournoi annulé"));
+        QVERIFY(state.rows().at(2).toMap().value("extra").toString().isEmpty());
 
         fx.service.on("GET", "/v1/tournaments", served(QJsonObject{{"tournaments", listRows(40, 3)}, {"has_more", "true"}}));
         state.loadMore();

@@ -217,6 +217,11 @@ private Q_SLOTS:
         QTest::qWait(100);
         const QString shortfall = QStringLiteral("Solde insuffisant. Rechargez votre compte Zorvane avant de voter.");
         if (covered) {
+            // The review comes first, then the PIN.
+            QTRY_VERIFY(state.review()->isOpen());
+            QCOMPARE(f.pin.asked, 0);
+            QVERIFY(state.review()->message().contains(QStringLiteral("Frais : 0,00 USD")));
+            state.review()->confirm();
             QTRY_COMPARE(f.pin.asked, 1);
             QVERIFY(state.localMessage() != shortfall);
         } else {

@@ -142,7 +142,8 @@ private Q_SLOTS:
         w.serveQuote(QStringLiteral("purchase"),
                      QJsonObject{{"quote_id", "q-1"}, {"pass_id", uuid(1)}, {"title", "Week-end au lac"},
                                  {"amount", "50.0000"}, {"currency", "USD"}, {"source_account_label", "Compte principal"},
-                                 {"source_account_number", "243000000000101"}});
+                                 {"source_account_number", "243000000000101"}, {"fee_amount", "0.5000"},
+                                 {"total_debited", "50.5000"}});
         w.drops = 1;
         auto page = w.page();
         QTRY_VERIFY(idle(*page) && page->listOf(0).size() == 1);
@@ -157,7 +158,9 @@ private Q_SLOTS:
         dialog->confirm();
         QTRY_VERIFY2(dialog->kind() == WeekendPassDialog::Result, qPrintable(page->errorText()));
         QCOMPARE(w.pinTitle, QStringLiteral("Payer le pass"));
-        QCOMPARE(w.pinSubtitle, QStringLiteral("Week-end au lac · 50,00 USD\nCompte principal · 243000000000101"));
+        // The fee and the total the quote states are read before the PIN.
+        QCOMPARE(w.pinSubtitle, QStringLiteral("Week-end au lac · 50,00 USD\nCompte principal · 243000000000101\n"
+                                               "Frais : 0,50 USD\nTotal débité : 50,50 USD"));
         const QJsonObject quoteBody = w.f.service().requestsTo("POST", "/v1/weekend-passes/purchase/quote").first().json();
         QCOMPARE(quoteBody.value("source_account_id").toString(), QStringLiteral("acc-02"));
         QCOMPARE(quoteBody.value("accept_terms").toBool(), true);
@@ -184,7 +187,7 @@ private Q_SLOTS:
         w.whilePin = [&w] { w.f.session.auth->lock(); };
         page->refund(0);
         QTRY_VERIFY(w.pinAsked == 1);
-        QCOMPARE(w.pinSubtitle, QStringLiteral("Week-end au lac · 10,00 USD\nCompte principal · 243000000000101"));
+        QCOMPARE(w.pinSubtitle, QStringLiteral("Week-end au lac · 10,00 USD\nCompte principal · 243000000000101\nFrais : 0,00 USD"));
         QTRY_VERIFY(!page->busy());
         QVERIFY(w.confirms.isEmpty());
         QVERIFY(page->errorText().isEmpty());
@@ -331,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(w.f.service().requestsTo("POST", "/v1/weekend-passes/redeem/quote").first().json().value("qr_payload").toString(),
                  qr(u'b'));
         QCOMPARE(w.pinTitle, QStringLiteral("Valider et recevoir le versement"));
-        QCOMPARE(w.pinSubtitle, QStringLiteral("Déjeuner · 25,00 USD\nBoutique · 243000000000033"));
+        QCOMPARE(w.pinSubtitle, QStringLiteral("Déjeuner · 25,00 USD\nBoutique · 243000000000033\nFrais : 0,00 USD"));
         QTRY_VERIFY(!page->busy());
         QVERIFY(w.confirms.isEmpty());
     }
