@@ -97,13 +97,12 @@ AuthPageShell {
             onTextEdited: root.screenState.email = text
             onAccepted: passwordField.field.forceActiveFocus()
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: passwordField
             objectName: "login-password"
             Layout.fillWidth: true
             label: "Mot de passe"
             iconName: "lock"
-            password: true
             errorText: root.screenState.passwordError
             onTextEdited: root.screenState.passwordEdited()
             onAccepted: root.screenState.signIn(passwordField.text)
