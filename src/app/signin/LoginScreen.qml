@@ -14,6 +14,8 @@ AuthPageShell {
     // The navigation's extra value: the address the registration used.
     property string initialEmail: ""
     property AuthProvider auth: WalletApp.auth
+    // The page opens on the e-mail field.
+    readonly property Item initialFocus: emailField
     readonly property LoginScreenState screenState: LoginScreenState {
         auth: root.auth
         initialEmail: root.initialEmail
@@ -107,7 +109,7 @@ AuthPageShell {
             onTextEdited: root.screenState.passwordEdited()
             onAccepted: root.screenState.signIn(passwordField.text)
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: codeField
             objectName: "login-code"
             Layout.fillWidth: true
