@@ -27,6 +27,7 @@
 #include "theme/theme_provider.h"
 #include "theme/window_theme.h"
 #include "theme/zorvane_theme.h"
+#include "widgets/secret_field_accessible.h"
 
 #include <QCoroTask>
 #include <QDebug>
@@ -123,6 +124,8 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Qt's own dialogs and menus in French.
     QtTranslations::installFrench();
+    // What a screen reader reads of a secret field, before any item exists.
+    SecretFieldAccessible::install();
     // Qt 6.4 does not look for our modules under the resource prefix itself.
     context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // What QML loads by the first frame, only when the environment asks for

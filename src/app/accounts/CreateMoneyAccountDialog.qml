@@ -46,15 +46,15 @@ Dialog {
             font.pixelSize: 12
             color: ZorvaneTheme.palette.textSecondary
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: pinField
             objectName: "money-account-pin"
             property string accepted: ""
             placeholderText: "PIN transactionnel"
-            echoMode: TextInput.Password
+            revealable: false
             inputMethodHints: Qt.ImhDigitsOnly
             Layout.fillWidth: true
-            Accessible.name: "PIN transactionnel"
+            accessibleName: "PIN transactionnel"
             onTextChanged: {
                 const filtered = root.sheetState ? root.sheetState.filterPin(accepted, text) : accepted
                 accepted = filtered

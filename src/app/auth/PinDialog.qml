@@ -10,6 +10,16 @@ Popup {
     property string title: "Code PIN"
     property string subtitle
     readonly property PinDialogState dialogState: pinState
+    // A screen reader names the dialog by its title (Qt names no popup).
+    function publishName() {
+        if (!contentItem || !contentItem.parent)
+            return
+        contentItem.parent.Accessible.name = title
+        contentItem.parent.Accessible.description = panel.subtitle
+    }
+    onTitleChanged: publishName()
+    onSubtitleChanged: publishName()
+    onAboutToShow: publishName()
 
     modal: true
     closePolicy: Popup.NoAutoClose

@@ -185,6 +185,11 @@ Item {
             // Code cells: only how many digits were typed is drawn.
             Flow {
                 id: cells
+                // Read out as how many digits were typed, never which.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: panel.digitCount === 0 ? "Aucun chiffre saisi sur " + panel.length
+                                 : panel.digitCount + (panel.digitCount > 1 ? " chiffres saisis sur " : " chiffre saisi sur ")
+                                   + panel.length
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: Math.min(content.width, 4 * cellWidth + 3 * spacing)
                 spacing: 10
@@ -242,6 +247,9 @@ Item {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     objectName: "pin-panel-message"
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                    Accessible.ignored: !panel.hasError
                     textFormat: Text.PlainText
                     text: panel.errorText
                     opacity: panel.hasError ? 1 : 0

@@ -59,11 +59,10 @@ Dialog {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: codeField
                 objectName: "cabine-beneficiary-code"
                 label: "Code secret du bénéficiaire"
-                password: true
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                     | Qt.ImhSensitiveData
                 Layout.fillWidth: true

@@ -6,9 +6,11 @@ import Zorvane.Widgets
 import Zorvane.History
 
 // One row of the history: the direction arrow, the title and the day, the
-// signed amount. Inert unless `tappable`; fades and slides in after a delay
-// that grows with its position in the list.
-Item {
+// signed amount. Inert unless `tappable`, else a Tab stop that Return,
+// Enter, Space and a click open, read by a screen reader as a button named
+// by what the row shows; fades and slides in after a delay that grows with
+// its position in the list.
+ZorvaneTile {
     id: root
     property var transaction
     // The live status a detail view fetched, replacing the entry's own.
@@ -27,6 +29,12 @@ Item {
 
     implicitHeight: 68
     implicitWidth: 360
+    radius: 16
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
+    text: [root.shown.label || "", root.shown.detailText || "", root.shown.dateText || "", root.shown.amountText || ""]
+          .filter(t => t.length > 0).join(", ")
+    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
+    onClicked: if (root.tappable) root.tapped()
 
     Rectangle {
         id: card
@@ -91,11 +99,6 @@ Item {
                 Layout.maximumWidth: root.width * 0.45
                 Layout.preferredWidth: Math.min(implicitWidth, root.width * 0.45)
             }
-        }
-
-        TapHandler {
-            enabled: root.tappable
-            onTapped: root.tapped()
         }
 
         transform: Translate { id: slide; x: root.width * 0.04 }

@@ -5,61 +5,57 @@ import Zorvane.Widgets
 import Zorvane.Home
 
 // One quick action of the balance card: an icon in its accent box above a
-// label of two lines at most.
-Rectangle {
+// label of two lines at most; a Tab stop like every tile.
+ZorvaneTile {
     id: root
     property string label: ""
     property string iconName: ""
-    property color tileColor: "#12443E"
     property color accentColor: "#99F6E4"
     property real textScale: 1
     signal activated()
 
+    text: label
     radius: 14
-    color: tileColor
+    tileColor: "#12443E"
     opacity: enabled ? 1 : 0.6
+    padding: 6
     implicitHeight: column.implicitHeight + 16
-    Accessible.role: Accessible.Button
-    Accessible.name: label
+    onClicked: root.activated()
 
-    ColumnLayout {
-        id: column
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 6 }
-        spacing: 4
-        Rectangle {
-            Layout.alignment: Qt.AlignHCenter
-            implicitWidth: 42
-            implicitHeight: 42
-            radius: 12
-            color: Qt.rgba(root.accentColor.r, root.accentColor.g, root.accentColor.b, root.enabled ? 0.14 : 0.08)
-            ZorvaneIcon {
-                anchors.centerIn: parent
-                name: root.iconName
-                size: 24
-                color: root.accentColor
+    contentItem: Item {
+        ColumnLayout {
+            id: column
+            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+            spacing: 4
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 42
+                implicitHeight: 42
+                radius: 12
+                color: Qt.rgba(root.accentColor.r, root.accentColor.g, root.accentColor.b, root.enabled ? 0.14 : 0.08)
+                ZorvaneIcon {
+                    anchors.centerIn: parent
+                    name: root.iconName
+                    size: 24
+                    color: root.accentColor
+                    opacity: root.enabled ? 1 : 0.5
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.preferredHeight: ActionTileMetrics.labelHeight(root.textScale)
+                textFormat: Text.PlainText
+                text: root.label
+                color: "white"
                 opacity: root.enabled ? 1 : 0.5
+                font.pixelSize: 12
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
             }
         }
-        Label {
-            Layout.fillWidth: true
-            Layout.preferredHeight: ActionTileMetrics.labelHeight(root.textScale)
-            textFormat: Text.PlainText
-            text: root.label
-            color: "white"
-            opacity: root.enabled ? 1 : 0.5
-            font.pixelSize: 12
-            font.weight: Font.Bold
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
-        }
-    }
-    MouseArea {
-        anchors.fill: parent
-        enabled: root.enabled
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.activated()
     }
 }

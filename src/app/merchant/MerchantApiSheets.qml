@@ -88,12 +88,11 @@ Item {
             onTextEdited: root.screenState.webhookUrlInput = text
             Layout.fillWidth: true
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: webhookSecret
             objectName: "merchant-api-webhook-secret"
             label: "Secret"
             placeholderText: "Optionnel"
-            password: true
             Layout.fillWidth: true
         }
         ZorvaneButton {

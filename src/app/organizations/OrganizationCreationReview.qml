@@ -86,11 +86,10 @@ Popup {
                 color: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
             }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: pin
                 objectName: "organization-creation-pin"
                 label: "Votre PIN transactionnel"
-                password: true
                 maximumLength: 4
                 inputMethodHints: Qt.ImhDigitsOnly
                 errorText: root.reviewState ? root.reviewState.pinError : ""

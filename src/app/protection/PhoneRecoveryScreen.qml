@@ -163,13 +163,12 @@ FocusedFlowScaffold {
                     errorText: root.screenState.emailError
                     enabled: !root.busy
                 }
-                ZorvaneTextField {
+                ZorvaneSecretField {
                     id: codeField
                     objectName: "phone-recovery-code"
                     Layout.fillWidth: true
                     label: root.screenState.codeLabel
                     iconName: "key"
-                    password: true
                     errorText: root.screenState.codeError
                     enabled: !root.busy
                 }
@@ -182,25 +181,23 @@ FocusedFlowScaffold {
                     errorText: root.screenState.reasonError
                     enabled: !root.busy
                 }
-                ZorvaneTextField {
+                ZorvaneSecretField {
                     id: passwordField
                     objectName: "phone-recovery-password"
                     Layout.fillWidth: true
                     visible: root.screenState.showPasswords
                     label: "Nouveau mot de passe"
                     iconName: "lock"
-                    password: true
                     errorText: root.screenState.passwordError
                     enabled: !root.busy
                 }
-                ZorvaneTextField {
+                ZorvaneSecretField {
                     id: confirmationField
                     objectName: "phone-recovery-password-confirmation"
                     Layout.fillWidth: true
                     visible: root.screenState.showPasswords
                     label: "Confirmer le mot de passe"
                     iconName: "lock"
-                    password: true
                     errorText: root.screenState.confirmationError
                     enabled: !root.busy
                 }

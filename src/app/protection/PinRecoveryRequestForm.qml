@@ -52,13 +52,12 @@ ColumnLayout {
             enabled: !root.formState.busy
             onAccepted: passwordField.field.forceActiveFocus()
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: passwordField
             objectName: "pin-request-password"
             Layout.fillWidth: true
             label: "Mot de passe actuel"
             iconName: "lock"
-            password: true
             errorText: root.formState.passwordError
             enabled: !root.formState.busy
         }

@@ -76,14 +76,13 @@ Dialog {
             width: parent.width
             spacing: 12
             ProtectionNote { objectName: "strong-action-text"; text: root.dialogState.introText }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: passwordField
                 objectName: "strong-action-password"
                 Layout.fillWidth: true
                 visible: !root.dialogState.ended && !root.dialogState.hasCodes
                 label: "Mot de passe actuel"
                 iconName: "lock"
-                password: true
                 errorText: root.dialogState.passwordError
                 enabled: !root.busy
             }

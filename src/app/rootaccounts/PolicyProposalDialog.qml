@@ -115,11 +115,10 @@ Dialog {
                 }
                 Layout.fillWidth: true
             }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: pinField
                 objectName: "register-policy-pin"
                 label: "Votre PIN de transaction"
-                password: true
                 revealable: false
                 maximumLength: 4
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }

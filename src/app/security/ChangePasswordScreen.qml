@@ -50,23 +50,21 @@ FocusedFlowScaffold {
                 opacity: visible ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
             }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: currentField
                 objectName: "change-password-current"
                 Layout.fillWidth: true
                 label: "Mot de passe actuel"
                 iconName: "lock"
-                password: true
                 errorText: root.screenState.currentError
                 onAccepted: newField.field.forceActiveFocus()
             }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: newField
                 objectName: "change-password-new"
                 Layout.fillWidth: true
                 label: "Nouveau mot de passe"
                 iconName: "lock_open"
-                password: true
                 errorText: root.screenState.newError
                 onAccepted: confirmField.field.forceActiveFocus()
             }
@@ -79,13 +77,12 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
             PasswordStrengthMeter { password: newField.text }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: confirmField
                 objectName: "change-password-confirm"
                 Layout.fillWidth: true
                 label: "Confirmer le nouveau mot de passe"
                 iconName: "verified_user_outlined"
-                password: true
                 errorText: root.screenState.confirmationError
                 onAccepted: submitButton.clicked()
             }

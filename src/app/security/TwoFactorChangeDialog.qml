@@ -81,14 +81,13 @@ Dialog {
             wrapMode: Text.Wrap
             Layout.fillWidth: true
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: passwordField
             objectName: "mfa-current-password"
             Layout.fillWidth: true
             visible: !root.moved
             label: "Mot de passe actuel"
             iconName: "lock"
-            password: true
             enabled: !root.busy
         }
         ZorvaneTextField {

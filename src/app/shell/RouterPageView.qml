@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Zorvane.Auth
 import Zorvane.Shell
 import Zorvane.Widgets
@@ -6,20 +7,48 @@ import Zorvane.Widgets
 // One page of the router: its screen (inside the admin capability gate when
 // the route asks for one), kept while the router keeps the page. A screen
 // that fails to build is replaced by the friendly error view; the failure
-// goes to the debug console only.
+// goes to the debug console only. A page shown takes the focus on its
+// first control (or on the control its screen names `initialFocus`), so
+// that the keys and a screen reader start on the page, not where the last
+// one left them; a popup open over it keeps its own.
 Item {
     id: root
     required property RouterPage page
     property bool failed: false
+    property Item screen: null
 
     visible: page !== null && page.pageState.shown
+    onVisibleChanged: if (visible) Qt.callLater(root.focusFirstControl)
+
+    function holds(item, ancestor) {
+        for (let up = item; up; up = up.parent) {
+            if (up === ancestor)
+                return true
+        }
+        return false
+    }
+    function focusFirstControl() {
+        if (!root.visible || !root.Window.window)
+            return
+        const focused = root.Window.activeFocusItem
+        if (focused && (holds(focused, root) || holds(focused, root.Overlay.overlay)))
+            return
+        const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
+        const first = named && named.visible ? named : root.nextItemInFocusChain(true)
+        if (first && first !== root && holds(first, root))
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     Component {
         id: screenComponent
         Loader {
             anchors.fill: parent
             source: root.page ? root.page.source : ""
-            onLoaded: root.page.attach(item)
+            onLoaded: {
+                root.page.attach(item)
+                root.screen = item
+                Qt.callLater(root.focusFirstControl)
+            }
             onStatusChanged: {
                 root.failed = status === Loader.Error
                 if (status === Loader.Error)

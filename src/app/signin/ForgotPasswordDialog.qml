@@ -85,14 +85,13 @@ Dialog {
                 text: root.dialogState.token
                 onTextEdited: root.dialogState.token = text
             }
-            ZorvaneTextField {
+            ZorvaneSecretField {
                 id: newPasswordField
                 objectName: "forgot-password-new"
                 Layout.fillWidth: true
                 visible: root.dialogState.tokenRequested
                 label: "Nouveau mot de passe"
                 iconName: "lock_reset"
-                password: true
             }
         }
     }

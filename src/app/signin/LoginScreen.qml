@@ -14,6 +14,8 @@ AuthPageShell {
     // The navigation's extra value: the address the registration used.
     property string initialEmail: ""
     property AuthProvider auth: WalletApp.auth
+    // The page opens on the e-mail field.
+    readonly property Item initialFocus: emailField
     readonly property LoginScreenState screenState: LoginScreenState {
         auth: root.auth
         initialEmail: root.initialEmail
@@ -97,18 +99,17 @@ AuthPageShell {
             onTextEdited: root.screenState.email = text
             onAccepted: passwordField.field.forceActiveFocus()
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: passwordField
             objectName: "login-password"
             Layout.fillWidth: true
             label: "Mot de passe"
             iconName: "lock"
-            password: true
             errorText: root.screenState.passwordError
             onTextEdited: root.screenState.passwordEdited()
             onAccepted: root.screenState.signIn(passwordField.text)
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: codeField
             objectName: "login-code"
             Layout.fillWidth: true

@@ -81,13 +81,12 @@ AuthPageShell {
             onTextEdited: root.screenState.phone = text
             onAccepted: passwordField.field.forceActiveFocus()
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: passwordField
             objectName: "register-password"
             Layout.fillWidth: true
             label: "Mot de passe"
             iconName: "lock"
-            password: true
             errorText: root.screenState.passwordError
             onAccepted: confirmField.field.forceActiveFocus()
         }
@@ -95,13 +94,12 @@ AuthPageShell {
             objectName: "register-strength"
             password: passwordField.text
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: confirmField
             objectName: "register-confirmation"
             Layout.fillWidth: true
             label: "Confirmer le mot de passe"
             iconName: "lock_reset"
-            password: true
             errorText: root.screenState.confirmationError
             onAccepted: root.screenState.submit(passwordField.text, confirmField.text)
         }
@@ -168,14 +166,13 @@ AuthPageShell {
             Layout.alignment: Qt.AlignHCenter
             onClicked: root.screenState.openResendForm()
         }
-        ZorvaneTextField {
+        ZorvaneSecretField {
             id: resendPasswordField
             objectName: "register-resend-password"
             Layout.fillWidth: true
             visible: root.screenState.showResendForm
             label: "Mot de passe"
             iconName: "lock"
-            password: true
             onAccepted: root.screenState.resendVerification(resendPasswordField.text)
         }
         Item { visible: root.screenState.showResendForm; implicitHeight: 8 }

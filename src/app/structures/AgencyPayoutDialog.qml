@@ -38,11 +38,10 @@ AgencyAdminDialog {
         Layout.fillWidth: true
         onTextEdited: root.dialogState.pickupCode = text
     }
-    ZorvaneTextField {
+    ZorvaneSecretField {
         id: pinField
         objectName: "payout-pin"
         label: "PIN Zorvane à 4 chiffres, si requis"
-        password: true
         maximumLength: 4
         validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
         inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase

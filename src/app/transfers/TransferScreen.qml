@@ -159,6 +159,10 @@ FocusedFlowScaffold {
         MouseArea { anchors.fill: parent; onClicked: card.tapped() }
     }
 
+    ZorvaneFocusFollower {
+        area: flick
+    }
+
     Flickable {
         id: flick
         anchors.fill: parent
@@ -413,6 +417,7 @@ FocusedFlowScaffold {
                 Label { visible: root.screenState.currency === "USD"; text: "$ "; font.pixelSize: 22; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                 ZorvaneTextField {
                     objectName: "transfer-amount"
+                    Accessible.name: root.screenState.amountLabel
                     text: root.screenState.amountText
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     font.pixelSize: 22
@@ -433,22 +438,13 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
 
-            TextArea {
+            ZorvaneTextArea {
                 objectName: "transfer-note"
-                color: ZorvaneTheme.palette.textPrimary
-                placeholderTextColor: ZorvaneTheme.palette.textSecondary
-                padding: 12
-                background: Rectangle {
-                    radius: 12
-                    color: ZorvaneTheme.palette.surfaceAlt
-                    border.color: ZorvaneTheme.palette.border
-                }
                 placeholderText: "Note (optionnel)"
                 text: root.screenState.noteText
-                wrapMode: TextEdit.Wrap
+                maximumLines: 3
                 Layout.fillWidth: true
-                Layout.maximumHeight: 72
-                onTextChanged: if (text !== root.screenState.noteText) root.screenState.noteText = text
+                onTextEdited: if (text !== root.screenState.noteText) root.screenState.noteText = text
             }
 
             OperationPrimaryButton {

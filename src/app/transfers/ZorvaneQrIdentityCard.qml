@@ -80,22 +80,18 @@ Item {
                 objectName: "qr-identity-details"
                 spacing: 0
                 Layout.fillWidth: true
-                TextEdit {
+                ZorvaneSelectableText {
                     visible: root.caption !== ""
                     text: root.caption
-                    readOnly: true
-                    selectByMouse: true
                     color: ZorvaneTheme.palette.textSecondary
                     font.pixelSize: 14
                     horizontalAlignment: Text.AlignRight
                     Layout.fillWidth: true
                     Layout.bottomMargin: 6
                 }
-                TextEdit {
+                ZorvaneSelectableText {
                     objectName: "qr-identity-name"
                     text: root.identity.displayName
-                    readOnly: true
-                    selectByMouse: true
                     wrapMode: TextEdit.Wrap
                     color: ZorvaneTheme.palette.textPrimary
                     font.pixelSize: 17
@@ -111,11 +107,9 @@ Item {
                     Layout.fillWidth: true
                     Layout.topMargin: 7
                 }
-                TextEdit {
+                ZorvaneSelectableText {
                     objectName: "qr-identity-account"
                     text: root.identity.accountNumber
-                    readOnly: true
-                    selectByMouse: true
                     wrapMode: TextEdit.NoWrap
                     color: ZorvaneTheme.palette.textPrimary
                     font.pixelSize: 16
@@ -123,11 +117,9 @@ Item {
                     horizontalAlignment: Text.AlignRight
                     Layout.fillWidth: true
                 }
-                TextEdit {
+                ZorvaneSelectableText {
                     objectName: "qr-identity-phone"
                     text: root.cardState.phoneLine
-                    readOnly: true
-                    selectByMouse: true
                     wrapMode: TextEdit.NoWrap
                     color: ZorvaneTheme.palette.textSecondary
                     font.pixelSize: 15

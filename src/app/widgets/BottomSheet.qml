@@ -9,9 +9,12 @@ Drawer {
     property string heading: ""
     property real maxHeightRatio: 0.65
     default property alias entries: list.data
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.heading }
 
     edge: Qt.BottomEdge
     modal: true
+    // The keyboard goes into the sheet; Tab walks its entries.
+    focus: true
     width: parent ? parent.width : 400
     height: Math.min(column.implicitHeight + 16, (parent ? parent.height : 700) * maxHeightRatio)
     background: Rectangle {

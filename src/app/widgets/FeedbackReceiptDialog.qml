@@ -66,13 +66,10 @@ Dialog {
             id: receiptColumn
             width: root.availableWidth
             spacing: 12
-            TextEdit {
+            ZorvaneSelectableText {
                 objectName: "feedback-receipt-text"
                 width: parent.width
                 text: !root.sessionCurrent ? "" : (root.receipt.detailText.length > 0 ? root.receipt.detailText : root.receipt.shareText)
-                readOnly: true
-                textFormat: TextEdit.PlainText
-                selectByMouse: true
                 wrapMode: TextEdit.Wrap
                 color: ZorvaneTheme.palette.textPrimary
                 font.family: ZorvaneTheme.fontFamily

@@ -38,12 +38,9 @@ Rectangle {
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
-        TextEdit {
+        ZorvaneSelectableText {
             objectName: "reference-row-value"
             text: root.value
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            selectByMouse: true
             font: ZorvaneTheme.text.subtitle.font
             color: ZorvaneTheme.palette.textPrimary
             selectionColor: ZorvaneTheme.palette.primary

@@ -60,9 +60,20 @@ Button {
     Accessible.name: text.length > 0 ? text : iconName
     Accessible.description: busy ? "En cours" : ""
 
-    // Keys would press the button while it works.
-    Keys.onPressed: (event) => { if (root.busy) event.accepted = true }
-    Keys.onReleased: (event) => { if (root.busy) event.accepted = true }
+    // Keys would press the button while it works; Return and Enter press it
+    // as Space does.
+    Keys.onPressed: (event) => {
+        if (root.busy)
+            event.accepted = true
+        else
+            ButtonKeys.pressAsSpace(root, event, true)
+    }
+    Keys.onReleased: (event) => {
+        if (root.busy)
+            event.accepted = true
+        else
+            ButtonKeys.pressAsSpace(root, event, false)
+    }
 
     background: Rectangle {
         id: surface

@@ -14,9 +14,11 @@ Dialog {
     property bool shown: false
     default property alias content: column.data
     signal dismissed()
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
 
     visible: shown
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     // Sized only while shown: a closed sheet follows no window change (the

@@ -62,4 +62,7 @@ ToolButton {
         }
     }
     Accessible.name: toolTipText
+    // Return and Enter press it as Space does.
+    Keys.onPressed: (event) => ButtonKeys.pressAsSpace(root, event, true)
+    Keys.onReleased: (event) => ButtonKeys.pressAsSpace(root, event, false)
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Zorvane.Widgets
 
 // A list row that opens something: Material's row, whose hover and press
 // shade is drawn as the row's own rectangle. Material's row draws that
@@ -10,9 +11,21 @@ import QtQuick.Controls.Material.impl
 // an image of its own, about 2.5 MB for an 800-pixel row, for as long as
 // the row lives. A page of fifty rows held over a hundred megabytes.
 // Its text is shown as written (the style's label reads markup); a row that
-// shows more brings its own contentItem.
+// shows more brings its own contentItem. It is a Tab stop (Qt's row takes
+// no focus), pressed by Return, Enter and Space, with the focus ring over
+// whatever background a row brings.
 ItemDelegate {
     id: control
+
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: text
+    Keys.onPressed: (event) => ButtonKeys.pressAsSpace(control, event, true)
+    Keys.onReleased: (event) => ButtonKeys.pressAsSpace(control, event, false)
+
+    ZorvaneFocusRing {
+        anchors.margins: 1
+        radius: 12
+    }
 
     contentItem: Label {
         text: control.text

@@ -9,6 +9,8 @@ import Zorvane.Widgets
 // pull-to-refresh and operation feedback that follows the header.
 Page {
     id: root
+    // A control reached with Tab scrolls into view.
+    readonly property ZorvaneFocusFollower focusFollower: ZorvaneFocusFollower { area: flick }
     property Item leading: null
     property Item tabBar: null
     property list<Item> actions

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A tab of a page's TabBar: its label as written (the style's forced
 // capitals off); when the tabs share a narrow window a long label takes a
@@ -12,6 +13,10 @@ import Zorvane.Theme
 TabButton {
     id: root
     font.capitalization: Font.MixedCase
+    Accessible.name: text
+    // Return and Enter press it as Space does.
+    Keys.onPressed: (event) => ButtonKeys.pressAsSpace(root, event, true)
+    Keys.onReleased: (event) => ButtonKeys.pressAsSpace(root, event, false)
     font.pixelSize: 14
     font.weight: Font.DemiBold
     contentItem: Label {

@@ -8,7 +8,9 @@ import Zorvane.Widgets
 // The box grows with the text from `minimumLines` to `maximumLines` lines,
 // then the text scrolls inside it. With `submitOnEnter`, Enter gives
 // `submitted()` and Shift+Enter breaks the line; otherwise Enter breaks it.
-// `field` names the text area itself, for code that gives it focus.
+// `field` names the text area itself, for code that gives it focus. Tab and
+// Shift+Tab move the focus on, as in every other field: they never type a
+// tab character.
 FocusScope {
     id: root
 
@@ -131,6 +133,15 @@ FocusScope {
                     event.accepted = false
                 }
             }
+            Accessible.name: root.Accessible.name
+            Accessible.description: root.Accessible.description
+            function moveFocus(forward) {
+                const next = area.nextItemInFocusChain(forward)
+                if (next && next !== area)
+                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            }
+            Keys.onTabPressed: (event) => { event.accepted = true; moveFocus(true) }
+            Keys.onBacktabPressed: (event) => { event.accepted = true; moveFocus(false) }
             Keys.onReturnPressed: (event) => submitKey(event)
             Keys.onEnterPressed: (event) => submitKey(event)
         }
