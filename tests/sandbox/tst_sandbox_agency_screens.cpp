@@ -1,8 +1,9 @@
 // The agency desk through the real pages against the real sandbox program:
 // agence@ lands on the dashboard of Agence Gombe Internationale, funds it
 // from his wallet with the PIN, sends 25 USD abroad for Bintou whose QR he
-// scanned, the first answer dropped on its way back (one debit, the same
-// transfer found again with its pick-up code), sends 20 USD to Goma for
+// scanned (quoted along the agency's 2.5 % route to Brussels and reviewed
+// before both PINs), the first answer dropped on its way back (one debit,
+// the same transfer found again with its pick-up code), sends 20 USD to Goma for
 // Bintou along the agency's national route (reviewed, confirmed with the
 // PIN, funded: one debit of the amount and the route's 3 USD fee), opens
 // the till and reads the revenue report.
@@ -86,17 +87,36 @@ private Q_SLOTS:
                 qWarning("[walk] no submit");
                 return false;
             }
+            // The quote's review before any PIN: the amount, the fee of the
+            // agency's route to Brussels (2.5 %, rounded up to the cent), the
+            // total and who pays it.
+            if (!screens_.waitForText(QStringLiteral("Confirmer le transfert Intl"))) {
+                qWarning("[walk] no review: %s", qPrintable(screens_.screenText()));
+                return false;
+            }
+            const QString review = screens_.screenText();
+            for (const QString &line : {QStringLiteral("Montant à transférer"), QStringLiteral("25,00 USD"),
+                                        QStringLiteral("Frais"), QStringLiteral("0,63 USD"),
+                                        QStringLiteral("Total débité à l’expéditeur"), QStringLiteral("25,63 USD"),
+                                        QStringLiteral("L’expéditeur, en plus du montant")}) {
+                if (!review.contains(line)) {
+                    qWarning("[walk] the review lacks %s: %s", qPrintable(line), qPrintable(review));
+                    return false;
+                }
+            }
+            if (review.contains(QStringLiteral("PIN Expéditeur"))) {
+                qWarning("[walk] a PIN before the review");
+                return false;
+            }
+            screens_.screenshot(QStringLiteral("intl-review"));
+            if (!screens_.click(QStringLiteral("Confirmer")))
+                return false;
             if (!screens_.waitForText(QStringLiteral("PIN Expéditeur")) || !screens_.typePin(pin)
                 || !screens_.waitForText(QStringLiteral("PIN Transfert International")) || !screens_.typePin(pin)) {
                 qWarning("[walk] no PIN: %s", qPrintable(screens_.screenText()));
                 return false;
             }
-            if (!screens_.waitForText(QStringLiteral("Confirmer le transfert Intl"))) {
-                qWarning("[walk] no review: %s", qPrintable(screens_.screenText()));
-                return false;
-            }
-            screens_.screenshot(QStringLiteral("intl-review"));
-            return screens_.click(QStringLiteral("Confirmer"));
+            return true;
         };
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/agency/international-transfer HTTP");
         QVERIFY(send());
@@ -111,8 +131,8 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Transfert international créé avec succès !"), 15000));
         screens_.screenshot(QStringLiteral("intl-done"));
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
-        // One debit: the amount and the counter's 2 % fee.
-        QCOMPARE(before.toDouble() - after.toDouble(), 25.5);
+        // One debit: the amount and the quoted fee.
+        QCOMPARE(before.toDouble() - after.toDouble(), 25.63);
         QVERIFY(screens_.click(QStringLiteral("Terminer")));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

@@ -98,11 +98,14 @@ private Q_SLOTS:
         page->takeCustomer(bintouQr());
         page->setAmountText(QStringLiteral("12,5"));
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
-        QVERIFY(screens_.typePin(pin));
+        // The review first, with exactly what is credited; the PIN after it.
         QVERIFY(QTest::qWaitFor([&] { return page->confirmOpen(); }, 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("12,50 USD")));
+        QVERIFY(!screens_.showsText(QStringLiteral("PIN Dépôt Cash")));
         screens_.screenshot(QStringLiteral("deposit-confirm"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
+        QVERIFY(screens_.waitForText(QStringLiteral("PIN Dépôt Cash")));
+        QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->completionOpen(); }, 20000), qPrintable(screens_.screenText()));
         QVERIFY(page->completionHasReceipt());
         QVERIFY(screens_.waitForText(QStringLiteral("Dépôt confirmé")));

@@ -129,7 +129,9 @@ private Q_SLOTS:
         QCOMPARE(figureUnits(summary.value("total_amount")), 150 * SandboxMoney::unitsPerWhole);
         QCOMPARE(figureUnits(summary.value("agency_fees")), figureUnits(revenue.value("agency_revenue")));
         QCOMPARE(figureUnits(summary.value("zorvane_fees")), figureUnits(revenue.value("zorvane_revenue")));
-        QCOMPARE(figureUnits(summary.value("agency_fees")), 15000); // half of 2 + 1 USD
+        // Half of each fee of the route to Brussels (2.5 %): 2.50 USD for the
+        // seeded 100 USD, 1.25 USD for these 50.
+        QCOMPARE(figureUnits(summary.value("agency_fees")), 18750);
         // The funded transfer waits for its payout; the seeded one was paid.
         QCOMPARE(figureUnits(summary.value("pending_amount")), 50 * SandboxMoney::unitsPerWhole);
         const QJsonArray recent = dashboard.value("recent_transfers").toArray();

@@ -79,6 +79,9 @@ public:
                                                    QString notes, QString openingBalance) const;
     QCoro::Task<OrderedJson> agencyRevenueReport(std::optional<QString> agencyId = std::nullopt) const;
     QCoro::Task<OrderedJson> agencyInternationalTransfer(AgencyInternationalTransferRequest request) const;
+    // What the transfer of this form takes from the sender (amount, fee,
+    // total, who pays the fee); no PIN, no key, nothing moves.
+    QCoro::Task<OrderedJson> quoteAgencyInternationalTransfer(AgencyInternationalTransferRequest request) const;
     QCoro::Task<OrderedJson> agencyConfirmInternational(std::optional<QString> agencyId, QString pickupCode, QString pin,
                                                         QString transferId) const;
     QCoro::Task<OrderedJson> fundAgencyFromWallet(OrderedJson body) const;

@@ -46,21 +46,6 @@ std::optional<qint64> fractionMillionths(const QString &text)
     return value;
 }
 
-// What the route takes on top of the amount, rounded up to the currency's
-// step: the service never undercharges by a fraction of a cent.
-qint64 routeFee(const QString &mode, const QString &percent, const QString &fixed, qint64 units, const QString &currency)
-{
-    qint64 fee = 0;
-    if (mode == u"fixed") {
-        fee = SandboxMoney::parseText(fixed, true).value_or(0);
-    } else {
-        const qint64 millionths = fractionMillionths(percent).value_or(0);
-        fee = (units * millionths + perMillion - 1) / perMillion;
-    }
-    const qint64 step = currencyStep(currency);
-    return (fee + step - 1) / step * step;
-}
-
 QJsonObject routeJson(const QSqlQuery &q)
 {
     return {{QStringLiteral("route_id"), q.value(0).toString()},
@@ -144,7 +129,7 @@ SandboxReply nationalTransfer(SandboxContext &c)
             throw refusal(404, QStringLiteral("Bénéficiaire introuvable. Scannez un QR Zorvane à jour."),
                           QStringLiteral("recipient_not_found"));
 
-        const qint64 fee = routeFee(route.value(8).toString(), route.value(9).toString(), route.value(10).toString(), units,
+        const qint64 fee = SandboxStructures::routeFee(route.value(8).toString(), route.value(9).toString(), route.value(10).toString(), units,
                                     currency);
         if (c.balanceUnits(caller.user.accountId, currency) < units + fee)
             throw refusal(422, QStringLiteral("Solde insuffisant pour ce transfert."), QStringLiteral("insufficient_funds"));
@@ -152,27 +137,22 @@ SandboxReply nationalTransfer(SandboxContext &c)
         const QString id = newId();
         const QString kind = QStringLiteral("agency_transfer");
         const QString held = SandboxLedger::heldPot(QStringLiteral("national_transfer:") + id);
+        // The sender's receipt shows the amount and the route's fee apart:
+        // the fee is the agency's when it holds this currency, the
+        // service's otherwise.
+        const bool agencyHolds =
+            c.store().scalar(QStringLiteral("SELECT balance_currency FROM agencies WHERE id = ?"), {agency}).toString()
+            == currency;
         const SandboxOperation operation = SandboxLedger::move(
             c.store(), {.from = caller.user.accountId,
                         .to = held,
                         .currency = currency,
-                        .units = units + fee,
+                        .units = units,
+                        .fee = fee,
+                        .feeTo = agencyHolds ? SandboxLedger::pot(u"agency", agency) : QString(),
                         .kind = kind,
                         .fromText = QStringLiteral("Transfert national vers %1 (%2 → %3)")
                                         .arg(beneficiary->name(), origin, destination)});
-        // The fee is the agency's when it holds this currency, the
-        // service's otherwise.
-        if (fee > 0) {
-            const bool agencyHolds =
-                c.store().scalar(QStringLiteral("SELECT balance_currency FROM agencies WHERE id = ?"), {agency}).toString()
-                == currency;
-            SandboxLedger::move(c.store(), {.from = held,
-                                            .to = agencyHolds ? SandboxLedger::pot(u"agency", agency) : SandboxLedger::fees(),
-                                            .currency = currency,
-                                            .units = fee,
-                                            .kind = kind,
-                                            .operationId = operation.id});
-        }
         const QString code = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
         c.store().exec(QStringLiteral("INSERT INTO agency_national_transfers (id, agency_id, route_id, sender_id,"
                                       " beneficiary_id, currency, amount_units, fee_units, pickup_code, operation_id, status,"
@@ -237,6 +217,22 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+// What the route takes on top of the amount, rounded up to the currency's
+// step: the service never undercharges by a fraction of a cent.
+qint64 SandboxStructures::routeFee(const QString &mode, const QString &percent, const QString &fixed, qint64 units,
+                                   const QString &currency)
+{
+    qint64 fee = 0;
+    if (mode == u"fixed") {
+        fee = SandboxMoney::parseText(fixed, true).value_or(0);
+    } else {
+        const qint64 millionths = fractionMillionths(percent).value_or(0);
+        fee = (units * millionths + perMillion - 1) / perMillion;
+    }
+    const qint64 step = SandboxHandlers::currencyStep(currency);
+    return (fee + step - 1) / step * step;
+}
 
 QJsonArray SandboxStructures::nationalRoutes(SandboxContext &c, const SandboxCaller &caller, const QString &agencyId,
                                              const QString &currency)
