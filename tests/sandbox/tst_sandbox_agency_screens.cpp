@@ -14,6 +14,8 @@
 #include "agencydesk/agency_dashboard_screen_state.h"
 #include "agencydesk/agency_intl_screen_state.h"
 #include "agencydesk/agency_revenue_screen_state.h"
+#include "history/history_rules.h"
+#include "sandbox/sandbox_client.h"
 #include "transfers/transfer_screen_state.h"
 
 #include <QtTest>
@@ -169,6 +171,12 @@ private Q_SLOTS:
                  qPrintable(page->feedbackTitle() + u' ' + page->feedbackMessage()));
         QCOMPARE(page->confirmTitle(), QStringLiteral("Confirmer le transfert national"));
         QVERIFY2(page->confirmRecipientText().contains(QStringLiteral("Kinshasa → Goma")), qPrintable(page->confirmRecipientText()));
+        // The route's 3 USD fee from the service's quote, and the total,
+        // before the PIN.
+        QVERIFY2(screens_.waitForText(QStringLiteral("3,00 USD")) && screens_.waitForText(QStringLiteral("23,00 USD")),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(page->confirmFeeText(), QStringLiteral("3,00 USD"));
+        QCOMPARE(page->confirmTotalText(), QStringLiteral("23,00 USD"));
         screens_.screenshot(QStringLiteral("national-review"));
         page->answerConfirmation(true);
         QVERIFY(screens_.typePin(pin));
@@ -178,6 +186,16 @@ private Q_SLOTS:
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
         // One debit: the amount and the route's fixed fee.
         QCOMPARE(before.toDouble() - after.toDouble(), 23.0);
+        // Its receipt shows them apart.
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(agence);
+        const HttpResponse history = runTask(client.http.get(QStringLiteral("/wallet/transactions?limit=1")));
+        const QString operation = history.data.value(u"transactions").elements().at(0).value(u"operation_id").toString();
+        const HttpResponse receipt =
+            runTask(client.http.get(QStringLiteral("/wallet/transfer/receipt?operation_id=") + operation));
+        const QList<std::pair<QString, QString>> lines = HistoryRules::receiptLines(receipt.data.value(u"receipt"), QStringLiteral("USD"));
+        QVERIFY(lines.contains(std::pair(QStringLiteral("Montant transféré"), QStringLiteral("20,00 USD"))));
+        QVERIFY(lines.contains(std::pair(QStringLiteral("Frais"), QStringLiteral("3,00 USD"))));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

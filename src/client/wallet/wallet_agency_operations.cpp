@@ -267,6 +267,20 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::createAgencyTransfer(AgencyTran
     co_return co_await postObject(QStringLiteral("/v1/agency/transfer"), std::move(body), std::move(options));
 }
 
+QCoro::Task<OrderedJson> WalletAgencyOperations::quoteAgencyTransfer(AgencyTransferRequest request) const
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("route_id"), text(request.routeId));
+    body.set(QStringLiteral("source_account_id"), text(request.sourceAccountId));
+    putOptional(body, QStringLiteral("agency_id"), request.agencyId);
+    body.set(QStringLiteral("recipient_name"), text(request.recipientName));
+    body.set(QStringLiteral("amount"), amountNumber(request.amount));
+    body.set(QStringLiteral("currency"), text(request.currency));
+    RequestOptions options = actorOptions(request.expectedActorId);
+    options.extras.expectedBusinessAccount = request.sourceAccountId;
+    co_return co_await postObject(QStringLiteral("/v1/agency/transfer/quote"), std::move(body), std::move(options));
+}
+
 QCoro::Task<CabineDashboard> WalletAgencyOperations::getCabineDashboard(std::optional<QString> agencyId) const
 {
     const OrderedJson answer = co_await readDashboard(QStringLiteral("/v1/cabine/dashboard"), std::move(agencyId));

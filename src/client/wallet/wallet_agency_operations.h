@@ -86,6 +86,9 @@ public:
                                                         QString transferId) const;
     QCoro::Task<OrderedJson> fundAgencyFromWallet(OrderedJson body) const;
     QCoro::Task<OrderedJson> createAgencyTransfer(AgencyTransferRequest request) const;
+    // What that national transfer takes from the sender (amount, route fee,
+    // total); its PIN and key unused, nothing moves.
+    QCoro::Task<OrderedJson> quoteAgencyTransfer(AgencyTransferRequest request) const;
 
     // Cash points
     QCoro::Task<CabineDashboard> getCabineDashboard(std::optional<QString> agencyId = std::nullopt) const;

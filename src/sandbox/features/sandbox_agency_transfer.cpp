@@ -82,57 +82,106 @@ void requireStaff(SandboxContext &c, const SandboxCaller &caller, const QString 
         throw refusal(404, QStringLiteral("Agence introuvable."), QStringLiteral("agency_not_found"));
 }
 
+// A national transfer of this body priced along its route: the route's
+// limits and fee, the beneficiary of the scanned QR, the sender's balance.
+struct NationalPrice {
+    qint64 units = 0;
+    qint64 fee = 0;
+    QString currency;
+    QString routeId;
+    QString agency;
+    QString agencyName;
+    QString origin;
+    QString destination;
+    SandboxUser beneficiary;
+};
+
+NationalPrice priceNational(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body)
+{
+    NationalPrice p;
+    if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
+        throw accountForbidden();
+    p.units = requireNumberUnits(body.value(QLatin1String("amount")));
+    p.currency = requireCurrency(body.value(QLatin1String("currency")));
+    requireCurrencyStep(p.units, p.currency);
+
+    QSqlQuery route = c.store().exec(routeColumns + QStringLiteral(" AND r.id = ?"), {bodyText(body, "route_id")});
+    if (!route.next())
+        throw refusal(404, QStringLiteral("Route nationale introuvable ou inactive."), QStringLiteral("route_not_found"));
+    p.routeId = route.value(0).toString();
+    p.agency = route.value(1).toString();
+    p.agencyName = route.value(2).toString();
+    p.origin = route.value(5).toString();
+    p.destination = route.value(6).toString();
+    const QString asked = bodyText(body, "agency_id");
+    if (!asked.isEmpty()) {
+        requireStaff(c, caller, asked);
+        if (asked != p.agency)
+            throw refusal(409, QStringLiteral("Cette route n’appartient pas à l’agence choisie."),
+                          QStringLiteral("route_agency_mismatch"));
+    }
+    if (route.value(7).toString() != p.currency)
+        throw refusal(400, QStringLiteral("La devise ne correspond pas à la route choisie."),
+                      QStringLiteral("currency_mismatch"));
+    const qint64 minimum = SandboxMoney::parseText(route.value(11).toString(), true).value_or(0);
+    const qint64 maximum = SandboxMoney::parseText(route.value(12).toString(), true).value_or(0);
+    if (p.units < minimum || (maximum > 0 && p.units > maximum))
+        throw refusal(400,
+                      QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
+                          .arg(SandboxMoney::text(minimum), SandboxMoney::text(maximum), p.currency),
+                      QStringLiteral("amount_out_of_range"));
+
+    // The beneficiary is the holder of the QR the sender scanned.
+    const QString named = bodyText(body, "recipient_name");
+    if (named.isEmpty())
+        throw refusal(400, QStringLiteral("Scannez le QR du bénéficiaire."), QStringLiteral("recipient_required"));
+    const std::optional<SandboxUser> beneficiary = c.findRecipient(named);
+    if (!beneficiary)
+        throw refusal(404, QStringLiteral("Bénéficiaire introuvable. Scannez un QR Zorvane à jour."),
+                      QStringLiteral("recipient_not_found"));
+    p.beneficiary = *beneficiary;
+
+    p.fee = SandboxStructures::routeFee(route.value(8).toString(), route.value(9).toString(), route.value(10).toString(),
+                                        p.units, p.currency);
+    if (c.balanceUnits(caller.user.accountId, p.currency) < p.units + p.fee)
+        throw refusal(422, QStringLiteral("Solde insuffisant pour ce transfert."), QStringLiteral("insufficient_funds"));
+    return p;
+}
+
+// POST /v1/agency/transfer/quote: what the transfer of this body takes from
+// the sender, before the PIN; nothing moves.
+SandboxReply nationalQuote(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const NationalPrice p = priceNational(c, caller, c.body());
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("amount"), SandboxMoney::text(p.units)},
+                             {QStringLiteral("fee"), SandboxMoney::text(p.fee)},
+                             {QStringLiteral("total_amount"), SandboxMoney::text(p.units + p.fee)},
+                             {QStringLiteral("currency"), p.currency},
+                             {QStringLiteral("fee_payer"), QStringLiteral("sender")},
+                             {QStringLiteral("route_id"), p.routeId},
+                             {QStringLiteral("origin_city"), p.origin},
+                             {QStringLiteral("destination_city"), p.destination},
+                             {QStringLiteral("recipient_name"), p.beneficiary.name()}});
+}
+
 // POST /v1/agency/transfer
 SandboxReply nationalTransfer(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     return c.once(caller, QStringLiteral("agency_transfer"), body, QStringLiteral("pin"), [&]() {
-        if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
-            throw accountForbidden();
-        const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
-        const QString currency = requireCurrency(body.value(QLatin1String("currency")));
-        requireCurrencyStep(units, currency);
-
-        QSqlQuery route = c.store().exec(routeColumns + QStringLiteral(" AND r.id = ?"), {bodyText(body, "route_id")});
-        if (!route.next())
-            throw refusal(404, QStringLiteral("Route nationale introuvable ou inactive."), QStringLiteral("route_not_found"));
-        const QString routeId = route.value(0).toString();
-        const QString agency = route.value(1).toString();
-        const QString agencyName = route.value(2).toString();
-        const QString origin = route.value(5).toString();
-        const QString destination = route.value(6).toString();
-        const QString asked = bodyText(body, "agency_id");
-        if (!asked.isEmpty()) {
-            requireStaff(c, caller, asked);
-            if (asked != agency)
-                throw refusal(409, QStringLiteral("Cette route n’appartient pas à l’agence choisie."),
-                              QStringLiteral("route_agency_mismatch"));
-        }
-        if (route.value(7).toString() != currency)
-            throw refusal(400, QStringLiteral("La devise ne correspond pas à la route choisie."),
-                          QStringLiteral("currency_mismatch"));
-        const qint64 minimum = SandboxMoney::parseText(route.value(11).toString(), true).value_or(0);
-        const qint64 maximum = SandboxMoney::parseText(route.value(12).toString(), true).value_or(0);
-        if (units < minimum || (maximum > 0 && units > maximum))
-            throw refusal(400,
-                          QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
-                              .arg(SandboxMoney::text(minimum), SandboxMoney::text(maximum), currency),
-                          QStringLiteral("amount_out_of_range"));
-
-        // The beneficiary is the holder of the QR the sender scanned.
-        const QString named = bodyText(body, "recipient_name");
-        if (named.isEmpty())
-            throw refusal(400, QStringLiteral("Scannez le QR du bénéficiaire."), QStringLiteral("recipient_required"));
-        const std::optional<SandboxUser> beneficiary = c.findRecipient(named);
-        if (!beneficiary)
-            throw refusal(404, QStringLiteral("Bénéficiaire introuvable. Scannez un QR Zorvane à jour."),
-                          QStringLiteral("recipient_not_found"));
-
-        const qint64 fee = SandboxStructures::routeFee(route.value(8).toString(), route.value(9).toString(), route.value(10).toString(), units,
-                                    currency);
-        if (c.balanceUnits(caller.user.accountId, currency) < units + fee)
-            throw refusal(422, QStringLiteral("Solde insuffisant pour ce transfert."), QStringLiteral("insufficient_funds"));
+        const NationalPrice p = priceNational(c, caller, body);
+        const qint64 units = p.units;
+        const qint64 fee = p.fee;
+        const QString &currency = p.currency;
+        const QString &routeId = p.routeId;
+        const QString &agency = p.agency;
+        const QString &agencyName = p.agencyName;
+        const QString &origin = p.origin;
+        const QString &destination = p.destination;
+        const SandboxUser *beneficiary = &p.beneficiary;
 
         const QString id = newId();
         const QString kind = QStringLiteral("agency_transfer");
@@ -211,6 +260,7 @@ const SandboxFeatureRegistration registration{[] {
                    {gomaRoute, gombe, at});
     };
     feature.routes = {
+        {"POST", "/v1/agency/transfer/quote", nationalQuote},
         {"POST", "/v1/agency/transfer", nationalTransfer, 0, true},
     };
     return feature;
