@@ -131,13 +131,8 @@ InternationalPrice priceInternational(SandboxContext &c, const QString &agency, 
     if (!route.next())
         throw refusal(422, QStringLiteral("L’agence n’a pas de route active vers ce pays."),
                       QStringLiteral("route_not_found"));
-    const qint64 minimum = SandboxMoney::parseText(route.value(3).toString(), true).value_or(0);
-    const qint64 maximum = SandboxMoney::parseText(route.value(4).toString(), true).value_or(0);
-    if (price.units < minimum || (maximum > 0 && price.units > maximum))
-        throw refusal(400,
-                      QStringLiteral("Montant hors des limites de la route (%1 à %2 USD).")
-                          .arg(SandboxMoney::text(minimum), SandboxMoney::text(maximum)),
-                      QStringLiteral("amount_out_of_range"));
+    SandboxStructures::requireWithinRoute(price.units, route.value(3).toString(), route.value(4).toString(),
+                                          QStringLiteral("USD"));
     price.fee = SandboxStructures::routeFee(route.value(0).toString(), route.value(1).toString(),
                                             route.value(2).toString(), price.units, QStringLiteral("USD"));
     const std::optional<SandboxUser> sender = c.findRecipient(bodyText(body, "source_identifier"));

@@ -123,13 +123,7 @@ NationalPrice priceNational(SandboxContext &c, const SandboxCaller &caller, cons
     if (route.value(7).toString() != p.currency)
         throw refusal(400, QStringLiteral("La devise ne correspond pas à la route choisie."),
                       QStringLiteral("currency_mismatch"));
-    const qint64 minimum = SandboxMoney::parseText(route.value(11).toString(), true).value_or(0);
-    const qint64 maximum = SandboxMoney::parseText(route.value(12).toString(), true).value_or(0);
-    if (p.units < minimum || (maximum > 0 && p.units > maximum))
-        throw refusal(400,
-                      QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
-                          .arg(SandboxMoney::text(minimum), SandboxMoney::text(maximum), p.currency),
-                      QStringLiteral("amount_out_of_range"));
+    SandboxStructures::requireWithinRoute(p.units, route.value(11).toString(), route.value(12).toString(), p.currency);
 
     // The beneficiary is the holder of the QR the sender scanned.
     const QString named = bodyText(body, "recipient_name");
@@ -267,6 +261,18 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+void SandboxStructures::requireWithinRoute(qint64 units, const QString &minimum, const QString &maximum,
+                                           const QString &currency)
+{
+    const qint64 low = SandboxMoney::parseText(minimum, true).value_or(0);
+    const qint64 high = SandboxMoney::parseText(maximum, true).value_or(0);
+    if (units < low || (high > 0 && units > high))
+        throw SandboxHandlers::refusal(400,
+                                       QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
+                                           .arg(SandboxMoney::text(low), SandboxMoney::text(high), currency),
+                                       QStringLiteral("amount_out_of_range"));
+}
 
 // What the route takes on top of the amount, rounded up to the currency's
 // step: the service never undercharges by a fraction of a cent.
