@@ -1,8 +1,9 @@
 // The agency desk through the real pages against the real sandbox program:
 // agence@ lands on the dashboard of Agence Gombe Internationale, funds it
 // from his wallet with the PIN, sends 25 USD abroad for Bintou whose QR he
-// scanned, the first answer dropped on its way back (one debit, the same
-// transfer found again with its pick-up code), sends 20 USD to Goma for
+// scanned (quoted along the agency's 2.5 % route to Brussels and reviewed
+// before both PINs), the first answer dropped on its way back (one debit,
+// the same transfer found again with its pick-up code), sends 20 USD to Goma for
 // Bintou along the agency's national route (reviewed, confirmed with the
 // PIN, funded: one debit of the amount and the route's 3 USD fee), opens
 // the till and reads the revenue report.
@@ -13,6 +14,8 @@
 #include "agencydesk/agency_dashboard_screen_state.h"
 #include "agencydesk/agency_intl_screen_state.h"
 #include "agencydesk/agency_revenue_screen_state.h"
+#include "history/history_rules.h"
+#include "sandbox/sandbox_client.h"
 #include "transfers/transfer_screen_state.h"
 
 #include <QtTest>
@@ -86,17 +89,36 @@ private Q_SLOTS:
                 qWarning("[walk] no submit");
                 return false;
             }
+            // The quote's review before any PIN: the amount, the fee of the
+            // agency's route to Brussels (2.5 %, rounded up to the cent), the
+            // total and who pays it.
+            if (!screens_.waitForText(QStringLiteral("Confirmer le transfert Intl"))) {
+                qWarning("[walk] no review: %s", qPrintable(screens_.screenText()));
+                return false;
+            }
+            const QString review = screens_.screenText();
+            for (const QString &line : {QStringLiteral("Montant à transférer"), QStringLiteral("25,00 USD"),
+                                        QStringLiteral("Frais"), QStringLiteral("0,63 USD"),
+                                        QStringLiteral("Total débité à l’expéditeur"), QStringLiteral("25,63 USD"),
+                                        QStringLiteral("L’expéditeur, en plus du montant")}) {
+                if (!review.contains(line)) {
+                    qWarning("[walk] the review lacks %s: %s", qPrintable(line), qPrintable(review));
+                    return false;
+                }
+            }
+            if (review.contains(QStringLiteral("PIN Expéditeur"))) {
+                qWarning("[walk] a PIN before the review");
+                return false;
+            }
+            screens_.screenshot(QStringLiteral("intl-review"));
+            if (!screens_.click(QStringLiteral("Confirmer")))
+                return false;
             if (!screens_.waitForText(QStringLiteral("PIN Expéditeur")) || !screens_.typePin(pin)
                 || !screens_.waitForText(QStringLiteral("PIN Transfert International")) || !screens_.typePin(pin)) {
                 qWarning("[walk] no PIN: %s", qPrintable(screens_.screenText()));
                 return false;
             }
-            if (!screens_.waitForText(QStringLiteral("Confirmer le transfert Intl"))) {
-                qWarning("[walk] no review: %s", qPrintable(screens_.screenText()));
-                return false;
-            }
-            screens_.screenshot(QStringLiteral("intl-review"));
-            return screens_.click(QStringLiteral("Confirmer"));
+            return true;
         };
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/agency/international-transfer HTTP");
         QVERIFY(send());
@@ -111,8 +133,8 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Transfert international créé avec succès !"), 15000));
         screens_.screenshot(QStringLiteral("intl-done"));
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
-        // One debit: the amount and the counter's 2 % fee.
-        QCOMPARE(before.toDouble() - after.toDouble(), 25.5);
+        // One debit: the amount and the quoted fee.
+        QCOMPARE(before.toDouble() - after.toDouble(), 25.63);
         QVERIFY(screens_.click(QStringLiteral("Terminer")));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
@@ -149,6 +171,12 @@ private Q_SLOTS:
                  qPrintable(page->feedbackTitle() + u' ' + page->feedbackMessage()));
         QCOMPARE(page->confirmTitle(), QStringLiteral("Confirmer le transfert national"));
         QVERIFY2(page->confirmRecipientText().contains(QStringLiteral("Kinshasa → Goma")), qPrintable(page->confirmRecipientText()));
+        // The route's 3 USD fee from the service's quote, and the total,
+        // before the PIN.
+        QVERIFY2(screens_.waitForText(QStringLiteral("3,00 USD")) && screens_.waitForText(QStringLiteral("23,00 USD")),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(page->confirmFeeText(), QStringLiteral("3,00 USD"));
+        QCOMPARE(page->confirmTotalText(), QStringLiteral("23,00 USD"));
         screens_.screenshot(QStringLiteral("national-review"));
         page->answerConfirmation(true);
         QVERIFY(screens_.typePin(pin));
@@ -158,6 +186,16 @@ private Q_SLOTS:
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
         // One debit: the amount and the route's fixed fee.
         QCOMPARE(before.toDouble() - after.toDouble(), 23.0);
+        // Its receipt shows them apart.
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(agence);
+        const HttpResponse history = runTask(client.http.get(QStringLiteral("/wallet/transactions?limit=1")));
+        const QString operation = history.data.value(u"transactions").elements().at(0).value(u"operation_id").toString();
+        const HttpResponse receipt =
+            runTask(client.http.get(QStringLiteral("/wallet/transfer/receipt?operation_id=") + operation));
+        const QList<std::pair<QString, QString>> lines = HistoryRules::receiptLines(receipt.data.value(u"receipt"), QStringLiteral("USD"));
+        QVERIFY(lines.contains(std::pair(QStringLiteral("Montant transféré"), QStringLiteral("20,00 USD"))));
+        QVERIFY(lines.contains(std::pair(QStringLiteral("Frais"), QStringLiteral("3,00 USD"))));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

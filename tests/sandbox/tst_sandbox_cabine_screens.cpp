@@ -15,6 +15,8 @@
 #include "cashpointdesk/cabine_revenue_screen_state.h"
 #include "cashpointdesk/cabine_withdraw_screen_state.h"
 #include "deposit/cash_deposit_request_chooser_state.h"
+#include "sandbox/sandbox_client.h"
+#include "shell/formatter.h"
 
 #include <QtTest>
 
@@ -30,8 +32,9 @@ QString bintouBalance(const QString &baseUrl)
     return client.exactBalance(QStringLiteral("USD"));
 }
 
-// Bintou's withdrawal ticket of 10 USD at Cabine Matonge: its code.
-QString bintouTicketAtMatonge(const QString &baseUrl)
+// Bintou's withdrawal ticket of 10 USD at Cabine Matonge: its code (and,
+// when asked, its fee as the quote gave it).
+QString bintouTicketAtMatonge(const QString &baseUrl, QString *fee = nullptr)
 {
     SandboxClient client(baseUrl);
     client.signIn(bintou);
@@ -44,6 +47,8 @@ QString bintouTicketAtMatonge(const QString &baseUrl)
     quoteBody.set(QStringLiteral("agency_id"), cabine.id);
     const HttpResponse quote = runTask(client.http.post(QStringLiteral("/v1/withdrawals/quote"), quoteBody));
     const OrderedJson quoteData = quote.data.value(u"quote");
+    if (fee)
+        *fee = quoteData.value(u"fee_amount").scalarText();
     OrderedJson ticketBody = OrderedJson::object();
     ticketBody.set(QStringLiteral("quote_id"), quoteData.value(u"quote_id").scalarText());
     ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
@@ -98,11 +103,14 @@ private Q_SLOTS:
         page->takeCustomer(bintouQr());
         page->setAmountText(QStringLiteral("12,5"));
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
-        QVERIFY(screens_.typePin(pin));
+        // The review first, with exactly what is credited; the PIN after it.
         QVERIFY(QTest::qWaitFor([&] { return page->confirmOpen(); }, 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("12,50 USD")));
+        QVERIFY(!screens_.showsText(QStringLiteral("PIN Dépôt Cash")));
         screens_.screenshot(QStringLiteral("deposit-confirm"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
+        QVERIFY(screens_.waitForText(QStringLiteral("PIN Dépôt Cash")));
+        QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->completionOpen(); }, 20000), qPrintable(screens_.screenText()));
         QVERIFY(page->completionHasReceipt());
         QVERIFY(screens_.waitForText(QStringLiteral("Dépôt confirmé")));
@@ -194,8 +202,11 @@ private Q_SLOTS:
     // cash and confirms: the receipt can be printed.
     void withdrawalFromTheListReviewedThenHandedOver()
     {
-        const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
+        QString fee;
+        const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl(), &fee);
         QVERIFY(!code.isEmpty());
+        QVERIFY2(balanceUnits(fee) > 0, qPrintable(fee));
+        const QString cabineBefore = demoUsdBalance(screens_.sandbox().baseUrl(), cabine);
         // The ticket's QR names its holder to the cash point's scanner.
         SandboxClient desk(screens_.sandbox().baseUrl());
         desk.signIn(cabine);
@@ -267,6 +278,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !page->completionDialogOpen() && !page->busy(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Traiter un autre ticket")));
         QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
+        // The cash point's balance got the amount and its commission, half
+        // the fee; its latest operation says so, with its direction.
+        const qint64 credited = 10 * 10000 + balanceUnits(fee) / 2;
+        QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), cabine)) - balanceUnits(cabineBefore), credited);
+        auto *dashboard = screens_.open<CabineDashboardScreenState>(QStringLiteral("/cabine"));
+        QVERIFY2(dashboard, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !dashboard->operations().isEmpty() && !dashboard->loading(); }, 15000));
+        const QVariantMap latest = dashboard->operations().at(0).toMap();
+        QCOMPARE(latest.value("amount").toString(),
+                 QStringLiteral("+") + Formatter::formatCurrencyAmount(QString(), credited / 10000.0).trimmed());
+        QVERIFY(latest.value("amount").toString() != QStringLiteral("+10,00"));
+        QVERIFY(latest.value("incoming").toBool());
+        QVERIFY2(latest.value("detail").toString().contains(QStringLiteral("Retrait d’espèces")),
+                 qPrintable(latest.value("detail").toString()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

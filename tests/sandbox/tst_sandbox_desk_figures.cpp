@@ -129,7 +129,9 @@ private Q_SLOTS:
         QCOMPARE(figureUnits(summary.value("total_amount")), 150 * SandboxMoney::unitsPerWhole);
         QCOMPARE(figureUnits(summary.value("agency_fees")), figureUnits(revenue.value("agency_revenue")));
         QCOMPARE(figureUnits(summary.value("zorvane_fees")), figureUnits(revenue.value("zorvane_revenue")));
-        QCOMPARE(figureUnits(summary.value("agency_fees")), 15000); // half of 2 + 1 USD
+        // Half of each fee of the route to Brussels (2.5 %): 2.50 USD for the
+        // seeded 100 USD, 1.25 USD for these 50.
+        QCOMPARE(figureUnits(summary.value("agency_fees")), 18750);
         // The funded transfer waits for its payout; the seeded one was paid.
         QCOMPARE(figureUnits(summary.value("pending_amount")), 50 * SandboxMoney::unitsPerWhole);
         const QJsonArray recent = dashboard.value("recent_transfers").toArray();
@@ -143,6 +145,66 @@ private Q_SLOTS:
             get(agence, QStringLiteral("/v1/notifications?limit=5")).json().value("notifications").toArray().at(0).toObject();
         QCOMPARE(latest.value("title").toString(), QStringLiteral("Transfert international"));
         QCOMPARE(latest.value("type").toString(), QStringLiteral("transaction"));
+    }
+
+    // The international transfer's fee is the agency's own grid for the
+    // route to the destination: what the quote says is what is taken; the
+    // quote refuses what the transfer would refuse, before any PIN.
+    void theInternationalFeeIsTheAgencysOwnGrid_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("Brussels, 2.5 %") << "agence" << "BE" << "Bruxelles" << 100 << 200 << "2.5000" << "";
+        QTest::newRow("Paris, fixed") << "agence" << "FR" << "Paris" << 40 << 200 << "12.5000" << "";
+        QTest::newRow("below the route") << "agence" << "BE" << "Bruxelles" << 5 << 400 << "" << "amount_out_of_range";
+        QTest::newRow("no route") << "agence" << "UG" << "Kampala" << 100 << 422 << "" << "route_not_found";
+        QTest::newRow("short balance") << "bintou" << "BE" << "Bruxelles" << 400 << 422 << "" << "insufficient_funds";
+    }
+    void theInternationalFeeIsTheAgencysOwnGrid()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QString, country);
+        QFETCH(QString, city);
+        QFETCH(int, amount);
+        QFETCH(int, status);
+        QFETCH(QString, fee);
+        QFETCH(QString, code);
+        const QString agence = token(u"agence");
+        const SandboxDemoUser &from = SandboxStore::demoUser(sender);
+        QJsonObject transfer{{QStringLiteral("source_identifier"), from.accountNumber},
+                             {QStringLiteral("recipient_name"), QStringLiteral("Marie Kabila")},
+                             {QStringLiteral("origin_city"), QStringLiteral("Kinshasa")},
+                             {QStringLiteral("destination_city"), city},
+                             {QStringLiteral("destination_country"), country},
+                             {QStringLiteral("amount"), amount},
+                             {QStringLiteral("currency"), QStringLiteral("USD")}};
+        const auto quote = post(agence, QStringLiteral("/v1/agency/international-transfer/quote"), transfer);
+        QCOMPARE(quote.status, status);
+        if (status != 200) {
+            QCOMPARE(quote.json().value("error_code").toString(), code);
+            return;
+        }
+        QCOMPARE(quote.json().value("fee_amount").toString(), fee);
+        QCOMPARE(quote.json().value("fee_payer").toString(), QStringLiteral("sender"));
+        const qint64 total = figureUnits(quote.json().value("total_amount"));
+        QCOMPARE(total, amount * SandboxMoney::unitsPerWhole + figureUnits(QJsonValue(fee)));
+
+        const qint64 before = figureUnits(get(agence, QStringLiteral("/wallet/balance")).json().value("balances")
+                                              .toArray().at(0).toObject().value("balance"));
+        transfer.insert(QStringLiteral("pin"), SandboxStore::demoPin);
+        transfer.insert(QStringLiteral("idempotency_key"), figuresKey());
+        const auto sent = post(agence, QStringLiteral("/v1/agency/international-transfer"), transfer);
+        QVERIFY2(sent.status == 200, sent.body.constData());
+        QCOMPARE(sent.json().value("fee_amount").toString(), fee);
+        QCOMPARE(figureUnits(sent.json().value("total_amount")), total);
+        const qint64 after = figureUnits(get(agence, QStringLiteral("/wallet/balance")).json().value("balances")
+                                             .toArray().at(0).toObject().value("balance"));
+        QCOMPARE(before - after, total);
     }
 
     void aTextWhereTheContractTakesANumberIsRefused_data()

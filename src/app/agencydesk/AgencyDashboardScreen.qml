@@ -74,6 +74,7 @@ ZorvaneSliverScaffold {
     }
 
     StructureFundingDialog { id: funding; screenState: dash }
+    ZorvaneDetailDialog { id: transferDetail }
     AgencyPayoutDialog { id: payout; onSaved: dash.payoutConfirmed() }
     StructureMessageDialog {
         objectName: "agency-message-dialog"
@@ -287,6 +288,7 @@ ZorvaneSliverScaffold {
                     required property var modelData
                     transfer: modelData
                     Layout.fillWidth: true
+                    onOpened: transferDetail.showDetail(modelData.typeLabel || "Transfert", modelData.detailRows)
                 }
             }
         }
@@ -372,6 +374,7 @@ ZorvaneSliverScaffold {
                     required property var modelData
                     transfer: modelData
                     Layout.fillWidth: true
+                    onOpened: transferDetail.showDetail(modelData.typeLabel || "Transfert", modelData.detailRows)
                 }
             }
         }

@@ -38,10 +38,8 @@ ZorvaneSliverScaffold {
         target: intl
         function onNotice(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Error) }
         function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
-        function onReviewRequested(amount, sender, recipient) {
-            review.amount = amount
-            review.sender = sender
-            review.recipient = recipient
+        function onReviewRequested(rows) {
+            review.rows = rows
             review.answered = false
             review.open()
         }
@@ -52,9 +50,8 @@ ZorvaneSliverScaffold {
     Dialog {
         id: review
         objectName: "agency-intl-review"
-        property string amount: ""
-        property string sender: ""
-        property string recipient: ""
+        // The quoted transfer: amount, fee, total, who pays, sender, recipient.
+        property var rows: []
         property bool answered: false
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -82,9 +79,20 @@ ZorvaneSliverScaffold {
         onClosed: answer(false)
         contentItem: ColumnLayout {
             spacing: 10
-            ReferenceRow { label: "Montant à transférer"; value: review.amount; Layout.fillWidth: true }
-            ReferenceRow { label: "Expéditeur (Scanné)"; value: review.sender; Layout.fillWidth: true }
-            ReferenceRow { label: "Destinataire"; value: review.recipient; Layout.fillWidth: true }
+            // A plain Column: a Repeater in a popup's ColumnLayout is not safe here.
+            Column {
+                spacing: 10
+                Layout.fillWidth: true
+                Repeater {
+                    model: review.rows
+                    delegate: ReferenceRow {
+                        required property var modelData
+                        width: parent ? parent.width : 0
+                        label: modelData.label
+                        value: modelData.value
+                    }
+                }
+            }
             RowLayout {
                 spacing: 8
                 Layout.alignment: Qt.AlignRight

@@ -4,14 +4,17 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 
-// One recent transfer of a structure dashboard: the kind's arrow, the
-// title with its status chip (none for an empty status), the time and the
-// currency, and the signed amount at the right. `transfer` holds kind,
-// title, amount, currency, time, status and statusRole.
+// One recent transfer of a structure dashboard: an arrow down in green for
+// money that came in, up for money that left, the title with its status
+// chip (none for an empty status), the time, the type and the currency,
+// and the signed amount at the right in the arrow's colour. `transfer`
+// holds incoming, typeLabel, title, amount, currency, time, status and
+// statusRole. A press asks for its detail.
 Rectangle {
     id: root
     property var transfer: ({})
-    readonly property bool deposit: transfer.kind === "deposit"
+    readonly property bool deposit: transfer.incoming === true
+    signal opened()
     readonly property color chipColor: transfer.statusRole === "success" ? ZorvaneTheme.palette.success
                                      : transfer.statusRole === "warning" ? ZorvaneTheme.palette.warning
                                      : ZorvaneTheme.palette.secondary400
@@ -29,8 +32,9 @@ Rectangle {
         width: parent.width - 24
         spacing: 12
         ZorvaneIcon {
-            name: root.deposit ? "south" : root.transfer.kind === "transfer" ? "send" : "north"
-            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textPrimary
+            objectName: "transfer-direction"
+            name: root.deposit ? "south" : "north"
+            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
         }
         ColumnLayout {
             spacing: 2
@@ -67,7 +71,8 @@ Rectangle {
                 }
             }
             Label {
-                text: (root.transfer.time || "") + " • " + (root.transfer.currency || "")
+                text: [root.transfer.time || "", root.transfer.typeLabel || "", root.transfer.currency || ""]
+                      .filter(part => part.length > 0).join(" • ")
                 textFormat: Text.PlainText
                 font: ZorvaneTheme.text.caption.font
                 color: ZorvaneTheme.palette.textSecondary
@@ -75,10 +80,18 @@ Rectangle {
             }
         }
         Label {
+            objectName: "transfer-amount"
             text: root.transfer.amount || ""
             textFormat: Text.PlainText
             font.bold: true
-            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textPrimary
+            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
         }
     }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.opened()
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: (transfer.title || "") + " " + (transfer.amount || "")
 }

@@ -3,6 +3,7 @@
 #include "client/outcomes/outcome_members.h"
 
 #include "agencydesk/agency_rules.h"
+#include "structures/structure_rules.h"
 #include "auth/auth_provider.h"
 #include "structures/structure_funding.h"
 #include "client/records/agency_dashboard.h"
@@ -270,7 +271,13 @@ QVariantMap AgencyDashboardScreenState::transferTile(int index) const
 {
     const StructureTransfer &t = holders_.wallet->desk()->agencyDashboard()->recentTransfers().at(index);
     const QString status = t.status();
-    return {{QStringLiteral("kind"), status == u"paid" ? QStringLiteral("deposit") : QStringLiteral("transfer")},
+    // The arrow, the sign and the colour all follow whether the money came
+    // in or left.
+    const bool cameIn = StructureRules::transferCameIn(t.operationKind(), status);
+    return {{QStringLiteral("kind"), cameIn ? QStringLiteral("deposit") : QStringLiteral("transfer")},
+            {QStringLiteral("incoming"), cameIn},
+            {QStringLiteral("typeLabel"), StructureRules::transferTypeLabel(t.operationKind())},
+            {QStringLiteral("detailRows"), StructureRules::transferDetailRows(t)},
             {QStringLiteral("title"), AgencyRules::transferTitle(t.recipientName(), t.senderFirstName(),
                                                                  t.senderLastName())},
             {QStringLiteral("amount"), AgencyRules::formatTransferAmount(t.operationKind(), status, t.amount())},

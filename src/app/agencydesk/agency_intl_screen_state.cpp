@@ -2,7 +2,7 @@
 
 #include "auth/auth_provider.h"
 #include "client/core/identifiers.h"
-#include "shell/formatter.h"
+#include "shell/exact_money.h"
 #include "shell/money_input.h"
 #include "shell/validators.h"
 #include "wallet/wallet_desk.h"
@@ -33,15 +33,49 @@ bool isText(const OrderedJson &map, QStringView key)
     return value && value->isString() && !value->toString().isEmpty();
 }
 
+// Ten-thousandths of an exact decimal text of at most four decimals.
+std::optional<qint64> unitsOf(const QString &text)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,12})(?:\\.([0-9]{1,4}))?")));
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toLongLong() * 10000 + match.captured(2).leftJustified(4, u'0').toLongLong();
+}
+
+// The exact text of a quoted amount, given as a text or a number.
+std::optional<QString> exactOf(const OrderedJson &map, QStringView key)
+{
+    const OrderedJson *value = map.find(key);
+    if (!value)
+        return std::nullopt;
+    const QString text = value->isString() ? value->toString().trimmed() : value->isNumber() ? value->numberText() : QString();
+    if (!unitsOf(text))
+        return std::nullopt;
+    return text;
+}
+
+QVariantMap reviewRow(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+// Who the quote says pays the fee; the sender unless it names another.
+QString feePayerText(const OrderedJson &quote)
+{
+    const QString payer = quote.value(u"fee_payer").isString() ? quote.value(u"fee_payer").toString() : QString();
+    if (payer == u"agency")
+        return QStringLiteral("L’agence");
+    return QStringLiteral("L’expéditeur, en plus du montant");
+}
+
 } // namespace
 
 AgencyIntlScreenState::AgencyIntlScreenState(QObject *parent)
     : AgencyIntlScreenState(
           PaymentHolders::fromApp(),
           [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
-          [this](QString amount, QString sender, QString recipient) {
-              return askReview(std::move(amount), std::move(sender), std::move(recipient));
-          },
+          [this](QVariantList rows) { return askReview(std::move(rows)); },
           parent)
 {
 }
@@ -106,10 +140,10 @@ void AgencyIntlScreenState::submit()
     Q_UNUSED(running);
 }
 
-QCoro::Task<bool> AgencyIntlScreenState::askReview(QString amount, QString sender, QString recipient)
+QCoro::Task<bool> AgencyIntlScreenState::askReview(QVariantList rows)
 {
     QPointer<AgencyIntlScreenState> self(this);
-    Q_EMIT reviewRequested(amount, sender, recipient);
+    Q_EMIT reviewRequested(rows);
     const std::optional<bool> answer = co_await qCoro(this, &AgencyIntlScreenState::reviewAnswered);
     co_return self && answer.value_or(false);
 }
@@ -170,21 +204,61 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
     const QString recipient = transfer.recipientName + QStringLiteral(" (") + transfer.destinationCountry
         + QStringLiteral(")");
     const bool ownAccount = sender_->value() == session.userId && transfer.senderIdentity.isEmpty();
-    const double shown = parseMoneyInput(amount_).value_or(0);
+    const auto stop = [this, self]() {
+        if (self) {
+            busy_ = false;
+            Q_EMIT changed();
+        }
+    };
 
     busy_ = true;
     Q_EMIT changed();
     try {
+        // The quote first: the fee of the agency's route, and a short
+        // balance refused before anyone types a PIN.
+        QCoro::Task<std::optional<OrderedJson>> quoting = wallet->desk()->quoteAgencyInternationalTransfer(transfer);
+        const std::optional<OrderedJson> quote = co_await std::move(quoting);
+        if (!current()) {
+            stop();
+            co_return;
+        }
+        if (!quote) {
+            stop();
+            const QString error = serviceMessageMoney(wallet->errorText());
+            Q_EMIT notice(error.isEmpty() ? QStringLiteral("Le devis du transfert international est indisponible.") : error);
+            co_return;
+        }
+        const std::optional<QString> quoted = exactOf(*quote, u"amount");
+        const std::optional<QString> fee = exactOf(*quote, u"fee_amount");
+        const std::optional<QString> total = exactOf(*quote, u"total_amount");
+        // The quote must price what will be sent, and add up.
+        if (!quoted || !fee || !total || unitsOf(*quoted) != unitsOf(*exact)
+            || *unitsOf(*quoted) + *unitsOf(*fee) != *unitsOf(*total)) {
+            stop();
+            Q_EMIT notice(QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez."));
+            co_return;
+        }
+        const QString usd = QStringLiteral("USD");
+        const QVariantList rows{reviewRow(QStringLiteral("Montant à transférer"), financialMoneyText(*quoted, usd)),
+                                reviewRow(QStringLiteral("Frais"), financialMoneyText(*fee, usd)),
+                                reviewRow(QStringLiteral("Total débité à l’expéditeur"), financialMoneyText(*total, usd)),
+                                reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote)),
+                                reviewRow(QStringLiteral("Expéditeur (Scanné)"), senderLabel),
+                                reviewRow(QStringLiteral("Destinataire"), recipient)};
+        QCoro::Task<bool> reviewing = confirm_(rows);
+        const bool confirmed = co_await std::move(reviewing);
+        if (!current() || !confirmed) {
+            stop();
+            co_return;
+        }
         if (!ownAccount) {
             QCoro::Task<std::optional<QString>> asking = askPin_(
                 QStringLiteral("PIN Expéditeur"),
-                QStringLiteral("Le titulaire ou le mandataire autorisé confirme le débit du compte scanné."));
+                QStringLiteral("Le titulaire ou le mandataire autorisé confirme le débit de ")
+                    + financialMoneyText(*total, usd) + QStringLiteral(" du compte scanné."));
             const std::optional<QString> senderPin = co_await std::move(asking);
             if (!current() || !senderPin) {
-                if (self) {
-                    busy_ = false;
-                    Q_EMIT changed();
-                }
+                stop();
                 co_return;
             }
             transfer.senderPin = *senderPin;
@@ -195,22 +269,11 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
                         QStringLiteral("Confirmez ce transfert international par votre code PIN."));
             const std::optional<QString> agentPin = co_await std::move(asking);
             if (!current() || !agentPin) {
-                if (self) {
-                    busy_ = false;
-                    Q_EMIT changed();
-                }
+                transfer.senderPin.fill(u'0');
+                stop();
                 co_return;
             }
             transfer.pin = *agentPin;
-        }
-        QCoro::Task<bool> reviewing = confirm_(Formatter::formatAmount(shown), senderLabel, recipient);
-        const bool confirmed = co_await std::move(reviewing);
-        if (!current() || !confirmed) {
-            if (self) {
-                busy_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
         }
         QCoro::Task<std::optional<OrderedJson>> sending = wallet->desk()->agencyInternationalTransfer(transfer);
         transfer.pin.fill(u'0');
@@ -236,7 +299,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             Q_EMIT kycRefused(data);
             co_return;
         }
-        const QString error = wallet->errorText();
+        const QString error = serviceMessageMoney(wallet->errorText());
         Q_EMIT notice(error.isEmpty() ? QStringLiteral("Erreur lors du transfert international") : error);
     } catch (...) {
         if (!self)

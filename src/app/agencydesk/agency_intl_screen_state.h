@@ -2,8 +2,10 @@
 
 // The counter form of an international transfer sent for a customer who
 // pays from his own account: the scanned sender, the recipient, the cities,
-// the destination country and the amount in USD, the sender's and the
-// agent's PINs, the review, and the pick-up code of the funded transfer.
+// the destination country and the amount in USD; then the service's quote
+// (a short balance or an amount outside the route is refused there), the
+// review of the amount, the fee, the total and who pays it, the sender's
+// and the agent's PINs, and the pick-up code of the funded transfer.
 // The desk keeps one idempotency key per unchanged form, so a repeated
 // submission (also after leaving and reopening the page) is the same
 // transfer.
@@ -37,8 +39,9 @@ class AgencyIntlScreenState : public QObject
     Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
 
 public:
-    // The review: true only when the agent pressed "Confirmer".
-    using ConfirmAsk = std::function<QCoro::Task<bool>(QString amount, QString sender, QString recipient)>;
+    // The review of the quoted transfer, as { label, value } rows: true only
+    // when the agent went on to the PINs.
+    using ConfirmAsk = std::function<QCoro::Task<bool>(QVariantList rows)>;
 
     explicit AgencyIntlScreenState(QObject *parent = nullptr);
     AgencyIntlScreenState(PaymentHolders holders, PinAsk askPin, ConfirmAsk confirm, QObject *parent = nullptr);
@@ -70,7 +73,7 @@ Q_SIGNALS:
     void changed();
     // A danger notice.
     void notice(const QString &text);
-    void reviewRequested(const QString &amount, const QString &sender, const QString &recipient);
+    void reviewRequested(const QVariantList &rows);
     void reviewAnswered(bool confirmed);
     void succeeded(const QString &message);
     void kycRefused(const QVariantMap &kycData);
@@ -79,7 +82,7 @@ Q_SIGNALS:
 private:
     bool validate();
     QString selectedAgency() const;
-    QCoro::Task<bool> askReview(QString amount, QString sender, QString recipient);
+    QCoro::Task<bool> askReview(QVariantList rows);
 
     PaymentHolders holders_;
     PinAsk askPin_;

@@ -3,6 +3,7 @@
 #include "client/outcomes/outcome_members.h"
 
 #include "agencydesk/agency_rules.h"
+#include "structures/structure_rules.h"
 #include "payments/payment_context.h"
 #include "shell/display_labels.h"
 #include "shell/formatter.h"
@@ -83,7 +84,10 @@ QVariantMap AgencyRevenueScreenState::summaryTile(const OrderedJson &row)
 
 QVariantMap AgencyRevenueScreenState::operationCard(const OrderedJson &row)
 {
-    return card(kindAndCurrency(row), count(row, u"operations_count") + QStringLiteral(" ops | volume ") + money(row, u"volume"), row,
+    return card(kindAndCurrency(row),
+                StructureRules::operationCount(count(row, u"operations_count").toLongLong()) + QStringLiteral(" | volume ")
+                    + money(row, u"volume"),
+                row,
                 u"gross_fees", u"zorvane_revenue", u"agency_revenue");
 }
 

@@ -83,32 +83,12 @@ QString formatTimeAgo(const QString &createdAt, const QDateTime &now)
         at = QDateTime::fromString(createdAt, Qt::ISODate);
     if (!at.isValid() || !now.isValid())
         return QString();
-    const qint64 minutes = at.msecsTo(now) / 60000; // truncated toward zero
-    if (minutes < 1)
-        return QStringLiteral("À l'instant");
-    if (minutes < 60)
-        return QStringLiteral("Il y a %1m").arg(minutes);
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QStringLiteral("Il y a %1h").arg(hours);
-    const qint64 days = hours / 24;
-    if (days <= 6)
-        return QStringLiteral("Il y a %1j").arg(days);
-    return QStringLiteral("Il y a %1sem").arg(days / 7);
+    return Formatter::timeAgo(at, now);
 }
 
 QString formatTransferAmount(const QString &operationKind, const QString &status, double amount)
 {
-    bool plus = false;
-    if (operationKind == u"cash_withdrawal" || operationKind == u"international_payout")
-        plus = true;
-    else if (operationKind == u"cash_deposit" || operationKind == u"international_transfer")
-        plus = false;
-    else
-        plus = status == u"paid";
-    // The French number without its currency, shown beside it.
-    return (plus ? QStringLiteral("+") : QStringLiteral("-"))
-        + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
+    return StructureRules::signedTransferAmount(operationKind, status, amount);
 }
 
 QString formatMoney(const QString &currency, double amount)

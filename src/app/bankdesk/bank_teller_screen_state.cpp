@@ -570,15 +570,7 @@ QString BankTellerScreenState::timeAgo(const QString &time, const QDateTime &now
     const std::optional<QDateTime> at = ConfirmedReceipt::parseDate(time);
     if (!at || !at->isValid())
         return QString();
-    const qint64 minutes = at->secsTo(now) / 60;
-    if (minutes < 1)
-        return QStringLiteral("À l’instant");
-    if (minutes < 60)
-        return QStringLiteral("Il y a %1 min").arg(minutes);
-    const qint64 hours = minutes / 60;
-    if (hours > 23)
-        return QStringLiteral("Il y a %1j").arg(hours / 24);
-    return QStringLiteral("Il y a %1h").arg(hours);
+    return Formatter::timeAgo(*at, now);
 }
 
 QString BankTellerScreenState::formatAmount(const BankTicket &ticket)

@@ -1,5 +1,6 @@
 #include "bankdesk/bank_ticket_processing.h"
 
+#include "shell/exact_money.h"
 #include "auth/auth_provider.h"
 #include "bankdesk/bank_ticket_actions_state.h"
 #include "bankdesk/bank_withdrawal_complement.h"
@@ -151,7 +152,8 @@ qint64 BankTicketProcessing::resetEpoch() const
 
 void BankTicketProcessing::say(const QString &text, int tone, const QString &key)
 {
-    Q_EMIT notice(text, tone, key);
+    // A reason in the service's words shows its amounts in the shared form.
+    Q_EMIT notice(serviceMessageMoney(text), tone, key);
 }
 
 void BankTicketProcessing::start(QCoro::Task<void> task)

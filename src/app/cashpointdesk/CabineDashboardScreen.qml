@@ -51,6 +51,7 @@ ZorvaneSliverScaffold {
         }
     }
 
+    ZorvaneDetailDialog { id: operationDetail }
     CashServicePointQrDialog {
         id: qrDialog
         objectName: "cabine-qr-dialog"
@@ -432,6 +433,7 @@ ZorvaneSliverScaffold {
                     required property var modelData
                     operation: modelData
                     Layout.fillWidth: true
+                    onOpened: operationDetail.showDetail(modelData.typeLabel || "Opération", modelData.detailRows)
                 }
             }
         }
@@ -548,6 +550,7 @@ ZorvaneSliverScaffold {
                     required property var modelData
                     operation: modelData
                     Layout.fillWidth: true
+                    onOpened: operationDetail.showDetail(modelData.typeLabel || "Opération", modelData.detailRows)
                 }
             }
         }

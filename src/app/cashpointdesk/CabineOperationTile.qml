@@ -4,10 +4,13 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 
-// One latest operation of the cash point.
+// One latest operation of the cash point: its direction's arrow, its
+// title and status, the time, type and currency, its signed amount. A
+// press asks for its detail.
 Rectangle {
     id: root
     property var operation: ({})
+    signal opened()
     readonly property color statusColor: operation.statusTone === "success" ? ZorvaneTheme.palette.success
                                        : operation.statusTone === "warning" ? ZorvaneTheme.palette.warning
                                        : ZorvaneTheme.palette.textSecondary
@@ -22,9 +25,11 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 12
         spacing: 12
+        // Down in green for money that came in, up for money that left.
         ZorvaneIcon {
-            name: root.operation.deposit ? "south" : "send"
-            color: root.operation.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.primary
+            objectName: "operation-direction"
+            name: root.operation.incoming ? "south" : "north"
+            color: root.operation.incoming ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
         }
         ColumnLayout {
             spacing: 2
@@ -64,9 +69,17 @@ Rectangle {
         }
         Label {
             textFormat: Text.PlainText
+            objectName: "operation-amount"
             text: root.operation.amount
             font.bold: true
-            color: root.operation.paid ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textPrimary
+            color: root.operation.incoming ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
         }
     }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.opened()
+    }
+    Accessible.role: Accessible.Button
+    Accessible.name: (operation.title || "") + " " + (operation.amount || "")
 }

@@ -6,12 +6,14 @@
 #include "auth/auth_provider.h"
 #include "structures/structure_funding.h"
 #include "cashpointdesk/cabine_rules.h"
+#include "structures/structure_rules.h"
 #include "client/core/identifiers.h"
 #include "client/records/cabine_dashboard.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 using CabineRules::numberOf;
@@ -390,13 +392,22 @@ QVariantList CabineDashboardScreenState::operations() const
         const QString tone = status == u"paid" || status == u"completed" ? QStringLiteral("success")
             : status == u"pending" || status == u"issued"               ? QStringLiteral("warning")
                                                                          : QStringLiteral("neutral");
+        // The arrow, the sign and the colour all follow whether the money
+        // came in or left.
+        const bool cameIn = StructureRules::transferCameIn(t.operationKind(), status);
+        const QString type = StructureRules::transferTypeLabel(t.operationKind());
         out.append(QVariantMap{{QStringLiteral("title"), title},
-                               {QStringLiteral("deposit"), status == u"paid"},
+                               {QStringLiteral("deposit"), cameIn},
+                               {QStringLiteral("incoming"), cameIn},
+                               {QStringLiteral("typeLabel"), type},
+                               {QStringLiteral("detailRows"), StructureRules::transferDetailRows(t)},
                                {QStringLiteral("status"), status},
                                {QStringLiteral("statusLabel"), status.isEmpty() ? QString() : DisplayLabels::status(status)},
                                {QStringLiteral("statusTone"), tone},
-                               {QStringLiteral("detail"), CabineRules::timeAgo(t.createdAtText(), now)
-                                    + QStringLiteral(" • ") + t.currency()},
+                               {QStringLiteral("detail"), QStringList{CabineRules::timeAgo(t.createdAtText(), now), type,
+                                                                      t.currency()}
+                                                              .filter(QRegularExpression(QStringLiteral("\\S")))
+                                                              .join(QStringLiteral(" • "))},
                                {QStringLiteral("amount"), CabineRules::signedAmount(t.operationKind(), status, t.amount())},
                                {QStringLiteral("paid"), status == u"paid"}});
     }

@@ -326,7 +326,7 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
             }
         }
     } catch (const WalletException &error) {
-        failure = error.message();
+        failure = serviceMessageMoney(error.message());
     } catch (...) {
         failure = QStringLiteral("Erreur lors du dépôt cash");
     }
@@ -391,7 +391,7 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
             }
         }
     } catch (const WalletException &error) {
-        failure = error.message();
+        failure = serviceMessageMoney(error.message());
     } catch (...) {
         failure = QStringLiteral("Erreur lors du dépôt cash");
     }
@@ -459,9 +459,17 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
     Q_EMIT changed();
     QString failure;
     try {
+        // The review first, then the PIN: what the confirmation shows is
+        // what is sent, the exact amount.
+        confirmAmount_ = financialMoneyText(*amount, currency);
+        dialogScope_ = scope;
+        QCoro::Task<bool> asking = ask(Dialog::Confirm);
+        const bool confirmed = co_await std::move(asking);
+        if (!self)
+            co_return;
         std::optional<QString> pin;
-        bool go = true;
-        if (pinRequired) {
+        bool go = confirmed && current(scope);
+        if (go && pinRequired) {
             QCoro::Task<std::optional<QString>> pinAsk =
                 askPin_(QStringLiteral("PIN Dépôt Cash"), QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
             pin = co_await std::move(pinAsk);
@@ -470,14 +478,7 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
             go = pin.has_value();
         }
         if (go && current(scope)) {
-            // What the confirmation shows is what is sent: the exact amount.
-            confirmAmount_ = financialMoneyText(*amount, currency);
-            dialogScope_ = scope;
-            QCoro::Task<bool> asking = ask(Dialog::Confirm);
-            const bool confirmed = co_await std::move(asking);
-            if (!self)
-                co_return;
-            if (confirmed && current(scope) && wallet) {
+            if (wallet) {
                 std::optional<CashOperationReceipt> kept;
                 const WalletDesk::ReceiptCallback onReceipt = [&kept](const OrderedJson &receipt) {
                     kept = CashOperationReceipt::fromJson(receipt, CashReceiptKind::Deposit,
@@ -516,7 +517,7 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
                         wallet->clearKycException();
                         Q_EMIT kycRefused(data);
                     } else {
-                        const QString error = wallet->errorText();
+                        const QString error = serviceMessageMoney(wallet->errorText());
                         failure = error.isEmpty() ? QStringLiteral("Erreur lors du dépôt cash") : error;
                     }
                 }

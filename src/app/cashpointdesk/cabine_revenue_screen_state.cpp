@@ -1,6 +1,7 @@
 #include "cashpointdesk/cabine_revenue_screen_state.h"
 
 #include "cashpointdesk/cabine_rules.h"
+#include "structures/structure_rules.h"
 #include "client/json/ordered_json.h"
 #include "shell/display_labels.h"
 #include "shell/formatter.h"
@@ -121,8 +122,8 @@ QCoro::Task<void> CabineRevenueScreenState::reloadTask()
     }
     byOperation_.clear();
     for (const OrderedJson &row : objectsOf(report, u"by_operation")) {
-        const QString detail = QString::number(std::llround(numberOf(row.value(u"operations_count"))))
-            + QStringLiteral(" ops | volume ") + revenueMoney(numberOf(row.value(u"volume")), row);
+        const QString detail = StructureRules::operationCount(std::llround(numberOf(row.value(u"operations_count"))))
+            + QStringLiteral(" | volume ") + revenueMoney(numberOf(row.value(u"volume")), row);
         byOperation_.append(card(row, detail, u"gross_fees", u"cabine_revenue", u"zorvane_revenue"));
     }
     recent_.clear();

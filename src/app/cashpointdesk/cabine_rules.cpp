@@ -45,14 +45,7 @@ QString balanceCardMoney(double value, const QString &currency)
 
 QString signedAmount(const QString &operationKind, const QString &status, double amount)
 {
-    bool plus = status == u"paid";
-    if (operationKind == u"cash_withdrawal" || operationKind == u"international_payout")
-        plus = true;
-    else if (operationKind == u"cash_deposit" || operationKind == u"international_transfer")
-        plus = false;
-    // The French number without its currency, shown beside it.
-    return (plus ? QStringLiteral("+") : QStringLiteral("-"))
-        + Formatter::formatCurrencyAmount(QString(), std::abs(amount)).trimmed();
+    return StructureRules::signedTransferAmount(operationKind, status, amount);
 }
 
 QString timeAgo(const QString &createdAt, const QDateTime &now)
@@ -64,18 +57,7 @@ QString timeAgo(const QString &createdAt, const QDateTime &now)
         when = QDateTime::fromString(createdAt.trimmed(), Qt::ISODate);
     if (!when.isValid())
         return QString();
-    const qint64 minutes = when.secsTo(now) / 60;
-    if (minutes < 1)
-        return QStringLiteral("À l'instant");
-    if (minutes < 60)
-        return QStringLiteral("Il y a %1m").arg(minutes);
-    const qint64 hours = minutes / 60;
-    if (hours < 24)
-        return QStringLiteral("Il y a %1h").arg(hours);
-    const qint64 days = hours / 24;
-    if (days < 7)
-        return QStringLiteral("Il y a %1j").arg(days);
-    return QStringLiteral("Il y a %1sem").arg(days / 7);
+    return Formatter::timeAgo(when, now);
 }
 
 QString revenueMoney(double value)

@@ -48,7 +48,7 @@ QString errorText(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const WalletException &error) {
-        return error.message();
+        return serviceMessageMoney(error.message());
     } catch (...) {
     }
     return unknownText;
@@ -891,7 +891,7 @@ QCoro::Task<void> CabineWithdrawScreenState::loadPendingTask(bool more)
             total_ = whole && total >= 0 ? total : int(pending_.size());
         }
     } catch (const WalletException &error) {
-        failure = error.message();
+        failure = serviceMessageMoney(error.message());
     } catch (...) {
         failure = unknownText;
     }

@@ -174,7 +174,7 @@ void CabineNetworkScreenState::leave(const std::shared_ptr<bool> &alive, std::ex
         try {
             std::rethrow_exception(failure);
         } catch (const WalletException &error) {
-            message_ = error.message();
+            message_ = serviceMessageMoney(error.message());
         } catch (...) {
             message_ = cabineNetworkConnectionText;
         }

@@ -3,6 +3,7 @@
 #include "discover/discover_item.h"
 #include "support/transaction_support_service.h"
 
+#include "shell/exact_money.h"
 #include "shell/formatter.h"
 
 #include <QDateTime>
@@ -80,7 +81,8 @@ QString titleOf(const OrderedJson &entry)
 
 QString messageOf(const OrderedJson &entry)
 {
-    return entry.value(u"message").scalarText();
+    // The service's words, its amounts in the shared form.
+    return serviceMessageMoney(entry.value(u"message").scalarText());
 }
 
 QString dateOf(const OrderedJson &entry)

@@ -23,7 +23,8 @@ std::optional<Destination> destinationOf(const OrderedJson &entry, bool userPerm
 
 // The badge: the count, "99+" from 100; empty for none.
 QString badgeText(qint64 count);
-// The entry's title ("Notification" when missing or null) and message.
+// The entry's title ("Notification" when missing or null) and message (its
+// amounts in the shared form, serviceMessageMoney).
 QString titleOf(const OrderedJson &entry);
 QString messageOf(const OrderedJson &entry);
 // `sent_at` as "dd/MM HH:mm" in the device's local time; the text as

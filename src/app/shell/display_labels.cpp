@@ -157,6 +157,7 @@ QString DisplayLabels::operationKind(QStringView word)
         {QStringLiteral("internal_transfer"), QStringLiteral("Transfert interne")},
         {QStringLiteral("international_transfer"), QStringLiteral("Transfert international")},
         {QStringLiteral("international_payout"), QStringLiteral("Paiement international")},
+        {QStringLiteral("agency_transfer"), QStringLiteral("Transfert national")},
         {QStringLiteral("exchange"), QStringLiteral("Change")},
         {QStringLiteral("currency_exchange"), QStringLiteral("Change")},
         {QStringLiteral("payment"), QStringLiteral("Paiement")},

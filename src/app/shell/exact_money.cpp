@@ -97,3 +97,32 @@ QString financialPercentText(QStringView percent)
     return (minus && !isZero ? QStringLiteral("-") : QString()) + groupedByThousands(whole)
         + (decimals.isEmpty() ? QString() : u',' + decimals) + QStringLiteral("\u00a0%");
 }
+
+QString serviceMessageMoney(const QString &message)
+{
+    // An amount, or a range of two ("10.0000 à 1500.0000"), then its
+    // currency code; not a piece of a longer number, a date or a reference
+    // on either side.
+    static const QRegularExpression amount(QStringLiteral(
+        "(?<![0-9A-Za-z.,:/-])(-?[0-9]+(?:\\.[0-9]{1,4})?)(?: (à|et|-) (-?[0-9]+(?:\\.[0-9]{1,4})?))? (USD|CDF)(?![0-9A-Za-z])"));
+    QString shown;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator it = amount.globalMatch(message);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString currency = match.captured(4);
+        shown += QStringView(message).mid(from, match.capturedStart() - from);
+        if (match.hasCaptured(3)) {
+            // The first end of a range without its currency: "10,00 à 1 500,00 USD".
+            QString low = financialMoneyText(match.captured(1), currency);
+            low.chop(currency.size() + 1);
+            shown += low + u' ' + match.captured(2) + u' ';
+            shown += financialMoneyText(match.captured(3), currency);
+        } else {
+            shown += financialMoneyText(match.captured(1), currency);
+        }
+        from = match.capturedEnd();
+    }
+    shown += QStringView(message).mid(from);
+    return shown;
+}

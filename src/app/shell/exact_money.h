@@ -18,3 +18,8 @@ QString financialMoneyText(const QVariant &value, QStringView currency);
 // no-break space before the sign); "— %" for a text that is no plain
 // decimal number.
 QString financialPercentText(QStringView percent);
+
+// A message of the service with its amounts in the shared form: every
+// decimal amount directly followed by a currency code ("10.0000 USD",
+// "41.5 CDF") becomes "10,00 USD"; every other number stays as written.
+QString serviceMessageMoney(const QString &message);

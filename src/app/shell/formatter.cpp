@@ -86,3 +86,21 @@ QString Formatter::formatServiceTime(const QString &text, ZonelessTime zoneless)
         return QStringLiteral("\u2014");
     return formatKinshasa(at, QStringLiteral("dd/MM/yyyy HH:mm"));
 }
+
+QString Formatter::timeAgo(const QDateTime &at, const QDateTime &now)
+{
+    if (!at.isValid() || !now.isValid())
+        return QString();
+    const qint64 minutes = at.secsTo(now) / 60; // truncated toward zero
+    if (minutes < 1)
+        return QStringLiteral("À l’instant");
+    if (minutes < 60)
+        return QStringLiteral("Il y a %1 min").arg(minutes);
+    const qint64 hours = minutes / 60;
+    if (hours < 24)
+        return QStringLiteral("Il y a %1h").arg(hours);
+    const qint64 days = hours / 24;
+    if (days < 7)
+        return QStringLiteral("Il y a %1j").arg(days);
+    return QStringLiteral("Il y a %1 sem.").arg(days / 7);
+}

@@ -188,10 +188,10 @@ QVariantList AgencyAdminScreenState::stats() const
                            {QStringLiteral("tone"), tone}};
     };
     return {tile(QStringLiteral("Transferts"), QString::number(transfers), QStringLiteral("swap_horiz"), QStringLiteral("success")),
-            tile(QStringLiteral("Volume"), formatStatAmount(volume), QStringLiteral("payments"), QStringLiteral("primary")),
+            tile(QStringLiteral("Volume"), deskCompactDollars(volume), QStringLiteral("payments"), QStringLiteral("primary")),
             tile(QStringLiteral("Guichets"), QString::number(locationList().size()), QStringLiteral("storefront"),
                  QStringLiteral("warning")),
-            tile(QStringLiteral("Frais nets"), formatStatAmount(fees), QStringLiteral("percent"), QStringLiteral("accent"))};
+            tile(QStringLiteral("Frais nets"), deskCompactDollars(fees), QStringLiteral("percent"), QStringLiteral("accent"))};
 }
 
 QVariantList AgencyAdminScreenState::locationRows() const

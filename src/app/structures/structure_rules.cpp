@@ -1,6 +1,8 @@
 #include "structure_rules.h"
 
 #include "client/core/identifiers.h"
+#include "client/records/structure_dashboard.h"
+#include "shell/display_labels.h"
 #include "shell/exact_money.h"
 #include "shell/formatter.h"
 
@@ -44,6 +46,51 @@ QString deskCompactDollars(double value)
 {
     // A sum of real numbers, shown to the cent.
     return Formatter::formatCurrencyAmount(u"USD", std::round(value * 100) / 100);
+}
+
+QString operationCount(qint64 count)
+{
+    return QString::number(count) + (count == 1 || count == -1 ? QStringLiteral(" opération") : QStringLiteral(" opérations"));
+}
+
+bool transferCameIn(const QString &operationKind, const QString &status)
+{
+    if (operationKind == u"cash_withdrawal" || operationKind == u"international_payout")
+        return true;
+    if (operationKind == u"cash_deposit" || operationKind == u"international_transfer")
+        return false;
+    return status == u"paid";
+}
+
+QString signedTransferAmount(const QString &operationKind, const QString &status, double amount)
+{
+    // The French number without its currency, shown beside it.
+    return (transferCameIn(operationKind, status) ? QStringLiteral("+") : QStringLiteral("-"))
+        + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
+}
+
+QString transferTypeLabel(const QString &operationKind)
+{
+    return operationKind.trimmed().isEmpty() ? QString() : DisplayLabels::operationKind(operationKind.trimmed());
+}
+
+QVariantList transferDetailRows(const StructureTransfer &transfer)
+{
+    QVariantList rows;
+    const auto add = [&rows](const QString &label, const QString &value) {
+        if (!value.trimmed().isEmpty())
+            rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value.trimmed()}});
+    };
+    const QString status = transfer.status();
+    add(QStringLiteral("Type"), transferTypeLabel(transfer.operationKind()));
+    add(QStringLiteral("Bénéficiaire"), transfer.recipientName());
+    add(QStringLiteral("Expéditeur"), transfer.senderFirstNameText() + u' ' + transfer.senderLastNameText());
+    add(QStringLiteral("Montant"), signedTransferAmount(transfer.operationKind(), status, transfer.amount()) + u' '
+                                       + (transfer.currency().isEmpty() ? QStringLiteral("USD") : transfer.currency()));
+    add(QStringLiteral("Statut"), status.isEmpty() ? QString() : DisplayLabels::status(status));
+    if (!transfer.createdAtText().trimmed().isEmpty())
+        add(QStringLiteral("Date"), Formatter::formatServiceTime(transfer.createdAtText()));
+    return rows;
 }
 
 namespace {
@@ -298,15 +345,6 @@ double asPercent(const OrderedJson *value)
             p = 0;
     }
     return p > 1 ? p : p * 100;
-}
-
-QString formatStatAmount(double amount)
-{
-    if (amount >= 1000000)
-        return u'$' + QString::number(amount / 1000000, 'f', 1) + u'M';
-    if (amount >= 1000)
-        return u'$' + QString::number(amount / 1000, 'f', 1) + u'k';
-    return QString::number(amount, 'f', 0);
 }
 
 QString staffName(const OrderedJson &row)

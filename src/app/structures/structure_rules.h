@@ -8,10 +8,13 @@
 #include "client/json/ordered_json.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QStringView>
 
 #include <optional>
+
+class StructureTransfer;
 
 namespace StructureRules {
 
@@ -28,6 +31,24 @@ QString deskStatusTitle(const QString &status);
 QString deskStatusWord(const QString &status);
 // The desks' sums of dollars, to the cent in the French form ("1 500,00 USD").
 QString deskCompactDollars(double value);
+// "1 opération", "3 opérations".
+QString operationCount(qint64 count);
+
+// A transfer row of a desk's dashboard, as the structure's own account saw
+// it: money came in (a customer's cash withdrawal paid in e-money, an
+// international payout) or left (a cash deposit credited to a customer, a
+// transfer sent); by its status when its kind says nothing (a paid one came
+// in).
+bool transferCameIn(const QString &operationKind, const QString &status);
+// Its signed amount without currency: "+25,00" or "-25,00".
+QString signedTransferAmount(const QString &operationKind, const QString &status, double amount);
+// Its type in French ("Transfert international", "Dépôt d’espèces"); empty
+// for a row without kind.
+QString transferTypeLabel(const QString &operationKind);
+// What a press on the row shows, as { label, value } lines: its type, the
+// recipient and the sender, the signed amount with its currency, its
+// status and its date in Kinshasa time (lines without a value left out).
+QVariantList transferDetailRows(const StructureTransfer &transfer);
 
 // true for a boolean true, a non-zero number, or a text "1", "true", "yes",
 // "oui" (trimmed, any case).
@@ -86,8 +107,6 @@ bool isZeroAmountText(const QString &text);
 QString percentFraction(const QString &normalizedPercent);
 // A stored fee as a percent for a row: above 1 it is a percent already.
 double asPercent(const OrderedJson *value);
-// A figure of the administration page: "$2.5M", "$15.4k", "999".
-QString formatStatAmount(double amount);
 // The display name of a staff row.
 QString staffName(const OrderedJson &row);
 // A JSON value as the text a screen shows (texts as they are, numbers by

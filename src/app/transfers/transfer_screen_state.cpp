@@ -1175,10 +1175,41 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     if (!enoughBalance(exact))
         co_return;
 
+    // The route's fee from the service's quote, so that the review shows
+    // what will be taken; a refusal (a short balance, an amount outside the
+    // route) comes here, before the PIN.
+    AgencyTransferRequest pricing;
+    pricing.routeId = routeId;
+    pricing.sourceAccountId = *source;
+    pricing.recipientName = recipient;
+    pricing.amount = exact;
+    pricing.currency = snap.currency;
+    pricing.expectedActorId = snap.userId;
+    std::optional<OrderedJson> quote;
+    QString quoteError;
+    try {
+        QCoro::Task<OrderedJson> quoting = service_->quoteAgencyTransfer(pricing);
+        quote = co_await std::move(quoting);
+    } catch (const WalletException &error) {
+        quoteError = serviceMessageMoney(error.message());
+    } catch (...) {
+        quoteError = QStringLiteral("Erreur de connexion");
+    }
+    if (!self || !isCurrent(snap))
+        co_return;
+    const std::optional<QString> quoted = quote ? exactOf(quote->value(u"amount")) : std::nullopt;
+    if (!quote || !quoted || minorUnits(*quoted) != minorUnits(exact)) {
+        setFeedback(quoteError.isEmpty()
+                        ? QStringLiteral("Le devis ne correspond pas au montant saisi. Vérifiez le montant et réessayez.")
+                        : quoteError,
+                    QStringLiteral("Transfert impossible"), OperationFeedbackTone::Error);
+        co_return;
+    }
+
     const QString label = nationalPayload_ ? nationalPayload_->displayLabel() : QString();
     const QString recipientLine = (label.isEmpty() ? QStringLiteral("Identité à vérifier") : label) + u'\n'
         + trimmedText(route, u"origin_city") + QStringLiteral(" → ") + trimmedText(route, u"destination_city");
-    Confirmation sheet = confirmationFor(QString(), QStringLiteral("Confirmer le transfert national"), exact, std::nullopt);
+    Confirmation sheet = confirmationFor(QString(), QStringLiteral("Confirmer le transfert national"), exact, quote);
     sheet.recipientText = recipientLine;
     QCoro::Task<bool> confirming = confirm(snap, sheet);
     const bool confirmed = co_await std::move(confirming);

@@ -2,6 +2,7 @@
 
 #include "client/outcomes/outcome_members.h"
 
+#include "shell/exact_money.h"
 #include "shell/formatter.h"
 
 #include "client/core/identifiers.h"
@@ -329,7 +330,9 @@ FinancialIntentFeedback FinancialIntentProvider::notice(const FinancialIntent &i
             break;
         }
     }
-    FinancialIntentFeedback feedback{intent.key(), intent.scope(), pair.status, pair.message, recovered, std::nullopt};
+    // A reason in the service's words shows its amounts in the shared form.
+    const QString message = serviceMessageMoney(pair.message);
+    FinancialIntentFeedback feedback{intent.key(), intent.scope(), pair.status, message, recovered, std::nullopt};
     if (pair.status == Status::Confirmed)
         feedback.receipt = ConfirmedReceipt::forIntent(intent, QStringLiteral("Opération confirmée"), pair.status);
     return feedback;

@@ -124,6 +124,9 @@ public:
         QString sourceIdentifier;
     };
     QCoro::Task<std::optional<OrderedJson>> agencyInternationalTransfer(InternationalTransfer transfer);
+    // The service's quote of that transfer (its PINs and key unused): the
+    // answer map, or nothing with the French reason in `error`.
+    QCoro::Task<std::optional<OrderedJson>> quoteAgencyInternationalTransfer(InternationalTransfer transfer);
     QCoro::Task<std::optional<OrderedJson>> agencyConfirmInternational(QString pickupCode, QString pin,
                                                                        QString transferId);
     QCoro::Task<bool> cabineCashDeposit(QString amount, QString currency, QString customerUserId,

@@ -212,6 +212,40 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyInternationalTransfer(
     co_return co_await std::move(running);
 }
 
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteAgencyInternationalTransfer(InternationalTransfer t)
+{
+    const qint64 g = generation();
+    if (disposed())
+        co_return std::nullopt;
+    AgencyInternationalTransferRequest request;
+    request.agencyId = selectedId(Structure::Agency);
+    request.sourceIdentifier = t.sourceIdentifier;
+    request.senderIdentity = textOrNone(t.senderIdentity);
+    request.recipientName = t.recipientName.trimmed();
+    request.originCity = t.originCity;
+    request.destinationCity = t.destinationCity;
+    request.destinationCountry = t.destinationCountry;
+    request.amount = t.amount.trimmed();
+    request.expectedActorId = nonEmpty(t.expectedActorId);
+    QString failure;
+    try {
+        QCoro::Task<OrderedJson> quoting = wallet_.service_->quoteAgencyInternationalTransfer(request);
+        OrderedJson answer = co_await std::move(quoting);
+        if (!current(g))
+            co_return std::nullopt;
+        co_return answer;
+    } catch (const WalletException &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = connectionError;
+    }
+    if (current(g)) {
+        setError(failure);
+        notify();
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyConfirmInternational(QString pickupCode, QString pin,
                                                                                QString transferId)
 {

@@ -217,6 +217,22 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::agencyInternationalTransfer(Age
                                   actorOptions(request.expectedActorId));
 }
 
+QCoro::Task<OrderedJson> WalletAgencyOperations::quoteAgencyInternationalTransfer(AgencyInternationalTransferRequest request) const
+{
+    OrderedJson body = OrderedJson::object();
+    putOptional(body, QStringLiteral("agency_id"), request.agencyId);
+    body.set(QStringLiteral("source_identifier"), text(request.sourceIdentifier));
+    putOptional(body, QStringLiteral("sender_identity"), request.senderIdentity);
+    body.set(QStringLiteral("recipient_name"), text(request.recipientName));
+    body.set(QStringLiteral("origin_city"), text(request.originCity));
+    body.set(QStringLiteral("destination_city"), text(request.destinationCity));
+    body.set(QStringLiteral("destination_country"), text(request.destinationCountry));
+    body.set(QStringLiteral("amount"), amountNumber(request.amount));
+    body.set(QStringLiteral("currency"), text(QStringLiteral("USD")));
+    co_return co_await postObject(QStringLiteral("/v1/agency/international-transfer/quote"), std::move(body),
+                                  actorOptions(request.expectedActorId));
+}
+
 QCoro::Task<OrderedJson> WalletAgencyOperations::agencyConfirmInternational(std::optional<QString> agencyId, QString pickupCode,
                                                                             QString pin, QString transferId) const
 {
@@ -249,6 +265,20 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::createAgencyTransfer(AgencyTran
     RequestOptions options = actorOptions(request.expectedActorId);
     options.extras.expectedBusinessAccount = request.sourceAccountId;
     co_return co_await postObject(QStringLiteral("/v1/agency/transfer"), std::move(body), std::move(options));
+}
+
+QCoro::Task<OrderedJson> WalletAgencyOperations::quoteAgencyTransfer(AgencyTransferRequest request) const
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("route_id"), text(request.routeId));
+    body.set(QStringLiteral("source_account_id"), text(request.sourceAccountId));
+    putOptional(body, QStringLiteral("agency_id"), request.agencyId);
+    body.set(QStringLiteral("recipient_name"), text(request.recipientName));
+    body.set(QStringLiteral("amount"), amountNumber(request.amount));
+    body.set(QStringLiteral("currency"), text(request.currency));
+    RequestOptions options = actorOptions(request.expectedActorId);
+    options.extras.expectedBusinessAccount = request.sourceAccountId;
+    co_return co_await postObject(QStringLiteral("/v1/agency/transfer/quote"), std::move(body), std::move(options));
 }
 
 QCoro::Task<CabineDashboard> WalletAgencyOperations::getCabineDashboard(std::optional<QString> agencyId) const

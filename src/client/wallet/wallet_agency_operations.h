@@ -79,10 +79,16 @@ public:
                                                    QString notes, QString openingBalance) const;
     QCoro::Task<OrderedJson> agencyRevenueReport(std::optional<QString> agencyId = std::nullopt) const;
     QCoro::Task<OrderedJson> agencyInternationalTransfer(AgencyInternationalTransferRequest request) const;
+    // What the transfer of this form takes from the sender (amount, fee,
+    // total, who pays the fee); no PIN, no key, nothing moves.
+    QCoro::Task<OrderedJson> quoteAgencyInternationalTransfer(AgencyInternationalTransferRequest request) const;
     QCoro::Task<OrderedJson> agencyConfirmInternational(std::optional<QString> agencyId, QString pickupCode, QString pin,
                                                         QString transferId) const;
     QCoro::Task<OrderedJson> fundAgencyFromWallet(OrderedJson body) const;
     QCoro::Task<OrderedJson> createAgencyTransfer(AgencyTransferRequest request) const;
+    // What that national transfer takes from the sender (amount, route fee,
+    // total); its PIN and key unused, nothing moves.
+    QCoro::Task<OrderedJson> quoteAgencyTransfer(AgencyTransferRequest request) const;
 
     // Cash points
     QCoro::Task<CabineDashboard> getCabineDashboard(std::optional<QString> agencyId = std::nullopt) const;

@@ -18,9 +18,6 @@ namespace {
 using namespace SandboxHandlers;
 
 constexpr qint64 unit = SandboxMoney::unitsPerWhole;
-// The counter's fee on an international transfer: 2 %, half of it the
-// agency's, half the platform's.
-constexpr qint64 feePerMille = 20;
 
 QString bodyText(const QJsonObject &body, const char *key)
 {
@@ -98,6 +95,77 @@ SandboxReply fundFromWallet(SandboxContext &c)
                              {QStringLiteral("currency"), currency}});
 }
 
+// An international transfer priced along the agency's fee grid: the
+// active route from the agency to the destination country (the one to the
+// destination city first) gives its limits and its fee; the sender pays
+// the amount and that fee. Half the fee is the agency's, half the
+// platform's.
+struct InternationalPrice {
+    qint64 units = 0;
+    qint64 fee = 0;
+    SandboxUser sender;
+    QString name;
+    QString country;
+};
+
+InternationalPrice priceInternational(SandboxContext &c, const QString &agency, const QJsonObject &body)
+{
+    InternationalPrice price;
+    price.units = requireNumber(body.value(QLatin1String("amount")));
+    if (body.value(QLatin1String("currency")).toString() != u"USD")
+        throw refusal(400, QStringLiteral("Les transferts internationaux se font en USD."), QStringLiteral("invalid_currency"));
+    requireCurrencyStep(price.units, QStringLiteral("USD"));
+    price.name = bodyText(body, "recipient_name");
+    price.country = bodyText(body, "destination_country");
+    static const QRegularExpression twoLetters(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{2}")));
+    if (price.name.isEmpty() || bodyText(body, "origin_city").isEmpty() || bodyText(body, "destination_city").isEmpty()
+        || !twoLetters.match(price.country).hasMatch())
+        throw refusal(400, QStringLiteral("Destinataire, villes et pays de destination requis."),
+                      QStringLiteral("invalid_transfer"));
+    QSqlQuery route = c.store().exec(
+        QStringLiteral("SELECT fee_mode, agency_fee_percent, agency_fee_fixed, min_amount, max_amount FROM agency_routes"
+                       " WHERE agency_id = ? AND is_active = 1 AND currency = 'USD' AND destination_country = ? AND"
+                       " origin_country <> destination_country ORDER BY lower(destination_city) = lower(?) DESC,"
+                       " created_at LIMIT 1"),
+        {agency, price.country, bodyText(body, "destination_city")});
+    if (!route.next())
+        throw refusal(422, QStringLiteral("L’agence n’a pas de route active vers ce pays."),
+                      QStringLiteral("route_not_found"));
+    SandboxStructures::requireWithinRoute(price.units, route.value(3).toString(), route.value(4).toString(),
+                                          QStringLiteral("USD"));
+    price.fee = SandboxStructures::routeFee(route.value(0).toString(), route.value(1).toString(),
+                                            route.value(2).toString(), price.units, QStringLiteral("USD"));
+    const std::optional<SandboxUser> sender = c.findRecipient(bodyText(body, "source_identifier"));
+    if (!sender)
+        throw refusal(404, QStringLiteral("Compte expéditeur introuvable."), QStringLiteral("sender_not_found"));
+    price.sender = *sender;
+    return price;
+}
+
+void requireSenderFunds(SandboxContext &c, const InternationalPrice &price)
+{
+    if (c.balanceUnits(price.sender.accountId, QStringLiteral("USD")) < price.units + price.fee)
+        throw refusal(422, QStringLiteral("Solde de l’expéditeur insuffisant."), QStringLiteral("insufficient_funds"));
+}
+
+// POST /v1/agency/international-transfer/quote: what the transfer of this
+// form would take from the sender, before any PIN.
+SandboxReply internationalQuote(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
+    const InternationalPrice price = priceInternational(c, agency, body);
+    requireSenderFunds(c, price);
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("amount"), SandboxMoney::text(price.units)},
+                             {QStringLiteral("fee_amount"), SandboxMoney::text(price.fee)},
+                             {QStringLiteral("total_amount"), SandboxMoney::text(price.units + price.fee)},
+                             {QStringLiteral("currency"), QStringLiteral("USD")},
+                             {QStringLiteral("fee_payer"), QStringLiteral("sender")},
+                             {QStringLiteral("sender_name"), price.sender.name()}});
+}
+
 // POST /v1/agency/international-transfer
 SandboxReply internationalTransfer(SandboxContext &c)
 {
@@ -105,41 +173,32 @@ SandboxReply internationalTransfer(SandboxContext &c)
     const QJsonObject &body = c.body();
     const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
     return c.once(caller, QStringLiteral("agency_international_transfer"), body, QStringLiteral("pin"), [&]() {
-        const qint64 units = requireNumber(body.value(QLatin1String("amount")));
-        if (body.value(QLatin1String("currency")).toString() != u"USD")
-            throw refusal(400, QStringLiteral("Les transferts internationaux se font en USD."),
-                          QStringLiteral("invalid_currency"));
-        requireCurrencyStep(units, QStringLiteral("USD"));
-        const QString name = bodyText(body, "recipient_name");
-        const QString country = bodyText(body, "destination_country");
-        static const QRegularExpression twoLetters(QRegularExpression::anchoredPattern(QStringLiteral("[A-Z]{2}")));
-        if (name.isEmpty() || bodyText(body, "origin_city").isEmpty() || bodyText(body, "destination_city").isEmpty()
-            || !twoLetters.match(country).hasMatch())
-            throw refusal(400, QStringLiteral("Destinataire, villes et pays de destination requis."),
-                          QStringLiteral("invalid_transfer"));
-        const std::optional<SandboxUser> sender = c.findRecipient(bodyText(body, "source_identifier"));
-        if (!sender)
-            throw refusal(404, QStringLiteral("Compte expéditeur introuvable."), QStringLiteral("sender_not_found"));
-        if (sender->id != caller.user.id || !bodyText(body, "sender_identity").isEmpty())
-            c.requirePin(*sender, body.value(QLatin1String("sender_pin")));
-        const qint64 fee = units * feePerMille / 1000;
-        if (c.balanceUnits(sender->accountId, QStringLiteral("USD")) < units + fee)
-            throw refusal(422, QStringLiteral("Solde de l’expéditeur insuffisant."), QStringLiteral("insufficient_funds"));
+        const InternationalPrice price = priceInternational(c, agency, body);
+        const SandboxUser &sender = price.sender;
+        const qint64 units = price.units;
+        const qint64 fee = price.fee;
+        const QString &name = price.name;
+        const QString &country = price.country;
+        if (sender.id != caller.user.id || !bodyText(body, "sender_identity").isEmpty())
+            c.requirePin(sender, body.value(QLatin1String("sender_pin")));
+        requireSenderFunds(c, price);
         const QString id = newId();
-        // The sender pays the amount and the fee; the amount waits in the
-        // transfer for its payout, the fee is shared between the agency and
-        // the service.
+        // The sender pays the amount and the fee (apart on his receipt);
+        // the amount waits in the transfer for its payout, the fee is shared
+        // between the agency and the service.
         const QString held = SandboxLedger::heldPot(QStringLiteral("international_transfer:") + id);
         const QString usd = QStringLiteral("USD");
         const QString kind = QStringLiteral("agency_international_transfer");
         const SandboxOperation operation = SandboxLedger::move(
-            c.store(), {.from = sender->accountId,
+            c.store(), {.from = sender.accountId,
                         .to = held,
                         .currency = usd,
-                        .units = units + fee,
+                        .units = units,
+                        .fee = fee,
+                        .feeTo = held,
                         .kind = kind,
                         .fromText = QStringLiteral("Transfert international vers %1 (%2)").arg(name, country)});
-        const SandboxStructures::AgencyTransfer shares{name, sender->id, units, fee, QString(), QString()};
+        const SandboxStructures::AgencyTransfer shares{name, sender.id, units, fee, QString(), QString()};
         SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::pot(u"agency", agency), .currency = usd,
                                         .units = shares.agencyShare(), .kind = kind, .operationId = operation.id});
         SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::fees(), .currency = usd,
@@ -148,8 +207,8 @@ SandboxReply internationalTransfer(SandboxContext &c)
         c.store().exec(QStringLiteral("INSERT INTO agency_intl_transfers (id, agency_id, sender_id, recipient_name,"
                                       " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'funded', ?)"),
-                       {id, agency, sender->id, name, country, units, fee, code, SandboxStore::now()});
-        c.notify(sender->id, QStringLiteral("international_transfer"), QStringLiteral("Transfert international"),
+                       {id, agency, sender.id, name, country, units, fee, code, SandboxStore::now()});
+        c.notify(sender.id, QStringLiteral("international_transfer"), QStringLiteral("Transfert international"),
                  QStringLiteral("%1 USD envoyés à %2 (%3).").arg(SandboxMoney::text(units), name, country));
         c.tell(QStringLiteral("Transfert international %1 USD pour %2 (%3) : code de retrait %4")
                       .arg(SandboxMoney::text(units), name, country, code));
@@ -160,6 +219,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
                                  {QStringLiteral("pickup_code"), code},
                                  {QStringLiteral("amount"), SandboxMoney::text(units)},
                                  {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
+                                 {QStringLiteral("total_amount"), SandboxMoney::text(units + fee)},
                                  {QStringLiteral("currency"), QStringLiteral("USD")}});
     });
 }
@@ -311,12 +371,13 @@ const SandboxFeatureRegistration registration{[] {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
         const QString agency = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
         const QDateTime now = QDateTime::currentDateTimeUtc();
-        // Yesterday's transfer for Amani (already paid for in the seeded
-        // balances) and yesterday's closure, short of 2 USD.
+        // Yesterday's transfer for Amani to Brussels at the route's 2.5 %
+        // (already paid for in the seeded balances) and yesterday's closure,
+        // short of 2 USD.
         store.exec(QStringLiteral("INSERT INTO agency_intl_transfers (id, agency_id, sender_id, recipient_name,"
                                   " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
                                   " VALUES (?, ?, ?, 'Grace Mbuyi', 'BE', ?, ?, '40213377', 'paid', ?)"),
-                   {newId(), agency, amani.id, 100 * unit, 2 * unit, SandboxStore::isoTime(now.addSecs(-26 * 3600))});
+                   {newId(), agency, amani.id, 100 * unit, 25 * unit / 10, SandboxStore::isoTime(now.addSecs(-26 * 3600))});
         const QString yesterday = now.addSecs(3600 - 86400).date().toString(QStringLiteral("yyyy-MM-dd"));
         store.exec(QStringLiteral("INSERT INTO agency_tills (id, agency_id, closure_date, currency, kind, balance_units,"
                                   " expected_units, status, notes, created_at) VALUES (?, ?, ?, 'USD', 'close', ?, ?,"
@@ -325,6 +386,7 @@ const SandboxFeatureRegistration registration{[] {
     };
     feature.routes = {
         {"POST", "/v1/agency/fund-from-wallet", fundFromWallet, 0, true},
+        {"POST", "/v1/agency/international-transfer/quote", internationalQuote},
         {"POST", "/v1/agency/international-transfer", internationalTransfer, 0, true},
         {"GET", "/v1/agency/cash-closures", closures},
         {"POST", "/v1/agency/cash-closures", closeTill, 0, false, false, true},

@@ -46,21 +46,6 @@ std::optional<qint64> fractionMillionths(const QString &text)
     return value;
 }
 
-// What the route takes on top of the amount, rounded up to the currency's
-// step: the service never undercharges by a fraction of a cent.
-qint64 routeFee(const QString &mode, const QString &percent, const QString &fixed, qint64 units, const QString &currency)
-{
-    qint64 fee = 0;
-    if (mode == u"fixed") {
-        fee = SandboxMoney::parseText(fixed, true).value_or(0);
-    } else {
-        const qint64 millionths = fractionMillionths(percent).value_or(0);
-        fee = (units * millionths + perMillion - 1) / perMillion;
-    }
-    const qint64 step = currencyStep(currency);
-    return (fee + step - 1) / step * step;
-}
-
 QJsonObject routeJson(const QSqlQuery &q)
 {
     return {{QStringLiteral("route_id"), q.value(0).toString()},
@@ -97,82 +82,120 @@ void requireStaff(SandboxContext &c, const SandboxCaller &caller, const QString 
         throw refusal(404, QStringLiteral("Agence introuvable."), QStringLiteral("agency_not_found"));
 }
 
+// A national transfer of this body priced along its route: the route's
+// limits and fee, the beneficiary of the scanned QR, the sender's balance.
+struct NationalPrice {
+    qint64 units = 0;
+    qint64 fee = 0;
+    QString currency;
+    QString routeId;
+    QString agency;
+    QString agencyName;
+    QString origin;
+    QString destination;
+    SandboxUser beneficiary;
+};
+
+NationalPrice priceNational(SandboxContext &c, const SandboxCaller &caller, const QJsonObject &body)
+{
+    NationalPrice p;
+    if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
+        throw accountForbidden();
+    p.units = requireNumberUnits(body.value(QLatin1String("amount")));
+    p.currency = requireCurrency(body.value(QLatin1String("currency")));
+    requireCurrencyStep(p.units, p.currency);
+
+    QSqlQuery route = c.store().exec(routeColumns + QStringLiteral(" AND r.id = ?"), {bodyText(body, "route_id")});
+    if (!route.next())
+        throw refusal(404, QStringLiteral("Route nationale introuvable ou inactive."), QStringLiteral("route_not_found"));
+    p.routeId = route.value(0).toString();
+    p.agency = route.value(1).toString();
+    p.agencyName = route.value(2).toString();
+    p.origin = route.value(5).toString();
+    p.destination = route.value(6).toString();
+    const QString asked = bodyText(body, "agency_id");
+    if (!asked.isEmpty()) {
+        requireStaff(c, caller, asked);
+        if (asked != p.agency)
+            throw refusal(409, QStringLiteral("Cette route n’appartient pas à l’agence choisie."),
+                          QStringLiteral("route_agency_mismatch"));
+    }
+    if (route.value(7).toString() != p.currency)
+        throw refusal(400, QStringLiteral("La devise ne correspond pas à la route choisie."),
+                      QStringLiteral("currency_mismatch"));
+    SandboxStructures::requireWithinRoute(p.units, route.value(11).toString(), route.value(12).toString(), p.currency);
+
+    // The beneficiary is the holder of the QR the sender scanned.
+    const QString named = bodyText(body, "recipient_name");
+    if (named.isEmpty())
+        throw refusal(400, QStringLiteral("Scannez le QR du bénéficiaire."), QStringLiteral("recipient_required"));
+    const std::optional<SandboxUser> beneficiary = c.findRecipient(named);
+    if (!beneficiary)
+        throw refusal(404, QStringLiteral("Bénéficiaire introuvable. Scannez un QR Zorvane à jour."),
+                      QStringLiteral("recipient_not_found"));
+    p.beneficiary = *beneficiary;
+
+    p.fee = SandboxStructures::routeFee(route.value(8).toString(), route.value(9).toString(), route.value(10).toString(),
+                                        p.units, p.currency);
+    if (c.balanceUnits(caller.user.accountId, p.currency) < p.units + p.fee)
+        throw refusal(422, QStringLiteral("Solde insuffisant pour ce transfert."), QStringLiteral("insufficient_funds"));
+    return p;
+}
+
+// POST /v1/agency/transfer/quote: what the transfer of this body takes from
+// the sender, before the PIN; nothing moves.
+SandboxReply nationalQuote(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const NationalPrice p = priceNational(c, caller, c.body());
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("amount"), SandboxMoney::text(p.units)},
+                             {QStringLiteral("fee"), SandboxMoney::text(p.fee)},
+                             {QStringLiteral("total_amount"), SandboxMoney::text(p.units + p.fee)},
+                             {QStringLiteral("currency"), p.currency},
+                             {QStringLiteral("fee_payer"), QStringLiteral("sender")},
+                             {QStringLiteral("route_id"), p.routeId},
+                             {QStringLiteral("origin_city"), p.origin},
+                             {QStringLiteral("destination_city"), p.destination},
+                             {QStringLiteral("recipient_name"), p.beneficiary.name()}});
+}
+
 // POST /v1/agency/transfer
 SandboxReply nationalTransfer(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     return c.once(caller, QStringLiteral("agency_transfer"), body, QStringLiteral("pin"), [&]() {
-        if (body.value(QLatin1String("source_account_id")).toString() != caller.user.accountId)
-            throw accountForbidden();
-        const qint64 units = requireNumberUnits(body.value(QLatin1String("amount")));
-        const QString currency = requireCurrency(body.value(QLatin1String("currency")));
-        requireCurrencyStep(units, currency);
-
-        QSqlQuery route = c.store().exec(routeColumns + QStringLiteral(" AND r.id = ?"), {bodyText(body, "route_id")});
-        if (!route.next())
-            throw refusal(404, QStringLiteral("Route nationale introuvable ou inactive."), QStringLiteral("route_not_found"));
-        const QString routeId = route.value(0).toString();
-        const QString agency = route.value(1).toString();
-        const QString agencyName = route.value(2).toString();
-        const QString origin = route.value(5).toString();
-        const QString destination = route.value(6).toString();
-        const QString asked = bodyText(body, "agency_id");
-        if (!asked.isEmpty()) {
-            requireStaff(c, caller, asked);
-            if (asked != agency)
-                throw refusal(409, QStringLiteral("Cette route n’appartient pas à l’agence choisie."),
-                              QStringLiteral("route_agency_mismatch"));
-        }
-        if (route.value(7).toString() != currency)
-            throw refusal(400, QStringLiteral("La devise ne correspond pas à la route choisie."),
-                          QStringLiteral("currency_mismatch"));
-        const qint64 minimum = SandboxMoney::parseText(route.value(11).toString(), true).value_or(0);
-        const qint64 maximum = SandboxMoney::parseText(route.value(12).toString(), true).value_or(0);
-        if (units < minimum || (maximum > 0 && units > maximum))
-            throw refusal(400,
-                          QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
-                              .arg(SandboxMoney::text(minimum), SandboxMoney::text(maximum), currency),
-                          QStringLiteral("amount_out_of_range"));
-
-        // The beneficiary is the holder of the QR the sender scanned.
-        const QString named = bodyText(body, "recipient_name");
-        if (named.isEmpty())
-            throw refusal(400, QStringLiteral("Scannez le QR du bénéficiaire."), QStringLiteral("recipient_required"));
-        const std::optional<SandboxUser> beneficiary = c.findRecipient(named);
-        if (!beneficiary)
-            throw refusal(404, QStringLiteral("Bénéficiaire introuvable. Scannez un QR Zorvane à jour."),
-                          QStringLiteral("recipient_not_found"));
-
-        const qint64 fee = routeFee(route.value(8).toString(), route.value(9).toString(), route.value(10).toString(), units,
-                                    currency);
-        if (c.balanceUnits(caller.user.accountId, currency) < units + fee)
-            throw refusal(422, QStringLiteral("Solde insuffisant pour ce transfert."), QStringLiteral("insufficient_funds"));
+        const NationalPrice p = priceNational(c, caller, body);
+        const qint64 units = p.units;
+        const qint64 fee = p.fee;
+        const QString &currency = p.currency;
+        const QString &routeId = p.routeId;
+        const QString &agency = p.agency;
+        const QString &agencyName = p.agencyName;
+        const QString &origin = p.origin;
+        const QString &destination = p.destination;
+        const SandboxUser *beneficiary = &p.beneficiary;
 
         const QString id = newId();
         const QString kind = QStringLiteral("agency_transfer");
         const QString held = SandboxLedger::heldPot(QStringLiteral("national_transfer:") + id);
+        // The sender's receipt shows the amount and the route's fee apart:
+        // the fee is the agency's when it holds this currency, the
+        // service's otherwise.
+        const bool agencyHolds =
+            c.store().scalar(QStringLiteral("SELECT balance_currency FROM agencies WHERE id = ?"), {agency}).toString()
+            == currency;
         const SandboxOperation operation = SandboxLedger::move(
             c.store(), {.from = caller.user.accountId,
                         .to = held,
                         .currency = currency,
-                        .units = units + fee,
+                        .units = units,
+                        .fee = fee,
+                        .feeTo = agencyHolds ? SandboxLedger::pot(u"agency", agency) : QString(),
                         .kind = kind,
                         .fromText = QStringLiteral("Transfert national vers %1 (%2 → %3)")
                                         .arg(beneficiary->name(), origin, destination)});
-        // The fee is the agency's when it holds this currency, the
-        // service's otherwise.
-        if (fee > 0) {
-            const bool agencyHolds =
-                c.store().scalar(QStringLiteral("SELECT balance_currency FROM agencies WHERE id = ?"), {agency}).toString()
-                == currency;
-            SandboxLedger::move(c.store(), {.from = held,
-                                            .to = agencyHolds ? SandboxLedger::pot(u"agency", agency) : SandboxLedger::fees(),
-                                            .currency = currency,
-                                            .units = fee,
-                                            .kind = kind,
-                                            .operationId = operation.id});
-        }
         const QString code = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
         c.store().exec(QStringLiteral("INSERT INTO agency_national_transfers (id, agency_id, route_id, sender_id,"
                                       " beneficiary_id, currency, amount_units, fee_units, pickup_code, operation_id, status,"
@@ -231,12 +254,41 @@ const SandboxFeatureRegistration registration{[] {
                    {gomaRoute, gombe, at});
     };
     feature.routes = {
+        {"POST", "/v1/agency/transfer/quote", nationalQuote},
         {"POST", "/v1/agency/transfer", nationalTransfer, 0, true},
     };
     return feature;
 }()};
 
 } // namespace
+
+void SandboxStructures::requireWithinRoute(qint64 units, const QString &minimum, const QString &maximum,
+                                           const QString &currency)
+{
+    const qint64 low = SandboxMoney::parseText(minimum, true).value_or(0);
+    const qint64 high = SandboxMoney::parseText(maximum, true).value_or(0);
+    if (units < low || (high > 0 && units > high))
+        throw SandboxHandlers::refusal(400,
+                                       QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
+                                           .arg(SandboxMoney::text(low), SandboxMoney::text(high), currency),
+                                       QStringLiteral("amount_out_of_range"));
+}
+
+// What the route takes on top of the amount, rounded up to the currency's
+// step: the service never undercharges by a fraction of a cent.
+qint64 SandboxStructures::routeFee(const QString &mode, const QString &percent, const QString &fixed, qint64 units,
+                                   const QString &currency)
+{
+    qint64 fee = 0;
+    if (mode == u"fixed") {
+        fee = SandboxMoney::parseText(fixed, true).value_or(0);
+    } else {
+        const qint64 millionths = fractionMillionths(percent).value_or(0);
+        fee = (units * millionths + perMillion - 1) / perMillion;
+    }
+    const qint64 step = SandboxHandlers::currencyStep(currency);
+    return (fee + step - 1) / step * step;
+}
 
 QJsonArray SandboxStructures::nationalRoutes(SandboxContext &c, const SandboxCaller &caller, const QString &agencyId,
                                              const QString &currency)

@@ -194,9 +194,13 @@ SandboxReply dashboard(SandboxContext &c)
             volume += op.amount;
             fees += op.fee;
         }
+        // A row says what the cash point's balance got: a withdrawal paid
+        // out brings its amount and the cash point's commission.
+        const qint64 credited = op.kind == u"cash_withdrawal" ? op.amount + op.fee / 2 : op.amount;
         if (recent.size() < 20)
             recent.append(QJsonObject{{QStringLiteral("recipient_name"), op.customerName},
-                                      {QStringLiteral("amount"), SandboxMoney::text(op.amount)},
+                                      {QStringLiteral("amount"), SandboxMoney::text(credited)},
+                                      {QStringLiteral("fee_amount"), SandboxMoney::text(op.fee)},
                                       {QStringLiteral("currency"), op.currency},
                                       {QStringLiteral("status"), QStringLiteral("paid")},
                                       {QStringLiteral("created_at"), op.createdAt},
@@ -562,26 +566,33 @@ SandboxReply cashWithdrawal(SandboxContext &c)
             throw refusal(409, QStringLiteral("Le complément attend la décision du gérant : ne remettez pas les espèces."),
                           QStringLiteral("cash_review_required"));
         // The reserve leaves the ticket: the cash point gets the amount it
-        // paid out in cash, the service the fee, in the ticket's operation
-        // (a ticket of a data file older than the ledger holds nothing).
+        // paid out in cash and its half of the fee (its commission, the
+        // revenue report's share), the service the rest, in the ticket's
+        // operation (a ticket of a data file older than the ledger holds
+        // nothing).
         const qint64 amount = q.value(1).toLongLong();
         const qint64 fee = q.value(2).toLongLong();
+        const qint64 commission = fee / 2;
         const QString currency = q.value(3).toString();
         const QString at = SandboxStore::now();
         const QString reserve = SandboxLedger::heldPot(QStringLiteral("ticket:") + ticketId);
+        const QString paidText = commission > 0
+            ? QStringLiteral("Retrait payé en espèces (ticket %1), commission %2 %3 incluse")
+                  .arg(code, SandboxMoney::text(commission), currency)
+            : QStringLiteral("Retrait payé en espèces (ticket %1)").arg(code);
         SandboxLedger::move(c.store(), {.from = reserve,
                                         .to = cabine.accountId,
                                         .currency = currency,
-                                        .units = amount,
+                                        .units = amount + commission,
                                         .kind = QStringLiteral("cash_withdrawal"),
-                                        .toText = QStringLiteral("Retrait payé en espèces (ticket %1)").arg(code),
+                                        .toText = paidText,
                                         .operationId = q.value(6).toString(),
                                         .allowOverdraft = true});
-        if (fee > 0)
+        if (fee - commission > 0)
             SandboxLedger::move(c.store(), {.from = reserve,
                                             .to = SandboxLedger::fees(),
                                             .currency = currency,
-                                            .units = fee,
+                                            .units = fee - commission,
                                             .kind = QStringLiteral("cash_withdrawal"),
                                             .operationId = q.value(6).toString(),
                                             .allowOverdraft = true});

@@ -68,4 +68,12 @@ inline AgencyTotals totalsOf(const QList<AgencyTransfer> &transfers)
 // agency's otherwise.
 QJsonArray nationalRoutes(SandboxContext &c, const SandboxCaller &caller, const QString &agencyId, const QString &currency);
 
+// Refuses an amount outside a route's limits (its minimum and maximum
+// texts; no maximum when zero): 400 `amount_out_of_range`.
+void requireWithinRoute(qint64 units, const QString &minimum, const QString &maximum, const QString &currency);
+// What a route of an agency's fee grid takes on top of `units`: its fixed
+// fee, or its fraction ("0.025000") of the amount, rounded up to the
+// currency's step.
+qint64 routeFee(const QString &mode, const QString &percent, const QString &fixed, qint64 units, const QString &currency);
+
 } // namespace SandboxStructures

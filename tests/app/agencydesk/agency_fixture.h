@@ -62,8 +62,23 @@ inline QJsonObject dashboard()
             {"recent_transfers", transfers}};
 }
 
+// The international transfer's quote: the amount asked, a fee of 2.5 %
+// (rounded up to the cent) paid by the sender.
+inline FakeResponse intlQuote(const RecordedRequest &request)
+{
+    const QByteArray body = request.body;
+    const qsizetype at = body.indexOf("\"amount\":") + 9;
+    const QString amount = QString::fromLatin1(body.mid(at, body.indexOf(',', at) - at));
+    const qint64 units = qRound64(amount.toDouble() * 10000);
+    const qint64 fee = ((units * 25 + 999) / 1000 + 99) / 100 * 100; // rounded up to the cent
+    const auto text = [](qint64 v) { return QStringLiteral("%1.%2").arg(v / 10000).arg(v % 10000, 4, 10, QLatin1Char('0')); };
+    return FakeResponse::json({{"success", true}, {"amount", text(units)}, {"fee_amount", text(fee)},
+                               {"total_amount", text(units + fee)}, {"currency", "USD"}, {"fee_payer", "sender"}});
+}
+
 inline void serve(FakeWalletService &service, bool two = true)
 {
+    service.on("POST", "/v1/agency/international-transfer/quote", intlQuote);
     QJsonArray rows{gombeRow()};
     if (two)
         rows.append(otherRow());

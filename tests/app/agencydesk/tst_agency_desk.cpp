@@ -39,16 +39,17 @@ const QString customerRef = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8
 // The international transfer page with its review answered by `confirm`.
 struct IntlPage {
     explicit IntlPage(PaymentsFixture &f, bool confirm = true)
-        : state(f.holders(), f.pinAsk(), [this](QString amount, QString sender, QString recipient) {
-              return review(this, amount, sender, recipient);
-          })
+        : state(f.holders(), f.pinAsk(), [this, &f](QVariantList rows) { return review(this, &f, rows); })
     {
         confirmAnswer = confirm;
     }
-    static QCoro::Task<bool> review(IntlPage *page, QString amount, QString sender, QString recipient)
+    static QCoro::Task<bool> review(IntlPage *page, PaymentsFixture *f, QVariantList rows)
     {
         ++page->reviews;
-        page->reviewed = QStringList{amount, sender, recipient};
+        page->pinsBeforeReview = f->pin.asked;
+        page->reviewed.clear();
+        for (const QVariant &row : rows)
+            page->reviewed.insert(row.toMap().value("label").toString(), row.toMap().value("value").toString());
         const bool answer = page->confirmAnswer;
         co_return answer;
     }
@@ -64,7 +65,9 @@ struct IntlPage {
     AgencyIntlScreenState state;
     bool confirmAnswer = true;
     int reviews = 0;
-    QStringList reviewed;
+    int pinsBeforeReview = -1;
+    // The review's lines by their label.
+    QMap<QString, QString> reviewed;
 };
 
 QJsonObject funded(const char *code = "PK-4821")
@@ -453,9 +456,18 @@ private Q_SLOTS:
             QCOMPARE(notices.at(0).at(0).toString(),
                      QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
                                     "brouillon et réessayez pour retrouver le même reçu."));
-            // Both PINs and the review showed what is sent.
+            // The review showed the quoted amount, fee, total and who pays
+            // before either PIN; then both PINs.
+            QCOMPARE(page.pinsBeforeReview, 0);
             QCOMPARE(f.pin.asked, 2);
-            QCOMPARE(page.reviewed.at(2), QStringLiteral("Bintou Kalala (UG)"));
+            QCOMPARE(page.reviewed.value("Montant à transférer"), QStringLiteral("1 250,50 USD"));
+            QCOMPARE(page.reviewed.value("Frais"), QStringLiteral("31,27 USD"));
+            QCOMPARE(page.reviewed.value("Total débité à l’expéditeur"), QStringLiteral("1 281,77 USD"));
+            QCOMPARE(page.reviewed.value("Frais payés par"), QStringLiteral("L’expéditeur, en plus du montant"));
+            QCOMPARE(page.reviewed.value("Destinataire"), QStringLiteral("Bintou Kalala (UG)"));
+            const QJsonObject quoted = f.service().requestsTo("POST", "/v1/agency/international-transfer/quote").at(0).json();
+            QVERIFY(!quoted.contains("pin") && !quoted.contains("sender_pin") && !quoted.contains("idempotency_key"));
+            QCOMPARE(quoted.value("destination_country").toString(), QStringLiteral("UG"));
             QVERIFY(!page.state.busy());
             const QList<RecordedRequest> posted = f.service().requestsTo("POST", "/v1/agency/international-transfer");
             QCOMPARE(posted.size(), 1);
@@ -501,6 +513,57 @@ private Q_SLOTS:
                     .value("idempotency_key").toString() != key);
     }
 
+    // A refusal at the quote (a short balance, an amount outside the route)
+    // comes before any review or PIN, its amounts in the shared form.
+    void intlRefusedAtTheQuote_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short balance") << "Solde de l’expéditeur insuffisant." << "Solde de l’expéditeur insuffisant.";
+        QTest::newRow("outside the route") << "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."
+                                           << "Montant hors des limites de la route (10,00 à 1 500,00 USD).";
+    }
+    void intlRefusedAtTheQuote()
+    {
+        QFETCH(QString, error);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer/quote",
+                       FakeResponse::json(422, {{"success", false}, {"error", error}, {"error_code", "refused"}}));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+        runTask(page.state.submitTask());
+        QCOMPARE(notices.size(), 1);
+        QTEST(notices.at(0).at(0).toString(), "shown");
+        QCOMPARE(page.reviews, 0);
+        QCOMPARE(f.pin.asked, 0);
+        QVERIFY(!page.state.busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
+    // A quote that prices another amount than the form's is not reviewed.
+    void intlQuoteOfAnotherAmountIsNotReviewed()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer/quote",
+                       FakeResponse::json({{"success", true}, {"amount", "30.0000"}, {"fee_amount", "0.7500"},
+                                           {"total_amount", "30.7500"}, {"currency", "USD"}}));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        runTask(page.state.submitTask());
+        QCOMPARE(page.reviews, 0);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
     void intlCancelledReviewAndKyc()
     {
         PaymentsFixture f;
@@ -515,8 +578,9 @@ private Q_SLOTS:
         page.fill();
         page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
         runTask(page.state.submitTask());
-        // The review cancelled after the PINs: nothing sent, not busy.
+        // The review cancelled: no PIN asked, nothing sent, not busy.
         QCOMPARE(page.reviews, 1);
+        QCOMPARE(f.pin.asked, 0);
         QVERIFY(!page.state.busy());
         QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
 

@@ -10,6 +10,7 @@
 #include "agencydesk/agency_dashboard_screen_state.h"
 #include "agencydesk/agency_intl_screen_state.h"
 #include "agencydesk/agency_revenue_screen_state.h"
+#include "auth/pin_dialog_state.h"
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
@@ -41,6 +42,33 @@ struct AppFixture {
     PaymentsFixture f;
     std::unique_ptr<WalletApp> app;
 };
+
+// The visible items named `name` under `item`, in the order of the page.
+QList<QQuickItem *> visibleNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found.append(visibleNamed(child, name));
+    return found;
+}
+
+// The texts of the visible items under `item`, as the agent reads them.
+QStringList visibleTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    const QVariant text = item->property("text");
+    if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+        texts.append(text.toString());
+    for (QQuickItem *child : item->childItems())
+        texts.append(visibleTexts(child));
+    return texts;
+}
 
 } // namespace
 
@@ -85,6 +113,32 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-transfers") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
+        // Each row's arrow, sign and type follow its own money: a paid
+        // transfer came in, an international transfer sent went out.
+        const QList<QQuickItem *> arrows = visibleNamed(page, QStringLiteral("transfer-direction"));
+        const QList<QQuickItem *> amounts = visibleNamed(page, QStringLiteral("transfer-amount"));
+        QVERIFY(arrows.size() >= 2 && amounts.size() >= 2);
+        QCOMPARE(arrows.at(0)->property("name").toString(), QStringLiteral("south"));
+        QCOMPARE(amounts.at(0)->property("text").toString(), QStringLiteral("+25,00"));
+        QCOMPARE(arrows.at(1)->property("name").toString(), QStringLiteral("north"));
+        QCOMPARE(amounts.at(1)->property("text").toString(), QStringLiteral("-10,00"));
+        QVERIFY(arrows.at(0)->property("color") != arrows.at(1)->property("color"));
+        QVERIFY(amounts.at(0)->property("color") != amounts.at(1)->property("color"));
+        const QStringList listed = visibleTexts(page);
+        QVERIFY2(listed.contains(QStringLiteral("Il y a 3h • Transfert national • USD")), qPrintable(listed.join(u'|')));
+        // A row opens its detail.
+        QVERIFY(QMetaObject::invokeMethod(amounts.at(1)->parentItem()->parentItem(), "opened"));
+        QTest::qWait(400);
+        QVERIFY(harness.render(720, 900));
+        const QStringList detail = visibleTexts(harness.window().contentItem());
+        for (const char *line : {"Transfert international", "Expéditeur", "Amani", "Montant", "-10,00 USD", "Statut"})
+            QVERIFY2(detail.contains(QString::fromUtf8(line)), qPrintable(detail.join(u'|')));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-transfer-detail") + suffix).isEmpty());
+        QQuickItem *closeDetail = harness.findNamed(harness.window().contentItem(), QStringLiteral("detail-dialog-close"));
+        QVERIFY(closeDetail);
+        QVERIFY(QMetaObject::invokeMethod(closeDetail, "clicked"));
+        QTest::qWait(300);
 
         state->setTab(QStringLiteral("overview"));
         state->openFunding();
@@ -166,6 +220,34 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 1700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-errors") + suffix).isEmpty());
+
+        // A filled form: the quote's review shows the amount, the fee, the
+        // total and who pays, before any PIN.
+        runTask(fixture.f.wallet->desk()->loadMyAgencies());
+        state->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+        state->setField("recipientPhone", QStringLiteral("+32470000001"));
+        state->setField("originCity", QStringLiteral("Kinshasa"));
+        state->setField("destinationCity", QStringLiteral("Bruxelles"));
+        state->setField("destinationCountry", QStringLiteral("BE"));
+        state->setField("amount", QStringLiteral("100"));
+        state->submit();
+        QQuickItem *confirm = nullptr;
+        QTRY_VERIFY((confirm = harness.findNamed(harness.window().contentItem(),
+                                                 QStringLiteral("agency-intl-review-confirm")))
+                    && confirm->isVisible());
+        QTest::qWait(400);
+        QVERIFY(harness.render(720, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QStringList shown = visibleTexts(harness.window().contentItem());
+        for (const char *line : {"Montant à transférer", "100,00 USD", "Frais", "2,50 USD", "Total débité à l’expéditeur",
+                                 "102,50 USD", "Frais payés par", "L’expéditeur, en plus du montant"})
+            QVERIFY2(shown.contains(QString::fromUtf8(line)), qPrintable(shown.join(u'|')));
+        const PinDialogState *pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
+        QVERIFY(!pinDialog || !pinDialog->shown());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-review") + suffix).isEmpty());
+        state->answerReview(false);
+        QTRY_VERIFY(!state->busy());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
     }
 
     void revenueAndTill_data()

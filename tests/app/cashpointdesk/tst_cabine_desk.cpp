@@ -302,10 +302,14 @@ private Q_SLOTS:
                 state.answerDialog(true);
             return running;
         };
+        // The PIN comes after the review, never before it.
+        bool pinAfterReview = false;
+        f.pin.whileOpen = [&] { pinAfterReview = !state.confirmOpen() && !state.confirmAmount().isEmpty(); };
         runTask(send());
         // The confirmation shows exactly what is sent.
         QCOMPARE(state.confirmAmount(), QStringLiteral("1 500,50 USD"));
         QCOMPARE(f.pin.title, QStringLiteral("PIN Dépôt Cash"));
+        QVERIFY(pinAfterReview);
         QVERIFY(!state.busy());
         runTask(send());
         state.setNote(QStringLiteral("Versement du soir"));
@@ -383,6 +387,27 @@ private Q_SLOTS:
         QCOMPARE(notices.first().first().toString(), QStringLiteral("QR non valide pour identifier un client."));
     }
 
+    // A review turned down asks no PIN and sends nothing.
+    void aDeclinedReviewAsksNoPin()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        loadDesk(f);
+        CabineDepositScreenState state(f.holders(), f.pinAsk());
+        state.takeCustomer(customerQr());
+        state.setAmountText(QStringLiteral("25"));
+        QCoro::Task<void> running = state.submitTask();
+        QVERIFY(QTest::qWaitFor([&state] { return state.confirmOpen(); }, 5000));
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(state.confirmAmount(), QStringLiteral("25,00 USD"));
+        state.answerDialog(false);
+        runTask(std::move(running));
+        QCOMPARE(f.pin.asked, 0);
+        QVERIFY(!state.busy());
+        QCOMPARE(posts(f.service(), "/v1/cabine/cash-deposit").size(), 0);
+    }
+
     // Another account while the PIN is asked: nothing is sent, no word, and
     // the scanned customer goes with the old scope.
     void anotherScopeDuringThePinSendsNothing()
@@ -396,7 +421,10 @@ private Q_SLOTS:
         state.takeCustomer(customerQr());
         state.setAmountText(QStringLiteral("25"));
         f.pin.whileOpen = [&f] { f.accounts.activate(QStringLiteral("acc-2")); };
-        runTask(state.submitTask());
+        QCoro::Task<void> running = state.submitTask();
+        if (QTest::qWaitFor([&state] { return state.confirmOpen(); }, 5000))
+            state.answerDialog(true);
+        runTask(std::move(running));
         QVERIFY(!state.confirmOpen());
         QVERIFY(!state.busy());
         QVERIFY(!state.hasCustomer());
@@ -637,7 +665,7 @@ private Q_SLOTS:
         QCOMPARE(lines.at(3).toMap().value("value").toString(), QStringLiteral("12")); // a count, not an amount
         const QVariantMap card = state.byOperation().first().toMap();
         QCOMPARE(card.value("title").toString(), QStringLiteral("Dépôt d’espèces - USD"));
-        QCOMPARE(card.value("detail").toString(), QStringLiteral("3 ops | volume 1 500,00 USD | frais 4,50 USD"));
+        QCOMPARE(card.value("detail").toString(), QStringLiteral("3 opérations | volume 1 500,00 USD | frais 4,50 USD"));
         QCOMPARE(card.value("cabineShare").toString(), QStringLiteral("Cabine 3,00 USD"));
         QCOMPARE(state.recent().first().toMap().value("detail").toString(), QStringLiteral("Dépôt d’espèces | frais 1,50 USD"));
         QCOMPARE(f.service().requestsTo("GET", "/v1/cabine/revenue-report").last().query().queryItemValue("agency_id"),

@@ -343,12 +343,14 @@ private Q_SLOTS:
         QVERIFY(harness.render(600, 1000));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-customer") + suffix).isEmpty());
         state->submit();
-        answerPin(harness);
+        // The review comes first; no PIN is asked before it is answered.
         QTRY_VERIFY(state->confirmOpen());
         QTest::qWait(400);
         QVERIFY(harness.render(600, 1000));
         auto *confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("cabine-deposit-confirm-ok"));
         QVERIFY(confirm && confirm->isVisible());
+        const PinDialogState *pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
+        QVERIFY(!pinDialog || !pinDialog->shown());
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-confirm") + suffix).isEmpty());
         state->answerDialog(false);

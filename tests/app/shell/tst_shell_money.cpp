@@ -205,6 +205,35 @@ private Q_SLOTS:
         QCOMPARE(financialMoneyText(QVariant(true), u"USD"), QStringLiteral("\u2014 USD"));
     }
 
+    // A service message keeps its words; only an amount (or a range of two)
+    // directly followed by a currency code takes the shared form.
+    void rewritesAmountsOfServiceMessages_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("range") << "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."
+                               << "Montant hors des limites de la route (10,00 à 1 500,00 USD).";
+        QTest::newRow("amount first") << "50.0000 USD envoyés à Bintou Kalala (CD)."
+                                      << "50,00 USD envoyés à Bintou Kalala (CD).";
+        QTest::newRow("amount last") << "Le montant compté doit être exactement 41.0000 USD."
+                                     << "Le montant compté doit être exactement 41,00 USD.";
+        QTest::newRow("two amounts, francs") << "Solde 1250000 CDF, frais 0.1500 USD"
+                                             << "Solde 1 250 000,00 CDF, frais 0,15 USD";
+        QTest::newRow("negative") << "Écart de -2.0000 USD" << "Écart de -2,00 USD";
+        QTest::newRow("no currency") << "3 tickets sur 10.5 restants" << "3 tickets sur 10.5 restants";
+        QTest::newRow("date before a code") << "Clôture du 2026-05-01 USD" << "Clôture du 2026-05-01 USD";
+        QTest::newRow("reference") << "Référence ZRV-1234 USD" << "Référence ZRV-1234 USD";
+        QTest::newRow("version") << "Version 1.2.3 USD" << "Version 1.2.3 USD";
+        QTest::newRow("longer code") << "Solde 12.5 USDT" << "Solde 12.5 USDT";
+        QTest::newRow("five decimals") << "Taux 1.23456 USD" << "Taux 1.23456 USD";
+        QTest::newRow("empty") << "" << "";
+    }
+    void rewritesAmountsOfServiceMessages()
+    {
+        QFETCH(QString, message);
+        QTEST(serviceMessageMoney(message), "shown");
+    }
+
     void formatsRealAmounts_data()
     {
         QTest::addColumn<QString>("kind"); // amount, currency, credit, debit

@@ -304,6 +304,10 @@ private Q_SLOTS:
         QCOMPARE(admin.locationRows().size(), 2);
         QCOMPARE(admin.locationRows()[1].toMap().value("title").toString(), QStringLiteral("Point - CD"));
         QCOMPARE(admin.stats()[2].toMap().value("value").toString(), QStringLiteral("2"));
+        // The money figures carry their currency, in the shared form.
+        for (const int money : {1, 3})
+            QVERIFY2(admin.stats()[money].toMap().value("value").toString().endsWith(QStringLiteral(",00 USD")),
+                     qPrintable(admin.stats()[money].toMap().value("value").toString()));
     }
 
     // Adding a staff member sends the scanned person, the counter and the

@@ -151,11 +151,6 @@ private Q_SLOTS:
 
     void figures()
     {
-        QCOMPARE(formatStatAmount(2500000), QStringLiteral("$2.5M"));
-        QCOMPARE(formatStatAmount(15400), QStringLiteral("$15.4k"));
-        QCOMPARE(formatStatAmount(1000), QStringLiteral("$1.0k"));
-        QCOMPARE(formatStatAmount(999.6), QStringLiteral("1000"));
-        QCOMPARE(formatStatAmount(0), QStringLiteral("0"));
         const OrderedJson fraction = json("0.025");
         const OrderedJson percent = json(R"("2.5")");
         const OrderedJson whole = json("1");

@@ -24,6 +24,18 @@ const QByteArray quotePath = "/v1/money/transfer/quote";
 const QByteArray confirmPath = "/v1/money/transfer/confirm";
 const QByteArray routesPath = "/v1/agency/routes";
 const QByteArray agencyPath = "/v1/agency/transfer";
+const QByteArray agencyQuotePath = "/v1/agency/transfer/quote";
+
+// The national transfer's quote: the amount asked and a route fee of 3.
+FakeResponse nationalQuote(const RecordedRequest &request)
+{
+    const double amount = request.json().value("amount").toDouble();
+    return FakeResponse::json(QJsonObject{{"success", true},
+                                          {"amount", QString::number(amount, 'f', 4)},
+                                          {"fee", "3.0000"},
+                                          {"total_amount", QString::number(amount + 3, 'f', 4)},
+                                          {"fee_payer", "sender"}});
+}
 
 QJsonObject quoteAnswer(const QString &amount, const QString &currency = QStringLiteral("USD"))
 {
@@ -469,6 +481,7 @@ private Q_SLOTS:
         const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
                                             {"destination_city", "Lubumbashi"}}};
         f.session.service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        f.session.service.on("POST", agencyQuotePath, nationalQuote);
         f.session.service.on("POST", agencyPath, FakeResponse::dropped());
         f.session.service.setFallback([](const RecordedRequest &) {
             return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
@@ -525,6 +538,51 @@ private Q_SLOTS:
 
     // A definite answer closes the national transfer: a refusal or a funded
     // transfer forgets its key, so the same values again are a new transfer.
+    // The national transfer is quoted before its review: the review shows
+    // the route's fee and the total before the PIN; a refusal at the quote
+    // asks no PIN and shows its amounts in the shared form.
+    void nationalQuoteBeforeTheReview()
+    {
+        TransferFixture f;
+        const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
+                                            {"destination_city", "Goma"}}};
+        f.session.service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        f.session.service.enqueue("POST", agencyQuotePath,
+                                  FakeResponse::json(400, QJsonObject{{"success", false},
+                                                                      {"error", "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."},
+                                                                      {"error_code", "amount_out_of_range"}}));
+        f.session.service.on("POST", agencyQuotePath, nationalQuote);
+        f.session.service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        f.state->start();
+        f.state->chooseMode(TransferScreenState::National);
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+        f.state->setAmountText(QStringLiteral("5"));
+        f.state->submit();
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+        QVERIFY(!f.state->confirming());
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Montant hors des limites de la route (10,00 à 1 500,00 USD)."));
+        QVERIFY(f.pinTitles.isEmpty());
+        QCOMPARE(f.session.service.countOf("POST", agencyPath), 0);
+
+        f.state->setAmountText(QStringLiteral("25"));
+        f.state->submit();
+        QVERIFY(QTest::qWaitFor([&] { return f.state->confirming(); }, 15000));
+        QCOMPARE(f.state->confirmAmountText(), QStringLiteral("25,00 USD"));
+        QCOMPARE(f.state->confirmFeeText(), QStringLiteral("3,00 USD"));
+        QCOMPARE(f.state->confirmTotalText(), QStringLiteral("28,00 USD"));
+        QVERIFY(f.pinTitles.isEmpty());
+        const QJsonObject quoted = f.session.service.requestsTo("POST", agencyQuotePath).last().json();
+        QCOMPARE(quoted.value("route_id").toString(), QStringLiteral("route-7"));
+        QVERIFY(!quoted.contains("pin") && !quoted.contains("idempotency_key"));
+        f.state->answerConfirmation(false);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+        QVERIFY(f.pinTitles.isEmpty());
+        QCOMPARE(f.session.service.countOf("POST", agencyPath), 0);
+    }
+
     void nationalKeyEndsWithADefiniteAnswer_data()
     {
         QTest::addColumn<bool>("funded");
@@ -538,6 +596,7 @@ private Q_SLOTS:
         const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
                                             {"destination_city", "Lubumbashi"}}};
         f.session.service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        f.session.service.on("POST", agencyQuotePath, nationalQuote);
         if (funded)
             f.session.service.on("POST", agencyPath,
                                  FakeResponse::json(QJsonObject{{"success", true}, {"agency_transfer_id", "7d8f2c1e-4b6a-4c9d-9e2f-1a3b5c7d9e0f"},
