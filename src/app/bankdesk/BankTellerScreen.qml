@@ -129,9 +129,13 @@ ZorvaneSliverScaffold {
         onClosed: root.deposit.requestsClosed()
     }
     KycInsufficientSheetHost { id: kycSheet }
-    BankTicketDateDialog {
+    ZorvaneDatePicker {
         id: ticketDate
-        onChosen: (year, month, day) => root.deposit.chooseTicketDate(year, month, day)
+        objectName: "bank-ticket-date-dialog"
+        title: "Date du ticket bancaire"
+        parent: Overlay.overlay
+        firstDay: new Date(2020, 0, 1, 12)
+        onChosen: (day) => root.deposit.chooseTicketDate(day.getFullYear(), day.getMonth() + 1, day.getDate())
     }
     CashServicePointQrDialog {
         id: branchQrDialog
@@ -378,7 +382,11 @@ ZorvaneSliverScaffold {
                     branchQrDialog.qrText = qrText
                     branchQrDialog.open()
                 }
-                onDateRequested: ticketDate.openOn(root.deposit.ticketDate)
+                onDateRequested: {
+                    ticketDate.lastDay = new Date()
+                    ticketDate.initialDay = root.deposit.ticketDay
+                    ticketDate.openOn()
+                }
                 onTicketsRequested: desk.tab = BankTellerScreenState.TicketsTab
             }
 
