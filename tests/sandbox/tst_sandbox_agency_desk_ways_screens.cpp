@@ -3,11 +3,13 @@
 // transfer sent for a customer is paid out at the counter through "Retrait
 // intl" with the reference and the pick-up code its sender was notified of,
 // the agency credited its amount once; a second payout of it is refused
-// with its reason shown once, in the dialog.
+// with its reason shown once, in the dialog; the dashboard reads its
+// figures again when shown again.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "agencydesk/agency_dashboard_screen_state.h"
+#include "shell/app_router.h"
 #include "transfers/transfer_screen_state.h"
 
 #include <QQuickItem>
@@ -171,6 +173,38 @@ private Q_SLOTS:
         QCOMPARE(screens_.screenText().count(QStringLiteral("Ce transfert a déjà été payé.")), 1);
         screens_.screenshot(QStringLiteral("paid-twice"));
         QVERIFY(screens_.click(QStringLiteral("Annuler")));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void dashboardReadsItsFiguresAgainWhenShownAgain()
+    {
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                15000));
+        const QString before = page->balanceText();
+        // Money moved while another page is open: the owner funds the
+        // agency with 5 USD from his wallet.
+        screens_.router()->push(QStringLiteral("/agency/revenue"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agency/revenue"; }, 15000));
+        SandboxClient owner(screens_.sandbox().baseUrl());
+        owner.signIn(agence);
+        const OrderedJson funding = OrderedJson::object({
+            {QStringLiteral("agency_id"), OrderedJson(payingAgency)},
+            {QStringLiteral("amount"), OrderedJson::integer(5)},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+            {QStringLiteral("pin"), OrderedJson(pin)},
+        });
+        try {
+            runTask(owner.http.post(QStringLiteral("/v1/agency/fund-from-wallet"), funding));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        // Back on the dashboard, without its refresh button.
+        screens_.router()->pop();
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agency"; }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, 15000),
+                 qPrintable(page->balanceText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -4,7 +4,8 @@
 // was pressed and scrolled into view, and the quote stays to correct the
 // count (no collection to reconcile); the till register opens today's till
 // once, then shows what it recorded instead of a second opening form, and
-// its dates read as a person reads them.
+// its dates read as a person reads them; back on the dashboard, its
+// figures are read again.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -69,6 +70,8 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"form" && !page->busy(); }, 15000),
                  qPrintable(page->message()));
+        // Bintou's request names her.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Demandé par Bintou Kalala")), qPrintable(screens_.screenText()));
         page->selectDestination(lembaPoint);
         page->setSenderName(QStringLiteral("Amani Kabongo"));
         page->setRecipientName(QStringLiteral("Grâce Mbala"));
@@ -153,6 +156,8 @@ private Q_SLOTS:
         QVERIFY(picker);
         QVERIFY(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, 5000));
         screens_.screenshot(QStringLiteral("till-date-picker"));
+        QMetaObject::invokeMethod(picker, "close");
+        QVERIFY(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }, 5000));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

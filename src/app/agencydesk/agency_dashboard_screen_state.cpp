@@ -344,6 +344,12 @@ void AgencyDashboardScreenState::refresh()
     Q_UNUSED(running);
 }
 
+void AgencyDashboardScreenState::reshown()
+{
+    if (started_ && !loading())
+        refresh();
+}
+
 void AgencyDashboardScreenState::retry()
 {
     QCoro::Task<void> running = loadTask(true);

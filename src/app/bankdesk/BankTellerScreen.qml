@@ -445,7 +445,9 @@ ZorvaneSliverScaffold {
                         ZorvaneTextField {
                             id: codeField
                             objectName: "bank-ticket-input"
-                            label: "Code ticket"
+                            // Once verified the field holds the holder's account
+                            // number (the identified ticket's code stays the one used).
+                            label: root.processing.identified ? "Compte du titulaire" : "Code ticket"
                             placeholderText: "TK-XXXX ou WD-XXXX"
                             text: root.processing.codeText
                             onTextEdited: root.processing.codeText = text

@@ -163,6 +163,14 @@ ZorvaneSliverScaffold {
                                 Layout.fillWidth: true
                             }
                             Label {
+                                visible: text.length > 0
+                                text: modelData.requester
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
                                 text: modelData.stateLabel
                                 textFormat: Text.PlainText
                                 color: ZorvaneTheme.palette.textSecondary

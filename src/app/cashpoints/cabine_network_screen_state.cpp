@@ -318,6 +318,10 @@ QVariantList CabineNetworkScreenState::requests() const
             {QStringLiteral("line"), financialMoneyText(cabineNetworkShown(row, u"amount"), cabineNetworkShown(row, u"currency"))
                                          + QStringLiteral(" · ") + cabineNetworkShown(row, u"location_name")},
             {QStringLiteral("stateLabel"), statusLabel(state)},
+            // Who asked, when the service names him.
+            {QStringLiteral("requester"), textOf(row, u"customer_name").isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("Demandé par ") + textOf(row, u"customer_name")},
             {QStringLiteral("pending"), state == u"pending"}});
     }
     return list;
