@@ -183,6 +183,9 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return (screens_.showsText(funded) || screens_.showsText(awaiting)) && !page->busy(); }, 30000),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("national-funded"));
+        // Done: the form starts empty for the next transfer.
+        QVERIFY(page->amountText().isEmpty());
+        QVERIFY(!page->hasNationalPayload());
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
         // One debit: the amount and the route's fixed fee.
         QCOMPARE(before.toDouble() - after.toDouble(), 23.0);

@@ -913,6 +913,22 @@ Call agencyInternational(Drive &)
             QStringLiteral("agence")};
 }
 
+// The payout at the counter of a transfer agence@ sent for himself, found
+// by the short reference of its notification and its pick-up code.
+Call agencyPayout(Drive &d)
+{
+    const QJsonObject sent = d.post(QStringLiteral("/v1/agency/international-transfer"),
+                                    {{"agency_id", agencyGombe}, {"source_identifier", SandboxStore::demoUser(u"agence").accountNumber},
+                                     {"recipient_name", "Marie Kabila"}, {"origin_city", "Kinshasa"},
+                                     {"destination_city", "Bruxelles"}, {"destination_country", "BE"}, {"amount", 30},
+                                     {"currency", "USD"}, {"pin", pin}},
+                                    QStringLiteral("agence"), true);
+    return {"POST", QStringLiteral("/v1/agency/confirm-international"),
+            {{"agency_id", agencyGombe}, {"transfer_id", sent.value("transfer_id").toString().left(8).toUpper()},
+             {"status", "paid"}, {"pickup_code", sent.value("pickup_code")}, {"pin", pin}},
+            QStringLiteral("agence")};
+}
+
 // A national transfer along Agence Gombe's Kinshasa to Lubumbashi route,
 // Amani paying Bintou (whose QR he scanned) the amount and the 1.5 % fee.
 Call agencyNational(Drive &)
@@ -1249,6 +1265,7 @@ const QList<Row> &rows()
         {"POST /v1/cabine/airtime/{cabine}/listing/confirm", "airtime listing period", airtimeListing},
         {"POST /v1/agency/fund-from-wallet", "agency funded from its owner's wallet", agencyFunding},
         {"POST /v1/agency/international-transfer", "international transfer, fee shared", agencyInternational},
+        {"POST /v1/agency/confirm-international", "international transfer paid out at the counter", agencyPayout},
         {"POST /v1/agency/transfer", "national transfer along an agency route", agencyNational},
         {"POST /v1/agency/complete", "agency activation", [](Drive &d) { return structureActivation(d, QStringLiteral("agency")); }},
         {"POST /v1/cabine/complete", "cash point activation", [](Drive &d) { return structureActivation(d, QStringLiteral("cabine")); }},

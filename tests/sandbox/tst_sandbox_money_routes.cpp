@@ -39,10 +39,8 @@ const QSet<QString> keyedByTheirHandler = {
     QStringLiteral("POST /v1/group-purchases/order"),
     // one open deposit ticket per source reference;
     QStringLiteral("POST /v1/bank/cash/initiate-deposit"),
-    // always refused here: the demo cash points have no owner account, and
-    // the sandbox keeps no international transfer to confirm.
+    // always refused here: the demo cash points have no owner account.
     QStringLiteral("POST /v1/cabine/fund-from-wallet"),
-    QStringLiteral("POST /v1/agency/confirm-international"),
 };
 
 // Money routes of the service that the client's table does not keep

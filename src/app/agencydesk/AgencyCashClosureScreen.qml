@@ -149,12 +149,19 @@ ZorvaneSliverScaffold {
             RowLayout {
                 spacing: 10
                 Layout.fillWidth: true
-                ZorvaneTextField {
+                ZorvaneButton {
                     objectName: "agency-closure-date"
-                    label: "Date"
-                    text: till.closureDate
+                    variant: ZorvaneButton.Outlined
+                    iconName: "calendar_today"
+                    text: "Date : " + till.closureDateText
+                    Accessible.name: "Date de la clôture : " + till.closureDateText
                     Layout.fillWidth: true
-                    onTextEdited: till.closureDate = text
+                    onClicked: {
+                        closureDay.firstDay = till.firstDay
+                        closureDay.lastDay = till.lastDay
+                        closureDay.initialDay = till.closureDay
+                        closureDay.openOn()
+                    }
                 }
                 CurrencyChoice { objectName: "agency-closure-currency" }
             }
@@ -217,5 +224,12 @@ ZorvaneSliverScaffold {
                 }
             }
         }
+    }
+
+    ZorvaneDatePicker {
+        id: closureDay
+        objectName: "agency-closure-date-picker"
+        title: "Date de la clôture"
+        onChosen: (day) => till.chooseClosureDay(day)
     }
 }

@@ -48,6 +48,7 @@ ZorvaneSliverScaffold {
         }
     ]
     Component.onCompleted: Qt.callLater(dash.start)
+    onVisibleChanged: if (visible) dash.reshown()
 
     function act(key, route) {
         if (key === "fund")

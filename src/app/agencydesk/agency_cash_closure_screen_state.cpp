@@ -49,6 +49,31 @@ QString AgencyCashClosureScreenState::today() const
     return AgencyRules::today(clock_());
 }
 
+QDate AgencyCashClosureScreenState::lastDay() const
+{
+    return QDate::fromString(today(), Qt::ISODate);
+}
+
+QString AgencyCashClosureScreenState::closureDateText() const
+{
+    return Formatter::formatServiceTime(closureDate_);
+}
+
+QDate AgencyCashClosureScreenState::closureDay() const
+{
+    const QDate day = QDate::fromString(closureDate_.trimmed(), Qt::ISODate);
+    return day.isValid() ? day : lastDay();
+}
+
+void AgencyCashClosureScreenState::chooseClosureDay(const QDate &day)
+{
+    const QString text = day.toString(Qt::ISODate);
+    if (!day.isValid() || day < firstDay() || day > lastDay() || text == closureDate_)
+        return;
+    closureDate_ = text;
+    Q_EMIT changed();
+}
+
 void AgencyCashClosureScreenState::setCurrency(const QString &currency)
 {
     const QString chosen = currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");

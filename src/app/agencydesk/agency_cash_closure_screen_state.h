@@ -21,6 +21,12 @@ class AgencyCashClosureScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY changed)
     Q_PROPERTY(QString closureDate MEMBER closureDate_ NOTIFY changed)
+    // The closure's day as a person reads it ("08/03/2026"), and the days
+    // the date picker offers: the last year up to today.
+    Q_PROPERTY(QString closureDateText READ closureDateText NOTIFY changed)
+    Q_PROPERTY(QDate closureDay READ closureDay NOTIFY changed)
+    Q_PROPERTY(QDate firstDay READ firstDay NOTIFY changed)
+    Q_PROPERTY(QDate lastDay READ lastDay NOTIFY changed)
     Q_PROPERTY(QString openingBalance MEMBER openingBalance_ NOTIFY changed)
     Q_PROPERTY(QString openingNotes MEMBER openingNotes_ NOTIFY changed)
     Q_PROPERTY(QString declaredBalance MEMBER declaredBalance_ NOTIFY changed)
@@ -47,8 +53,13 @@ public:
     QVariantList metrics() const;
     QVariantList history() const;
     QString today() const;
+    QString closureDateText() const;
+    QDate closureDay() const;
+    QDate firstDay() const { return lastDay().addYears(-1); }
+    QDate lastDay() const;
 
     Q_INVOKABLE void reload();
+    Q_INVOKABLE void chooseClosureDay(const QDate &day);
     Q_INVOKABLE void openRegister();
     Q_INVOKABLE void declare();
 

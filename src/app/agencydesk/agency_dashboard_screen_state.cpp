@@ -252,6 +252,10 @@ QVariantList AgencyDashboardScreenState::quickActions() const
     return {tile(QStringLiteral("fund"), QStringLiteral("Alimenter"), QStringLiteral("add_card"), QStringLiteral("info")),
             tile(QStringLiteral("intl"), QStringLiteral("Transfert intl"), QStringLiteral("public"),
                  QStringLiteral("primary"), QString(), QStringLiteral("/agency/intl-transfer")),
+            // The agency's national transfers (to Lubumbashi, Goma…) have
+            // their own page; the bar's "Opérations" opens the international one.
+            tile(QStringLiteral("national"), QStringLiteral("Transfert national"), QStringLiteral("swap_horiz"),
+                 QStringLiteral("primary"), QString(), QStringLiteral("/agency/transfer")),
             tile(QStringLiteral("payout"), QStringLiteral("Retrait intl"), QStringLiteral("checklist"),
                  QStringLiteral("success")),
             tile(QStringLiteral("scan"), QStringLiteral("Scanner QR"), QStringLiteral("qr_code_scanner"),
@@ -345,6 +349,12 @@ void AgencyDashboardScreenState::refresh()
         return;
     QCoro::Task<void> running = loadTask(false);
     Q_UNUSED(running);
+}
+
+void AgencyDashboardScreenState::reshown()
+{
+    if (started_ && !loading())
+        refresh();
 }
 
 void AgencyDashboardScreenState::retry()

@@ -248,7 +248,7 @@ OperationSectionCard {
             objectName: "bank-deposit-received-date"
             Layout.maximumWidth: parent.width
             variant: ZorvaneButton.Outlined
-            text: "Date du ticket bancaire : " + root.deposit.ticketDate
+            text: "Date du ticket bancaire : " + root.deposit.ticketDateShown
             enabled: !root.deposit.submitting
             onClicked: root.dateRequested()
         }

@@ -129,9 +129,13 @@ ZorvaneSliverScaffold {
         onClosed: root.deposit.requestsClosed()
     }
     KycInsufficientSheetHost { id: kycSheet }
-    BankTicketDateDialog {
+    ZorvaneDatePicker {
         id: ticketDate
-        onChosen: (year, month, day) => root.deposit.chooseTicketDate(year, month, day)
+        objectName: "bank-ticket-date-dialog"
+        title: "Date du ticket bancaire"
+        parent: Overlay.overlay
+        firstDay: new Date(2020, 0, 1, 12)
+        onChosen: (day) => root.deposit.chooseTicketDate(day.getFullYear(), day.getMonth() + 1, day.getDate())
     }
     CashServicePointQrDialog {
         id: branchQrDialog
@@ -378,7 +382,11 @@ ZorvaneSliverScaffold {
                     branchQrDialog.qrText = qrText
                     branchQrDialog.open()
                 }
-                onDateRequested: ticketDate.openOn(root.deposit.ticketDate)
+                onDateRequested: {
+                    ticketDate.lastDay = new Date()
+                    ticketDate.initialDay = root.deposit.ticketDay
+                    ticketDate.openOn()
+                }
                 onTicketsRequested: desk.tab = BankTellerScreenState.TicketsTab
             }
 
@@ -437,7 +445,9 @@ ZorvaneSliverScaffold {
                         ZorvaneTextField {
                             id: codeField
                             objectName: "bank-ticket-input"
-                            label: "Code ticket"
+                            // Once verified the field holds the holder's account
+                            // number (the identified ticket's code stays the one used).
+                            label: root.processing.identified ? "Compte du titulaire" : "Code ticket"
                             placeholderText: "TK-XXXX ou WD-XXXX"
                             text: root.processing.codeText
                             onTextEdited: root.processing.codeText = text

@@ -1,5 +1,7 @@
 #include "bankdesk/bank_deposit_desk.h"
 
+#include "shell/formatter.h"
+
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "bankdesk/bank_cash_target.h"
@@ -389,6 +391,11 @@ bool BankDepositDesk::amountLocked() const
 QString BankDepositDesk::ticketDateText() const
 {
     return ticketDate_.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString BankDepositDesk::ticketDateShown() const
+{
+    return Formatter::formatServiceTime(ticketDateText());
 }
 
 ZorvaneQrIdentity BankDepositDesk::targetIdentity() const
@@ -945,7 +952,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     rows.append(depositDeskRow(QStringLiteral("Compte bancaire Zorvane"), pool));
     rows.append(depositDeskRow(QStringLiteral("Montant crédité par la banque"), financialMoneyText(*exact, currencyCode)));
     rows.append(depositDeskRow(QStringLiteral("Déposant"), depositor_.trimmed()));
-    rows.append(depositDeskRow(QStringLiteral("Date du ticket bancaire"), receivedOn));
+    rows.append(depositDeskRow(QStringLiteral("Date du ticket bancaire"), Formatter::formatServiceTime(receivedOn)));
     rows.append(depositDeskRow(QStringLiteral("Ticket bancaire"), reference));
     rows.append(depositDeskRow(QStringLiteral("Pièce jointe"), proof.name()));
     const QString depositor = depositor_.trimmed();

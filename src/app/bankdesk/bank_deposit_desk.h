@@ -86,6 +86,10 @@ class BankDepositDesk : public QObject
     Q_PROPERTY(QString depositorName READ depositorName WRITE setDepositorName NOTIFY changed)
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QString ticketDate READ ticketDateText NOTIFY changed)
+    // The same day as a person reads it ("09/03/2026"), and as a date for
+    // the picker.
+    Q_PROPERTY(QString ticketDateShown READ ticketDateShown NOTIFY changed)
+    Q_PROPERTY(QDate ticketDay READ ticketDate NOTIFY changed)
     Q_PROPERTY(QString sourceKind READ sourceKind NOTIFY changed)
     Q_PROPERTY(FundingProofFile proof READ proof WRITE setProof NOTIFY changed)
     Q_PROPERTY(bool resolving READ resolving NOTIFY changed)
@@ -172,6 +176,7 @@ public:
     void setDepositorName(const QString &text);
     const QString &currency() const { return currency_; }
     QString ticketDateText() const;
+    QString ticketDateShown() const;
     const QDate &ticketDate() const { return ticketDate_; }
     const QString &sourceKind() const { return sourceKind_; }
     const FundingProofFile &proof() const { return proof_; }

@@ -133,6 +133,21 @@ ZorvaneSliverScaffold {
         }
 
         Panel {
+            objectName: "cabine-closure-opened"
+            visible: till.tillOpen
+            PanelTitle { iconName: "lock_open"; text: "Caisse ouverte" }
+            Label {
+                text: till.openingLine
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+        }
+
+        Panel {
+            objectName: "cabine-closure-opening-panel"
+            visible: !till.tillOpen
             PanelTitle { iconName: "lock_open"; text: "Ouvrir la caisse" }
             RowLayout {
                 spacing: 10
@@ -174,12 +189,19 @@ ZorvaneSliverScaffold {
             RowLayout {
                 spacing: 10
                 Layout.fillWidth: true
-                ZorvaneTextField {
+                ZorvaneButton {
                     objectName: "cabine-closure-date"
-                    label: "Date"
-                    text: till.closureDate
+                    variant: ZorvaneButton.Outlined
+                    iconName: "calendar_today"
+                    text: "Date : " + till.closureDateText
+                    Accessible.name: "Date de la clôture : " + till.closureDateText
                     Layout.fillWidth: true
-                    onTextEdited: till.closureDate = text
+                    onClicked: {
+                        closureDay.firstDay = till.firstDay
+                        closureDay.lastDay = till.lastDay
+                        closureDay.initialDay = till.closureDay
+                        closureDay.openOn()
+                    }
                 }
                 ZorvaneComboBox {
                     label: "Devise"
@@ -245,5 +267,12 @@ ZorvaneSliverScaffold {
             }
         }
         Item { implicitHeight: 24 }
+    }
+
+    ZorvaneDatePicker {
+        id: closureDay
+        objectName: "cabine-closure-date-picker"
+        title: "Date de la clôture"
+        onChosen: (day) => till.chooseClosureDay(day)
     }
 }

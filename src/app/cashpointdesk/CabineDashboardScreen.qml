@@ -27,6 +27,7 @@ ZorvaneSliverScaffold {
     ]
 
     Component.onCompleted: Qt.callLater(dash.start)
+    onVisibleChanged: if (visible) dash.reshown()
 
     function act(action) {
         if (action.key === "fund")

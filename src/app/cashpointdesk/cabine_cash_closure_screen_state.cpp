@@ -32,6 +32,7 @@ CabineCashClosureScreenState::CabineCashClosureScreenState(QObject *parent)
 CabineCashClosureScreenState::CabineCashClosureScreenState(PaymentHolders holders, Clock clock, QObject *parent)
     : QObject(parent), holders_(std::move(holders)), date_(CabineRules::kinshasaDate(clock()))
 {
+    today_ = QDate::fromString(date_, Qt::ISODate);
     holders_.listen(this, [this] {
         // An answer in flight is dropped when the holder is reset: load again.
         const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
@@ -42,6 +43,41 @@ CabineCashClosureScreenState::CabineCashClosureScreenState(PaymentHolders holder
 }
 
 void CabineCashClosureScreenState::setClosureDate(const QString &value) { setText(date_, value, this); }
+QString CabineCashClosureScreenState::closureDateText() const
+{
+    return Formatter::formatServiceTime(date_);
+}
+
+QDate CabineCashClosureScreenState::closureDay() const
+{
+    const QDate day = QDate::fromString(date_.trimmed(), Qt::ISODate);
+    return day.isValid() ? day : today_;
+}
+
+void CabineCashClosureScreenState::chooseClosureDay(const QDate &day)
+{
+    if (!day.isValid() || day < firstDay() || day > today_)
+        return;
+    setClosureDate(day.toString(Qt::ISODate));
+}
+
+bool CabineCashClosureScreenState::tillOpen() const
+{
+    if (!hasSummary())
+        return false;
+    const OrderedJson opened = holders_.wallet->desk()->cabineTodaySummary()->value(u"opened");
+    return opened.isBool() && opened.toBool();
+}
+
+QString CabineCashClosureScreenState::openingLine() const
+{
+    if (!tillOpen())
+        return {};
+    const OrderedJson summary = *holders_.wallet->desk()->cabineTodaySummary();
+    return QStringLiteral("Caisse ouverte aujourd’hui avec ")
+        + tillMoney(summary.value(u"opening_balance"), summary.value(u"currency").scalarText()) + u'.';
+}
+
 void CabineCashClosureScreenState::setOpeningBalance(const QString &value) { setText(openingBalance_, value, this); }
 void CabineCashClosureScreenState::setOpeningNotes(const QString &value) { setText(openingNotes_, value, this); }
 void CabineCashClosureScreenState::setDeclaredBalance(const QString &value) { setText(declaredBalance_, value, this); }

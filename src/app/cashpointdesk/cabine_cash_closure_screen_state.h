@@ -23,6 +23,16 @@ class CabineCashClosureScreenState : public QObject
     QML_ELEMENT
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QString closureDate READ closureDate WRITE setClosureDate NOTIFY changed)
+    // The closure's day as a person reads it ("08/03/2026"), and the days
+    // the date picker offers: the last year up to today.
+    Q_PROPERTY(QString closureDateText READ closureDateText NOTIFY changed)
+    Q_PROPERTY(QDate closureDay READ closureDay NOTIFY changed)
+    Q_PROPERTY(QDate firstDay READ firstDay CONSTANT)
+    Q_PROPERTY(QDate lastDay READ lastDay CONSTANT)
+    // Today's till is open in the chosen currency: the opening is not
+    // offered again, its line says what it recorded.
+    Q_PROPERTY(bool tillOpen READ tillOpen NOTIFY changed)
+    Q_PROPERTY(QString openingLine READ openingLine NOTIFY changed)
     Q_PROPERTY(QString openingBalance READ openingBalance WRITE setOpeningBalance NOTIFY changed)
     Q_PROPERTY(QString openingNotes READ openingNotes WRITE setOpeningNotes NOTIFY changed)
     Q_PROPERTY(QString declaredBalance READ declaredBalance WRITE setDeclaredBalance NOTIFY changed)
@@ -42,6 +52,12 @@ public:
     const QString &currency() const { return currency_; }
     const QString &closureDate() const { return date_; }
     void setClosureDate(const QString &value);
+    QString closureDateText() const;
+    QDate closureDay() const;
+    QDate firstDay() const { return today_.addYears(-1); }
+    const QDate &lastDay() const { return today_; }
+    bool tillOpen() const;
+    QString openingLine() const;
     const QString &openingBalance() const { return openingBalance_; }
     void setOpeningBalance(const QString &value);
     const QString &openingNotes() const { return openingNotes_; }
@@ -57,6 +73,7 @@ public:
     QVariantList history() const;
 
     Q_INVOKABLE void reload();
+    Q_INVOKABLE void chooseClosureDay(const QDate &day);
     Q_INVOKABLE void chooseCurrency(const QString &currency);
     Q_INVOKABLE void openRegister();
     Q_INVOKABLE void declare();
@@ -75,6 +92,7 @@ private:
     PaymentHolders holders_;
     QString currency_ = QStringLiteral("USD");
     QString date_;
+    QDate today_;
     QString openingBalance_;
     QString openingNotes_;
     QString declaredBalance_;

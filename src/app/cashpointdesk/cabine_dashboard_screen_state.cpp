@@ -476,6 +476,12 @@ void CabineDashboardScreenState::refresh()
     Q_UNUSED(running);
 }
 
+void CabineDashboardScreenState::reshown()
+{
+    if (started_ && !loading())
+        refresh();
+}
+
 void CabineDashboardScreenState::retry()
 {
     QCoro::Task<void> running = loadTask(true);

@@ -112,6 +112,10 @@ public:
     // The first frame: loads the dashboard when none is held.
     Q_INVOKABLE void start();
     Q_INVOKABLE void refresh();
+    // The page is shown again (back from an operation, or from another tab):
+    // its figures are read again, since a money step may have moved them.
+    // Nothing before the first load has started.
+    Q_INVOKABLE void reshown();
     Q_INVOKABLE void retry();
     Q_INVOKABLE void chooseCabine(const QString &id);
     Q_INVOKABLE void openFunding();

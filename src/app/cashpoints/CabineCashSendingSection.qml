@@ -233,5 +233,7 @@ OperationSectionCard {
                 onClicked: root.screenState.prepare()
             }
         }
+
+        CabineNetworkMessage { screenState: root.screenState; place: "sending" }
     }
 }

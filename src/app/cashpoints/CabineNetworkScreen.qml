@@ -78,15 +78,7 @@ ZorvaneSliverScaffold {
             indeterminate: true
             Layout.fillWidth: true
         }
-        Label {
-            objectName: "cabine-network-message"
-            visible: network.message.length > 0
-            text: network.message
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.danger
-            Layout.fillWidth: true
-        }
+        CabineNetworkMessage { screenState: network }
 
         CabineNetworkReceiptCard {
             visible: network.hasReceipt
@@ -135,6 +127,7 @@ ZorvaneSliverScaffold {
                         enabled: !network.busy
                         onClicked: network.publishHours()
                     }
+                    CabineNetworkMessage { screenState: network; place: "hours" }
                 }
             }
 
@@ -152,9 +145,12 @@ ZorvaneSliverScaffold {
                     required property int index
                     objectName: "cabine-network-request-" + index
                     Layout.fillWidth: true
+                    ColumnLayout {
+                    width: parent ? parent.width : 0
+                    spacing: 8
                     RowLayout {
-                        width: parent ? parent.width : 0
                         spacing: 8
+                        Layout.fillWidth: true
                         ColumnLayout {
                             spacing: 2
                             Layout.fillWidth: true
@@ -163,6 +159,14 @@ ZorvaneSliverScaffold {
                                 textFormat: Text.PlainText
                                 font.bold: true
                                 elide: Text.ElideRight
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                visible: text.length > 0
+                                text: modelData.requester
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
                                 color: ZorvaneTheme.palette.textPrimary
                                 Layout.fillWidth: true
                             }
@@ -194,6 +198,8 @@ ZorvaneSliverScaffold {
                             onClicked: network.answerRequest(index, false)
                         }
                     }
+                    CabineNetworkMessage { screenState: network; place: "requests"; row: index }
+                    }
                 }
             }
 
@@ -212,14 +218,19 @@ ZorvaneSliverScaffold {
             }
             Repeater {
                 model: network.transfers
-                delegate: CabineNetworkTransferCard {
+                delegate: ColumnLayout {
                     required property var modelData
                     required property int index
-                    objectName: "cabine-network-transfer-" + index
-                    transfer: modelData
-                    rowIndex: index
-                    screenState: network
+                    spacing: 8
                     Layout.fillWidth: true
+                    CabineNetworkTransferCard {
+                        objectName: "cabine-network-transfer-" + index
+                        transfer: modelData
+                        rowIndex: index
+                        screenState: network
+                        Layout.fillWidth: true
+                    }
+                    CabineNetworkMessage { screenState: network; place: "transfers"; row: index }
                 }
             }
         }

@@ -87,6 +87,7 @@ QString CabineNetworkScreenState::pendingLine() const
 
 void CabineNetworkScreenState::prepare()
 {
+    aim(QStringLiteral("sending"));
     QCoro::Task<void> running = prepareTask();
     Q_UNUSED(running);
 }
@@ -101,12 +102,14 @@ void CabineNetworkScreenState::abandonQuote()
 
 void CabineNetworkScreenState::issue()
 {
+    aim(QStringLiteral("sending"));
     QCoro::Task<void> running = issueTask();
     Q_UNUSED(running);
 }
 
 void CabineNetworkScreenState::recover()
 {
+    aim(QStringLiteral("sending"));
     QCoro::Task<void> running = recoverTask();
     Q_UNUSED(running);
 }

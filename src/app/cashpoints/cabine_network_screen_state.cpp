@@ -166,6 +166,18 @@ bool CabineNetworkScreenState::enter()
     return true;
 }
 
+void CabineNetworkScreenState::aim(const QString &place, int row)
+{
+    if (busy_ || (messagePlace_ == place && messageRow_ == row))
+        return;
+    messagePlace_ = place;
+    messageRow_ = row;
+    if (!message_.isEmpty()) {
+        message_.clear();
+        Q_EMIT changed();
+    }
+}
+
 void CabineNetworkScreenState::leave(const std::shared_ptr<bool> &alive, std::exception_ptr failure)
 {
     if (!*alive)
@@ -306,6 +318,10 @@ QVariantList CabineNetworkScreenState::requests() const
             {QStringLiteral("line"), financialMoneyText(cabineNetworkShown(row, u"amount"), cabineNetworkShown(row, u"currency"))
                                          + QStringLiteral(" · ") + cabineNetworkShown(row, u"location_name")},
             {QStringLiteral("stateLabel"), statusLabel(state)},
+            // Who asked, when the service names him.
+            {QStringLiteral("requester"), textOf(row, u"customer_name").isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("Demandé par ") + textOf(row, u"customer_name")},
             {QStringLiteral("pending"), state == u"pending"}});
     }
     return list;
@@ -464,6 +480,7 @@ void CabineNetworkScreenState::setCurrency(const QString &currency)
 
 void CabineNetworkScreenState::selectOrigin(const QString &locationId)
 {
+    aim(QStringLiteral("hours"));
     if (busy_ || locationId == originId_ || cabineNetworkIndexOf(origins_, locationId) < 0)
         return;
     originId_ = locationId;
@@ -473,6 +490,7 @@ void CabineNetworkScreenState::selectOrigin(const QString &locationId)
 
 void CabineNetworkScreenState::selectDestination(const QString &locationId)
 {
+    aim(QStringLiteral("sending"));
     if (busy_ || locationId == destinationId_ || cabineNetworkIndexOf(destinations_, locationId) < 0)
         return;
     destinationId_ = locationId;
@@ -610,36 +628,42 @@ QCoro::Task<std::optional<QString>> CabineNetworkScreenState::askPin(QString tit
 
 void CabineNetworkScreenState::start()
 {
+    aim(QString());
     QCoro::Task<void> running = startTask();
     Q_UNUSED(running);
 }
 
 void CabineNetworkScreenState::refresh()
 {
+    aim(QString());
     QCoro::Task<void> running = refreshTask();
     Q_UNUSED(running);
 }
 
 void CabineNetworkScreenState::search()
 {
+    aim(QStringLiteral("sending"));
     QCoro::Task<void> running = searchTask(false);
     Q_UNUSED(running);
 }
 
 void CabineNetworkScreenState::searchMore()
 {
+    aim(QStringLiteral("sending"));
     QCoro::Task<void> running = searchTask(true);
     Q_UNUSED(running);
 }
 
 void CabineNetworkScreenState::publishHours()
 {
+    aim(QStringLiteral("hours"));
     QCoro::Task<void> running = publishHoursTask();
     Q_UNUSED(running);
 }
 
 void CabineNetworkScreenState::answerRequest(int index, bool confirm)
 {
+    aim(QStringLiteral("requests"), index);
     if (busy_ || index < 0 || index >= int(requests_.size()))
         return;
     QCoro::Task<void> running = answerRequestTask(requests_[std::size_t(index)], confirm);
@@ -648,6 +672,7 @@ void CabineNetworkScreenState::answerRequest(int index, bool confirm)
 
 void CabineNetworkScreenState::transferAction(int index, const QString &action)
 {
+    aim(QStringLiteral("transfers"), index);
     if (busy_ || index < 0 || index >= int(transfers_.size()))
         return;
     const OrderedJson row = transfers_[std::size_t(index)];

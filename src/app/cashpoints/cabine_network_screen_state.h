@@ -40,6 +40,12 @@ class CabineNetworkScreenState : public QObject
     Q_PROPERTY(bool hasCabine READ hasCabine NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // Where the message belongs, so that it shows beside what caused it:
+    // "" (the page: loading), "hours", "requests", "sending" or
+    // "transfers"; messageRow is the row of a list the action came from
+    // (-1: the section itself).
+    Q_PROPERTY(QString messagePlace READ messagePlace NOTIFY changed)
+    Q_PROPERTY(int messageRow READ messageRow NOTIFY changed)
     Q_PROPERTY(QVariantList origins READ origins NOTIFY changed)
     Q_PROPERTY(QString originId READ originId NOTIFY changed)
     Q_PROPERTY(int originIndex READ originIndex NOTIFY changed)
@@ -108,6 +114,8 @@ public:
     bool hasCabine() const { return !agency_.isEmpty(); }
     bool busy() const { return busy_; }
     const QString &message() const { return message_; }
+    const QString &messagePlace() const { return messagePlace_; }
+    int messageRow() const { return messageRow_; }
     QVariantList origins() const;
     const QString &originId() const { return originId_; }
     int originIndex() const;
@@ -210,6 +218,9 @@ private:
     // One operation at a time: false (nothing done) when one runs or the
     // context moved; else busy is set and the message cleared.
     bool enter();
+    // The place of the messages of the action about to start (nothing
+    // while another one runs).
+    void aim(const QString &place, int row = -1);
     void leave(const std::shared_ptr<bool> &alive, std::exception_ptr failure);
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query);
     QCoro::Task<OrderedJson> post(QString path, OrderedJson body);
@@ -243,6 +254,8 @@ private:
 
     bool busy_ = false;
     QString message_;
+    QString messagePlace_;
+    int messageRow_ = -1;
     std::vector<OrderedJson> origins_;
     QString originId_;
     QString hours_;

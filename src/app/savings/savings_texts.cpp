@@ -1,6 +1,7 @@
 #include "savings/savings_texts.h"
 
 #include "client/intents/financial_intent.h"
+#include "shell/display_labels.h"
 #include "shell/exact_money.h"
 
 #include <QRegularExpression>
@@ -55,14 +56,7 @@ QString money(const OrderedJson &value, const QString &currency)
 
 QString shortReference(const QString &operationId)
 {
-    QString reference;
-    for (const QChar c : operationId) {
-        if (reference.size() == 8)
-            break;
-        if (c.isLetterOrNumber() && c.unicode() < 128)
-            reference.append(c.toUpper());
-    }
-    return reference;
+    return DisplayLabels::shortReference(operationId);
 }
 
 QString runLabel(const OrderedJson &result, const OrderedJson &code)

@@ -27,6 +27,18 @@ QString DisplayLabels::readable(QStringView word)
     return text;
 }
 
+QString DisplayLabels::shortReference(QStringView id)
+{
+    QString reference;
+    for (const QChar c : id) {
+        if (reference.size() == 8)
+            break;
+        if (c.isLetterOrNumber() && c.unicode() < 128)
+            reference.append(c.toUpper());
+    }
+    return reference;
+}
+
 QString DisplayLabels::status(QStringView word)
 {
     static const Table table{
@@ -156,6 +168,7 @@ QString DisplayLabels::operationKind(QStringView word)
         {QStringLiteral("transfer"), QStringLiteral("Transfert")},
         {QStringLiteral("internal_transfer"), QStringLiteral("Transfert interne")},
         {QStringLiteral("international_transfer"), QStringLiteral("Transfert international")},
+        {QStringLiteral("agency_international_payout"), QStringLiteral("Retrait international")},
         {QStringLiteral("international_payout"), QStringLiteral("Paiement international")},
         {QStringLiteral("agency_transfer"), QStringLiteral("Transfert national")},
         {QStringLiteral("exchange"), QStringLiteral("Change")},

@@ -22,6 +22,10 @@ QString operationKind(QStringView word);
 QString organizationType(QStringView word);
 // A service word none of the tables knows, made readable.
 QString readable(QStringView word);
+// The short reference a person reads for an operation or record id: its
+// first eight letters and digits in capitals ("7D1F3A2B" for
+// "7d1f3a2b-5c4e-…"), never the whole internal id; empty for an empty id.
+QString shortReference(QStringView id);
 
 } // namespace DisplayLabels
 
@@ -36,4 +40,5 @@ public:
     Q_INVOKABLE QString role(const QString &word) const { return DisplayLabels::role(word); }
     Q_INVOKABLE QString operationKind(const QString &word) const { return DisplayLabels::operationKind(word); }
     Q_INVOKABLE QString organizationType(const QString &word) const { return DisplayLabels::organizationType(word); }
+    Q_INVOKABLE QString shortReference(const QString &id) const { return DisplayLabels::shortReference(id); }
 };

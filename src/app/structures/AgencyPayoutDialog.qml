@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Structures
 
@@ -24,9 +25,19 @@ AgencyAdminDialog {
         AgencyPayoutDialogState { onDone: { root.close(); root.saved() } }
     }
 
+    Label {
+        objectName: "payout-help"
+        text: "Le bénéficiaire présente la référence du transfert (8 caractères) et le code de retrait que l’expéditeur a reçus dans la notification de son envoi."
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font: ZorvaneTheme.text.caption.font
+        color: ZorvaneTheme.palette.textSecondary
+        Layout.fillWidth: true
+    }
     ZorvaneTextField {
         objectName: "payout-transfer"
         label: "ID transfert"
+        placeholderText: "Référence ou identifiant du transfert"
         text: root.dialogState ? root.dialogState.transferId : ""
         Layout.fillWidth: true
         onTextEdited: root.dialogState.transferId = text

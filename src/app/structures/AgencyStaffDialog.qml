@@ -80,13 +80,19 @@ AgencyAdminDialog {
         Layout.fillWidth: true
         onClicked: root.openScanner()
     }
-    Label {
-        visible: root.person !== null
-        text: root.person ? root.person.label + " · " + root.person.value : ""
-        textFormat: Text.PlainText
-        color: ZorvaneTheme.palette.textPrimary
-        wrapMode: Text.WordWrap
+    // The person as the service confirmed him: his name and account,
+    // never the scanned text.
+    Loader {
+        id: personCard
+        active: root.person !== null
+        visible: active
         Layout.fillWidth: true
+        sourceComponent: ZorvaneQrIdentityCard {
+            objectName: "staff-person"
+            width: personCard.width
+            identity: root.person.identity
+            framed: true
+        }
     }
     ZorvaneComboBox {
         objectName: "staff-counter"

@@ -1252,9 +1252,15 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
         showKycOrError(QStringLiteral("Erreur lors du transfert national."));
         co_return;
     }
-    // Funded: this transfer is settled; the same values again are a new transfer.
+    // Funded: this transfer is settled; the same values again are a new
+    // transfer, and the form starts empty for the next one.
     nationalFingerprint_.clear();
     nationalKey_.clear();
+    amountText_.clear();
+    nationalPayload_.reset();
+    nationalRecipientText_.clear();
+    nationalQrError_.clear();
+    Q_EMIT changed();
     const QString resultKey = result->value(u"_client_intent_key").toString();
     if (!resultKey.isEmpty() && result->value(u"_client_intent_notice_shown").toBool(false) && feedbackController_
         && feedbackController_->hasPresentedAuthoritativeNotice(resultKey, OperationFeedbackTone::Pending)) {

@@ -208,10 +208,14 @@ SandboxReply internationalTransfer(SandboxContext &c)
                                       " destination_country, amount_units, fee_units, pickup_code, status, created_at)"
                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'funded', ?)"),
                        {id, agency, sender.id, name, country, units, fee, code, SandboxStore::now()});
+        // The recipient collects it with its reference and its code: the
+        // sender passes both on.
         c.notify(sender.id, QStringLiteral("international_transfer"), QStringLiteral("Transfert international"),
-                 QStringLiteral("%1 USD envoyés à %2 (%3).").arg(SandboxMoney::text(units), name, country));
-        c.tell(QStringLiteral("Transfert international %1 USD pour %2 (%3) : code de retrait %4")
-                      .arg(SandboxMoney::text(units), name, country, code));
+                 QStringLiteral("%1 USD envoyés à %2 (%3). Référence %4, code de retrait %5 : à communiquer au"
+                                " bénéficiaire.")
+                     .arg(SandboxMoney::text(units), name, country, id.left(8).toUpper(), code));
+        c.tell(QStringLiteral("Transfert international %1 USD pour %2 (%3) : référence %4, code de retrait %5")
+                      .arg(SandboxMoney::text(units), name, country, id.left(8).toUpper(), code));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("transfer_id"), id},
                                  {QStringLiteral("operation_id"), operation.id},
@@ -222,6 +226,73 @@ SandboxReply internationalTransfer(SandboxContext &c)
                                  {QStringLiteral("total_amount"), SandboxMoney::text(units + fee)},
                                  {QStringLiteral("currency"), QStringLiteral("USD")}});
     });
+}
+
+// The transfer the agent types: its whole id, or the eight first letters
+// and digits of it that the sender's notification gives as its reference.
+QSqlQuery payableTransfer(SandboxContext &c, const QString &typed)
+{
+    const QString key = typed.trimmed().toLower();
+    static const QRegularExpression shortForm(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{8}")));
+    if (key.isEmpty() || (key.size() != 36 && !shortForm.match(key).hasMatch()))
+        throw refusal(404, QStringLiteral("Transfert international introuvable."),
+                      QStringLiteral("international_transfer_not_found"));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, recipient_name, amount_units, pickup_code, status, destination_country"
+                                                " FROM agency_intl_transfers WHERE id = ? OR (length(?) = 8 AND"
+                                                " substr(id, 1, 8) = ?) ORDER BY created_at DESC LIMIT 2"),
+                                 {key, key, key});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Transfert international introuvable."),
+                      QStringLiteral("international_transfer_not_found"));
+    return q;
+}
+
+// POST /v1/agency/confirm-international: the recipient collects the amount
+// of a funded transfer at the counter, with the pick-up code the sender
+// passed on; the agency that hands the cash out is credited the amount the
+// transfer held. The operator's PIN is checked when it is sent.
+SandboxReply confirmInternational(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString agency = agencyOf(c, caller, bodyText(body, "agency_id"));
+    QSqlQuery found = payableTransfer(c, bodyText(body, "transfer_id"));
+    const QString id = found.value(0).toString();
+    const QString name = found.value(1).toString();
+    const qint64 units = found.value(2).toLongLong();
+    const QString code = found.value(3).toString();
+    const QString status = found.value(4).toString();
+    const QString country = found.value(5).toString();
+    const QString pickup = bodyText(body, "pickup_code");
+    if (pickup.isEmpty())
+        throw refusal(400, QStringLiteral("Le code de retrait présenté par le bénéficiaire est requis."),
+                      QStringLiteral("pickup_code_required"));
+    if (status == u"paid")
+        throw refusal(409, QStringLiteral("Ce transfert a déjà été payé."), QStringLiteral("international_transfer_paid"));
+    if (status != u"funded")
+        throw refusal(409, QStringLiteral("Ce transfert ne peut pas être payé."),
+                      QStringLiteral("international_transfer_not_payable"));
+    if (pickup != code)
+        throw refusal(403, QStringLiteral("Code de retrait incorrect."), QStringLiteral("pickup_code_invalid"));
+    if (!body.value(QLatin1String("pin")).toString().isEmpty())
+        c.requirePin(caller.user, body.value(QLatin1String("pin")));
+    const SandboxOperation operation = SandboxLedger::move(
+        c.store(), {.from = SandboxLedger::heldPot(QStringLiteral("international_transfer:") + id),
+                    .to = SandboxLedger::pot(u"agency", agency),
+                    .currency = QStringLiteral("USD"),
+                    .units = units,
+                    .kind = QStringLiteral("agency_international_payout")});
+    c.store().exec(QStringLiteral("UPDATE agency_intl_transfers SET status = 'paid' WHERE id = ?"), {id});
+    c.console(QStringLiteral("Transfert international %1 payé à %2 (%3 USD) par %4.")
+                  .arg(id.left(8).toUpper(), name, SandboxMoney::text(units), agencyName(c, agency)));
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("transfer_id"), id},
+                             {QStringLiteral("operation_id"), operation.id},
+                             {QStringLiteral("status"), QStringLiteral("paid")},
+                             {QStringLiteral("recipient_name"), name},
+                             {QStringLiteral("destination_country"), country},
+                             {QStringLiteral("amount"), SandboxMoney::text(units)},
+                             {QStringLiteral("currency"), QStringLiteral("USD")}});
 }
 
 // ---- the till ----
@@ -388,6 +459,7 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/agency/fund-from-wallet", fundFromWallet, 0, true},
         {"POST", "/v1/agency/international-transfer/quote", internationalQuote},
         {"POST", "/v1/agency/international-transfer", internationalTransfer, 0, true},
+        {"POST", "/v1/agency/confirm-international", confirmInternational, 0, true},
         {"GET", "/v1/agency/cash-closures", closures},
         {"POST", "/v1/agency/cash-closures", closeTill, 0, false, false, true},
         {"POST", "/v1/agency/cash-closures/open", openTill, 0, false, false, true},

@@ -767,6 +767,7 @@ SandboxReply submitRequest(SandboxContext &c)
 // ---- the till ----
 
 struct TillDay {
+    bool opened = false;
     qint64 opening = 0;
     qint64 deposits = 0;
     qint64 withdrawals = 0;
@@ -777,11 +778,11 @@ struct TillDay {
 TillDay tillDay(SandboxContext &c, const QString &agencyId, const QString &day, const QString &currency)
 {
     TillDay till;
-    till.opening = c.store()
-                       .scalar(QStringLiteral("SELECT balance_units FROM cabine_tills WHERE agency_id = ? AND"
-                                              " closure_date = ? AND currency = ? AND kind = 'open'"),
-                               {agencyId, day, currency})
-                       .toLongLong();
+    const QVariant opening = c.store().scalar(QStringLiteral("SELECT balance_units FROM cabine_tills WHERE agency_id = ? AND"
+                                                             " closure_date = ? AND currency = ? AND kind = 'open'"),
+                                              {agencyId, day, currency});
+    till.opened = opening.isValid() && !opening.isNull();
+    till.opening = opening.toLongLong();
     for (const Operation &op : operationsOf(c, agencyId, 1000)) {
         if (op.currency != currency || dayOf(op.createdAt) != day)
             continue;
@@ -827,6 +828,8 @@ SandboxReply closures(SandboxContext &c)
                              {QStringLiteral("today_summary"),
                               QJsonObject{{QStringLiteral("closure_date"), businessDay()},
                                           {QStringLiteral("currency"), currency},
+                                          // Whether today's opening is recorded in that currency.
+                                          {QStringLiteral("opened"), today.opened},
                                           {QStringLiteral("opening_balance"), SandboxMoney::text(today.opening)},
                                           {QStringLiteral("cash_deposit_total"), SandboxMoney::text(today.deposits)},
                                           {QStringLiteral("cash_withdrawal_total"), SandboxMoney::text(today.withdrawals)},

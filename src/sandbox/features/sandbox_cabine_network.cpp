@@ -123,7 +123,8 @@ QJsonObject networkRequestJson(const QSqlQuery &q)
 
 const QString networkRequestSelect = QStringLiteral(
     "SELECT r.request_id, r.amount_units, r.currency, CASE WHEN r.state = 'confirmed' AND r.expires_at < ? THEN"
-    " 'expired' ELSE r.state END, r.expires_at, r.location_id, l.location_name, l.city, r.created_at FROM"
+    " 'expired' ELSE r.state END, r.expires_at, r.location_id, l.location_name, l.city, r.created_at,"
+    " r.customer_user_id FROM"
     " cabine_network_requests r JOIN cabine_network_locations l ON l.location_id = r.location_id ");
 
 // GET /v1/cabine-network/availability
@@ -204,8 +205,13 @@ SandboxReply networkOperatorRequests(SandboxContext &c)
     QSqlQuery q = c.store().exec(networkRequestSelect + QStringLiteral("WHERE r.agency_id = ? ORDER BY r.created_at DESC LIMIT 50"),
                                  {SandboxStore::now(), agency});
     QJsonArray rows;
-    while (q.next())
-        rows.append(networkRequestJson(q));
+    while (q.next()) {
+        // The point answers a person: his name with his request.
+        QJsonObject row = networkRequestJson(q);
+        if (const std::optional<SandboxUser> customer = c.userById(q.value(9).toString()))
+            row.insert(QStringLiteral("customer_name"), (customer->firstName + u' ' + customer->lastName).trimmed());
+        rows.append(row);
+    }
     return SandboxReply::ok({{QStringLiteral("requests"), rows}});
 }
 

@@ -638,15 +638,6 @@ SandboxReply addRoute(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("success"), true}});
 }
 
-// POST /v1/agency/confirm-international: the sandbox holds no international
-// transfer to pay out, so every id is unknown.
-SandboxReply confirmInternational(SandboxContext &c)
-{
-    const SandboxCaller caller = c.authenticate();
-    managedAgency(c, caller, c.body().value(QLatin1String("agency_id")).toString());
-    throw refusal(404, QStringLiteral("Transfert international introuvable."), QStringLiteral("international_transfer_not_found"));
-}
-
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("structures");
@@ -723,8 +714,7 @@ const SandboxFeatureRegistration registration{[] {
                       {"POST", "/v1/agency/staff", addStaff},
                       {"POST", "/v1/agency/staff/remove", removeStaff},
                       {"POST", "/v1/agency/locations", addLocation},
-                      {"POST", "/v1/agency/routes", addRoute},
-                      {"POST", "/v1/agency/confirm-international", confirmInternational}};
+                      {"POST", "/v1/agency/routes", addRoute}};
     return feature;
 }()};
 

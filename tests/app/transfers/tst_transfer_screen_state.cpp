@@ -613,6 +613,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
         f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
         const auto send = [&] {
+            // (A funded transfer leaves the form empty: the same recipient
+            // is scanned again.)
+            if (!f.state->hasNationalPayload())
+                f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
             f.state->setAmountText(QStringLiteral("25"));
             f.state->submit();
             if (!f.settle())
@@ -627,10 +631,17 @@ private Q_SLOTS:
         QCOMPARE(first.json().value("recipient_name").toString(), QStringLiteral("zorvane:user:") + recipientAccount);
         QCOMPARE(first.json().value("amount").toDouble(), 25.0);
         QVERIFY(f.state->nationalKey().isEmpty());
-        if (funded)
+        if (funded) {
             QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Transfert national en attente"));
-        else
+            // Done: the next transfer starts from an empty form.
+            QVERIFY(f.state->amountText().isEmpty());
+            QVERIFY(!f.state->hasNationalPayload());
+        } else {
             QVERIFY(f.state->feedbackTone() == OperationFeedbackTone::Error);
+            // Refused: the form stays to be corrected.
+            QCOMPARE(f.state->amountText(), QStringLiteral("25"));
+            QVERIFY(f.state->hasNationalPayload());
+        }
         // Once the result was seen, the same values are a new transfer.
         runTask(f.intents->acknowledge(first.json().value("idempotency_key").toString()));
         QVERIFY(send());

@@ -1,0 +1,213 @@
+// The agency desk's ways as agence@ finds them, against the real sandbox
+// program: the dashboard leads to the national transfer; an international
+// transfer sent for a customer is paid out at the counter through "Retrait
+// intl" with the reference and the pick-up code its sender was notified of,
+// the agency credited its amount once; a second payout of it is refused
+// with its reason shown once, in the dialog; the dashboard reads its
+// figures again when shown again.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "agencydesk/agency_dashboard_screen_state.h"
+#include "shell/app_router.h"
+#include "transfers/transfer_screen_state.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString payingAgency = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
+
+QQuickItem *shownItemIn(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name && root->isVisible())
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = shownItemIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The quick action card of the dashboard that shows `label`.
+QQuickItem *quickAction(QQuickItem *root, const QString &label)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("label").toString() == label && root->metaObject()->indexOfSignal("tapped()") >= 0)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = quickAction(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestSandboxAgencyDeskWaysScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("agency-desk-ways")};
+
+    QQuickItem *item(const QString &name) const { return shownItemIn(screens_.window()->contentItem(), name); }
+
+    // Types into a field of the payout dialog as the agent does.
+    bool type(const QString &field, const QString &text)
+    {
+        QQuickItem *input = item(field);
+        if (!input)
+            return false;
+        input->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(screens_.window(), c.toLatin1());
+        return true;
+    }
+
+    bool payOut(const QString &reference, const QString &code)
+    {
+        QQuickItem *payout = quickAction(screens_.window()->contentItem(), QStringLiteral("Retrait intl"));
+        if (!payout || !QMetaObject::invokeMethod(payout, "tapped")
+            || !QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) != nullptr; }, 5000)) {
+            qWarning("[walk] no payout dialog: %s", qPrintable(screens_.screenText()));
+            return false;
+        }
+        return type(QStringLiteral("payout-transfer"), reference) && type(QStringLiteral("payout-code"), code)
+            && type(QStringLiteral("payout-pin"), pin) && screens_.click(QStringLiteral("Confirmer"));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(agence, QStringLiteral("/agency")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void dashboardLeadsToTheNationalTransfer()
+    {
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
+        QQuickItem *national = quickAction(screens_.window()->contentItem(), QStringLiteral("Transfert national"));
+        QVERIFY2(national, qPrintable(screens_.screenText()));
+        QVERIFY(QMetaObject::invokeMethod(national, "tapped"));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agency/transfer"; }, 15000),
+                 qPrintable(screens_.location()));
+        QVERIFY(screens_.waitForShown<TransferScreenState>());
+        screens_.screenshot(QStringLiteral("national"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void internationalTransferPaidOutAtTheCounter()
+    {
+        // Bintou sends 30 USD to Brussels at the agency's counter.
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        qDebug("[walk] signing in");
+        desk.signIn(agence);
+        qDebug("[walk] signed in");
+        OrderedJson body = OrderedJson::object({
+            {QStringLiteral("agency_id"), OrderedJson(payingAgency)},
+            {QStringLiteral("source_identifier"), OrderedJson(bintou.accountNumber)},
+            {QStringLiteral("sender_pin"), OrderedJson(pin)},
+            {QStringLiteral("recipient_name"), OrderedJson(QStringLiteral("Grace Mbuyi"))},
+            {QStringLiteral("origin_city"), OrderedJson(QStringLiteral("Kinshasa"))},
+            {QStringLiteral("destination_city"), OrderedJson(QStringLiteral("Bruxelles"))},
+            {QStringLiteral("destination_country"), OrderedJson(QStringLiteral("BE"))},
+            {QStringLiteral("amount"), OrderedJson::integer(30)},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+            {QStringLiteral("pin"), OrderedJson(pin)},
+            {QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("desk-ways-intl-1"))},
+        });
+        HttpResponse sent;
+        try {
+            sent = runTask(desk.http.post(QStringLiteral("/v1/agency/international-transfer"), body));
+        } catch (const WalletException &e) {
+            QFAIL(qPrintable(e.message()));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        const QString id = sent.data.value(u"transfer_id").toString();
+        const QString code = sent.data.value(u"pickup_code").toString();
+        QVERIFY2(!id.isEmpty() && !code.isEmpty(), sent.rawBody.constData());
+        // The reference Bintou was notified of, with the code.
+        const QString reference = id.left(8).toUpper();
+        SandboxClient sender(screens_.sandbox().baseUrl());
+        sender.signIn(bintou);
+        const HttpResponse inbox = runTask(sender.http.get(QStringLiteral("/v1/notifications")));
+        QVERIFY2(QString::fromUtf8(inbox.rawBody).contains(QStringLiteral("Référence %1, code de retrait %2").arg(reference, code)),
+                 inbox.rawBody.constData());
+
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                15000));
+        const QString before = page->balanceText();
+        QVERIFY(payOut(reference, code));
+        QVERIFY2(QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) == nullptr; }, 20000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Le retrait international a ete confirme.")));
+        screens_.screenshot(QStringLiteral("paid-out"));
+        page->closeMessage();
+        // The agency holds the 30 USD it handed out in cash.
+        QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, 15000),
+                 qPrintable(page->balanceText()));
+
+        // Paid once: a second payout is refused, its reason shown once.
+        QVERIFY(payOut(reference, code));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Ce transfert a déjà été payé."), 20000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(item(QStringLiteral("payout-transfer")));
+        QCOMPARE(screens_.screenText().count(QStringLiteral("Ce transfert a déjà été payé.")), 1);
+        screens_.screenshot(QStringLiteral("paid-twice"));
+        QVERIFY(screens_.click(QStringLiteral("Annuler")));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void dashboardReadsItsFiguresAgainWhenShownAgain()
+    {
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                15000));
+        const QString before = page->balanceText();
+        // Money moved while another page is open: the owner funds the
+        // agency with 5 USD from his wallet.
+        screens_.router()->push(QStringLiteral("/agency/revenue"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agency/revenue"; }, 15000));
+        SandboxClient owner(screens_.sandbox().baseUrl());
+        owner.signIn(agence);
+        const OrderedJson funding = OrderedJson::object({
+            {QStringLiteral("agency_id"), OrderedJson(payingAgency)},
+            {QStringLiteral("amount"), OrderedJson::integer(5)},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+            {QStringLiteral("pin"), OrderedJson(pin)},
+        });
+        try {
+            runTask(owner.http.post(QStringLiteral("/v1/agency/fund-from-wallet"), funding));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        // Back on the dashboard, without its refresh button.
+        screens_.router()->pop();
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agency"; }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, 15000),
+                 qPrintable(page->balanceText()));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxAgencyDeskWaysScreens)
+#include "tst_sandbox_agency_desk_ways_screens.moc"

@@ -1,0 +1,166 @@
+// The cash point desk as cabine@ meets it, against the real sandbox
+// program: a sending to Cabine Lemba whose counted cash the service
+// refuses shows its reason once, in the sending section where the button
+// was pressed and scrolled into view, and the quote stays to correct the
+// count (no collection to reconcile); the till register opens today's till
+// once, then shows what it recorded instead of a second opening form, and
+// its dates read as a person reads them; back on the dashboard, its
+// figures are read again.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "cashpointdesk/cabine_cash_closure_screen_state.h"
+#include "cashpoints/cabine_network_screen_state.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString lembaPoint = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
+
+QQuickItem *deskItemIn(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = deskItemIn(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Whether the item is seen: visible and inside the window.
+bool seenInWindow(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window())
+        return false;
+    const QPointF top = item->mapToScene(QPointF(0, 0));
+    return top.y() >= 0 && top.y() + item->height() <= item->window()->height();
+}
+
+} // namespace
+
+class TestSandboxCabineDeskLookScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("cabine-desk-look")};
+
+    QQuickItem *item(const QString &name) const { return deskItemIn(screens_.window()->contentItem(), name); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(cabine, QStringLiteral("/cabine")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    void refusedCountShowsOnceBesideTheSending()
+    {
+        auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"form" && !page->busy(); }, 15000),
+                 qPrintable(page->message()));
+        // Bintou's request names her.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Demandé par Bintou Kalala")), qPrintable(screens_.screenText()));
+        page->selectDestination(lembaPoint);
+        page->setSenderName(QStringLiteral("Amani Kabongo"));
+        page->setRecipientName(QStringLiteral("Grâce Mbala"));
+        page->setDocumentNumber(QStringLiteral("OP0042"));
+        page->setAmountText(QStringLiteral("40"));
+        page->setCurrency(QStringLiteral("USD"));
+        QVERIFY(screens_.click(QStringLiteral("Préparer le devis")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000),
+                 qPrintable(page->message()));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer les espèces reçues")));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialog() == u"evidence"; }, 15000));
+        QQuickItem *statement = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (statement = item(QStringLiteral("cabine-network-evidence-statement")))
+                                             && statement->isVisible(); }, 15000));
+        // Counted short of the amount and its fee.
+        item(QStringLiteral("cabine-network-evidence-amount"))->setProperty("text", QStringLiteral("40"));
+        statement->setProperty("checked", true);
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->message().isEmpty() && !page->busy(); }, 20000),
+                 qPrintable(screens_.screenText()));
+        const QString refusal = page->message();
+        QVERIFY2(refusal.contains(QStringLiteral("exactement")), qPrintable(refusal));
+
+        // Beside the sending, in view; not at the top of the page.
+        QQuickItem *beside = item(QStringLiteral("cabine-network-message-sending"));
+        QVERIFY(beside);
+        QVERIFY(QTest::qWaitFor([&] { return seenInWindow(beside); }, 5000));
+        QCOMPARE(beside->property("text").toString(), refusal);
+        QQuickItem *top = item(QStringLiteral("cabine-network-message"));
+        QVERIFY(!top || !top->isVisible());
+        // Once, and the quote kept for a corrected count: no collection to
+        // reconcile, nothing to check.
+        QCOMPARE(screens_.screenText().count(refusal), 1);
+        QCOMPARE(page->sendingView(), QStringLiteral("quote"));
+        QVERIFY(!screens_.showsText(QStringLiteral("Encaissement à rapprocher")));
+        QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le résultat")));
+        screens_.screenshot(QStringLiteral("refused-count"));
+
+        // Another action takes its message to its own place.
+        page->abandonQuote();
+        QVERIFY(QTest::qWaitFor([&] { return page->sendingView() == u"form"; }, 5000));
+        page->publishHours();
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
+        QVERIFY(!beside->isVisible());
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void tillOpensOnceAndReadsItsDate()
+    {
+        auto *till = screens_.open<CabineCashClosureScreenState>(QStringLiteral("/cabine/cash-closures"));
+        QVERIFY2(till, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, 15000), qPrintable(till->errorText()));
+        // The business day of Kinshasa, as the desk shows it.
+        const QDate today = QDateTime::currentDateTimeUtc().addSecs(3600).date();
+        QCOMPARE(till->closureDateText(), today.toString(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(screens_.showsText(QStringLiteral("Date : ") + today.toString(QStringLiteral("dd/MM/yyyy"))));
+        QVERIFY(!screens_.showsText(today.toString(Qt::ISODate)));
+        QVERIFY(!till->tillOpen());
+        QVERIFY(item(QStringLiteral("cabine-closure-opening-panel"))->isVisible());
+        screens_.screenshot(QStringLiteral("till-closed"));
+
+        till->setOpeningBalance(QStringLiteral("120"));
+        QVERIFY(screens_.click(QStringLiteral("Enregistrer l ouverture")));
+        QVERIFY2(QTest::qWaitFor([&] { return till->tillOpen() && !till->busy(); }, 20000), qPrintable(till->errorText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Caisse ouverte aujourd’hui avec 120,00 USD.")));
+        QVERIFY(!item(QStringLiteral("cabine-closure-opening-panel"))->isVisible());
+        QVERIFY(!screens_.showsText(QStringLiteral("Enregistrer l ouverture")));
+        // The declaration stays offered.
+        QVERIFY(screens_.showsText(QStringLiteral("Enregistrer la cloture")));
+        screens_.screenshot(QStringLiteral("till-open"));
+
+        // A day picked in the shared date picker: the day before.
+        till->chooseClosureDay(today.addDays(-1));
+        QCOMPARE(till->closureDate(), today.addDays(-1).toString(Qt::ISODate));
+        QVERIFY(screens_.waitForText(QStringLiteral("Date : ") + today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))));
+        // Never a day to come.
+        till->chooseClosureDay(today.addDays(1));
+        QCOMPARE(till->closureDate(), today.addDays(-1).toString(Qt::ISODate));
+        QVERIFY(screens_.click(QStringLiteral("Date : ") + today.addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))));
+        QObject *picker = till->parent() ? till->parent()->findChild<QObject *>(QStringLiteral("cabine-closure-date-picker")) : nullptr;
+        QVERIFY(picker);
+        QVERIFY(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, 5000));
+        screens_.screenshot(QStringLiteral("till-date-picker"));
+        QMetaObject::invokeMethod(picker, "close");
+        QVERIFY(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }, 5000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxCabineDeskLookScreens)
+#include "tst_sandbox_cabine_desk_look_screens.moc"
