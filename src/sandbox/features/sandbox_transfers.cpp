@@ -178,6 +178,8 @@ QJsonObject operationReceipt(SandboxContext &c, const QString &operationId)
         {QStringLiteral("amount"), SandboxMoney::text(amount)},
         {QStringLiteral("fee"), SandboxMoney::text(fee)},
         {QStringLiteral("total_debited"), SandboxMoney::text(amount + fee)},
+        // The receipt's total, as the receipt readers name it.
+        {QStringLiteral("total_amount"), SandboxMoney::text(amount + fee)},
         {QStringLiteral("note"), query.value(11).toString()},
         {QStringLiteral("created_at"), query.value(12).toString()},
     };
