@@ -311,6 +311,33 @@ private Q_SLOTS:
         QCOMPARE(queue.posts("/v1/admin/mobile-money/6d3a0000-0002-4a00-8000-000000000002/reject"), 0);
     }
 
+    // Paging replaces the rows: the next page instead of the first, then the
+    // first again.
+    void pagesReplaceTheRows()
+    {
+        QJsonObject first = airtimeQueue(orderId, 2, "pending", "", {"claim"});
+        QJsonArray orders;
+        for (int i = 0; i < 50; ++i) {
+            QJsonObject row = first.value("orders").toArray().first().toObject();
+            row.insert("order_id", QStringLiteral("3eaf5c71-4d60-4f81-8c93-%1").arg(i, 12, 10, QLatin1Char('0')));
+            orders.append(row);
+        }
+        first.insert("orders", orders);
+        first.insert("has_more", true);
+        Queue queue(first);
+        QCOMPARE(queue.state->rows().size(), 50);
+        QVERIFY(queue.state->hasMore() && !queue.state->hasEarlier());
+        queue.fixture.service().on("GET", "/v1/services/airtime/queue",
+                                   FakeResponse::json(airtimeQueue(orderId, 2, "pending", "", {"claim"})));
+        runTask(queue.state->loadPage(true));
+        QVERIFY(queue.fixture.service().requestsTo("GET", "/v1/services/airtime/queue").last().rawQuery.contains("offset=50"));
+        QCOMPARE(queue.state->rows().size(), 1);
+        QVERIFY(queue.state->hasEarlier() && !queue.state->hasMore());
+        runTask(queue.state->loadPage(false));
+        QVERIFY(queue.fixture.service().requestsTo("GET", "/v1/services/airtime/queue").last().rawQuery.contains("offset=0"));
+        QVERIFY(!queue.state->hasEarlier());
+    }
+
     // Inputs refused before the PIN, in the dialog's order of rules.
     void refusedDecisions_data()
     {
