@@ -203,30 +203,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<int>("tone");
         QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("host"); // a notice host listens to the intents
         const QJsonObject approved{{"success", true},
                                    {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "approved"}, {"revision", 4},
                                                         {"message", "Traitement confirmé par l’opérateur."}}}};
         QTest::newRow("applied") << 200 << approved << QStringLiteral("Traitement confirmé par l’opérateur.")
-                                 << int(OperationFeedbackTone::Success) << false;
+                                 << int(OperationFeedbackTone::Success) << false << false;
         const QJsonObject quiet{{"success", true}, {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "approved"}}}};
         QTest::newRow("applied without a text") << 200 << quiet << QStringLiteral("Traitement manuel confirmé")
-                                                << int(OperationFeedbackTone::Success) << false;
+                                                << int(OperationFeedbackTone::Success) << false << false;
         const QJsonObject held{{"success", true},
                                {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "pending_approval"},
                                                     {"requires_second_approval", true},
                                                     {"message", "Montant élevé : un second responsable doit valider ce crédit."}}}};
         QTest::newRow("held for a second approval") << 200 << held
                                                     << QStringLiteral("Montant élevé : un second responsable doit valider ce crédit.")
-                                                    << int(OperationFeedbackTone::Pending) << false;
+                                                    << int(OperationFeedbackTone::Pending) << false << false;
         const QJsonObject stale{{"success", false}, {"error", "La demande a changé depuis votre lecture."},
                                 {"error_code", "revision_conflict"}};
         QTest::newRow("refused") << 422 << stale << QStringLiteral("La demande a changé depuis votre lecture.")
-                                 << int(OperationFeedbackTone::Error) << false;
+                                 << int(OperationFeedbackTone::Error) << false << false;
         // A conflict whose record cannot be read says nothing of what was done.
         QTest::newRow("conflict not read back") << 409 << stale << ManualFulfillmentAdminScreenState::unconfirmedText
-                                                << int(OperationFeedbackTone::Warning) << true;
+                                                << int(OperationFeedbackTone::Warning) << true << false;
+        QTest::newRow("conflict not read back, a host told it") << 409 << stale << ManualFulfillmentAdminScreenState::unconfirmedText
+                                                                << int(OperationFeedbackTone::Warning) << true << true;
         QTest::newRow("lost") << 0 << QJsonObject() << ManualFulfillmentAdminScreenState::unconfirmedText
-                              << int(OperationFeedbackTone::Warning) << true;
+                              << int(OperationFeedbackTone::Warning) << true << false;
     }
     void mobileMoneyApproval()
     {
@@ -235,7 +238,12 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         QFETCH(int, tone);
         QFETCH(bool, held);
+        QFETCH(bool, host);
         MobileMoneyQueue queue;
+        QObject notices;
+        if (host)
+            QObject::connect(queue.fixture.intents.get(), &FinancialIntentProvider::feedbackPublished, &notices,
+                             [](const FinancialIntentFeedback &) {});
         QCOMPARE(queue.state->rows().size(), 1);
         queue.fixture.service().on("POST", mmApprovePath,
                                    answerStatus ? FakeResponse::json(answerStatus, answer) : FakeResponse::dropped());
