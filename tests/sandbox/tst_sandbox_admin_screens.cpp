@@ -451,8 +451,9 @@ private Q_SLOTS:
         billing->edit(0);
         billing->editor()->setPercentage(QStringLiteral("3"));
         billing->save();
-        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
-        QVERIFY(billing->noticeHeld());
+        QVERIFY2(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000),
+                 qPrintable(billing->editor()->errorText()));
+        QVERIFY2(billing->noticeHeld(), qPrintable(billing->noticeText() + u'|' + billing->errorText()));
         QCOMPARE(billing->noticeText(), QStringLiteral("Modification proposée. Un autre root doit la valider avant son application."));
         QVERIFY(screens_.waitForText(QStringLiteral("Seconde validation requise")));
         QVERIFY(screens_.waitForText(billing->noticeText()));

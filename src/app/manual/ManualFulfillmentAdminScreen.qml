@@ -187,12 +187,25 @@ Item {
                     }
                 }
             }
-            ZorvaneButton {
-                visible: root.screenState.hasMore
-                variant: ZorvaneButton.Outlined
-                text: "Charger la suite"
-                onClicked: root.screenState.loadMore()
+            RowLayout {
+                spacing: 8
                 Layout.alignment: Qt.AlignHCenter
+                ZorvaneButton {
+                    objectName: "manual-queue-earlier"
+                    visible: root.screenState.hasEarlier
+                    enabled: !root.screenState.loading && !root.screenState.busy
+                    variant: ZorvaneButton.Outlined
+                    text: "Dossiers récents"
+                    onClicked: root.screenState.load()
+                }
+                ZorvaneButton {
+                    objectName: "manual-queue-next"
+                    visible: root.screenState.hasMore
+                    enabled: !root.screenState.loading && !root.screenState.busy
+                    variant: ZorvaneButton.Outlined
+                    text: "Dossiers suivants"
+                    onClicked: root.screenState.loadMore()
+                }
             }
         }
     }

@@ -89,6 +89,7 @@ void ManualFulfillmentAdminScreenState::followViewer()
         ready_ = false;
         loading_ = false;
         hasMore_ = false;
+        offset_ = 0;
         Q_EMIT changed();
         if (auth_->isAuthenticated() && !auth_->isLocked() && AppPermissions::isAdmin(AppPermissions::parseRole(auth_->userTypeText())))
             load();
@@ -331,7 +332,7 @@ void ManualFulfillmentAdminScreenState::load()
 
 void ManualFulfillmentAdminScreenState::loadMore()
 {
-    if (hasMore_ && !loading_)
+    if (hasMore_ && !loading_ && !busy_)
         loadPage(true);
 }
 
@@ -343,7 +344,8 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::loadPage(bool next)
     const quint64 generation = ++generation_;
     const QString viewer = viewerKey();
     const QString actor = auth_->userIdText();
-    const qint64 offset = next ? rows_.size() : 0;
+    // Paging replaces the rows: the next page of up to 50 instead of the one shown.
+    const qint64 offset = next ? offset_ + rows_.size() : 0;
     loading_ = true;
     error_.clear();
     Q_EMIT changed();
@@ -375,10 +377,8 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::loadPage(bool next)
             if (suspension_.isEmpty())
                 suspension_ = QStringLiteral("La réception des justificatifs doit être activée avant toute prise en charge ou livraison.");
         }
-        if (next)
-            rows_.append(rows);
-        else
-            rows_ = rows;
+        rows_ = rows;
+        offset_ = offset;
         const OrderedJson *more = page.find(u"has_more");
         hasMore_ = more && more->isBool() && more->toBool();
         ready_ = true;
@@ -389,7 +389,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::loadPage(bool next)
             UnsettledItems &unsettledItems = UnsettledItems::of(*client_);
             for (const OrderedJson &entry : rows)
                 unsettledItems.read(family() + manualText(entry, kind == ManualServiceKind::airtime ? u"order_id" : u"request_id"));
-            if (!next && !hasMore_)
+            if (offset == 0 && !hasMore_)
                 unsettledItems.readAll(family());
         }
     } catch (const WalletException &failure) {

@@ -76,6 +76,8 @@ class ManualFulfillmentAdminScreenState : public QObject
     // The private proof of a row, shown until closed.
     Q_PROPERTY(FundingProofPreviewState *preview READ preview CONSTANT)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    // A later page is shown: the first one can be read again.
+    Q_PROPERTY(bool hasEarlier READ hasEarlier NOTIFY changed)
     // [{key, requestId, title, statusLabel, unsettled, verifyLabel, amountText, feeText, lines: [text],
     //   actions: [{word, label, danger}]}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -145,6 +147,7 @@ public:
     const QString &decisionError() const { return decisionError_; }
     FundingProofPreviewState *preview() const { return preview_; }
     bool hasMore() const { return hasMore_; }
+    bool hasEarlier() const { return offset_ > 0; }
     QVariantList rows() const;
 
     QCoro::Task<void> loadPage(bool next);
@@ -214,6 +217,7 @@ private:
     bool loading_ = false;
     bool busy_ = false;
     bool hasMore_ = false;
+    qint64 offset_ = 0;
     QString error_;
     QString notice_;
     int noticeTone_ = 0;

@@ -23,7 +23,8 @@ struct FinancialIntentFeedback {
 
 // Raised by FinancialIntentProvider::execute when its failure produced a
 // published notice: the screen knows the notice has already been shown.
-// Message, status, code and identity data are those of the cause.
+// Message, code and identity data are those of the cause; its status too
+// when the notice is a refusal.
 class FinancialIntentFeedbackException : public WalletException
 {
 public:

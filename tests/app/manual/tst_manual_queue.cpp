@@ -203,30 +203,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<int>("tone");
         QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("host"); // a notice host listens to the intents
         const QJsonObject approved{{"success", true},
                                    {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "approved"}, {"revision", 4},
                                                         {"message", "Traitement confirmé par l’opérateur."}}}};
         QTest::newRow("applied") << 200 << approved << QStringLiteral("Traitement confirmé par l’opérateur.")
-                                 << int(OperationFeedbackTone::Success) << false;
+                                 << int(OperationFeedbackTone::Success) << false << false;
         const QJsonObject quiet{{"success", true}, {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "approved"}}}};
         QTest::newRow("applied without a text") << 200 << quiet << QStringLiteral("Traitement manuel confirmé")
-                                                << int(OperationFeedbackTone::Success) << false;
+                                                << int(OperationFeedbackTone::Success) << false << false;
         const QJsonObject held{{"success", true},
                                {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "pending_approval"},
                                                     {"requires_second_approval", true},
                                                     {"message", "Montant élevé : un second responsable doit valider ce crédit."}}}};
         QTest::newRow("held for a second approval") << 200 << held
                                                     << QStringLiteral("Montant élevé : un second responsable doit valider ce crédit.")
-                                                    << int(OperationFeedbackTone::Pending) << false;
+                                                    << int(OperationFeedbackTone::Pending) << false << false;
         const QJsonObject stale{{"success", false}, {"error", "La demande a changé depuis votre lecture."},
                                 {"error_code", "revision_conflict"}};
         QTest::newRow("refused") << 422 << stale << QStringLiteral("La demande a changé depuis votre lecture.")
-                                 << int(OperationFeedbackTone::Error) << false;
+                                 << int(OperationFeedbackTone::Error) << false << false;
         // A conflict whose record cannot be read says nothing of what was done.
         QTest::newRow("conflict not read back") << 409 << stale << ManualFulfillmentAdminScreenState::unconfirmedText
-                                                << int(OperationFeedbackTone::Warning) << true;
+                                                << int(OperationFeedbackTone::Warning) << true << false;
+        QTest::newRow("conflict not read back, a host told it") << 409 << stale << ManualFulfillmentAdminScreenState::unconfirmedText
+                                                                << int(OperationFeedbackTone::Warning) << true << true;
         QTest::newRow("lost") << 0 << QJsonObject() << ManualFulfillmentAdminScreenState::unconfirmedText
-                              << int(OperationFeedbackTone::Warning) << true;
+                              << int(OperationFeedbackTone::Warning) << true << false;
     }
     void mobileMoneyApproval()
     {
@@ -235,7 +238,12 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         QFETCH(int, tone);
         QFETCH(bool, held);
+        QFETCH(bool, host);
         MobileMoneyQueue queue;
+        QObject notices;
+        if (host)
+            QObject::connect(queue.fixture.intents.get(), &FinancialIntentProvider::feedbackPublished, &notices,
+                             [](const FinancialIntentFeedback &) {});
         QCOMPARE(queue.state->rows().size(), 1);
         queue.fixture.service().on("POST", mmApprovePath,
                                    answerStatus ? FakeResponse::json(answerStatus, answer) : FakeResponse::dropped());
@@ -309,6 +317,33 @@ private Q_SLOTS:
         state.closeDecision();
         QVERIFY(!state.decisionOpen());
         QCOMPARE(queue.posts("/v1/admin/mobile-money/6d3a0000-0002-4a00-8000-000000000002/reject"), 0);
+    }
+
+    // Paging replaces the rows: the next page instead of the first, then the
+    // first again.
+    void pagesReplaceTheRows()
+    {
+        QJsonObject first = airtimeQueue(orderId, 2, "pending", "", {"claim"});
+        QJsonArray orders;
+        for (int i = 0; i < 50; ++i) {
+            QJsonObject row = first.value("orders").toArray().first().toObject();
+            row.insert("order_id", QStringLiteral("3eaf5c71-4d60-4f81-8c93-%1").arg(i, 12, 10, QLatin1Char('0')));
+            orders.append(row);
+        }
+        first.insert("orders", orders);
+        first.insert("has_more", true);
+        Queue queue(first);
+        QCOMPARE(queue.state->rows().size(), 50);
+        QVERIFY(queue.state->hasMore() && !queue.state->hasEarlier());
+        queue.fixture.service().on("GET", "/v1/services/airtime/queue",
+                                   FakeResponse::json(airtimeQueue(orderId, 2, "pending", "", {"claim"})));
+        runTask(queue.state->loadPage(true));
+        QVERIFY(queue.fixture.service().requestsTo("GET", "/v1/services/airtime/queue").last().rawQuery.contains("offset=50"));
+        QCOMPARE(queue.state->rows().size(), 1);
+        QVERIFY(queue.state->hasEarlier() && !queue.state->hasMore());
+        runTask(queue.state->loadPage(false));
+        QVERIFY(queue.fixture.service().requestsTo("GET", "/v1/services/airtime/queue").last().rawQuery.contains("offset=0"));
+        QVERIFY(!queue.state->hasEarlier());
     }
 
     // Inputs refused before the PIN, in the dialog's order of rules.
