@@ -331,11 +331,9 @@ private Q_SLOTS:
 
         QObject *dialog = page->findChild<QObject *>(QStringLiteral("manual-decision-dialog"));
         QVERIFY(dialog);
-        QVERIFY(QMetaObject::invokeMethod(dialog, "ask", Q_ARG(QVariant, QStringLiteral("3eaf5c71-4d60-4f81-8c93-adbecf304152")),
-                                          Q_ARG(QVariant, QStringLiteral("confirm_delivery")),
-                                          Q_ARG(QVariant, QStringLiteral("Déclarer la livraison réelle"))));
-        // Once its opening transition is over.
-        QTRY_COMPARE(dialog->property("opacity").toReal(), 1.0);
+        state->openDecision(QStringLiteral("3eaf5c71-4d60-4f81-8c93-adbecf304152"), QStringLiteral("confirm_delivery"));
+        QVERIFY(state->decisionOpen());
+        QTRY_VERIFY(dialog->property("visible").toBool());
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-airtime-decision") + suffix).isEmpty());
