@@ -18,6 +18,7 @@
 
 #include <stdexcept>
 
+#if defined(__linux__)
 namespace {
 
 // The resident kB of this program's own mappings that are not writable
@@ -52,6 +53,7 @@ bool traced()
 }
 
 } // namespace
+#endif
 
 namespace {
 
