@@ -12,6 +12,7 @@
 #include "platform/local_authenticator.h"
 #include "platform/plugin_registry.h"
 #include "transfers/qr_identity_photo.h"
+#include "widgets/material_icons.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "platform/url_launcher.h"
@@ -137,6 +138,7 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     // first frame is out (registering all 50 first cost a third of the time
     // to the first frame).
     AppFontCatalogue::configureOfflineFontsOnDemand(context.assetsFolder);
+    MaterialIcons::useAssetsFolder(context.assetsFolder);
 
     // 3. A launch link among the arguments becomes the first location.
     ZorvaneLaunchNavigation::captureArguments(ZorvaneLaunchNavigation::argumentsFromUtf8(context.arguments));

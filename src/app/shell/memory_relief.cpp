@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
@@ -27,6 +28,18 @@ struct ReadOnlySearch {
     std::uintptr_t inside = 0; // an address of this code
     std::size_t released = 0;
 };
+
+bool tracedByDebugger()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("TracerPid:"))
+            return line.mid(10).trimmed() != "0";
+    }
+    return false;
+}
 
 int releaseReadOnlySegments(dl_phdr_info *info, size_t, void *data)
 {
@@ -161,6 +174,10 @@ void MemoryRelief::relieve(QQmlEngine *engine)
 std::size_t MemoryRelief::releaseReadOnlyPages()
 {
 #if defined(__linux__)
+    // A debugger's breakpoints live in private copies of these pages, which
+    // dropping them would undo.
+    if (tracedByDebugger())
+        return 0;
     ReadOnlySearch search;
     search.inside = reinterpret_cast<std::uintptr_t>(&releaseReadOnlySegments);
     dl_iterate_phdr(releaseReadOnlySegments, &search);

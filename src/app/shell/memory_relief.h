@@ -39,7 +39,7 @@ public:
     // modules once (their registrations, the kernel maps 64 KB around each
     // page read), and they stay resident. They stay in the system's file
     // cache, and a page used again comes back at its next read. Never a
-    // writable segment. Returns the bytes dropped.
+    // writable segment, nor under a debugger. Returns the bytes dropped.
     static std::size_t releaseReadOnlyPages();
     // How many reliefs have completed in this process (for tests).
     static int completed();

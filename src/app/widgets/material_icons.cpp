@@ -1,6 +1,8 @@
 #include "widgets/material_icons.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -30,6 +32,7 @@ struct Registry {
     bool tried[3] = {false, false, false};
     QString families[3];
     QHash<QString, bool> resolved;
+    QString assetsFolder;
 };
 
 Registry &registry()
@@ -69,7 +72,12 @@ QString MaterialIcons::family(Style style)
     if (!r.tried[index]) {
         r.tried[index] = true;
         const StyleFont &font = styleFonts[index];
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(font.resource));
+        const QString resource = QString::fromLatin1(font.resource);
+        // ":/zorvane/icons/<file>" is also <assets>/icons/<file>.
+        const QString onDisk = r.assetsFolder.isEmpty()
+            ? QString()
+            : QDir(r.assetsFolder).filePath(QStringLiteral("icons/") + resource.section(QLatin1Char('/'), -1));
+        const int id = QFontDatabase::addApplicationFont(!onDisk.isEmpty() && QFile::exists(onDisk) ? onDisk : resource);
         const QStringList declared = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (declared.contains(QLatin1String(font.family)))
             r.families[index] = QString::fromLatin1(font.family);
@@ -77,6 +85,11 @@ QString MaterialIcons::family(Style style)
             qDebug().noquote() << "[ZorvaneIcon] Icon font not registered:" << font.resource;
     }
     return r.families[index];
+}
+
+void MaterialIcons::useAssetsFolder(const QString &assetsFolder)
+{
+    registry().assetsFolder = assetsFolder;
 }
 
 bool MaterialIcons::resolves(const QString &name)

@@ -24,6 +24,12 @@ public:
     // The family name of that style, registering its font first if needed
     // (empty when the embedded font cannot be registered).
     static QString family(Style style);
+    // Where the program's assets are on disk (the folder holding icons/):
+    // a style not registered yet is then registered from its file there,
+    // which the font engine maps, instead of from the copy embedded in the
+    // library, which it would have to copy into memory whole. A file
+    // missing there falls back to the embedded one.
+    static void useAssetsFolder(const QString &assetsFolder);
     static QString familyOf(const QString &name) { return family(styleOf(name)); }
     // Whether the name shapes to exactly one glyph of its own family (no
     // fallback font, no missing glyph). Answers are cached.

@@ -18,6 +18,7 @@
 
 #include <stdexcept>
 
+#if defined(__linux__)
 namespace {
 
 // The resident kB of this program's own mappings that are not writable
@@ -40,7 +41,19 @@ long readOnlyResidentKb()
     return total;
 }
 
+// Whether a debugger traces this test (the relief then keeps those pages).
+bool traced()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QByteArray text = status.readAll();
+    const qsizetype at = text.indexOf("TracerPid:");
+    return at >= 0 && text.mid(at + 10, text.indexOf('\n', at) - at - 10).trimmed() != "0";
+}
+
 } // namespace
+#endif
 
 namespace {
 
@@ -427,6 +440,10 @@ private Q_SLOTS:
     void reliefDropsTheProgramsReadOnlyPages()
     {
 #if defined(__linux__)
+        if (traced()) {
+            QCOMPARE(MemoryRelief::releaseReadOnlyPages(), std::size_t(0));
+            QSKIP("under a debugger the relief keeps the program's pages");
+        }
         Fixture f;
         f.session = Session::signedIn(AppRole::admin, QStringLiteral("/admin"));
         f.router.go(QStringLiteral("/admin"));
