@@ -204,7 +204,9 @@ bool SandboxStore::open(const QString &filePath, bool reset, QString *error)
         if (fresh) {
             SandboxTransaction transaction(*this);
             createSchema();
+            seeding_ = true;
             seed();
+            seeding_ = false;
             transaction.commit();
         } else if (!scalar(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {QStringLiteral("schema")}).isValid()) {
             *error = QStringLiteral("%1 is not a sandbox database (start with --reset)").arg(filePath);
@@ -379,7 +381,14 @@ void SandboxStore::seedFeatures()
         if (!feature->seed || scalar(QStringLiteral("SELECT value FROM meta WHERE key = ?"), {key}).isValid())
             continue;
         SandboxTransaction transaction(*this);
-        feature->seed(*this);
+        seeding_ = true;
+        try {
+            feature->seed(*this);
+        } catch (...) {
+            seeding_ = false;
+            throw;
+        }
+        seeding_ = false;
         exec(QStringLiteral("INSERT INTO meta (key, value) VALUES (?, ?)"), {key, now()});
         transaction.commit();
     }

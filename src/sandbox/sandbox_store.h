@@ -75,6 +75,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // True while the demo rows are written (the core's and the features'
+    // seeds): what a seed moves is the demo world's past, not a request.
+    bool seeding() const { return seeding_; }
 
     static QString hashSecret(const QString &secret, const QByteArray &salt);
     static QByteArray newSalt();
@@ -90,6 +93,7 @@ public:
     static QDateTime kinshasaTime(QDate day, QTime time);
 
 private:
+    bool seeding_ = false;
     void createSchema();
     void upgradeSchema();
     void addColumn(const QString &table, const QString &column, const QString &type);

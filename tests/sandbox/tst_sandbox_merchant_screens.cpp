@@ -106,6 +106,19 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("QR marchand")));
         QVERIFY(screens_.showsText(QStringLiteral("12,50 USD")));
         screens_.screenshot(QStringLiteral("request-qr"));
+
+        // Her registration form shows the commerce she has, and sends nothing.
+        auto *form = screens_.open<MerchantRegistrationScreenState>(QStringLiteral("/merchant/register"));
+        QVERIFY2(form, qPrintable(screens_.location()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Commerce déjà enregistré")), qPrintable(screens_.screenText()));
+        QCOMPARE(form->texts().value(QStringLiteral("business_name")).toString(), QStringLiteral("Boutique Kivu"));
+        QCOMPARE(form->texts().value(QStringLiteral("address_line")).toString(), QStringLiteral("Avenue du Commerce 12, Gombe"));
+        QQuickItem *name = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("merchant-registration-business_name"));
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Boutique Kivu"));
+        QQuickItem *submit = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("merchant-registration-submit"));
+        QVERIFY(submit && !submit->isEnabled());
+        screens_.screenshot(QStringLiteral("registered-commerce"));
     }
 
     void amaniPaysAtTheCheckout()

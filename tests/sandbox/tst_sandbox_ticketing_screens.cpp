@@ -242,7 +242,31 @@ private Q_SLOTS:
         QVERIFY(state->privateTicket()->shownQr().startsWith(u"ZORVANE:TICKET:V1:"));
         QVERIFY(opened(state->parent(), QStringLiteral("ticket-private-dialog")));
         screens_.screenshot(QStringLiteral("private-ticket"));
-        state->privateTicket()->close();
+        // "Voir ma commande et les remboursements" opens the event at her
+        // orders, not at its top.
+        QVERIFY(screens_.click(QStringLiteral("Voir ma commande et les remboursements")));
+        QVERIFY(!state->privateTicket()->isOpen());
+        TicketEventScreenState *again = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     again = screens_.shown<TicketEventScreenState>();
+                     return again && again != state && !again->orderItems().isEmpty();
+                 }, 15000),
+                 qPrintable(screens_.location()));
+        const qreal bottom = screens_.window()->height();
+        QVERIFY2(QTest::qWaitFor([&] {
+                     QList<QQuickItem *> sections;
+                     SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("ticket-event-orders"), sections);
+                     for (QQuickItem *section : std::as_const(sections)) {
+                         const qreal top = section->mapToScene(QPointF(0, 0)).y();
+                         if (section->isVisible() && top >= 0 && top < bottom - 80)
+                             return true;
+                     }
+                     return false;
+                 }, 10000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Mes commandes et billets")));
+        QTest::qWait(300);
+        screens_.screenshot(QStringLiteral("order-from-ticket"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

@@ -98,6 +98,8 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY(settled(page));
         QCOMPARE(page->resultText(), QStringLiteral("Tokens ajoutes au coffre de tirage."));
+        // The notice names what was bought, not only "Opération confirmée.".
+        QVERIFY2(screens_.waitForText(QStringLiteral("2 jetons ajoutés à votre coffre de tirage.")), qPrintable(screens_.screenText()));
         QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("5"));
         QCOMPARE(usdBalance(), qint64(298 * 10000));
         screens_.screenshot(QStringLiteral("bought"));

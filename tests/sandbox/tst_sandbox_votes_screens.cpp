@@ -114,7 +114,7 @@ private Q_SLOTS:
         LoyaltyScreenState *loyalty = screens_.open<LoyaltyScreenState>(QStringLiteral("/loyalty"));
         QVERIFY2(loyalty && QTest::qWaitFor([&] { return loyalty->hasBalance(); }, 15000), qPrintable(screens_.location()));
         const int pointsBefore = SandboxScreens::squeezed(loyalty->pointsText()).toInt();
-        QVERIFY(pointsBefore >= 1240);
+        QCOMPARE(pointsBefore, 1240); // the payments the demo world is seeded with earned nothing
         VoteDetailScreenState *page = screens_.open<VoteDetailScreenState>(QStringLiteral("/votes/vote-voix-or/voter"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return page->hasVote(); }, 15000), qPrintable(page->errorText()));

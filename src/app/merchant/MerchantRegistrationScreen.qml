@@ -17,6 +17,7 @@ FocusedFlowScaffold {
         onNotice: (text, failure) => root.showNotice(text, failure)
         onCloseRequested: WidgetNavigator.back("/dashboard")
     }
+    Component.onCompleted: screenState.loadRegistered()
 
     function showNotice(text, failure) {
         if (!OperationFeedbackScope.show(text, failure ? OperationFeedbackTone.Error : OperationFeedbackTone.Success))
@@ -46,6 +47,14 @@ FocusedFlowScaffold {
                 text: "Préparez votre compte d’encaissement, vos reçus et les informations nécessaires à la validation du commerce."
                 wrapMode: Text.Wrap
                 color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+            OperationStatusBanner {
+                objectName: "merchant-registration-registered"
+                visible: root.screenState.registered
+                title: "Commerce déjà enregistré"
+                message: "Ce compte a déjà un commerce : ses informations enregistrées sont affichées ci-dessous."
+                tone: OperationFeedbackTone.Info
                 Layout.fillWidth: true
             }
             OperationSectionCard {
@@ -96,7 +105,7 @@ FocusedFlowScaffold {
                         objectName: "merchant-registration-" + fieldRow.modelData.key
                         label: fieldRow.modelData.label
                         maximumLength: fieldRow.modelData.max
-                        enabled: !root.screenState.busy
+                        enabled: !root.screenState.busy && !root.screenState.registered
                         inputMethodHints: fieldRow.modelData.keyboard === "phone" ? Qt.ImhDialableCharactersOnly
                                         : fieldRow.modelData.keyboard === "email" ? Qt.ImhEmailCharactersOnly : Qt.ImhNone
                         text: root.screenState.texts[fieldRow.modelData.key] || ""
@@ -109,7 +118,7 @@ FocusedFlowScaffold {
                         objectName: "merchant-registration-business_type"
                         visible: fieldRow.index === 0
                         label: "Activité"
-                        enabled: !root.screenState.busy
+                        enabled: !root.screenState.busy && !root.screenState.registered
                         model: root.screenState.activities.map(a => a.label)
                         currentIndex: Math.max(0, root.screenState.activities.findIndex(a => a.value === root.screenState.businessType))
                         onActivated: i => root.screenState.businessType = root.screenState.activities[i].value

@@ -196,6 +196,48 @@ bool MerchantRegistrationScreenState::validate()
     return errors_.isEmpty();
 }
 
+void MerchantRegistrationScreenState::loadRegistered()
+{
+    QCoro::Task<void> reading = readRegistered();
+    Q_UNUSED(reading);
+}
+
+QCoro::Task<void> MerchantRegistrationScreenState::readRegistered()
+{
+    if (!holders_.client || !holders_.auth || !holders_.auth->isAuthenticated() || !holders_.auth->userId())
+        co_return;
+    QPointer<MerchantRegistrationScreenState> self(this);
+    QPointer<AuthProvider> auth = holders_.auth;
+    const QString actor = auth->userIdText();
+    try {
+        const QString path = QStringLiteral("/v1/merchant-portal/settings");
+        const OrderedJson query;
+        RequestOptions options;
+        options.extras.expectedActorId = actor;
+        QCoro::Task<HttpResponse> asking = holders_.client->get(path, query, options);
+        const HttpResponse answer = co_await std::move(asking);
+        if (!self || !auth || auth->userIdText() != actor || busy_)
+            co_return;
+        const OrderedJson data = answer.data.value(u"data");
+        const OrderedJson *name = data.isObject() ? data.find(u"business_name") : nullptr;
+        if (!name || !name->isString() || name->toString().trimmed().isEmpty())
+            co_return;
+        for (const Field &field : formFields) {
+            const OrderedJson *value = data.find(QString::fromLatin1(field.key));
+            if (value && value->isString())
+                texts_.insert(QString::fromLatin1(field.key), value->toString().left(field.max));
+        }
+        const OrderedJson *type = data.find(u"business_type");
+        if (type && type->isString())
+            setBusinessType(type->toString());
+        errors_.clear();
+        registered_ = true;
+        Q_EMIT changed();
+    } catch (...) {
+        // No commerce read: the form stays empty for a registration.
+    }
+}
+
 void MerchantRegistrationScreenState::submit()
 {
     QCoro::Task<void> running = run();
@@ -204,7 +246,7 @@ void MerchantRegistrationScreenState::submit()
 
 QCoro::Task<void> MerchantRegistrationScreenState::run()
 {
-    if (busy_ || !validate() || !hasAccount())
+    if (busy_ || registered_ || !validate() || !hasAccount())
         co_return;
     QPointer<MerchantRegistrationScreenState> self(this);
     QPointer<AuthProvider> auth = holders_.auth;

@@ -49,6 +49,8 @@ class MerchantRegistrationScreenState : public QObject
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
     Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    // The account already has a commerce: the form shows it, nothing is sent.
+    Q_PROPERTY(bool registered READ registered NOTIFY changed)
     Q_PROPERTY(EntityCreationReview *reviewState READ reviewState CONSTANT)
 
 public:
@@ -69,7 +71,12 @@ public:
     bool hasAccount() const;
     QString accountLabel() const;
     QString accountNumber() const;
-    bool canSubmit() const { return !busy_ && hasAccount(); }
+    bool canSubmit() const { return !busy_ && !registered_ && hasAccount(); }
+    bool registered() const { return registered_; }
+    // Reads the commerce the account may already have and fills the form
+    // with it (the page opens before the answer; nothing when there is none).
+    Q_INVOKABLE void loadRegistered();
+    QCoro::Task<void> readRegistered();
     EntityCreationReview *reviewState() const { return review_; }
 
     // The form as it is sent: required fields always (trimmed), optional
@@ -96,4 +103,5 @@ private:
     QHash<QString, QString> errors_;
     QString businessType_ = QStringLiteral("retail");
     bool busy_ = false;
+    bool registered_ = false;
 };

@@ -17,6 +17,8 @@ FocusedFlowScaffold {
     property string eventId: ""
     property string token: ""
     property bool transportMode: false
+    // Opened at the caller's orders (from a ticket's "Voir ma commande").
+    property bool showOrders: false
     readonly property TicketEventScreenState screenState: TicketEventScreenState {
         eventId: root.eventId
         token: root.token
@@ -313,9 +315,15 @@ FocusedFlowScaffold {
                 }
 
                 ColumnLayout {
+                    id: ordersSection
+                    objectName: "ticket-event-orders"
                     visible: root.guard.signedIn
                     spacing: 8
                     Layout.fillWidth: true
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                        target: ordersSection
+                        shown: root.showOrders && ordersSection.visible && root.screenState.orders.length > 0
+                    }
                     Label {
                         textFormat: Text.PlainText
                         text: root.transport ? "Mes commandes et titres" : "Mes commandes et billets"

@@ -429,7 +429,8 @@ QString TicketPrivateState::ticketLine() const
 
 QString TicketPrivateState::orderRoute() const
 {
-    return QStringLiteral("/ticket-events/") + fieldText(ticket_, u"event_id");
+    // The event opened at its orders, where the refunds are.
+    return QStringLiteral("/ticket-events/") + fieldText(ticket_, u"event_id") + QStringLiteral("?section=orders");
 }
 
 void TicketPrivateState::close()

@@ -618,6 +618,8 @@ SandboxReply redeemConfirm(SandboxContext &c)
                                 {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
                                 {QStringLiteral("total_debited"), SandboxMoney::text(request.amount)},
                                 {QStringLiteral("remaining_balance"), SandboxMoney::text(left)},
+                                {QStringLiteral("message"), QStringLiteral("Paiement de %1 chez %2 réglé par le bon cadeau.")
+                                                                .arg(SandboxMoney::shown(request.amount, g.currency), shop->name)},
                                 {QStringLiteral("created_at"), at}});
     });
 }

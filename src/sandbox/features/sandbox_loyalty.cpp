@@ -5,9 +5,9 @@
 // ballot, draw tokens, a reservation, a rent, a gift card, airtime, a
 // weekend pass, an institution) earns him one point per whole dollar or per
 // 2 500 FC of its amount, written as an "earn" movement. Points are never
-// exchanged here: the rewards answer says so. Bintou's seed holds 1 240
-// points (tier Silver) with 25 movements and two reward requests; the
-// payments other features seed for her add their points on top.
+// exchanged here: the rewards answer says so; the payments the demo world
+// is seeded with earn nothing. Bintou holds 1 240 points (tier Silver, 760
+// to Gold) with 25 movements and two reward requests.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -58,7 +58,7 @@ bool earns(const QString &kind)
 // One point per whole dollar, or per 2 500 FC, of a completed payment.
 void earn(SandboxStore &store, const QString &userId, const SandboxMove &move, const SandboxOperation &)
 {
-    if (!earns(move.kind) || move.status != u"completed")
+    if (store.seeding() || !earns(move.kind) || move.status != u"completed")
         return;
     const qint64 per = move.currency == u"CDF" ? 2500 * SandboxMoney::unitsPerWhole : SandboxMoney::unitsPerWhole;
     const qint64 points = move.units / per;

@@ -390,6 +390,17 @@ SandboxReply settings(SandboxContext &c)
                      {"webhook_secret_configured", p.webhookSecret}};
     if (!p.webhookUrl.isEmpty())
         data.insert(QStringLiteral("webhook_url"), p.webhookUrl);
+    // What the shop registered, as its registration form asked it.
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT business_type, city, province, address_line, phone, email, tax_id"
+                                                " FROM merchant_profiles WHERE user_id = ?"),
+                                 {caller.user.id});
+    if (q.next()) {
+        const char *keys[] = {"business_type", "city", "province", "address_line", "phone", "email", "tax_id"};
+        for (int i = 0; i < 7; ++i) {
+            if (!q.value(i).isNull() && !q.value(i).toString().isEmpty())
+                data.insert(QLatin1String(keys[i]), q.value(i).toString());
+        }
+    }
     return SandboxReply::ok({{"data", data}});
 }
 

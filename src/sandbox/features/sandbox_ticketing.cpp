@@ -747,7 +747,9 @@ SandboxReply refundOrder(SandboxContext &c)
                       .arg(event.title, caller.user.name(), SandboxMoney::text(amount), event.currency));
         return answered({{"operation_id", operation}, {"order_id", id}, {"event_id", event.id},
                          {"amount", SandboxMoney::text(amount)}, {"currency", event.currency}, {"status", "refunded"},
-                         {"paid_at", SandboxStore::now()}});
+                         {"paid_at", SandboxStore::now()},
+                         {"message", QStringLiteral("Commande remboursée : %1 reviennent sur votre compte.")
+                                         .arg(SandboxMoney::shown(amount, event.currency))}});
     });
 }
 

@@ -192,6 +192,8 @@ SandboxReply buy(SandboxContext &c)
     QJsonObject answer = payload(c, g, caller.user.id);
     answer.insert("transaction_id", op.id);
     answer.insert("reference", op.reference);
+    answer.insert("message", tokens > 1 ? QStringLiteral("%1 jetons ajoutés à votre coffre de tirage.").arg(tokens)
+                                        : QStringLiteral("1 jeton ajouté à votre coffre de tirage."));
     return SandboxReply::ok(answer);
 }
 
@@ -273,9 +275,9 @@ SandboxReply draw(SandboxContext &c)
     QJsonObject answer = payload(c, requireGame(c, g.id), caller.user.id);
     answer.insert("winner", winner);
     answer.insert("drawn_bubble", bubble);
-    answer.insert("message", winner ? QStringLiteral("Bulle n° %1 gagnante : %2 %3 versés sur votre compte.")
+    answer.insert("message", winner ? QStringLiteral("Bulle n° %1 gagnante : %2 versés sur votre compte.")
                                           .arg(bubble)
-                                          .arg(SandboxMoney::text(g.prizeUnits), g.currency)
+                                          .arg(SandboxMoney::shown(g.prizeUnits, g.currency))
                                     : QStringLiteral("Bulle n° %1 : pas de gain sur ce tirage.").arg(bubble));
     if (!operation.isEmpty())
         answer.insert("transaction_id", operation);

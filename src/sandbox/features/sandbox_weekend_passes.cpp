@@ -616,7 +616,10 @@ SandboxReply refundConfirm(SandboxContext &c)
                        {q.orderId});
         c.store().exec(QStringLiteral("UPDATE wp_orders SET status = 'refunded', refund_operation_id = ? WHERE id = ?"),
                        {op.id, q.orderId});
-        return SandboxReply::ok(receipt(QStringLiteral("refunded"), op.id, q));
+        QJsonObject refunded = receipt(QStringLiteral("refunded"), op.id, q);
+        refunded.insert("message", QStringLiteral("Prestations inutilisées remboursées : %1 sur votre compte Money.")
+                                       .arg(SandboxMoney::shown(q.units, q.currency)));
+        return SandboxReply::ok(refunded);
     });
 }
 

@@ -304,9 +304,14 @@ private Q_SLOTS:
                                           << QVariantMap{{"token", "T0"}, {"eventId", none}, {"transportMode", false}};
         QTest::newRow("cagnotte page") << "/cagnottes/C1" << none << QVariantMap{{"campaignId", "C1"}, {"token", none}};
         QTest::newRow("event page") << "/ticket-events/E1" << none
-                                    << QVariantMap{{"eventId", "E1"}, {"token", none}, {"transportMode", false}};
+                                    << QVariantMap{{"eventId", "E1"}, {"token", none}, {"transportMode", false},
+                                                   {"showOrders", false}};
+        QTest::newRow("event page at its orders")
+            << "/ticket-events/E1?section=orders" << none
+            << QVariantMap{{"eventId", "E1"}, {"token", none}, {"transportMode", false}, {"showOrders", true}};
         QTest::newRow("transport event page") << "/transport/E1" << none
-                                              << QVariantMap{{"eventId", "E1"}, {"token", none}, {"transportMode", true}};
+                                              << QVariantMap{{"eventId", "E1"}, {"token", none}, {"transportMode", true},
+                                                             {"showOrders", false}};
         QTest::newRow("transport list") << "/transport" << none << QVariantMap{{"transportMode", true}};
         QTest::newRow("tournament list has no id") << "/ticket-events/tournaments" << none
                                                  << QVariantMap{{"tournamentId", none}};
