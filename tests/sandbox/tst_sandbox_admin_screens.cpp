@@ -140,6 +140,22 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return users->snackText() == u"Rôle changé en Marchand"; }, 15000),
                  qPrintable(users->snackText()));
         QVERIFY(QTest::qWaitFor([&] { return rowText(users->rows(), 0, "roleLabel") == u"MARCHAND"; }, 15000));
+
+        // Making her root is refused to an admin: said on this page only.
+        users->changeRole(bintou.id);
+        QVERIFY(QTest::qWaitFor([&] { return users->roleSheet()->isOpen(); }, 5000));
+        users->roleSheet()->accept(QStringLiteral("root"));
+        QVERIFY(QTest::qWaitFor([&] { return users->confirmation()->isOpen(); }, 5000));
+        users->confirmation()->accept();
+        const QString refusal = QStringLiteral("Votre niveau d’administration ne permet pas ce changement de rôle.");
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.showsText(refusal); }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.open<AdminDashboardScreenState>(QStringLiteral("/admin")), qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *shown = screens_.shown<AdminDashboardScreenState>();
+            return shown && shown->recentShown();
+        }, 15000));
+        QVERIFY(!screens_.shown<AdminDashboardScreenState>()->warningShown());
+        QVERIFY2(!screens_.showsText(refusal), qPrintable(screens_.screenText()));
     }
 
     void identityDecisions()

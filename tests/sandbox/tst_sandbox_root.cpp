@@ -8,6 +8,7 @@
 #include "sandbox/sandbox_process.h"
 
 #include "client/core/wallet_exception.h"
+#include "root/root_modules.h"
 #include "root/root_provider.h"
 
 #include <QRegularExpression>
@@ -104,6 +105,24 @@ private Q_SLOTS:
         QVERIFY(runTask(holder.exportAuditCsv()));
         QVERIFY(runTask(holder.exportAgenciesCsv()));
         QVERIFY(runTask(holder.exportZorvaneRevenueCsv()));
+    }
+
+    // The catalog's network, group and money tools read their figures from
+    // the module dashboard: each finds its own.
+    void moduleIndicators()
+    {
+        SandboxClient client(sandbox_.baseUrl());
+        client.signIn(root);
+        RootProvider holder(client.http);
+        const OrderedJson modules = runTask(holder.readModule(QStringLiteral("modules")));
+        const RootModules::Answers answers{{QStringLiteral("modules"), modules.toQJson().toObject()}};
+        for (const char *route : {"/root/agencies?type=cabine", "/root/agencies?type=agency", "/root/entities?tab=organisations",
+                                  "/root/entities?tab=institutions", "/root/partner-banks", "/root/audit", "/root/accounting"}) {
+            const RootModules::Indicator value = RootModules::indicator(QString::fromLatin1(route), answers);
+            QVERIFY2(value.known, route);
+            QVERIFY2(value.count > 0, route);
+        }
+        QCOMPARE(RootModules::indicator(QStringLiteral("/root/agencies?type=cabine"), answers).count, 6);
     }
 
     void dashboard()

@@ -168,6 +168,12 @@ private Q_SLOTS:
         QVERIFY2(!chips.contains(QStringLiteral("Paiement en attente")), qPrintable(chips.join(u',')));
         QVERIFY2(chips.contains(QStringLiteral("En révision")), qPrintable(chips.join(u',')));
         QVERIFY(!card.value(QStringLiteral("canPay")).toBool());
+        // Its record reads the fee and what was paid in the shared money form.
+        QHash<QString, QString> facts;
+        for (const QVariant &fact : page->facts(financeBankIndex(*page, horizonBankId)))
+            facts.insert(fact.toMap().value(QStringLiteral("label")).toString(), fact.toMap().value(QStringLiteral("value")).toString());
+        QCOMPARE(facts.value(QStringLiteral("Frais de création")), QStringLiteral("250,00 USD"));
+        QCOMPARE(facts.value(QStringLiteral("Total payé")), QStringLiteral("250,00 USD"));
         // Its menu, opened, holds no payment entry.
         QQuickItem *menuButton = SandboxScreens::itemNamed(item, QStringLiteral("bank-menu-") + horizonBankId);
         QVERIFY(menuButton);

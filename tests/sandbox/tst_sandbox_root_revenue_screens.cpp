@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("30 comptes")), qPrintable(trace()));
         // 32 commissions from 1.25 to 9 USD (164), one of 1.50 reversed, 5 USD out.
         QVERIFY2(screens_.showsText(QStringLiteral("157,50 USD")), qPrintable(trace()));
-        QVERIFY2(screens_.showsText(QStringLiteral("149 957,289 FC")), qPrintable(trace()));
+        QVERIFY2(screens_.showsText(QStringLiteral("149 957,29 FC")), qPrintable(trace()));
         screens_.screenshot(QStringLiteral("overview"));
 
         auto *sheet = screens_.open<RootRevenueAccountDetailScreenState>(QStringLiteral("/root/revenue-accounts/") + account21);
@@ -69,7 +69,10 @@ private Q_SLOTS:
         sheet->applyFilters();
         QVERIFY2(QTest::qWaitFor([&] { return sheet->rangeLine() == u"1 à 3 sur 3 mouvement(s)"; }, 10000), qPrintable(trace()));
         QCOMPARE(sheet->confirmedLine(), QStringLiteral("Résultats confirmés : FC · Entrées et sorties"));
-        QVERIFY2(screens_.waitForText(QStringLiteral("+ 123 456,789 FC")), qPrintable(trace()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("+ 123 456,79 FC")), qPrintable(trace()));
+        // Times in Kinshasa time.
+        QVERIFY2(screens_.showsText(QStringLiteral("(Kinshasa)")), qPrintable(trace()));
+        QVERIFY(!screens_.showsText(QStringLiteral(" · UTC")));
         QVERIFY(!sheet->canNext());
         screens_.screenshot(QStringLiteral("journal-fc"));
 

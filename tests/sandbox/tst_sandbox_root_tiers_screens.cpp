@@ -159,8 +159,18 @@ private Q_SLOTS:
         // root2@'s seeded proposal for Amani: root@ approves it.
         const QString seeded = approvalFor(*page, amaniAccount);
         QVERIFY(!seeded.isEmpty());
+        QCOMPARE(tierOf(*page, amaniAccount), QStringLiteral("silver"));
         page->review(seeded);
         {
+            // The request names the tier the list shows.
+            RootTierApprovalDialogState *dialog = nullptr;
+            QVERIFY(QTest::qWaitFor([&] {
+                return (dialog = findState<RootTierApprovalDialogState>(
+                            screens_, [](RootTierApprovalDialogState *d) { return d->current(); }))
+                    && !dialog->reviewLines().isEmpty();
+            }, 15000));
+            QVERIFY2(dialog->reviewLines().contains(QStringLiteral("Avant la demande · Silver")),
+                     qPrintable(dialog->reviewLines().join(u'|')));
             const QString failure = approveInDialog();
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }

@@ -150,6 +150,13 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérification d’identité de Bintou")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Demandes Mobile Money")));
         QVERIFY(screens_.showsText(QStringLiteral("Double validation")));
+        // Every title is read whole on the phone-wide window.
+        QList<QQuickItem *> titles;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("root-review-title-text"), titles);
+        QVERIFY(!titles.isEmpty());
+        for (QQuickItem *title : std::as_const(titles))
+            QVERIFY2(!title->isVisible() || !title->property("truncated").toBool(),
+                     qPrintable(title->property("text").toString()));
         screens_.screenshot(QStringLiteral("validations"));
         auto shown = validationTiles(screens_);
         ValidationTileState *identity = shown.value(QStringLiteral("Vérification d’identité de Bintou"));

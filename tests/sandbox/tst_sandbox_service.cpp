@@ -672,6 +672,11 @@ private Q_SLOTS:
         QCOMPARE(hold.json().value(QLatin1String("financial_hold")), QJsonValue(false));
         QCOMPARE(hold.json().value(QLatin1String("critical_change_suspended")), QJsonValue(false));
         QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/account-security/status")).status, 401);
+        // The diagnostic's health check is answered, signed in or not.
+        const auto health = sandbox_.request("GET", QStringLiteral("/health"), {}, bearer(t));
+        QCOMPARE(health.status, 200);
+        QCOMPARE(health.json().value(QLatin1String("status")), QJsonValue(QStringLiteral("ok")));
+        QCOMPARE(sandbox_.request("GET", QStringLiteral("/health")).status, 200);
     }
 
     // A form sent where no form is taken (only some routes take uploads).

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -13,6 +14,9 @@ Dialog {
     id: root
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "admin-confirm-dialog"
+    // The title band and the buttons' strip in the same surface as the card.
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.background: ZorvaneTheme.palette.surface
     property AdminPrompt prompt: null
 
     modal: true

@@ -229,17 +229,17 @@ bool AdminDashboardScreenState::loading() const
 
 bool AdminDashboardScreenState::blockingError() const
 {
-    return admin_ && !admin_->hasStats() && admin_->error().has_value() && !admin_->isLoading();
+    return admin_ && !admin_->hasStats() && admin_->dashboardError().has_value() && !admin_->isLoading();
 }
 
 QString AdminDashboardScreenState::errorText() const
 {
-    return admin_ ? admin_->errorText() : QString();
+    return admin_ ? admin_->dashboardError().value_or(QString()) : QString();
 }
 
 bool AdminDashboardScreenState::warningShown() const
 {
-    return admin_ && admin_->hasStats() && admin_->error().has_value();
+    return admin_ && admin_->hasStats() && admin_->dashboardError().has_value();
 }
 
 QString AdminDashboardScreenState::roleChip() const

@@ -46,6 +46,7 @@ void AdminProvider::reset()
     stats_.reset();
     staffActionResult_.reset();
     error_.reset();
+    dashboardError_.reset();
     isLoading_ = false;
     isRefreshing_ = false;
     Q_EMIT changed();
@@ -109,8 +110,10 @@ QCoro::Task<void> AdminProvider::loadDashboardAs(bool silent)
     const bool initial = !stats_.has_value();
     isLoading_ = initial;
     isRefreshing_ = !initial;
-    if (!silent)
+    if (!silent) {
         error_.reset();
+        dashboardError_.reset();
+    }
     if (initial)
         Q_EMIT changed();
 
@@ -120,6 +123,10 @@ QCoro::Task<void> AdminProvider::loadDashboardAs(bool silent)
     try {
         QCoro::Task<OrderedJson> read = service_->adminDashboard();
         OrderedJson answer = co_await awaitWithin(std::move(read), dashboardLimit_);
+        if (sessionIsCurrent(generation) && dashboardError_) {
+            dashboardError_.reset();
+            marked = true;
+        }
         if (sessionIsCurrent(generation) && (!stats_ || !sameData(*stats_, answer))) {
             stats_ = std::move(answer);
             marked = true;
@@ -127,16 +134,19 @@ QCoro::Task<void> AdminProvider::loadDashboardAs(bool silent)
     } catch (const WalletReadTimeout &) {
         if (sessionIsCurrent(generation) && !quiet) {
             error_ = timeoutText;
+            dashboardError_ = error_;
             marked = true;
         }
     } catch (const WalletException &failure) {
         if (sessionIsCurrent(generation) && !quiet) {
             error_ = failure.message();
+            dashboardError_ = error_;
             marked = true;
         }
     } catch (const std::exception &failure) {
         if (sessionIsCurrent(generation) && !quiet) {
             error_ = failureText(failure);
+            dashboardError_ = error_;
             marked = true;
         }
     }

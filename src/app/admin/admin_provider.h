@@ -76,6 +76,9 @@ public:
     bool isRefreshing() const { return isRefreshing_; }
     const std::optional<QString> &error() const { return error_; }
     QString errorText() const { return error_.value_or(QString()); }
+    // The last dashboard read's failure alone: a refused change elsewhere in
+    // the admin space never shows on the dashboard.
+    const std::optional<QString> &dashboardError() const { return dashboardError_; }
     const std::optional<OrderedJson> &staffActionResult() const { return staffActionResult_; }
     std::optional<QString> staffActionMessage() const;
     QString staffActionMessageText() const { return staffActionMessage().value_or(QString()); }
@@ -125,6 +128,7 @@ private:
     bool isLoading_ = false;
     bool isRefreshing_ = false;
     std::optional<QString> error_;
+    std::optional<QString> dashboardError_;
     std::optional<OrderedJson> staffActionResult_;
     qint64 generation_ = 0;
     bool disposed_ = false;

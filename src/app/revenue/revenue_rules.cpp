@@ -1,5 +1,7 @@
 #include "revenue_rules.h"
 
+#include "shell/formatter.h"
+
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
@@ -579,6 +581,16 @@ QString revenueDate(const QVariant &value)
     if (!match.captured(4).isEmpty())
         out += QStringLiteral(" à ") + match.captured(4);
     return out;
+}
+
+QString revenueTime(const QVariant &value)
+{
+    const QString written = present(value) ? textForm(value).trimmed() : QString();
+    const QDateTime at = Formatter::readServiceTime(written, Formatter::ZonelessTime::utc);
+    // A date alone stays the day it names.
+    if (!at.isValid() || !written.contains(QRegularExpression(QStringLiteral("\\d{2}:\\d{2}"))))
+        return revenueDate(value);
+    return Formatter::formatKinshasa(at, QStringLiteral("dd/MM/yyyy 'à' HH:mm")) + QStringLiteral(" (Kinshasa)");
 }
 
 QString revenueAccountNumber(const QVariant &value)

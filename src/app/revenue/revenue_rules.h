@@ -128,6 +128,9 @@ QString revenueMoney(const QVariant &value, const QVariant &currency = QVariant(
 // "DD/MM/YYYY à HH:MM" from the digits as written, without conversion;
 // "Date non disponible" when empty; an unmatched text unchanged.
 QString revenueDate(const QVariant &value);
+// A service time (UTC, or with its zone) in Kinshasa time: "DD/MM/YYYY à
+// HH:MM (Kinshasa)"; a text that reads as no time as `revenueDate` shows it.
+QString revenueTime(const QVariant &value);
 // The grouped account number, or "Numéro indisponible".
 QString revenueAccountNumber(const QVariant &value);
 // A service time read as UTC (no zone means UTC); none when it does not parse.

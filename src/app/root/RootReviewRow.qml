@@ -41,11 +41,15 @@ Item {
         padding: 4
         enabled: root.openable
         background: Rectangle { radius: 8; color: parent.hovered ? ZorvaneTheme.palette.surfaceAlt : "transparent" }
+        // The whole title, on as many as three lines: a decision names
+        // what it decides.
         contentItem: Label {
+            objectName: "root-review-title-text"
             text: root.title
             textFormat: Text.PlainText
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 3
             horizontalAlignment: Text.AlignLeft
             color: ZorvaneTheme.palette.textPrimary
             font.pixelSize: 16

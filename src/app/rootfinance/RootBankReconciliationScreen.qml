@@ -238,7 +238,7 @@ RootScaffold {
                         Layout.fillWidth: true
                         Repeater {
                             model: [{ label: "Solde banque", value: card.modelData.bankBalance, tone: "" },
-                                    { label: "Solde ledger", value: card.modelData.ledgerBalance, tone: "" },
+                                    { label: "Solde du grand livre", value: card.modelData.ledgerBalance, tone: "" },
                                     { label: "Ecart", value: card.modelData.difference, tone: card.modelData.differenceTone }]
                             delegate: Column {
                                 required property var modelData

@@ -1,5 +1,7 @@
 #include "root_partner_banks_screen_state.h"
 
+#include "shell/exact_money.h"
+
 #include "root_bank_branches_state.h"
 #include "root_finance_rules.h"
 #include "root_partner_bank_decision_state.h"
@@ -210,13 +212,14 @@ QVariantList RootPartnerBanksScreenState::facts(int index) const
     fact(QStringLiteral("IBAN du compte pool"), textOf(bank, u"pool_account_iban"));
     fact(QStringLiteral("Compte Zorvane · USD"), textOf(bank, u"pool_account_usd"));
     fact(QStringLiteral("Compte Zorvane · CDF"), textOf(bank, u"pool_account_cdf"));
-    fact(QStringLiteral("Abonnement mensuel"), or0(u"subscription_fee_monthly") + QStringLiteral(" USD"));
-    fact(QStringLiteral("Frais de création"),
-         or0(u"onboarding_fee_amount") + u' ' + orText(textOf(bank, u"onboarding_fee_currency"), QStringLiteral("USD")));
+    // Amounts in the shared money form, the share as a percentage.
+    const QString feeCurrency = orText(textOf(bank, u"onboarding_fee_currency"), QStringLiteral("USD"));
+    fact(QStringLiteral("Abonnement mensuel"), financialMoneyText(or0(u"subscription_fee_monthly"), u"USD"));
+    fact(QStringLiteral("Frais de création"), financialMoneyText(or0(u"onboarding_fee_amount"), feeCurrency));
     fact(QStringLiteral("Paiement"),
          RootFinanceRules::bankStatusLabel(bank, orText(textOf(bank, u"onboarding_fee_status"), QStringLiteral("pending"))));
-    fact(QStringLiteral("Total payé"), or0(u"onboarding_paid_total"));
-    fact(QStringLiteral("Part Zorvane"), or0(u"zorvane_revenue_share_pct") + u'%');
+    fact(QStringLiteral("Total payé"), financialMoneyText(or0(u"onboarding_paid_total"), feeCurrency));
+    fact(QStringLiteral("Part Zorvane"), financialPercentText(or0(u"zorvane_revenue_share_pct")));
     heading(QStringLiteral("Contact"));
     fact(QStringLiteral("Email"), textOf(bank, u"contact_email"));
     fact(QStringLiteral("Téléphone"), textOf(bank, u"contact_phone"));

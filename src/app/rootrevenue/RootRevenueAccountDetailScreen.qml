@@ -8,7 +8,8 @@ import Zorvane.RootRevenue
 
 // The sheet of one revenue account: number, status and ledger check, one
 // card per currency, the journal one page at a time under the filters that
-// were applied, and the versions of its assignment. Every time is UTC.
+// were applied, and the versions of its assignment. Times are shown in
+// Kinshasa time; the filter's days are UTC days, as the service reads them.
 RootScaffold {
     id: root
     objectName: "root-revenue-account-detail-screen"
@@ -138,7 +139,7 @@ RootScaffold {
                     id: understand
                     width: parent.width
                     title: "Comprendre les montants"
-                    text: "Solde : montant détenu sur ce compte à cet instant. Il peut évoluer avec les entrées et les sorties.\n\nRecettes nettes : commissions enregistrées au bénéfice de Zorvane, après leurs annulations. Un transfert de trésorerie n’est pas une nouvelle recette.\n\nÉquilibre vérifié : le solde enregistré correspond au total des crédits moins les débits du journal. Un écart demande une vérification ; il ne doit pas être corrigé par un transfert improvisé.\n\nLes dates du journal et les limites des filtres sont en UTC. Ces soldes comptables ne confirment pas un versement sur une banque externe."
+                    text: "Solde : montant détenu sur ce compte à cet instant. Il peut évoluer avec les entrées et les sorties.\n\nRecettes nettes : commissions enregistrées au bénéfice de Zorvane, après leurs annulations. Un transfert de trésorerie n’est pas une nouvelle recette.\n\nÉquilibre vérifié : le solde enregistré correspond au total des crédits moins les débits du journal. Un écart demande une vérification ; il ne doit pas être corrigé par un transfert improvisé.\n\nLes dates du journal sont à l’heure de Kinshasa ; les limites des filtres sont des jours UTC. Ces soldes comptables ne confirment pas un versement sur une banque externe."
                 }
             }
 

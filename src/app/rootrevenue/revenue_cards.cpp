@@ -133,7 +133,7 @@ QVariantMap position(const QVariantMap &p)
                                        fact(s("Solde calculé depuis le journal"), revenueMoney(p.value(s("journal_balance")), c)),
                                        fact(s("Écart avec le solde enregistré"), revenueMoney(p.value(s("balance_difference")), c))}},
             {s("entries"), countText(p.value(s("entries_count")), s("—")) + s(" écriture(s) · ")
-                               + (present(last) ? s("Dernier mouvement le ") + revenueDate(last) + s(" UTC") : s("Aucun mouvement confirmé"))},
+                               + (present(last) ? s("Dernier mouvement le ") + revenueTime(last) : s("Aucun mouvement confirmé"))},
             {s("integrity"), integritySentence(p.value(s("integrity_status")))},
             {s("ok"), text(p.value(s("integrity_status"))) == u"ok"}};
 }
@@ -170,7 +170,7 @@ QVariantMap movement(const QVariantMap &entry)
             {s("credit"), credit},
             {s("direction"), credit ? s("Entrée · crédit") : s("Sortie · débit")},
             {s("label"), revenueMovementLabel(entry)},
-            {s("date"), revenueDate(entry.value(s("created_at"))) + s(" · UTC")},
+            {s("date"), revenueTime(entry.value(s("created_at")))},
             {s("description"), present(description) ? text(description) : QString()},
             {s("references"), references}};
 }

@@ -164,7 +164,7 @@ RevenueFormat::RevenueFormat(QObject *parent)
 
 QString RevenueFormat::snapshot(const QVariant &generatedAt)
 {
-    return QStringLiteral("Situation du ") + RevenueRules::revenueDate(generatedAt) + QStringLiteral(" · UTC");
+    return QStringLiteral("Situation du ") + RevenueRules::revenueTime(generatedAt);
 }
 
 QString RevenueFormat::segment(const QString &id)

@@ -507,7 +507,7 @@ bool RootRevenueAccountDetailScreenState::canNext() const
 
 QString RootRevenueAccountDetailScreenState::consultedLine() const
 {
-    return page_ ? s("Journal consulté le ") + revenueDate(page_->value(s("generated_at"))) + s(" · UTC") : QString();
+    return page_ ? s("Journal consulté le ") + revenueTime(page_->value(s("generated_at"))) : QString();
 }
 
 void RootRevenueAccountDetailScreenState::setPendingCurrency(const QString &value)

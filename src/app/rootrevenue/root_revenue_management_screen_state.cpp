@@ -535,7 +535,7 @@ QVariantList RootRevenueAccountManagementDetailScreenState::requests() const
         out.append(QVariantMap{
             {s("summary"), orElse(row.value(s("summary")), s("Modification en attente"))},
             {s("proposed"), s("Proposée par ") + orElse(row.value(s("requested_by_label")), s("un Root")) + s(" · ")
-                                + revenueDate(row.value(s("requested_at"))) + s(" · UTC")},
+                                + revenueTime(row.value(s("requested_at")))},
             {s("stage"), text(row.value(s("stage"))) == u"approved_waiting_application" ? s("Approuvée · application en attente")
                                                                                        : s("En attente d’un autre Root · non appliquée")},
             {s("lines"), RevenueManagement::projection(row)}});

@@ -221,11 +221,19 @@ void seedHistory(SandboxStore &store)
     }
 }
 
+// GET /health: the service answers; the operators' diagnostic reads it.
+SandboxReply health(SandboxContext &)
+{
+    return SandboxReply::ok({{QStringLiteral("status"), QStringLiteral("ok")},
+                             {QStringLiteral("service"), QStringLiteral("zorvane-sandbox")}});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("history");
     feature.seed = seedHistory;
     feature.routes = {
+        {"GET", "/health", health},
         {"GET", "/wallet/balance", balance},
         {"GET", "/wallet/dashboard", dashboard},
         {"GET", "/wallet/dashboard-stats", dashboardCounters},

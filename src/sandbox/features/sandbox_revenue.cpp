@@ -598,7 +598,8 @@ void seedJournal(SandboxStore &store)
              {"route_id", "1"}});
     journal(store, 21, QStringLiteral("USD"), false, 50000, time(33 * 90),
             {{"entry_id", "rj-usd-treasury"}, {"description", QStringLiteral("Transfert de trésorerie vers la réserve")}});
-    const qint64 cdf[] = {250000000, 15005000, 1234567890};
+    // Francs to the centime, as the service books them.
+    const qint64 cdf[] = {250000000, 15005000, 1234567900};
     for (int i = 0; i < 3; ++i)
         journal(store, 21, QStringLiteral("CDF"), true, cdf[i], time(34 * 90 + i * 60),
                 {{"entry_id", QStringLiteral("rj-cdf-%1").arg(i + 1)},

@@ -109,7 +109,9 @@ SandboxReply dashboard(SandboxContext &c)
 {
     requireRoot(c);
     const QJsonObject stats{
-        {"users_total", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM users"))},
+        // The same users as the admin dashboard counts.
+        {"users_total", countWhere(c, QStringLiteral("SELECT (SELECT COUNT(*) FROM users)"
+                                                     " + (SELECT COUNT(*) FROM admin_directory_users)"))},
         {"users_banned", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM root_user_states WHERE is_active = 0"))},
         {"agencies_active", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM agencies WHERE status = 'active'"))},
         {"transactions_total", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM operations"))},
@@ -139,12 +141,52 @@ SandboxReply moduleDashboard(SandboxContext &c)
                            {"count", total},
                            {"metrics", QJsonObject{{"active", total - pending}, {"pending", pending}, {"alerts", alerts}}}};
     };
+    // The network, the groups and the money of the platform, counted from
+    // their own tables: active, waiting for a decision, in trouble.
+    auto counted = [&](const char *key, const QString &table, const QString &where, const QString &statusColumn) {
+        const QString from = QStringLiteral(" FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        const QString and_ = where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        const int total = countWhere(c, QStringLiteral("SELECT COUNT(*)") + from);
+        const int active = countWhere(c, QStringLiteral("SELECT COUNT(*)") + from + and_ + statusColumn
+                                             + QStringLiteral(" IN ('active', 'completed', 'open', 'approved')"));
+        const int pending = countWhere(c, QStringLiteral("SELECT COUNT(*)") + from + and_ + statusColumn
+                                              + QStringLiteral(" IN ('pending', 'pending_review', 'pending_deposit',"
+                                                               " 'pending_payment', 'under_review', 'submitted', 'trial')"));
+        const int alerts = countWhere(c, QStringLiteral("SELECT COUNT(*)") + from + and_ + statusColumn
+                                             + QStringLiteral(" IN ('suspended', 'late', 'failed', 'rejected', 'frozen')"));
+        return QJsonObject{{"key", QString::fromLatin1(key)},
+                           {"count", total},
+                           {"total", total},
+                           {"metrics", QJsonObject{{"total", total}, {"active", active}, {"pending", pending}, {"alerts", alerts}}}};
+    };
+    const QString institutions = QStringLiteral("organization_type IN ('preschool', 'primary_school', 'secondary_school',"
+                                                " 'university', 'hospital', 'electricity', 'water', 'public_institution')");
+    const int entries = countWhere(c, QStringLiteral("SELECT COUNT(*) FROM ledger"));
+    const QJsonObject accounting{{"key", "accounting"},
+                                 {"count", entries},
+                                 {"total", entries},
+                                 {"metrics", QJsonObject{{"total", entries}, {"active", entries}, {"pending", 0}, {"alerts", 0}}}};
     return SandboxReply::ok({{"success", true},
                              {"modules", QJsonArray{module("work-queue", QStringLiteral("work")),
                                                     module("alerts", QStringLiteral("alert")),
                                                     module("data-quality", QStringLiteral("quality")),
                                                     module("support", QStringLiteral("support")),
-                                                    module("document-center", QStringLiteral("document"))}}});
+                                                    module("document-center", QStringLiteral("document")),
+                                                    counted("cabine", QStringLiteral("agencies"), QStringLiteral("agency_type = 'cabine'"),
+                                                            QStringLiteral("status")),
+                                                    counted("agency", QStringLiteral("agencies"), QStringLiteral("agency_type = 'agency'"),
+                                                            QStringLiteral("status")),
+                                                    counted("tontine", QStringLiteral("tontines"), QString(), QStringLiteral("status")),
+                                                    counted("vote", QStringLiteral("votes"), QString(), QStringLiteral("status")),
+                                                    counted("organization", QStringLiteral("organizations"),
+                                                            QStringLiteral("NOT ") + institutions, QStringLiteral("status")),
+                                                    counted("institution", QStringLiteral("organizations"), institutions,
+                                                            QStringLiteral("status")),
+                                                    counted("bank", QStringLiteral("banks_partners"), QString(),
+                                                            QStringLiteral("subscription_status")),
+                                                    counted("transaction", QStringLiteral("operations"), QString(),
+                                                            QStringLiteral("status")),
+                                                    accounting}}});
 }
 
 // GET /v1/root/work-queue

@@ -290,7 +290,8 @@ void seed(SandboxStore &store)
          QStringLiteral("account"), amani.accountId, QStringLiteral("/root/users/") + amani.id,
          QJsonObject{{"kind", "account_tier"}, {"id", amani.accountId}, {"account_number", amani.accountNumber},
                      {"account_label", "Compte d’Amani Mukendi"},
-                     {"before", QJsonObject{{"tier_code", "gold"}}}, {"changes", QJsonObject{{"tier_code", "prestige"}}},
+                     // Amani's account is silver, as the tier list shows it.
+                     {"before", QJsonObject{{"tier_code", "silver"}}}, {"changes", QJsonObject{{"tier_code", "prestige"}}},
                      {"reason", "Activité commerciale justifiée."}}));
     add(proposal(QStringLiteral("5a1a9000-0003-4a00-8000-000000000003"), QStringLiteral("vote_residence_change"),
          QStringLiteral("Domicile pour les scrutins d’Amani Mukendi"), QStringLiteral("Vérification du domicile"), SandboxRootApprovals::secondRootId,
@@ -381,7 +382,7 @@ void seed(SandboxStore &store)
     add(proposal(QStringLiteral("5a1a9000-0013-4a00-8000-000000000013"), QStringLiteral("financial_account_tier_change"),
          QStringLiteral("Niveau du compte de Bintou Kalala"), QStringLiteral("Passage au niveau Elite"), SandboxRootApprovals::secondRootId,
          QStringLiteral("account"), bintou.accountId, QString(),
-         QJsonObject{{"kind", "account_tier"}, {"before", QJsonObject{{"tier_code", "silver"}}},
+         QJsonObject{{"kind", "account_tier"}, {"before", QJsonObject{{"tier_code", "diamond"}}},
                      {"changes", QJsonObject{{"tier_code", "elite"}}}}),
         QStringLiteral("rejected"));
 }

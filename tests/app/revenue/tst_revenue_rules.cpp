@@ -324,6 +324,23 @@ private Q_SLOTS:
         QCOMPARE(revenueDate(value), shown);
     }
 
+    void times_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTC instant") << QVariant("2025-03-09T14:05:33.120Z") << "09/03/2025 à 15:05 (Kinshasa)";
+        QTest::newRow("without zone, read as UTC") << QVariant("2025-03-09 23:30:00") << "10/03/2025 à 00:30 (Kinshasa)";
+        QTest::newRow("with an offset") << QVariant("2025-03-09T14:05:00+02:00") << "09/03/2025 à 13:05 (Kinshasa)";
+        QTest::newRow("day alone") << QVariant("2025-03-09") << "09/03/2025";
+        QTest::newRow("empty") << QVariant(QString()) << "Date non disponible";
+    }
+    void times()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QCOMPARE(revenueTime(value), shown);
+    }
+
     void assignmentStatus_data()
     {
         QTest::addColumn<QJsonObject>("assignment");

@@ -81,7 +81,7 @@ private Q_SLOTS:
                 const QString route = link.value(QStringLiteral("route")).toString();
                 // Available exactly when the route opens a screen.
                 QCOMPARE(link.value(QStringLiteral("available")).toBool(), ScreenCatalogue::opens(route));
-                treasury = treasury || (link.value(QStringLiteral("label")).toString() == u"Trésorerie Zorvane" && route == u"/company-treasury");
+                treasury = treasury || (link.value(QStringLiteral("label")).toString() == u"Trésorerie Zorvane" && route == u"/root/company-treasury");
             }
         }
         QVERIFY(treasury);
