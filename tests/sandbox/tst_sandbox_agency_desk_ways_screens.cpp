@@ -170,10 +170,34 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Ce transfert a déjà été payé."), 20000),
                  qPrintable(screens_.screenText()));
         QVERIFY(item(QStringLiteral("payout-transfer")));
+        // Let any notice arrive, then count what the agent reads.
+        QTest::qWait(500);
         QCOMPARE(screens_.screenText().count(QStringLiteral("Ce transfert a déjà été payé.")), 1);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid-twice"));
         QVERIFY(screens_.click(QStringLiteral("Annuler")));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void shortBalanceRefusedOnceInTheFundingDialog()
+    {
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                15000));
+        page->openFunding();
+        page->setFundingAmount(QStringLiteral("900000"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
+        QVERIFY(screens_.click(QStringLiteral("Debiter mon compte")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->fundingError().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QCOMPARE(page->fundingError(), QStringLiteral("Solde personnel insuffisant."));
+        // Let any notice arrive, then count what the owner reads.
+        QTest::qWait(500);
+        screens_.screenshot(QStringLiteral("funding-refused"));
+        QCOMPARE(screens_.screenText().count(QStringLiteral("Solde personnel insuffisant.")), 1);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
+        page->closeFunding();
     }
 
     void dashboardReadsItsFiguresAgainWhenShownAgain()
