@@ -1,5 +1,6 @@
 // The agency desk's ways as agence@ finds them, against the real sandbox
-// program: the dashboard leads to the national transfer; an international
+// program: its counters and routes named whole; the dashboard leads to the
+// national transfer; an international
 // transfer sent for a customer is paid out at the counter through "Retrait
 // intl" with the reference and the pick-up code its sender was notified of,
 // the agency credited its amount once; a second payout of it is refused
@@ -51,6 +52,21 @@ QQuickItem *quickAction(QQuickItem *root, const QString &label)
     return nullptr;
 }
 
+// The visible text item that shows `text`.
+QQuickItem *labelShowing(QQuickItem *root, const QString &text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("truncated").isValid() && root->property("text").toString() == text)
+        return root;
+    const QList<QQuickItem *> children = root->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = labelShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestSandboxAgencyDeskWaysScreens : public QObject
@@ -61,28 +77,29 @@ class TestSandboxAgencyDeskWaysScreens : public QObject
 
     QQuickItem *item(const QString &name) const { return shownItemIn(screens_.window()->contentItem(), name); }
 
-    // Types into a field of the payout dialog as the agent does.
-    bool type(const QString &field, const QString &text)
-    {
-        QQuickItem *input = item(field);
-        if (!input)
-            return false;
-        input->forceActiveFocus();
-        for (const QChar c : text)
-            QTest::keyClick(screens_.window(), c.toLatin1());
-        return true;
-    }
-
-    bool payOut(const QString &reference, const QString &code)
+    // "Retrait intl", the transfer's reference, the code and the PIN, then
+    // "Confirmer".
+    bool payOut(AgencyDashboardScreenState *page, const QString &reference, const QString &code)
     {
         QQuickItem *payout = quickAction(screens_.window()->contentItem(), QStringLiteral("Retrait intl"));
-        if (!payout || !QMetaObject::invokeMethod(payout, "tapped")
-            || !QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) != nullptr; }, 5000)) {
+        QObject *dialog = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("agency-payout-dialog")) : nullptr;
+        if (!payout || !dialog || !QMetaObject::invokeMethod(payout, "tapped")
+            || !QTest::qWaitFor([&] { return dialog->property("opened").toBool() && item(QStringLiteral("payout-pin")); },
+                                5000)) {
             qWarning("[walk] no payout dialog: %s", qPrintable(screens_.screenText()));
             return false;
         }
-        return type(QStringLiteral("payout-transfer"), reference) && type(QStringLiteral("payout-code"), code)
-            && type(QStringLiteral("payout-pin"), pin) && screens_.click(QStringLiteral("Confirmer"));
+        QObject *fields = dialog->property("dialogState").value<QObject *>();
+        if (!fields)
+            return false;
+        fields->setProperty("transferId", reference);
+        fields->setProperty("pickupCode", code);
+        item(QStringLiteral("payout-pin"))->setProperty("text", pin);
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer")); }, 5000)) {
+            qWarning("[walk] no Confirmer: %s", qPrintable(screens_.screenText()));
+            return false;
+        }
+        return true;
     }
 
 private Q_SLOTS:
@@ -100,6 +117,18 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
                                 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
+        page->setProperty("tab", QStringLiteral("locations"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Guichet Bruxelles")));
+        // Names with room to spare are shown whole.
+        for (const QString &name : {QStringLiteral("Guichet Bruxelles"), QStringLiteral("Kinshasa • Goma")}) {
+            QQuickItem *label = labelShowing(screens_.window()->contentItem(), name);
+            QVERIFY2(label, qPrintable(name));
+            QVERIFY2(QTest::qWaitFor([&] { return label->width() > 0 && !label->property("truncated").toBool(); }, 5000),
+                     qPrintable(name));
+        }
+        screens_.screenshot(QStringLiteral("locations"));
+        page->setProperty("tab", QStringLiteral("overview"));
         QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
         QQuickItem *national = quickAction(screens_.window()->contentItem(), QStringLiteral("Transfert national"));
         QVERIFY2(national, qPrintable(screens_.screenText()));
@@ -155,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
                                 15000));
         const QString before = page->balanceText();
-        QVERIFY(payOut(reference, code));
+        QVERIFY(payOut(page, reference, code));
         QVERIFY2(QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) == nullptr; }, 20000),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Le retrait international a ete confirme.")));
@@ -166,14 +195,38 @@ private Q_SLOTS:
                  qPrintable(page->balanceText()));
 
         // Paid once: a second payout is refused, its reason shown once.
-        QVERIFY(payOut(reference, code));
+        QVERIFY(payOut(page, reference, code));
         QVERIFY2(screens_.waitForText(QStringLiteral("Ce transfert a déjà été payé."), 20000),
                  qPrintable(screens_.screenText()));
         QVERIFY(item(QStringLiteral("payout-transfer")));
+        // Let any notice arrive, then count what the agent reads.
+        QTest::qWait(500);
         QCOMPARE(screens_.screenText().count(QStringLiteral("Ce transfert a déjà été payé.")), 1);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid-twice"));
         QVERIFY(screens_.click(QStringLiteral("Annuler")));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void shortBalanceRefusedOnceInTheFundingDialog()
+    {
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                15000));
+        page->openFunding();
+        page->setFundingAmount(QStringLiteral("900000"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
+        QVERIFY(screens_.click(QStringLiteral("Debiter mon compte")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->fundingError().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QCOMPARE(page->fundingError(), QStringLiteral("Solde personnel insuffisant."));
+        // Let any notice arrive, then count what the owner reads.
+        QTest::qWait(500);
+        screens_.screenshot(QStringLiteral("funding-refused"));
+        QCOMPARE(screens_.screenText().count(QStringLiteral("Solde personnel insuffisant.")), 1);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
+        page->closeFunding();
     }
 
     void dashboardReadsItsFiguresAgainWhenShownAgain()

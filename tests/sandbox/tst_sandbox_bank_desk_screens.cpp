@@ -8,6 +8,8 @@
 
 #include "bankdesk/bank_deposit_cancel_state.h"
 #include "bankdesk/bank_teller_screen_state.h"
+#include "bankdesk/bank_deposit_desk.h"
+#include "bankpartners/bank_partner_portal_screen_state.h"
 
 #include <QtTest>
 
@@ -47,6 +49,17 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Afficher le QR du guichet")));
         QCOMPARE(desk->pendingTickets().size(), 2);
         screens_.screenshot(QStringLiteral("desk"));
+        // The deposit form names Zorvane's account at Rawbank, also after a
+        // visit to the bank's portal.
+        const QString pool = desk->deposit()->poolAccount();
+        QVERIFY2(pool.contains(QStringLiteral("Rawbank")), qPrintable(pool));
+        QVERIFY(screens_.open<BankPartnerPortalScreenState>(QStringLiteral("/bank/partner-portal")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Rawbank")));
+        QTest::qWait(500);
+        desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+        QVERIFY(desk);
+        QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QCOMPARE(desk->deposit()->poolAccount(), pool);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

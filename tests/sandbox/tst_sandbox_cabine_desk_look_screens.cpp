@@ -110,6 +110,11 @@ private Q_SLOTS:
         QVERIFY(!screens_.showsText(QStringLiteral("Encaissement à rapprocher")));
         QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le résultat")));
         screens_.screenshot(QStringLiteral("refused-count"));
+        // The sendings listed read short references, never a whole id.
+        SandboxScreens::scrollThrough(screens_.window()->contentItem());
+        QVERIFY(screens_.showsText(QStringLiteral("Réf. ")));
+        static const QRegularExpression wholeId(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}"));
+        QVERIFY2(!wholeId.match(screens_.screenText()).hasMatch(), qPrintable(screens_.screenText()));
 
         // Another action takes its message to its own place.
         page->abandonQuote();

@@ -72,6 +72,7 @@ ZorvaneSliverScaffold {
                 funding.close()
         }
         function onFundingSettled(operationKey) { OperationFeedbackScope.settle(operationKey) }
+        function onFundingFailed(operationKey) { OperationFeedbackScope.withdrawErrors(operationKey) }
     }
 
     StructureFundingDialog { id: funding; screenState: dash }

@@ -41,27 +41,31 @@ Rectangle {
         ColumnLayout {
             spacing: 2
             Layout.fillWidth: true
-            RowLayout {
-                spacing: 6
+            // The name takes the width it needs, cut only when the row has
+            // not that much beside the dot.
+            Item {
+                id: nameRow
+                implicitHeight: nameLabel.implicitHeight
                 Layout.fillWidth: true
                 Label {
+                    id: nameLabel
+                    width: Math.min(implicitWidth, Math.max(0, nameRow.width - (root.active ? 14 : 0)))
                     text: root.client.name || ""
                     textFormat: Text.PlainText
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: ZorvaneTheme.palette.textPrimary
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
                 }
                 Rectangle {
                     visible: root.active
-                    implicitWidth: 8
-                    implicitHeight: 8
+                    x: nameLabel.width + 6
+                    anchors.verticalCenter: nameLabel.verticalCenter
+                    width: 8
+                    height: 8
                     radius: 4
                     color: ZorvaneTheme.palette.success
                 }
-                Item { Layout.fillWidth: true }
             }
             Label {
                 visible: text.length > 0

@@ -478,6 +478,7 @@ QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
     const QString error = wallet->errorText();
     funding_.error = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
     Q_EMIT changed();
+    Q_EMIT fundingFailed(operationKey);
 }
 
 void AgencyDashboardScreenState::payoutConfirmed()

@@ -132,6 +132,9 @@ Q_SIGNALS:
     // The funding sent under `operationKey` went through: the page shows
     // its result and no open notice of that operation.
     void fundingSettled(const QString &operationKey);
+    // The funding sent under `operationKey` failed: its reason stands in
+    // the dialog, beside the button pressed, and nowhere else.
+    void fundingFailed(const QString &operationKey);
 
 private:
     OrderedJson selectedRow() const;

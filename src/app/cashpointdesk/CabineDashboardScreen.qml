@@ -40,6 +40,7 @@ ZorvaneSliverScaffold {
 
     Connections {
         target: dash
+        function onFundingFailed(operationKey) { OperationFeedbackScope.withdrawErrors(operationKey) }
         function onFunded(operationKey) {
             OperationFeedbackScope.settle(operationKey)
             fundedDialog.open()

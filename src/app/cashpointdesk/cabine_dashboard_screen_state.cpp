@@ -591,4 +591,5 @@ QCoro::Task<void> CabineDashboardScreenState::fundingTask()
     const QString error = wallet->errorText();
     funding_.error = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
     Q_EMIT changed();
+    Q_EMIT fundingFailed(operationKey);
 }

@@ -130,6 +130,9 @@ Q_SIGNALS:
     // The funding sent under `operationKey` went through: the page shows
     // "Alimentation terminee" and no open notice of that operation.
     void funded(const QString &operationKey);
+    // The funding sent under `operationKey` failed: its reason stands in
+    // the dialog, beside the button pressed, and nowhere else.
+    void fundingFailed(const QString &operationKey);
 
 private:
     OrderedJson selectedRow() const;

@@ -1,5 +1,7 @@
 #include "cashpoints/cabine_network_screen_state.h"
 
+#include "shell/display_labels.h"
+
 #include "auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/outcome_members.h"
@@ -343,7 +345,8 @@ QVariantList CabineNetworkScreenState::transfers() const
             {QStringLiteral("route"), cabineNetworkShown(row, u"origin_name") + QStringLiteral(" → ")
                                           + cabineNetworkShown(row, u"destination_name") + QStringLiteral(" · ")
                                           + statusLabel(textOf(row, u"state"))},
-            {QStringLiteral("reference"), QStringLiteral("Réf. ") + cabineNetworkShown(row, u"transfer_id")},
+            // The short form a person reads out, never the whole id.
+            {QStringLiteral("reference"), QStringLiteral("Réf. ") + DisplayLabels::shortReference(cabineNetworkShown(row, u"transfer_id"))},
             {QStringLiteral("hasReceipt"), receipt.has_value()},
             {QStringLiteral("receipt"), receipt ? QVariant::fromValue(*receipt) : QVariant()},
             {QStringLiteral("actions"), actions}});
@@ -361,7 +364,8 @@ QString CabineNetworkScreenState::receiptTitle() const
 
 QString CabineNetworkScreenState::receiptReference() const
 {
-    return receipt_ ? QStringLiteral("Référence ") + cabineNetworkShown(*receipt_, u"transfer_id") : QString();
+    return receipt_ ? QStringLiteral("Référence ") + DisplayLabels::shortReference(cabineNetworkShown(*receipt_, u"transfer_id"))
+                    : QString();
 }
 
 QString CabineNetworkScreenState::pickupCode() const

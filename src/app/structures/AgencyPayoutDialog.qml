@@ -22,7 +22,10 @@ AgencyAdminDialog {
 
     Component {
         id: stateComponent
-        AgencyPayoutDialogState { onDone: { root.close(); root.saved() } }
+        AgencyPayoutDialogState {
+            onDone: { root.close(); root.saved() }
+            onFailed: (operationKey) => OperationFeedbackScope.withdrawErrors(operationKey)
+        }
     }
 
     Label {

@@ -100,7 +100,7 @@ AgencyAdminDialog {
         textRole: "text"
         valueRole: "value"
         model: root.counters
-        currentIndex: indexOfValue(root.locationId)
+        currentIndex: count > 0 ? indexOfValue(root.locationId) : -1
         Layout.fillWidth: true
         onActivated: (index) => root.locationId = valueAt(index)
     }
@@ -111,7 +111,8 @@ AgencyAdminDialog {
         valueRole: "value"
         model: [{ value: "operator", text: "Operateur" }, { value: "cashier", text: "Caissier" },
                 { value: "manager", text: "Manager" }, { value: "admin", text: "Admin" }]
-        currentIndex: indexOfValue(root.role)
+        // (Read again once the choices are there.)
+        currentIndex: count > 0 ? indexOfValue(root.role) : -1
         Layout.fillWidth: true
         onActivated: (index) => root.role = valueAt(index) || "operator"
     }

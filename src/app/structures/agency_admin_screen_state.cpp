@@ -11,6 +11,8 @@
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
+#include "client/outcomes/operation_outcomes.h"
+#include <QUuid>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -599,12 +601,20 @@ QCoro::Task<> AgencyPayoutDialogState::doSubmit(QString pin)
         co_return;
     }
     Q_EMIT changed();
+    // Its outcome's notices carry a key of their own, so that a refusal
+    // the dialog shows is not said again above the page.
+    const QString operationKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     try {
-        QCoro::Task<std::optional<OrderedJson>> confirming = d->agencyConfirmInternational(pickupCode_.trimmed(), pin, transfer);
+        const QString code = pickupCode_.trimmed();
+        QCoro::Task<std::optional<OrderedJson>> confirming = OperationOutcomes::withOperationFeedbackKey(
+            operationKey, [&] { return d->agencyConfirmInternational(code, pin, transfer); });
         pin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(confirming);
-        if (self)
+        if (self) {
             self->finish(answer.has_value(), QStringLiteral("Retrait international impossible."));
+            if (!answer)
+                Q_EMIT self->failed(operationKey);
+        }
     } catch (...) {
         if (self) {
             self->busy_ = false;

@@ -205,6 +205,11 @@ public:
     // The PIN goes from the field to this one call.
     Q_INVOKABLE void submit(const QString &pin);
 
+Q_SIGNALS:
+    // The payout sent under `operationKey` failed: its reason stands in
+    // the dialog, beside the button pressed, and nowhere else.
+    void failed(const QString &operationKey);
+
 private:
     QCoro::Task<> doSubmit(QString pin);
     QString transferId_, pickupCode_;

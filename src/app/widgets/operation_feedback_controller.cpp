@@ -120,6 +120,8 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
         const QString key = n->key();
         if (settled_.contains(key) && opensResult(n->tone()))
             return drop();
+        if (withdrawn_.contains(key) && n->tone() == OperationFeedbackTone::Error)
+            return drop();
         int queuedAt = -1;
         for (int i = 0; i < notices_.size(); ++i) {
             if (notices_.at(i)->key() == key) {
@@ -242,6 +244,21 @@ void OperationFeedbackController::settle(const QString &key)
     const QList<OperationFeedbackNotice *> queued = notices_;
     for (OperationFeedbackNotice *n : queued) {
         if (n->key() == key && opensResult(n->tone()))
+            remove(n);
+    }
+}
+
+void OperationFeedbackController::withdrawErrors(const QString &key)
+{
+    if (key.isEmpty())
+        return;
+    if (!withdrawn_.contains(key))
+        withdrawn_.append(key);
+    while (withdrawn_.size() > kMaxKeys)
+        withdrawn_.removeFirst();
+    const QList<OperationFeedbackNotice *> queued = notices_;
+    for (OperationFeedbackNotice *n : queued) {
+        if (n->key() == key && n->tone() == OperationFeedbackTone::Error)
             remove(n);
     }
 }
@@ -385,6 +402,7 @@ void OperationFeedbackController::reset()
     latestByKey_.clear();
     presentedByKey_.clear();
     settled_.clear();
+    withdrawn_.clear();
     pageOf_.clear();
     carried_.clear();
     std::sort(all.begin(), all.end());

@@ -61,6 +61,11 @@ public:
     // itself: the notices of that key that leave the result open (pending,
     // to verify) go, and later ones are dropped.
     Q_INVOKABLE void settle(const QString &key);
+    // The page shows the error of the operation of `key` itself, beside
+    // what caused it (a refusal on the form's line): the error notices of
+    // that key go, so that nothing says it twice; a result left open (to
+    // verify, pending) stays.
+    Q_INVOKABLE void withdrawErrors(const QString &key);
 
     // The page on screen is now `page` (an object that stands for it while it
     // lives): the notices of every other page go, but those handed on.
@@ -120,6 +125,9 @@ private:
     QList<QPair<QString, OperationFeedbackNotice *>> latestByKey_; // oldest first
     QHash<QString, OperationFeedbackNotice *> presentedByKey_;
     QStringList settled_;
+    // Keys whose page shows their error itself: a later error notice of
+    // one of them is dropped too.
+    QStringList withdrawn_;
     QHash<OperationFeedbackNotice *, Shown> shown_;
     // The page each queued notice belongs to, by the serial of its visit.
     QHash<OperationFeedbackNotice *, quint64> pageOf_;

@@ -107,6 +107,12 @@ void OperationFeedbackScope::settle(const QString &key)
         host_->controller()->settle(key);
 }
 
+void OperationFeedbackScope::withdrawErrors(const QString &key)
+{
+    if (host_)
+        host_->controller()->withdrawErrors(key);
+}
+
 OperationFeedbackController *OperationFeedbackScope::maybeController() const
 {
     return active() ? host_->controller() : nullptr;

@@ -43,6 +43,9 @@ public:
     // The page shows the known result of the operation of `key` itself
     // (the controller's settle()); nothing without a host.
     Q_INVOKABLE void settle(const QString &key);
+    // The page shows the outcome of `key` itself (the controller's
+    // withdrawErrors()); nothing without a host.
+    Q_INVOKABLE void withdrawErrors(const QString &key);
     // The controller while active, else null.
     Q_INVOKABLE OperationFeedbackController *maybeController() const;
 

@@ -858,6 +858,12 @@ const QString bankRequestColumns = QStringLiteral(
 
 } // namespace
 
+QJsonValue bankDeskStaffRecord(SandboxContext &c, const QString &userId)
+{
+    const std::optional<SandboxUser> user = c.userById(userId);
+    return user ? staffJson(*user, staffOf(c, userId)) : QJsonValue(QJsonValue::Null);
+}
+
 SandboxReply bankDeskDepositRequests(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();

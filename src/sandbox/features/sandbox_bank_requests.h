@@ -17,6 +17,11 @@ class SandboxContext;
 // caller's own bank requests otherwise.
 SandboxReply bankDeskDepositRequests(SandboxContext &c);
 
+// The `bank_staff` record of a desk's staff member, as every bank answer
+// gives it (the desk's dashboard, its tickets, the partner portal, the
+// staff list): null when `userId` holds no desk.
+QJsonValue bankDeskStaffRecord(SandboxContext &c, const QString &userId);
+
 // The operations of the partner banks (the banks feature's table): the
 // history the desk's history page lists, and what the dashboard and the
 // partner portal count, so that the three agree.

@@ -484,7 +484,12 @@ SandboxReply portal(SandboxContext &c)
                                                                    {QStringLiteral("difference"), 0}}}},
         {QStringLiteral("staff"), staffOf(c, bank, 12)},
         {QStringLiteral("recent_tickets"), tickets}};
-    if (const std::optional<QJsonObject> own = assignment(c, caller.user))
+    // A desk's staff member reads here the same record as at his desk (its
+    // deposit keys included): the client keeps the latest one it read.
+    const QJsonValue desk = bankDeskStaffRecord(c, caller.user.id);
+    if (desk.isObject())
+        answer.insert(QStringLiteral("bank_staff"), desk);
+    else if (const std::optional<QJsonObject> own = assignment(c, caller.user))
         answer.insert(QStringLiteral("bank_staff"), *own);
     return SandboxReply::ok(answer);
 }

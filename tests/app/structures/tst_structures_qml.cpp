@@ -7,6 +7,7 @@
 
 #include "structures/agency_admin_screen_state.h"
 #include "structures/agency_onboarding_screen_state.h"
+#include "transfers/zorvane_qr_payload.h"
 
 #include "shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -134,6 +135,24 @@ private Q_SLOTS:
             QVERIFY(harness.render(520, 1100));
             QML_VERIFY_NO_WARNINGS(harness);
             QVERIFY(!harness.saveScreenshot(QString::fromLatin1(name) + suffix).isEmpty());
+            if (qstrcmp(name, "agency-staff-dialog") == 0) {
+                // The scanned person as the service confirmed him: his
+                // name and account, never the scanned text, inside the dialog.
+                const QString raw = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+                const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromJson(QJsonValue(
+                    QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", "243000000000025"}}));
+                QVERIFY(identity);
+                dialog->setProperty("person", QVariant::fromValue(ZorvaneQrPayload::parse(raw)->withIdentity(*identity)));
+                QVERIFY(harness.render(520, 1100));
+                QML_VERIFY_NO_WARNINGS(harness);
+                QQuickItem *card = (QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("staff-person")));
+                QVERIFY(card && card->isVisible());
+                QQuickItem *shown = QmlHarness::findNamed(card, QStringLiteral("qr-identity-name"));
+                QVERIFY(shown);
+                QCOMPARE(shown->property("text").toString(), QStringLiteral("Bintou Kalala"));
+                QVERIFY(card->width() <= card->parentItem()->width() + 0.5);
+                QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-staff-dialog-person") + suffix).isEmpty());
+            }
             QMetaObject::invokeMethod(dialog, "close");
             QTRY_VERIFY(!dialog->property("visible").toBool());
         }

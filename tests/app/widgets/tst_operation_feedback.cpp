@@ -160,6 +160,26 @@ private Q_SLOTS:
         QCOMPARE(c.notices().size(), 2);
     }
 
+    // A page that shows an operation's error on its own line takes that
+    // key's error notices away, also one that comes after; a result left
+    // open stays, and other keys keep theirs.
+    void withdrawnErrorsAreSaidOnce()
+    {
+        OperationFeedbackController c;
+        auto *refused = make(QStringLiteral("Solde insuffisant."), OperationFeedbackTone::Error, true, QStringLiteral("fund"));
+        auto *other = make(QStringLiteral("Refusé"), OperationFeedbackTone::Error, true, QStringLiteral("other"));
+        QVERIFY(c.show(refused));
+        QVERIFY(c.show(other));
+        c.withdrawErrors(QStringLiteral("fund"));
+        QCOMPARE(c.notices(), QList<OperationFeedbackNotice *>{other});
+        QVERIFY(!c.show(make(QStringLiteral("Solde insuffisant."), OperationFeedbackTone::Error, true, QStringLiteral("fund"))));
+        auto *open = make(QStringLiteral("À vérifier"), OperationFeedbackTone::Warning, true, QStringLiteral("lost"));
+        QVERIFY(c.show(open));
+        c.withdrawErrors(QStringLiteral("lost"));
+        c.withdrawErrors(QString());
+        QCOMPARE(c.notices(), (QList<OperationFeedbackNotice *>{other, open}));
+    }
+
     // A notice belongs to the page it came on: the same page again keeps
     // it, another page takes it away, with whatever waits for room; only a
     // notice its page hands on comes along, that one time.
