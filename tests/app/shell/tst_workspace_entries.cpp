@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTest::newRow("admin home, through its users' page") << "/admin" << true;
         QTest::newRow("admin users, to the downgrade requests") << "/admin/users" << true;
         QTest::newRow("screen not landed") << "/root/users" << false;
-        QTest::newRow("not landed, no fallback") << "/admin/transactions" << false;
+        QTest::newRow("not landed, no fallback") << "/rentals" << false;
         QTest::newRow("no route") << "/nowhere" << false;
         QTest::newRow("not a location") << "root/appearance" << false;
     }
@@ -158,11 +158,13 @@ private Q_SLOTS:
 
     void fallbackOnlyWhileTheScreenIsMissing()
     {
-        // The admin home is not linked here: it leads to its fallback.
+        // The admin home is held here too (the airtime queue's module shows
+        // the admin's Mobile Money history, and brings the admin space): it
+        // opens itself, its fallback unused.
         const RouteMatch home = RouteTable::instance().match(QStringLiteral("/admin"));
         QCOMPARE(home.kind, RouteMatch::Kind::Pages);
         QCOMPARE(home.fallbackTo, QStringLiteral("/admin/users"));
-        QVERIFY(!ScreenCatalogue::url(home.pages.constLast().screen));
+        QVERIFY(ScreenCatalogue::url(home.pages.constLast().screen));
         // The root home is held: it opens itself.
         const RouteMatch rootHome = RouteTable::instance().match(QStringLiteral("/root"));
         QCOMPARE(rootHome.fallbackTo, QStringLiteral("/root/modules"));
@@ -184,8 +186,11 @@ private Q_SLOTS:
                                                << QStringList{"/root", "/root/modules", "/dashboard"} << 1;
         QTest::newRow("root on a tool") << "root" << "/root/airtime-catalog"
                                         << QStringList{"/root", "/root/modules", "/dashboard"} << 1;
+        // The admin space is linked whole (through the Mobile Money queue).
         QTest::newRow("admin in his space") << "admin" << "/admin/users/downgrade-requests"
-                                            << QStringList{"/admin", "/admin/users", "/dashboard"} << 1;
+                                            << QStringList{"/admin", "/admin/users", "/admin/transactions", "/admin/kyc",
+                                                           "/dashboard"}
+                                            << 1;
     }
     void destinationsThatOpen()
     {
@@ -203,10 +208,10 @@ private Q_SLOTS:
         NavigationShell::setRouteOpens(&ScreenCatalogue::opens);
         const NavigationShellLayout layout = NavigationShell::compute(in);
         NavigationShell::setRouteOpens({});
-        QCOMPARE(routesOf(layout.destinations), routes);
+        QVERIFY2(routesOf(layout.destinations) == routes, qPrintable(routesOf(layout.destinations).join(u' ')));
         QCOMPARE(layout.selectedIndex, selected);
-        // Without the rule every destination stays.
-        QVERIFY(NavigationShell::compute(in).destinations.size() > routes.size());
+        // Without the rule every destination stays, those that open among them.
+        QVERIFY(NavigationShell::compute(in).destinations.size() >= routes.size());
     }
 
     void catalogTabsAndSearch()
