@@ -537,32 +537,28 @@ Rectangle {
         const qreal pageBefore = pageScroll->property("contentY").toReal();
         const qreal listBefore = messages->property("contentY").toReal();
         const QPoint over = messages->mapToScene(QPointF(messages->width() / 2, messages->height() / 2)).toPoint();
-        for (const int notch : {120, 120, -120, 120}) {
+        const auto wheel = [&](int notch) {
             QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, notch),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(&harness.window(), &event);
-        }
+        };
+        for (const int notch : {120, 120, -120, 120})
+            wheel(notch);
         QTest::qWait(50);
         QCOMPARE(pageScroll->property("contentY").toReal(), pageBefore);
         QVERIFY2(messages->property("contentY").toReal() < listBefore - 100,
                  qPrintable(QStringLiteral("%1 -> %2").arg(listBefore).arg(messages->property("contentY").toReal())));
         QVERIFY(!messages->property("atYEnd").toBool());
         // Down past the end: the page stays where it is.
-        for (int i = 0; i < 10; ++i) {
-            QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(&harness.window(), &event);
-        }
+        for (int i = 0; i < 10; ++i)
+            wheel(-120);
         QTest::qWait(50);
         QCOMPARE(pageScroll->property("contentY").toReal(), pageBefore);
         QVERIFY(messages->property("atYEnd").toBool());
 
         // Back up to read, then send: the sent message is in view.
-        for (int i = 0; i < 6; ++i) {
-            QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(&harness.window(), &event);
-        }
+        for (int i = 0; i < 6; ++i)
+            wheel(120);
         QVERIFY(!messages->property("atYEnd").toBool());
         page->setDraftText(QStringLiteral("Je viens tout de suite."));
         QQuickItem *send = QmlHarness::findNamed(root, QStringLiteral("chat-send"));
