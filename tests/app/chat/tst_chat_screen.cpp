@@ -94,6 +94,12 @@ struct Chat : SigninFixture::Session {
         service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
         service.on("GET", "/v1/chat/conversations/cB/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
     }
+    // The application's holders the chat's QML reads: this session and chat.
+    void provideTo(WalletApp &app)
+    {
+        app.provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return auth.get(); });
+        app.provide(HolderSlot::chat, [this](WalletApp &) -> QObject * { return &provider; });
+    }
     ChatContactIntent intentFor(const QString &contact) const
     {
         ChatContactIntent intent;
@@ -426,8 +432,7 @@ private Q_SLOTS:
         f.service.on("GET", "/v1/chat/unread-count", FakeResponse::json({{"unread_count", 120}}));
         runTask(f.provider.refreshCount());
         WalletApp app(nullptr, &f.client);
-        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
-        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        f.provideTo(app);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *root = harness.loadInline(R"(
@@ -488,8 +493,7 @@ Rectangle {
                                          {"unread_count", 0}}));
         QVERIFY(f.signIn(me));
         WalletApp app(nullptr, &f.client);
-        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
-        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        f.provideTo(app);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Chat/ChatScreen.qml")));
@@ -621,8 +625,7 @@ Rectangle {
                      FakeResponse::raw(200, pngOf(300, 200), "image/png"));
         QVERIFY(f.signIn(me));
         WalletApp app(nullptr, &f.client);
-        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
-        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        f.provideTo(app);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         // The 1280 by 720 window runs under the shell's bottom chrome.
