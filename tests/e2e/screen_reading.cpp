@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
+#include <QRegularExpression>
 
 namespace {
 
@@ -209,33 +210,57 @@ ListRow listRowOf(QQuickItem *pressed)
         }
         if (row.own.isEmpty())
             row.others.clear();
+        const QRectF pressedBox = pressed->mapRectToItem(at, QRectF(0, 0, pressed->width(), pressed->height()));
+        row.whole = pressed == at || (pressedBox.width() >= at->width() - 2 && pressedBox.height() >= at->height() - 2);
         return row;
     }
     return row;
 }
 
-QString foreignDetail(const ListRow &row, const QStringList &detail)
+QString foreignDetail(const ListRow &row, const QStringList &shownTexts)
 {
-    if (row.own.isEmpty() || detail.isEmpty())
+    if (row.own.isEmpty() || shownTexts.isEmpty())
         return {};
+    // Compared as read: a row and its sheet may space an amount with
+    // another kind of space.
+    const auto plain = [](QString text) {
+        text.replace(QChar(0x00A0), u' ').replace(QChar(0x202F), u' ');
+        return text.simplified();
+    };
+    QStringList detail;
+    for (const QString &line : shownTexts)
+        detail.append(plain(line));
+    // The row's text in a line of the detail, or a name of the detail (long
+    // enough to tell, no figure: "0,00 USD" lies inside "+500,00 USD") in the
+    // row's text: "N°402 · Cabine Matonge" opens a sheet that names "Cabine
+    // Matonge".
+    static const QRegularExpression figure(QStringLiteral("[0-9]"));
     const auto shown = [&](const QString &text) {
         for (const QString &line : detail) {
-            if (line.contains(text))
+            if (line.contains(text) || (line.size() >= 8 && !line.contains(figure) && text.contains(line)))
                 return true;
         }
         return false;
     };
     for (const QString &text : row.own) {
-        if (shown(text))
+        if (shown(plain(text)))
             return {};
     }
-    // Another row's text, word for word (a longer line of the detail may
-    // hold a short text of any row).
+    // Another row's texts, word for word (a longer line of the detail may
+    // hold a short text of any row): one with a figure (an amount, a date,
+    // a number) or two others; a dialog of choices may name one word of a
+    // row, its status.
     for (const QStringList &other : row.others) {
+        QStringList seen;
+        bool figured = false;
         for (const QString &text : other) {
-            if (detail.contains(text))
-                return text;
+            if (detail.contains(plain(text))) {
+                seen.append(text);
+                figured = figured || text.contains(figure);
+            }
         }
+        if (figured || seen.size() >= 2)
+            return seen.join(QStringLiteral("”, “"));
     }
     return {};
 }

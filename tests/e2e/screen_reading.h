@@ -43,12 +43,14 @@ bool reachable(const QQuickItem *item, const QQuickWindow *window, QPointF &scen
 struct ListRow {
     QStringList own;
     QList<QStringList> others;
+    // The press is the row itself (or covers it whole), not a button on it.
+    bool whole = false;
 };
 ListRow listRowOf(QQuickItem *pressed);
 
 // Why a detail a row opened is another row's: the detail shows none of the
-// pressed row's own texts but some of another row's (the first such text);
-// empty when the detail may be the row's own.
+// pressed row's own texts but another row's (one with a figure, or two);
+// those texts, empty when the detail may be the row's own.
 QString foreignDetail(const ListRow &row, const QStringList &detail);
 
 } // namespace screen_reading

@@ -503,11 +503,11 @@ class TestClickEverything : public QObject
                     continue;
                 candidates.append({item, key});
             }
-            // The first rows of the screen's lists go first, before a tab
-            // or a filter empties them.
+            // The first rows of the screen's lists (a press on the row
+            // itself) go first, before a tab or a filter empties them.
             if (rowsPressed < maxRowsPressed) {
                 for (const auto &[item, key] : std::as_const(candidates)) {
-                    if (!isChrome(item) && !listRowOf(item).own.isEmpty()) {
+                    if (const ListRow row = listRowOf(item); !isChrome(item) && row.whole && !row.own.isEmpty()) {
                         next = item;
                         nextKey = key;
                         ++rowsPressed;
@@ -536,6 +536,15 @@ class TestClickEverything : public QObject
             // page of its own) opens its own, not another row's.
             const ListRow row = listRowOf(next);
             QList<QObject *> openBefore;
+            // The sheet the row before opened, closing still, is no popup of
+            // this screen: the same sheet may open again for this row.
+            if (!row.own.isEmpty())
+                QTest::qWaitFor([&] {
+                    openBefore.clear();
+                    findOpenPopups(app_.window->contentItem(), openBefore);
+                    return openBefore.isEmpty();
+                }, 600);
+            openBefore.clear();
             findOpenPopups(app_.window->contentItem(), openBefore);
             QPointF point;
             if (reachable(next, app_.window.get(), point))
@@ -587,7 +596,9 @@ class TestClickEverything : public QObject
                                      + QStringLiteral("” opens another row's detail (it shows “") + foreign
                                      + QStringLiteral("” and none of the row's own texts: ") + row.own.join(u'|') + u')');
                 else if (!detail.isEmpty())
-                    qInfo().noquote() << "[crawl]   the row" << label << "(" << row.own.join(u'|') << ") opened:"
+                    qInfo().noquote() << "[crawl]   the row" << label << "(" << row.own.join(u'|') << "; others"
+                                      << [&] { QStringList o; for (const QStringList &x : row.others) o.append(x.join(u'|')); return o.join(u'/'); }()
+                                      << ") opened:"
                                       << detail.mid(0, 12).join(u'|');
             }
             checkScreen(where + QStringLiteral(" after pressing “") + label + QStringLiteral("”"), after,

@@ -3,6 +3,7 @@
 // never read, and the French forms that are fine.
 
 #include "e2e/screen_faults.h"
+#include "e2e/screen_reading.h"
 
 #include <QtTest>
 
@@ -56,6 +57,41 @@ private Q_SLOTS:
         QVERIFY2(found.isEmpty() != raw, qPrintable(found.join(u'\n')));
         if (raw)
             QVERIFY2(found.first().contains(text.left(20)), qPrintable(found.first()));
+    }
+
+    // Whether the detail a list row opened is another row's.
+    void tellsAnotherRowsDetail_data()
+    {
+        QTest::addColumn<QStringList>("own");
+        QTest::addColumn<QStringList>("detail");
+        QTest::addColumn<bool>("foreign");
+        const QStringList transfer{"-15,00 USD", "Type", "Transfert", "Statut", "Reussi", "État", "Envoyé", "Date",
+                                   "28/12/2026 10:31", "Description", "Transfert envoyé — Bintou Kalala", "Référence",
+                                   "UNI-20261228-DE0004", "Expéditeur", "Amani Mukendi", "Montant transféré", "15,00 USD",
+                                   "Frais", "0,00 USD", "Partager", "Fermer"};
+        const QStringList deposit{"Dépôt", "Dépôt en espèces — Agence Gombe · 26/12/2026", "+500,00 USD"};
+        QTest::newRow("the deposit opens the transfer") << deposit << transfer << true;
+        QTest::newRow("the transfer opens its own")
+            << QStringList{"Transfert", "Transfert envoyé — Bintou Kalala · 28/12/2026", "-15,00 USD"} << transfer << false;
+        QTest::newRow("an amount spaced otherwise")
+            << deposit << QStringList{QStringLiteral("-15,00\u00a0USD"), "Transfert"} << true;
+        QTest::newRow("a dialog of statuses names another row's")
+            << QStringList{"Cabine Kintambo", "0 agents"} << QStringList{"Modifier le statut", "Active", "Suspendue"} << false;
+        QTest::newRow("a sheet names part of the row")
+            << QStringList{"N°402 · Cabine Matonge", "Agent de cabine · Actif"} << QStringList{"Cabine Matonge", "Caisse"} << false;
+        QTest::newRow("nothing of any row") << deposit << QStringList{"Paramètres", "Fermer"} << false;
+    }
+    void tellsAnotherRowsDetail()
+    {
+        QFETCH(QStringList, own);
+        QFETCH(QStringList, detail);
+        QFETCH(bool, foreign);
+        screen_reading::ListRow row;
+        row.own = own;
+        row.others = {{"Transfert", "Transfert envoyé — Bintou Kalala · 28/12/2026", "-15,00 USD"},
+                      {"Suspendue", "Cabine Ngaliema"},
+                      {"Paiement", "Paiement — Boutique Kivu · 27/12/2026", "-25,50 USD"}};
+        QCOMPARE(!screen_reading::foreignDetail(row, detail).isEmpty(), foreign);
     }
 };
 

@@ -94,6 +94,12 @@ struct Chat : SigninFixture::Session {
         service.on("GET", "/v1/chat/conversations/cA/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
         service.on("GET", "/v1/chat/conversations/cB/messages", FakeResponse::json({{"messages", QJsonArray{}}}));
     }
+    // The application's holders the chat's QML reads: this session and chat.
+    void provideTo(WalletApp &app)
+    {
+        app.provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return auth.get(); });
+        app.provide(HolderSlot::chat, [this](WalletApp &) -> QObject * { return &provider; });
+    }
     ChatContactIntent intentFor(const QString &contact) const
     {
         ChatContactIntent intent;
@@ -426,8 +432,7 @@ private Q_SLOTS:
         f.service.on("GET", "/v1/chat/unread-count", FakeResponse::json({{"unread_count", 120}}));
         runTask(f.provider.refreshCount());
         WalletApp app(nullptr, &f.client);
-        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
-        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        f.provideTo(app);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *root = harness.loadInline(R"(
@@ -488,8 +493,7 @@ Rectangle {
                                          {"unread_count", 0}}));
         QVERIFY(f.signIn(me));
         WalletApp app(nullptr, &f.client);
-        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
-        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        f.provideTo(app);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *root = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Chat/ChatScreen.qml")));
@@ -537,32 +541,28 @@ Rectangle {
         const qreal pageBefore = pageScroll->property("contentY").toReal();
         const qreal listBefore = messages->property("contentY").toReal();
         const QPoint over = messages->mapToScene(QPointF(messages->width() / 2, messages->height() / 2)).toPoint();
-        for (const int notch : {120, 120, -120, 120}) {
+        const auto wheel = [&](int notch) {
             QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, notch),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(&harness.window(), &event);
-        }
+        };
+        for (const int notch : {120, 120, -120, 120})
+            wheel(notch);
         QTest::qWait(50);
         QCOMPARE(pageScroll->property("contentY").toReal(), pageBefore);
         QVERIFY2(messages->property("contentY").toReal() < listBefore - 100,
                  qPrintable(QStringLiteral("%1 -> %2").arg(listBefore).arg(messages->property("contentY").toReal())));
         QVERIFY(!messages->property("atYEnd").toBool());
         // Down past the end: the page stays where it is.
-        for (int i = 0; i < 10; ++i) {
-            QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(&harness.window(), &event);
-        }
+        for (int i = 0; i < 10; ++i)
+            wheel(-120);
         QTest::qWait(50);
         QCOMPARE(pageScroll->property("contentY").toReal(), pageBefore);
         QVERIFY(messages->property("atYEnd").toBool());
 
         // Back up to read, then send: the sent message is in view.
-        for (int i = 0; i < 6; ++i) {
-            QWheelEvent event(QPointF(over), harness.window().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QGuiApplication::sendEvent(&harness.window(), &event);
-        }
+        for (int i = 0; i < 6; ++i)
+            wheel(120);
         QVERIFY(!messages->property("atYEnd").toBool());
         page->setDraftText(QStringLiteral("Je viens tout de suite."));
         QQuickItem *send = QmlHarness::findNamed(root, QStringLiteral("chat-send"));
@@ -625,8 +625,7 @@ Rectangle {
                      FakeResponse::raw(200, pngOf(300, 200), "image/png"));
         QVERIFY(f.signIn(me));
         WalletApp app(nullptr, &f.client);
-        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.auth.get(); });
-        app.provide(HolderSlot::chat, [&f](WalletApp &) -> QObject * { return &f.provider; });
+        f.provideTo(app);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         // The 1280 by 720 window runs under the shell's bottom chrome.
