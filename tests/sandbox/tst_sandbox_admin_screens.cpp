@@ -467,7 +467,11 @@ private Q_SLOTS:
         billing->edit(0);
         billing->editor()->setPercentage(QStringLiteral("3"));
         billing->save();
-        QVERIFY2(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000),
+        // The answer, however long the machine takes to give it.
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !billing->editor()->isOpen() && !billing->loading()
+                         && (billing->noticeHeld() || !billing->errorText().isEmpty());
+                 }, 15000),
                  qPrintable(billing->editor()->errorText()));
         QVERIFY2(billing->noticeHeld(), qPrintable(billing->noticeText() + u'|' + billing->errorText()));
         QCOMPARE(billing->noticeText(), QStringLiteral("Modification proposée. Un autre root doit la valider avant son application."));
