@@ -41,6 +41,7 @@
 #include "support/task_runner.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -391,6 +392,42 @@ class TestClickEverything : public QObject
     // `system`: what a system dialog shows (the file selector's folders and
     // sizes are the file system's own) and the fields' placeholders: held to
     // French, not to the rules of the service's values.
+    // What the keyboard and a screen reader need of a screen just opened:
+    // the focus on one of its controls (a Tab stop or a field), and a name
+    // on every button a screen reader is told of.
+    void checkKeyboardAndReader(const QString &pattern, const QString &where, const QList<QQuickItem *> &pressables)
+    {
+        const QQuickItem *focused = app_.window->activeFocusItem();
+        const bool control = focused && focused->isVisible()
+            && (focused->activeFocusOnTab() || focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"));
+        if (!control && !unfocusedScreens().contains(pattern))
+            failures_.append(where + QStringLiteral(": nothing is focused once the screen opens (the focus is on ")
+                             + (focused ? QString::fromLatin1(focused->metaObject()->className()) + u' ' + focused->objectName()
+                                        : QStringLiteral("nothing"))
+                             + u')');
+        QStringList unnamed;
+        for (QQuickItem *item : pressables) {
+            if (!item->inherits("QQuickAbstractButton"))
+                continue;
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(item);
+            if (reader && !reader->state().invisible && reader->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(QString::fromLatin1(item->metaObject()->className()).section(u'_', 0, 0) + u'|'
+                               + item->objectName());
+        }
+        unnamed.removeDuplicates();
+        if (!unnamed.isEmpty())
+            failures_.append(where + QStringLiteral(": buttons without a name for a screen reader: ")
+                             + unnamed.join(QStringLiteral(", ")));
+    }
+
+    // The screens still opened with nothing focused (their first control
+    // is a module's own rectangle, no Tab stop yet): to be emptied.
+    static const QSet<QString> &unfocusedScreens()
+    {
+        static const QSet<QString> screens{};
+        return screens;
+    }
+
     void checkScreen(const QString &where, const QStringList &texts, const QStringList &system = {})
     {
         failures_.append(screen_faults::shownFaults(where, texts, system));
@@ -478,6 +515,7 @@ class TestClickEverything : public QObject
         QList<QQuickItem *> pressables;
         collectVisible(app_.window->contentItem(), texts, pressables, &hints);
         checkScreen(where, texts, hints);
+        checkKeyboardAndReader(pattern, where, pressables);
 
         QSet<QString> pressed;
         QStringList said;
@@ -753,6 +791,8 @@ int main(int argc, char **argv)
     if (memoryWalk())
         ObjectCensus::install();
     QApplication application(argc, argv);
+    // The controls publish their names as they do for a screen reader.
+    QAccessible::setActive(true);
     TestClickEverything test;
     return QTest::qExec(&test, argc, argv);
 }
