@@ -358,10 +358,26 @@ def main():
                 fault("receipt: closing it leaves nothing focused")
 
         # History and settings, reached by their tabs.
-        for where, tab in (("history", "Transactions"), ("settings", "Compte et réglages")):
+        # History by its tab of the bar; the settings through the account
+        # menu, whose entries the arrows walk.
+        for where, tab, entry, shows in (("history", "Transactions", None, "Rechercher une opération, une référence…"),
+                                         ("settings", "Compte et réglages", "Réglages", "Vos préférences")):
             if tab_to(where, tab, limit=80):
                 key("Return")
-                time.sleep(1.5)
+                if entry:
+                    if not wait_for(named(entry, {pyatspi.ROLE_MENU_ITEM}), 5):
+                        fault("%s: the menu of “%s” shows no “%s”" % (where, tab, entry))
+                    for _ in range(12):
+                        acc = focused()
+                        if acc is not None and acc.name == entry:
+                            break
+                        key("Down")
+                    else:
+                        fault("%s: the arrows never reach “%s” (the focus is on %s)" % (where, entry, describe(focused())))
+                    key("Return")
+                if not wait_for(named(shows), 10):
+                    fault("%s: Return on “%s” does not open it (no “%s”)" % (where, tab, shows))
+                time.sleep(1.0)
                 check_screen(where)
                 if focused() is None:
                     fault("%s: nothing is focused on the page" % where)

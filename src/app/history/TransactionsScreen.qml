@@ -12,6 +12,7 @@ import Zorvane.History
 Page {
     id: root
     objectName: "transactions-screen"
+    Accessible.name: "Transactions"
     readonly property TransactionsScreenState screenState: TransactionsScreenState {
         onNotice: (text, failure) => OperationFeedbackScope.present(text, failure ? OperationFeedbackTone.Error
                                                                                   : OperationFeedbackTone.Success)
