@@ -5,9 +5,9 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // One choice of a row of exclusive choices (USD or CDF, Local or National):
-// filled in the brand tone while `selected`, read by a screen reader as a
-// radio button, checked when it is the choice made; Return, Enter and Space
-// choose it.
+// filled in the brand tone while `selected`; a screen reader is told it is
+// checkable, and checked when it is the choice made. Return, Enter and
+// Space choose it.
 Button {
     id: tab
     // Whether it is the choice made.
@@ -17,7 +17,6 @@ Button {
     flat: true
     Layout.fillWidth: true
     Layout.preferredHeight: caption.length > 0 ? 52 : 44
-    Accessible.role: Accessible.RadioButton
     Accessible.checkable: true
     Accessible.checked: selected
     Accessible.name: caption.length > 0 ? text + ", " + caption : text
