@@ -17,8 +17,11 @@ import Zorvane.Widgets
 ItemDelegate {
     id: control
 
+    // A row without a text of its own is named by what it shows.
+    property string shownText: ""
     focusPolicy: Qt.StrongFocus
-    Accessible.name: text
+    Accessible.name: text.length > 0 ? text : shownText
+    Component.onCompleted: if (text.length === 0) shownText = AccessibleText.shownIn(contentItem)
     Keys.onPressed: (event) => ButtonKeys.pressAsSpace(control, event, true)
     Keys.onReleased: (event) => ButtonKeys.pressAsSpace(control, event, false)
 

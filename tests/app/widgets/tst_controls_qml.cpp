@@ -260,6 +260,10 @@ private Q_SLOTS:
                                 << u"USD, Dollars"_qs << button;
         QTest::newRow("tab") << QByteArray("ZorvaneTabButton { text: \"Envoyées\"; width: 120") << u"Envoyées"_qs
                              << int(QAccessible::PageTab);
+        QTest::newRow("row that shows more") << QByteArray("ZorvaneItemDelegate { contentItem: Row { "
+                                                           "ZorvaneIcon { name: \"savings\" } Label { text: \"Loyer\" } "
+                                                           "Label { text: \"120,00 USD\" } }\n width: 200")
+                                             << u"Loyer, 120,00 USD"_qs << int(QAccessible::ListItem);
         QTest::newRow("icon") << QByteArray("ZorvaneIconButton { iconName: \"refresh\"; toolTipText: \"Actualiser\"")
                               << u"Actualiser"_qs << button;
     }
