@@ -191,6 +191,9 @@ Page {
                                     objectName: "transactions-status-" + modelData.value
                                     readonly property bool chosen: root.screenState.statusFilter === modelData.value
                                     text: modelData.label
+                                    // Qt names a button by its text only without Accessible properties of its own.
+                                    Accessible.name: text
+                                    Accessible.checkable: true
                                     Accessible.checked: chosen
                                     leftPadding: 14
                                     rightPadding: 14

@@ -21,7 +21,14 @@ ItemDelegate {
     property string shownText: ""
     focusPolicy: Qt.StrongFocus
     Accessible.name: text.length > 0 ? text : shownText
-    Component.onCompleted: if (text.length === 0) shownText = AccessibleText.shownIn(contentItem)
+    function readOut() {
+        if (text.length === 0)
+            shownText = AccessibleText.shownIn(contentItem)
+    }
+    Component.onCompleted: readOut()
+    // What it shows may come later (a loaded value): its size changes then.
+    onImplicitContentWidthChanged: readOut()
+    onImplicitContentHeightChanged: readOut()
     Keys.onPressed: (event) => ButtonKeys.pressAsSpace(control, event, true)
     Keys.onReleased: (event) => ButtonKeys.pressAsSpace(control, event, false)
 
