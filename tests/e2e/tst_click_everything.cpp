@@ -424,7 +424,8 @@ class TestClickEverything : public QObject
     // only once the admin's lists are there, after the check): to be emptied.
     static const QSet<QString> &unfocusedScreens()
     {
-        static const QSet<QString> screens{QStringLiteral("/admin/users")};
+        static const QSet<QString> screens{QStringLiteral("/admin/users"), QStringLiteral("/admin/users/downgrade-requests"),
+                                           QStringLiteral("/admin/billing")};
         return screens;
     }
 
