@@ -397,9 +397,15 @@ class TestClickEverything : public QObject
     // on every button a screen reader is told of.
     void checkKeyboardAndReader(const QString &pattern, const QString &where, const QList<QQuickItem *> &pressables)
     {
+        // A page behind a permission check, or whose controls come with its
+        // data, takes the focus once they are there.
+        const auto focusedControl = [this] {
+            const QQuickItem *item = app_.window->activeFocusItem();
+            return item && item->isVisible()
+                && (item->activeFocusOnTab() || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+        };
+        const bool control = QTest::qWaitFor(focusedControl, 4000);
         const QQuickItem *focused = app_.window->activeFocusItem();
-        const bool control = focused && focused->isVisible()
-            && (focused->activeFocusOnTab() || focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit"));
         if (!control && !unfocusedScreens().contains(pattern))
             failures_.append(where + QStringLiteral(": nothing is focused once the screen opens (the focus is on ")
                              + (focused ? QString::fromLatin1(focused->metaObject()->className()) + u' ' + focused->objectName()

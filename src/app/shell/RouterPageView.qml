@@ -42,12 +42,12 @@ Item {
         return true
     }
     // A page whose controls come a little later (behind a permission check,
-    // once its data is there) is tried again for a moment.
+    // once its data is there) is tried again for a few seconds.
     Timer {
         id: focusing
         property int left: 0
         function begin() {
-            left = 10
+            left = 40
             restart()
         }
         interval: 150
