@@ -395,7 +395,7 @@ class TestClickEverything : public QObject
     // What the keyboard and a screen reader need of a screen just opened:
     // the focus on one of its controls (a Tab stop or a field), and a name
     // on every button a screen reader is told of.
-    void checkKeyboardAndReader(const QString &pattern, const QString &where, const QList<QQuickItem *> &pressables)
+    void checkKeyboardAndReader(const QString &pattern, const QString &where)
     {
         // A page behind a permission check, or whose controls come with its
         // data, takes the focus once they are there.
@@ -411,8 +411,12 @@ class TestClickEverything : public QObject
                              + (focused ? QString::fromLatin1(focused->metaObject()->className()) + u' ' + focused->objectName()
                                         : QStringLiteral("nothing"))
                              + u')');
+        // Read after the wait: the page may have built its rows meanwhile.
+        QStringList shown;
+        QList<QQuickItem *> pressables;
+        collectVisible(app_.window->contentItem(), shown, pressables);
         QStringList unnamed;
-        for (QQuickItem *item : pressables) {
+        for (QQuickItem *item : std::as_const(pressables)) {
             if (!item->inherits("QQuickAbstractButton"))
                 continue;
             QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(item);
@@ -533,7 +537,7 @@ class TestClickEverything : public QObject
         QList<QQuickItem *> pressables;
         collectVisible(app_.window->contentItem(), texts, pressables, &hints);
         checkScreen(where, texts, hints);
-        checkKeyboardAndReader(pattern, where, pressables);
+        checkKeyboardAndReader(pattern, where);
 
         QSet<QString> pressed;
         QStringList said;
