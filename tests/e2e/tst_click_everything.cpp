@@ -41,6 +41,7 @@
 #include "support/task_runner.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -394,6 +395,64 @@ class TestClickEverything : public QObject
     // `system`: what a system dialog shows (the file selector's folders and
     // sizes are the file system's own) and the fields' placeholders: held to
     // French, not to the rules of the service's values.
+    // What the keyboard and a screen reader need of a screen just opened:
+    // the focus on one of its controls (a Tab stop or a field), and a name
+    // on every button a screen reader is told of.
+    void checkKeyboardAndReader(const QString &pattern, const QString &where)
+    {
+        // A page behind a permission check, or whose controls come with its
+        // data, takes the focus once they are there.
+        const auto focusedControl = [this] {
+            const QQuickItem *item = app_.window->activeFocusItem();
+            return item && item->isVisible()
+                && (item->activeFocusOnTab() || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+        };
+        const bool control = QTest::qWaitFor(focusedControl, 4000);
+        const QQuickItem *focused = app_.window->activeFocusItem();
+        if (!control && !unfocusedScreens().contains(pattern))
+            failures_.append(where + QStringLiteral(": nothing is focused once the screen opens (the focus is on ")
+                             + (focused ? QString::fromLatin1(focused->metaObject()->className()) + u' ' + focused->objectName()
+                                        : QStringLiteral("nothing"))
+                             + u')');
+        // Read after the wait: the page may have built its rows meanwhile.
+        QStringList shown;
+        QList<QQuickItem *> pressables;
+        collectVisible(app_.window->contentItem(), shown, pressables);
+        QStringList unnamed;
+        for (QQuickItem *item : std::as_const(pressables)) {
+            if (!item->inherits("QQuickAbstractButton"))
+                continue;
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(item);
+            if (reader && !reader->state().invisible && reader->text(QAccessible::Name).trimmed().isEmpty())
+                unnamed.append(QString::fromLatin1(item->metaObject()->className()).section(u'_', 0, 0) + u'|'
+                               + item->objectName());
+        }
+        unnamed.removeDuplicates();
+        if (!unnamed.isEmpty() && !unnamedButtonScreens().contains(pattern))
+            failures_.append(where + QStringLiteral(": buttons without a name for a screen reader: ")
+                             + unnamed.join(QStringLiteral(", ")));
+    }
+
+    // The screens still opened with nothing focused (their controls come
+    // only once the admin's lists are there, after the check): to be emptied.
+    static const QSet<QString> &unfocusedScreens()
+    {
+        static const QSet<QString> screens{QStringLiteral("/admin/users"), QStringLiteral("/admin/users/downgrade-requests"),
+                                           QStringLiteral("/admin/billing")};
+        return screens;
+    }
+
+    // The screens that still show a button without a name, to be emptied:
+    // the savings goals' cards (a module's own card, no text of its own) and
+    // the admin lists' refresh icon button (no tooltip text), the admin
+    // operations' folding rows (their texts come after the row is built).
+    static const QSet<QString> &unnamedButtonScreens()
+    {
+        static const QSet<QString> screens{QStringLiteral("/savings"), QStringLiteral("/admin/agencies"),
+                                           QStringLiteral("/admin/banks"), QStringLiteral("/admin/transactions")};
+        return screens;
+    }
+
     void checkScreen(const QString &where, const QStringList &texts, const QStringList &system = {})
     {
         failures_.append(screen_faults::shownFaults(where, texts, system));
@@ -481,6 +540,7 @@ class TestClickEverything : public QObject
         QList<QQuickItem *> pressables;
         collectVisible(app_.window->contentItem(), texts, pressables, &hints);
         checkScreen(where, texts, hints);
+        checkKeyboardAndReader(pattern, where);
 
         QSet<QString> pressed;
         int rowsPressed = 0;
@@ -819,6 +879,8 @@ int main(int argc, char **argv)
     if (memoryWalk())
         ObjectCensus::install();
     QApplication application(argc, argv);
+    // The controls publish their names as they do for a screen reader.
+    QAccessible::setActive(true);
     TestClickEverything test;
     return QTest::qExec(&test, argc, argv);
 }

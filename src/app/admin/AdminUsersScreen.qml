@@ -201,6 +201,8 @@ Item {
                                         variant: ZorvaneButton.Text
                                         iconName: "phonelink_lock"
                                         text: "Protéger le compte"
+                                        // Four of them on a page: which account, for a screen reader.
+                                        Accessible.name: "Protéger le compte de " + card.modelData.main
                                         implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
                                         onClicked: WidgetNavigator.push(root.screenState.protectionRoute(card.modelData.userId))
                                     }

@@ -12,6 +12,7 @@ import Zorvane.History
 Page {
     id: root
     objectName: "transactions-screen"
+    Accessible.name: "Transactions"
     readonly property TransactionsScreenState screenState: TransactionsScreenState {
         onNotice: (text, failure) => OperationFeedbackScope.present(text, failure ? OperationFeedbackTone.Error
                                                                                   : OperationFeedbackTone.Success)
@@ -190,6 +191,9 @@ Page {
                                     objectName: "transactions-status-" + modelData.value
                                     readonly property bool chosen: root.screenState.statusFilter === modelData.value
                                     text: modelData.label
+                                    // Qt names a button by its text only without Accessible properties of its own.
+                                    Accessible.name: text
+                                    Accessible.checkable: true
                                     Accessible.checked: chosen
                                     leftPadding: 14
                                     rightPadding: 14

@@ -243,6 +243,8 @@ Rectangle {
                 // Open eye while shown, crossed-out eye while masked.
                 contentItem: Label {
                     objectName: "balance-eye-glyph"
+                    // The button's name says it; the glyph is not read.
+                    Accessible.ignored: true
                     textFormat: Text.PlainText
                     text: root.balanceVisible ? "◉" : "⊘"
                     color: "white"

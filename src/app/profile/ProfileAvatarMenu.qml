@@ -33,6 +33,8 @@ Item {
         ToolTip.visible: hovered
         ToolTip.text: "Compte et réglages"
         Accessible.name: "Compte et réglages"
+        Keys.onPressed: (event) => ButtonKeys.pressAsSpace(button, event, true)
+        Keys.onReleased: (event) => ButtonKeys.pressAsSpace(button, event, false)
         contentItem: Item {
             readonly property bool withPhoto: root.menuState.photoUrl.length > 0
             // Initials: without a photo, and while the photo loads.
@@ -92,6 +94,9 @@ Item {
                 height: modelData.divider ? 9 : implicitHeight
                 enabled: !modelData.divider
                 text: modelData.divider ? "" : modelData.label
+                // A divider is a separator for a screen reader, no entry.
+                Accessible.role: modelData.divider ? Accessible.Separator : Accessible.MenuItem
+                Accessible.name: text
                 contentItem: Item {
                     implicitHeight: label.implicitHeight
                     implicitWidth: label.implicitWidth

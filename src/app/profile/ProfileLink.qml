@@ -10,6 +10,8 @@ ZorvaneItemDelegate {
     property string iconName: ""
     property string title: ""
     property string subtitle: ""
+    Accessible.name: title
+    Accessible.description: subtitle
     property bool last: false
     Layout.fillWidth: true
     padding: 16

@@ -9,6 +9,8 @@ import Zorvane.Widgets
 Page {
     id: root
     objectName: "zorvane-root"
+    // What a screen reader calls the page that holds every page.
+    title: "Zorvane"
 
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent

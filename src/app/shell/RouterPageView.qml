@@ -18,7 +18,7 @@ Item {
     property Item screen: null
 
     visible: page !== null && page.pageState.shown
-    onVisibleChanged: if (visible) Qt.callLater(root.focusFirstControl)
+    onVisibleChanged: if (visible) focusing.begin()
 
     function holds(item, ancestor) {
         for (let up = item; up; up = up.parent) {
@@ -27,16 +27,32 @@ Item {
         }
         return false
     }
+    // True once the focus is on the page (or a popup over it).
     function focusFirstControl() {
         if (!root.visible || !root.Window.window)
-            return
+            return false
         const focused = root.Window.activeFocusItem
         if (focused && (holds(focused, root) || holds(focused, root.Overlay.overlay)))
-            return
+            return true
         const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
         const first = named && named.visible ? named : root.nextItemInFocusChain(true)
-        if (first && first !== root && holds(first, root))
-            first.forceActiveFocus(Qt.OtherFocusReason)
+        if (!first || first === root || !holds(first, root))
+            return false
+        first.forceActiveFocus(Qt.OtherFocusReason)
+        return true
+    }
+    // A page whose controls come a little later (behind a permission check,
+    // once its data is there) is tried again for a few seconds.
+    Timer {
+        id: focusing
+        property int left: 0
+        function begin() {
+            left = 40
+            restart()
+        }
+        interval: 150
+        repeat: true
+        onTriggered: if (root.focusFirstControl() || --left <= 0) stop()
     }
 
     Component {
@@ -47,7 +63,7 @@ Item {
             onLoaded: {
                 root.page.attach(item)
                 root.screen = item
-                Qt.callLater(root.focusFirstControl)
+                focusing.begin()
             }
             onStatusChanged: {
                 root.failed = status === Loader.Error

@@ -11,6 +11,8 @@ import Zorvane.Signin
 AuthPageShell {
     id: root
     objectName: "login-screen"
+    // What a screen reader calls the page (the page shows it as its heading).
+    title: "Connexion"
     // The navigation's extra value: the address the registration used.
     property string initialEmail: ""
     property AuthProvider auth: WalletApp.auth

@@ -21,6 +21,10 @@ Dialog {
     padding: 20
     topPadding: 4
     onOpened: accepting = false
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess {
+        popup: root
+        name: root.screenState ? root.screenState.confirmTitle : ""
+    }
     onClosed: if (screenState) screenState.answerConfirmation(accepting)
 
     background: Rectangle {
@@ -102,12 +106,10 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: { root.accepting = false; root.close() }
         }
-        Button {
+        ZorvaneButton {
             id: okButton
             objectName: "transfer-confirm-ok"
             text: "Confirmer"
-            background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: ZorvaneTheme.palette.primary }
-            contentItem: Label { textFormat: Text.PlainText; text: okButton.text; font.bold: true; color: "white"; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             onClicked: { root.accepting = true; root.close() }
         }

@@ -70,47 +70,6 @@ FocusedFlowScaffold {
         }
     }
 
-    component SelectorTab: Button {
-        id: tab
-        property bool selected: false
-        property string iconName: ""
-        property string caption: ""
-        flat: true
-        Layout.fillWidth: true
-        Layout.preferredHeight: caption.length > 0 ? 52 : 44
-        background: Rectangle {
-            radius: 12
-            color: tab.selected ? ZorvaneTheme.palette.primary : "transparent"
-            Behavior on color { ColorAnimation { duration: 180 } }
-        }
-        contentItem: RowLayout {
-            spacing: 6
-            Item { Layout.fillWidth: true }
-            ZorvaneIcon {
-                visible: tab.iconName.length > 0
-                name: tab.iconName
-                color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
-            }
-            ColumnLayout {
-                spacing: 0
-                Label {
-                    textFormat: Text.PlainText
-                    text: tab.text
-                    font.bold: true
-                    color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
-                }
-                Label {
-                    visible: tab.caption.length > 0
-                    textFormat: Text.PlainText
-                    text: tab.caption
-                    font.pixelSize: 11
-                    color: tab.selected ? "white" : ZorvaneTheme.palette.textSecondary
-                }
-            }
-            Item { Layout.fillWidth: true }
-        }
-    }
-
     component QrCard: Rectangle {
         id: card
         property color accent: ZorvaneTheme.palette.primary
@@ -208,13 +167,13 @@ FocusedFlowScaffold {
                 objectName: "transfer-mode"
                 spacing: 6
                 Layout.fillWidth: true
-                SelectorTab {
+                ZorvaneSegmentButton {
                     objectName: "transfer-mode-local"
                     text: "Local"; iconName: "person"
                     selected: root.screenState.mode === TransferScreenState.Local
                     onClicked: root.screenState.chooseMode(TransferScreenState.Local)
                 }
-                SelectorTab {
+                ZorvaneSegmentButton {
                     objectName: "transfer-mode-national"
                     text: "National"; iconName: "explore"
                     selected: root.screenState.mode === TransferScreenState.National
@@ -233,13 +192,13 @@ FocusedFlowScaffold {
                 objectName: "transfer-currency"
                 spacing: 6
                 Layout.fillWidth: true
-                SelectorTab {
+                ZorvaneSegmentButton {
                     objectName: "transfer-currency-usd"
                     text: "USD"; caption: "Dollars"
                     selected: root.screenState.currency === "USD"
                     onClicked: root.screenState.chooseCurrency("USD")
                 }
-                SelectorTab {
+                ZorvaneSegmentButton {
                     objectName: "transfer-currency-cdf"
                     text: "CDF"; caption: "Francs"
                     selected: root.screenState.currency === "CDF"
@@ -285,13 +244,13 @@ FocusedFlowScaffold {
                     visible: !root.screenState.hasContact
                     spacing: 6
                     Layout.fillWidth: true
-                    SelectorTab {
+                    ZorvaneSegmentButton {
                         objectName: "transfer-entry-qr"
                         text: "Scanner QR"; iconName: "qr_code_scanner"
                         selected: root.screenState.entryMode === TransferScreenState.Qr
                         onClicked: root.screenState.chooseEntryMode(TransferScreenState.Qr)
                     }
-                    SelectorTab {
+                    ZorvaneSegmentButton {
                         objectName: "transfer-entry-code"
                         text: "Compte ou code"; iconName: "pin"
                         selected: root.screenState.entryMode === TransferScreenState.Code

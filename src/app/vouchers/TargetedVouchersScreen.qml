@@ -166,6 +166,7 @@ FocusedFlowScaffold {
                         id: batchRow
                         required property var modelData
                         required property int index
+                        Accessible.name: batchRow.modelData.title + ", " + batchRow.modelData.line
                         Layout.fillWidth: true
                         enabled: !root.s.busy
                         contentItem: RowLayout {
@@ -222,6 +223,7 @@ FocusedFlowScaffold {
                         id: claimRow
                         required property var modelData
                         required property int index
+                        Accessible.name: claimRow.modelData.title + ", " + claimRow.modelData.line
                         Layout.fillWidth: true
                         enabled: !root.s.busy
                         contentItem: RowLayout {

@@ -58,6 +58,8 @@ Rectangle {
                 Accessible.name: fullLabel
                 Accessible.role: Accessible.PageTab
                 Accessible.selected: isSelected
+                Keys.onPressed: (event) => ButtonKeys.pressAsSpace(slot, event, true)
+                Keys.onReleased: (event) => ButtonKeys.pressAsSpace(slot, event, false)
                 onClicked: root.pickSlot(index)
                 contentItem: Column {
                     spacing: 2

@@ -15,6 +15,9 @@ import Zorvane.Widgets
 // checks its own scope again after the answer.
 Dialog {
     id: dialog
+    // Named by its title; the focus goes back to what opened it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: dialog; name: dialog.title }
+    focus: true
     objectName: "company-funding-summary"
     property string summaryTitle: ""
     property var rows: []

@@ -7,6 +7,9 @@ import Zorvane.Widgets
 // and "Fermer". It closes by itself when the session changes under it.
 Dialog {
     id: root
+    // Named by its title; the focus goes back to what opened it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "contextual-info-dialog"
     property string message: ""

@@ -8,6 +8,9 @@ import Zorvane.Widgets
 // turns to "Session modifiée" by itself when the session changes.
 Dialog {
     id: root
+    // Named by its title; the focus goes back to what opened it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "feedback-receipt-dialog"
     // The receipt of the notice.
     property receiptView receipt

@@ -17,8 +17,18 @@ import Zorvane.Widgets
 ItemDelegate {
     id: control
 
+    // A row without a text of its own is named by what it shows.
+    property string shownText: ""
     focusPolicy: Qt.StrongFocus
-    Accessible.name: text
+    Accessible.name: text.length > 0 ? text : shownText
+    function readOut() {
+        if (text.length === 0)
+            shownText = AccessibleText.shownIn(contentItem)
+    }
+    Component.onCompleted: readOut()
+    // What it shows may come later (a loaded value): its size changes then.
+    onImplicitContentWidthChanged: readOut()
+    onImplicitContentHeightChanged: readOut()
     Keys.onPressed: (event) => ButtonKeys.pressAsSpace(control, event, true)
     Keys.onReleased: (event) => ButtonKeys.pressAsSpace(control, event, false)
 

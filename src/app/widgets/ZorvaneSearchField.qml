@@ -21,6 +21,8 @@ TextField {
 
     maximumLength: limit > 0 ? limit : 32767
     inputMethodHints: Qt.ImhNoPredictiveText
+    // Qt reads a placeholder as the description only: it names the field.
+    Accessible.name: placeholderText.length > 0 ? placeholderText : searchTooltip
     rightPadding: buttons.width + 8
     onTextEdited: edited(text)
     onAccepted: if (canSubmit) searchRequested()

@@ -59,7 +59,10 @@ Rectangle {
             border.color: ZorvaneTheme.palette.border
         }
         Accessible.role: Accessible.PageTab
+        Accessible.name: root.labelOf(tab.value)
         Accessible.selected: isSelected
+        Keys.onPressed: (event) => ButtonKeys.pressAsSpace(tab, event, true)
+        Keys.onReleased: (event) => ButtonKeys.pressAsSpace(tab, event, false)
         contentItem: Label {
             textFormat: Text.PlainText
             text: root.labelOf(tab.value)

@@ -51,9 +51,7 @@ FocusScope {
     // Focus given to the control goes to its text.
     onActiveFocusChanged: if (activeFocus && !area.activeFocus) area.forceActiveFocus()
 
-    Accessible.role: Accessible.EditableText
-    Accessible.name: label.length > 0 ? label : placeholderText
-    Accessible.description: hasError ? errorText : helperText
+    // The text area itself is what a screen reader reads (below).
 
     FontMetrics {
         id: metrics
@@ -133,8 +131,8 @@ FocusScope {
                     event.accepted = false
                 }
             }
-            Accessible.name: root.Accessible.name
-            Accessible.description: root.Accessible.description
+            Accessible.name: root.label.length > 0 ? root.label : root.placeholderText
+            Accessible.description: root.hasError ? root.errorText : root.helperText
             function moveFocus(forward) {
                 const next = area.nextItemInFocusChain(forward)
                 if (next && next !== area)

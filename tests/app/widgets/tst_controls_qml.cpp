@@ -7,6 +7,7 @@
 
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
+#include "widgets/secret_field_accessible.h"
 
 #include <QAccessible>
 #include <QColor>
@@ -102,7 +103,13 @@ class TestControlsQml : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // As the program does before its first item.
+        SecretFieldAccessible::install();
+        QAccessible::setActive(true);
+    }
 
     void galleryLoadsInBothModes_data()
     {
@@ -233,6 +240,162 @@ private Q_SLOTS:
         QTRY_VERIFY(b->hasActiveFocus());
         QVERIFY(ringShown(b));
         QVERIFY(!ringShown(a));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Every pressable control is a Tab stop that Return, Enter and Space
+    // press once each, and a screen reader is told its name and role.
+    void keyboardPressesEveryControl_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        const int button = int(QAccessible::Button);
+        QTest::newRow("button") << QByteArray("ZorvaneButton { text: \"Payer\"") << u"Payer"_qs << button;
+        QTest::newRow("tile") << QByteArray("ZorvaneTile { text: \"Transférer\"; width: 90; height: 80; tileColor: \"#12443E\"")
+                              << u"Transférer"_qs << button;
+        QTest::newRow("row") << QByteArray("ZorvaneItemDelegate { text: \"Sécurité\"; width: 200") << u"Sécurité"_qs
+                             << int(QAccessible::ListItem);
+        QTest::newRow("choice") << QByteArray("ZorvaneSegmentButton { text: \"USD\"; caption: \"Dollars\"; width: 120")
+                                << u"USD, Dollars"_qs << button;
+        QTest::newRow("tab") << QByteArray("ZorvaneTabButton { text: \"Envoyées\"; width: 120") << u"Envoyées"_qs
+                             << int(QAccessible::PageTab);
+        QTest::newRow("row that shows more") << QByteArray("ZorvaneItemDelegate { contentItem: Row { "
+                                                           "ZorvaneIcon { name: \"savings\" } Label { text: \"Loyer\" } "
+                                                           "Label { text: \"120,00 USD\" } }\n width: 200")
+                                             << u"Loyer, 120,00 USD"_qs << int(QAccessible::ListItem);
+        QTest::newRow("icon") << QByteArray("ZorvaneIconButton { iconName: \"refresh\"; toolTipText: \"Actualiser\"")
+                              << u"Actualiser"_qs << button;
+    }
+    void keyboardPressesEveryControl()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int presses: 0
+  Row { spacing: 8
+    ZorvaneButton { objectName: "before"; text: "Avant" }
+    )" + control + R"(; objectName: "pressed"; onClicked: root.presses++ } }
+  id: root)"));
+        QVERIFY(root);
+        QVERIFY(harness.render(480, 120));
+        QQuickItem *before = controlsFindNamed(root, "before");
+        QQuickItem *pressed = controlsFindNamed(root, "pressed");
+        before->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(pressed->hasActiveFocus());
+        QVERIFY(pressed->property("visualFocus").toBool());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("presses").toInt(), 1);
+        QTest::keyClick(&harness.window(), Qt::Key_Enter);
+        QCOMPARE(root->property("presses").toInt(), 2);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 3);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(pressed);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), name);
+        QCOMPARE(int(reader->role()), role);
+        QVERIFY(reader->state().focused);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A choice among others is told checked only while it is the one made.
+    void choiceTellsWhetherItIsMade()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property string currency: "USD"
+  Row {
+    ZorvaneSegmentButton { objectName: "usd"; text: "USD"; selected: root.currency === "USD"; onClicked: root.currency = "USD" }
+    ZorvaneSegmentButton { objectName: "cdf"; text: "CDF"; selected: root.currency === "CDF"; onClicked: root.currency = "CDF" } }
+  id: root)"));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 80));
+        QAccessibleInterface *usd = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "usd"));
+        QAccessibleInterface *cdf = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "cdf"));
+        QVERIFY(usd && cdf);
+        QVERIFY(usd->state().checkable && usd->state().checked);
+        QVERIFY(!cdf->state().checked);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(controlsFindNamed(root, "cdf")));
+        QTRY_VERIFY(cdf->state().checked);
+        QVERIFY(!usd->state().checked);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A secret field tells its name, that it is protected, and never its
+    // text, even while the eye shows it; an ordinary field reads as usual.
+    void secretFieldNeverTellsItsText()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  Column {
+    ZorvaneSecretField { objectName: "password"; width: 300; label: "Mot de passe"; text: "Demo2026!"; helperText: "Huit caractères au moins" }
+    ZorvanePinField { objectName: "pin"; width: 300; label: "PIN"; text: "1234" }
+    ZorvaneTextField { objectName: "email"; width: 300; label: "Adresse e-mail"; text: "amani@demo.zorvane.cd" } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 300));
+        QQuickItem *password = controlsFindNamed(root, "password");
+        for (const char *name : {"password", "pin"}) {
+            QQuickItem *field = controlsFindNamed(root, name);
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+            QVERIFY(reader);
+            QCOMPARE(reader->role(), QAccessible::EditableText);
+            QVERIFY(reader->state().passwordEdit);
+            QVERIFY(!reader->textInterface());
+            QVERIFY(!reader->editableTextInterface());
+            for (QAccessible::Text kind : {QAccessible::Value, QAccessible::Help, QAccessible::Accelerator}) {
+                QVERIFY(reader->text(kind).isEmpty());
+            }
+            QCOMPARE(reader->childCount(), 0);
+        }
+        QAccessibleInterface *secret = QAccessible::queryAccessibleInterface(password);
+        QCOMPARE(secret->text(QAccessible::Name), u"Mot de passe"_qs);
+        QCOMPARE(secret->text(QAccessible::Description), u"Huit caractères au moins"_qs);
+        QCOMPARE(QAccessible::queryAccessibleInterface(controlsFindNamed(root, "pin"))->text(QAccessible::Name), u"PIN"_qs);
+        QVERIFY(secret->parent());
+        QVERIFY(secret->parent()->indexOfChild(secret) >= 0);
+        password->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(secret->state().focused);
+        password->setProperty("revealed", true);
+        QVERIFY(secret->text(QAccessible::Value).isEmpty());
+        QVERIFY(!secret->textInterface());
+        QAccessibleInterface *email = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "email"));
+        QCOMPARE(email->text(QAccessible::Name), u"Adresse e-mail"_qs);
+        QVERIFY(email->textInterface());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Tab and Shift+Tab leave a multi-line field: no tab character is typed.
+    void textAreaLetsTabMoveOn()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"qml(
+  Column {
+    ZorvaneTextField { objectName: "amount"; width: 300; label: "Montant" }
+    ZorvaneTextArea { objectName: "note"; width: 300; placeholderText: "Note (optionnel)" }
+    ZorvaneButton { objectName: "send"; text: "Envoyer" } })qml"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 300));
+        QQuickItem *note = controlsFindNamed(root, "note");
+        QQuickItem *area = controlsFindNamed(note, "zorvane-text-area");
+        QQuickItem *amount = controlsFindNamed(root, "amount");
+        QQuickItem *send = controlsFindNamed(root, "send");
+        amount->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(area->hasActiveFocus());
+        typeText(&harness.window(), QStringLiteral("loyer"));
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(send->hasActiveFocus());
+        QCOMPARE(note->property("text").toString(), u"loyer"_qs);
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(area->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(amount->hasActiveFocus());
+        QCOMPARE(note->property("text").toString(), u"loyer"_qs);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(area);
+        QCOMPARE(reader->text(QAccessible::Name), u"Note (optionnel)"_qs);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+// What a row or card shows, read out as one name for a screen reader when
+// it carries no text of its own: its visible texts in order, joined by
+// commas (an icon's glyph left out).
+//     Component.onCompleted: if (text.length === 0) shownText = AccessibleText.shownIn(contentItem)
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
+Q_MOC_INCLUDE(<QQuickItem>)
+
+class AccessibleText : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QString shownIn(QQuickItem *item) const;
+};

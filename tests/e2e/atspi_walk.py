@@ -1,0 +1,400 @@
+#!/usr/bin/python3
+"""The main road as a person who uses a screen reader and no mouse walks it.
+
+Starts the sandbox and the real program on a private X display with the
+accessibility bus (AT-SPI) of a private D-Bus session, then reads the
+program only through AT-SPI, as Orca does, and moves only with keys
+(xdotool): sign-in, home, the transfer form, its review, the PIN, the
+receipt, the history and the settings. It fails on an interactive element
+without a name, on a secret field whose text can be read, and on an action
+Tab never reaches.
+
+The program speaks to the service address it was built with: the sandbox
+listens on that port (80 for the development address), so atspi_walk.sh
+runs the walk in a network namespace of its own, inside a private D-Bus
+session with a keyring:
+    atspi_walk.sh PROGRAM SANDBOX [PORT]
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+# pyatspi finds the accessibility bus through the X display: it is
+# imported once the display and the bus run (main).
+pyatspi = None
+
+PASSWORD = "Demo2026!"
+PIN = "1234"
+INTERACTIVE = set()
+FIELDS = set()
+faults = []
+env = dict(os.environ)
+
+
+def say(*words):
+    print("[atspi]", *words, flush=True)
+
+
+def fault(text):
+    say("FAULT:", text)
+    faults.append(text)
+
+
+def start(args, **kwargs):
+    return subprocess.Popen(args, env=env, **kwargs)
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *args], env=env, check=False, capture_output=True)
+
+
+def key(name, times=1):
+    for _ in range(times):
+        xdo("key", "--clearmodifiers", name)
+        time.sleep(0.12)
+
+
+def type_text(text):
+    xdo("type", "--delay", "30", text)
+    time.sleep(0.2)
+
+
+def states(acc):
+    try:
+        return acc.getState()
+    except Exception:
+        return None
+
+
+def showing(acc):
+    s = states(acc)
+    return s is not None and s.contains(pyatspi.STATE_SHOWING) and s.contains(pyatspi.STATE_VISIBLE)
+
+
+def walk(acc, out, depth=0):
+    if acc is None or depth > 60:
+        return
+    try:
+        count = acc.childCount
+    except Exception:
+        return
+    out.append(acc)
+    for i in range(count):
+        try:
+            child = acc.getChildAtIndex(i)
+        except Exception:
+            continue
+        walk(child, out, depth + 1)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.name.lower() == "zorvane":
+            return app
+    return None
+
+
+def elements():
+    app = application()
+    out = []
+    if app is not None:
+        walk(app, out)
+    return [a for a in out if showing(a)]
+
+
+def text_of(acc):
+    try:
+        t = acc.queryText()
+        return t.getText(0, -1)
+    except Exception:
+        return None
+
+
+def focused():
+    """The focused control: the deepest focused element (a page that holds
+    the focus is told focused too)."""
+    found = None
+    for acc in elements():
+        s = states(acc)
+        if s is not None and s.contains(pyatspi.STATE_FOCUSED) and acc.getRole() != pyatspi.ROLE_FRAME:
+            found = acc
+    return found
+
+
+def describe(acc):
+    if acc is None:
+        return "nothing"
+    try:
+        return "%s “%s”" % (acc.getRoleName(), acc.name)
+    except Exception:
+        return "a vanished element"
+
+
+def wait_for(predicate, seconds=20.0):
+    end = time.time() + seconds
+    while time.time() < end:
+        found = predicate()
+        if found:
+            return found
+        time.sleep(0.25)
+    return None
+
+
+def named(name, roles=None):
+    def find():
+        for acc in elements():
+            try:
+                if acc.name == name and (roles is None or acc.getRole() in roles):
+                    return acc
+            except Exception:
+                pass
+        return None
+    return find
+
+
+def check_screen(where, secrets=()):
+    """Every interactive element named; no secret text readable."""
+    if os.environ.get("ZORVANE_ATSPI_DUMP"):
+        for acc in elements():
+            say("  %s%s" % (describe(acc), " (focused)" if states(acc).contains(pyatspi.STATE_FOCUSED) else ""))
+    for acc in elements():
+        try:
+            role = acc.getRole()
+            name = acc.name
+        except Exception:
+            continue
+        if role in INTERACTIVE and not name.strip():
+            fault("%s: an unnamed %s" % (where, acc.getRoleName()))
+        if role == pyatspi.ROLE_PASSWORD_TEXT:
+            text = text_of(acc)
+            if text and any(ch not in "•*●" for ch in text):
+                fault("%s: the secret field “%s” reads out its text" % (where, name))
+        for secret in secrets:
+            for readable in (name, text_of(acc) or "", acc.description or ""):
+                if secret in readable:
+                    fault("%s: %s tells the secret" % (where, describe(acc)))
+
+
+def tab_to(where, name, limit=60, roles=None):
+    """Presses Tab until the element named `name` has the focus."""
+    for _ in range(limit):
+        acc = focused()
+        try:
+            if acc is not None and acc.name == name and (roles is None or acc.getRole() in roles):
+                return acc
+        except Exception:
+            pass
+        key("Tab")
+    fault("%s: “%s” is never reached with Tab (the focus is on %s)" % (where, name, describe(focused())))
+    return None
+
+
+def main():
+    program, sandbox_program = sys.argv[1], sys.argv[2]
+    port = sys.argv[3] if len(sys.argv) > 3 else "80"
+    home = tempfile.mkdtemp(prefix="zorvane-atspi-")
+    env.update({"HOME": home, "XDG_CONFIG_HOME": home + "/config", "XDG_DATA_HOME": home + "/data",
+                "XDG_CACHE_HOME": home + "/cache", "QT_QPA_PLATFORM": "xcb", "QT_QUICK_BACKEND": "software",
+                "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1", "LANG": "fr_FR.UTF-8"})
+    env.pop("WAYLAND_DISPLAY", None)
+    children = []
+    try:
+        read, write = os.pipe()
+        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+                                         pass_fds=[write], stderr=subprocess.DEVNULL))
+        os.close(write)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        if not number.strip():
+            fault("Xvfb did not start")
+            return 1
+        env["DISPLAY"] = ":" + number.decode().strip()
+        # The accessibility bus and its registry find the display by it.
+        os.environ["DISPLAY"] = env["DISPLAY"]
+        subprocess.run(["dbus-update-activation-environment", "DISPLAY=" + env["DISPLAY"]], check=False)
+        children.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]))
+        time.sleep(0.5)
+        global pyatspi
+        import pyatspi as atspi
+        pyatspi = atspi
+        INTERACTIVE.update({
+            pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+            pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_COMBO_BOX,
+            pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LINK, pyatspi.ROLE_SLIDER, pyatspi.ROLE_SPIN_BUTTON,
+        })
+        FIELDS.update({pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT})
+        INTERACTIVE.update(FIELDS)
+        pyatspi.Registry.getDesktop(0)
+
+        sandbox = start([sandbox_program, "--port", port, "--data", home + "/sandbox", "--reset"],
+                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        children.append(sandbox)
+        base = None
+        for line in sandbox.stdout:
+            found = re.search(r"Service prêt : (\S+)", line)
+            if found:
+                base = found.group(1)
+                break
+        if not base:
+            fault("the sandbox did not start")
+            return 1
+        children.append(start([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+
+        # Sign-in: the page opens on its e-mail field.
+        if not wait_for(named("Adresse e-mail", FIELDS), 60):
+            desktop = pyatspi.Registry.getDesktop(0)
+            fault("no sign-in page (applications: %s)" % [desktop.getChildAtIndex(i).name for i in range(desktop.childCount)])
+            return 1
+        xdo("search", "--sync", "--name", "^Zorvane$", "windowfocus", "--sync")
+        time.sleep(0.5)
+        acc = wait_for(lambda: focused(), 5)
+        if acc is None or acc.name != "Adresse e-mail":
+            fault("sign-in: the page opens with the focus on %s, not the e-mail field" % describe(acc))
+            tab_to("sign-in", "Adresse e-mail", roles=FIELDS)
+        type_text("amani@demo.zorvane.cd")
+        tab_to("sign-in", "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
+        type_text(PASSWORD)
+        check_screen("sign-in", secrets=[PASSWORD])
+        key("Return")
+
+        # Home: the quick action is a Tab stop that Return presses.
+        if not wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 30):
+            check_screen("after the sign-in")
+            fault("home: no “Transférer” after the sign-in")
+            return 1
+        time.sleep(1.5)
+        check_screen("home")
+        if tab_to("home", "Transférer", roles={pyatspi.ROLE_PUSH_BUTTON}):
+            key("Return")
+
+        # The transfer form, filled from the keyboard, to an account.
+        if not wait_for(named("Compte ou code", {pyatspi.ROLE_PUSH_BUTTON}), 20):
+            fault("transfer: no “Compte ou code” (the focus is on %s)" % describe(focused()))
+            return 1
+        if tab_to("transfer", "Compte ou code", roles={pyatspi.ROLE_PUSH_BUTTON}):
+            key("Return")
+        recipient = wait_for(lambda: next((a for a in elements() if a.getRole() in FIELDS
+                                           and "compte" in a.name.lower()), None), 20)
+        if not recipient:
+            check_screen("after “Transférer”")
+            fault("transfer: no recipient field (the focus is on %s)" % describe(focused()))
+            return 1
+        time.sleep(1.0)
+        check_screen("transfer")
+        tab_to("transfer", recipient.name, roles=FIELDS)
+        type_text("+243810000002")
+        time.sleep(1.5)
+        amount = next((a for a in elements() if a.getRole() in FIELDS and a.name.lower().startswith("montant")), None)
+        if amount is None:
+            fault("transfer: the amount field has no name that says so")
+        else:
+            tab_to("transfer", amount.name, roles=FIELDS)
+            type_text("5")
+        time.sleep(1.0)
+        send = next((a for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name.startswith(("Envoyer", "Continuer", "Transférer", "Vérifier"))
+                     and states(a).contains(pyatspi.STATE_ENABLED)), None)
+        if send is None:
+            fault("transfer: no send button enabled once filled")
+            return 1
+        if tab_to("transfer", send.name, roles={pyatspi.ROLE_PUSH_BUTTON}):
+            key("Return")
+
+        # The review tells to whom.
+        review = wait_for(named("Confirmer", {pyatspi.ROLE_PUSH_BUTTON}), 20)
+        if not review:
+            fault("review: no “Confirmer” (the focus is on %s)" % describe(focused()))
+            return 1
+        time.sleep(0.8)
+        names = [a.name for a in elements()]
+        if not any("Bintou" in n for n in names):
+            fault("review: the recipient's name is not in the tree")
+        check_screen("review")
+        if tab_to("review", "Confirmer", roles={pyatspi.ROLE_PUSH_BUTTON}):
+            key("Return")
+
+        # The PIN: its title and the count of digits, never the digits.
+        if not wait_for(lambda: any("Aucun chiffre saisi" in a.name for a in elements()), 15):
+            fault("PIN: the dialog does not tell how many digits were typed")
+        if not any(a.getRole() == pyatspi.ROLE_DIALOG and a.name.startswith("PIN") for a in elements()):
+            fault("PIN: the dialog has no title")
+        type_text(PIN[:2])
+        if not wait_for(lambda: any("2 chiffres saisis" in a.name for a in elements()), 5):
+            fault("PIN: two typed digits are not told")
+        check_screen("PIN", secrets=[PIN[:2] + " "])
+        type_text(PIN[2:])
+
+        # The outcome is told as an alert; its receipt opens from the keyboard.
+        outcome = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_ALERT
+                                         and a.name.startswith("Opération réussie")), None), 30)
+        if not outcome:
+            fault("outcome: no alert tells the transfer's outcome")
+            return 1
+        reference = re.search(r"Référence : (\S+?)\.", outcome.name)
+        if tab_to("outcome", "Reçu", roles={pyatspi.ROLE_PUSH_BUTTON}):
+            key("Return")
+        receipt = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_DIALOG
+                                         and a.name and not a.name.startswith("PIN")), None), 30)
+        if not receipt:
+            fault("receipt: no named dialog after the PIN")
+        else:
+            time.sleep(0.8)
+            check_screen("receipt")
+            if reference and not any(reference.group(1) in a.name for a in elements()):
+                fault("receipt: its body (the reference %s) is not in the tree" % reference.group(1))
+            key("Escape")
+            time.sleep(0.8)
+            if focused() is None:
+                fault("receipt: closing it leaves nothing focused")
+
+        # History and settings, reached by their tabs.
+        # History by its tab of the bar; the settings through the account
+        # menu, whose entries the arrows walk.
+        for where, tab, entry, shows in (("history", "Transactions", None, "Rechercher une opération, une référence…"),
+                                         ("settings", "Compte et réglages", "Réglages", "Vos préférences")):
+            if tab_to(where, tab, limit=80):
+                key("Return")
+                if entry:
+                    if not wait_for(named(entry, {pyatspi.ROLE_MENU_ITEM}), 5):
+                        fault("%s: the menu of “%s” shows no “%s”" % (where, tab, entry))
+                    for _ in range(12):
+                        acc = focused()
+                        if acc is not None and acc.name == entry:
+                            break
+                        key("Down")
+                    else:
+                        fault("%s: the arrows never reach “%s” (the focus is on %s)" % (where, entry, describe(focused())))
+                    key("Return")
+                if not wait_for(named(shows), 10):
+                    fault("%s: Return on “%s” does not open it (no “%s”)" % (where, tab, shows))
+                time.sleep(1.0)
+                check_screen(where)
+                if focused() is None:
+                    fault("%s: nothing is focused on the page" % where)
+    finally:
+        for child in reversed(children):
+            child.terminate()
+        for child in children:
+            try:
+                child.wait(5)
+            except subprocess.TimeoutExpired:
+                child.kill()
+    if faults:
+        say("%d fault(s)" % len(faults))
+        return 1
+    say("the main road reads and walks from the keyboard")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
