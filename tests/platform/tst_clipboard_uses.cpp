@@ -125,12 +125,14 @@ private Q_SLOTS:
             "    TextEdit { text: root.note; readOnly: true }\n"
             "    TextField { text: root.code }\n"
             "    ZorvaneSecretText { text: root.code; onCopyRequested: actions.copy(root.code) }\n"
+            "    ZorvaneSelectableText { text: root.voucherCode }\n"
             "}\n");
         QStringList found;
         for (const ClipboardUse &use : ClipboardUses::inQml(qml, QStringLiteral("Sample.qml")))
             found << QStringLiteral("%1:%2").arg(use.where).arg(use.line);
         // A read-only text control showing a code copies it with Ctrl+C.
-        QCOMPARE(found, (QStringList{"codeText.copy():3", "field.cut():4", "TextEdit root.ticket.pickupCode:7"}));
+        QCOMPARE(found, (QStringList{"codeText.copy():3", "field.cut():4", "TextEdit root.ticket.pickupCode:7",
+                                    "ZorvaneSelectableText root.voucherCode:16"}));
     }
 
     // Every use is one of the listed plain copies, and each listed copy is

@@ -89,7 +89,7 @@ QList<ClipboardUse> ClipboardUses::inQml(const QString &text, const QString &fil
     // Ctrl+C (or a drag, through the X11 primary selection) copy it as plain
     // text. Named "TextEdit <its text binding>".
     static const QRegularExpression control(
-        QStringLiteral("\\b(TextEdit|TextField|TextInput|TextArea|ZorvaneTextField|ZorvaneTextArea)\\s*\\{"));
+        QStringLiteral("\\b(TextEdit|TextField|TextInput|TextArea|ZorvaneTextField|ZorvaneTextArea|ZorvaneSelectableText)\\s*\\{"));
     static const QRegularExpression readOnly(QStringLiteral("\\breadOnly\\s*:\\s*true\\b"));
     static const QRegularExpression textBinding(QStringLiteral("(?:^|[\\n;{])\\s*text\\s*:\\s*([^\\n;]*)"));
     static const QRegularExpression secretWord(QStringLiteral("code|secret|pickup|token|phrase|otp|password"),
@@ -106,7 +106,8 @@ QList<ClipboardUse> ClipboardUses::inQml(const QString &text, const QString &fil
                 break;
         }
         const QString block = code.mid(m.capturedEnd(), end - m.capturedEnd());
-        if (!readOnly.match(block).hasMatch())
+        // The shared selectable text is read-only by construction.
+        if (m.captured(1) != u"ZorvaneSelectableText" && !readOnly.match(block).hasMatch())
             continue;
         const QRegularExpressionMatch bound = textBinding.match(block);
         if (!bound.hasMatch() || !secretWord.match(bound.captured(1)).hasMatch())
