@@ -44,13 +44,17 @@ QtObject {
         if (!area || area.height <= 0)
             return
         const at = target.mapToItem(area.contentItem, 0, 0)
-        const top = area.originY
-        const bottom = Math.max(top, area.originY + area.contentHeight - area.height)
+        // The area's own margins (a collapsing header's room above the
+        // content) are part of where it may rest.
+        const top = area.originY - (area.topMargin || 0)
+        const bottom = Math.max(top, area.originY + area.contentHeight + (area.bottomMargin || 0) - area.height)
         let y = area.contentY
         if (at.y + target.height + margin > y + area.height)
             y = at.y + target.height + margin - area.height
         if (at.y - margin < y)
             y = at.y - margin
+        if (y === area.contentY)
+            return
         area.contentY = Math.max(top, Math.min(bottom, y))
     }
 }

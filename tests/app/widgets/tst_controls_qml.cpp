@@ -803,6 +803,47 @@ private Q_SLOTS:
         QCOMPARE(flickable->property("contentY").toReal(), 0.0);
         QML_VERIFY_NO_WARNINGS(harness);
     }
+
+    // A page whose scrolling area keeps room above its content (a
+    // collapsing header's top margin) rests above its origin: a control at
+    // its top taking the focus leaves it there, where the content would
+    // otherwise slide under the header.
+    void aFocusedControlAtTheTopLeavesTheHeaderRoom()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  width: 360; height: 300
+  Flickable {
+    id: flick
+    objectName: "flick"; anchors.fill: parent
+    topMargin: 72; contentY: -72
+    contentHeight: column.height
+    readonly property ZorvaneFocusFollower follower: ZorvaneFocusFollower { area: flick }
+    Column {
+      id: column
+      width: 340; spacing: 12
+      ZorvaneButton { objectName: "first"; text: "Historique" }
+      Repeater { model: 12; ZorvaneTextField { label: "Champ " + (index + 1); width: 340 } }
+      ZorvaneButton { objectName: "last"; text: "Envoyer" }
+    }
+  })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(360, 300));
+        QObject *flick = controlsFindNamed(root, "flick");
+        QQuickItem *first = controlsFindNamed(root, "first");
+        QQuickItem *last = controlsFindNamed(root, "last");
+        QVERIFY(flick && first && last);
+        QCOMPARE(flick->property("contentY").toReal(), -72.0);
+        first->forceActiveFocus(Qt::TabFocusReason);
+        QTest::qWait(50);
+        QCOMPARE(flick->property("contentY").toReal(), -72.0);
+        // The last one is brought up from under the fold, and back again.
+        last->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(flick->property("contentY").toReal() > 0);
+        first->forceActiveFocus(Qt::BacktabFocusReason);
+        QTRY_VERIFY(flick->property("contentY").toReal() <= 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
 };
 
 QTEST_MAIN(TestControlsQml)
