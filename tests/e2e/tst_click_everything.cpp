@@ -444,12 +444,11 @@ class TestClickEverything : public QObject
 
     // The screens that still show a button without a name, to be emptied:
     // the savings goals' cards (a module's own card, no text of its own) and
-    // the admin lists' refresh icon button (no tooltip text), the admin
-    // operations' folding rows (their texts come after the row is built).
+    // the admin operations' folding rows (their texts come after the row is
+    // built).
     static const QSet<QString> &unnamedButtonScreens()
     {
-        static const QSet<QString> screens{QStringLiteral("/savings"), QStringLiteral("/admin/agencies"),
-                                           QStringLiteral("/admin/banks"), QStringLiteral("/admin/transactions")};
+        static const QSet<QString> screens{QStringLiteral("/savings"), QStringLiteral("/admin/transactions")};
         return screens;
     }
 

@@ -24,6 +24,7 @@ Item {
                 ZorvaneIconButton {
                     objectName: "admin-agencies-refresh"
                     iconName: "refresh"
+                    toolTipText: "Actualiser la liste"
                     onClicked: root.screenState.load()
                 }
             }

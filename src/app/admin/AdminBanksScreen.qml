@@ -122,6 +122,7 @@ Item {
                 ZorvaneIconButton {
                     objectName: "admin-banks-refresh"
                     iconName: "refresh"
+                    toolTipText: "Actualiser la liste"
                     onClicked: root.screenState.refreshCurrent()
                 }
             }
