@@ -187,20 +187,8 @@ QVariantList AdminAgenciesScreenState::rows() const
     return list;
 }
 
-bool AdminAgenciesScreenState::spinnerShown() const
-{
-    return this->list()->isLoading() && this->list()->count() == 0;
-}
 
-bool AdminAgenciesScreenState::progressShown() const
-{
-    return this->list()->isLoading() && this->list()->count() > 0;
-}
 
-bool AdminAgenciesScreenState::emptyShown() const
-{
-    return !this->list()->isLoading() && this->list()->count() == 0;
-}
 
 QVariantList AdminAgenciesScreenState::sheetRows() const
 {

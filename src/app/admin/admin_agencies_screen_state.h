@@ -37,9 +37,6 @@ class AdminAgenciesScreenState : public AdminListScreen
     Q_PROPERTY(QString shownText READ shownText NOTIFY changed)
     // [{agencyId, key, title, subtitle, statusLabel, statusTone, pills: [{icon, text}], expanded}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(bool spinnerShown READ spinnerShown NOTIFY changed)
-    Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
-    Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
     // [{word, label, tone, current}] of the status sheet.
     Q_PROPERTY(QVariantList sheetRows READ sheetRows NOTIFY changed)
 
@@ -65,9 +62,6 @@ public:
     QVariantList overview() const;
     QString shownText() const;
     QVariantList rows() const;
-    bool spinnerShown() const;
-    bool progressShown() const;
-    bool emptyShown() const;
     QVariantList sheetRows() const;
 
     QCoro::Task<void> loadAgencies();

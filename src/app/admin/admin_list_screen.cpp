@@ -77,3 +77,18 @@ void AdminListScreen::showSnack(const QString &text)
     snackTimer_.start();
     Q_EMIT changed();
 }
+
+bool AdminListScreen::spinnerShown() const
+{
+    return list_->isLoading() && list_->count() == 0;
+}
+
+bool AdminListScreen::progressShown() const
+{
+    return list_->isLoading() && list_->count() > 0;
+}
+
+bool AdminListScreen::emptyShown() const
+{
+    return !list_->isLoading() && list_->count() == 0;
+}

@@ -29,6 +29,11 @@ class AdminListScreen : public QObject
     Q_PROPERTY(AdminPageController *list READ list CONSTANT)
     Q_PROPERTY(AdminPrompt *confirmation READ confirmation CONSTANT)
     Q_PROPERTY(QString snackText READ snackText NOTIFY changed)
+    // The list's loading states as the pages show them: the spinner of a
+    // first load, the progress of a later one, the empty state.
+    Q_PROPERTY(bool spinnerShown READ spinnerShown NOTIFY changed)
+    Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
+    Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
 
 public:
     // The admin holder and the signed-in session of the running app.
@@ -39,6 +44,9 @@ public:
     ~AdminListScreen() override;
 
     AdminPageController *list() const { return list_; }
+    bool spinnerShown() const;
+    bool progressShown() const;
+    bool emptyShown() const;
     AdminPrompt *confirmation() const { return confirmation_; }
     QString snackText() const { return snackText_; }
 

@@ -208,20 +208,8 @@ QVariantList AdminTransactionsScreenState::rows() const
     return list;
 }
 
-bool AdminTransactionsScreenState::spinnerShown() const
-{
-    return list()->isLoading() && list()->count() == 0;
-}
 
-bool AdminTransactionsScreenState::progressShown() const
-{
-    return list()->isLoading() && list()->count() > 0;
-}
 
-bool AdminTransactionsScreenState::emptyShown() const
-{
-    return !list()->isLoading() && list()->count() == 0;
-}
 
 QCoro::Task<void> AdminTransactionsScreenState::loadOperations()
 {

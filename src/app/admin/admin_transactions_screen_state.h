@@ -27,9 +27,6 @@ class AdminTransactionsScreenState : public AdminListScreen
     Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
     // [{key, type, amount, statusLabel, statusTone, user, details: [{label, value}], expanded}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(bool spinnerShown READ spinnerShown NOTIFY changed)
-    Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
-    Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
 
 public:
     explicit AdminTransactionsScreenState(QObject *parent = nullptr);
@@ -51,9 +48,6 @@ public:
     QVariantList currencies() const;
     QVariantList summary() const;
     QVariantList rows() const;
-    bool spinnerShown() const;
-    bool progressShown() const;
-    bool emptyShown() const;
 
     QCoro::Task<void> loadOperations();
     Q_INVOKABLE void load();

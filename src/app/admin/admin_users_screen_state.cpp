@@ -129,15 +129,7 @@ bool AdminUsersScreenState::pendingShown() const
     return this->list()->isLoading() && this->list()->count() == 0;
 }
 
-bool AdminUsersScreenState::progressShown() const
-{
-    return this->list()->isLoading() && this->list()->count() > 0;
-}
 
-bool AdminUsersScreenState::emptyShown() const
-{
-    return !this->list()->isLoading() && this->list()->count() == 0;
-}
 
 bool AdminUsersScreenState::searchBusy() const
 {

@@ -37,8 +37,6 @@ class AdminUsersScreenState : public AdminListScreen
     // [{userId, numberLine, main, second, roleLabel, tone, icon, busy}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool pendingShown READ pendingShown NOTIFY changed)
-    Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
-    Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
     Q_PROPERTY(bool searchBusy READ searchBusy NOTIFY changed)
     // The role sheet: its subject and [{word, label, tone, icon, current}].
     Q_PROPERTY(QString sheetSubject READ sheetSubject NOTIFY changed)
@@ -68,8 +66,6 @@ public:
     QVariantList roleFilters() const;
     QVariantList rows() const;
     bool pendingShown() const;
-    bool progressShown() const;
-    bool emptyShown() const;
     bool searchBusy() const;
     QString sheetSubject() const { return sheetSubject_; }
     QVariantList sheetRows() const;

@@ -180,20 +180,8 @@ QVariantList LegacyMobileMoneyHistoryState::rows() const
     return list;
 }
 
-bool LegacyMobileMoneyHistoryState::spinnerShown() const
-{
-    return list()->isLoading() && list()->count() == 0;
-}
 
-bool LegacyMobileMoneyHistoryState::progressShown() const
-{
-    return list()->isLoading() && list()->count() > 0;
-}
 
-bool LegacyMobileMoneyHistoryState::emptyShown() const
-{
-    return !list()->isLoading() && list()->count() == 0;
-}
 
 QCoro::Task<void> LegacyMobileMoneyHistoryState::loadRequests()
 {

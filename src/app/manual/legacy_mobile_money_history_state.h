@@ -28,9 +28,6 @@ class LegacyMobileMoneyHistoryState : public AdminListScreen
     Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
     // [{key, title, amount, statusLabel, statusTone, user, details: [{label, value}], proofShown, expanded}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    Q_PROPERTY(bool spinnerShown READ spinnerShown NOTIFY changed)
-    Q_PROPERTY(bool progressShown READ progressShown NOTIFY changed)
-    Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
     // The capture viewer: open while a capture is read or shown; the image
     // decoded no larger than the viewer allows, or the failure.
     Q_PROPERTY(bool proofOpen READ proofOpen NOTIFY changed)
@@ -57,9 +54,6 @@ public:
     QVariantList statuses() const;
     QVariantList summary() const;
     QVariantList rows() const;
-    bool spinnerShown() const;
-    bool progressShown() const;
-    bool emptyShown() const;
     bool proofOpen() const { return proofOpen_; }
     bool proofLoading() const { return proofLoading_; }
     bool proofFailed() const { return proofFailed_; }
