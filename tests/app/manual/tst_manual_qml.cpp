@@ -235,8 +235,16 @@ private Q_SLOTS:
         state->setOperationType(QStringLiteral("withdrawal"));
         state->setStatus(QStringLiteral("all"));
         state->setOperationType(QStringLiteral("all"));
+        // (The list may still be between the withdrawal's answer and the
+        // next request: wait for the request, then for its answer.)
+        const auto lastQuery = [&session] {
+            const auto requests = session.service.requestsTo("GET", "/v1/admin/mobile-money");
+            return requests.isEmpty() ? QByteArray() : requests.last().rawQuery;
+        };
+        QTRY_VERIFY2(lastQuery().contains("status=all") && !lastQuery().contains("operation_type"),
+                     lastQuery().constData());
         QTRY_VERIFY(!state->list()->isLoading());
-        const QByteArray all = session.service.requestsTo("GET", "/v1/admin/mobile-money").last().rawQuery;
+        const QByteArray all = lastQuery();
         QVERIFY2(all.contains("status=all") && !all.contains("operation_type"), all.constData());
         harness.clear();
     }
