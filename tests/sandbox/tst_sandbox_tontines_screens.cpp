@@ -357,7 +357,7 @@ private Q_SLOTS:
 
         detail->panelAction(QStringLiteral("payout"));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Versement du cycle effectue..")); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Versement du cycle effectué..")); }, 15000),
                  qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
         QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && !detail->payoutRows().isEmpty(); }, 15000));
         QCOMPARE(detail->payoutRows().first().toMap().value(QStringLiteral("title")).toString(),

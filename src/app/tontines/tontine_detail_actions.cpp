@@ -670,7 +670,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
     QCoro::Task<void> paying = doPinWrite(
         QStringLiteral("PIN versement"),
         [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); },
-        QStringLiteral("Versement du cycle effectue."));
+        QStringLiteral("Versement du cycle effectué."));
     co_await std::move(paying);
 }
 
