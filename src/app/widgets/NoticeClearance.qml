@@ -30,5 +30,5 @@ Item {
     }
     Component.onCompleted: Qt.callLater(attach)
     onAreaChanged: Qt.callLater(attach)
-    Component.onDestruction: if (overlay) overlay.releaseClearance(area)
+    // Once gone, the overlay drops it by itself (it may be going too).
 }

@@ -63,8 +63,12 @@ Item {
     function placeStack() {
         if (typeof root === "undefined" || !root)
             return
+        // A control that went away is dropped.
+        const alive = root.clearances.filter(i => i)
+        if (alive.length !== root.clearances.length)
+            root.clearances = alive
         let top = root.hangingTop
-        for (const item of root.clearances) {
+        for (const item of alive) {
             const r = root.shownRect(item)
             // A strip in the upper half pushes the notices below it.
             if (r && r.top < root.height / 2 && r.bottom + 8 > top)
