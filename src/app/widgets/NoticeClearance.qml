@@ -2,7 +2,8 @@ import QtQuick
 
 // Placed inside a control that operation notices must never cover (a page's
 // tab strip): tells the feedback overlay around it to hang its notices
-// below that control while it shows.
+// below that control while it shows. Once gone, the overlay drops it by
+// itself (it may be going too).
 Item {
     id: keeper
     readonly property Item area: parent
@@ -10,25 +11,20 @@ Item {
     width: 0
     height: 0
 
-    function overlayOf(item) {
-        let p = item ? item.parent : null
-        while (p && p.objectName !== "operation-feedback-overlay")
-            p = p.parent
-        return p
-    }
     function attach() {
-        if (typeof keeper === "undefined" || !keeper)
+        // A delayed call may run after the keeper has gone.
+        if (typeof keeper === "undefined" || !keeper || !keeper.area)
             return
-        const found = overlayOf(keeper.area)
+        let found = keeper.area.parent
+        while (found && found.objectName !== "operation-feedback-overlay")
+            found = found.parent
         if (found === keeper.overlay)
             return
-        if (keeper.overlay)
-            keeper.overlay.releaseClearance(keeper.area)
         keeper.overlay = found
-        if (found)
+        // An overlay going away with its page has no functions left.
+        if (found && typeof found.keepClear === "function")
             found.keepClear(keeper.area)
     }
     Component.onCompleted: Qt.callLater(attach)
     onAreaChanged: Qt.callLater(attach)
-    // Once gone, the overlay drops it by itself (it may be going too).
 }

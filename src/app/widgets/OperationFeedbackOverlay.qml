@@ -61,7 +61,8 @@ Item {
         return false
     }
     function placeStack() {
-        if (typeof root === "undefined" || !root)
+        // A delayed call may run while the page and this overlay go away.
+        if (typeof root === "undefined" || !root || typeof root.shownRect !== "function")
             return
         // A control that went away is dropped.
         const alive = root.clearances.filter(i => i)
