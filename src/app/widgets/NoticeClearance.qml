@@ -12,8 +12,7 @@ Item {
     height: 0
 
     function attach() {
-        // A delayed call may run after the keeper has gone.
-        if (typeof keeper === "undefined" || !keeper || !keeper.area)
+        if (!keeper.area)
             return
         let found = keeper.area.parent
         while (found && found.objectName !== "operation-feedback-overlay")
@@ -25,6 +24,13 @@ Item {
         if (found && typeof found.keepClear === "function")
             found.keepClear(keeper.area)
     }
-    Component.onCompleted: Qt.callLater(attach)
-    onAreaChanged: Qt.callLater(attach)
+    // After the frame, once the parents are set; a timer, so that none
+    // runs once the keeper has gone.
+    Timer {
+        id: later
+        interval: 0
+        onTriggered: keeper.attach()
+    }
+    Component.onCompleted: later.restart()
+    onAreaChanged: later.restart()
 }

@@ -38,11 +38,11 @@ Item {
     function keepClear(item) {
         if (item && root.clearances.indexOf(item) < 0)
             root.clearances = root.clearances.concat([item])
-        Qt.callLater(root.placeStack)
+        placement.restart()
     }
     function releaseClearance(item) {
         root.clearances = root.clearances.filter(i => i && i !== item)
-        Qt.callLater(root.placeStack)
+        placement.restart()
     }
     // The part of `item` inside this overlay, or null when it shows nothing.
     function shownRect(item) {
@@ -86,6 +86,13 @@ Item {
         }
         root.atBottom = below
     }
+    // One placement after the changes of a frame; a timer, so that none
+    // runs once this overlay has gone.
+    Timer {
+        id: placement
+        interval: 0
+        onTriggered: root.placeStack()
+    }
     // Scrolling moves the strips and the focused control: measured again
     // while notices show.
     Timer {
@@ -94,7 +101,7 @@ Item {
         running: stack.visible
         onTriggered: root.placeStack()
     }
-    onShownNoticesChanged: Qt.callLater(placeStack)
+    onShownNoticesChanged: placement.restart()
 
     // Only the overlay of the current page reports what fits and the
     // platform's accessible-navigation setting.
@@ -124,7 +131,7 @@ Item {
         x: (root.width - width) / 2
         y: root.atBottom ? root.height - height - 8 : Math.max(root.hangingTop, root.clearedTop)
         spacing: 8
-        onHeightChanged: Qt.callLater(root.placeStack)
+        onHeightChanged: placement.restart()
 
         Repeater {
             model: root.shownNotices
