@@ -1,12 +1,16 @@
 // The tools root shares with other spaces, opened in the root workspace
 // against the sandbox: each wears the root workspace's header (its product
 // line, one title, one back towards the workspace) and never a second bar
-// of its own.
+// of its own. After a sign-out, another user's sign-in and a restart,
+// the program opens on the lock page of the one signed in.
 
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
+#include "auth/auth_provider.h"
 #include "shell/app_router.h"
+#include "shell/wallet_app.h"
+#include "signin/security_screen_state.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -86,6 +90,31 @@ private Q_SLOTS:
         QTRY_COMPARE(screens_.location(), route);
         QVERIFY(screens_.router()->systemBack());
         QTRY_COMPARE(screens_.location(), back);
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // After a sign-out and another user's sign-in, the program started again
+    // opens on the lock page of the one signed in, and unlocking it leads
+    // to his own home: nothing of the user before.
+    void aRestartOpensOnTheSignedInUsersLock()
+    {
+        AuthProvider *auth = screens_.app()->authProvider();
+        screens_.router()->go(QStringLiteral("/settings/security"));
+        QTRY_COMPARE(screens_.location(), QStringLiteral("/settings/security"));
+        QCoro::Task<void> leaving = auth->logout();
+        QTRY_COMPARE_WITH_TIMEOUT(screens_.location(), QStringLiteral("/login"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!auth->isLoading(), 15000);
+        QVERIFY2(screens_.signIn(amani), qPrintable(screens_.location()));
+        QVERIFY(screens_.restart());
+        QTRY_COMPARE_WITH_TIMEOUT(screens_.location(), QStringLiteral("/security"), 30000);
+        auth = screens_.app()->authProvider();
+        QCOMPARE(auth->userIdText(), amani.id);
+        auto *lock = screens_.waitForShown<SecurityScreenState>();
+        QVERIFY(lock);
+        for (const QChar digit : pin)
+            lock->pressDigit(QString(digit));
+        QTRY_COMPARE_WITH_TIMEOUT(screens_.location(), QStringLiteral("/dashboard"), 30000);
+        QVERIFY(screens_.waitForText(QStringLiteral("Amani")));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };
