@@ -180,13 +180,31 @@ private Q_SLOTS:
         for (const QVariant &row : kyc->rows())
             submitted += row.toMap().value(QStringLiteral("statusLabel")).toString() == u"Soumis" ? 1 : 0;
         QCOMPARE(submitted, 2);
-        // A document that cannot be shown here says so.
-        QString document;
+        // The documents by label: a scan shows here, in the program; the
+        // passport (a PDF) goes to the computer's viewer, and without one
+        // the page says so.
+        QHash<QString, QString> documents;
         for (const QVariant &row : kyc->rows())
             for (const QVariant &entry : row.toMap().value(QStringLiteral("documents")).toList())
-                document = entry.toMap().value(QStringLiteral("path")).toString();
-        QVERIFY(!document.isEmpty());
-        kyc->openDocument(document);
+                documents.insert(entry.toMap().value(QStringLiteral("label")).toString(),
+                                 entry.toMap().value(QStringLiteral("path")).toString());
+        QVERIFY2(documents.contains(QStringLiteral("Recto de la pièce")) && documents.contains(QStringLiteral("Passeport")),
+                 qPrintable(QStringList(documents.keys()).join(u'|')));
+        kyc->openDocument(documents.value(QStringLiteral("Recto de la pièce")), QStringLiteral("Recto de la pièce"));
+        QVERIFY(kyc->documentOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(!kyc->documentLoading(), 15000);
+        QVERIFY(kyc->documentOpen());
+        QVERIFY(!kyc->documentImage().isNull());
+        QQuickItem *picture = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("admin-kyc-document-image"));
+        QVERIFY(picture && picture->width() > 0 && picture->height() > 0);
+        QVERIFY(screens_.showsText(QStringLiteral("Recto de la pièce")));
+        screens_.screenshot(QStringLiteral("identity-document"));
+        QVERIFY(noViewer.opened.isEmpty());
+        kyc->closeDocument();
+        QTRY_VERIFY(!SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("admin-kyc-document-viewer")));
+
+        kyc->openDocument(documents.value(QStringLiteral("Passeport")), QStringLiteral("Passeport"));
+        QTRY_VERIFY_WITH_TIMEOUT(!kyc->documentOpen(), 15000);
         QCOMPARE(noViewer.opened.size(), 1);
         QVERIFY2(kyc->snackText().startsWith(QStringLiteral("Aucune application de ce poste ne peut ouvrir ce document.")),
                  qPrintable(kyc->snackText()));

@@ -45,6 +45,35 @@ private Q_SLOTS:
             QVERIFY2(!page->failed(), period);
             QVERIFY(page->statusLine().startsWith(QStringLiteral("Relevé : ")));
         }
+        // No section is an empty box: every figure of every tab is on the
+        // screen with its value, and a panel without rows says why.
+        for (int tab = 0; tab < 5; ++tab) {
+            page->selectTab(tab);
+            QTest::qWait(200);
+            for (const QVariant &entry : page->blocks()) {
+                const QVariantMap block = entry.toMap();
+                const QString kind = block.value(QStringLiteral("kind")).toString();
+                if (kind == u"tiles") {
+                    const QVariantList figures = block.value(QStringLiteral("tiles")).toList();
+                    QVERIFY(!figures.isEmpty());
+                    for (const QVariant &figure : figures) {
+                        const QVariantMap tile = figure.toMap();
+                        const QString label = tile.value(QStringLiteral("label")).toString();
+                        const QString value = tile.value(QStringLiteral("value")).toString();
+                        const QStringList lines = screens_.screenText().split(u'\n');
+                        bool shown = false;
+                        for (qsizetype at = 0; at + 1 < lines.size() && !shown; ++at)
+                            shown = lines.at(at) == label && lines.at(at + 1) == value;
+                        QVERIFY2(shown, qPrintable(label + u' ' + value + u'\n' + screens_.screenText()));
+                    }
+                } else if (kind == u"panel") {
+                    QVERIFY2(!block.value(QStringLiteral("rows")).toList().isEmpty()
+                                 || !block.value(QStringLiteral("empty")).toString().isEmpty(),
+                             qPrintable(block.value(QStringLiteral("title")).toString()));
+                }
+            }
+            screens_.screenshot(QStringLiteral("platform-tab-%1").arg(tab));
+        }
         page->selectTab(1);
         QVERIFY2(screens_.waitForText(QStringLiteral("Évolution de la période")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("platform-statistics"));

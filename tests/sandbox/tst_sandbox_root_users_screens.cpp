@@ -12,6 +12,7 @@
 #include "rootcontrol/root_sensitive_approvals.h"
 #include "rootusers/root_user_card_state.h"
 #include "rootusers/root_user_detail_screen_state.h"
+#include "shell/app_router.h"
 #include "shell/wallet_app.h"
 #include "rootusers/root_users_screen_state.h"
 
@@ -97,6 +98,62 @@ private Q_SLOTS:
         bintouCard->dialog()->accept(QStringLiteral("admin"));
         QTRY_VERIFY_WITH_TIMEOUT(!bintouCard->isBusy(), 15000);
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
+    }
+
+    // The directory, one list scrolled as a whole ("root-users-compact-list"),
+    // keeps its place while it is read again and while a dossier opened
+    // from it is looked at: the same user's card is at the top of the view.
+    void theDirectoryKeepsItsPlace()
+    {
+        RootUsersScreenState *page = screens_.open<RootUsersScreenState>(QStringLiteral("/root/users"));
+        QVERIFY(page);
+        page->setStatusFilter(QStringLiteral("all"));
+        page->setSearch(QString());
+        page->load();
+        QTRY_COMPARE_WITH_TIMEOUT(page->list()->count(), 50, 15000);
+        const auto body = [&] {
+            return SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-scaffold-body"));
+        };
+        // The card whose top is the first at or below the view's top.
+        const auto topCard = [&] {
+            QQuickItem *area = body();
+            if (!area)
+                return QString();
+            const qreal top = area->mapToScene(QPointF(0, 0)).y();
+            QString first;
+            qreal best = 1e9;
+            for (const QVariant &row : page->rows()) {
+                const QString id = row.toMap().value(QStringLiteral("user_id")).toString();
+                QQuickItem *item = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-user-row-") + id);
+                const qreal y = item ? item->mapToScene(QPointF(0, 0)).y() - top : -1;
+                if (item && y >= 0 && y < best) {
+                    best = y;
+                    first = id;
+                }
+            }
+            return first;
+        };
+        SandboxScreens::scrollThrough(screens_.window()->contentItem());
+        QVERIFY(body());
+        body()->setProperty("contentY", 2400);
+        QTest::qWait(300);
+        const qreal kept = body()->property("contentY").toReal();
+        const QString shown = topCard();
+        QVERIFY(kept > 2000 && !shown.isEmpty());
+
+        page->load();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->list()->isLoading(), 15000);
+        QTest::qWait(300);
+        QCOMPARE(body()->property("contentY").toReal(), kept);
+        QCOMPARE(topCard(), shown);
+
+        screens_.router()->push(QStringLiteral("/root/users/") + bintou.id);
+        QTRY_VERIFY_WITH_TIMEOUT(screens_.shown<RootUserDetailScreenState>() != nullptr, 15000);
+        QVERIFY(screens_.router()->systemBack());
+        QTRY_COMPARE(screens_.location(), QStringLiteral("/root/users"));
+        QTRY_COMPARE(body()->property("contentY").toReal(), kept);
+        QCOMPARE(topCard(), shown);
+        screens_.screenshot(QStringLiteral("directory-kept-place"));
     }
 
     void rootProposesDetailsForSecondRoot()

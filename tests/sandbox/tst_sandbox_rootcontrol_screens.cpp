@@ -58,6 +58,12 @@ class TestSandboxRootControlScreens : public QObject
 
     SandboxScreens screens_{QStringLiteral("rootcontrol")};
 
+    // How many lines of the screen read `text`.
+    int shownCount(const QString &text) const
+    {
+        return int(screens_.screenText().split(u'\n').count(text));
+    }
+
     RootSensitiveApprovalsState *openApprovals()
     {
         RootSensitiveApprovalsState *page = screens_.open<RootSensitiveApprovalsState>(QStringLiteral("/root/sensitive-approvals"));
@@ -116,6 +122,11 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Coordonnées de Bintou Kalala")); }, 15000),
                  qPrintable(screens_.screenText()));
+        // The decision is told once: the page's notice and the client's
+        // reading of the same request are one notice.
+        QVERIFY(screens_.waitForText(QStringLiteral("Action validée par un second root.")));
+        QTest::qWait(300);
+        QCOMPARE(shownCount(QStringLiteral("Action validée par un second root.")), 1);
 
         shown = tiles(screens_);
         tier = shown.value(QStringLiteral("Niveau du compte d’Amani Mukendi"));
@@ -134,6 +145,14 @@ private Q_SLOTS:
         tier->reject(QStringLiteral("Justificatifs manquants"));
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Niveau du compte d’Amani Mukendi")); }, 15000),
                  qPrintable(screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande rejetée.")));
+        QTest::qWait(300);
+        QCOMPARE(shownCount(QStringLiteral("Demande rejetée.")), 1);
+        // The notices hang below the tabs, which stay in sight.
+        QQuickItem *strip = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("sensitive-approvals-tabs"));
+        QQuickItem *stack = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack"));
+        QVERIFY(strip && stack);
+        QTRY_VERIFY(stack->mapToScene(QPointF(0, 0)).y() >= strip->mapToScene(QPointF(0, strip->height())).y());
         screens_.screenshot(QStringLiteral("decided"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }

@@ -181,7 +181,7 @@ Item {
                                         variant: ZorvaneButton.Outlined
                                         iconName: "description"
                                         text: modelData.label
-                                        onClicked: root.screenState.openDocument(modelData.path)
+                                        onClicked: root.screenState.openDocument(modelData.path, modelData.label)
                                     }
                                 }
                             }
@@ -266,5 +266,16 @@ Item {
 
     AdminSnack {
         text: root.screenState.snackText
+    }
+
+    // A scanned document shown here, read from the service.
+    AdminPictureViewer {
+        namePrefix: "admin-kyc-document"
+        heading: root.screenState.documentTitle
+        closeTip: "Fermer le document"
+        shown: root.screenState.documentOpen
+        loading: root.screenState.documentLoading
+        image: root.screenState.documentImage
+        onCloseRequested: root.screenState.closeDocument()
     }
 }

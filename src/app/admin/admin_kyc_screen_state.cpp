@@ -1,5 +1,6 @@
 #include "admin_kyc_screen_state.h"
 
+#include "admin_document_picture.h"
 #include "admin_labels.h"
 #include "admin_page_controller.h"
 #include "admin_prompt.h"
@@ -217,7 +218,7 @@ QString AdminKycScreenState::fileUrl(const QString &path) const
     }
 }
 
-void AdminKycScreenState::openDocument(const QString &path)
+void AdminKycScreenState::openDocument(const QString &path, const QString &label)
 {
     const QString address = fileUrl(path);
     const QUrl url(address, QUrl::StrictMode);
@@ -225,6 +226,63 @@ void AdminKycScreenState::openDocument(const QString &path)
         showSnack(QStringLiteral("L’adresse de ce document est illisible : il ne peut pas être ouvert."));
         return;
     }
+    if (!client_) {
+        openElsewhere(path);
+        return;
+    }
+    documentOpen_ = true;
+    documentLoading_ = true;
+    documentTitle_ = label.isEmpty() ? QStringLiteral("Document") : label;
+    documentImage_ = QImage();
+    Q_EMIT documentChanged();
+    QCoro::Task<void> reading = readDocument(path, ++documentGeneration_);
+    Q_UNUSED(reading);
+}
+
+// The scan is read from the service itself and shown here; a file that is
+// no picture goes to the computer's viewer instead.
+QCoro::Task<void> AdminKycScreenState::readDocument(QString path, quint64 generation)
+{
+    QPointer<AdminKycScreenState> self(this);
+    const AdminViewerKey key = captureKeys();
+    QImage image;
+    try {
+        QCoro::Task<QImage> reading = AdminDocumentPicture::read(*client_, path, maxDocumentBytes);
+        image = co_await std::move(reading);
+    } catch (...) {
+        image = QImage();
+    }
+    if (!self || generation != documentGeneration_ || !documentOpen_)
+        co_return;
+    // A viewer change meanwhile shows nothing of it.
+    if (!stillCurrent(key)) {
+        closeDocument();
+        co_return;
+    }
+    if (image.isNull()) {
+        closeDocument();
+        openElsewhere(path);
+        co_return;
+    }
+    documentLoading_ = false;
+    documentImage_ = image;
+    Q_EMIT documentChanged();
+}
+
+void AdminKycScreenState::closeDocument()
+{
+    if (!documentOpen_)
+        return;
+    ++documentGeneration_;
+    documentOpen_ = false;
+    documentLoading_ = false;
+    documentImage_ = QImage();
+    Q_EMIT documentChanged();
+}
+
+void AdminKycScreenState::openElsewhere(const QString &path)
+{
+    const QUrl url(fileUrl(path), QUrl::StrictMode);
     // Said on the page when nothing on this computer can show it.
     if (!launcher_ || !launcher_->openUrl(url))
         showSnack(QStringLiteral("Aucune application de ce poste ne peut ouvrir ce document. Ouvrez-le depuis un poste "

@@ -11,6 +11,7 @@
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -38,6 +39,12 @@ class AdminKycScreenState : public AdminListScreen
     //   documents: [{label, path}], busy, expanded}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
+    // The document viewer: open while a scan is read or shown in the
+    // program; a file it cannot show (a PDF) goes to the computer's viewer.
+    Q_PROPERTY(bool documentOpen READ documentOpen NOTIFY documentChanged)
+    Q_PROPERTY(bool documentLoading READ documentLoading NOTIFY documentChanged)
+    Q_PROPERTY(QString documentTitle READ documentTitle NOTIFY documentChanged)
+    Q_PROPERTY(QImage documentImage READ documentImage NOTIFY documentChanged)
 
 public:
     explicit AdminKycScreenState(QObject *parent = nullptr);
@@ -60,10 +67,29 @@ public:
     Q_INVOKABLE void decide(const QString &userId, const QString &status);
     // The absolute address of a stored file, as the service serves it.
     QString fileUrl(const QString &path) const;
-    Q_INVOKABLE void openDocument(const QString &path);
+    Q_INVOKABLE void openDocument(const QString &path, const QString &label = QString());
+    Q_INVOKABLE void closeDocument();
+    bool documentOpen() const { return documentOpen_; }
+    bool documentLoading() const { return documentLoading_; }
+    const QString &documentTitle() const { return documentTitle_; }
+    const QImage &documentImage() const { return documentImage_; }
+    // The largest scan read, in bytes.
+    static constexpr qint64 maxDocumentBytes = qint64(15) * 1024 * 1024;
+
+Q_SIGNALS:
+    void documentChanged();
 
 private:
+    QCoro::Task<void> readDocument(QString path, quint64 generation);
+    // The computer's own viewer, or the page says why nothing opens.
+    void openElsewhere(const QString &path);
+
     HttpClient *client_ = nullptr;
+    bool documentOpen_ = false;
+    bool documentLoading_ = false;
+    QString documentTitle_;
+    QImage documentImage_;
+    quint64 documentGeneration_ = 0;
     QPointer<UrlLauncher> launcher_;
     AdminPrompt *reasonDialog_ = nullptr;
     QString statusFilter_ = QStringLiteral("pending");

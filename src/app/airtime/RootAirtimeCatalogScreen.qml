@@ -3,36 +3,32 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
 import Zorvane.Wallet
 import Zorvane.Airtime
 
 // The route /root/airtime-catalog: the central airtime catalog and the cash
 // points that sell it.
-ZorvaneSliverScaffold {
+RootScaffold {
     id: root
     objectName: "root-airtime-catalog-screen"
     readonly property RootAirtimeCatalogScreenState screenState: RootAirtimeCatalogScreenState { id: catalog }
     readonly property bool free: !catalog.busy && !catalog.loading
 
     title: catalog.allowed ? "Catalogue Zorvane & cabines autorisées" : "Catalogue crédit & forfaits"
-    maxContentWidth: 760
-    refreshEnabled: catalog.allowed && root.free
-    refreshing: catalog.loading
-    onRefreshRequested: catalog.reload()
-    leading: HeaderBackButton {
-        location: root.location
-        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-    }
+    eyebrow: "ROOT"
     actions: [
-        ToolButton {
-            objectName: "root-airtime-catalog-refresh"
-            visible: catalog.allowed
-            enabled: root.free
-            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser le catalogue"
-            Accessible.name: "Actualiser le catalogue"
-            onClicked: catalog.reload()
+        Component {
+            ToolButton {
+                objectName: "root-airtime-catalog-refresh"
+                visible: catalog.allowed
+                enabled: root.free
+                contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+                ToolTip.visible: hovered
+                ToolTip.text: "Actualiser le catalogue"
+                Accessible.name: "Actualiser le catalogue"
+                onClicked: catalog.reload()
+            }
         }
     ]
 
@@ -88,8 +84,7 @@ ZorvaneSliverScaffold {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 40, 760)
-        x: (parent.width - width) / 2
+        width: parent.width
         spacing: 14
 
         Item { implicitHeight: 4 }

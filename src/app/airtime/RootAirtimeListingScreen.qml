@@ -3,36 +3,32 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
 import Zorvane.Wallet
 import Zorvane.Airtime
 
 // The route /root/airtime-listing: root's public listing policy of the
 // airtime cash points.
-ZorvaneSliverScaffold {
+RootScaffold {
     id: root
     objectName: "root-airtime-listing-screen"
     readonly property RootAirtimeListingScreenState screenState: RootAirtimeListingScreenState { id: policy }
     readonly property bool occupied: policy.busy || policy.loading
 
     title: policy.allowed ? "Mode public et tarif de visibilité" : "Visibilité des cabines"
-    maxContentWidth: 760
-    refreshEnabled: policy.allowed && !root.occupied
-    refreshing: policy.loading
-    onRefreshRequested: policy.reload()
-    leading: HeaderBackButton {
-        location: root.location
-        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-    }
+    eyebrow: "ROOT"
     actions: [
-        ToolButton {
-            objectName: "root-airtime-listing-refresh"
-            visible: policy.allowed
-            enabled: !root.occupied
-            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser la politique de visibilité"
-            Accessible.name: "Actualiser la politique de visibilité"
-            onClicked: policy.reload()
+        Component {
+            ToolButton {
+                objectName: "root-airtime-listing-refresh"
+                visible: policy.allowed
+                enabled: !root.occupied
+                contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
+                ToolTip.visible: hovered
+                ToolTip.text: "Actualiser la politique de visibilité"
+                Accessible.name: "Actualiser la politique de visibilité"
+                onClicked: policy.reload()
+            }
         }
     ]
 
@@ -76,8 +72,7 @@ ZorvaneSliverScaffold {
     }
 
     ColumnLayout {
-        width: Math.min(parent.width - 40, 760)
-        x: (parent.width - width) / 2
+        width: parent.width
         spacing: 14
 
         Item { implicitHeight: 4 }

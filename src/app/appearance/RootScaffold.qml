@@ -54,131 +54,20 @@ Page {
     padding: 0
     background: Rectangle { color: ZorvaneTheme.palette.appBackground }
 
-    header: Rectangle {
-        id: band
-        objectName: "root-scaffold-header"
-        color: ZorvaneTheme.palette.appBackgroundSecondary
-        Behavior on color { ColorAnimation { duration: 200 } }
-        implicitHeight: headerLayout.implicitHeight + 12 + 8
-
-        GridLayout {
-            id: headerLayout
-            x: root.pageMargin
-            y: 12
-            width: band.width - 2 * root.pageMargin
-            columns: root.headerStacked ? 1 : 2
-            columnSpacing: 20
-            rowSpacing: 8
-
-            RowLayout {
-                id: titleRow
-                spacing: 0
-                Layout.fillWidth: true
-                HeaderBackButton {
-                    visible: WidgetNavigator.canPop && !root.handlesBack
-                    label: root.backLabel
-                    Layout.rightMargin: 4
-                }
-                ToolButton {
-                    objectName: "root-scaffold-back"
-                    visible: root.handlesBack
-                    Layout.rightMargin: 4
-                    contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
-                    ZorvaneToolTip {
-                        visible: parent.hovered
-                        text: root.backLabel
-                    }
-                    Accessible.name: root.backLabel
-                    onClicked: root.backRequested()
-                }
-                ColumnLayout {
-                    spacing: 3
-                    Layout.fillWidth: true
-                    Label {
-                        objectName: "root-page-eyebrow"
-                        textFormat: Text.PlainText
-                        text: "ZORVANE / " + root.eyebrow
-                        color: ZorvaneTheme.palette.primary
-                        font.pixelSize: 10
-                        font.weight: Font.ExtraBold
-                        font.letterSpacing: 1.2
-                    }
-                    Label {
-                        objectName: "root-page-title"
-                        textFormat: Text.PlainText
-                        text: RootChrome.pageTitle(root.title)
-                        color: ZorvaneTheme.palette.textPrimary
-                        font.pixelSize: 20
-                        font.weight: Font.ExtraBold
-                        lineHeight: 1.2
-                        // Two lines before the ellipsis: a long title in a
-                        // narrow window stays whole.
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        Layout.fillWidth: true
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                    }
-                }
-                Loader {
-                    active: root.rootRole && root.interfaceSwitcher !== null
-                    sourceComponent: root.interfaceSwitcher
-                }
-                // The root module's switcher when the page gives none.
-                Loader {
-                    active: root.rootRole && root.interfaceSwitcher === null
-                        && RootChrome.interfaceSwitcherUrl.toString().length > 0
-                    source: active ? RootChrome.interfaceSwitcherUrl : ""
-                }
-            }
-
-            Flow {
-                id: actionFlow
-                objectName: "root-scaffold-actions"
-                spacing: 2
-                layoutDirection: Qt.LeftToRight
-                Layout.alignment: root.headerStacked ? Qt.AlignLeft | Qt.AlignVCenter : Qt.AlignRight | Qt.AlignVCenter
-                Layout.maximumWidth: headerLayout.width
-                Layout.preferredWidth: Math.min(implicitWidthOfItems, headerLayout.width)
-                readonly property real implicitWidthOfItems: sessionActions.implicitWidth + navigationLoader.implicitWidth
-                    + pageActions.implicitWidth + 8
-
-                HeaderActionButtons {
-                    id: sessionActions
-                    sessionReady: root.sessionReady
-                    notificationBell: root.notificationBell
-                    messageBell: root.messageBell
-                    avatarMenu: root.avatarMenu
-                    avatarSize: 44
-                }
-                Loader {
-                    id: navigationLoader
-                    active: root.rootRole && (root.workspaceNavigation !== null
-                        || RootChrome.workspaceNavigationUrl.toString().length > 0)
-                    sourceComponent: root.workspaceNavigation
-                    Component.onCompleted: {
-                        // The root module's menu when the page gives none.
-                        if (root.workspaceNavigation === null && RootChrome.workspaceNavigationUrl.toString().length > 0)
-                            source = RootChrome.workspaceNavigationUrl
-                    }
-                }
-                Row {
-                    id: pageActions
-                    spacing: 2
-                    Repeater {
-                        model: root.actions
-                        // Centred on the row: a small information button
-                        // beside the taller icon buttons sat at their top.
-                        delegate: Loader {
-                            required property var modelData
-                            anchors.verticalCenter: parent ? parent.verticalCenter : undefined
-                            sourceComponent: modelData
-                        }
-                    }
-                }
-            }
-        }
+    header: RootHeaderBand {
+        title: root.title
+        eyebrow: root.eyebrow
+        actions: root.actions
+        interfaceSwitcher: root.interfaceSwitcher
+        workspaceNavigation: root.workspaceNavigation
+        notificationBell: root.notificationBell
+        messageBell: root.messageBell
+        avatarMenu: root.avatarMenu
+        handlesBack: root.handlesBack
+        backLabel: root.backLabel
+        rootRole: root.rootRole
+        sessionReady: root.sessionReady
+        onBackRequested: root.backRequested()
     }
 
     OperationFeedbackOverlay {

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
+import Zorvane.Shell
 import Zorvane.Deposit
 import Zorvane.Bills
 
@@ -20,6 +22,17 @@ FocusedFlowScaffold {
     }
 
     title: "Règlement des factures"
+    // Opened in the root workspace: its own header, with its back.
+    headerBand: WalletApp.auth !== null && WalletApp.auth.isRoot ? rootBand : null
+    Component {
+        id: rootBand
+        RootHeaderBand {
+            title: root.title
+            actionItems: root.actions
+            handlesBack: root.handlesBack
+            onBackRequested: root.backRequested()
+        }
+    }
     maxWidth: 760
     showContextBanners: screenState.allowed
     actions: [

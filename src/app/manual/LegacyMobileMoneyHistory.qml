@@ -269,89 +269,16 @@ Item {
     }
 
     // The capture, read from the service and decoded within a bound of
-    // pixels, in a viewer of at most 720 × 760 kept 18 from the window's edges.
-    Dialog {
-        id: capture
-        objectName: "legacy-mobile-money-capture-viewer"
-        Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
-        Material.background: ZorvaneTheme.palette.surface
-        PopupFollower { popup: capture; shown: root.screenState.proofOpen }
-        onClosed: root.screenState.closeProof()
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        enter: Transition {}
-        exit: Transition {}
-        width: parent ? Math.min(720, parent.width - 36) : 720
-        height: parent ? Math.min(760, parent.height - 36) : 760
-        padding: 16
-        background: Rectangle {
-            radius: 16
-            color: ZorvaneTheme.palette.appBackground
-            Rectangle {
-                anchors.fill: parent
-                radius: parent.radius
-                color: ZorvaneTheme.palette.surface
-                border.color: ZorvaneTheme.palette.border
-            }
-        }
-        contentItem: ColumnLayout {
-            spacing: 12
-            RowLayout {
-                Layout.fillWidth: true
-                Label {
-                    text: "Capture Mobile Money"
-                    textFormat: Text.PlainText
-                    font.pixelSize: 18
-                    font.bold: true
-                    color: ZorvaneTheme.palette.textPrimary
-                    Layout.fillWidth: true
-                }
-                ZorvaneIconButton {
-                    objectName: "legacy-mobile-money-capture-close"
-                    iconName: "close"
-                    toolTipText: "Fermer la capture"
-                    onClicked: root.screenState.closeProof()
-                }
-            }
-            BusyIndicator {
-                visible: root.screenState.proofLoading
-                running: visible
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Flickable {
-                id: viewport
-                clip: true
-                visible: !root.screenState.proofLoading && !root.screenState.proofFailed
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                contentWidth: width * zoom
-                contentHeight: height * zoom
-                property real zoom: 1
-                ZorvaneMemoryImage {
-                    objectName: "legacy-mobile-money-capture-image"
-                    width: viewport.contentWidth
-                    height: viewport.contentHeight
-                    crop: false
-                    image: root.screenState.proofImage
-                }
-                WheelHandler {
-                    onWheel: (event) => viewport.zoom = Math.max(1, Math.min(5, viewport.zoom * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)))
-                }
-                PinchHandler {
-                    target: null
-                    onActiveScaleChanged: viewport.zoom = Math.max(1, Math.min(5, activeScale))
-                }
-            }
-            OperationStatusBanner {
-                objectName: "legacy-mobile-money-capture-error"
-                visible: root.screenState.proofFailed
-                title: "Image indisponible"
-                message: "Impossible de charger la capture."
-                tone: OperationFeedbackTone.Error
-                Layout.fillWidth: true
-            }
-        }
+    // pixels.
+    AdminPictureViewer {
+        namePrefix: "legacy-mobile-money-capture"
+        heading: "Capture Mobile Money"
+        closeTip: "Fermer la capture"
+        shown: root.screenState.proofOpen
+        loading: root.screenState.proofLoading
+        failed: root.screenState.proofFailed
+        failedMessage: "Impossible de charger la capture."
+        image: root.screenState.proofImage
+        onCloseRequested: root.screenState.closeProof()
     }
 }

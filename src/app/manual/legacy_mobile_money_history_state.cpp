@@ -1,5 +1,6 @@
 #include "legacy_mobile_money_history_state.h"
 
+#include "admin/admin_document_picture.h"
 #include "admin/admin_labels.h"
 #include "admin/admin_provider.h"
 #include "client/auth/auth_service.h"
@@ -244,21 +245,8 @@ QCoro::Task<void> LegacyMobileMoneyHistoryState::readProof(QString path, quint64
     const AdminViewerKey key = captureKeys();
     QImage image;
     try {
-        QString relative = AuthService(*client_).publicFileUrl(path);
-        QString base = client_->baseUrl();
-        while (base.endsWith(u'/'))
-            base.chop(1);
-        if (!relative.startsWith(base + u'/'))
-            throw std::runtime_error("another origin");
-        relative = relative.mid(base.size());
-        RequestOptions options;
-        options.responseType = ResponseType::Bytes;
-        options.followRedirects = false;
-        options.maxResponseBytes = maxProofBytes;
-        const OrderedJson noQuery;
-        QCoro::Task<HttpResponse> fetching = client_->get(relative, noQuery, options);
-        const HttpResponse response = co_await std::move(fetching);
-        image = FundingProofPreviewState::decode(response.rawBody);
+        QCoro::Task<QImage> reading = AdminDocumentPicture::read(*client_, path, maxProofBytes);
+        image = co_await std::move(reading);
     } catch (...) {
         image = QImage();
     }

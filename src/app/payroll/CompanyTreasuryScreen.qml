@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
 import Zorvane.Deposit
 import Zorvane.BankDesk
 import Zorvane.Payroll
@@ -27,6 +28,17 @@ FocusedFlowScaffold {
     readonly property bool allowed: screenState.allowed
 
     title: "Trésorerie Zorvane"
+    // Opened in the root workspace: its own header, with its back.
+    headerBand: root.screenState.isRoot ? rootBand : null
+    Component {
+        id: rootBand
+        RootHeaderBand {
+            title: root.title
+            actionItems: root.actions
+            handlesBack: root.handlesBack
+            onBackRequested: root.backRequested()
+        }
+    }
     showContextBanners: allowed
     maxWidth: 760
     handlesBack: allowed

@@ -24,6 +24,7 @@ RootDataScreen {
 
     pageHeader: Component {
         ZorvaneSectionTabs {
+            objectName: "sensitive-approvals-tabs"
             values: [0, 1, 2]
             selected: approvals.tab
             labelOf: value => approvals.tabLabels[value]

@@ -25,6 +25,10 @@ ColumnLayout {
         approval: root.record
         onNoteRequested: noteDialog.ask()
         onNotice: text => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
+        onDecisionNotice: (text, tone, key) => {
+            if (!OperationFeedbackScope.show(text, tone, true, key))
+                OperationFeedbackScope.transientMessageRequested(text)
+        }
         onDecided: root.decided()
     }
 

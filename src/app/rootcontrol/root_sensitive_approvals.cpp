@@ -6,6 +6,7 @@
 #include "auth/pin_dialog_state.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service.h"
 #include "deposit/funding_proof_preview_state.h"
@@ -586,6 +587,9 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
             co_return;
         }
     }
+    // The decision's notice and the one the client publishes for its
+    // request share a key: the person reads the outcome once.
+    const QString feedbackKey = QStringLiteral("sensitive-approval|") + approvalId + u'|' + action;
     WriteOutcome outcome;
     if (isKey(approval, u"company_account_fee_policy_change")) {
         try {
@@ -593,8 +597,10 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
                 register_ = std::make_unique<WalletService>(*client(), false);
             if (!register_)
                 throw JsonFormatError(QString());
-            QCoro::Task<void> sending = SensitiveApprovals::decideFinancialAccountApproval(*register_, action, approvalId, actor,
-                                                                                           *note, pin);
+            WalletService &service = *register_;
+            QCoro::Task<void> sending = OperationOutcomes::withOperationFeedbackKey(feedbackKey, [&] {
+                return SensitiveApprovals::decideFinancialAccountApproval(service, action, approvalId, actor, *note, pin);
+            });
             co_await std::move(sending);
             outcome = WriteOutcome::applied(OrderedJson::object(), QString());
         } catch (...) {
@@ -603,7 +609,8 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
                 outcome = WriteOutcome::refused(RootAccountTiersService::failure(std::current_exception()));
         }
     } else {
-        QCoro::Task<WriteOutcome> sending = root->decideSensitiveApproval(action, approvalId, *note, pin);
+        QCoro::Task<WriteOutcome> sending = OperationOutcomes::withOperationFeedbackKey(
+            feedbackKey, [&] { return root->decideSensitiveApproval(action, approvalId, *note, pin); });
         outcome = co_await std::move(sending);
     }
     if (pin)
@@ -618,16 +625,17 @@ QCoro::Task<void> SensitiveApprovalTileState::decide(QString action, std::option
         UnsettledItems::of(*http).record(itemOf(approvalId), action, outcome);
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied:
-        Q_EMIT notice(approving ? SensitiveApprovals::approvedNotice(approval) : QStringLiteral("Demande rejetée."));
+        Q_EMIT decisionNotice(approving ? SensitiveApprovals::approvedNotice(approval) : QStringLiteral("Demande rejetée."),
+                              OperationFeedbackTone::Success, feedbackKey);
         break;
     case WriteOutcome::Kind::Held:
-        Q_EMIT notice(outcome.text());
+        Q_EMIT decisionNotice(outcome.text(), OperationFeedbackTone::Pending, feedbackKey);
         break;
     case WriteOutcome::Kind::NotConfirmed:
-        Q_EMIT notice(outcome.text());
+        Q_EMIT decisionNotice(outcome.text(), OperationFeedbackTone::Warning, feedbackKey);
         break;
     case WriteOutcome::Kind::Refused:
-        Q_EMIT notice(outcome.text());
+        Q_EMIT decisionNotice(outcome.text(), OperationFeedbackTone::Error, feedbackKey);
         finish();
         co_return;
     }

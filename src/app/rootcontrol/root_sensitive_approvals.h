@@ -10,6 +10,7 @@
 
 #include "client/json/ordered_json.h"
 #include "root/root_data_screen_state.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroTask>
 #include <QImage>
@@ -178,6 +179,8 @@ Q_SIGNALS:
     void changed();
     void noteRequested();
     void notice(const QString &text);
+    // What a sent decision did, under the key its request was sent with.
+    void decisionNotice(const QString &text, OperationFeedbackTone::Tone tone, const QString &key);
     // A confirmed decision: the page reloads its approvals.
     void decided();
     void previewChanged();

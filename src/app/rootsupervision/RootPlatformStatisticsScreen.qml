@@ -173,7 +173,7 @@ RootScaffold {
                 }
                 Component {
                     id: tilesBlock
-                    SupervisionTiles { tiles: block.modelData.tiles }
+                    SupervisionTiles { figures: block.modelData.tiles }
                 }
                 Component {
                     id: panelBlock

@@ -9,13 +9,15 @@ import Zorvane.Appearance
 // large bold text, in the admin grid.
 AdminAdaptiveGrid {
     id: grid
-    property var tiles: []
+    // Not named `tiles`: that is the grid's own default property, which the
+    // tiles below go into.
+    property var figures: []
     minTileWidth: 145
     maxColumns: 4
     spacing: 8
     Layout.fillWidth: true
     Repeater {
-        model: grid.tiles
+        model: grid.figures
         delegate: RootPanel {
             required property var modelData
             padding: 12

@@ -142,6 +142,7 @@ AccessState AccessState::of(const AuthProvider &auth)
     state.professionalAgent = auth.isProfessionalAgent();
     state.agentWorkspace = auth.agentWorkspace();
     state.homeRoute = auth.homeRoute();
+    state.userId = auth.userIdText();
     return state;
 }
 

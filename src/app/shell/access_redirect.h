@@ -25,6 +25,8 @@ struct AccessState {
     bool professionalAgent = false;
     QString agentWorkspace;
     QString homeRoute;
+    // The signed-in user's id (empty when signed out).
+    QString userId;
 
     static AccessState of(const AuthProvider &auth);
 };

@@ -435,13 +435,16 @@ QString AppRouter::afterAccessRedirect(const QString &from, const QString &match
         static const QStringList entryPages{QStringLiteral("/"), signInPage, QStringLiteral("/register"),
                                             QStringLiteral("/onboarding"), QStringLiteral("/recover-phone"), lockPage};
         if (!entryPages.contains(matched))
-            lockedLocation_ = from;
+            lockedLocation_ = LockedLocation{from, sessionUser_};
         return to;
     }
     if (matched == lockPage && lockedLocation_) {
         // Unlocked: back on the page the lock covered, through the access
-        // rules again (they decide whether it is still open).
-        return *std::exchange(lockedLocation_, std::nullopt);
+        // rules again (they decide whether it is still open), but only for
+        // the user whose page it was; anyone else starts at his home.
+        const LockedLocation covered = *std::exchange(lockedLocation_, std::nullopt);
+        if (covered.userId == sessionUser_)
+            return covered.location;
     }
     return to;
 }
@@ -452,6 +455,11 @@ std::optional<QString> AppRouter::accessRedirect(const QUrl &url, const QString 
     // back to the splash page like any failure inside it.
     try {
         const AccessState state = access_();
+        sessionUser_ = state.signedIn ? state.userId : QString();
+        // Signed out, wherever it happened (the lock page, a recovery page
+        // that stays open signed out): the covered page is nobody's now.
+        if (!state.signedIn)
+            lockedLocation_.reset();
         const std::optional<QJsonObject> account = activeAccount_();
         return AccessRedirect::redirect(state, url, matched, account, pending_);
     } catch (const std::exception &error) {

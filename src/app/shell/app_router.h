@@ -229,7 +229,13 @@ private:
     quint64 extraSerial_ = 0;
     bool navigating_ = false;
     bool modalCovered_ = false;
-    // The page the lock covered: shown again once unlocked, forgotten at
-    // sign-out.
-    std::optional<QString> lockedLocation_;
+    // The page the lock covered and whose session it was: shown again once
+    // that same user unlocks, forgotten as soon as no one is signed in.
+    struct LockedLocation {
+        QString location;
+        QString userId;
+    };
+    std::optional<LockedLocation> lockedLocation_;
+    // The user of the session the last redirect read.
+    QString sessionUser_;
 };

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
 import Zorvane.Support
 
 // The support tickets: the user's own or, for the operator, the shared
@@ -25,6 +26,17 @@ FocusedFlowScaffold {
     property bool leftForTicket: false
 
     title: screenState.title
+    // Opened in the root workspace: its own header, with its back.
+    headerBand: root.rootMode ? rootBand : null
+    Component {
+        id: rootBand
+        RootHeaderBand {
+            title: root.title
+            actionItems: root.actions
+            handlesBack: root.handlesBack
+            onBackRequested: root.backRequested()
+        }
+    }
     maxWidth: 760
     // Back from a ticket opened from the list: the first page again.
     onCurrentChanged: {

@@ -18,6 +18,9 @@ FeedbackScaffold {
     property Component contextBanners: null
     property real maxWidth: 760
     default property alias flowBody: bodyHolder.data
+    // A workspace's own header in place of the flow's bar (the root
+    // workspace's band for a tool it shares); it shows the page's actions.
+    property Component headerBand: null
     signal backRequested()
 
     // The header's back, for Escape and the system back as well: refused
@@ -32,36 +35,43 @@ FeedbackScaffold {
         return true
     }
 
-    header: ToolBar {
-        objectName: "focused-flow-header"
-        background: Rectangle { color: ZorvaneTheme.palette.appBackground }
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                visible: root.showBack
-                objectName: "focused-flow-back"
-                contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
-                ToolTip.visible: hovered
-                ToolTip.text: "Retour"
-                Accessible.name: "Retour"
-                onClicked: root.requestBack()
-            }
-            Label {
-                textFormat: Text.PlainText
-                text: root.title
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: 18
-                font.bold: true
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-                Layout.leftMargin: root.showBack ? 0 : 12
-            }
-            HeaderThemeToggle {}
-            Row {
+    header: Loader {
+        sourceComponent: root.headerBand !== null ? root.headerBand : flowBar
+    }
+
+    Component {
+        id: flowBar
+        ToolBar {
+            objectName: "focused-flow-header"
+            background: Rectangle { color: ZorvaneTheme.palette.appBackground }
+            RowLayout {
+                anchors.fill: parent
                 spacing: 4
-                data: root.actions
+                ToolButton {
+                    visible: root.showBack
+                    objectName: "focused-flow-back"
+                    contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Retour"
+                    Accessible.name: "Retour"
+                    onClicked: root.requestBack()
+                }
+                Label {
+                    textFormat: Text.PlainText
+                    text: root.title
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                    Layout.leftMargin: root.showBack ? 0 : 12
+                }
+                HeaderThemeToggle {}
+                Row {
+                    spacing: 4
+                    data: root.actions
+                }
             }
         }
     }

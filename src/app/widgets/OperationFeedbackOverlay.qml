@@ -5,9 +5,13 @@ import Zorvane.Widgets
 
 // Draws the page body and, above it, the stack of operation notices just
 // under the page header. Reports to the controller how many notices fit;
-// only the overlay of the current page does.
+// only the overlay of the current page does. The notices never cover the
+// page's tab strips (NoticeClearance) nor the control that has the focus,
+// usually the one that raised them: they hang below the strips, or sit at
+// the bottom while the focused control is where they would hang.
 Item {
     id: root
+    objectName: "operation-feedback-overlay"
     property Item headerLink: null
     property bool followHeader: false
     property real headerExtent: 0
@@ -24,6 +28,80 @@ Item {
         ? controller.visibleNotices.slice(0, Math.min(controller.capacity, capacity)) : []
 
     clip: true
+
+    // The controls the notices keep clear of, and where the stack goes.
+    property var clearances: []
+    property real clearedTop: 0
+    property bool atBottom: false
+    readonly property real hangingTop: root.headerLink
+        ? (root.headerLink.height, root.headerLink.y, root.mapFromItem(root.headerLink, 0, root.headerLink.height).y + 8) : 8
+    function keepClear(item) {
+        if (item && root.clearances.indexOf(item) < 0)
+            root.clearances = root.clearances.concat([item])
+        placement.restart()
+    }
+    function releaseClearance(item) {
+        root.clearances = root.clearances.filter(i => i && i !== item)
+        placement.restart()
+    }
+    // The part of `item` inside this overlay, or null when it shows nothing.
+    function shownRect(item) {
+        if (!item || !item.visible || item.width <= 0 || item.height <= 0 || !item.Window.window)
+            return null
+        const tl = root.mapFromItem(item, 0, 0)
+        const top = Math.max(0, tl.y)
+        const bottom = Math.min(root.height, tl.y + item.height)
+        return bottom > top ? { top: top, bottom: bottom } : null
+    }
+    function holds(item) {
+        for (let p = item ? item.parent : null; p; p = p.parent) {
+            if (p === root)
+                return true
+        }
+        return false
+    }
+    function placeStack() {
+        // A delayed call may run while the page and this overlay go away.
+        if (typeof root === "undefined" || !root || typeof root.shownRect !== "function")
+            return
+        // A control that went away is dropped.
+        const alive = root.clearances.filter(i => i)
+        if (alive.length !== root.clearances.length)
+            root.clearances = alive
+        let top = root.hangingTop
+        for (const item of alive) {
+            const r = root.shownRect(item)
+            // A strip in the upper half pushes the notices below it.
+            if (r && r.top < root.height / 2 && r.bottom + 8 > top)
+                top = r.bottom + 8
+        }
+        root.clearedTop = top
+        const win = root.Window.window
+        const focused = win ? win.activeFocusItem : null
+        let below = false
+        if (focused && root.holds(focused) && focused.height < root.height / 3) {
+            const r = root.shownRect(focused)
+            below = r !== null && r.bottom > top && r.top < top + stack.height
+                && root.height - stack.height - 8 > top + stack.height
+        }
+        root.atBottom = below
+    }
+    // One placement after the changes of a frame; a timer, so that none
+    // runs once this overlay has gone.
+    Timer {
+        id: placement
+        interval: 0
+        onTriggered: root.placeStack()
+    }
+    // Scrolling moves the strips and the focused control: measured again
+    // while notices show.
+    Timer {
+        interval: 100
+        repeat: true
+        running: stack.visible
+        onTriggered: root.placeStack()
+    }
+    onShownNoticesChanged: placement.restart()
 
     // Only the overlay of the current page reports what fits and the
     // platform's accessible-navigation setting.
@@ -51,8 +129,9 @@ Item {
         visible: root.shownNotices.length > 0
         width: Math.min(root.width - 24, 640)
         x: (root.width - width) / 2
-        y: root.headerLink ? (root.headerLink.height, root.headerLink.y, root.mapFromItem(root.headerLink, 0, root.headerLink.height).y + 8) : 8
+        y: root.atBottom ? root.height - height - 8 : Math.max(root.hangingTop, root.clearedTop)
         spacing: 8
+        onHeightChanged: placement.restart()
 
         Repeater {
             model: root.shownNotices

@@ -16,6 +16,9 @@ Rectangle {
     property bool scrolledUnder: false
     signal tabSelected(var value)
 
+    // Notices hang below the strip, never over it.
+    NoticeClearance {}
+
     // Brings a scrolling strip back to its first tab.
     function scrollToStart() { strip.positionViewAtBeginning() }
 

@@ -9,6 +9,8 @@ TabBar {
     id: root
     background: Rectangle {
         color: "transparent"
+        // Notices hang below the tabs, never over them.
+        NoticeClearance {}
         Rectangle {
             anchors.bottom: parent.bottom
             width: parent.width

@@ -8,10 +8,13 @@
 #include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_images.h"
+#include "sandbox_pdf.h"
 #include "sandbox_money.h"
 #include "sandbox_store.h"
 
 #include <QJsonArray>
+#include <QPainter>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -209,6 +212,37 @@ SandboxReply dossiers(SandboxContext &c)
         items.append(item);
     }
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("items"), items}, {QStringLiteral("total"), total}});
+}
+
+// A scanned identity document, drawn: the cover colour tells the kind.
+QByteArray scannedDocument(const QString &kind)
+{
+    QImage image(420, 280, QImage::Format_RGB32);
+    image.fill(QColor(0xf4, 0xf1, 0xe8));
+    QPainter painter(&image);
+    const bool passport = kind == u"passport_scan_path";
+    painter.fillRect(0, 0, 420, 44, passport ? QColor(0x7a, 0x1f, 0x2b) : QColor(0x1f, 0x5f, 0x8b));
+    painter.fillRect(26, 72, 110, 140, QColor(0xc9, 0xc2, 0xb2));
+    for (int line = 0; line < 6; ++line)
+        painter.fillRect(160, 80 + line * 24, 220 - line * 18, 10, QColor(0x8a, 0x86, 0x7c));
+    if (passport)
+        painter.fillRect(26, 236, 368, 22, QColor(0xd8, 0xd2, 0xc4));
+    painter.end();
+    return SandboxImages::png(image);
+}
+
+// GET /uploads/identity/{user}/{file}: the files of the identity dossiers,
+// for the operators who review them; a PDF is sent as the PDF it is.
+SandboxReply identityFile(SandboxContext &c)
+{
+    requireAdmin(c);
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT kind FROM identity_documents WHERE user_id = ? AND file_name = ?"),
+                                 {c.param(u"user"), c.param(u"file")});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Pièce introuvable."), QStringLiteral("document_not_found"));
+    if (c.param(u"file").endsWith(u".pdf"))
+        return SandboxReply::document("application/pdf", SandboxPdf::textDocument({QStringLiteral("Pièce d’identité")}));
+    return SandboxReply::document("image/png", scannedDocument(q.value(0).toString()));
 }
 
 // PUT /v1/admin/kyc/status {user_id, status, reason}
@@ -423,6 +457,7 @@ const SandboxFeatureRegistration registration{[] {
                       {"PUT", "/v1/admin/users/role", changeRole},
                       {"GET", "/v1/admin/kyc", dossiers},
                       {"PUT", "/v1/admin/kyc/status", decideDossier},
+                      {"GET", "/uploads/identity/{user}/{file}", identityFile},
                       {"GET", "/v1/admin/permissions", permissions},
                       {"GET", "/v1/admin/agencies", agencies},
                       {"PUT", "/v1/admin/agencies/status", agencyStatus},

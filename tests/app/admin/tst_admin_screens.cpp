@@ -17,6 +17,8 @@
 #include "shell/access_redirect.h"
 #include "support/scripted_platform_services.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -338,12 +340,33 @@ private Q_SLOTS:
         QCOMPARE(empty.value("statusLabel").toString(), QStringLiteral("En attente"));
         QCOMPARE(empty.value("chips").toStringList().at(2), QStringLiteral("Ville: -"));
 
-        // Documents open by their address, the base path not doubled.
-        page.openDocument(QStringLiteral("/zorvane/api/uploads/identity/g/recto.jpg"));
+        // Documents open by their address, the base path not doubled: a
+        // picture of the service is read and shown here; another origin is
+        // never fetched, and a file that is no picture (a PDF) goes, like
+        // it, to the computer's viewer.
+        QImage scan(12, 8, QImage::Format_RGB32);
+        scan.fill(Qt::darkBlue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && scan.save(&buffer, "PNG"));
+        f.service().on("GET", "/uploads/identity/g/recto.jpg", FakeResponse::raw(200, png, "image/png"));
+        f.service().on("GET", "/uploads/identity/g/passeport.pdf", FakeResponse::raw(200, "%PDF-1.4\n%%EOF\n", "application/pdf"));
+        page.openDocument(QStringLiteral("/zorvane/api/uploads/identity/g/recto.jpg"), QStringLiteral("Recto de la pièce"));
+        QVERIFY(page.documentOpen());
+        QTRY_VERIFY(!page.documentLoading());
+        QVERIFY(page.documentOpen());
+        QCOMPARE(page.documentTitle(), QStringLiteral("Recto de la pièce"));
+        QCOMPARE(page.documentImage().size(), QSize(12, 8));
+        QCOMPARE(f.service().last()->path, QByteArray("/uploads/identity/g/recto.jpg"));
+        page.closeDocument();
+        QVERIFY(!page.documentOpen() && page.documentImage().isNull());
         page.openDocument(QStringLiteral("https://cdn.example.cd/a.jpg"));
-        QCOMPARE(launcher.opened.size(), 2);
-        QCOMPARE(launcher.opened.at(0).toString(), f.service().baseUrl() + QStringLiteral("/uploads/identity/g/recto.jpg"));
-        QCOMPARE(launcher.opened.at(1).toString(), QStringLiteral("https://cdn.example.cd/a.jpg"));
+        QTRY_COMPARE(launcher.opened.size(), 1);
+        page.openDocument(QStringLiteral("/zorvane/api/uploads/identity/g/passeport.pdf"));
+        QTRY_COMPARE(launcher.opened.size(), 2);
+        QVERIFY(!page.documentOpen());
+        QCOMPARE(launcher.opened.at(0).toString(), QStringLiteral("https://cdn.example.cd/a.jpg"));
+        QCOMPARE(launcher.opened.at(1).toString(), f.service().baseUrl() + QStringLiteral("/uploads/identity/g/passeport.pdf"));
 
         // A rejection: a cancelled or blank reason sends nothing.
         page.decide(QStringLiteral("d-2"), QStringLiteral("rejected"));

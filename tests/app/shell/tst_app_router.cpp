@@ -380,6 +380,62 @@ private Q_SLOTS:
         restored.router.refresh();
         QCOMPARE(restored.router.location(), QStringLiteral("/dashboard"));
     }
+    // The page a lock covered belongs to the user who was on it: another
+    // user who unlocks next starts at his own home. Signing out forgets it
+    // wherever it happens, also on a page the redirect does not move (the
+    // PIN recovery) before going straight to the sign-in page.
+    void theCoveredPageIsOnlyGivenBackToItsOwnUser()
+    {
+        const auto as = [](const QString &user, AppRole role, const QString &home) {
+            Session s = Session::signedIn(role, home);
+            s.state.userId = user;
+            return s;
+        };
+        const QString pinPage = QStringLiteral("/settings/security");
+        const Session first = as(QStringLiteral("user-a"), AppRole::individual, QStringLiteral("/dashboard"));
+        const Session other = as(QStringLiteral("user-b"), AppRole::admin, QStringLiteral("/admin"));
+
+        // Covered while signed in; then unlocked by the same user, or by
+        // another session that replaced it under the lock.
+        const QList<std::pair<Session, QString>> unlocking{{first, pinPage}, {other, QStringLiteral("/admin")}};
+        for (const auto &[who, expected] : unlocking) {
+            Fixture f;
+            f.session = first;
+            f.router.go(pinPage);
+            f.session.state.locked = true;
+            f.router.refresh();
+            QCOMPARE(f.router.location(), QStringLiteral("/security"));
+            f.session = who;
+            f.router.refresh();
+            QCOMPARE(f.router.location(), expected);
+        }
+
+        // Signed out from the PIN recovery, the next user signs in.
+        Fixture f;
+        f.session = first;
+        f.router.go(pinPage);
+        f.session.state.locked = true;
+        f.router.refresh();
+        f.router.push(QStringLiteral("/recover-phone?mode=forgot-pin"));
+        f.session = Session::signedOut();
+        f.router.refresh();
+        QVERIFY(f.router.location().startsWith(u"/recover-phone"));
+        f.router.go(QStringLiteral("/login"));
+        QCOMPARE(f.router.location(), QStringLiteral("/login"));
+        for (const Session &next : {other, first}) {
+            f.session = next;
+            f.session.state.locked = true;
+            f.router.refresh();
+            QCOMPARE(f.router.location(), QStringLiteral("/security"));
+            f.session.state.locked = false;
+            f.router.refresh();
+            QCOMPARE(f.router.location(), next.state.homeRoute);
+            f.session = Session::signedOut();
+            f.router.refresh();
+            QCOMPARE(f.router.location(), QStringLiteral("/login"));
+        }
+    }
+
     // Memory is given back once the user has left a top page alone for a
     // moment: not on a pushed page, not while keys or the pointer are in
     // use, and once per arrival on the top page.

@@ -306,6 +306,50 @@ private Q_SLOTS:
         }
     }
 
+    // A notice never covers the page's tab strip: it hangs below it. Nor
+    // the focused control (the one that raised it) where it would hang: it
+    // then sits at the bottom of the page.
+    void noticesKeepClearOfTabsAndTheFocusedControl()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    Column {
+      width: parent.width
+      ZorvaneSectionTabs { objectName: "tabs"; width: parent.width; values: [0, 1, 2]; selected: 0 }
+      Button { objectName: "raiser"; text: "Valider"; focusPolicy: Qt.StrongFocus }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        QQuickItem *tabs = findNamed(root, "tabs");
+        QQuickItem *raiser = findNamed(root, "raiser");
+        QVERIFY(tabs && raiser);
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto stackRect = [&] {
+            QQuickItem *stack = findNamed(harness.window().contentItem(), "operation-feedback-stack");
+            return stack && stack->isVisible() && stack->height() > 0 ? sceneRect(stack) : QRectF();
+        };
+
+        host.controller()->post(QStringLiteral("Demande rejetée."), OperationFeedbackTone::Success, true, QStringLiteral("k-1"));
+        QTRY_VERIFY(!stackRect().isEmpty());
+        QTRY_VERIFY(stackRect().top() >= sceneRect(tabs).bottom());
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-below-tabs")).isEmpty());
+
+        raiser->forceActiveFocus();
+        QTRY_VERIFY(!stackRect().intersects(sceneRect(raiser)));
+        QVERIFY(stackRect().top() > sceneRect(raiser).bottom());
+        QVERIFY(!stackRect().intersects(sceneRect(tabs)));
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-clear-of-focus")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A confirmed result with its receipt stays past the display time of
     // the others, its "Reçu" still offered; a click on the card, late or
     // not, stays on it and never reaches the page beneath (the account

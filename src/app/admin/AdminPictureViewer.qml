@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.Widgets
+import Zorvane.Transfers
+
+// A picture read from the service (a capture, a scanned document), decoded
+// within a bound of pixels, in a viewer of at most 720 × 760 kept 18 from
+// the window's edges, enlarged with the wheel or a pinch.
+Dialog {
+    id: capture
+    // The objects' names start with it (the viewer, its image, close, error).
+    property string namePrefix: "admin-picture"
+    property string heading: ""
+    property string closeTip: "Fermer"
+    property bool shown: false
+    property bool loading: false
+    property bool failed: false
+    property string failedTitle: "Image indisponible"
+    property string failedMessage: ""
+    property var image
+    signal closeRequested()
+
+    objectName: namePrefix + "-viewer"
+    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+    Material.background: ZorvaneTheme.palette.surface
+    PopupFollower { popup: capture; shown: capture.shown }
+    onClosed: capture.closeRequested()
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    enter: Transition {}
+    exit: Transition {}
+    width: parent ? Math.min(720, parent.width - 36) : 720
+    height: parent ? Math.min(760, parent.height - 36) : 760
+    padding: 16
+    background: Rectangle {
+        radius: 16
+        color: ZorvaneTheme.palette.appBackground
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
+    }
+    contentItem: ColumnLayout {
+        spacing: 12
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                text: capture.heading
+                textFormat: Text.PlainText
+                font.pixelSize: 18
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            ZorvaneIconButton {
+                objectName: capture.namePrefix + "-close"
+                iconName: "close"
+                toolTipText: capture.closeTip
+                onClicked: capture.closeRequested()
+            }
+        }
+        BusyIndicator {
+            visible: capture.loading
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Flickable {
+            id: viewport
+            clip: true
+            visible: !capture.loading && !capture.failed
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: width * zoom
+            contentHeight: height * zoom
+            property real zoom: 1
+            ZorvaneMemoryImage {
+                objectName: capture.namePrefix + "-image"
+                width: viewport.contentWidth
+                height: viewport.contentHeight
+                crop: false
+                image: capture.image
+                Accessible.role: Accessible.Graphic
+                Accessible.name: capture.heading
+            }
+            WheelHandler {
+                onWheel: (event) => viewport.zoom = Math.max(1, Math.min(5, viewport.zoom * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)))
+            }
+            PinchHandler {
+                target: null
+                onActiveScaleChanged: viewport.zoom = Math.max(1, Math.min(5, activeScale))
+            }
+        }
+        OperationStatusBanner {
+            objectName: capture.namePrefix + "-error"
+            visible: capture.failed
+            title: capture.failedTitle
+            message: capture.failedMessage
+            tone: OperationFeedbackTone.Error
+            Layout.fillWidth: true
+        }
+    }
+}
