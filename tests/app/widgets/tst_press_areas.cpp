@@ -1,8 +1,8 @@
 // Every action a mouse can take, the keyboard takes too, and a screen reader
 // is told of it: the QML sources make no item a button by hand (a MouseArea
-// or a TapHandler acting on a press, an item told a button) outside the
-// shared controls of the widgets module. The few that stay are listed here
-// with why.
+// or a TapHandler acting on a press, an item told a button); the shared
+// controls of the widgets module are the buttons, and hold none either. The
+// few that stay are listed here with why.
 
 #include "support/allow_list.h"
 #include "support/qml_press_areas.h"
@@ -27,6 +27,8 @@ const Allowed allowed[] = {
      "a tap dismisses the notice early; it goes by itself and is read out as an alert"},
     {"rootfinance/RootBankBranchesDialog.qml", "MouseArea", "onClicked",
      "a click anywhere on a branch's row edits it, as its own edit button (a Tab stop) does"},
+    {"widgets/ZorvaneSecretText.qml", "TapHandler", "onTapped",
+     "a click gives the secret text the focus Tab gives it, so that Ctrl+C copies it"},
 };
 
 QString keyOf(const PressArea &use)
@@ -93,8 +95,7 @@ private Q_SLOTS:
             listed.insert(QStringLiteral("%1 %2 %3").arg(QLatin1String(a.file), QLatin1String(a.type),
                                                          QLatin1String(a.what)));
         QList<AllowListFinding> uses;
-        const QStringList shared{QStringLiteral("widgets")};
-        for (const PressArea &use : QmlPressAreas::under(QStringLiteral(ZORVANE_SOURCE_DIR "/src/app"), shared))
+        for (const PressArea &use : QmlPressAreas::under(QStringLiteral(ZORVANE_SOURCE_DIR "/src/app")))
             uses.append({keyOf(use), QStringLiteral("%1:%2 %3 %4").arg(use.file).arg(use.line).arg(use.type, use.what)});
         const AllowListDifference difference = compareWithAllowList(uses, listed);
         QVERIFY2(difference.unlisted.isEmpty(),
