@@ -398,7 +398,7 @@ class TestClickEverything : public QObject
     // What the keyboard and a screen reader need of a screen just opened:
     // the focus on one of its controls (a Tab stop or a field), and a name
     // on every button a screen reader is told of.
-    void checkKeyboardAndReader(const QString &pattern, const QString &where)
+    void checkKeyboardAndReader(const QString &where)
     {
         // A page behind a permission check, or whose controls come with its
         // data, takes the focus once they are there.
@@ -409,7 +409,7 @@ class TestClickEverything : public QObject
         };
         const bool control = QTest::qWaitFor(focusedControl, 4000);
         const QQuickItem *focused = app_.window->activeFocusItem();
-        if (!control && !unfocusedScreens().contains(pattern))
+        if (!control)
             failures_.append(where + QStringLiteral(": nothing is focused once the screen opens (the focus is on ")
                              + (focused ? QString::fromLatin1(focused->metaObject()->className()) + u' ' + focused->objectName()
                                         : QStringLiteral("nothing"))
@@ -428,28 +428,9 @@ class TestClickEverything : public QObject
                                + item->objectName());
         }
         unnamed.removeDuplicates();
-        if (!unnamed.isEmpty() && !unnamedButtonScreens().contains(pattern))
+        if (!unnamed.isEmpty())
             failures_.append(where + QStringLiteral(": buttons without a name for a screen reader: ")
                              + unnamed.join(QStringLiteral(", ")));
-    }
-
-    // The screens still opened with nothing focused (their controls come
-    // only once the admin's lists are there, after the check): to be emptied.
-    static const QSet<QString> &unfocusedScreens()
-    {
-        static const QSet<QString> screens{QStringLiteral("/admin/users"), QStringLiteral("/admin/users/downgrade-requests"),
-                                           QStringLiteral("/admin/billing")};
-        return screens;
-    }
-
-    // The screens that still show a button without a name, to be emptied:
-    // the savings goals' cards (a module's own card, no text of its own) and
-    // the admin operations' folding rows (their texts come after the row is
-    // built).
-    static const QSet<QString> &unnamedButtonScreens()
-    {
-        static const QSet<QString> screens{QStringLiteral("/savings"), QStringLiteral("/admin/transactions")};
-        return screens;
     }
 
     void checkScreen(const QString &where, const QStringList &texts, const QStringList &system = {})
@@ -539,7 +520,7 @@ class TestClickEverything : public QObject
         QList<QQuickItem *> pressables;
         collectVisible(app_.window->contentItem(), texts, pressables, &hints);
         checkScreen(where, texts, hints);
-        checkKeyboardAndReader(pattern, where);
+        checkKeyboardAndReader(where);
 
         QSet<QString> pressed;
         int rowsPressed = 0;

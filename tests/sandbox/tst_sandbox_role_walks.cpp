@@ -22,7 +22,6 @@
 #include "shell/route_table.h"
 #include "widgets/main_navigation_shell_state.h"
 
-#include <QMetaMethod>
 #include <QtTest>
 
 namespace role_walks {
@@ -95,35 +94,32 @@ void collectByPrefix(QQuickItem *item, const QString &prefix, QList<QQuickItem *
         collectByPrefix(child, prefix, out);
 }
 
-QQuickItem *mouseAreaIn(QQuickItem *item)
+// The button a card or tile holds that opens it (a ZorvaneTile over or
+// beneath its texts).
+QQuickItem *buttonIn(QQuickItem *item)
 {
-    if (item->inherits("QQuickMouseArea"))
-        return item;
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children) {
-        if (QQuickItem *found = mouseAreaIn(child))
+        if (child->isVisible() && child->inherits("QQuickAbstractButton"))
+            return child;
+    }
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = buttonIn(child))
             return found;
     }
     return nullptr;
 }
 
 // Presses `item` as its own handler does on a click: a button's clicked()
-// or a menu entry's triggered(), else the click of the tile's mouse area.
+// or a menu entry's triggered(), else the click of the card's own button.
 bool press(QQuickItem *item)
 {
     if (item->metaObject()->indexOfSignal("clicked()") >= 0)
         return QMetaObject::invokeMethod(item, "clicked");
     if (item->metaObject()->indexOfSignal("triggered()") >= 0)
         return QMetaObject::invokeMethod(item, "triggered");
-    QQuickItem *area = mouseAreaIn(item);
-    if (!area)
-        return false;
-    const int index = area->metaObject()->indexOfSignal("clicked(QQuickMouseEvent*)");
-    if (index < 0)
-        return false;
-    void *event = nullptr;
-    const QMetaMethod clicked = area->metaObject()->method(index);
-    return clicked.invoke(area, Qt::DirectConnection, QGenericArgument("QQuickMouseEvent*", &event));
+    QQuickItem *button = buttonIn(item);
+    return button && QMetaObject::invokeMethod(button, "clicked");
 }
 
 bool anyPopupOpen(QQuickItem *item)

@@ -98,6 +98,8 @@ Item {
                     ZorvaneItemDelegate {
                         width: parent.width
                         padding: 4
+                        text: "Synthèse des opérations"
+                        Accessible.description: summaryPanel.open ? "Développé" : "Réduit"
                         onClicked: summaryPanel.open = !summaryPanel.open
                         contentItem: RowLayout {
                             ColumnLayout {

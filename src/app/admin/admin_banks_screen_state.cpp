@@ -67,17 +67,19 @@ AdminBanksScreenState::~AdminBanksScreenState()
     staff_->dispose();
 }
 
+// In sentence case, as every role is shown: a chip in capitals is spelt out
+// letter by letter by a screen reader.
 QString AdminBanksScreenState::roleLabel(const QString &role)
 {
     if (role.isEmpty() || role == u"teller")
-        return QStringLiteral("CAISSIER");
+        return QStringLiteral("Caissier");
     if (role == u"supervisor")
-        return QStringLiteral("SUPERVISEUR");
+        return QStringLiteral("Superviseur");
     if (role == u"manager")
-        return QStringLiteral("MANAGER");
+        return QStringLiteral("Manager");
     if (role == u"auditor")
-        return QStringLiteral("AUDITEUR");
-    return role.toUpper();
+        return QStringLiteral("Auditeur");
+    return DisplayLabels::role(role);
 }
 
 AdminPageController *AdminBanksScreenState::currentList() const

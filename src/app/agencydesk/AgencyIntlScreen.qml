@@ -166,8 +166,6 @@ ZorvaneSliverScaffold {
             border.color: ZorvaneTheme.palette.border
             implicitHeight: scanRow.implicitHeight + 28
             Layout.fillWidth: true
-            Accessible.role: Accessible.Button
-            Accessible.name: "Scanner le QR expéditeur"
             RowLayout {
                 id: scanRow
                 x: 14
@@ -182,7 +180,13 @@ ZorvaneSliverScaffold {
                     Label { text: "Appuyez pour scanner"; color: ZorvaneTheme.palette.textSecondary }
                 }
             }
-            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; enabled: !intl.busy; onClicked: root.openScanner() }
+            ZorvaneTile {
+                anchors.fill: parent
+                radius: parent.radius
+                enabled: !intl.busy
+                text: "Scanner le QR expéditeur"
+                onClicked: root.openScanner()
+            }
         }
         SectionTitle { visible: intl.hasSender; text: "Expéditeur identifié" }
         ZorvaneQrIdentityCard {

@@ -14,10 +14,8 @@ Rectangle {
 
     width: 96
     radius: 14
-    color: Qt.rgba(1, 1, 1, area.containsMouse ? 0.24 : 0.16)
+    color: Qt.rgba(1, 1, 1, area.hovered ? 0.24 : 0.16)
     implicitHeight: column.implicitHeight + 20
-    Accessible.role: Accessible.Button
-    Accessible.name: label
 
     ColumnLayout {
         id: column
@@ -37,11 +35,11 @@ Rectangle {
             Layout.fillWidth: true
         }
     }
-    MouseArea {
+    ZorvaneTile {
         id: area
         anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: root.label
         onClicked: root.tapped()
     }
 }

@@ -20,8 +20,6 @@ Rectangle {
     border.width: 1
     border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.15)
     implicitHeight: Math.max(112, column.implicitHeight + 24)
-    Accessible.role: Accessible.Button
-    Accessible.name: label
 
     ColumnLayout {
         id: column
@@ -41,9 +39,10 @@ Rectangle {
             Layout.fillWidth: true
         }
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: root.label
         onClicked: root.tapped()
     }
 }

@@ -19,8 +19,6 @@ Rectangle {
     implicitWidth: text.implicitWidth + 24
     Layout.fillWidth: true
     Layout.preferredWidth: 1
-    Accessible.role: Accessible.PageTab
-    Accessible.name: label
 
     Label {
         id: text
@@ -30,9 +28,13 @@ Rectangle {
         font.bold: true
         color: root.selected ? "white" : ZorvaneTheme.palette.secondary400
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: root.label
+        Accessible.role: Accessible.PageTab
+        Accessible.checkable: true
+        Accessible.checked: root.selected
         onClicked: root.tapped()
     }
 }

@@ -87,11 +87,10 @@ Rectangle {
             color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
         }
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: (root.transfer.title || "") + " " + (root.transfer.amount || "")
         onClicked: root.opened()
     }
-    Accessible.role: Accessible.Button
-    Accessible.name: (transfer.title || "") + " " + (transfer.amount || "")
 }

@@ -102,13 +102,15 @@ Dialog {
                         color: cell.modelData.edge ? ZorvaneTheme.palette.onBrand
                              : cell.modelData.inMonth ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
                     }
-                    MouseArea {
+                    ZorvaneTile {
                         anchors.fill: parent
+                        radius: cell.radius
                         enabled: cell.modelData.selectable
+                        text: cell.modelData.date
+                        Accessible.checkable: true
+                        Accessible.checked: cell.modelData.edge === true
                         onClicked: root.pickerState.chooseText(cell.modelData.date)
                     }
-                    Accessible.role: Accessible.Button
-                    Accessible.name: cell.modelData.date
                 }
             }
         }

@@ -33,9 +33,6 @@ ColumnLayout {
                 border.width: 1
                 border.color: selected ? ZorvaneTheme.palette.accent : ZorvaneTheme.palette.border
                 Behavior on color { ColorAnimation { duration: 200 } }
-                Accessible.role: Accessible.Button
-                Accessible.name: modelData.label
-                Accessible.checked: selected
                 Column {
                     id: tileColumn
                     y: 8
@@ -58,9 +55,13 @@ ColumnLayout {
                         color: tile.selected ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.textPrimary
                     }
                 }
-                MouseArea {
+                ZorvaneTile {
                     anchors.fill: parent
+                    radius: tile.radius
                     enabled: root.editor.enabled
+                    text: tile.modelData.label
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.checked: tile.selected
                     onClicked: root.editor.chooseLayout(tile.modelData.word)
                 }
             }

@@ -339,6 +339,9 @@ Item {
                 text: panel.cancelLabel
                 enabled: !panel.busy
                 onClicked: panel.cancelPressed()
+                // Return and Enter press it as Space does.
+                Keys.onReturnPressed: panel.cancelPressed()
+                Keys.onEnterPressed: panel.cancelPressed()
                 contentItem: Text {
                     textFormat: Text.PlainText
                     text: parent.text
@@ -358,7 +361,10 @@ Item {
         }
     }
 
-    component KeypadButton: Item {
+    // A key for the pointer and for a screen reader's "Press"; no Tab stop
+    // (the keyboard types the digits itself), and a press leaves the focus
+    // where the keys are read.
+    component KeypadButton: AbstractButton {
         id: key
         property int size: 64
         property string label
@@ -369,6 +375,8 @@ Item {
 
         width: size + 12
         height: size + 12
+        focusPolicy: Qt.NoFocus
+        onClicked: key.tapped()
         Accessible.role: Accessible.Button
         Accessible.name: semanticLabel.length > 0 ? semanticLabel : label
 
@@ -398,10 +406,6 @@ Item {
                        : panel.colors.textPrimary
             }
 
-            TapHandler {
-                enabled: key.enabled
-                onTapped: key.tapped()
-            }
         }
     }
 }

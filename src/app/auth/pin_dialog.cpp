@@ -37,6 +37,34 @@ QQmlEngine *engineOf(QObject *context, QQuickWindow *window)
     return nullptr;
 }
 
+// A control the keys can reach: a Tab stop or a field.
+bool isControl(const QQuickItem *item)
+{
+    return item && item->isVisible() && item->isEnabled()
+        && (item->activeFocusOnTab() || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+}
+
+// Once the dialog is closed, the focus goes back to what opened it (Qt
+// leaves it on the window, where the keys reach nothing and a screen reader
+// reads nothing). When that control is gone (a sheet it sat in has closed),
+// a control that took the focus meanwhile keeps it; else the first control
+// of the window, in the order Tab follows.
+void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
+{
+    if (!window)
+        return;
+    if (isControl(opener) && opener->window() == window) {
+        opener->forceActiveFocus(Qt::PopupFocusReason);
+        return;
+    }
+    if (isControl(window->activeFocusItem()))
+        return;
+    QQuickItem *start = window->contentItem();
+    QQuickItem *next = start ? start->nextItemInFocusChain(true) : nullptr;
+    if (next && next != start && isControl(next))
+        next->forceActiveFocus(Qt::PopupFocusReason);
+}
+
 } // namespace
 
 QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, PinValidator validator, QString title,
@@ -49,6 +77,8 @@ QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, 
         co_return std::nullopt;
     }
 
+    const QPointer<QQuickWindow> shownIn = window;
+    const QPointer<QQuickItem> opener = window->activeFocusItem();
     QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Auth/PinDialog.qml")));
     if (!component.isReady()) {
         qDebug() << "[PinDialog] Dialog unavailable:" << component.errorString();
@@ -89,6 +119,7 @@ QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, 
         result = state->takeResult();
     if (dialog)
         dialog->deleteLater();
+    giveFocusBack(shownIn, opener);
     co_return result;
 }
 

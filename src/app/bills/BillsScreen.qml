@@ -116,8 +116,6 @@ ZorvaneSliverScaffold {
                     objectName: "biller-card-" + index
                     Layout.fillWidth: true
                     Layout.preferredWidth: (grid.width - grid.columnSpacing) / 2
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.label
                     RowLayout {
                         spacing: 12
                         width: parent.width
@@ -151,7 +149,12 @@ ZorvaneSliverScaffold {
                             }
                         }
                     }
-                    TapHandler { onTapped: root.screenState.openBiller(card.index) }
+                    ZorvaneTile {
+                        anchors.fill: parent
+                        radius: card.radius
+                        text: card.modelData.label
+                        onClicked: root.screenState.openBiller(card.index)
+                    }
                 }
             }
         }

@@ -6,20 +6,12 @@ import Zorvane.Widgets
 
 // One pot of the list: title, collected amount, goal and its bar, status
 // and participations, closing time, and the refund line.
-Rectangle {
+ZorvanePressableCard {
     id: root
     property var card: ({})
-    property bool tappable: true
-    signal tapped()
 
-    radius: 16
-    color: ZorvaneTheme.palette.surface
-    border.color: ZorvaneTheme.palette.border
     implicitHeight: column.implicitHeight + 28
-    Accessible.role: Accessible.Button
-    Accessible.name: root.card.title || ""
-
-    TapHandler { enabled: root.tappable; onTapped: root.tapped() }
+    title: root.card.title || ""
 
     ColumnLayout {
         id: column

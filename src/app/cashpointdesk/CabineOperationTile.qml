@@ -75,11 +75,10 @@ Rectangle {
             color: root.operation.incoming ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
         }
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: (root.operation.title || "") + " " + (root.operation.amount || "")
         onClicked: root.opened()
     }
-    Accessible.role: Accessible.Button
-    Accessible.name: (operation.title || "") + " " + (operation.amount || "")
 }

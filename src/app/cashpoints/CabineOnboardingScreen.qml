@@ -134,7 +134,12 @@ ZorvaneSliverScaffold {
                         border.color: ZorvaneTheme.palette.border
                         implicitHeight: tileRow.implicitHeight + 24
                         Layout.fillWidth: true
-                        TapHandler { onTapped: root.screenState.openDashboard(tile.modelData.agencyId) }
+                        ZorvaneTile {
+                            anchors.fill: parent
+                            radius: tile.radius
+                            text: tile.modelData.name || ""
+                            onClicked: root.screenState.openDashboard(tile.modelData.agencyId)
+                        }
                         RowLayout {
                             id: tileRow
                             x: 12

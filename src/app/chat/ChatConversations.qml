@@ -94,7 +94,7 @@ Item {
                         }
                         ChatBadge { text: modelData.badge }
                     }
-                    TapHandler { onTapped: root.screenState.select(index) }
+                    ConversationPress { conversation: modelData; onClicked: root.screenState.select(index) }
                 }
             }
             ColumnLayout {
@@ -153,7 +153,12 @@ Item {
                     ZorvaneIcon { name: "qr_code_scanner"; size: 28; color: "white"; anchors.horizontalCenter: parent.horizontalCenter }
                     Label { text: "Scanner"; color: "white"; font.bold: true; anchors.horizontalCenter: parent.horizontalCenter }
                 }
-                TapHandler { onTapped: root.scanRequested() }
+                ZorvaneTile {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    text: "Scanner un QR"
+                    onClicked: root.scanRequested()
+                }
             }
         }
         delegate: Rectangle {
@@ -191,7 +196,17 @@ Item {
                     color: modelData.selected ? "white" : ZorvaneTheme.palette.textPrimary
                 }
             }
-            TapHandler { onTapped: root.screenState.select(index) }
+            ConversationPress { conversation: modelData; onClicked: root.screenState.select(index) }
         }
+    }
+
+    // A conversation of the list or the strip: the Tab stop that opens it,
+    // named by the person.
+    component ConversationPress: ZorvaneTile {
+        property var conversation: ({})
+        anchors.fill: parent
+        radius: parent ? parent.radius : 0
+        text: conversation.name || ""
+        Accessible.description: conversation.selected ? "Conversation ouverte" : ""
     }
 }

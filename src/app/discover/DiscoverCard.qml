@@ -15,11 +15,9 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 24
     radius: 12
-    color: mouse.containsMouse && root.tappable ? ZorvaneTheme.palette.surfaceAlt : ZorvaneTheme.palette.surface
+    color: press.hovered && root.tappable ? ZorvaneTheme.palette.surfaceAlt : ZorvaneTheme.palette.surface
     border.color: ZorvaneTheme.palette.border
     border.width: 1
-    Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: root.card.title || ""
 
     RowLayout {
         id: row
@@ -86,12 +84,12 @@ Rectangle {
         }
     }
 
-    MouseArea {
-        id: mouse
+    ZorvaneTile {
+        id: press
         anchors.fill: parent
-        enabled: root.tappable
-        hoverEnabled: root.tappable
-        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        visible: root.tappable
+        radius: root.radius
+        text: root.card.title || ""
         onClicked: root.tapped()
     }
 }

@@ -6,20 +6,12 @@ import Zorvane.Widgets
 
 // One shared expense: title, declared advance, creator and his account,
 // status, and the paid and pending shares when the service gives them.
-Rectangle {
+ZorvanePressableCard {
     id: root
     property var card: ({})
-    property bool tappable: true
-    signal tapped()
 
-    radius: 16
-    color: ZorvaneTheme.palette.surface
-    border.color: ZorvaneTheme.palette.border
     implicitHeight: column.implicitHeight + 28
-    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: root.card.title || ""
-
-    TapHandler { enabled: root.tappable; onTapped: root.tapped() }
+    title: root.card.title || ""
 
     ColumnLayout {
         id: column

@@ -6,20 +6,13 @@ import Zorvane.Widgets
 
 // One household: its name, owner, currency, the owner's fixed account and
 // the user's role; tappable on the households page.
-Rectangle {
+ZorvanePressableCard {
     id: root
     property var card: ({})
-    property bool tappable: false
-    signal tapped()
+    tappable: false
 
-    radius: 16
-    color: ZorvaneTheme.palette.surface
-    border.color: ZorvaneTheme.palette.border
     implicitHeight: column.implicitHeight + 28
-    Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: root.card.title || ""
-
-    TapHandler { enabled: root.tappable; onTapped: root.tapped() }
+    title: root.card.title || ""
 
     ColumnLayout {
         id: column

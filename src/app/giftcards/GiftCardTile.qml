@@ -6,15 +6,12 @@ import Zorvane.Widgets
 
 // A gift card: its merchant, product, beneficiary, amounts and status,
 // then the donor's message; a tap runs `tapped` when `tappable`.
-Rectangle {
+ZorvanePressableCard {
     id: root
     property var card: ({})
-    property bool tappable: false
-    signal tapped()
+    tappable: false
+    title: root.card.title || ""
 
-    radius: 16
-    color: ZorvaneTheme.palette.surface
-    border.color: ZorvaneTheme.palette.border
     implicitHeight: column.implicitHeight + 28
 
     ColumnLayout {
@@ -53,11 +50,5 @@ Rectangle {
             Layout.fillWidth: true
             Layout.topMargin: 4
         }
-    }
-    MouseArea {
-        anchors.fill: parent
-        enabled: root.tappable
-        cursorShape: root.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor
-        onClicked: root.tapped()
     }
 }

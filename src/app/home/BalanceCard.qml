@@ -93,13 +93,14 @@ Rectangle {
                                 font.weight: Font.Bold
                                 color: parent.selected ? ZorvaneTheme.palette.primary : Qt.rgba(1, 1, 1, 0.7)
                             }
-                            MouseArea {
+                            ZorvaneTile {
                                 anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
+                                radius: parent.radius
+                                text: parent.modelData
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.checked: parent.selected
                                 onClicked: root.currencyChanged(parent.modelData)
                             }
-                            Accessible.role: Accessible.PageTab
-                            Accessible.name: modelData
                         }
                     }
                 }

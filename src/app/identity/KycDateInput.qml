@@ -18,11 +18,15 @@ Item {
         label: root.label
         text: root.text
         readOnly: true
+        activeFocusOnTab: false
         iconName: "calendar_today"
     }
-    MouseArea {
+    // The field shows the date; this tile is what the keys and a screen
+    // reader reach: Return, Enter or Space opens the picker.
+    ZorvaneTile {
+        objectName: "kyc-date-open"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        text: root.label + (root.text.length > 0 ? " : " + root.text : "")
         onClicked: root.pick()
     }
 }

@@ -19,9 +19,6 @@ Rectangle {
     border.color: isChosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
     implicitHeight: row.implicitHeight + 24
     implicitWidth: 320
-    Accessible.role: Accessible.RadioButton
-    Accessible.name: option.label
-    Accessible.checked: isChosen
 
     RowLayout {
         id: row
@@ -43,9 +40,12 @@ Rectangle {
             color: root.isChosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.icon
         }
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: root.option.label || ""
+        Accessible.role: Accessible.RadioButton
+        Accessible.checked: root.isChosen
         onClicked: root.selected(root.option.key)
     }
 }

@@ -35,8 +35,6 @@ ColumnLayout {
         color: ZorvaneTheme.palette.surfaceAlt
         border.color: ZorvaneTheme.palette.border
         clip: true
-        Accessible.role: Accessible.Button
-        Accessible.name: root.slot.filled ? root.slot.fileName : root.slot.emptyText
 
         ColumnLayout {
             visible: !root.slot.filled
@@ -74,9 +72,11 @@ ColumnLayout {
             color: ZorvaneTheme.palette.success
             ZorvaneIcon { anchors.centerIn: parent; name: "check"; size: 20; color: "white" }
         }
-        MouseArea {
+        ZorvaneTile {
+            objectName: "kyc-picture-open-" + root.slot.key
             anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+            radius: parent.radius
+            text: root.slot.title + " : " + (root.slot.filled ? root.slot.fileName : root.slot.emptyText)
             onClicked: root.pick()
         }
     }

@@ -66,8 +66,6 @@ ZorvaneSliverScaffold {
                                               ZorvaneTheme.palette.primary.b, 0.16)
                                     : ZorvaneTheme.palette.surface
                     border.color: selected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.label
                     Row {
                         id: chipRow
                         anchors.centerIn: parent
@@ -86,9 +84,12 @@ ZorvaneSliverScaffold {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    MouseArea {
+                    ZorvaneTile {
                         anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
+                        radius: parent.radius
+                        text: modelData.label
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.checked: parent.selected
                         onClicked: root.screenState.chooseType(modelData.value)
                     }
                 }

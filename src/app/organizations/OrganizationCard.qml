@@ -13,8 +13,6 @@ OperationSectionCard {
     objectName: "organization-card-" + (row.organizationId || "")
     opacity: 0
     transform: Translate { id: slide; x: -24 }
-    Accessible.role: Accessible.Button
-    Accessible.name: row.name || ""
 
     SequentialAnimation {
         running: true
@@ -73,9 +71,10 @@ OperationSectionCard {
         OrganizationChip { label: root.row.statusLabel || ""; role: root.row.statusRole || "secondary400" }
         ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: root.row.name || ""
         onClicked: root.opened()
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A short word in a rounded pill of its palette colour (a status, a filter).
 Rectangle {
@@ -19,8 +20,6 @@ Rectangle {
                     : Qt.rgba(tone.r, tone.g, tone.b, 0.12)
     border.width: tappable ? 1 : 0
     border.color: selected ? tone : ZorvaneTheme.palette.border
-    Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: label
     Label {
         id: chipText
         anchors.centerIn: parent
@@ -30,10 +29,13 @@ Rectangle {
         font.weight: root.selected || !root.tappable ? Font.Bold : Font.Normal
         color: root.tappable && !root.selected ? ZorvaneTheme.palette.textPrimary : root.tone
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        enabled: root.tappable
-        cursorShape: Qt.PointingHandCursor
+        visible: root.tappable
+        radius: root.radius
+        text: root.label
+        Accessible.role: Accessible.CheckBox
+        Accessible.checked: root.selected
         onClicked: root.tapped()
     }
 }

@@ -76,9 +76,10 @@ ColumnLayout {
             }
             ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
         }
-        MouseArea {
+        ZorvaneTile {
             anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
+            radius: 12
+            text: root.title.length > 0 ? root.title : root.label
             onClicked: root.openScanner()
         }
     }

@@ -113,8 +113,6 @@ ZorvaneSliverScaffold {
                             radius: 14
                             color: ZorvaneTheme.palette.surface
                             border.color: ZorvaneTheme.palette.border
-                            Accessible.role: Accessible.Button
-                            Accessible.name: modelData.title
                             Column {
                                 anchors.fill: parent
                                 anchors.margins: 12
@@ -142,9 +140,10 @@ ZorvaneSliverScaffold {
                                     elide: Text.ElideRight
                                 }
                             }
-                            MouseArea {
+                            ZorvaneTile {
                                 anchors.fill: parent
-                                cursorShape: Qt.PointingHandCursor
+                                radius: parent.radius
+                                text: modelData.title
                                 onClicked: {
                                     if (modelData.route.indexOf("/organizations/create") === 0)
                                         WidgetNavigator.go(modelData.route)

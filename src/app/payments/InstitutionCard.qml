@@ -37,9 +37,10 @@ Rectangle {
         }
         ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textSecondary }
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: root.name
         onClicked: root.tapped()
     }
 }

@@ -85,21 +85,16 @@ Dialog {
             year: root.year
             locale: Qt.locale("fr_FR")
             Layout.fillWidth: true
-            delegate: Label {
+            delegate: ZorvaneDayCell {
                 required property var model
-                textFormat: Text.PlainText
-                text: model.day
-                opacity: model.month === grid.month ? 1 : 0.35
-                color: model.today ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
-                font.bold: model.today
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.Button
-                TapHandler {
-                    onTapped: {
-                        root.chosen(parent.model.year, parent.model.month + 1, parent.model.day)
-                        root.close()
-                    }
+                year: model.year
+                month: model.month
+                dayOfMonth: model.day
+                faint: model.month !== grid.month
+                marked: model.today
+                onClicked: {
+                    root.chosen(year, month + 1, dayOfMonth)
+                    root.close()
                 }
             }
         }

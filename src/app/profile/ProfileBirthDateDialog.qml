@@ -110,31 +110,19 @@ Dialog {
             year: root.year
             locale: Qt.locale("fr_FR")
             Layout.fillWidth: true
-            delegate: Rectangle {
+            delegate: ZorvaneDayCell {
                 required property var model
-                readonly property bool picked: model.year === root.pickedYear && model.month + 1 === root.pickedMonth
-                                               && model.day === root.pickedDay
-                readonly property bool open: root.allowed(model.year, model.month + 1, model.day)
-                implicitWidth: 36
-                implicitHeight: 32
-                radius: 16
-                color: picked ? ZorvaneTheme.palette.primary : "transparent"
-                Label {
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    text: parent.model.day
-                    opacity: !parent.open ? 0.25 : (parent.model.month === grid.month ? 1 : 0.45)
-                    color: parent.picked ? ZorvaneTheme.palette.onBrand : ZorvaneTheme.palette.textPrimary
-                    font.bold: parent.picked
-                }
-                Accessible.role: Accessible.Button
-                TapHandler {
-                    enabled: parent.open
-                    onTapped: {
-                        root.pickedYear = parent.model.year
-                        root.pickedMonth = parent.model.month + 1
-                        root.pickedDay = parent.model.day
-                    }
+                year: model.year
+                month: model.month
+                dayOfMonth: model.day
+                chosen: model.year === root.pickedYear && model.month + 1 === root.pickedMonth
+                        && model.day === root.pickedDay
+                enabled: root.allowed(model.year, model.month + 1, model.day)
+                faint: model.month !== grid.month
+                onClicked: {
+                    root.pickedYear = year
+                    root.pickedMonth = month + 1
+                    root.pickedDay = dayOfMonth
                 }
             }
         }

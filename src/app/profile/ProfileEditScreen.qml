@@ -143,11 +143,18 @@ FocusedFlowScaffold {
                                     text: root.screenState.draft["date_of_birth"] || ""
                                     errorText: root.screenState.errors["date_of_birth"] || ""
                                     readOnly: true
+                                    activeFocusOnTab: false
                                     enabled: !root.screenState.saving
                                     Layout.fillWidth: true
-                                    TapHandler { onTapped: root.screenState.pickBirthDate() }
-                                    Keys.onReturnPressed: root.screenState.pickBirthDate()
-                                    Keys.onSpacePressed: root.screenState.pickBirthDate()
+                                    // What the keys and a screen reader reach:
+                                    // Return, Enter or Space opens the calendar.
+                                    ZorvaneTile {
+                                        objectName: "profile-field-date_of_birth-open"
+                                        anchors.fill: parent
+                                        radius: 12
+                                        text: "Date de naissance" + (birthField.text.length > 0 ? " : " + birthField.text : "")
+                                        onClicked: root.screenState.pickBirthDate()
+                                    }
                                 }
                                 ToolButton {
                                     objectName: "profile-field-date_of_birth-clear"

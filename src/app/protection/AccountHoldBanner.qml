@@ -57,8 +57,13 @@ Item {
             }
             ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.onBrand; size: 22 }
         }
-        TapHandler { onTapped: root.bannerState.open() }
-        Accessible.role: Accessible.Button
-        Accessible.name: root.bannerState.title
+        ZorvaneTile {
+            objectName: "account-hold-open"
+            anchors.fill: parent
+            radius: 0
+            text: root.bannerState.title
+            Accessible.description: root.bannerState.subtitle
+            onClicked: root.bannerState.open()
+        }
     }
 }

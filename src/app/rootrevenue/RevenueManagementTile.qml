@@ -15,18 +15,17 @@ Rectangle {
     radius: 14
     color: ZorvaneTheme.palette.surface
     opacity: enabled ? 1 : 0.75
-    Accessible.role: Accessible.Button
-    Accessible.name: (tile.label || "") + " " + (tile.number || "")
 
     function toneColor(tone) {
         return tone === "danger" ? ZorvaneTheme.palette.danger
              : tone === "success" ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary
     }
 
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
+        radius: root.radius
         enabled: root.enabled
-        cursorShape: Qt.PointingHandCursor
+        text: (root.tile.label || "") + " " + (root.tile.number || "")
         onClicked: root.opened()
     }
 

@@ -91,7 +91,13 @@ RootScaffold {
                 implicitHeight: cardRow.implicitHeight + 2 * padding
                 enabled: !root.screenState.busy
                 Layout.fillWidth: true
-                TapHandler { enabled: card.enabled && !card.modelData.unsettled; onTapped: root.screenState.examine(card.modelData.escrowId) }
+                ZorvaneTile {
+                    anchors.fill: parent
+                    enabled: !card.modelData.unsettled
+                    radius: 12
+                    text: card.modelData.title
+                    onClicked: root.screenState.examine(card.modelData.escrowId)
+                }
                 RowLayout {
                     id: cardRow
                     width: parent.width

@@ -171,7 +171,12 @@ RootScaffold {
                     objectName: "tontine-card-" + modelData.id
                     padding: 16
                     implicitHeight: cardColumn.implicitHeight + 2 * padding
-                    TapHandler { onTapped: root.screenState.openDetail(card.modelData.id) }
+                    ZorvaneTile {
+                        anchors.fill: parent
+                        radius: 12
+                        text: card.modelData.name
+                        onClicked: root.screenState.openDetail(card.modelData.id)
+                    }
                     ColumnLayout {
                         id: cardColumn
                         width: parent.width

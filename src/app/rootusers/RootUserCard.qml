@@ -32,9 +32,14 @@ RootPanel {
     // A card shown again after its dossier page closed reloads its list.
     onVisibleChanged: if (visible) root.cardState.detailClosed()
 
-    TapHandler {
-        enabled: !root.embedded && !root.cardState.busy
-        onTapped: root.cardState.openDetail()
+    ZorvaneTile {
+        objectName: "root-user-open-" + root.cardState.userId
+        anchors.fill: parent
+        visible: !root.embedded
+        enabled: !root.cardState.busy
+        radius: 12
+        text: "Consulter " + root.cardState.title
+        onClicked: root.cardState.openDetail()
     }
 
     ColumnLayout {

@@ -1,5 +1,7 @@
 #include "root_user_card_state.h"
 
+#include "shell/display_labels.h"
+
 #include "admin/admin_prompt.h"
 #include "auth/auth_provider.h"
 #include "root/root_provider.h"
@@ -93,7 +95,8 @@ QString RootUserCardState::roleText() const
 {
     const QString role = currentRole();
     const QString label = roleLabel(role);
-    return QStringLiteral("Rôle : ") + (label.isEmpty() ? role : label);
+    // A word the table does not know (one written in capitals) in words too.
+    return QStringLiteral("Rôle : ") + (label.isEmpty() ? DisplayLabels::role(role) : label);
 }
 
 QString RootUserCardState::roleTone() const

@@ -1,5 +1,7 @@
 #include "root_user_detail_screen_state.h"
 
+#include "shell/display_labels.h"
+
 #include "auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
@@ -327,8 +329,9 @@ void RootUserDetailScreenState::rebuild()
     const QString numberText = userNumber ? QString::number(*userNumber) : QString();
     const bool isActiveUser = active(user.find(u"is_active"));
     const QString roleWord = text(user, u"user_type");
-    const QString role = roleLabel(roleWord).isEmpty() ? (roleWord.isEmpty() ? QStringLiteral("Non disponible") : roleWord)
-                                                       : roleLabel(roleWord);
+    const QString role = roleLabel(roleWord).isEmpty()
+        ? (roleWord.isEmpty() ? QStringLiteral("Non disponible") : DisplayLabels::role(roleWord))
+        : roleLabel(roleWord);
     const QString fullName = joined(user, {"first_name", "middle_name", "last_name"});
     const QString account = publicAccountNumber_ && !publicAccountNumber_->trimmed().isEmpty()
         ? ZorvaneAccountNumber::format(*publicAccountNumber_)

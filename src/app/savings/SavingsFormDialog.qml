@@ -114,6 +114,7 @@ SavingsDialog {
                     visible: root.isSchedule
                     label: "À partir du"
                     readOnly: true
+                    activeFocusOnTab: false
                     text: root.form ? root.form.startDate : ""
                     Layout.fillWidth: true
                     ZorvaneIcon {
@@ -123,9 +124,11 @@ SavingsDialog {
                         anchors.verticalCenter: parent.verticalCenter
                         color: ZorvaneTheme.palette.textSecondary
                     }
-                    MouseArea {
+                    ZorvaneTile {
+                        objectName: "savings-form-start-open"
                         anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
+                        radius: 12
+                        text: "À partir du" + (parent.text.length > 0 ? " : " + parent.text : "")
                         onClicked: picker.open()
                     }
                 }

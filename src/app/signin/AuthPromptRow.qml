@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A rounded box with a question and the action that answers it.
 Rectangle {
@@ -35,12 +36,12 @@ Rectangle {
             font.pixelSize: ZorvaneTheme.text.bodySmall.font.pixelSize
             font.weight: Font.ExtraBold
             color: ZorvaneTheme.palette.accent
-            Accessible.role: Accessible.Button
-            Accessible.name: text
-            MouseArea {
+            ZorvaneTile {
+                objectName: "auth-prompt-press"
                 anchors.fill: parent
                 anchors.margins: -6
-                cursorShape: Qt.PointingHandCursor
+                radius: 6
+                text: root.actionLabel
                 onClicked: root.tapped()
             }
         }

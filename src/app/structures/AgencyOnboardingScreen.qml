@@ -240,7 +240,13 @@ ZorvaneSliverScaffold {
                         border.width: modelData.selected ? 2 : 1
                         implicitHeight: tileRow.implicitHeight + 24
                         Layout.fillWidth: true
-                        TapHandler { onTapped: root.screenState.tapTile(tile.modelData.agencyId) }
+                        ZorvaneTile {
+                            anchors.fill: parent
+                            radius: tile.radius
+                            text: tile.modelData.name || ""
+                            Accessible.description: tile.modelData.selected === true ? "Sélectionnée" : ""
+                            onClicked: root.screenState.tapTile(tile.modelData.agencyId)
+                        }
                         RowLayout {
                             id: tileRow
                             x: 12

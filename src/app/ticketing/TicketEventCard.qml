@@ -7,20 +7,12 @@ import Zorvane.Widgets
 // The summary of an event or a transport offer: title, place, period in
 // Kinshasa time, the operator and offer type of a transport offer, the
 // state and the currency. Tappable as a whole when `tappable`.
-Rectangle {
+ZorvanePressableCard {
     id: root
     property var card: ({})
-    property bool tappable: true
-    signal tapped()
 
-    radius: 16
-    color: ZorvaneTheme.palette.surface
-    border.color: ZorvaneTheme.palette.border
     implicitHeight: column.implicitHeight + 28
-    Accessible.role: root.tappable ? Accessible.Button : Accessible.StaticText
-    Accessible.name: root.card.title || ""
-
-    TapHandler { enabled: root.tappable; onTapped: root.tapped() }
+    title: root.card.title || ""
 
     ColumnLayout {
         id: column

@@ -183,9 +183,12 @@ FocusedFlowScaffold {
                     border.color: ZorvaneTheme.palette.border
                     implicitHeight: orderLine.implicitHeight + 28
                     Layout.fillWidth: true
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.title
-                    TapHandler { onTapped: root.openRoute(root.screenState.routeOf(1, orderRow.index)) }
+                    ZorvaneTile {
+                        anchors.fill: parent
+                        radius: orderRow.radius
+                        text: orderRow.modelData.title
+                        onClicked: root.openRoute(root.screenState.routeOf(1, orderRow.index))
+                    }
                     RowLayout {
                         id: orderLine
                         anchors.fill: parent

@@ -31,12 +31,11 @@ Rectangle {
             objectName: "downgrade-section-head"
             implicitHeight: head.implicitHeight
             Layout.fillWidth: true
-            Accessible.role: Accessible.Button
-            Accessible.name: "Demander une rétrogradation"
-            Accessible.description: root.view.expanded ? "Développé" : "Réduit"
-            MouseArea {
+            ZorvaneTile {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+                radius: 8
+                text: "Demander une rétrogradation"
+                Accessible.description: root.view.expanded ? "Développé" : "Réduit"
                 onClicked: root.panelState.setExpanded(!root.view.expanded)
             }
             RowLayout {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A selectable label: primary tint when selected, the secondary button
 // background otherwise.
@@ -18,9 +19,6 @@ Rectangle {
                               ZorvaneTheme.palette.primary.b, 0.16)
                     : ZorvaneTheme.palette.buttonSecondaryBackground
     border.color: selected ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.buttonSecondaryBorder
-    Accessible.role: Accessible.RadioButton
-    Accessible.name: label
-    Accessible.checked: selected
 
     Label {
         id: text
@@ -31,10 +29,13 @@ Rectangle {
         font.bold: root.selected
         color: root.selected ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
+        radius: root.radius
         enabled: root.enabled
-        cursorShape: Qt.PointingHandCursor
+        text: root.label
+        Accessible.role: Accessible.RadioButton
+        Accessible.checked: root.selected
         onClicked: root.tapped()
     }
 }

@@ -56,9 +56,11 @@ OperationSectionCard {
             }
         }
     }
-    MouseArea {
+    ZorvaneTile {
+        parent: root
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: root.radius
+        text: root.row.name || ""
         onClicked: root.opened()
     }
 }

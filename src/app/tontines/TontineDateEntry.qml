@@ -24,14 +24,14 @@ Item {
         label: root.label
         iconName: root.iconName
         readOnly: true
+        activeFocusOnTab: false
         placeholderText: "AAAA-MM-JJ"
         text: root.text
     }
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: field
-        cursorShape: Qt.PointingHandCursor
-        Accessible.role: Accessible.Button
-        Accessible.name: root.label
+        radius: 12
+        text: root.label + (root.text.length > 0 ? " : " + root.text : "")
         onClicked: root.openPicker()
     }
 

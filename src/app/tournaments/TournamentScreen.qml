@@ -76,7 +76,7 @@ FocusedFlowScaffold {
     }
 
     // One row of the list, the calendar or the standings.
-    component RowCard: Rectangle {
+    component RowCard: ZorvanePressableCard {
         id: card
         property string lead: ""
         property string iconName: ""
@@ -84,20 +84,14 @@ FocusedFlowScaffold {
         property string detailText: ""
         property string extra: ""
         property string trailing: ""
-        property bool tappable: false
+        tappable: false
+        title: heading
         property string actionIcon: ""
         property string actionTip: ""
         property bool actionEnabled: true
-        signal tapped()
         signal action()
-        radius: 16
-        color: ZorvaneTheme.palette.surface
-        border.color: ZorvaneTheme.palette.border
         implicitHeight: cardLine.implicitHeight + 28
         Layout.fillWidth: true
-        Accessible.role: card.tappable ? Accessible.Button : Accessible.StaticText
-        Accessible.name: card.heading
-        TapHandler { enabled: card.tappable; onTapped: card.tapped() }
         RowLayout {
             id: cardLine
             anchors.fill: parent

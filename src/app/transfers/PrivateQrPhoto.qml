@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Transfers
+import Zorvane.Widgets
 
 // The thumbnail of a confirmed holder's private photo inside the identity
 // card: a square with curved corners that opens the full view.
@@ -17,9 +18,11 @@ Item {
         radius: 12
         identity: root.identity
     }
-    MouseArea {
+    ZorvaneTile {
+        objectName: "qr-identity-photo-open"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
+        radius: 12
+        text: "Voir la photo"
         onClicked: {
             const dialog = detailComponent.createObject(root.Overlay.overlay, { "identity": root.identity })
             dialog.open()

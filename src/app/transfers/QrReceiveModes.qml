@@ -28,10 +28,6 @@ RowLayout {
             radius: 16
             color: selected ? "#6D28D9" : ZorvaneTheme.palette.buttonSecondaryBackground
             Behavior on color { ColorAnimation { duration: 200 } }
-            Accessible.role: Accessible.Button
-            Accessible.name: modelData.label
-            Accessible.checkable: true
-            Accessible.checked: selected
 
             RowLayout {
                 id: choiceRow
@@ -57,9 +53,12 @@ RowLayout {
                     Layout.fillWidth: true
                 }
             }
-            MouseArea {
+            ZorvaneTile {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
+                radius: choice.radius
+                text: choice.modelData.label
+                Accessible.role: Accessible.RadioButton
+                Accessible.checked: choice.selected
                 onClicked: root.modeChosen(choice.modelData.code)
             }
         }

@@ -115,7 +115,13 @@ FocusedFlowScaffold {
             font.pixelSize: 12
             wrapMode: Text.Wrap
         }
-        MouseArea { anchors.fill: parent; onClicked: card.tapped() }
+        ZorvaneTile {
+            anchors.fill: parent
+            radius: card.radius
+            text: card.cardTitle
+            Accessible.description: card.errorText.length > 0 ? card.errorText : card.line
+            onClicked: card.tapped()
+        }
     }
 
     ZorvaneFocusFollower {

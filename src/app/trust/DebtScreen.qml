@@ -192,8 +192,11 @@ FocusedFlowScaffold {
                                 Layout.fillWidth: true
                             }
                         }
-                        TapHandler {
-                            onTapped: root.openDebtRoute("/debts/" + encodeURIComponent(card.modelData.debtId), undefined)
+                        ZorvaneTile {
+                            anchors.fill: parent
+                            radius: 12
+                            text: card.modelData.title
+                            onClicked: root.openDebtRoute("/debts/" + encodeURIComponent(card.modelData.debtId), undefined)
                         }
                     }
                 }

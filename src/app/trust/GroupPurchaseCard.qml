@@ -19,14 +19,13 @@ OperationSectionCard {
     signal complete()
 
     // Beneath the content (its buttons take their own presses), outside
-    // the measured content so that it does not size the card.
-    MouseArea {
+    // the measured content so that it does not size the card: the Tab stop
+    // that opens the campaign.
+    ZorvaneTile {
         parent: root
-        z: -1
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        Accessible.role: Accessible.Button
-        Accessible.name: root.card.title || ""
+        radius: root.radius
+        text: root.card.title || ""
         onClicked: root.opened()
     }
 

@@ -74,15 +74,16 @@ OperationSectionCard {
                     label: "Date limite"
                     iconName: "event"
                     readOnly: true
+                    activeFocusOnTab: false
                     placeholderText: "AAAA-MM-JJ"
                     anchors.left: parent.left
                     anchors.right: parent.right
                 }
-                MouseArea {
+                ZorvaneTile {
+                    objectName: "group-purchase-deadline-open"
                     anchors.fill: deadline
-                    cursorShape: Qt.PointingHandCursor
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Date limite"
+                    radius: 12
+                    text: "Date limite" + (deadline.text.length > 0 ? " : " + deadline.text : "")
                     onClicked: root.deadlineRequested()
                 }
             }

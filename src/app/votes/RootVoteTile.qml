@@ -16,10 +16,10 @@ RootPanel {
     implicitWidth: 240
     implicitHeight: column.implicitHeight + 2 * padding
 
-    MouseArea {
+    ZorvaneTile {
         anchors.fill: parent
-        anchors.margins: -root.padding
-        cursorShape: Qt.PointingHandCursor
+        radius: 12
+        text: root.tile.title || ""
         onClicked: root.tapped()
     }
 

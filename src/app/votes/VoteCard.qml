@@ -12,9 +12,11 @@ OperationSectionCard {
     signal action(string kind)
     readonly property bool twoUp: width >= 420 && !card.isFinal
 
-    MouseArea {
+    ZorvaneTile {
         width: parent.width
         height: column.implicitHeight
+        radius: 12
+        text: root.card.title || ""
         onClicked: root.action("open")
     }
     ColumnLayout {

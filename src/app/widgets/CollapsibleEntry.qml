@@ -22,9 +22,6 @@ ColumnLayout {
         color: ZorvaneTheme.palette.surfaceAlt
         opacity: root.enabled ? 1 : 0.6
         Layout.fillWidth: true
-        Accessible.role: Accessible.Button
-        Accessible.name: root.title
-        Accessible.description: root.expanded ? "Développé" : "Réduit"
         RowLayout {
             id: head
             x: 12
@@ -54,10 +51,13 @@ ColumnLayout {
             }
             ZorvaneIcon { name: root.expanded ? "expand_less" : "expand_more"; color: ZorvaneTheme.palette.icon }
         }
-        MouseArea {
+        ZorvaneTile {
+            objectName: "collapsible-entry-head"
             anchors.fill: parent
+            radius: parent.radius
             enabled: root.enabled
-            cursorShape: Qt.PointingHandCursor
+            text: root.title
+            Accessible.description: root.expanded ? "Développé" : "Réduit"
             onClicked: {
                 if (!root.external)
                     root.expanded = !root.expanded

@@ -17,8 +17,10 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: inner.childrenRect.height + 2 * padding
 
+    // Above whatever a card puts beneath its content (a tile that opens it).
     Item {
         id: inner
+        z: 1
         anchors.fill: parent
         anchors.margins: root.padding
     }

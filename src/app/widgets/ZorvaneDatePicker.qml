@@ -96,25 +96,18 @@ Dialog {
             year: root.year
             locale: Qt.locale("fr_FR")
             Layout.fillWidth: true
-            delegate: Label {
+            delegate: ZorvaneDayCell {
                 id: cell
                 required property var model
-                readonly property bool offered: root.offered(model.year, model.month, model.day)
-                textFormat: Text.PlainText
-                text: model.day
-                opacity: model.month === grid.month && offered ? 1 : 0.35
-                color: model.today ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
-                font.bold: model.today
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                Accessible.role: Accessible.Button
-                Accessible.name: model.day
-                TapHandler {
-                    enabled: cell.offered
-                    onTapped: {
-                        root.chosen(new Date(cell.model.year, cell.model.month, cell.model.day, 12))
-                        root.close()
-                    }
+                year: model.year
+                month: model.month
+                dayOfMonth: model.day
+                enabled: root.offered(model.year, model.month, model.day)
+                faint: model.month !== grid.month
+                marked: model.today
+                onClicked: {
+                    root.chosen(new Date(cell.year, cell.month, cell.dayOfMonth, 12))
+                    root.close()
                 }
             }
         }

@@ -26,9 +26,11 @@ ItemDelegate {
             shownText = AccessibleText.shownIn(contentItem)
     }
     Component.onCompleted: readOut()
-    // What it shows may come later (a loaded value): its size changes then.
+    // What it shows may come later (a loaded value): its size changes then;
+    // a row built hidden (a folded section) shows its texts once visible.
     onImplicitContentWidthChanged: readOut()
     onImplicitContentHeightChanged: readOut()
+    onVisibleChanged: if (visible) readOut()
     Keys.onPressed: (event) => ButtonKeys.pressAsSpace(control, event, true)
     Keys.onReleased: (event) => ButtonKeys.pressAsSpace(control, event, false)
 

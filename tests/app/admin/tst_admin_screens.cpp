@@ -259,15 +259,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.rows().at(0).toMap().value("busy").toBool());
         QCOMPARE(f.service().countOf("PUT", "/v1/admin/users/role"), 0);
 
-        // An unknown word shows itself in the change line; confirmed, it is sent.
+        // An unknown word is shown readable, the same on the card and in the
+        // change line; confirmed, it is sent as it is.
         const QString other = user(4).value("user_id").toString();
-        QCOMPARE(page.rows().at(1).toMap().value("roleLabel").toString(), QStringLiteral("WIZARD"));
+        QCOMPARE(page.rows().at(1).toMap().value("roleLabel").toString(), QStringLiteral("Wizard"));
         page.changeRole(other);
         for (const QVariant &row : page.sheetRows())
             QVERIFY(!row.toMap().value("current").toBool());
         page.roleSheet()->accept(QStringLiteral("merchant"));
         QTRY_VERIFY(page.confirmation()->isOpen());
-        QCOMPARE(page.confirmation()->change(), QStringLiteral("wizard → Marchand"));
+        QCOMPARE(page.confirmation()->change(), QStringLiteral("Wizard → Marchand"));
         page.confirmation()->accept();
         QTRY_COMPARE(page.snackText(), QStringLiteral("Rôle changé en Marchand"));
         QCOMPARE(f.service().requestsTo("PUT", "/v1/admin/users/role").last().json(),

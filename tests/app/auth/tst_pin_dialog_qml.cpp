@@ -11,6 +11,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -237,6 +238,83 @@ Item {
         state->addDigit(QStringLiteral("4"));
         QTRY_VERIFY(outcome.has_value());
         QCOMPARE(validated, QStringList{QStringLiteral("1984")});
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Once the dialog is closed, by the PIN typed, by "Annuler" reached with
+    // Tab and pressed with Return, or by Escape, the keys are back on the
+    // control that opened it; when that control went away meanwhile, on the
+    // window's first control, never on nothing.
+    void focusGoesBackToTheOpener_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("openerGone");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("PIN typed") << "pin" << false << true;
+        QTest::newRow("Annuler") << "cancel" << false << false;
+        QTest::newRow("Escape") << "escape" << false << false;
+        QTest::newRow("PIN typed, opener gone") << "pin" << true << true;
+        QTest::newRow("Escape, opener gone") << "escape" << true << false;
+    }
+    void focusGoesBackToTheOpener()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, openerGone);
+        QFETCH(bool, answered);
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+Column {
+    property alias first: first
+    property alias opener: opener
+    Button { id: first; text: "Historique"; focusPolicy: Qt.StrongFocus }
+    Button { id: opener; text: "Envoyer"; focusPolicy: Qt.StrongFocus }
+})");
+        QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(440, 800));
+        QQuickWindow *window = &harness.window();
+        auto *opener = page->property("opener").value<QQuickItem *>();
+        auto *first = page->property("first").value<QQuickItem *>();
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(window->activeFocusItem(), opener);
+
+        std::optional<std::optional<PinValidationResult>> outcome;
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, PinDialogState::acceptWellFormed(), QStringLiteral("PIN transfert local"));
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QTRY_VERIFY(state->shown() && state->current());
+        QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem() != opener);
+        if (openerGone)
+            opener->setVisible(false);
+
+        if (how == u"pin") {
+            for (const Qt::Key key : {Qt::Key_1, Qt::Key_9, Qt::Key_8, Qt::Key_4})
+                QTest::keyClick(window, key);
+        } else if (how == u"escape") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else {
+            QQuickItem *cancel = findNamed(window->contentItem(), QStringLiteral("pin-panel-cancel"));
+            QVERIFY(cancel);
+            for (int i = 0; i < 20 && window->activeFocusItem() != cancel; ++i)
+                QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(window->activeFocusItem(), cancel);
+            QTest::keyClick(window, Qt::Key_Return);
+        }
+        QTRY_VERIFY(finished);
+        QVERIFY(outcome.has_value());
+        QCOMPARE(outcome->has_value(), answered);
+        QTRY_COMPARE(window->activeFocusItem(), openerGone ? first : opener);
+        // The keys reach it: Space presses the control that has the focus.
+        QSignalSpy pressed(window->activeFocusItem(), SIGNAL(clicked()));
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(pressed.count(), 1);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -64,7 +64,10 @@ private Q_SLOTS:
                                     << true << "Utilisateur n°7" << "+243" << "u1" << "Rôle : Client";
         QTest::newRow("text one") << QByteArray(R"({"is_active":"1","user_number":0})") << true << "" << "" << "-" << "Rôle : Client";
         QTest::newRow("false") << QByteArray(R"({"is_active":false,"user_number":-3,"user_type":"chef"})") << false << "" << "" << "-"
-                               << "Rôle : chef";
+                               << "Rôle : Chef";
+        // A role word in capitals reads as the role, never spelt out.
+        QTest::newRow("capitals") << QByteArray(R"({"is_active":true,"user_type":"MERCHANT"})") << true << "" << "" << "-"
+                                  << "Rôle : Marchand";
         QTest::newRow("zero") << QByteArray(R"({"is_active":0,"user_number":"4a"})") << false << "" << "" << "-" << "Rôle : Client";
         QTest::newRow("text zero") << QByteArray(R"({"is_active":"0"})") << false << "" << "" << "-" << "Rôle : Client";
         QTest::newRow("text true") << QByteArray(R"({"is_active":"true"})") << false << "" << "" << "-" << "Rôle : Client";

@@ -266,6 +266,8 @@ private Q_SLOTS:
                                              << u"Loyer, 120,00 USD"_qs << int(QAccessible::ListItem);
         QTest::newRow("icon") << QByteArray("ZorvaneIconButton { iconName: \"refresh\"; toolTipText: \"Actualiser\"")
                               << u"Actualiser"_qs << button;
+        QTest::newRow("day") << QByteArray("ZorvaneDayCell { year: 2027; month: 2; dayOfMonth: 12")
+                             << u"12 mars 2027"_qs << button;
     }
     void keyboardPressesEveryControl()
     {
@@ -298,6 +300,106 @@ private Q_SLOTS:
         QCOMPARE(reader->text(QAccessible::Name), name);
         QCOMPARE(int(reader->role()), role);
         QVERIFY(reader->state().focused);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A card that opens something is one Tab stop beneath its texts, named
+    // by its title and pressed by a click, Return, Enter and Space, the
+    // buttons it holds staying stops of their own; a card that opens nothing
+    // is no stop at all.
+    void pressableCardIsOneTabStop_data()
+    {
+        QTest::addColumn<bool>("tappable");
+        QTest::newRow("opens") << true;
+        QTest::newRow("opens nothing") << false;
+    }
+    void pressableCardIsOneTabStop()
+    {
+        QFETCH(bool, tappable);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int presses: 0
+  property int shares: 0
+  property alias tappable: card.tappable
+  Column { spacing: 8
+    ZorvaneButton { objectName: "before"; text: "Avant" }
+    ZorvanePressableCard {
+      id: card
+      objectName: "card"
+      width: 300; height: 120
+      title: "Mariage de Grâce"
+      onTapped: root.presses++
+      Column { anchors.fill: parent; anchors.margins: 12
+        Label { text: "Mariage de Grâce" }
+        Label { text: "120,00 USD sur 500,00 USD" }
+        ZorvaneButton { objectName: "share"; text: "Partager"; onClicked: root.shares++ } } }
+  }
+  id: root)"));
+        QVERIFY(root);
+        root->setProperty("tappable", tappable);
+        QVERIFY(harness.render(360, 240));
+        QQuickItem *before = controlsFindNamed(root, "before");
+        QQuickItem *tile = controlsFindNamed(root, "pressable-card-tile");
+        QQuickItem *share = controlsFindNamed(root, "share");
+        QVERIFY(before && tile && share);
+        before->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        if (!tappable) {
+            QTRY_VERIFY(share->hasActiveFocus());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(250, 100));
+            QCOMPARE(root->property("presses").toInt(), 0);
+            QML_VERIFY_NO_WARNINGS(harness);
+            return;
+        }
+        QTRY_VERIFY(tile->hasActiveFocus());
+        QVERIFY(tile->property("visualFocus").toBool());
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(tile);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), u"Mariage de Grâce"_qs);
+        QCOMPARE(reader->role(), QAccessible::Button);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+            QTest::keyClick(&harness.window(), key);
+        QCOMPARE(root->property("presses").toInt(), 3);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(share->hasActiveFocus());
+        // A click on its texts opens it; its own button only does its own.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(250, 100));
+        QCOMPARE(root->property("presses").toInt(), 4);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(share));
+        QCOMPARE(root->property("shares").toInt(), 1);
+        QCOMPARE(root->property("presses").toInt(), 4);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A day of a calendar is told checked while it is the chosen one, and a
+    // day that may not be chosen takes no press.
+    void dayCellTellsTheChosenDay()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int chosen: 12
+  Row {
+    ZorvaneDayCell { objectName: "d12"; year: 2027; month: 0; dayOfMonth: 12; chosen: root.chosen === 12; onClicked: root.chosen = 12 }
+    ZorvaneDayCell { objectName: "d13"; year: 2027; month: 0; dayOfMonth: 13; chosen: root.chosen === 13; onClicked: root.chosen = 13 }
+    ZorvaneDayCell { objectName: "d14"; year: 2027; month: 0; dayOfMonth: 14; enabled: false; onClicked: root.chosen = 14 } }
+  id: root)"));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 80));
+        QAccessibleInterface *d12 = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "d12"));
+        QAccessibleInterface *d13 = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "d13"));
+        QVERIFY(d12 && d13);
+        QCOMPARE(d13->text(QAccessible::Name), u"13 janvier 2027"_qs);
+        QVERIFY(d12->state().checked);
+        QVERIFY(!d13->state().checked);
+        controlsFindNamed(root, "d13")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("chosen").toInt(), 13);
+        QTRY_VERIFY(d13->state().checked);
+        QVERIFY(!d12->state().checked);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QVERIFY(!controlsFindNamed(root, "d14")->hasActiveFocus());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(controlsFindNamed(root, "d14")));
+        QCOMPARE(root->property("chosen").toInt(), 13);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
