@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         users->setSearch(QStringLiteral("  Bintou "));
         QVERIFY(QTest::qWaitFor([&] { return users->list()->count() == 1 && !users->list()->isLoading(); }, 15000));
-        QCOMPARE(rowText(users->rows(), 0, "roleLabel"), QStringLiteral("Client"));
+        QCOMPARE(rowText(users->rows(), 0, "roleLabel"), QStringLiteral("CLIENT"));
         users->changeRole(bintou.id);
         QVERIFY(QTest::qWaitFor([&] { return users->roleSheet()->isOpen(); }, 5000));
         screens_.screenshot(QStringLiteral("role-sheet"));
@@ -139,7 +139,7 @@ private Q_SLOTS:
         users->confirmation()->accept();
         QVERIFY2(QTest::qWaitFor([&] { return users->snackText() == u"Rôle changé en Marchand"; }, 15000),
                  qPrintable(users->snackText()));
-        QVERIFY(QTest::qWaitFor([&] { return rowText(users->rows(), 0, "roleLabel") == u"Marchand"; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(users->rows(), 0, "roleLabel") == u"MARCHAND"; }, 15000));
 
         // Making her root is refused to an admin: said on this page only.
         users->changeRole(bintou.id);

@@ -192,9 +192,6 @@ Item {
                                         variant: ZorvaneButton.Text
                                         iconName: "swap_horiz"
                                         text: card.modelData.roleLabel
-                                        // Whose role, and what pressing it does.
-                                        Accessible.name: "Rôle de " + card.modelData.main + " : " + card.modelData.roleLabel
-                                        Accessible.description: "Changer le rôle"
                                         enabled: !card.modelData.busy
                                         implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
                                         onClicked: root.screenState.changeRole(card.modelData.userId)

@@ -67,19 +67,17 @@ AdminBanksScreenState::~AdminBanksScreenState()
     staff_->dispose();
 }
 
-// In sentence case, as every role is shown: a chip in capitals is spelt out
-// letter by letter by a screen reader.
 QString AdminBanksScreenState::roleLabel(const QString &role)
 {
     if (role.isEmpty() || role == u"teller")
-        return QStringLiteral("Caissier");
+        return QStringLiteral("CAISSIER");
     if (role == u"supervisor")
-        return QStringLiteral("Superviseur");
+        return QStringLiteral("SUPERVISEUR");
     if (role == u"manager")
-        return QStringLiteral("Manager");
+        return QStringLiteral("MANAGER");
     if (role == u"auditor")
-        return QStringLiteral("Auditeur");
-    return DisplayLabels::role(role);
+        return QStringLiteral("AUDITEUR");
+    return role.toUpper();
 }
 
 AdminPageController *AdminBanksScreenState::currentList() const

@@ -2,7 +2,6 @@
 
 #include "admin_decimal.h"
 
-#include "shell/display_labels.h"
 #include "shell/formatter.h"
 
 #include <QHash>
@@ -40,22 +39,22 @@ bool hasWord(const QVariantList &list, const QString &word)
 RolePresentation role(const QString &userType)
 {
     static const QHash<QString, RolePresentation> roles = {
-        {QStringLiteral("root"), {QStringLiteral("Root"), QStringLiteral("danger"), QStringLiteral("admin_panel_settings")}},
-        {QStringLiteral("superadmin"), {QStringLiteral("Superadmin"), QStringLiteral("danger"), QStringLiteral("admin_panel_settings")}},
-        {QStringLiteral("admin"), {QStringLiteral("Admin"), QStringLiteral("primary"), QStringLiteral("shield")}},
-        {QStringLiteral("superuser"), {QStringLiteral("Superutilisateur"), QStringLiteral("primary"), QStringLiteral("workspace_premium")}},
-        {QStringLiteral("bank_admin"), {QStringLiteral("Admin banque"), QStringLiteral("info"), QStringLiteral("account_balance")}},
-        {QStringLiteral("bank_staff"), {QStringLiteral("Guichetier"), QStringLiteral("info"), QStringLiteral("account_balance")}},
-        {QStringLiteral("agency_admin"), {QStringLiteral("Admin agence"), QStringLiteral("success"), QStringLiteral("storefront")}},
-        {QStringLiteral("agency"), {QStringLiteral("Agence"), QStringLiteral("success"), QStringLiteral("storefront")}},
-        {QStringLiteral("merchant"), {QStringLiteral("Marchand"), QStringLiteral("warning"), QStringLiteral("shop")}},
-        {QStringLiteral("individual"), {QStringLiteral("Client"), QStringLiteral("secondary400"), QStringLiteral("person")}},
+        {QStringLiteral("root"), {QStringLiteral("ROOT"), QStringLiteral("Root"), QStringLiteral("danger"), QStringLiteral("admin_panel_settings")}},
+        {QStringLiteral("superadmin"), {QStringLiteral("SUPERADMIN"), QStringLiteral("Superadmin"), QStringLiteral("danger"), QStringLiteral("admin_panel_settings")}},
+        {QStringLiteral("admin"), {QStringLiteral("ADMIN"), QStringLiteral("Admin"), QStringLiteral("primary"), QStringLiteral("shield")}},
+        {QStringLiteral("superuser"), {QStringLiteral("SUPERUTILISATEUR"), QStringLiteral("Superutilisateur"), QStringLiteral("primary"), QStringLiteral("workspace_premium")}},
+        {QStringLiteral("bank_admin"), {QStringLiteral("ADMIN BANQUE"), QStringLiteral("Admin banque"), QStringLiteral("info"), QStringLiteral("account_balance")}},
+        {QStringLiteral("bank_staff"), {QStringLiteral("BANQUE"), QStringLiteral("Guichetier"), QStringLiteral("info"), QStringLiteral("account_balance")}},
+        {QStringLiteral("agency_admin"), {QStringLiteral("ADMIN AGENCE"), QStringLiteral("Admin agence"), QStringLiteral("success"), QStringLiteral("storefront")}},
+        {QStringLiteral("agency"), {QStringLiteral("AGENCE"), QStringLiteral("Agence"), QStringLiteral("success"), QStringLiteral("storefront")}},
+        {QStringLiteral("merchant"), {QStringLiteral("MARCHAND"), QStringLiteral("Marchand"), QStringLiteral("warning"), QStringLiteral("shop")}},
+        {QStringLiteral("individual"), {QStringLiteral("CLIENT"), QStringLiteral("Client"), QStringLiteral("secondary400"), QStringLiteral("person")}},
     };
     const QString word = userType.isEmpty() ? QStringLiteral("individual") : userType;
     const auto found = roles.constFind(word);
     if (found != roles.cend())
         return *found;
-    return {DisplayLabels::role(word), QStringLiteral("secondary400"), QStringLiteral("person")};
+    return {word.toUpper(), word, QStringLiteral("secondary400"), QStringLiteral("person")};
 }
 
 const QStringList &sheetRoles()

@@ -11,10 +11,9 @@
 
 namespace AdminLabels {
 
-// One label for the card, the role sheet and a screen reader, in sentence
-// case ("Admin banque"): a label in capitals is spelt out letter by letter.
 struct RolePresentation {
-    QString label; // "Admin banque"
+    QString card;  // "ADMIN BANQUE"
+    QString sheet; // "Admin banque"
     QString tone;  // palette role
     QString icon;
 };

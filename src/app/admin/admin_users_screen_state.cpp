@@ -115,7 +115,7 @@ QVariantList AdminUsersScreenState::rows() const
             {QStringLiteral("numberLine"), number ? QStringLiteral("Utilisateur n°") + QString::number(*number) : QString()},
             {QStringLiteral("main"), name.isEmpty() ? contact : name},
             {QStringLiteral("second"), name.isEmpty() ? textOf(row, "phone") : contact},
-            {QStringLiteral("roleLabel"), role.label},
+            {QStringLiteral("roleLabel"), role.card},
             {QStringLiteral("tone"), role.tone},
             {QStringLiteral("icon"), role.icon},
             {QStringLiteral("busy"), busy_.contains(userId)},
@@ -186,7 +186,7 @@ QVariantList AdminUsersScreenState::sheetRows() const
     for (const QString &word : AdminLabels::sheetRoles()) {
         const AdminLabels::RolePresentation role = AdminLabels::role(word);
         list.append(QVariantMap{{QStringLiteral("word"), word},
-                                {QStringLiteral("label"), role.label},
+                                {QStringLiteral("label"), role.sheet},
                                 {QStringLiteral("tone"), role.tone},
                                 {QStringLiteral("icon"), role.icon},
                                 {QStringLiteral("current"), word == sheetCurrent_}});
@@ -224,7 +224,7 @@ QCoro::Task<void> AdminUsersScreenState::changeRoleOf(QString userId)
             co_return;
         // The current role cannot be chosen: nothing is asked again for it.
         if (chosen && *chosen != current && AdminLabels::sheetRoles().contains(*chosen) && stillCurrent(key)) {
-            const QString change = AdminLabels::role(current).label + QStringLiteral(" → ") + AdminLabels::role(*chosen).label;
+            const QString change = AdminLabels::role(current).sheet + QStringLiteral(" → ") + AdminLabels::role(*chosen).sheet;
             const bool confirmed = co_await confirmAdminChange(
                 confirmation(), change, QStringLiteral("Les droits de cet utilisateur seront modifiés."), subjectOf(row),
                 QStringLiteral("Changer le rôle ?"), QStringLiteral("Changer le rôle"));
@@ -233,7 +233,7 @@ QCoro::Task<void> AdminUsersScreenState::changeRoleOf(QString userId)
                 const bool done = co_await holder->updateUserRole(textOf(row, "user_id"), *chosen);
                 if (self && holder && stillCurrent(key)) {
                     if (done) {
-                        showSnack(QStringLiteral("Rôle changé en ") + AdminLabels::role(*chosen).label);
+                        showSnack(QStringLiteral("Rôle changé en ") + AdminLabels::role(*chosen).sheet);
                         load();
                     } else {
                         const QString error = holder->errorText();
@@ -282,7 +282,7 @@ QVariantList AdminUsersScreenState::infoRows() const
     add(QStringLiteral("Nom"), nameOf(row));
     add(QStringLiteral("Email"), textOf(row, "email"));
     add(QStringLiteral("Téléphone"), textOf(row, "phone"));
-    add(QStringLiteral("Rôle"), AdminLabels::role(textOf(row, "user_type")).label);
+    add(QStringLiteral("Rôle"), AdminLabels::role(textOf(row, "user_type")).card);
     add(QStringLiteral("Création"), AdminLabels::serviceDate(textOf(row, "created_at")));
     return list;
 }

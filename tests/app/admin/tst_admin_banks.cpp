@@ -92,12 +92,12 @@ private Q_SLOTS:
 
         const QVariantList staffCards = page.staffCards();
         QCOMPARE(cardField(staffCards, 0, "title"), QStringLiteral("Bintou Kalala"));
-        QCOMPARE(cardField(staffCards, 0, "roleLabel"), QStringLiteral("Superviseur"));
+        QCOMPARE(cardField(staffCards, 0, "roleLabel"), QStringLiteral("SUPERVISEUR"));
         QCOMPARE(cardField(staffCards, 1, "title"), QStringLiteral("Utilisateur"));
         QCOMPARE(cardField(staffCards, 1, "subtitle"), QStringLiteral("Rawbank · Non assigné"));
-        QCOMPARE(cardField(staffCards, 1, "roleLabel"), QStringLiteral("Auditeur"));
+        QCOMPARE(cardField(staffCards, 1, "roleLabel"), QStringLiteral("AUDITEUR"));
         QCOMPARE(cardField(staffCards, 2, "title"), QStringLiteral("p.ilunga@rawbank.example"));
-        QCOMPARE(cardField(staffCards, 2, "roleLabel"), QStringLiteral("Cashier lead"));
+        QCOMPARE(cardField(staffCards, 2, "roleLabel"), QStringLiteral("CASHIER_LEAD"));
 
         QCOMPARE(page.branchFilterChoices().size(), 4); // "Toutes" and the three banks
         QCOMPARE(cardField(page.branchFilterChoices(), 0, "text"), QStringLiteral("Toutes"));

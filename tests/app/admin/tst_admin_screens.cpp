@@ -259,16 +259,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.rows().at(0).toMap().value("busy").toBool());
         QCOMPARE(f.service().countOf("PUT", "/v1/admin/users/role"), 0);
 
-        // An unknown word is shown readable, the same on the card and in the
-        // change line; confirmed, it is sent as it is.
+        // An unknown word shows itself in the change line; confirmed, it is sent.
         const QString other = user(4).value("user_id").toString();
-        QCOMPARE(page.rows().at(1).toMap().value("roleLabel").toString(), QStringLiteral("Wizard"));
+        QCOMPARE(page.rows().at(1).toMap().value("roleLabel").toString(), QStringLiteral("WIZARD"));
         page.changeRole(other);
         for (const QVariant &row : page.sheetRows())
             QVERIFY(!row.toMap().value("current").toBool());
         page.roleSheet()->accept(QStringLiteral("merchant"));
         QTRY_VERIFY(page.confirmation()->isOpen());
-        QCOMPARE(page.confirmation()->change(), QStringLiteral("Wizard → Marchand"));
+        QCOMPARE(page.confirmation()->change(), QStringLiteral("wizard → Marchand"));
         page.confirmation()->accept();
         QTRY_COMPARE(page.snackText(), QStringLiteral("Rôle changé en Marchand"));
         QCOMPARE(f.service().requestsTo("PUT", "/v1/admin/users/role").last().json(),
