@@ -192,6 +192,10 @@ Item {
                                         variant: ZorvaneButton.Text
                                         iconName: "swap_horiz"
                                         text: card.modelData.roleLabel
+                                        // Whose role, and what pressing it does; in words, not
+                                        // the card's capitals (a reader spells those out).
+                                        Accessible.name: "Rôle de " + card.modelData.main + " : " + card.modelData.roleName
+                                        Accessible.description: "Changer le rôle"
                                         enabled: !card.modelData.busy
                                         implicitHeight: Math.max(48, implicitContentHeight + topPadding + bottomPadding)
                                         onClicked: root.screenState.changeRole(card.modelData.userId)

@@ -116,6 +116,7 @@ QVariantList AdminUsersScreenState::rows() const
             {QStringLiteral("main"), name.isEmpty() ? contact : name},
             {QStringLiteral("second"), name.isEmpty() ? textOf(row, "phone") : contact},
             {QStringLiteral("roleLabel"), role.card},
+            {QStringLiteral("roleName"), role.sheet},
             {QStringLiteral("tone"), role.tone},
             {QStringLiteral("icon"), role.icon},
             {QStringLiteral("busy"), busy_.contains(userId)},

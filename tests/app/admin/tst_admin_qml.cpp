@@ -21,9 +21,12 @@
 #include "support/qml_harness.h"
 #include "theme/theme_provider.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <functional>
 
 using namespace AdminFixture;
 
@@ -119,6 +122,28 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users") + suffix).isEmpty());
+        // Each role button shows the card's label, and tells a screen reader
+        // whose role it is, in words (capitals are spelt out letter by letter).
+        QList<QQuickItem *> roleButtons;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == u"admin-user-role" && item->isVisible())
+                roleButtons.append(item);
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(usersPage);
+        QCOMPARE(roleButtons.size(), 6);
+        QStringList shownRoles;
+        QStringList readRoles;
+        for (QQuickItem *button : std::as_const(roleButtons)) {
+            shownRoles << button->property("text").toString();
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(reader);
+            readRoles << reader->text(QAccessible::Name);
+        }
+        QCOMPARE(shownRoles, (QStringList{"CLIENT", "CLIENT", "CLIENT", "ADMIN BANQUE", "CLIENT", "CLIENT"}));
+        QCOMPARE(readRoles.at(0), QStringLiteral("Rôle de Bintou Kalala 1 : Client"));
+        QCOMPARE(readRoles.at(3), QStringLiteral("Rôle de Bintou Kalala 4 : Admin banque"));
 
         const QString first = user(1).value("user_id").toString();
         users->changeRole(first);
