@@ -43,6 +43,22 @@ class TestSandboxAirtimeScreens : public QObject
 {
     Q_OBJECT
 
+    // Opens the form of the offer titled `title`; its row, or -1.
+    int editOffer(RootAirtimeCatalogScreenState &page, const QString &title)
+    {
+        int index = -1;
+        for (const QVariant &offer : page.offers())
+            if (offer.toMap().value("title").toString() == title)
+                index = offer.toMap().value("index").toInt();
+        if (index < 0)
+            return -1;
+        page.editOffer(index);
+        if (!QTest::qWaitFor([&] { return page.formOpen(); }, 10000)
+            || !screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")))
+            return -1;
+        return index;
+    }
+
     // The text a person sees in the visible field named `name`.
     QString fieldText(const QString &name) const
     {
@@ -272,14 +288,8 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->canCreate(); }, 15000),
                  qPrintable(page->failure()));
-        int orange = -1;
-        for (const QVariant &offer : page->offers())
-            if (offer.toMap().value("title").toString() == u"Forfait Orange 3 Go")
-                orange = offer.toMap().value("index").toInt();
+        const int orange = editOffer(*page, QStringLiteral("Forfait Orange 3 Go"));
         QVERIFY(orange >= 0);
-        page->editOffer(orange);
-        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
-        QVERIFY(screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")));
         QCOMPARE(fieldText(QStringLiteral("airtime-offer-price")), QStringLiteral("6"));
         page->setProperty("formPrice", QStringLiteral("6,50"));
         screens_.screenshot(QStringLiteral("offer-form"));
@@ -294,14 +304,8 @@ private Q_SLOTS:
 
         // A free credit's bounds read the same way; left as they are, the
         // exact amounts go back unchanged.
-        int credit = -1;
-        for (const QVariant &offer : page->offers())
-            if (offer.toMap().value("title").toString() == u"Crédit Orange")
-                credit = offer.toMap().value("index").toInt();
+        const int credit = editOffer(*page, QStringLiteral("Crédit Orange"));
         QVERIFY(credit >= 0);
-        page->editOffer(credit);
-        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
-        QVERIFY(screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")));
         QVERIFY(screens_.waitForText(QStringLiteral("Montant minimal")));
         QCOMPARE(fieldText(QStringLiteral("airtime-offer-min")), QStringLiteral("1"));
         QCOMPARE(fieldText(QStringLiteral("airtime-offer-max")), QStringLiteral("50"));
