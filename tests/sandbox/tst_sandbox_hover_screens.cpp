@@ -1,10 +1,10 @@
 // The header's hover feedback through the real window against the real
 // sandbox program, with the mouse as a person moves it: over the avatar
 // its tip "Compte et réglages" shows on the theme's card, and over an
-// entry of its menu the entry is shaded; neither leaves anything at the
-// window's top-left corner (the style's round shades were drawn there by
-// the software renderer: a grey quarter disc, a large grey disc under the
-// menu).
+// entry of its menu the entry is shaded, and so is a list row under the
+// mouse; none leaves anything at the window's top-left corner (the style's
+// round shades were drawn there by the software renderer: a grey quarter
+// disc, a large grey disc under the menu).
 
 #include "sandbox/sandbox_screens.h"
 
@@ -51,6 +51,14 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("avatar-hovered"));
         QCOMPARE(corner(), before);
 
+        // An icon button of the header (the shared one every page uses).
+        const QPoint bell = centreOf(QStringLiteral("notification-bell"));
+        QVERIFY(bell.x() >= 0);
+        QTest::mouseMove(screens_.window(), bell);
+        QTest::qWait(600);
+        QCOMPARE(corner(), before);
+
+        QTest::mouseMove(screens_.window(), avatar);
         QTest::mouseClick(screens_.window(), Qt::LeftButton, {}, avatar);
         QVERIFY(screens_.waitForText(QStringLiteral("Mon profil")));
         const QPoint entry = centreOf(QStringLiteral("profile-avatar-entry-profile"));
@@ -60,6 +68,15 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("menu-entry-hovered"));
         QCOMPARE(corner(), before);
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Mon profil")); }, 5000));
+
+        // A row of the shared list rows (the active account's banner).
+        const QPoint banner = centreOf(QStringLiteral("money-account-banner"));
+        QVERIFY(banner.x() >= 0);
+        QTest::mouseMove(screens_.window(), banner);
+        QTest::qWait(600);
+        screens_.screenshot(QStringLiteral("row-hovered"));
+        QCOMPARE(corner(), before);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
