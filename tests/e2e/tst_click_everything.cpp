@@ -12,6 +12,12 @@
 // what it pressed per screen. New routes join by themselves: the list is
 // the route table.
 //
+// The screens and the rows of their lists are walked in both themes:
+// every other screen opens in dark, and the rows a screen presses
+// alternate between light and dark from there, so a list of two rows or
+// more is checked in both and single rows alternate across screens, at no
+// press more.
+//
 // ZORVANE_CRAWL_ROUTES (a regular expression over the route patterns)
 // limits a run to some screens while a fault is looked into.
 // ZORVANE_CRAWL_SHARD=i/n walks every n-th of those screens from the i-th
@@ -39,6 +45,7 @@
 #include "shell/memory_relief.h"
 #include "shell/route_table.h"
 #include "support/task_runner.h"
+#include "theme/theme_provider.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -313,11 +320,28 @@ class TestClickEverything : public QObject
     QStringList failures_;
     QSet<QString> chromePressed_;
     bool flooded_ = false;
+    // The screens opened so far in this walk: the theme a screen's rows
+    // start in alternates with it.
+    int screensOpened_ = 0;
 
     WalletApp *app() const { return app_.app(); }
     AppRouter *router() const { return app() ? app()->router() : nullptr; }
     QStringList towardsUnheld_;
     AuthProvider *auth() const { return app() ? app()->authProvider() : nullptr; }
+
+    // Draws the window in dark or light, as the header's switch does.
+    void useTheme(bool dark)
+    {
+        if (ThemeProvider *theme = app() ? app()->themeProvider() : nullptr; theme && theme->isDark() != dark) {
+            theme->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+            QTest::qWait(50);
+        }
+    }
+    QString themeShown() const
+    {
+        const ThemeProvider *theme = app() ? app()->themeProvider() : nullptr;
+        return theme && theme->isDark() ? QStringLiteral("dark") : QStringLiteral("light");
+    }
     QString location() const { return router() ? router()->location() : QString(); }
 
     // Lets the press and what it started (answers of the sandbox,
@@ -379,6 +403,17 @@ class TestClickEverything : public QObject
                 QMetaObject::invokeMethod(popup, "close");
             QTest::qWait(150);
         }
+    }
+
+    // Whether a popup is still drawn (opening, open or closing).
+    static bool popupShown(QQuickItem *item)
+    {
+        if (!item->isVisible())
+            return false;
+        if (item->inherits("QQuickPopupItem"))
+            return true;
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.cbegin(), children.cend(), [](QQuickItem *child) { return popupShown(child); });
     }
 
     static void findOpenPopups(QQuickItem *item, QList<QObject *> &out)
@@ -514,7 +549,13 @@ class TestClickEverything : public QObject
             return false;
 
         const QString where = pattern + QStringLiteral(" (") + user_ + QLatin1Char(')');
-        qInfo().noquote() << "[crawl] open" << where;
+        // Every other screen of the walk opens in dark, and its rows
+        // alternate from there (the theme changes between two presses,
+        // before the next one is chosen: a page changing its theme under a
+        // press takes none).
+        useTheme(screensOpened_++ % 2 == 1);
+        settle(100);
+        qInfo().noquote() << "[crawl] open" << where << "in" << themeShown();
         QStringList texts;
         QStringList hints;
         QList<QQuickItem *> pressables;
@@ -524,6 +565,7 @@ class TestClickEverything : public QObject
 
         QSet<QString> pressed;
         int rowsPressed = 0;
+
         const int maxRowsPressed = 4;
         QStringList said;
         QStringList skipped;
@@ -575,15 +617,17 @@ class TestClickEverything : public QObject
             // A row of a list that opens a detail (a sheet, a dialog or a
             // page of its own) opens its own, not another row's.
             const ListRow row = listRowOf(next);
+            const QString theme = themeShown();
             QList<QObject *> openBefore;
             // The sheet the row before opened, closing still, is no popup of
-            // this screen: the same sheet may open again for this row.
+            // this screen: the same sheet may open again for this row. It is
+            // let go first: while it fades out its veil takes the press.
             if (!row.own.isEmpty())
                 QTest::qWaitFor([&] {
                     openBefore.clear();
                     findOpenPopups(app_.window->contentItem(), openBefore);
-                    return openBefore.isEmpty();
-                }, 600);
+                    return openBefore.isEmpty() && !popupShown(app_.window->contentItem());
+                }, 1500);
             openBefore.clear();
             findOpenPopups(app_.window->contentItem(), openBefore);
             QPointF point;
@@ -632,11 +676,11 @@ class TestClickEverything : public QObject
                 if (detail.isEmpty() && location() != target)
                     detail = after;
                 if (const QString foreign = foreignDetail(row, detail); !foreign.isEmpty())
-                    failures_.append(where + QStringLiteral(": the row “") + label
+                    failures_.append(where + QStringLiteral(", in ") + theme + QStringLiteral(": the row “") + label
                                      + QStringLiteral("” opens another row's detail (it shows “") + foreign
                                      + QStringLiteral("” and none of the row's own texts: ") + row.own.join(u'|') + u')');
                 else if (!detail.isEmpty())
-                    qInfo().noquote() << "[crawl]   the row" << label << "(" << row.own.join(u'|') << "; others"
+                    qInfo().noquote() << "[crawl]   the row" << label << "in" << theme << "(" << row.own.join(u'|') << "; others"
                                       << [&] { QStringList o; for (const QStringList &x : row.others) o.append(x.join(u'|')); return o.join(u'/'); }()
                                       << ") opened:"
                                       << detail.mid(0, 12).join(u'|');
@@ -652,6 +696,8 @@ class TestClickEverything : public QObject
             }
             if (routeOf(location()) != pattern)
                 break; // the screen is no longer reachable in this session
+            if (!row.own.isEmpty())
+                useTheme(theme != u"dark");
         }
 
         // Once nothing happens, nothing should keep a core busy. A top page

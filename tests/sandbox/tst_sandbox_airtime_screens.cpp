@@ -18,6 +18,7 @@
 #include "shell/wallet_app.h"
 #include "client/core/identifiers.h"
 
+#include <QQuickItem>
 #include <QtTest>
 
 namespace {
@@ -41,6 +42,30 @@ QString plusUnits(const QString &balance, qint64 units)
 class TestSandboxAirtimeScreens : public QObject
 {
     Q_OBJECT
+
+    // Opens the form of the offer titled `title`; its row, or -1.
+    int editOffer(RootAirtimeCatalogScreenState &page, const QString &title)
+    {
+        int index = -1;
+        for (const QVariant &offer : page.offers())
+            if (offer.toMap().value("title").toString() == title)
+                index = offer.toMap().value("index").toInt();
+        if (index < 0)
+            return -1;
+        page.editOffer(index);
+        if (!QTest::qWaitFor([&] { return page.formOpen(); }, 10000)
+            || !screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")))
+            return -1;
+        return index;
+    }
+
+    // The text a person sees in the visible field named `name`.
+    QString fieldText(const QString &name) const
+    {
+        QQuickItem *field = nullptr;
+        QTest::qWaitFor([&] { return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, 5000);
+        return field ? field->property("text").toString() : QStringLiteral("(no field %1)").arg(name);
+    }
 
     SandboxScreens screens_{QStringLiteral("airtime")};
 
@@ -233,6 +258,10 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Configurer le mode, les tarifs et la durée")));
         QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier les changements")));
+        // The tariffs in the fields as a person types them, never the
+        // service's "28000.0000".
+        QCOMPARE(fieldText(QStringLiteral("root-airtime-listing-usd")), QStringLiteral("10"));
+        QCOMPARE(fieldText(QStringLiteral("root-airtime-listing-cdf")), QStringLiteral("28000"));
         page->setFormUsd(QStringLiteral("12,50"));
         page->setFormCdf(QStringLiteral("35 000"));
         page->setFormDays(QStringLiteral("60"));
@@ -259,14 +288,9 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->canCreate(); }, 15000),
                  qPrintable(page->failure()));
-        int orange = -1;
-        for (const QVariant &offer : page->offers())
-            if (offer.toMap().value("title").toString() == u"Forfait Orange 3 Go")
-                orange = offer.toMap().value("index").toInt();
+        const int orange = editOffer(*page, QStringLiteral("Forfait Orange 3 Go"));
         QVERIFY(orange >= 0);
-        page->editOffer(orange);
-        QVERIFY(QTest::qWaitFor([&] { return page->formOpen(); }, 10000));
-        QVERIFY(screens_.waitForText(QStringLiteral("Modifier l’offre Zorvane")));
+        QCOMPARE(fieldText(QStringLiteral("airtime-offer-price")), QStringLiteral("6"));
         page->setProperty("formPrice", QStringLiteral("6,50"));
         screens_.screenshot(QStringLiteral("offer-form"));
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
@@ -277,6 +301,22 @@ private Q_SLOTS:
                                  20000),
                  qPrintable(page->failure()));
         screens_.screenshot(QStringLiteral("catalog"));
+
+        // A free credit's bounds read the same way; left as they are, the
+        // exact amounts go back unchanged.
+        const int credit = editOffer(*page, QStringLiteral("Crédit Orange"));
+        QVERIFY(credit >= 0);
+        QVERIFY(screens_.waitForText(QStringLiteral("Montant minimal")));
+        QCOMPARE(fieldText(QStringLiteral("airtime-offer-min")), QStringLiteral("1"));
+        QCOMPARE(fieldText(QStringLiteral("airtime-offer-max")), QStringLiteral("50"));
+        screens_.screenshot(QStringLiteral("credit-form"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->loading() && !page->formOpen()
+                                              && page->offers().value(credit).toMap().value("lines").toStringList()
+                                                     .contains(u"Montant libre de 1,00 USD à 50,00 USD"); },
+                                 20000),
+                 qPrintable(page->failure() + u'\n' + screens_.screenText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -22,9 +22,11 @@
 #include "personnel/root_personnel_assignment_editor_state.h"
 #include "rootaudit/root_admin_permissions_screen_state.h"
 #include "rootaudit/root_audit_screen_state.h"
+#include "shell/display_labels.h"
 #include "shell/wallet_app.h"
 #include "support/task_runner.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace sandbox_demo;
@@ -268,12 +270,37 @@ private Q_SLOTS:
         // A seeded transfer of the risk report reversed, its answer lost:
         // said so, and the journal read again.
         QString operation;
+        QVariantMap transfer;
         for (const QVariant &row : audit->riskRows())
-            for (const QString &line : row.toMap().value(QStringLiteral("details")).toStringList())
+            for (const QString &line : row.toMap().value(QStringLiteral("references")).toStringList())
                 if (operation.isEmpty() && row.toMap().value(QStringLiteral("title")).toString() == u"Transfert"
-                    && line.startsWith(QStringLiteral("Opération · ")))
-                    operation = line.mid(12);
+                    && line.startsWith(QStringLiteral("Identifiant de l’opération · "))) {
+                    operation = line.mid(29);
+                    transfer = row.toMap();
+                }
         QVERIFY2(!operation.isEmpty(), qPrintable(screens_.screenText()));
+        // Its details name the sender by name and account, the operation by
+        // its short reference: never a bare id.
+        QQuickItem *auditPage = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-audit-screen"));
+        QVERIFY(auditPage);
+        QObject *detailSheet = nullptr;
+        for (QObject *child : auditPage->findChildren<QObject *>())
+            if (child->objectName() == u"root-audit-detail")
+                detailSheet = child;
+        QVERIFY(detailSheet);
+        QVERIFY(QMetaObject::invokeMethod(detailSheet, "show", Q_ARG(QVariant, QVariant(transfer))));
+        QQuickItem *lines = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (lines = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                               QStringLiteral("root-audit-detail-lines"))); },
+                                5000));
+        const QString shown = lines->property("text").toString();
+        QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("Utilisateur · \\S.* · compte \\d{3} \\d{12}"))),
+                 qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Opération · ") + DisplayLabels::shortReference(operation)), qPrintable(shown));
+        QVERIFY2(!shown.contains(operation), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral(" USD")) || shown.contains(QStringLiteral(" CDF")), qPrintable(shown));
+        screens_.screenshot(QStringLiteral("audit-risk-detail"));
+        QVERIFY(detailSheet->setProperty("shown", false));
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/root/operations/reverse HTTP");
         audit->reverse(operation, QStringLiteral("Transfert en double"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);

@@ -105,6 +105,30 @@ private Q_SLOTS:
             QVERIFY2(!typed || !typed->isVisible(), key);
         }
         QVERIFY(screens_.showsText(QStringLiteral("Tous les niveaux")));
+        // The rule's values in the fields as a person types them (the
+        // service's "0.1000" and "60.00" never shown); the group opened.
+        QVERIFY(editor->parent() && editor->parent()->setProperty("groupOpen", true));
+        const auto field = [&](const char *key) {
+            QQuickItem *typed = nullptr;
+            QTest::qWaitFor([&] { return (typed = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                            QStringLiteral("finance-field-") + QLatin1String(key))); },
+                            5000);
+            return typed ? typed->property("text").toString() : QStringLiteral("(hidden)");
+        };
+        QCOMPARE(field("percentage_rate"), QStringLiteral("1"));
+        QCOMPARE(field("fixed_amount"), QStringLiteral("0"));
+        QCOMPARE(field("min_fee"), QStringLiteral("0,10"));
+        QCOMPARE(field("max_fee"), QStringLiteral("25"));
+        QCOMPARE(field("zorvane_share_percent"), QStringLiteral("60"));
+        screens_.screenshot(QStringLiteral("fee-editor-values"));
+        // Typed as a person writes them, they go as exact decimal texts.
+        editor->setText(QStringLiteral("min_fee"), QStringLiteral("0,1"));
+        editor->setText(QStringLiteral("zorvane_share_percent"), QStringLiteral("60,0"));
+        const std::optional<OrderedJson> sent = editor->body();
+        QVERIFY(sent);
+        QCOMPARE(sent->value(u"min_fee").toString(), QStringLiteral("0.1000"));
+        QCOMPARE(sent->value(u"max_fee").toString(), QStringLiteral("25.0000"));
+        QCOMPARE(sent->value(u"zorvane_share_percent").toString(), QStringLiteral("60"));
         editor->setText(QStringLiteral("percentage_rate"), QStringLiteral("1,25"));
         screens_.screenshot(QStringLiteral("fee-editor"));
         editor->save();
@@ -117,7 +141,8 @@ private Q_SLOTS:
         page->setTab(2);
         QVERIFY(QMetaObject::invokeMethod(item, "openEditor", Q_ARG(QVariant, QStringLiteral("limit")), Q_ARG(QVariant, 0)));
         QCOMPARE(editor->kind(), QStringLiteral("limit"));
-        editor->setText(QStringLiteral("max_daily"), QStringLiteral("1500"));
+        QVERIFY(!field("max_per_transaction").contains(u'.'));
+        editor->setText(QStringLiteral("max_daily"), QStringLiteral("1 500"));
         editor->save();
         QVERIFY2(screens_.waitForText(QStringLiteral("Limite enregistrée.")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("par jour 1 500,00 USD")), qPrintable(screens_.screenText()));

@@ -8,6 +8,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "shell/exact_money.h"
+#include "shell/money_input.h"
 #include "wallet/financial_intent_provider.h"
 
 #include <QCoroSignal>
@@ -436,12 +437,14 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
         name_ = Airtime::text(row, u"name");
         content_ = Airtime::text(row, u"content");
         validity_ = Airtime::text(row, u"validity_text");
-        price_ = Airtime::text(row, u"price_amount");
-        min_ = Airtime::text(row, u"min_amount");
-        max_ = Airtime::text(row, u"max_amount");
         provider_ = Airtime::text(row, u"provider");
         type_ = Airtime::text(row, u"product_type");
         currency_ = Airtime::text(row, u"currency");
+        // The prices as a person types them ("6.0000" USD is "6"); the
+        // exact text goes back on save.
+        price_ = amountForField(Airtime::text(row, u"price_amount"), currency_);
+        min_ = amountForField(Airtime::text(row, u"min_amount"), currency_);
+        max_ = amountForField(Airtime::text(row, u"max_amount"), currency_);
         active_ = Airtime::isTrue(row, u"is_active");
         formValidated_ = false;
         formError_.clear();

@@ -7,6 +7,7 @@
 #include "auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "shell/exact_money.h"
+#include "shell/money_input.h"
 #include "wallet/financial_intent_provider.h"
 
 #include <QCoroSignal>
@@ -244,8 +245,9 @@ QCoro::Task<void> RootAirtimeListingScreenState::configureTask()
         mode_ = Airtime::isTrue(policy_, u"configured") ? Airtime::text(policy_, u"mode") : QString();
         if (mode_ != u"partners_paid" && mode_ != u"zor_vane_only")
             mode_.clear();
-        usd_ = Airtime::text(policy_, u"price_usd");
-        cdf_ = Airtime::text(policy_, u"price_cdf");
+        // The tariff as a person types it ("5000.0000" FC is "5000").
+        usd_ = amountForField(Airtime::text(policy_, u"price_usd"), u"USD");
+        cdf_ = amountForField(Airtime::text(policy_, u"price_cdf"), u"CDF");
         days_ = Airtime::text(policy_, u"duration_days");
         formValidated_ = false;
         formGuard_ = guard;

@@ -16,6 +16,8 @@ void DiscoverDetailScreenState::setKind(const QString &kind)
         return;
     kind_ = kind;
     Q_EMIT changed();
+    if (startAsked_)
+        start();
 }
 
 void DiscoverDetailScreenState::setReference(const QString &reference)
@@ -24,6 +26,8 @@ void DiscoverDetailScreenState::setReference(const QString &reference)
         return;
     reference_ = reference;
     Q_EMIT changed();
+    if (startAsked_)
+        start();
 }
 
 void DiscoverDetailScreenState::setLocation(const QString &location)
@@ -88,6 +92,11 @@ QString DiscoverDetailScreenState::serviceButtonText() const
 void DiscoverDetailScreenState::start()
 {
     if (started_)
+        return;
+    // The router writes the route's kind and reference once the page is
+    // built, after the page asked to start: nothing is read before both.
+    startAsked_ = true;
+    if (kind_.isEmpty() || reference_.isEmpty())
         return;
     started_ = true;
     load();

@@ -92,6 +92,9 @@ private:
     QString reference_;
     QString location_;
     bool started_ = false;
+    // The page asked to start before the router wrote the route's pair:
+    // it starts once both are there.
+    bool startAsked_ = false;
     quint64 readGeneration_ = 0;
     LoadState loadState_ = LoadState::Loading;
     std::optional<DiscoverItem> item_;

@@ -25,7 +25,7 @@ Item {
         fullSize: false
     }
 
-    ToolButton {
+    ZorvaneToolButton {
         id: button
         objectName: "profile-avatar-button"
         anchors.fill: parent
@@ -88,7 +88,7 @@ Item {
         y: button.height
         Repeater {
             model: root.menuState.entries
-            delegate: MenuItem {
+            delegate: ZorvaneMenuItem {
                 required property var modelData
                 objectName: "profile-avatar-entry-" + modelData.value
                 height: modelData.divider ? 9 : implicitHeight

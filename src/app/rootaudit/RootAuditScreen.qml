@@ -290,15 +290,23 @@ RootScaffold {
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
-        TextEdit {
-            // The event's values as the service gave them.
-            property bool technicalValue: true
-            readOnly: true
-            selectByMouse: true
+        ZorvaneSelectableText {
+            objectName: "root-audit-detail-lines"
             text: (detail.row.details || []).join("\n")
-            textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
+            font.pixelSize: 14
             color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+        ZorvaneSelectableText {
+            objectName: "root-audit-detail-references"
+            // The whole ids, to be copied (the reversal takes the operation's).
+            property bool technicalValue: true
+            visible: (detail.row.references || []).length > 0
+            text: (detail.row.references || []).join("\n")
+            wrapMode: TextEdit.WrapAnywhere
+            font.pixelSize: 12
+            color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
         ZorvaneButton {

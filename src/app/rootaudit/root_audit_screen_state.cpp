@@ -4,9 +4,12 @@
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_root_control_operations.h"
 #include "root/root_provider.h"
+#include "client/core/identifiers.h"
 #include "shell/display_labels.h"
+#include "shell/exact_money.h"
 #include "shell/formatter.h"
 
+#include <QHash>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -34,19 +37,75 @@ QString textOf(const OrderedJson *value)
     return value->scalarText().trimmed();
 }
 
+// The kinds of records the journal names.
+QString recordKind(const QString &word)
+{
+    static const QHash<QString, QString> kinds{
+        {QStringLiteral("user"), QStringLiteral("Utilisateur")},
+        {QStringLiteral("operation"), QStringLiteral("Opération")},
+        {QStringLiteral("personnel"), QStringLiteral("Personnel")},
+        {QStringLiteral("platform"), QStringLiteral("Plateforme")},
+        {QStringLiteral("partner_bank"), QStringLiteral("Banque partenaire")},
+        {QStringLiteral("fee_rule"), QStringLiteral("Règle de frais")},
+    };
+    return kinds.value(word, DisplayLabels::readable(word));
+}
+
+// A person as root reads him: his name and account number where the
+// service gives them, else the short form of his id.
+QString personOf(const OrderedJson &entry, const QString &id)
+{
+    QString name;
+    for (const char16_t *key : {u"user_name", u"display_name", u"full_name"})
+        if (name.isEmpty())
+            name = textOf(entry.find(key));
+    QString number = textOf(entry.find(u"user_account_number"));
+    if (number.isEmpty())
+        number = textOf(entry.find(ZorvaneAccountNumber::jsonKey));
+    const QString account = number.isEmpty() ? QString() : QStringLiteral("compte ") + ZorvaneAccountNumber::format(number);
+    if (!name.isEmpty())
+        return account.isEmpty() ? name : name + QStringLiteral(" · ") + account;
+    return account.isEmpty() ? DisplayLabels::shortReference(id) : account;
+}
+
+// One row: the details a person reads, each "label · value" in French
+// (a person by name, an amount in the money form, a status in words, an
+// id by its short reference), and apart the whole ids root copies (the
+// reversal takes the operation's).
 template <std::size_t N>
 QVariantMap rowOf(const OrderedJson &entry, const QString &title, const QString &level, const KeyLabel (&labels)[N])
 {
     QStringList details;
-    for (const KeyLabel &label : labels)
-        if (const QString value = textOf(entry.find(QString::fromLatin1(label.key))); !value.isEmpty())
-            details << QString::fromUtf8(label.label) + QStringLiteral(" · ") + value;
+    QStringList references;
+    const QString currency = textOf(entry.find(u"currency"));
+    for (const KeyLabel &label : labels) {
+        const QString key = QString::fromLatin1(label.key);
+        QString value = textOf(entry.find(key));
+        if (value.isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(label.label);
+        if (key == u"user_id" || key == u"operation_id" || key == u"entity_id") {
+            references << (key == u"user_id"        ? QStringLiteral("Identifiant de l’utilisateur")
+                           : key == u"operation_id" ? QStringLiteral("Identifiant de l’opération")
+                                                    : QStringLiteral("Identifiant du dossier"))
+                              + QStringLiteral(" · ") + value;
+            value = key == u"user_id" ? personOf(entry, value) : DisplayLabels::shortReference(value);
+        } else if (key == u"amount") {
+            value = financialMoneyText(value, currency).trimmed();
+        } else if (key == u"status" || key == u"kyc_status") {
+            value = DisplayLabels::status(value);
+        } else if (key == u"entity_type") {
+            value = recordKind(value);
+        }
+        details << name + QStringLiteral(" · ") + value;
+    }
     const QString date = textOf(entry.find(u"created_at"));
     return {{QStringLiteral("title"), title},
             {QStringLiteral("date"), date.isEmpty() ? QStringLiteral("Date non renseignée") : Formatter::formatServiceTime(date)},
             {QStringLiteral("level"), level},
             {QStringLiteral("importance"), RootAuditScreenState::importance(level)},
-            {QStringLiteral("details"), details}};
+            {QStringLiteral("details"), details},
+            {QStringLiteral("references"), references}};
 }
 
 const std::vector<OrderedJson> &listOf(const OrderedJson &answer, QStringView key)

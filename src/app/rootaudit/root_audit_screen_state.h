@@ -28,7 +28,10 @@ class RootAuditScreenState : public QObject
     Q_PROPERTY(bool riskLoading READ riskLoading NOTIFY changed)
     Q_PROPERTY(QString auditError READ auditError NOTIFY changed)
     Q_PROPERTY(QString riskError READ riskError NOTIFY changed)
-    // [{title, date, level, details: [text]}], by importance; only the visible ones.
+    // [{title, date, level, details: [text], references: [text]}], by
+    // importance; only the visible ones. The details read in French (a
+    // person by name and account, an id by its short reference); the
+    // references hold the whole ids, to be copied.
     Q_PROPERTY(QVariantList journalRows READ journalRows NOTIFY rowsChanged)
     Q_PROPERTY(QVariantList riskRows READ riskRows NOTIFY rowsChanged)
     Q_PROPERTY(bool journalMore READ journalMore NOTIFY rowsChanged)

@@ -119,6 +119,7 @@ FinanceDialogFrame {
                 visible: entry.modelData.choices.length === 0 && (!entry.modelData.grouped || root.groupOpen)
                 width: entry.width
                 label: entry.modelData.label
+                amount: entry.modelData.amount
                 text: entry.modelData.text
                 enabled: !root.editorState.saving
                 onTextEdited: root.editorState.setText(entry.modelData.key, text)

@@ -4,6 +4,7 @@
 
 #include "client/core/wallet_exception.h"
 #include "root/root_provider.h"
+#include "shell/money_input.h"
 
 namespace {
 
@@ -70,6 +71,23 @@ const QList<Field> &fieldsOf(const QString &kind)
 
 const char *const feeModes[] = {"percentage", "fixed", "mixed"};
 
+// What a field holds: an amount in the rule's currency, a percentage or
+// rate (a decimal of no currency), or a plain value (a code, a count).
+enum class Holds { Amount, Decimal, Plain };
+
+Holds holds(QStringView key)
+{
+    static const QStringList amounts{QStringLiteral("fixed_amount"), QStringLiteral("min_fee"),
+                                     QStringLiteral("max_fee"), QStringLiteral("min_amount"),
+                                     QStringLiteral("max_per_transaction"), QStringLiteral("max_daily"),
+                                     QStringLiteral("max_monthly")};
+    if (amounts.contains(key))
+        return Holds::Amount;
+    if (key.endsWith(u"_percent") || key == u"percentage_rate" || key == u"reference_rate")
+        return Holds::Decimal;
+    return Holds::Plain;
+}
+
 } // namespace
 
 RootFinanceEditorState::RootFinanceEditorState(QObject *parent)
@@ -90,15 +108,23 @@ void RootFinanceEditorState::open(const QString &kind, std::optional<OrderedJson
     row_ = kind_ == u"rate" ? std::nullopt : std::move(row);
     ++generation_;
     texts_.clear();
+    const OrderedJson *currency = row_ ? row_->find(u"currency") : nullptr;
+    const QString currencyCode = currency && !currency->isNull() ? currency->scalarText().trimmed() : QStringLiteral("USD");
+    // Values of the service shown as a person types them ("5000.0000" USD
+    // is "5000", a 60.00 % share "60"); the exact value goes back on save.
     for (const Field &field : fieldsOf(kind_)) {
         const QString key = QString::fromLatin1(field.key);
         const OrderedJson *value = row_ ? row_->find(key) : nullptr;
+        QString text = QString::fromUtf8(field.fallback);
         if (key == u"percentage_rate")
-            texts_.insert(key, RootFinanceRules::ratePercentText(value ? *value : OrderedJson()));
+            text = RootFinanceRules::ratePercentText(value ? *value : OrderedJson());
         else if (value && !value->isNull())
-            texts_.insert(key, value->scalarText());
-        else
-            texts_.insert(key, QString::fromUtf8(field.fallback));
+            text = value->scalarText();
+        if (holds(key) == Holds::Amount)
+            text = amountForField(text, currencyCode);
+        else if (holds(key) == Holds::Decimal)
+            text = decimalForField(text);
+        texts_.insert(key, text);
     }
     const OrderedJson *mode = row_ ? row_->find(u"fee_mode") : nullptr;
     feeMode_ = mode && !mode->isNull() ? mode->scalarText() : QStringLiteral("percentage");
@@ -148,6 +174,7 @@ QVariantList RootFinanceEditorState::fields() const
                                {QStringLiteral("label"), QString::fromUtf8(field.label)},
                                {QStringLiteral("section"), QString::fromUtf8(field.section)},
                                {QStringLiteral("grouped"), field.grouped},
+                               {QStringLiteral("amount"), holds(key) != Holds::Plain},
                                {QStringLiteral("choices"), choices},
                                {QStringLiteral("choiceIndex"), chosen},
                                {QStringLiteral("text"), text}});
@@ -224,6 +251,17 @@ std::optional<OrderedJson> RootFinanceEditorState::body()
                 return std::nullopt;
             }
             value = *fraction;
+        } else if (holds(key) != Holds::Plain && !value.isEmpty()) {
+            // Typed with a comma or grouped ("1 500,5"): an amount is sent as
+            // its exact decimal text ("1500.5000"), a share as its shortest
+            // ("12.5"); an empty maximum stays empty.
+            const std::optional<QString> exact = normalizeMoneyInput(value, true);
+            if (!exact) {
+                error_ = holds(key) == Holds::Amount ? QStringLiteral("Saisissez un montant valide.")
+                                                     : QStringLiteral("Saisissez un nombre valide.");
+                return std::nullopt;
+            }
+            value = holds(key) == Holds::Amount ? *exact : decimalForField(*exact).replace(u',', u'.');
         }
         body.set(key, OrderedJson(value));
         // The mode goes between the currency and the rate.

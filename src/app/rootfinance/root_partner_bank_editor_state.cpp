@@ -5,6 +5,7 @@
 #include "bankdesk/partner_bank.h"
 #include "client/core/wallet_exception.h"
 #include "root/root_provider.h"
+#include "shell/money_input.h"
 
 #include <QVariantMap>
 
@@ -78,8 +79,16 @@ QString RootPartnerBankEditorState::initialValue(const QString &key) const
         const OrderedJson *value = record_->find(key);
         if ((!value || value->isNull()) && key == u"bank_name")
             value = record_->find(u"name");
-        if (value && !value->isNull())
-            return value->scalarText();
+        if (value && !value->isNull()) {
+            // A fee or a share as a person types it ("250.0000" is "250").
+            if (!field || field->integerDigits == 0)
+                return value->scalarText();
+            if (key.endsWith(u"_pct"))
+                return decimalForField(value->scalarText());
+            const OrderedJson *currency = record_->find(u"onboarding_fee_currency");
+            return amountForField(value->scalarText(), key == u"onboarding_fee_amount" && currency && currency->isString()
+                                                           ? currency->toString() : QStringLiteral("USD"));
+        }
     }
     return field ? QString::fromUtf8(field->fallback) : QString();
 }

@@ -118,22 +118,28 @@ int currencyDecimals(QStringView currency)
     return exactDecimals;
 }
 
+QString decimalForField(QStringView serviceValue)
+{
+    const std::optional<QString> exact = normalizeMoneyInput(serviceValue, true);
+    if (!exact)
+        return serviceValue.trimmed().toString();
+    QString text = *exact;
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text.replace(u'.', u',');
+}
+
 QString amountForField(QStringView serviceAmount, QStringView currency)
 {
-    const std::optional<QString> exact = normalizeMoneyInput(serviceAmount, true);
-    if (!exact)
-        return serviceAmount.trimmed().toString();
-    const qsizetype point = exact->indexOf(u'.');
-    const QString whole = exact->left(point);
-    QString fraction = exact->mid(point + 1);
-    while (fraction.endsWith(u'0'))
-        fraction.chop(1);
-    if (fraction.isEmpty())
-        return whole;
+    const QString typed = decimalForField(serviceAmount);
+    const qsizetype comma = typed.indexOf(u',');
+    if (comma < 0 || !normalizeMoneyInput(serviceAmount, true))
+        return typed;
     const int step = currencyDecimals(currency);
-    if (fraction.size() < step)
-        fraction = fraction.leftJustified(step, u'0');
-    return whole + u',' + fraction;
+    const qsizetype decimals = typed.size() - comma - 1;
+    return decimals < step ? typed + QString(step - decimals, u'0') : typed;
 }
 
 std::optional<QString> currencyStepRefusal(QStringView text, QStringView currency)

@@ -44,6 +44,12 @@ int currencyDecimals(QStringView currency);
 // that does not read is left as it is, for the field to refuse.
 QString amountForField(QStringView serviceAmount, QStringView currency);
 
+// A decimal value of the service (a rate, a share, an amount of no given
+// currency) put back in a field as a person types it: the decimal comma,
+// no grouping, no trailing zero decimals ("60.00" → "60", "1.2500" →
+// "1,25"). A text that does not read is left as it is.
+QString decimalForField(QStringView serviceValue);
+
 // Why an amount typed in `currency` cannot be sent, in one message, or
 // nothing. A sign is refused, never dropped ("Saisissez un montant sans
 // signe."); a readable amount with more decimals than its currency's step

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Zorvane.Theme
 
 // The light/dark theme toggle shown in page headers.
@@ -24,6 +25,20 @@ ToolButton {
         font.pixelSize: 22
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+    }
+
+    // Its shade a disc of its own, in its place (as the widgets'
+    // ZorvaneToolButton, which this module cannot reach): the style's
+    // ripple is drawn at the window's top-left corner by the software
+    // renderer.
+    background: Rectangle {
+        x: (control.width - width) / 2
+        y: (control.height - height) / 2
+        width: Math.min(control.width, control.height)
+        height: width
+        radius: width / 2
+        color: control.Material.rippleColor
+        opacity: !control.enabled ? 0 : control.down ? 1 : control.hovered || control.visualFocus ? 0.6 : 0
     }
 
     Accessible.name: hint

@@ -5,7 +5,7 @@ import Zorvane.Widgets
 
 // Gathers a screen's secondary actions behind one icon button; takes no
 // room when none of its actions is visible.
-ToolButton {
+ZorvaneToolButton {
     id: root
     property string title: ""
     property list<AppOverflowAction> actions

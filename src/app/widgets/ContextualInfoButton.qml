@@ -5,7 +5,7 @@ import Zorvane.Widgets
 
 // An information button opening the contextual help; nothing when the
 // message is blank.
-ToolButton {
+ZorvaneToolButton {
     id: root
     property string title: ""
     property string message: ""

@@ -4,7 +4,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // Back: pops when there is history, else goes to the fallback of its location.
-ToolButton {
+ZorvaneToolButton {
     id: root
     objectName: "header-back-button"
     property string location: WidgetNavigator.location

@@ -4,7 +4,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // The light/dark toggle of the page headers.
-ToolButton {
+ZorvaneToolButton {
     id: root
     objectName: "theme-toggle"
     contentItem: ZorvaneIcon { name: ZorvaneTheme.dark ? "light_mode" : "dark_mode"; color: ZorvaneTheme.palette.icon }

@@ -6,7 +6,7 @@ import Zorvane.Widgets
 // A header's round icon button with its tool tip and, when `badgeText` is
 // set, a count on the icon's upper right corner (a danger pill with a thin
 // surface border and small white bold figures).
-ToolButton {
+ZorvaneToolButton {
     id: root
     property string iconName: ""
     property string toolTipText: ""

@@ -4,6 +4,10 @@ import QtQuick.Controls.Material
 
 // An entry of a pop-up menu whose text is shown as written (the style's
 // entry reads markup): for entries named by the service or by a person.
+// Its hover and press shades are the entry's own rectangles: the style's
+// press shade is a ripple that the software renderer (machines without a
+// graphics device) draws at the window's top-left corner instead, a grey
+// disc over the page.
 MenuItem {
     id: control
     contentItem: Label {
@@ -17,5 +21,15 @@ MenuItem {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
+    }
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: control.Material.menuItemHeight
+        color: control.highlighted ? control.Material.listHighlightColor : "transparent"
+        Rectangle {
+            anchors.fill: parent
+            color: control.Material.rippleColor
+            visible: control.down
+        }
     }
 }

@@ -93,6 +93,11 @@ QString formatErrorText()
     return QStringLiteral("zorvane_account_number must be a JSON string.");
 }
 
+QString unreadableAnswerText()
+{
+    return QStringLiteral("Réponse illisible du service : un numéro de compte n’a pas le format attendu. Réessayez plus tard.");
+}
+
 QString normalize(QStringView text)
 {
     // Character by character rather than with a regular expression: a

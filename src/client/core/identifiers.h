@@ -29,6 +29,8 @@ namespace ZorvaneAccountNumber {
 // The JSON member that carries an account number; always a string or null.
 inline constexpr QStringView jsonKey = u"zorvane_account_number";
 QString formatErrorText();
+// What a person is told of an answer refused for such a value.
+QString unreadableAnswerText();
 
 // Trimmed, without any white space or hyphen.
 QString normalize(QStringView text);

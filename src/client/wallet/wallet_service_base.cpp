@@ -48,6 +48,12 @@ WalletException WalletServiceBase::handleError(const TransportFailure &failure)
 {
     if (const WalletException *cause = failure.walletCause())
         return *cause;
+    // An answer the client's own check refused (an account number that is
+    // not a JSON string): the service answered, but what it said cannot be
+    // read. Said as such, never as the generic error; the contract stays.
+    if (const std::optional<HttpResponse> &answer = failure.response();
+        answer && dynamic_cast<const JsonFormatError *>(failure.cause().get()))
+        return WalletException(ZorvaneAccountNumber::unreadableAnswerText(), answer->statusCode);
 
     const std::optional<HttpResponse> &response = failure.response();
     if (!response) {

@@ -108,19 +108,30 @@ SandboxReply rootRisk(SandboxContext &c)
 {
     SandboxRoot::requireRoot(c);
     const QString since = SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-30));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, kind, status, amount_units, currency, created_at FROM operations"
-                                                " WHERE status = 'completed' AND created_at >= ? AND amount_units >= ?"
-                                                " ORDER BY amount_units DESC LIMIT 50"),
-                                 {since, *SandboxMoney::parseText(QStringLiteral("500"))});
+    // Each with the person who sent it: his id, name and account number.
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT o.id, o.kind, o.status, o.amount_units, o.currency, o.created_at, o.source_user_id,"
+                       " u.first_name || ' ' || u.last_name, u.account_number FROM operations o"
+                       " LEFT JOIN users u ON u.id = o.source_user_id"
+                       " WHERE o.status = 'completed' AND o.created_at >= ? AND o.amount_units >= ?"
+                       " ORDER BY o.amount_units DESC LIMIT 50"),
+        {since, *SandboxMoney::parseText(QStringLiteral("500"))});
     QJsonArray transactions;
-    while (q.next())
-        transactions.append(QJsonObject{{QStringLiteral("operation_id"), q.value(0).toString()},
-                                        {QStringLiteral("operation_type"), q.value(1).toString()},
-                                        {QStringLiteral("status"), q.value(2).toString()},
-                                        {QStringLiteral("amount"), SandboxMoney::text(q.value(3).toLongLong())},
-                                        {QStringLiteral("currency"), q.value(4).toString()},
-                                        {QStringLiteral("created_at"), q.value(5).toString()},
-                                        {QStringLiteral("risk_level"), QStringLiteral("medium")}});
+    while (q.next()) {
+        QJsonObject operation{{QStringLiteral("operation_id"), q.value(0).toString()},
+                              {QStringLiteral("operation_type"), q.value(1).toString()},
+                              {QStringLiteral("status"), q.value(2).toString()},
+                              {QStringLiteral("amount"), SandboxMoney::text(q.value(3).toLongLong())},
+                              {QStringLiteral("currency"), q.value(4).toString()},
+                              {QStringLiteral("created_at"), q.value(5).toString()},
+                              {QStringLiteral("risk_level"), QStringLiteral("medium")}};
+        if (!q.value(6).isNull()) {
+            operation.insert(QStringLiteral("user_id"), q.value(6).toString());
+            operation.insert(QStringLiteral("user_name"), q.value(7).toString());
+            operation.insert(QStringLiteral("user_account_number"), q.value(8).toString());
+        }
+        transactions.append(operation);
+    }
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("users"), QJsonArray()},
                              {QStringLiteral("transactions"), transactions}});
 }

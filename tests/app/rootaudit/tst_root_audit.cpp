@@ -72,6 +72,40 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).toMap().value("title").toString(), QStringLiteral("Compte à risque"));
     }
 
+    // What root reads of a risky operation: its author by name and account
+    // (by the short form of his id when the service names nobody), the
+    // amount in the money form, the status in words; the whole ids apart,
+    // never the main text.
+    void riskDetailsNamePeople_data()
+    {
+        QTest::addColumn<QByteArray>("operation");
+        QTest::addColumn<QStringList>("details");
+        QTest::addColumn<QStringList>("references");
+        const QByteArray ids = R"("operation_id":"7d1f3a2b-5c4e-4a00-8000-000000000001","user_id":"5a1c0d2e-0002-4a00-8000-000000000002")";
+        QTest::newRow("named with account")
+            << QByteArray("{" + ids + R"(,"user_name":"Bintou Kalala","user_account_number":"243000000000074",)"
+                          R"("status":"completed","amount":"5000.0000","currency":"USD"})")
+            << QStringList{"Utilisateur · Bintou Kalala · compte 243 000000000074", "Opération · 7D1F3A2B",
+                           "État de l’opération · Terminé", "Montant · 5 000,00 USD", "Devise · USD"}
+            << QStringList{"Identifiant de l’utilisateur · 5a1c0d2e-0002-4a00-8000-000000000002",
+                           "Identifiant de l’opération · 7d1f3a2b-5c4e-4a00-8000-000000000001"};
+        QTest::newRow("nobody named")
+            << QByteArray("{" + ids + "}")
+            << QStringList{"Utilisateur · 5A1C0D2E", "Opération · 7D1F3A2B"}
+            << QStringList{"Identifiant de l’utilisateur · 5a1c0d2e-0002-4a00-8000-000000000002",
+                           "Identifiant de l’opération · 7d1f3a2b-5c4e-4a00-8000-000000000001"};
+    }
+    void riskDetailsNamePeople()
+    {
+        QFETCH(QByteArray, operation);
+        QFETCH(QStringList, details);
+        QFETCH(QStringList, references);
+        const QVariantList rows = RootAuditScreenState::riskOf(parsed(R"({"transactions":[)" + operation + "]}"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).toMap().value("details").toStringList(), details);
+        QCOMPARE(rows.at(0).toMap().value("references").toStringList(), references);
+    }
+
     void rowsAndPreviews()
     {
         const QVariantList journal = RootAuditScreenState::journalOf(parsed(R"({"events":[
@@ -83,12 +117,13 @@ private Q_SLOTS:
         QCOMPARE(field(journal, "title"), (QStringList{"reversal", "login", "Événement", "admin permission changed", "other"}));
         QCOMPARE(field(journal, "date").at(2), QStringLiteral("Date non renseignée"));
         QCOMPARE(journal.at(2).toMap().value("details").toStringList(),
-                 (QStringList{"Type de dossier · user", "Référence du dossier · u-1"}));
+                 (QStringList{"Type de dossier · Utilisateur", "Référence du dossier · U1"}));
+        QCOMPARE(journal.at(2).toMap().value("references").toStringList(), QStringList{"Identifiant du dossier · u-1"});
         QCOMPARE(field(journal, "importance"), (QStringList{"Urgent", "Critique", "Moyenne", "Faible", ""}));
         const QVariantList risk = RootAuditScreenState::riskOf(parsed(R"({"transactions":[{"risk_level":"high","amount":"12.50"},
           {"operation_type":"Retrait","risk_level":"critical"}],"users":"not a list"})"));
         QCOMPARE(field(risk, "title"), (QStringList{"Retrait", "Opération"}));
-        QCOMPARE(risk.at(1).toMap().value("details").toStringList(), QStringList{"Montant · 12.50"});
+        QCOMPARE(risk.at(1).toMap().value("details").toStringList(), QStringList{"Montant · 12,50"});
 
         const QString exact(1200, u'a');
         QCOMPARE(RootAuditScreenState::preview(exact), exact);

@@ -73,6 +73,8 @@ struct World {
         service.on("GET", "/v1/root/partner-banks/bank-h", [](const RecordedRequest &) {
             QJsonObject bank = horizon();
             bank.insert("legal_name", "Banque Horizon SA");
+            bank.insert("subscription_fee_monthly", "150.00");
+            bank.insert("zorvane_revenue_share_pct", "12.50");
             bank.insert("edit_values", QJsonObject{{"bank_name", "Banque Horizon"}, {"legal_name", "Horizon (base)"}});
             return FakeResponse::json({{"success", true}, {"bank", bank}});
         });

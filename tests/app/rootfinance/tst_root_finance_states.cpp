@@ -110,12 +110,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("sentRate"); // "" = refused
         QTest::addColumn<QString>("shownRate");
-        QTest::newRow("new unchanged") << "" << "" << "" << "0.000000" << "0.0000";
-        QTest::newRow("edit unchanged") << R"({"fee_rule_id":"f9","percentage_rate":0.0125})" << "" << "" << "0.012500" << "1.25";
-        QTest::newRow("comma") << "" << "1,75" << "cdf" << "0.017500" << "0.0000";
-        QTest::newRow("letters") << "" << "abc" << "" << "" << "0.0000";
-        QTest::newRow("two commas") << "" << "1,2,3" << "" << "" << "0.0000";
-        QTest::newRow("emptied") << R"({"fee_rule_id":"f9","percentage_rate":0.0125})" << " " << "" << "" << "1.25";
+        QTest::newRow("new unchanged") << "" << "" << "" << "0.000000" << "0";
+        QTest::newRow("edit unchanged") << R"({"fee_rule_id":"f9","percentage_rate":0.0125})" << "" << "" << "0.012500" << "1,25";
+        QTest::newRow("comma") << "" << "1,75" << "cdf" << "0.017500" << "0";
+        QTest::newRow("letters") << "" << "abc" << "" << "" << "0";
+        QTest::newRow("two commas") << "" << "1,2,3" << "" << "" << "0";
+        QTest::newRow("emptied") << R"({"fee_rule_id":"f9","percentage_rate":0.0125})" << " " << "" << "" << "1,25";
     }
     void feeEditorBody()
     {
@@ -325,6 +325,9 @@ private Q_SLOTS:
         page.bindDialog(&editor, 0);
         QVERIFY(editor.isEdit());
         QCOMPARE(editor.value(QStringLiteral("legal_name")), QStringLiteral("Banque Horizon SA"));
+        // A fee and a share as a person types them; left as they are, unsent.
+        QCOMPARE(editor.value(QStringLiteral("subscription_fee_monthly")), QStringLiteral("150"));
+        QCOMPARE(editor.value(QStringLiteral("zorvane_revenue_share_pct")), QStringLiteral("12,5"));
 
         editor.save();
         QTRY_COMPARE(editor.feedback(), QStringLiteral("Aucune information n’a été modifiée."));

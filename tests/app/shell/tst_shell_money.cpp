@@ -374,13 +374,18 @@ private Q_SLOTS:
         QTest::newRow("francs") << "25000.0000" << "CDF" << "25000";
         QTest::newRow("zero") << "0.0000" << "USD" << "0";
         QTest::newRow("unreadable left as it is") << " abc " << "USD" << "abc";
+        // No currency: a rate or a share, its trailing zeros dropped.
+        QTest::newRow("whole share") << "60.00" << "" << "60";
+        QTest::newRow("share with decimals") << "1.2500" << "" << "1,25";
+        QTest::newRow("plain whole") << "100" << "" << "100";
+        QTest::newRow("half") << "0.5" << "" << "0,5";
     }
     void putsServiceAmountsBackAsTyped()
     {
         QFETCH(QString, service);
         QFETCH(QString, currency);
         QFETCH(QString, field);
-        QCOMPARE(amountForField(service, currency), field);
+        QCOMPARE(currency.isEmpty() ? decimalForField(service) : amountForField(service, currency), field);
         if (const std::optional<QString> exact = normalizeMoneyInput(service, true))
             QCOMPARE(normalizeMoneyInput(field, true), exact);
     }

@@ -2,6 +2,8 @@
 // wallet service: what the service answers, and what the screens are shown.
 
 #include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service_base.h"
 #include "support/fake_wallet_service.h"
@@ -78,9 +80,15 @@ private Q_SLOTS:
             << QStringLiteral("Solde insuffisant") << 409 << QStringLiteral("insufficient_funds");
         QTest::newRow("empty error text stays empty")
             << 422 << QByteArray(R"({"error":""})") << QString() << 422 << QString();
+        // The client's own answer check refuses a number where the service
+        // writes an account number as a text: told as an unreadable answer.
         QTest::newRow("numeric account number in a 200 answer")
             << 200 << QByteArray(R"({"zorvane_account_number":123456789012345})")
-            << QStringLiteral("Une erreur est survenue") << 200 << QString();
+            << ZorvaneAccountNumber::unreadableAnswerText() << 200 << QString();
+        QTest::newRow("numeric account number deep in a list")
+            << 200 << QByteArray(R"({"success":true,"accounts":[{"label":"Compte principal","zorvane_account_number":243000000000082}]})")
+            << QStringLiteral("Réponse illisible du service : un numéro de compte n’a pas le format attendu. Réessayez plus tard.")
+            << 200 << QString();
     }
     void mapsAnswers()
     {
@@ -102,6 +110,21 @@ private Q_SLOTS:
         QCOMPARE(caught.message, message);
         QCOMPARE(caught.status, std::optional<int>(expectedStatus));
         QCOMPARE(caught.code.value_or(QString()), code);
+    }
+
+    // A write whose answer is refused by that check may have been carried
+    // out: it is not confirmed, never refused, whatever the text.
+    void unreadableAnswerToAWriteIsNotConfirmed()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("POST", "/v1/op", FakeResponse::raw(200, R"({"success":true,"zorvane_account_number":243000000000082})"));
+        HttpClient http;
+        http.init(service.baseUrl());
+        Facade facade(http);
+        const WriteOutcome outcome = runTask(WriteOutcome::of(facade.postObject(QStringLiteral("/v1/op"), OrderedJson::object())));
+        QVERIFY(outcome.isNotConfirmed());
+        QCOMPARE(service.requests().size(), 1);
     }
 
     void keepsKycData()
