@@ -18,6 +18,8 @@
 #include "sandbox/sandbox_client.h"
 #include "transfers/transfer_screen_state.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -108,6 +110,32 @@ private Q_SLOTS:
             }
             if (review.contains(QStringLiteral("PIN Expéditeur"))) {
                 qWarning("[walk] a PIN before the review");
+                return false;
+            }
+            // Both buttons whole at the window's width, the second review
+            // as the first.
+            QTest::qWait(400);
+            for (const QString &name : {QStringLiteral("agency-intl-review-cancel"),
+                                        QStringLiteral("agency-intl-review-confirm")}) {
+                QQuickItem *button = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+                if (!button || button->width() < button->implicitWidth() - 0.5) {
+                    qWarning("[walk] %s cut: %g of %g", qPrintable(name), button ? button->width() : -1.0,
+                             button ? button->implicitWidth() : -1.0);
+                    return false;
+                }
+                for (QQuickItem *text : button->findChildren<QQuickItem *>()) {
+                    if (text->inherits("QQuickText") && text->property("truncated").toBool()) {
+                        qWarning("[walk] %s: its text is cut", qPrintable(name));
+                        return false;
+                    }
+                }
+            }
+            QQuickItem *cancel = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                           QStringLiteral("agency-intl-review-cancel"));
+            QQuickItem *confirm = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                            QStringLiteral("agency-intl-review-confirm"));
+            if (cancel->x() + cancel->width() > confirm->x()) {
+                qWarning("[walk] the review's buttons overlap");
                 return false;
             }
             screens_.screenshot(QStringLiteral("intl-review"));
