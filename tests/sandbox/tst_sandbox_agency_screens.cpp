@@ -243,6 +243,20 @@ private Q_SLOTS:
         QVERIFY2(notices.at(0).at(0).toString() == QStringLiteral("Ouverture de caisse enregistree"),
                  qPrintable(till->errorText()));
         screens_.screenshot(QStringLiteral("till"));
+        // The wheel over the closure's fields moves the page and changes none.
+        till->setDeclaredBalance(QStringLiteral("95"));
+        const QString currency = till->currency();
+        for (const QString &name : {QStringLiteral("agency-closure-date"), QStringLiteral("agency-closure-currency"),
+                                    QStringLiteral("agency-declared-balance"), QStringLiteral("agency-closure-notes")}) {
+            QQuickItem *field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+            QVERIFY2(field, qPrintable(name));
+            const int index = field->property("currentIndex").isValid() ? field->property("currentIndex").toInt() : -1;
+            QVERIFY2(SandboxScreens::wheelMovesPage(field), qPrintable(name));
+            if (index >= 0)
+                QCOMPARE(field->property("currentIndex").toInt(), index);
+            QCOMPARE(till->currency(), currency);
+            QCOMPARE(till->property("declaredBalance").toString(), QStringLiteral("95"));
+        }
 
         auto *report = screens_.open<AgencyRevenueScreenState>(QStringLiteral("/agency/revenue"));
         QVERIFY2(report, qPrintable(screens_.location()));

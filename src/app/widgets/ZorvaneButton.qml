@@ -208,6 +208,9 @@ Button {
         }
     }
 
+    // The wheel over the button moves its page.
+    ZorvanePageWheel {}
+
     // Swallows presses while the button works; over the button's own area.
     Loader {
         anchors.fill: parent
