@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUuid>
@@ -224,6 +226,31 @@ void SandboxScreens::collectNamed(QQuickItem *root, const QString &name, QList<Q
         out.append(root);
     for (QQuickItem *child : root->childItems())
         collectNamed(child, name, out);
+}
+
+bool SandboxScreens::wheelMovesPage(QQuickItem *field)
+{
+    QQuickItem *page = field ? field->parentItem() : nullptr;
+    while (page && !page->inherits("QQuickFlickable"))
+        page = page->parentItem();
+    if (!page || !field->window())
+        return false;
+    auto *content = page->property("contentItem").value<QQuickItem *>();
+    page->setProperty("contentY", field->mapToItem(content, QPointF()).y() - page->height() / 2);
+    QTest::qWait(50);
+    QQuickWindow *window = field->window();
+    const auto wheel = [&](int notch) {
+        const QPointF at = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+        QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(window, &event);
+        QTest::qWait(100);
+    };
+    const qreal before = page->property("contentY").toReal();
+    wheel(-120);
+    if (page->property("contentY").toReal() == before)
+        wheel(120);
+    return page->property("contentY").toReal() != before;
 }
 
 void SandboxScreens::scrollThrough(QQuickItem *root)

@@ -123,6 +123,10 @@ public:
     // end and back, as a user does to see a long list whole: the rows a
     // list builds as they come into view are all there then.
     static void scrollThrough(QQuickItem *root);
+    // Brings `field` to the middle of the page it stands on, then turns the
+    // mouse wheel one notch over it, down (or up where the page is at its
+    // end), as a person does: whether the page moved.
+    static bool wheelMovesPage(QQuickItem *field);
 
 private:
     bool startApp();

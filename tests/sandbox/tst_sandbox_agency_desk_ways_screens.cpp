@@ -188,6 +188,10 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) == nullptr; }, 20000),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Le retrait international a ete confirme.")));
+        // One message, the payout's own: let any notice arrive, then read.
+        QTest::qWait(500);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération confirmée.")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération réussie")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid-out"));
         page->closeMessage();
         // The agency holds the 30 USD it handed out in cash.

@@ -18,6 +18,8 @@
 #include "sandbox/sandbox_client.h"
 #include "transfers/transfer_screen_state.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -108,6 +110,32 @@ private Q_SLOTS:
             }
             if (review.contains(QStringLiteral("PIN Expéditeur"))) {
                 qWarning("[walk] a PIN before the review");
+                return false;
+            }
+            // Both buttons whole at the window's width, the second review
+            // as the first.
+            QTest::qWait(400);
+            for (const QString &name : {QStringLiteral("agency-intl-review-cancel"),
+                                        QStringLiteral("agency-intl-review-confirm")}) {
+                QQuickItem *button = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+                if (!button || button->width() < button->implicitWidth() - 0.5) {
+                    qWarning("[walk] %s cut: %g of %g", qPrintable(name), button ? button->width() : -1.0,
+                             button ? button->implicitWidth() : -1.0);
+                    return false;
+                }
+                for (QQuickItem *text : button->findChildren<QQuickItem *>()) {
+                    if (text->inherits("QQuickText") && text->property("truncated").toBool()) {
+                        qWarning("[walk] %s: its text is cut", qPrintable(name));
+                        return false;
+                    }
+                }
+            }
+            QQuickItem *cancel = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                           QStringLiteral("agency-intl-review-cancel"));
+            QQuickItem *confirm = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                            QStringLiteral("agency-intl-review-confirm"));
+            if (cancel->x() + cancel->width() > confirm->x()) {
+                qWarning("[walk] the review's buttons overlap");
                 return false;
             }
             screens_.screenshot(QStringLiteral("intl-review"));
@@ -215,6 +243,20 @@ private Q_SLOTS:
         QVERIFY2(notices.at(0).at(0).toString() == QStringLiteral("Ouverture de caisse enregistree"),
                  qPrintable(till->errorText()));
         screens_.screenshot(QStringLiteral("till"));
+        // The wheel over the closure's fields moves the page and changes none.
+        till->setDeclaredBalance(QStringLiteral("95"));
+        const QString currency = till->currency();
+        for (const QString &name : {QStringLiteral("agency-closure-date"), QStringLiteral("agency-closure-currency"),
+                                    QStringLiteral("agency-declared-balance"), QStringLiteral("agency-closure-notes")}) {
+            QQuickItem *field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+            QVERIFY2(field, qPrintable(name));
+            const int index = field->property("currentIndex").isValid() ? field->property("currentIndex").toInt() : -1;
+            QVERIFY2(SandboxScreens::wheelMovesPage(field), qPrintable(name));
+            if (index >= 0)
+                QCOMPARE(field->property("currentIndex").toInt(), index);
+            QCOMPARE(till->currency(), currency);
+            QCOMPARE(till->property("declaredBalance").toString(), QStringLiteral("95"));
+        }
 
         auto *report = screens_.open<AgencyRevenueScreenState>(QStringLiteral("/agency/revenue"));
         QVERIFY2(report, qPrintable(screens_.location()));

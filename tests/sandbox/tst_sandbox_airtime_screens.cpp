@@ -171,6 +171,11 @@ private Q_SLOTS:
         QCOMPARE(page->failure(), QString());
         QVERIFY(screens_.waitForText(QStringLiteral("Référence de livraison déclarée : VOD-2026-0042")));
         QCOMPARE(desk.exactBalance(QStringLiteral("USD")), plusUnits(deskBefore, 25000));
+        // Delivered and paid: nothing on the page says it still waits.
+        QTest::qWait(500);
+        QVERIFY2(!screens_.screenText().contains(QStringLiteral("en attente"), Qt::CaseInsensitive),
+                 qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération en attente")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid"));
 
         // The cash point stops offering the Orange 3 Go bundle.

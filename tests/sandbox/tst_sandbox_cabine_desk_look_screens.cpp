@@ -4,7 +4,8 @@
 // was pressed and scrolled into view, and the quote stays to correct the
 // count (no collection to reconcile); the till register opens today's till
 // once, then shows what it recorded instead of a second opening form, and
-// its dates read as a person reads them; back on the dashboard, its
+// its dates read as a person reads them, and the wheel over its fields
+// moves the page without changing them; back on the dashboard, its
 // figures are read again.
 
 #include "sandbox/sandbox_screens.h"
@@ -163,6 +164,33 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("till-date-picker"));
         QMetaObject::invokeMethod(picker, "close");
         QVERIFY(QTest::qWaitFor([&] { return !picker->property("visible").toBool(); }, 5000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The wheel over a field of the till register moves the page, as
+    // anywhere else on it, and changes no field: the currency chosen stays
+    // and the amounts typed stay.
+    void theWheelOverTheTillFieldsScrollsThePage()
+    {
+        auto *till = screens_.open<CabineCashClosureScreenState>(QStringLiteral("/cabine/cash-closures"));
+        QVERIFY2(till, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return till->hasSummary() && !till->busy(); }, 15000), qPrintable(till->errorText()));
+        till->setDeclaredBalance(QStringLiteral("118"));
+        till->setNotes(QStringLiteral("Caisse du soir"));
+        const QString currency = till->currency();
+        for (const QString &name : {QStringLiteral("cabine-closure-currency"), QStringLiteral("cabine-closure-declared"),
+                                    QStringLiteral("cabine-closure-notes"), QStringLiteral("cabine-closure-date")}) {
+            QQuickItem *field = item(name);
+            QVERIFY2(field && field->isVisible(), qPrintable(name));
+            const int index = field->property("currentIndex").isValid() ? field->property("currentIndex").toInt() : -1;
+            QVERIFY2(SandboxScreens::wheelMovesPage(field), qPrintable(name));
+            if (index >= 0)
+                QCOMPARE(field->property("currentIndex").toInt(), index);
+            QCOMPARE(till->currency(), currency);
+            QCOMPARE(till->declaredBalance(), QStringLiteral("118"));
+            QCOMPARE(till->notes(), QStringLiteral("Caisse du soir"));
+        }
+        screens_.screenshot(QStringLiteral("till-wheel"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -101,11 +101,25 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, 15000));
         page->chooseCurrency(QStringLiteral("USD"));
         page->takeCustomer(bintouQr());
+        // More than the cash point holds: refused at the quote, before any
+        // review or PIN.
+        page->setAmountText(QStringLiteral("100000"));
+        QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 10000));
+        QVERIFY(!page->confirmOpen());
+        QVERIFY(!screens_.showsText(QStringLiteral("PIN Dépôt Cash")));
+        screens_.screenshot(QStringLiteral("deposit-refused-at-quote"));
+
         page->setAmountText(QStringLiteral("12,5"));
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
-        // The review first, with exactly what is credited; the PIN after it.
+        // The review first, with exactly what is credited and the fee the
+        // service charges (none at the counter); the PIN after it.
         QVERIFY(QTest::qWaitFor([&] { return page->confirmOpen(); }, 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("12,50 USD")));
+        for (const char *line : {"Frais", "0,00 USD", "Total à encaisser", "Frais payés par", "Aucun frais sur ce dépôt"})
+            QVERIFY2(screens_.showsText(QString::fromUtf8(line)), qPrintable(screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("PIN Dépôt Cash")));
         screens_.screenshot(QStringLiteral("deposit-confirm"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
@@ -118,6 +132,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Terminer sans imprimer")));
         QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000));
         const QString after = bintouBalance(screens_.sandbox().baseUrl());
+        // What was quoted is what moved: 12,50 with no fee.
         QCOMPARE(after.toDouble() - before.toDouble(), 12.5);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }

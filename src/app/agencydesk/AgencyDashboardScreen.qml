@@ -77,7 +77,12 @@ ZorvaneSliverScaffold {
 
     StructureFundingDialog { id: funding; screenState: dash }
     ZorvaneDetailDialog { id: transferDetail }
-    AgencyPayoutDialog { id: payout; onSaved: dash.payoutConfirmed() }
+    AgencyPayoutDialog {
+        id: payout
+        // "Retrait confirme" says it; no second, generic word beside it.
+        onPaid: (operationKey) => OperationFeedbackScope.withdrawConfirmation(operationKey)
+        onSaved: dash.payoutConfirmed()
+    }
     StructureMessageDialog {
         objectName: "agency-message-dialog"
         text: dash.messageText

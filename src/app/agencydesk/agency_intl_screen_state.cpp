@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
+#include "shell/quoted_amounts.h"
 #include "shell/validators.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
@@ -31,28 +32,6 @@ bool isText(const OrderedJson &map, QStringView key)
 {
     const OrderedJson *value = map.find(key);
     return value && value->isString() && !value->toString().isEmpty();
-}
-
-// Ten-thousandths of an exact decimal text of at most four decimals.
-std::optional<qint64> unitsOf(const QString &text)
-{
-    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,12})(?:\\.([0-9]{1,4}))?")));
-    const QRegularExpressionMatch match = form.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(1).toLongLong() * 10000 + match.captured(2).leftJustified(4, u'0').toLongLong();
-}
-
-// The exact text of a quoted amount, given as a text or a number.
-std::optional<QString> exactOf(const OrderedJson &map, QStringView key)
-{
-    const OrderedJson *value = map.find(key);
-    if (!value)
-        return std::nullopt;
-    const QString text = value->isString() ? value->toString().trimmed() : value->isNumber() ? value->numberText() : QString();
-    if (!unitsOf(text))
-        return std::nullopt;
-    return text;
 }
 
 QVariantMap reviewRow(const QString &label, const QString &value)
@@ -228,20 +207,17 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             Q_EMIT notice(error.isEmpty() ? QStringLiteral("Le devis du transfert international est indisponible.") : error);
             co_return;
         }
-        const std::optional<QString> quoted = exactOf(*quote, u"amount");
-        const std::optional<QString> fee = exactOf(*quote, u"fee_amount");
-        const std::optional<QString> total = exactOf(*quote, u"total_amount");
         // The quote must price what will be sent, and add up.
-        if (!quoted || !fee || !total || unitsOf(*quoted) != unitsOf(*exact)
-            || *unitsOf(*quoted) + *unitsOf(*fee) != *unitsOf(*total)) {
+        const std::optional<QuotedAmounts> priced = quotedAmounts(*quote);
+        if (!priced || exactUnits(priced->amount) != exactUnits(*exact)) {
             stop();
             Q_EMIT notice(QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez."));
             co_return;
         }
         const QString usd = QStringLiteral("USD");
-        const QVariantList rows{reviewRow(QStringLiteral("Montant à transférer"), financialMoneyText(*quoted, usd)),
-                                reviewRow(QStringLiteral("Frais"), financialMoneyText(*fee, usd)),
-                                reviewRow(QStringLiteral("Total débité à l’expéditeur"), financialMoneyText(*total, usd)),
+        const QVariantList rows{reviewRow(QStringLiteral("Montant à transférer"), financialMoneyText(priced->amount, usd)),
+                                reviewRow(QStringLiteral("Frais"), financialMoneyText(priced->fee, usd)),
+                                reviewRow(QStringLiteral("Total débité à l’expéditeur"), financialMoneyText(priced->total, usd)),
                                 reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote)),
                                 reviewRow(QStringLiteral("Expéditeur (Scanné)"), senderLabel),
                                 reviewRow(QStringLiteral("Destinataire"), recipient)};
@@ -255,7 +231,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             QCoro::Task<std::optional<QString>> asking = askPin_(
                 QStringLiteral("PIN Expéditeur"),
                 QStringLiteral("Le titulaire ou le mandataire autorisé confirme le débit de ")
-                    + financialMoneyText(*total, usd) + QStringLiteral(" du compte scanné."));
+                    + financialMoneyText(priced->total, usd) + QStringLiteral(" du compte scanné."));
             const std::optional<QString> senderPin = co_await std::move(asking);
             if (!current() || !senderPin) {
                 stop();

@@ -39,6 +39,7 @@ ZorvaneSliverScaffold {
 
     Connections {
         target: desk
+        function onStepSettled(intentKey) { OperationFeedbackScope.settle(intentKey) }
         function onChanged() {
             if (desk.notice.length > 0) {
                 OperationFeedbackScope.show(desk.notice, OperationFeedbackTone.Info)

@@ -146,6 +146,7 @@ void AirtimeCabineScreenState::clearPrivateState()
     clearSelection();
     cabinesHasMore_ = false;
     cabinesOffset_ = 0;
+    stepKeys_.clear();
     if (decisionGuard_)
         closeDecision(false);
 }
@@ -661,6 +662,22 @@ void AirtimeCabineScreenState::remember(const OrderedJson &result)
     Q_EMIT changed();
 }
 
+void AirtimeCabineScreenState::noteStep(const QString &orderId, const OrderedJson &result)
+{
+    const QString key = Airtime::text(result, u"_client_intent_key");
+    if (!key.isEmpty() && !stepKeys_[orderId].contains(key))
+        stepKeys_[orderId].append(key);
+}
+
+// A delivered and paid order is closed for the desk: what its claim and
+// its delivery left open ("en attente") is answered by the card.
+void AirtimeCabineScreenState::settleSteps(const QString &orderId)
+{
+    const QStringList keys = stepKeys_.take(orderId);
+    for (const QString &key : keys)
+        Q_EMIT stepSettled(key);
+}
+
 void AirtimeCabineScreenState::orderAction(int index, const QString &action)
 {
     QCoro::Task<void> running = orderActionTask(index, action);
@@ -743,6 +760,7 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
         if (!guard())
             co_return;
         const bool sameOrder = Airtime::text(result, u"order_id") == orderId;
+        noteStep(orderId, result);
         if (action == u"confirm_delivery") {
             const std::optional<qint64> after = Airtime::integer(result, u"revision");
             if (!Airtime::delivered(result) || !sameOrder || !after || *after <= *revision)
@@ -752,6 +770,7 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
             if (!guard())
                 co_return;
             if (Airtime::paid(result)) {
+                settleSteps(orderId);
                 session_->showNotice(QStringLiteral("Livraison et encaissement déjà confirmés pour cette commande."));
             } else {
                 // The payment follows under the same PIN, at the revision
@@ -770,6 +789,7 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
                 co_await session_->acknowledge(paid);
                 if (!guard())
                     co_return;
+                settleSteps(orderId);
                 session_->showNotice(QStringLiteral("Livraison enregistrée et paiement confirmé sur le compte cabine fixé."));
             }
         } else {
@@ -780,6 +800,8 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
             co_await session_->acknowledge(result);
             if (!guard())
                 co_return;
+            if (action == u"settle")
+                settleSteps(orderId);
             session_->showNotice(action == u"settle" ? QStringLiteral("Encaissement confirmé, sans nouvelle livraison.")
                                                      : QStringLiteral("Le résultat de la commande a été enregistré."));
         }

@@ -16,6 +16,7 @@
 #include "payments/payment_context.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -159,6 +160,9 @@ public:
 Q_SIGNALS:
     void changed();
     void decisionClosed(bool decided);
+    // The order card now shows the known result of the step sent under
+    // this intent key: its notice that leaves the result open goes.
+    void stepSettled(const QString &intentKey);
 
 private:
     bool extraPermission() const;
@@ -166,6 +170,10 @@ private:
     QStringList actionsOf(const OrderedJson &order) const;
     bool canManage() const;
     void remember(const OrderedJson &result);
+    // The intent key of a step of this order, kept until the order is
+    // delivered and paid.
+    void noteStep(const QString &orderId, const OrderedJson &result);
+    void settleSteps(const QString &orderId);
     void clearSelection();
     AirtimeCabineService &service();
     FinancialFundingService &funding();
@@ -191,6 +199,7 @@ private:
     int offersOffset_ = 0;
     bool offersHasMore_ = false;
     QList<OrderedJson> orderRows_;
+    QHash<QString, QStringList> stepKeys_;
     int ordersOffset_ = 0;
     bool ordersHasMore_ = false;
     bool offersView_ = false;

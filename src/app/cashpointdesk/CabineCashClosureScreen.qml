@@ -161,6 +161,7 @@ ZorvaneSliverScaffold {
                     onTextEdited: till.openingBalance = text
                 }
                 ZorvaneComboBox {
+                    objectName: "cabine-closure-opening-currency"
                     label: "Devise"
                     model: ["USD", "CDF"]
                     currentIndex: till.currency === "CDF" ? 1 : 0
@@ -169,6 +170,7 @@ ZorvaneSliverScaffold {
                 }
             }
             ZorvaneTextField {
+                objectName: "cabine-closure-opening-notes"
                 label: "Commentaire ouverture"
                 text: till.openingNotes
                 Layout.fillWidth: true
@@ -204,6 +206,7 @@ ZorvaneSliverScaffold {
                     }
                 }
                 ZorvaneComboBox {
+                    objectName: "cabine-closure-currency"
                     label: "Devise"
                     model: ["USD", "CDF"]
                     currentIndex: till.currency === "CDF" ? 1 : 0
@@ -220,6 +223,7 @@ ZorvaneSliverScaffold {
                 onTextEdited: till.declaredBalance = text
             }
             ZorvaneTextField {
+                objectName: "cabine-closure-notes"
                 label: "Notes"
                 text: till.notes
                 Layout.fillWidth: true

@@ -117,6 +117,39 @@ ZorvaneSliverScaffold {
                 font.bold: true
                 color: ZorvaneTheme.palette.textPrimary
             }
+            // The quoted fee, total and who pays. A plain Column: a Repeater
+            // in a popup's ColumnLayout is not safe here.
+            Column {
+                objectName: "cabine-deposit-confirm-rows"
+                spacing: 6
+                Layout.fillWidth: true
+                Repeater {
+                    model: deposit.confirmRows
+                    delegate: RowLayout {
+                        required property var modelData
+                        width: parent ? parent.width : 0
+                        spacing: 12
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: modelData.label + " : " + modelData.value
+                        Label {
+                            text: modelData.label
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: ZorvaneTheme.palette.textSecondary
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: modelData.value
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignRight
+                            font.bold: true
+                            color: ZorvaneTheme.palette.textPrimary
+                            Layout.maximumWidth: confirmDialog.availableWidth * 0.6
+                        }
+                    }
+                }
+            }
             Label { text: "Titulaire du compte"; color: ZorvaneTheme.palette.textSecondary }
             ZorvaneQrIdentityCard { identity: deposit.customerIdentity; Layout.fillWidth: true }
         }

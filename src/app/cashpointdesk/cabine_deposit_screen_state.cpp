@@ -10,6 +10,7 @@
 #include "deposit/cash_deposit_request_chooser_state.h"
 #include "shell/exact_money.h"
 #include "shell/money_input.h"
+#include "shell/quoted_amounts.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
@@ -22,6 +23,22 @@ const QString unconfirmedText = QStringLiteral(
     "nouveau crédit.");
 
 using outcome_members::textOf;
+
+QVariantMap reviewRow(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+// Who the quote says pays the deposit's fee: nobody when there is none,
+// the customer (with the cash he hands over) unless it names the cash point.
+QString feePayerText(const OrderedJson &quote, const QString &fee)
+{
+    if (exactUnits(fee) == 0)
+        return QStringLiteral("Aucun frais sur ce dépôt");
+    if (textOf(quote, u"fee_payer") == u"cabine")
+        return QStringLiteral("La cabine");
+    return QStringLiteral("Le client, en plus du montant");
+}
 
 // The amount validator's refusals: a sign or more decimals than the
 // currency takes, empty, not a money text, zero.
@@ -281,17 +298,14 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
     QPointer<CabineDepositScreenState> self(this);
     busy_ = true;
     Q_EMIT changed();
-    auto row_ = [](const QString &label, const QString &value) {
-        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-    };
-    summaryRows_ = {row_(QStringLiteral("Titulaire"), textOf(row, u"target_label")),
-                    row_(QStringLiteral("Compte Zorvane"), textOf(row, u"target_account_number")),
-                    row_(QStringLiteral("Montant reçu"),
+    summaryRows_ = {reviewRow(QStringLiteral("Titulaire"), textOf(row, u"target_label")),
+                    reviewRow(QStringLiteral("Compte Zorvane"), textOf(row, u"target_account_number")),
+                    reviewRow(QStringLiteral("Montant reçu"),
                          financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency")))};
     if (!textOf(row, u"reference").isEmpty())
-        summaryRows_.append(row_(QStringLiteral("Référence"), textOf(row, u"reference")));
+        summaryRows_.append(reviewRow(QStringLiteral("Référence"), textOf(row, u"reference")));
     if (!textOf(row, u"notes").isEmpty())
-        summaryRows_.append(row_(QStringLiteral("Note"), textOf(row, u"notes")));
+        summaryRows_.append(reviewRow(QStringLiteral("Note"), textOf(row, u"notes")));
     dialogScope_ = scope;
     QString failure;
     try {
@@ -459,9 +473,35 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
     Q_EMIT changed();
     QString failure;
     try {
-        // The review first, then the PIN: what the confirmation shows is
-        // what is sent, the exact amount.
+        // The quote first: the fee the service charges and a cash point
+        // short of the amount, refused before the review and the PIN.
+        QCoro::Task<std::optional<OrderedJson>> quoting = wallet->desk()->quoteCabineCashDeposit(
+            *amount, currency, customer.value(), scope.session.userId, customer.raw());
+        const std::optional<OrderedJson> quote = co_await std::move(quoting);
+        if (!self || !current(scope) || !wallet) {
+            if (self && current(scope)) {
+                busy_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        const std::optional<QuotedAmounts> priced = quote ? quotedAmounts(*quote) : std::nullopt;
+        if (!priced || exactUnits(priced->amount) != exactUnits(*amount)) {
+            const QString error = quote ? QString() : serviceMessageMoney(wallet->errorText());
+            busy_ = false;
+            Q_EMIT changed();
+            Q_EMIT notice(!error.isEmpty() ? error
+                          : quote          ? QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.")
+                                           : QStringLiteral("Le devis du dépôt est indisponible."),
+                          true);
+            co_return;
+        }
+        // The review, then the PIN: what the confirmation shows is what is
+        // sent, the exact amount, with the quoted fee and total.
         confirmAmount_ = financialMoneyText(*amount, currency);
+        confirmRows_ = {reviewRow(QStringLiteral("Frais"), financialMoneyText(priced->fee, currency)),
+                        reviewRow(QStringLiteral("Total à encaisser"), financialMoneyText(priced->total, currency)),
+                        reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote, priced->fee))};
         dialogScope_ = scope;
         QCoro::Task<bool> asking = ask(Dialog::Confirm);
         const bool confirmed = co_await std::move(asking);

@@ -2,7 +2,8 @@
 
 // The cash point's counter deposit: a customer identified by his QR (the
 // holder confirmed by the service) is credited at once with the cash he
-// hands over; a customer's deposit request announced to this cash point is
+// hands over, after the service's quote (amount, fee, total, who pays) was
+// reviewed and the PIN given; a customer's deposit request announced to this cash point is
 // forwarded by the teller or approved by the manager, as the service marks
 // each request. Every step keeps the scope it started in (signed-in user,
 // lock, cash point, wallet generation, account) and stops silently once it
@@ -53,6 +54,8 @@ class CabineDepositScreenState : public QObject
     // The confirmation of a direct deposit, open while the flow waits.
     Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY changed)
     Q_PROPERTY(QString confirmAmount READ confirmAmount NOTIFY changed)
+    // Its quoted fee, total and who pays, as { label, value } rows.
+    Q_PROPERTY(QVariantList confirmRows READ confirmRows NOTIFY changed)
     // The summary of an approval, open while the flow waits.
     Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
@@ -96,6 +99,7 @@ public:
     CashDepositRequestChooserState *chooser() const { return chooser_; }
     bool confirmOpen() const { return dialog_ == Dialog::Confirm; }
     const QString &confirmAmount() const { return confirmAmount_; }
+    const QVariantList &confirmRows() const { return confirmRows_; }
     bool summaryOpen() const { return dialog_ == Dialog::Summary; }
     const QVariantList &summaryRows() const { return summaryRows_; }
     bool completionOpen() const { return dialog_ == Dialog::Completion; }
@@ -159,6 +163,7 @@ private:
     Dialog dialog_ = Dialog::None;
     std::optional<Scope> dialogScope_;
     QString confirmAmount_;
+    QVariantList confirmRows_;
     QVariantList summaryRows_;
     std::optional<CashOperationReceipt> receipt_;
 };

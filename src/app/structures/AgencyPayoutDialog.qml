@@ -11,6 +11,9 @@ AgencyAdminDialog {
     id: root
     objectName: "agency-payout-dialog"
     signal saved()
+    // The payout of `operationKey` was made (before `saved`): a page that
+    // says so in its own words withdraws the generic confirmation.
+    signal paid(string operationKey)
     property AgencyPayoutDialogState dialogState: null
     title: "Retrait international"
     confirmText: "Confirmer"
@@ -25,6 +28,7 @@ AgencyAdminDialog {
         AgencyPayoutDialogState {
             onDone: { root.close(); root.saved() }
             onFailed: (operationKey) => OperationFeedbackScope.withdrawErrors(operationKey)
+            onPaid: (operationKey) => root.paid(operationKey)
         }
     }
 

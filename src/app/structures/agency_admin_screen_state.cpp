@@ -611,6 +611,8 @@ QCoro::Task<> AgencyPayoutDialogState::doSubmit(QString pin)
         pin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(confirming);
         if (self) {
+            if (answer)
+                Q_EMIT self->paid(operationKey);
             self->finish(answer.has_value(), QStringLiteral("Retrait international impossible."));
             if (!answer)
                 Q_EMIT self->failed(operationKey);

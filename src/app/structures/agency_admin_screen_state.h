@@ -209,6 +209,9 @@ Q_SIGNALS:
     // The payout sent under `operationKey` failed: its reason stands in
     // the dialog, beside the button pressed, and nowhere else.
     void failed(const QString &operationKey);
+    // The payout sent under `operationKey` was made: the page that opened
+    // the dialog says so in its own words.
+    void paid(const QString &operationKey);
 
 private:
     QCoro::Task<> doSubmit(QString pin);

@@ -8,9 +8,10 @@ import Zorvane.Transfers
 // The holder of a scanned QR as the service confirmed it: name, account
 // number and phone, right-aligned and selectable, with the holder's private
 // photo when allowed. An identity confirmed for another session, or none,
-// shows only the unconfirmed-identity text. The card is laid out at its own
-// size and scaled down as one picture to fit the width it is given and
-// 34 % of the window's height, never more than 260.
+// shows only the unconfirmed-identity text. The card takes the width it is
+// given: framed, its surface spans that width, and its lines, laid out at
+// their own size and scaled down as one picture to fit that width and 34 %
+// of the window's height (never more than 260), stand at its right.
 Item {
     id: root
     property zorvaneQrIdentity identity
@@ -45,6 +46,15 @@ Item {
         }
     }
 
+    Rectangle {
+        objectName: "qr-identity-frame"
+        visible: root.cardState.shown && root.framed
+        width: root.width
+        height: root.height
+        radius: 18
+        color: ZorvaneTheme.palette.surface
+    }
+
     TextMetrics { id: accountMetrics; text: root.identity.accountNumber; font.pixelSize: 16; font.weight: Font.Bold }
     TextMetrics { id: phoneMetrics; text: root.cardState.phoneLine; font.pixelSize: 15 }
 
@@ -57,10 +67,10 @@ Item {
         implicitHeight: row.implicitHeight + (root.framed ? 32 : 0)
         width: implicitWidth
         height: implicitHeight
+        x: Math.max(0, root.width - width * root.fitScale)
         transformOrigin: Item.TopLeft
         scale: root.fitScale
-        radius: 18
-        color: root.framed ? ZorvaneTheme.palette.surface : "transparent"
+        color: "transparent"
 
         RowLayout {
             id: row

@@ -133,6 +133,12 @@ public:
                                         std::optional<QString> expectedActorId, std::optional<QString> idempotencyKey,
                                         std::optional<QString> notes, ReceiptCallback onReceipt, QString pin,
                                         QString targetIdentifier);
+    // The service's quote of that deposit at the selected cash point: the
+    // answer map, or nothing with the French reason in `error`.
+    QCoro::Task<std::optional<OrderedJson>> quoteCabineCashDeposit(QString amount, QString currency,
+                                                                   QString customerUserId,
+                                                                   std::optional<QString> expectedActorId,
+                                                                   QString targetIdentifier);
 
     // ---- bank desk and bank accounts ----
     QCoro::Task<void> loadBankTickets(bool force = false, bool silent = false,
@@ -296,6 +302,9 @@ private:
         QString fingerprint; // of the form whose key was kept here, if any
     };
     QCoro::Task<std::optional<OrderedJson>> moneyCall(MoneyCall call);
+    // A quote asked before a money step: its answer while the desk's
+    // generation holds, or nothing with the reason in `error`.
+    QCoro::Task<std::optional<OrderedJson>> quoteCall(std::function<QCoro::Task<OrderedJson>()> send);
     void takeBankStaff(const OrderedJson &staff);
     QCoro::Task<void> reloadDeskAfterPayout(bool withWallet);
     QCoro::Task<OrderedJson> bankAnswer(std::function<QCoro::Task<OrderedJson>()> send,

@@ -214,7 +214,6 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyInternationalTransfer(
 
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteAgencyInternationalTransfer(InternationalTransfer t)
 {
-    const qint64 g = generation();
     if (disposed())
         co_return std::nullopt;
     AgencyInternationalTransferRequest request;
@@ -227,9 +226,19 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteAgencyInternationalTran
     request.destinationCountry = t.destinationCountry;
     request.amount = t.amount.trimmed();
     request.expectedActorId = nonEmpty(t.expectedActorId);
+    QCoro::Task<std::optional<OrderedJson>> quoting =
+        quoteCall([this, request]() { return wallet_.service_->quoteAgencyInternationalTransfer(request); });
+    co_return co_await std::move(quoting);
+}
+
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteCall(std::function<QCoro::Task<OrderedJson>()> send)
+{
+    const qint64 g = generation();
+    if (disposed())
+        co_return std::nullopt;
     QString failure;
     try {
-        QCoro::Task<OrderedJson> quoting = wallet_.service_->quoteAgencyInternationalTransfer(request);
+        QCoro::Task<OrderedJson> quoting = send();
         OrderedJson answer = co_await std::move(quoting);
         if (!current(g))
             co_return std::nullopt;

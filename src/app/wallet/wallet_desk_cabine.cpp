@@ -70,3 +70,22 @@ QCoro::Task<bool> WalletDesk::cabineCashDeposit(QString amount, QString currency
     const std::optional<OrderedJson> answer = co_await std::move(running);
     co_return answer.has_value();
 }
+
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteCabineCashDeposit(QString amount, QString currency,
+                                                                           QString customerUserId,
+                                                                           std::optional<QString> expectedActorId,
+                                                                           QString targetIdentifier)
+{
+    if (disposed())
+        co_return std::nullopt;
+    CabineCashDepositRequest request;
+    request.agencyId = selectedId(Structure::Cabine);
+    request.currency = currency;
+    request.customerUserId = customerUserId;
+    request.expectedActorId = nonEmpty(expectedActorId);
+    request.amount = amount.trimmed();
+    request.targetIdentifier = targetIdentifier;
+    QCoro::Task<std::optional<OrderedJson>> quoting =
+        quoteCall([this, request]() { return wallet_.service_->quoteCabineCashDeposit(request); });
+    co_return co_await std::move(quoting);
+}

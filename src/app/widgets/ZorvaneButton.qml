@@ -146,10 +146,22 @@ Button {
         }
     }
 
+    // The label's whole width at the button's font: what the button asks
+    // for and the label's own width never follow a label shrunk to fit a
+    // narrow row, which kept its shrunk size once there was room again.
+    TextMetrics {
+        id: labelMetrics
+        font: root.font
+        text: root.text
+    }
+
     contentItem: Item {
-        readonly property real leading: (spinner.visible ? spinner.width + row.spacing : 0)
-                                        + (icon.visible ? icon.implicitWidth + row.spacing : 0)
-        implicitWidth: leading + (label.visible ? label.implicitWidth : 0)
+        // From what the button holds, never from its items' `visible`: that
+        // turns false while the button's page or dialog is hidden, and a
+        // layout that read the narrower width then kept it ("Ann…").
+        readonly property real leading: (root.busy ? spinner.width + row.spacing : 0)
+                                        + (!root.busy && root.iconName.length > 0 ? icon.implicitWidth + row.spacing : 0)
+        implicitWidth: leading + (root.text.length > 0 ? Math.ceil(labelMetrics.advanceWidth) : 0)
         implicitHeight: Math.max(label.implicitHeight, 18)
         Row {
             id: row
@@ -180,7 +192,7 @@ Button {
             Label {
                 id: label
                 visible: root.text.length > 0
-                width: Math.max(0, Math.min(implicitWidth, row.parent.width - row.parent.leading))
+                width: Math.max(0, Math.min(Math.ceil(labelMetrics.advanceWidth), row.parent.width - row.parent.leading))
                 text: root.text
                 textFormat: Text.PlainText
                 font: root.font
@@ -195,6 +207,9 @@ Button {
             }
         }
     }
+
+    // The wheel over the button moves its page.
+    ZorvanePageWheel {}
 
     // Swallows presses while the button works; over the button's own area.
     Loader {

@@ -111,6 +111,8 @@ FocusScope {
             topPadding: 0
             bottomPadding: 0
             background: null
+            // The wheel moves the text while it scrolls, else the page.
+            ZorvanePageWheel {}
 
             property bool trimming: false
             onTextChanged: {

@@ -67,6 +67,9 @@ TextField {
     Accessible.description: hasError ? errorText : helperText
     Accessible.passwordEdit: password && !revealed
 
+    // The wheel over the field moves its page.
+    ZorvanePageWheel {}
+
     RegularExpressionValidator {
         id: amountValidator
         regularExpression: /[-+−]?[0-9   ]*([.,][0-9]*)?/

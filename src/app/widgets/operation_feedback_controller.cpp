@@ -120,7 +120,7 @@ bool OperationFeedbackController::show(OperationFeedbackNotice *n)
         const QString key = n->key();
         if (settled_.contains(key) && opensResult(n->tone()))
             return drop();
-        if (withdrawn_.contains(key) && n->tone() == OperationFeedbackTone::Error)
+        if (withdrawn_.contains(qMakePair(key, n->tone())))
             return drop();
         int queuedAt = -1;
         for (int i = 0; i < notices_.size(); ++i) {
@@ -250,15 +250,26 @@ void OperationFeedbackController::settle(const QString &key)
 
 void OperationFeedbackController::withdrawErrors(const QString &key)
 {
+    withdraw(key, OperationFeedbackTone::Error);
+}
+
+void OperationFeedbackController::withdrawConfirmation(const QString &key)
+{
+    withdraw(key, OperationFeedbackTone::Success);
+}
+
+void OperationFeedbackController::withdraw(const QString &key, OperationFeedbackTone::Tone tone)
+{
     if (key.isEmpty())
         return;
-    if (!withdrawn_.contains(key))
-        withdrawn_.append(key);
-    while (withdrawn_.size() > kMaxKeys)
+    const QPair<QString, OperationFeedbackTone::Tone> entry(key, tone);
+    if (!withdrawn_.contains(entry))
+        withdrawn_.append(entry);
+    while (withdrawn_.size() > 2 * kMaxKeys)
         withdrawn_.removeFirst();
     const QList<OperationFeedbackNotice *> queued = notices_;
     for (OperationFeedbackNotice *n : queued) {
-        if (n->key() == key && n->tone() == OperationFeedbackTone::Error)
+        if (n->key() == key && n->tone() == tone)
             remove(n);
     }
 }

@@ -66,6 +66,10 @@ public:
     // that key go, so that nothing says it twice; a result left open (to
     // verify, pending) stays.
     Q_INVOKABLE void withdrawErrors(const QString &key);
+    // The page shows the confirmed result of the operation of `key` in its
+    // own words (a closing dialog of its own): the success notices of that
+    // key go, and later ones are dropped, so that one message says it.
+    Q_INVOKABLE void withdrawConfirmation(const QString &key);
 
     // The page on screen is now `page` (an object that stands for it while it
     // lives): the notices of every other page go, but those handed on.
@@ -119,15 +123,16 @@ private:
     OperationFeedbackNotice *latestFor(const QString &key) const;
     void release(OperationFeedbackNotice *notice);
     void markSettled(const QString &key);
+    void withdraw(const QString &key, OperationFeedbackTone::Tone tone);
     void scheduleTimer();
 
     QList<OperationFeedbackNotice *> notices_;
     QList<QPair<QString, OperationFeedbackNotice *>> latestByKey_; // oldest first
     QHash<QString, OperationFeedbackNotice *> presentedByKey_;
     QStringList settled_;
-    // Keys whose page shows their error itself: a later error notice of
-    // one of them is dropped too.
-    QStringList withdrawn_;
+    // Keys whose page shows their error or their confirmation itself, with
+    // that tone: a later notice of one of them in that tone is dropped too.
+    QList<QPair<QString, OperationFeedbackTone::Tone>> withdrawn_;
     QHash<OperationFeedbackNotice *, Shown> shown_;
     // The page each queued notice belongs to, by the serial of its visit.
     QHash<OperationFeedbackNotice *, quint64> pageOf_;

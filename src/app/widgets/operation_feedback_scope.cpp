@@ -113,6 +113,12 @@ void OperationFeedbackScope::withdrawErrors(const QString &key)
         host_->controller()->withdrawErrors(key);
 }
 
+void OperationFeedbackScope::withdrawConfirmation(const QString &key)
+{
+    if (host_)
+        host_->controller()->withdrawConfirmation(key);
+}
+
 OperationFeedbackController *OperationFeedbackScope::maybeController() const
 {
     return active() ? host_->controller() : nullptr;

@@ -46,6 +46,9 @@ public:
     // The page shows the outcome of `key` itself (the controller's
     // withdrawErrors()); nothing without a host.
     Q_INVOKABLE void withdrawErrors(const QString &key);
+    // The page says the confirmation of `key` itself (the controller's
+    // withdrawConfirmation()); nothing without a host.
+    Q_INVOKABLE void withdrawConfirmation(const QString &key);
     // The controller while active, else null.
     Q_INVOKABLE OperationFeedbackController *maybeController() const;
 

@@ -307,6 +307,18 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::cabineCashDeposit(CabineCashDep
                                   actorOptions(request.expectedActorId));
 }
 
+QCoro::Task<OrderedJson> WalletAgencyOperations::quoteCabineCashDeposit(CabineCashDepositRequest request) const
+{
+    OrderedJson body = OrderedJson::object();
+    putOptional(body, QStringLiteral("agency_id"), request.agencyId);
+    body.set(QStringLiteral("customer_user_id"), text(request.customerUserId));
+    body.set(QStringLiteral("target_identifier"), text(request.targetIdentifier));
+    body.set(QStringLiteral("amount"), amountNumber(request.amount));
+    body.set(QStringLiteral("currency"), text(request.currency));
+    co_return co_await postObject(QStringLiteral("/v1/cabine/cash-deposit/quote"), std::move(body),
+                                  actorOptions(request.expectedActorId));
+}
+
 QCoro::Task<OrderedJson> WalletAgencyOperations::registerCabine(OrderedJson body) const
 {
     co_return co_await postObject(QStringLiteral("/v1/cabine/register"), asCabine(std::move(body)));

@@ -94,6 +94,9 @@ public:
     QCoro::Task<CabineDashboard> getCabineDashboard(std::optional<QString> agencyId = std::nullopt) const;
     QCoro::Task<OrderedJson> getMyCabines() const;
     QCoro::Task<OrderedJson> cabineCashDeposit(CabineCashDepositRequest request) const;
+    // The service's quote of that deposit (amount, fee, total, who pays the
+    // fee); its key, note and PIN are not sent.
+    QCoro::Task<OrderedJson> quoteCabineCashDeposit(CabineCashDepositRequest request) const;
     QCoro::Task<OrderedJson> registerCabine(OrderedJson body) const;
     QCoro::Task<OrderedJson> getCabineActivationQuote(QString tierCode, std::optional<QString> agencyId) const;
     QCoro::Task<OrderedJson> completeCabineActivation(OrderedJson body) const;

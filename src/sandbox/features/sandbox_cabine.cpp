@@ -240,23 +240,33 @@ SandboxReply fundFromWallet(SandboxContext &c)
                   QStringLiteral("cabine_owner_required"));
 }
 
-QJsonObject receiptOf(const QString &operationId, qint64 units, const QString &currency, const QString &venue)
+// The fee of a counter deposit: the cash point charges none, in either
+// currency. The quote and the deposit both read it here, so that what is
+// quoted is what is charged.
+qint64 depositFee(qint64 /*units*/, const QString & /*currency*/)
+{
+    return 0;
+}
+
+QJsonObject receiptOf(const QString &operationId, qint64 units, qint64 fee, const QString &currency,
+                      const QString &venue)
 {
     return {{QStringLiteral("operation_id"), operationId},
             {QStringLiteral("receipt_id"), operationId},
             {QStringLiteral("status"), QStringLiteral("completed")},
             {QStringLiteral("amount"), SandboxMoney::text(units)},
             {QStringLiteral("currency"), currency},
-            {QStringLiteral("fee_amount"), QStringLiteral("0.0000")},
+            {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
             {QStringLiteral("net_amount"), SandboxMoney::text(units)},
-            {QStringLiteral("total_amount"), SandboxMoney::text(units)},
+            {QStringLiteral("total_amount"), SandboxMoney::text(units + fee)},
             {QStringLiteral("completed_at"), SandboxStore::now()},
             {QStringLiteral("venue_name"), venue}};
 }
 
-// Moves the cash received from the cash point's account to the customer's.
-QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const SandboxUser &customer, qint64 units,
-                   const QString &currency)
+// What stops a deposit of `units` for this customer before anything moves:
+// the cash point crediting itself, or its account short of the amount.
+void checkDeposit(SandboxContext &c, const SandboxDemoUser &cabine, const SandboxUser &customer, qint64 units,
+                  const QString &currency)
 {
     if (customer.id == cabine.id)
         throw refusal(400, QStringLiteral("La cabine ne peut pas se créditer elle-même."),
@@ -264,6 +274,14 @@ QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const Sandb
     if (c.balanceUnits(cabine.accountId, currency) < units)
         throw refusal(409, QStringLiteral("Solde de la cabine insuffisant pour ce dépôt."),
                       QStringLiteral("insufficient_cabine_balance"));
+}
+
+// Moves the cash received from the cash point's account to the customer's.
+QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const SandboxUser &customer, qint64 units,
+                   const QString &currency)
+{
+    checkDeposit(c, cabine, customer, units, currency);
+    const qint64 fee = depositFee(units, currency);
     // The customer hands the cash over the counter; the cash point's money
     // goes to his account.
     const QString operationId =
@@ -276,8 +294,8 @@ QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const Sandb
                                         .toText = QStringLiteral("Dépôt en espèces à %1").arg(cabine.displayName())})
             .id;
     c.store().exec(QStringLiteral("INSERT INTO cabine_operations (id, agency_id, kind, customer_id, customer_name,"
-                                  " amount_units, fee_units, currency, created_at) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?)"),
-                   {operationId, cabine.id, QStringLiteral("cash_deposit"), customer.id, customer.name(), units,
+                                  " amount_units, fee_units, currency, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {operationId, cabine.id, QStringLiteral("cash_deposit"), customer.id, customer.name(), units, fee,
                     currency, SandboxStore::now()});
     c.notify(customer.id, QStringLiteral("cash_deposit"), QStringLiteral("Dépôt reçu"),
              QStringLiteral("%1 %2 déposés à %3.").arg(SandboxMoney::text(units), currency, cabine.displayName()));
@@ -285,7 +303,7 @@ QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const Sandb
                   .arg(SandboxMoney::text(units), currency, customer.name(), cabine.displayName()));
     return {{QStringLiteral("success"), true},
             {QStringLiteral("operation_id"), operationId},
-            {QStringLiteral("receipt"), receiptOf(operationId, units, currency, cabine.displayName())}};
+            {QStringLiteral("receipt"), receiptOf(operationId, units, fee, currency, cabine.displayName())}};
 }
 
 SandboxReply approveRequest(SandboxContext &c, const SandboxCaller &caller, const SandboxDemoUser &cabine)
@@ -316,6 +334,51 @@ SandboxReply approveRequest(SandboxContext &c, const SandboxCaller &caller, cons
     });
 }
 
+// A direct counter deposit as its body names it: the customer, the amount
+// and its currency.
+struct DirectDeposit {
+    SandboxUser customer;
+    qint64 units = 0;
+    QString currency;
+};
+
+DirectDeposit directDepositOf(SandboxContext &c, const QJsonObject &body)
+{
+    DirectDeposit deposit;
+    deposit.currency = requireCurrency(body.value(QLatin1String("currency")));
+    deposit.units = requireUnits(body.value(QLatin1String("amount")));
+    requireCurrencyStep(deposit.units, deposit.currency);
+    // The customer is named by his scanned QR, the whole text or its value
+    // (a versioned reference is its own value); both must name him.
+    const std::optional<SandboxUser> customer = c.findRecipient(bodyText(body, "customer_user_id"));
+    const std::optional<SandboxUser> named = c.findRecipient(bodyText(body, "target_identifier"));
+    if (!customer || !named || named->id != customer->id)
+        throw refusal(404, QStringLiteral("Client introuvable : scannez de nouveau son QR Zorvane."),
+                      QStringLiteral("customer_not_found"));
+    deposit.customer = *customer;
+    return deposit;
+}
+
+// POST /v1/cabine/cash-deposit/quote: what a direct deposit of this body
+// credits and charges, before the PIN; a short balance of the cash point is
+// refused here. Nothing moves.
+SandboxReply cashDepositQuote(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxDemoUser cabine = staffCabine(caller, bodyText(c.body(), "agency_id"));
+    const DirectDeposit deposit = directDepositOf(c, c.body());
+    checkDeposit(c, cabine, deposit.customer, deposit.units, deposit.currency);
+    const qint64 fee = depositFee(deposit.units, deposit.currency);
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("amount"), SandboxMoney::text(deposit.units)},
+                             {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
+                             {QStringLiteral("total_amount"), SandboxMoney::text(deposit.units + fee)},
+                             {QStringLiteral("credited_amount"), SandboxMoney::text(deposit.units)},
+                             {QStringLiteral("currency"), deposit.currency},
+                             {QStringLiteral("fee_payer"), QStringLiteral("customer")},
+                             {QStringLiteral("customer_name"), deposit.customer.name()}});
+}
+
 // POST /v1/cabine/cash-deposit
 SandboxReply cashDeposit(SandboxContext &c)
 {
@@ -325,17 +388,8 @@ SandboxReply cashDeposit(SandboxContext &c)
         return approveRequest(c, caller, cabine);
     QJsonObject body = c.body();
     return c.once(caller, QStringLiteral("cabine_cash_deposit"), body, QStringLiteral("pin"), [&] {
-        const QString currency = requireCurrency(body.value(QLatin1String("currency")));
-        const qint64 units = requireUnits(body.value(QLatin1String("amount")));
-        requireCurrencyStep(units, currency);
-        // The customer is named by his scanned QR, the whole text or its value
-        // (a versioned reference is its own value); both must name him.
-        const std::optional<SandboxUser> customer = c.findRecipient(bodyText(body, "customer_user_id"));
-        const std::optional<SandboxUser> named = c.findRecipient(bodyText(body, "target_identifier"));
-        if (!customer || !named || named->id != customer->id)
-            throw refusal(404, QStringLiteral("Client introuvable : scannez de nouveau son QR Zorvane."),
-                          QStringLiteral("customer_not_found"));
-        return SandboxReply::ok(credit(c, cabine, *customer, units, currency));
+        const DirectDeposit deposit = directDepositOf(c, body);
+        return SandboxReply::ok(credit(c, cabine, deposit.customer, deposit.units, deposit.currency));
     });
 }
 
@@ -609,7 +663,7 @@ SandboxReply cashWithdrawal(SandboxContext &c)
                  QStringLiteral("%1 %2 remis à %3.").arg(SandboxMoney::text(amount), currency, cabine.displayName()));
         answer.insert(QStringLiteral("cash_confirmation_required"), false);
         answer.insert(QStringLiteral("status"), QStringLiteral("paid"));
-        answer.insert(QStringLiteral("receipt"), receiptOf(ticketId, amount, currency, cabine.displayName()));
+        answer.insert(QStringLiteral("receipt"), receiptOf(ticketId, amount, 0, currency, cabine.displayName()));
         return SandboxReply::ok(answer);
     });
 }
@@ -982,6 +1036,7 @@ const SandboxFeatureRegistration registration{[] {
         {"GET", "/v1/cabine/my-cabines", myCabines},
         {"GET", "/v1/cabine/dashboard", dashboard},
         {"POST", "/v1/cabine/fund-from-wallet", fundFromWallet},
+        {"POST", "/v1/cabine/cash-deposit/quote", cashDepositQuote},
         {"POST", "/v1/cabine/cash-deposit", cashDeposit, 0, true},
         {"GET", "/v1/cabine/withdrawal-tickets", withdrawalTickets},
         {"POST", "/v1/cabine/cash-withdrawal", cashWithdrawal, 0, true, true},

@@ -248,6 +248,29 @@ private Q_SLOTS:
         state->answerReview(false);
         QTRY_VERIFY(!state->busy());
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+
+        // The second review, on a phone's width: both buttons whole.
+        QVERIFY(harness.render(420, 860));
+        state->submit();
+        QQuickItem *cancel = nullptr;
+        QTRY_VERIFY((cancel = harness.findNamed(harness.window().contentItem(),
+                                                QStringLiteral("agency-intl-review-cancel")))
+                    && cancel->isVisible());
+        QTest::qWait(400);
+        QVERIFY(harness.render(420, 860));
+        for (const char *name : {"agency-intl-review-cancel", "agency-intl-review-confirm"}) {
+            QQuickItem *button = harness.findNamed(harness.window().contentItem(), QString::fromLatin1(name));
+            QVERIFY(button);
+            QVERIFY2(button->width() >= button->implicitWidth() - 0.5,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(button->width()).arg(button->implicitWidth())));
+            for (QQuickItem *text : button->findChildren<QQuickItem *>()) {
+                if (text->inherits("QQuickText"))
+                    QVERIFY2(!text->property("truncated").toBool(), name);
+            }
+        }
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-review-again") + suffix).isEmpty());
+        state->answerReview(false);
+        QTRY_VERIFY(!state->busy());
     }
 
     void revenueAndTill_data()

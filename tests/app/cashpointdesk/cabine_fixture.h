@@ -60,6 +60,20 @@ inline QJsonObject dashboard(bool canOperate = true)
                                     {"operation_kind", "cash_withdrawal"}}}}};
 }
 
+// The quote of a counter deposit: the amount asked, with `fee` on top
+// (a decimal text) paid by the customer.
+inline FakeWalletService::Handler depositQuote(const QString &fee = QStringLiteral("0.0000"))
+{
+    return [fee](const RecordedRequest &request) {
+        const QJsonObject body = request.json();
+        const QString amount = QString::number(body.value("amount").toDouble(), 'f', 4);
+        const QString total = QString::number(amount.toDouble() + fee.toDouble(), 'f', 4);
+        return FakeResponse::json({{"success", true}, {"amount", amount}, {"fee_amount", fee},
+                                   {"total_amount", total}, {"currency", body.value("currency")},
+                                   {"fee_payer", "customer"}});
+    };
+}
+
 inline void serve(FakeWalletService &service, bool two = true)
 {
     QJsonArray rows{matongeRow()};
@@ -68,6 +82,7 @@ inline void serve(FakeWalletService &service, bool two = true)
     service.on("GET", "/v1/cabine/my-cabines", FakeResponse::json({{"success", true}, {"cabines", rows}}));
     service.on("GET", "/v1/cabine/dashboard", FakeResponse::json(dashboard()));
     service.on("GET", "/wallet/dashboard", FakeResponse::json({{"success", true}}));
+    service.on("POST", "/v1/cabine/cash-deposit/quote", depositQuote());
 }
 
 } // namespace CabineFixture

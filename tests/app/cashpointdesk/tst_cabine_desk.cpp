@@ -336,6 +336,86 @@ private Q_SLOTS:
         QVERIFY(!first.contains("notes"));
     }
 
+    // The service's quote comes before the review: the review shows its
+    // fee, its total and who pays; a refused or inconsistent quote stops
+    // there, with no review, no PIN and no deposit.
+    void quotedDepositReview_data()
+    {
+        // The fixture's quote with this fee, or the answer given.
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<FakeResponse>("quote");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("no fee") << "0.0000" << FakeResponse()
+                                << QStringList{"Frais", "0,00 USD", "Total à encaisser", "25,00 USD", "Frais payés par",
+                                               "Aucun frais sur ce dépôt"}
+                                << QString();
+        QTest::newRow("a fee on top") << "0.5000" << FakeResponse()
+                                      << QStringList{"Frais", "0,50 USD", "Total à encaisser", "25,50 USD",
+                                                     "Frais payés par", "Le client, en plus du montant"}
+                                      << QString();
+        QTest::newRow("short cash point")
+            << QString() << FakeResponse::json(409, {{"success", false},
+                                        {"error", "Solde de la cabine insuffisant pour ce dépôt."},
+                                        {"error_code", "insufficient_cabine_balance"}})
+            << QStringList() << QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.");
+        QTest::newRow("another amount")
+            << QString() << FakeResponse::json({{"success", true}, {"amount", "20.0000"}, {"fee_amount", "0.0000"},
+                                   {"total_amount", "20.0000"}, {"currency", "USD"}})
+            << QStringList() << QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.");
+        QTest::newRow("a total that does not add up")
+            << QString() << FakeResponse::json({{"success", true}, {"amount", "25.0000"}, {"fee_amount", "0.5000"},
+                                   {"total_amount", "25.0000"}, {"currency", "USD"}})
+            << QStringList() << QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.");
+    }
+    void quotedDepositReview()
+    {
+        QFETCH(QString, fee);
+        QFETCH(FakeResponse, quote);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, notice);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        if (fee.isEmpty())
+            f.service().on("POST", "/v1/cabine/cash-deposit/quote", quote);
+        else
+            f.service().on("POST", "/v1/cabine/cash-deposit/quote", depositQuote(fee));
+        loadDesk(f);
+        CabineDepositScreenState state(f.holders(), f.pinAsk());
+        QSignalSpy notices(&state, &CabineDepositScreenState::notice);
+        state.chooseCurrency(QStringLiteral("USD"));
+        state.takeCustomer(customerQr());
+        state.setAmountText(QStringLiteral("25"));
+        QCoro::Task<void> running = state.submitTask();
+        const bool reviewed = QTest::qWaitFor([&state] { return state.confirmOpen(); }, 3000);
+        QCOMPARE(reviewed, notice.isEmpty());
+        QCOMPARE(f.pin.asked, 0);
+        if (reviewed) {
+            QStringList shown;
+            for (const QVariant &row : state.confirmRows())
+                shown << row.toMap().value("label").toString() << row.toMap().value("value").toString();
+            QCOMPARE(shown, rows);
+            QCOMPARE(state.confirmAmount(), QStringLiteral("25,00 USD"));
+            state.answerDialog(false);
+        }
+        runTask(std::move(running));
+        QVERIFY(!state.busy());
+        QCOMPARE(notices.isEmpty() ? QString() : notices.last().first().toString(), notice);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(posts(f.service(), "/v1/cabine/cash-deposit").size(), 0);
+        // The quote names the deposit, never its key, note or PIN.
+        const QList<RecordedRequest> quoted = posts(f.service(), "/v1/cabine/cash-deposit/quote");
+        QCOMPARE(quoted.size(), 1);
+        const QJsonObject body = quoted.first().json();
+        QVERIFY2(quoted.first().body.contains("\"amount\":25,"), quoted.first().body.constData());
+        QCOMPARE(body.value("agency_id").toString(), matonge);
+        QCOMPARE(body.value("customer_user_id").toString(), customerQr().value());
+        QCOMPARE(body.value("target_identifier").toString(), customerQr().raw());
+        QCOMPARE(body.value("currency").toString(), QStringLiteral("USD"));
+        QVERIFY(!body.contains("pin") && !body.contains("idempotency_key") && !body.contains("notes"));
+    }
+
     void depositRefusals_data()
     {
         QTest::addColumn<QString>("typed");

@@ -528,6 +528,18 @@ private Q_SLOTS:
             QCOMPARE(findNamed(card, QStringLiteral("qr-identity-phone"))->property("text").toString(),
                      withPhoto ? QStringLiteral("+243 81 234 5678") : QStringLiteral("Téléphone non renseigné"));
             QVERIFY(card->height() <= 260);
+            // Framed, its surface spans the width it is given, and its lines
+            // stand at its right, within the frame's inner spacing.
+            QQuickItem *frame = findNamed(card, QStringLiteral("qr-identity-frame"));
+            QVERIFY(frame && frame->isVisible());
+            QCOMPARE(frame->width(), card->width());
+            QCOMPARE(frame->height(), card->height());
+            QQuickItem *details = findNamed(card, QStringLiteral("qr-identity-details"));
+            const QRectF lines = details->mapRectToItem(card, QRectF(0, 0, details->width(), details->height()));
+            const qreal rightMargin = card->width() - lines.right();
+            QVERIFY2(rightMargin >= 0 && rightMargin <= 17,
+                     qPrintable(QStringLiteral("%1 of %2").arg(lines.right()).arg(card->width())));
+            QVERIFY(lines.left() > 16);
         }
         if (withPhoto) {
             QQuickItem *image = findNamed(card, QStringLiteral("qr-identity-photo"));

@@ -180,6 +180,30 @@ private Q_SLOTS:
         QCOMPARE(c.notices(), (QList<OperationFeedbackNotice *>{other, open}));
     }
 
+    // A page that says an operation's confirmation in its own words takes
+    // that key's success notice away, also one that comes later; another
+    // key's success, a result left open and the key's error stay.
+    void withdrawnConfirmationIsSaidByThePage()
+    {
+        OperationFeedbackController c;
+        auto *other = make(QStringLiteral("Réussi"), OperationFeedbackTone::Success, true, QStringLiteral("other"));
+        QVERIFY(c.show(other));
+        c.withdrawConfirmation(QStringLiteral("payout"));
+        QVERIFY(!c.show(make(QStringLiteral("Opération confirmée."), OperationFeedbackTone::Success, true,
+                             QStringLiteral("payout"))));
+        auto *confirmed = make(QStringLiteral("Opération confirmée."), OperationFeedbackTone::Success, true,
+                               QStringLiteral("later"));
+        auto *open = make(QStringLiteral("À vérifier"), OperationFeedbackTone::Warning, true, QStringLiteral("lost"));
+        QVERIFY(c.show(confirmed));
+        QVERIFY(c.show(open));
+        c.withdrawConfirmation(QStringLiteral("later"));
+        c.withdrawConfirmation(QStringLiteral("lost"));
+        c.withdrawConfirmation(QString());
+        QCOMPARE(c.notices(), (QList<OperationFeedbackNotice *>{other, open}));
+        // The key's error is still said.
+        QVERIFY(c.show(make(QStringLiteral("Refusé"), OperationFeedbackTone::Error, true, QStringLiteral("payout"))));
+    }
+
     // A notice belongs to the page it came on: the same page again keeps
     // it, another page takes it away, with whatever waits for room; only a
     // notice its page hands on comes along, that one time.
