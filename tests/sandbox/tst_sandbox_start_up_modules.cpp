@@ -10,6 +10,7 @@
 
 #include "sandbox/sandbox_screens.h"
 #include "shell/qml_load_trace.h"
+#include "support/mapped_libraries.h"
 #include "widgets/shell_slots.h"
 
 #include <QFile>
@@ -93,9 +94,19 @@ private Q_SLOTS:
         qunsetenv(QmlLoadTrace::environmentVariable);
     }
 
+    // The sign-in page, and none of the libraries of the scanner, the QR
+    // codes and printing mapped: they come with the first screen that needs
+    // them. (Checked here only: the pages opened below may load them, and a
+    // library once loaded stays.)
     void aFreshUserOnTheSignInPageLoadsOnlyTheShell()
     {
         checkFirstPage(QStringLiteral("/login"), QStringLiteral("Mot de passe oublié ?"));
+        const QStringList onDemand{QStringLiteral("libzorvane_qr_codec.so"), QStringLiteral("libZXing.so"),
+                                   QStringLiteral("libzorvane_qr_camera.so"), QStringLiteral("libQt6Multimedia.so"),
+                                   QStringLiteral("libzorvane_print.so"), QStringLiteral("libQt6PrintSupport.so")};
+        QCOMPARE(test_support::mappedLibraries(onDemand), QStringList{});
+        // The app library itself is mapped: the check reads this process.
+        QCOMPARE(test_support::mappedLibraries({QStringLiteral("app.so")}), QStringList{QStringLiteral("app.so")});
     }
 
     // The trace sees a module as soon as one of its screens opens, and not

@@ -18,7 +18,7 @@ using namespace sandbox_demo;
 
 
 template<typename T>
-QString failureOf(QCoro::Task<T> task)
+QString supportFailureOf(QCoro::Task<T> task)
 {
     try {
         runTask(std::move(task));
@@ -61,9 +61,9 @@ private Q_SLOTS:
         QVERIFY(TransactionSupportService::isReference(ticketId));
         QCOMPARE(created.value(u"status").toString(), QStringLiteral("open"));
         QCOMPARE(created.value(u"category_label").toString(), QStringLiteral("Je pense que cette transaction est en double"));
-        QVERIFY(failureOf(userApi.create(amani.id, user.accountId, QStringLiteral("duplicate"), entryId))
+        QVERIFY(supportFailureOf(userApi.create(amani.id, user.accountId, QStringLiteral("duplicate"), entryId))
                     .startsWith(QStringLiteral("Un dossier est déjà ouvert")));
-        QCOMPARE(failureOf(userApi.detail(amani.id, QStringLiteral("ZRV-0000000000000000"), false)),
+        QCOMPARE(supportFailureOf(userApi.detail(amani.id, QStringLiteral("ZRV-0000000000000000"), false)),
                  TransactionSupportService::notFoundText());
 
         // The operator's side.
@@ -76,7 +76,7 @@ private Q_SLOTS:
         QCOMPARE(tools.value(u"metrics").value(u"received").numberText().toInt() >= 1, true);
         QCOMPARE(tools.value(u"members").elements().front().value(u"user_id").toString(), root.id);
         // Users never see the operator's queue.
-        QVERIFY(!failureOf(userApi.list(amani.id, 0, true)).isEmpty());
+        QVERIFY(!supportFailureOf(userApi.list(amani.id, 0, true)).isEmpty());
 
         OrderedJson ticket = runTask(rootApi.detail(root.id, ticketId, true));
         const qint64 revision = ticket.value(u"revision").numberText().toLongLong();
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(ticket.value(u"assigned_to").toString(), root.id);
         QCOMPARE(ticket.value(u"status").toString(), QStringLiteral("in_progress"));
         // The revision already used is refused.
-        QCOMPARE(failureOf(rootApi.act(root.id, ticketId, revision, QStringLiteral("reply"), QStringLiteral("checking"))),
+        QCOMPARE(supportFailureOf(rootApi.act(root.id, ticketId, revision, QStringLiteral("reply"), QStringLiteral("checking"))),
                  QStringLiteral("Ce dossier a changé entre-temps. Actualisez-le avant d’agir."));
         ticket = runTask(rootApi.act(root.id, ticketId, revision + 1, QStringLiteral("resolve"), QStringLiteral("confirmed")));
         QCOMPARE(ticket.value(u"status").toString(), QStringLiteral("resolved"));

@@ -1,15 +1,14 @@
 #include "receipts/receipt_platform.h"
 
-#include <QApplication>
+#include "platform/on_demand_library.h"
+#include "printdialog/system_print.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QCoroSignal>
 
 #include <memory>
 #include <stdexcept>
@@ -35,39 +34,35 @@ public:
     bool open(const QUrl &url) override { return url.isValid() && QDesktopServices::openUrl(url); }
 };
 
-// The system's print dialog. It is a Qt Widgets dialog: without a
-// QApplication there is none, and printing fails.
+// The system's print dialog, from the print library (printdialog/). It is
+// a Qt Widgets dialog: without a QApplication there is none, and printing
+// fails.
 class SystemPrintDialog : public ReceiptPrintDialog
 {
 public:
     QCoro::Task<bool> print(QString jobName, LayoutFunction layout) override
     {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-            throw std::runtime_error("print dialog unavailable");
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(jobName);
-        printer->setFullPage(true);
+        SystemPrint::Library *system = SystemPrint::library();
         const ReceiptPageFormat start = ReceiptPageFormat::a4();
         const QPageLayout startLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, start.margins,
                                       QPageLayout::Point);
-        printer->setPageLayout(startLayout);
-        auto dialog = std::make_unique<QPrintDialog>(printer.get());
-        dialog->setWindowTitle(QStringLiteral("Imprimer"));
-        dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
-        dialog->open();
-        QPrintDialog *shown = dialog.get();
-        const int result = co_await qCoro(shown, &QDialog::finished);
-        if (result != QDialog::Accepted)
+        std::unique_ptr<SystemPrint::Job> job = system ? system->newJob(jobName, startLayout) : nullptr;
+        if (!job)
+            throw std::runtime_error("print dialog unavailable");
+        QCoro::Task<bool> choosing = job->choose();
+        const bool chosen = co_await std::move(choosing);
+        if (!chosen)
             co_return false;
-        const QPageLayout chosen = printer->pageLayout();
-        const QRectF paper = chosen.fullRect(QPageLayout::Point);
+        QPagedPaintDevice &printer = job->printer();
+        const QPageLayout chosenLayout = printer.pageLayout();
+        const QRectF paper = chosenLayout.fullRect(QPageLayout::Point);
         ReceiptPageFormat format;
         format.width = paper.width();
         format.height = paper.height();
-        format.margins = chosen.margins(QPageLayout::Point);
+        format.margins = chosenLayout.margins(QPageLayout::Point);
         const ReceiptLayout document = layout(format);
         QPainter painter;
-        if (!painter.begin(printer.get()))
+        if (!painter.begin(&printer))
             throw std::runtime_error("printer unavailable");
         ReceiptLayouts::paint(painter, document);
         if (!painter.end())
@@ -107,3 +102,13 @@ void setLinkOpener(ReceiptLinkOpener *value) { openerOverride = value; }
 void setPrintDialog(ReceiptPrintDialog *value) { dialogOverride = value; }
 
 } // namespace ReceiptPlatform
+
+namespace SystemPrint {
+
+Library *library()
+{
+    static Library *const loaded = OnDemandLibrary::instance<Library>(libraryName, libraryName, interfaceVersion);
+    return loaded;
+}
+
+} // namespace SystemPrint

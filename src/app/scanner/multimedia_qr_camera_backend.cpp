@@ -1,20 +1,30 @@
 #include "multimedia_qr_camera_backend.h"
 
 #include "client/core/wallet_exception.h"
+#include "platform/on_demand_library.h"
+#include "qrmedia/qr_media.h"
 
-#include <QCamera>
 #include <QCoroSignal>
 #include <QDir>
 #include <QFile>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include <chrono>
+
+namespace QrMedia {
+
+CameraLibrary *cameras()
+{
+    static CameraLibrary *const loaded =
+        OnDemandLibrary::instance<CameraLibrary>(cameraLibrary, cameraLibrary, interfaceVersion);
+    return loaded;
+}
+
+} // namespace QrMedia
 
 namespace {
 
@@ -26,18 +36,30 @@ namespace {
 class MultimediaSession : public QrCameraSession
 {
 public:
-    explicit MultimediaSession(const QCameraDevice &device)
-        : camera_(device)
+    explicit MultimediaSession(std::unique_ptr<QrMedia::Camera> camera) : camera_(std::move(camera))
     {
-        session_.setCamera(&camera_);
-        session_.setImageCapture(&capture_);
-        QObject::connect(&camera_, &QCamera::errorOccurred, this, [this](QCamera::Error error, const QString &text) {
-            if (!closed_ && error != QCamera::NoError)
+        camera_->failed = [this](const QString &text) {
+            if (!closed_)
                 Q_EMIT failed(text);
-        });
+        };
+        camera_->captureEnded = [this](int id, const QString &error) {
+            if (id == -1) {
+                // An error of no one capture ends all those in progress.
+                for (const int waiting : std::as_const(waiting_))
+                    ended_.insert(waiting, error);
+            } else if (waiting_.contains(id) && !ended_.contains(id)) {
+                ended_.insert(id, error);
+            }
+            Q_EMIT captureSettled();
+        };
     }
 
-    ~MultimediaSession() override { removeFiles(); }
+    ~MultimediaSession() override
+    {
+        camera_->failed = nullptr;
+        camera_->captureEnded = nullptr;
+        removeFiles();
+    }
 
     bool start(QString &error)
     {
@@ -45,12 +67,7 @@ public:
             error = QStringLiteral("Camera unavailable");
             return false;
         }
-        camera_.start();
-        if (camera_.error() != QCamera::NoError) {
-            error = camera_.errorString();
-            return false;
-        }
-        return true;
+        return camera_->start(error);
     }
 
     QCoro::Task<QrCameraFrame> capture() override
@@ -60,35 +77,27 @@ public:
         const QString path = folder_.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
         owned_.insert(path);
         QPointer<MultimediaSession> self(this);
-        const int id = capture_.captureToFile(path);
+        QString error;
+        const int id = camera_->captureToFile(path, error);
         if (id < 0) {
             releaseFrame(path);
-            fail(capture_.errorString().isEmpty() ? QStringLiteral("Capture failed") : capture_.errorString());
+            fail(error);
         }
-        bool saved = false;
-        QString error;
-        auto onSaved = QObject::connect(&capture_, &QImageCapture::imageSaved, this,
-                                        [this, &saved, id](int done, const QString &) {
-                                            saved = saved || done == id;
-                                            Q_EMIT captureSettled();
-                                        });
-        auto onError = QObject::connect(&capture_, &QImageCapture::errorOccurred, this,
-                                        [this, &error, id](int done, QImageCapture::Error, const QString &text) {
-                                            if (done == id || done == -1)
-                                                error = text.isEmpty() ? QStringLiteral("Capture failed") : text;
-                                            Q_EMIT captureSettled();
-                                        });
-        while (self && !closed_ && !saved && error.isEmpty()) {
-            // Either signal ends the wait; a camera that stays silent is
-            // given ten seconds.
+        waiting_.insert(id);
+        bool timedOut = false;
+        while (self && !closed_ && !ended_.contains(id) && !timedOut) {
+            // The capture's end or an error wakes the wait; a camera that
+            // stays silent is given ten seconds.
             const auto woke = co_await qCoro(this, &QrCameraSession::captureSettled, std::chrono::seconds(10));
-            if (!woke && !saved && error.isEmpty())
-                error = QStringLiteral("Capture timed out");
+            timedOut = !woke && self && !ended_.contains(id);
         }
         if (!self)
             fail(QStringLiteral("Camera closed"));
-        QObject::disconnect(onSaved);
-        QObject::disconnect(onError);
+        waiting_.remove(id);
+        if (timedOut)
+            error = QStringLiteral("Capture timed out");
+        else
+            error = ended_.take(id);
         if (closed_ || !error.isEmpty()) {
             releaseFrame(path);
             fail(closed_ ? QStringLiteral("Camera closed") : error);
@@ -102,21 +111,17 @@ public:
             QFile::remove(path);
     }
 
-    void setPreview(QObject *videoOutput) override { session_.setVideoOutput(videoOutput); }
+    void setPreview(QObject *videoOutput) override { camera_->setPreview(videoOutput); }
 
-    double aspectRatio() const override
-    {
-        const QSize size = camera_.cameraFormat().resolution();
-        return size.isValid() && size.height() > 0 ? double(size.width()) / size.height() : 16.0 / 9.0;
-    }
+    double aspectRatio() const override { return camera_->aspectRatio(); }
 
     QCoro::Task<> close() override
     {
         if (closed_)
             co_return;
         closed_ = true;
-        session_.setVideoOutput(nullptr);
-        camera_.stop();
+        camera_->setPreview(nullptr);
+        camera_->stop();
         removeFiles();
         co_return;
     }
@@ -131,26 +136,35 @@ private:
         owned_.clear();
     }
 
-    QCamera camera_;
-    QImageCapture capture_;
-    QMediaCaptureSession session_;
+    std::unique_ptr<QrMedia::Camera> camera_;
     QTemporaryDir folder_;
     QSet<QString> owned_;
+    // The captures in progress, and how those that ended did (empty: saved).
+    QSet<int> waiting_;
+    QHash<int, QString> ended_;
     bool closed_ = false;
 };
 
 } // namespace
 
+MultimediaQrCameraBackend::MultimediaQrCameraBackend() = default;
+MultimediaQrCameraBackend::~MultimediaQrCameraBackend() = default;
+
 QCoro::Task<QList<QrCameraDevice>> MultimediaQrCameraBackend::devices()
 {
     table_.clear();
+    listing_.reset();
     QList<QrCameraDevice> out;
-    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    for (qsizetype i = 0; i < inputs.size(); ++i) {
-        const QString name = inputs.at(i).description();
+    QrMedia::CameraLibrary *cameras = QrMedia::cameras();
+    if (!cameras)
+        co_return out;
+    listing_ = cameras->listCameras();
+    const QStringList names = listing_->names();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString &name = names.at(i);
         QrCameraDevice device{QString::number(i) + u':' + name,
                               QStringLiteral("Caméra ") + QString::number(i + 1) + QStringLiteral(" · ") + name};
-        table_.insert(device.id, inputs.at(i));
+        table_.insert(device.id, int(i));
         out.append(device);
     }
     co_return out;
@@ -159,10 +173,13 @@ QCoro::Task<QList<QrCameraDevice>> MultimediaQrCameraBackend::devices()
 QCoro::Task<std::unique_ptr<QrCameraSession>> MultimediaQrCameraBackend::open(QrCameraDevice device)
 {
     const auto found = table_.constFind(device.id);
-    if (found == table_.constEnd())
+    if (found == table_.constEnd() || !listing_)
         fail(QStringLiteral("Camera unavailable"));
-    auto session = std::make_unique<MultimediaSession>(*found);
     QString error;
+    std::unique_ptr<QrMedia::Camera> camera = listing_->open(*found, error);
+    if (!camera)
+        fail(error);
+    auto session = std::make_unique<MultimediaSession>(std::move(camera));
     if (!session->start(error))
         fail(error);
     co_return std::unique_ptr<QrCameraSession>(std::move(session));

@@ -1,8 +1,6 @@
 #include "qr_image_decoder.h"
 
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ReadBarcode.h>
+#include "qrmedia/qr_media.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -13,21 +11,8 @@ namespace {
 
 QStringList read(const QImage &grey)
 {
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    hints.setTryDownscale(false);
-    hints.setMaxNumberOfSymbols(QrImageDecoder::maxCodes);
-    const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
-    QStringList texts;
-    for (const ZXing::Result &result : results) {
-        if (result.isValid())
-            texts.append(QString::fromStdString(result.text()));
-    }
-    return texts;
+    QrMedia::Codec *codec = QrMedia::codec();
+    return codec ? codec->readQrCodes(grey, QrImageDecoder::maxCodes) : QStringList();
 }
 
 QImage scaledGrey(QImage image)

@@ -1,10 +1,11 @@
 #pragma once
 
-// Reads the QR codes of an image file with ZXing. ZXing 1.4 has no pass for
-// light-on-dark codes and no size limit of its own: the image's size is read
-// from its header first, a picture larger than the decoding size is decoded
-// scaled down (a small file can hold a gigapixel image), and an inverted copy
-// is decoded when the picture itself gives nothing.
+// Reads the QR codes of an image file with ZXing (the QR codec library,
+// qrmedia/qr_media.h). ZXing 1.4 has no pass for light-on-dark codes and no
+// size limit of its own: the image's size is read from its header first, a
+// picture larger than the decoding size is decoded scaled down (a small file
+// can hold a gigapixel image), and an inverted copy is decoded when the
+// picture itself gives nothing.
 
 #include <QString>
 #include <QStringList>

@@ -67,6 +67,74 @@ int releaseReadOnlySegments(dl_phdr_info *info, size_t, void *data)
     }
     return 1;
 }
+
+// Whether [from, from + size) lies in one segment of the object that is
+// loaded from its file and never written.
+bool inReadOnlySegment(const dl_phdr_info &info, std::uintptr_t from, std::size_t size)
+{
+    for (int i = 0; i < info.dlpi_phnum; ++i) {
+        const ElfW(Phdr) &segment = info.dlpi_phdr[i];
+        const std::uintptr_t start = info.dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_W) == 0 && from >= start
+            && from + size <= start + segment.p_filesz)
+            return true;
+    }
+    return false;
+}
+
+int releaseRelocationTables(dl_phdr_info *info, size_t, void *data)
+{
+    auto &released = *static_cast<std::size_t *>(data);
+    // The kernel's own object is no file.
+    const QByteArray name(info->dlpi_name ? info->dlpi_name : "");
+    if (name.startsWith("linux-vdso") || name.startsWith("linux-gate"))
+        return 0;
+    const ElfW(Dyn) *dynamic = nullptr;
+    for (int i = 0; i < info->dlpi_phnum && !dynamic; ++i) {
+        if (info->dlpi_phdr[i].p_type == PT_DYNAMIC)
+            dynamic = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+    }
+    if (!dynamic)
+        return 0;
+    struct Table {
+        std::uintptr_t at = 0;
+        std::size_t size = 0;
+    } relocations, relative, calls;
+    bool boundAtLoad = false;
+    for (const ElfW(Dyn) *entry = dynamic; entry->d_tag != DT_NULL; ++entry) {
+        switch (entry->d_tag) {
+        case DT_RELA: relocations.at = entry->d_un.d_ptr; break;
+        case DT_RELASZ: relocations.size = entry->d_un.d_val; break;
+        case DT_RELR: relative.at = entry->d_un.d_ptr; break;
+        case DT_RELRSZ: relative.size = entry->d_un.d_val; break;
+        case DT_JMPREL: calls.at = entry->d_un.d_ptr; break;
+        case DT_PLTRELSZ: calls.size = entry->d_un.d_val; break;
+        case DT_FLAGS: boundAtLoad = boundAtLoad || (entry->d_un.d_val & DF_BIND_NOW) != 0; break;
+        case DT_FLAGS_1: boundAtLoad = boundAtLoad || (entry->d_un.d_val & DF_1_NOW) != 0; break;
+        default: break;
+        }
+    }
+    // A function bound at its first call is looked up in the call table
+    // then: it stays unless every call was bound at load.
+    if (!boundAtLoad)
+        calls = {};
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    for (Table table : {relocations, relative, calls}) {
+        if (table.at == 0 || table.size == 0)
+            continue;
+        // The loader turns these entries into addresses where it may, an
+        // object's own offsets elsewhere.
+        if (table.at < info->dlpi_addr)
+            table.at += info->dlpi_addr;
+        if (!inReadOnlySegment(*info, table.at, table.size))
+            continue;
+        const std::uintptr_t from = (table.at + page - 1) / page * page;
+        const std::uintptr_t to = (table.at + table.size) / page * page;
+        if (to > from && madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED) == 0)
+            released += to - from;
+    }
+    return 0;
+}
 #endif
 
 int completedReliefs = 0;
@@ -167,6 +235,7 @@ void MemoryRelief::relieve(QQmlEngine *engine)
         malloc_trim(0);
 #endif
         releaseReadOnlyPages();
+        releaseRelocationTables();
         ++completedReliefs;
     });
 }
@@ -182,6 +251,17 @@ std::size_t MemoryRelief::releaseReadOnlyPages()
     search.inside = reinterpret_cast<std::uintptr_t>(&releaseReadOnlySegments);
     dl_iterate_phdr(releaseReadOnlySegments, &search);
     return search.released;
+#else
+    return 0;
+#endif
+}
+
+std::size_t MemoryRelief::releaseRelocationTables()
+{
+#if defined(__linux__)
+    std::size_t released = 0;
+    dl_iterate_phdr(::releaseRelocationTables, &released);
+    return released;
 #else
     return 0;
 #endif

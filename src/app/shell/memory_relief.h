@@ -6,8 +6,9 @@
 // types, the script heap its garbage, and the allocator the freed pages.
 // Then, in that order: a script collection, the deferred deletes it left
 // (from the event loop), the component cache trimmed to what is in use, and (with glibc) the free
-// heap pages returned to the system, and the pages of the app library's
-// code and constants dropped from the process. A screen opened again is compiled again
+// heap pages returned to the system, the pages of the app library's
+// code and constants dropped from the process, and the relocation tables of
+// every library loaded. A screen opened again is compiled again
 // from the library's ahead-of-time units, which costs a few milliseconds.
 //
 // The relief stops the interface for as long as it runs (tens of
@@ -41,6 +42,13 @@ public:
     // cache, and a page used again comes back at its next read. Never a
     // writable segment, nor under a debugger. Returns the bytes dropped.
     static std::size_t releaseReadOnlyPages();
+    // Drops the pages of the relocation tables of every library and of the
+    // program (Linux): the loader reads each table whole when it loads the
+    // library (Qt Widgets' alone is 0.6 MB) and never again once every
+    // address is bound; a call table stays where functions are bound at
+    // their first call. They stay in the system's file cache (the tables
+    // are read-only, never written). Returns the bytes dropped.
+    static std::size_t releaseRelocationTables();
     // How many reliefs have completed in this process (for tests).
     static int completed();
 };

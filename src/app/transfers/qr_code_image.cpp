@@ -1,13 +1,20 @@
 #include "qr_code_image.h"
 
-#include <QPainterPath>
-
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/CharacterSet.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "platform/on_demand_library.h"
+#include "qrmedia/qr_media.h"
 
 #include <QPainter>
+#include <QPainterPath>
+
+namespace QrMedia {
+
+Codec *codec()
+{
+    static Codec *const loaded = OnDemandLibrary::instance<Codec>(codecLibrary, codecLibrary, interfaceVersion);
+    return loaded;
+}
+
+} // namespace QrMedia
 
 namespace QrCodeImage {
 
@@ -15,28 +22,11 @@ std::optional<QrModules> encode(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    try {
-        // Level L (the writer's levels 0 and 1), UTF-8 bytes, no margin: the
-        // quiet zone is drawn here. Width and height 0: one pixel a module.
-        const ZXing::MultiFormatWriter writer = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
-                                                    .setEncoding(ZXing::CharacterSet::UTF8)
-                                                    .setEccLevel(1)
-                                                    .setMargin(0);
-        const ZXing::BitMatrix matrix = writer.encode(text.toStdString(), 0, 0);
-        if (matrix.width() <= 0 || matrix.width() != matrix.height())
-            return std::nullopt;
-        QrModules modules;
-        modules.size = matrix.width();
-        modules.dark.resize(std::size_t(modules.size) * std::size_t(modules.size));
-        for (int y = 0; y < modules.size; ++y) {
-            for (int x = 0; x < modules.size; ++x)
-                modules.dark[std::size_t(y) * std::size_t(modules.size) + std::size_t(x)] = matrix.get(x, y);
-        }
-        return modules;
-    } catch (const std::exception &) {
-        // Too long for version 40, or a text the writer refuses.
+    QrMedia::Codec *codec = QrMedia::codec();
+    QrModules modules;
+    if (!codec || !codec->encodeQr(text, modules.size, modules.dark))
         return std::nullopt;
-    }
+    return modules;
 }
 
 void draw(QPainter &painter, const QrModules &modules, qreal side)

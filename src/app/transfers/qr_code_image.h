@@ -1,8 +1,9 @@
 #pragma once
 
-// QR codes drawn from a text: encoded with ZXing at error-correction level
-// L in the smallest version that holds the text, drawn black on white with
-// a quiet zone of four modules on each side.
+// QR codes drawn from a text: encoded with ZXing (the QR codec library,
+// qrmedia/qr_media.h) at error-correction level L in the smallest version
+// that holds the text, drawn black on white with a quiet zone of four
+// modules on each side.
 
 #include <QImage>
 #include <QPainter>

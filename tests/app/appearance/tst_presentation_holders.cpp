@@ -32,11 +32,11 @@ using namespace PresentationDocuments;
 
 namespace {
 
-const QString savedText = QStringLiteral("La présentation des trois espaces est enregistrée.");
+const QString presentationSavedText = QStringLiteral("La présentation des trois espaces est enregistrée.");
 const QString genericText =
     QStringLiteral("L’enregistrement n’a pas pu être confirmé. Actualisez les réglages avant de réessayer.");
-const QByteArray publicPath = "/v1/presentation/style";
-const QByteArray rootPath = "/v1/root/presentation/style";
+const QByteArray publicStylePath = "/v1/presentation/style";
+const QByteArray rootStylePath = "/v1/root/presentation/style";
 
 // The real preferences file of the test user, emptied of our keys.
 std::shared_ptr<PreferencesStore> realStore()
@@ -103,7 +103,7 @@ private Q_SLOTS:
 
         QJsonObject three = style(3);
         three.insert("fonts", fonts(QStringLiteral("lato")));
-        s.service.enqueue("GET", publicPath, answer(three));
+        s.service.enqueue("GET", publicStylePath, answer(three));
         QVERIFY(runTask(holder.refresh()));
         QCOMPARE(holder.revision(), 3);
         QCOMPARE(holder.fontFor(AppAudience::PublicSpace), QStringLiteral("lato"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(AppPresentation::fromJson(*OrderedJson::parse(cached->toUtf8())).revision(), 3);
 
         // A lower revision is refused and changes nothing.
-        s.service.enqueue("GET", publicPath, answer(style(1)));
+        s.service.enqueue("GET", publicStylePath, answer(style(1)));
         QVERIFY(!runTask(holder.refresh()));
         QCOMPARE(holder.revision(), 3);
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QFETCH(bool, adopted);
         Service s;
         AppPresentationProvider holder(s.client, realStore);
-        s.service.enqueue("GET", publicPath, response);
+        s.service.enqueue("GET", publicStylePath, response);
         QCOMPARE(runTask(holder.refresh()), adopted);
         QCOMPARE(holder.revision(), adopted ? 4 : 0);
         QVERIFY(!holder.isRefreshing());
@@ -175,20 +175,20 @@ private Q_SLOTS:
         Service s;
         AppPresentationProvider holder(s.client, realStore);
         const AppAppearance sent = AppAppearance::fromJson(appearance(QStringLiteral("ocean")));
-        s.service.enqueue("POST", rootPath, answer(style(5, {{"appearance", appearance(QStringLiteral("ocean"))}})));
+        s.service.enqueue("POST", rootStylePath, answer(style(5, {{"appearance", appearance(QStringLiteral("ocean"))}})));
         const PresentationSaveResult result = runTask(holder.saveAppearance(sent, 4, always));
         QVERIFY(result.ok());
-        QCOMPARE(result.message(), std::optional<QString>(savedText));
+        QCOMPARE(result.message(), std::optional<QString>(presentationSavedText));
         QCOMPARE(holder.revision(), 5);
         QVERIFY(holder.publishedAppearance() == sent);
         QVERIFY(holder.hasRootStyle());
         QVERIFY(!holder.isSaving());
-        const RecordedRequest request = s.service.requestsTo("POST", rootPath).first();
+        const RecordedRequest request = s.service.requestsTo("POST", rootStylePath).first();
         QVERIFY(request.body.startsWith(R"({"expected_revision":4,"appearance":{)"));
         QCOMPARE(AppPresentation::fromJson(*OrderedJson::parse(
                      realStore()->stringValue(AppPresentationProvider::cacheKey())->toUtf8())).revision(), 5);
         QTest::qWait(50);
-        QCOMPARE(s.service.countOf("GET", publicPath), 0);
+        QCOMPARE(s.service.countOf("GET", publicStylePath), 0);
     }
 
     void saveAppearanceWithScheduleRefreshes()
@@ -196,10 +196,10 @@ private Q_SLOTS:
         Service s;
         AppPresentationProvider holder(s.client, realStore);
         const AppAppearance sent = AppAppearance::fromJson(appearance(QStringLiteral("ocean")));
-        s.service.enqueue("POST", rootPath,
+        s.service.enqueue("POST", rootStylePath,
                           answer(style(5, {{"appearance", appearance(QStringLiteral("ocean"))},
                                            {"appearance_schedule", QJsonArray{rule()}}})));
-        s.service.enqueue("GET", publicPath,
+        s.service.enqueue("GET", publicStylePath,
                           answer(style(5, {{"appearance", appearance(QStringLiteral("lagoon"))}})).withDelay(300));
         const PresentationSaveResult result = runTask(holder.saveAppearance(sent, 4, always));
         QVERIFY(result.ok());
@@ -217,8 +217,8 @@ private Q_SLOTS:
         QMap<QString, QString> sent{{"public", "lato"}, {"admin", "inter"}, {"root", "inter"}};
         QJsonObject saved = style(6, {{"appearance_schedule", QJsonArray{rule()}}});
         saved.insert("fonts", fonts(QStringLiteral("lato")));
-        s.service.enqueue("POST", rootPath, answer(saved));
-        s.service.on("GET", publicPath, FakeResponse::json(500, QJsonObject()));
+        s.service.enqueue("POST", rootStylePath, answer(saved));
+        s.service.on("GET", publicStylePath, FakeResponse::json(500, QJsonObject()));
         QVERIFY(runTask(holder.saveFonts(sent, 5, always)).ok());
         QCOMPARE(holder.revision(), 6);
         QCOMPARE(holder.fontFor(AppAudience::PublicSpace), QStringLiteral("lato"));
@@ -230,11 +230,11 @@ private Q_SLOTS:
     {
         Service s;
         AppPresentationProvider holder(s.client, realStore);
-        s.service.enqueue("POST", rootPath, answer(style(2)));
-        s.service.on("GET", publicPath, answer(style(2)));
+        s.service.enqueue("POST", rootStylePath, answer(style(2)));
+        s.service.on("GET", publicStylePath, answer(style(2)));
         QVERIFY(runTask(holder.saveSchedule({}, 1, always)).ok());
-        QTRY_COMPARE(s.service.countOf("GET", publicPath), 1);
-        QCOMPARE(QJsonDocument::fromJson(s.service.requestsTo("POST", rootPath).first().body).object()
+        QTRY_COMPARE(s.service.countOf("GET", publicStylePath), 1);
+        QCOMPARE(QJsonDocument::fromJson(s.service.requestsTo("POST", rootStylePath).first().body).object()
                      .value("appearance_schedule").toArray().size(), 0);
     }
 
@@ -273,11 +273,11 @@ private Q_SLOTS:
         QFETCH(bool, ok);
         Service s;
         AppPresentationProvider holder(s.client, realStore);
-        s.service.enqueue("POST", rootPath, response);
+        s.service.enqueue("POST", rootStylePath, response);
         const PresentationSaveResult result =
             runTask(holder.saveAppearance(AppAppearance::defaultAppearance(), 4, always));
         QCOMPARE(result.ok(), ok);
-        QCOMPARE(result.message(), std::optional<QString>(ok ? savedText : genericText));
+        QCOMPARE(result.message(), std::optional<QString>(ok ? presentationSavedText : genericText));
         QCOMPARE(holder.hasRootStyle(), ok);
         QCOMPARE(holder.revision(), ok ? 4 : 0);
         QVERIFY(!holder.isSaving());
@@ -291,7 +291,7 @@ private Q_SLOTS:
         const PresentationSaveResult result =
             runTask(holder.saveAppearance(AppAppearance::defaultAppearance(), 1, always));
         QCOMPARE(result.message(), std::optional<QString>(genericText));
-        QCOMPARE(s.service.countOf("POST", rootPath), 0);
+        QCOMPARE(s.service.countOf("POST", rootStylePath), 0);
         s.client.clearOfflineReader(reader);
     }
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QCOMPARE(s.service.requests().size(), 0);
 
         // While saving, a refresh is refused at once.
-        s.service.enqueue("POST", rootPath, answer(style(1)).withDelay(300));
+        s.service.enqueue("POST", rootStylePath, answer(style(1)).withDelay(300));
         QCoro::Task<PresentationSaveResult> saving =
             holder.saveAppearance(AppAppearance::defaultAppearance(), 1, always);
         QVERIFY(holder.isSaving());
@@ -314,26 +314,26 @@ private Q_SLOTS:
         QVERIFY(!holder.isRefreshing());
         QVERIFY(runTask(std::move(saving)).ok());
         QVERIFY(!holder.isSaving());
-        QCOMPARE(s.service.countOf("GET", publicPath), 0);
+        QCOMPARE(s.service.countOf("GET", publicStylePath), 0);
     }
 
     void rootRead()
     {
         Service s;
         AppPresentationProvider holder(s.client, realStore);
-        s.service.enqueue("GET", rootPath, answer(style(7, {{"appearance_schedule", QJsonArray{rule(), rule()}}})));
+        s.service.enqueue("GET", rootStylePath, answer(style(7, {{"appearance_schedule", QJsonArray{rule(), rule()}}})));
         QVERIFY(runTask(holder.refreshForRoot(always)));
         QCOMPARE(holder.rootStyle()->revision(), 7);
         QCOMPARE(holder.rootStyle()->appearanceSchedule().size(), 2);
 
         // A failed read keeps the document and says so.
-        s.service.enqueue("GET", rootPath, FakeResponse::json(503, QJsonObject()));
+        s.service.enqueue("GET", rootStylePath, FakeResponse::json(503, QJsonObject()));
         QVERIFY(!runTask(holder.refreshForRoot(always)));
         QCOMPARE(holder.rootErrorText(), QStringLiteral("Les réglages Root n’ont pas pu être actualisés."));
         QCOMPARE(holder.rootStyle()->revision(), 7);
 
         // Root changes during a read: its answer is dropped.
-        s.service.enqueue("GET", rootPath, answer(style(8)).withDelay(200));
+        s.service.enqueue("GET", rootStylePath, answer(style(8)).withDelay(200));
         QCoro::Task<bool> reading = holder.refreshForRoot(always);
         QVERIFY(holder.isRootLoading());
         holder.clearRootStyle();
@@ -348,7 +348,7 @@ private Q_SLOTS:
     {
         Service s;
         AppPresentationProvider holder(s.client, realStore);
-        s.service.enqueue("GET", publicPath, answer(style(3)).withDelay(150));
+        s.service.enqueue("GET", publicStylePath, answer(style(3)).withDelay(150));
         QCoro::Task<bool> refreshing = holder.refresh();
         QSignalSpy changed(&holder, &AppPresentationProvider::changed);
         holder.dispose();
@@ -362,20 +362,20 @@ private Q_SLOTS:
     void syncAtStartAndEveryFiveMinutes()
     {
         Service s;
-        s.service.on("GET", publicPath, answer(style(1)));
+        s.service.on("GET", publicStylePath, answer(style(1)));
         AppPresentationProvider holder(s.client, realStore);
         AppLifecycle lifecycle;
         lifecycle.setState(AppLifecycle::State::Resumed);
         ManualTimers timers;
         QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
         AppPresentationSyncHost host(holder, lifecycle, timers.factory(), [&now] { return now; });
-        QTRY_COMPARE(s.service.countOf("GET", publicPath), 1);
+        QTRY_COMPARE(s.service.countOf("GET", publicStylePath), 1);
         QTRY_VERIFY(!holder.isRefreshing());
         ManualTimer *periodic = timers.at(0);
         QVERIFY(periodic->isActive());
         QCOMPARE(periodic->interval(), std::chrono::milliseconds(300000));
         QVERIFY(periodic->fire());
-        QTRY_COMPARE(s.service.countOf("GET", publicPath), 2);
+        QTRY_COMPARE(s.service.countOf("GET", publicStylePath), 2);
         QVERIFY(periodic->isActive());
     }
 
@@ -397,7 +397,7 @@ private Q_SLOTS:
         Service s;
         const QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
         const QString change = now.addMSecs(aheadMs).toString(Qt::ISODateWithMs);
-        s.service.on("GET", publicPath, answer(style(1, {{"next_palette_change_at", change}})));
+        s.service.on("GET", publicStylePath, answer(style(1, {{"next_palette_change_at", change}})));
         AppPresentationProvider holder(s.client, realStore);
         AppLifecycle lifecycle;
         ManualTimers timers;
@@ -410,7 +410,7 @@ private Q_SLOTS:
             return;
         QCOMPARE(palette->interval(), std::chrono::milliseconds(waitMs));
         QVERIFY(palette->fire());
-        QTRY_COMPARE(s.service.countOf("GET", publicPath), 2);
+        QTRY_COMPARE(s.service.countOf("GET", publicStylePath), 2);
     }
 
     void farChangeIsWaitedForInSteps()
@@ -418,7 +418,7 @@ private Q_SLOTS:
         Service s;
         QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
         const QDateTime change = now.addDays(30);
-        s.service.on("GET", publicPath,
+        s.service.on("GET", publicStylePath,
                      answer(style(1, {{"next_palette_change_at", change.toString(Qt::ISODateWithMs)}})));
         AppPresentationProvider holder(s.client, realStore);
         AppLifecycle lifecycle;
@@ -435,10 +435,10 @@ private Q_SLOTS:
         QVERIFY(palette->isActive());
         QCOMPARE(palette->interval(), std::chrono::milliseconds(now.msecsTo(change) + 1000));
         QTest::qWait(30);
-        QCOMPARE(s.service.countOf("GET", publicPath), 1);
+        QCOMPARE(s.service.countOf("GET", publicStylePath), 1);
         now = change.addSecs(1);
         QVERIFY(palette->fire());
-        QTRY_COMPARE(s.service.countOf("GET", publicPath), 2);
+        QTRY_COMPARE(s.service.countOf("GET", publicStylePath), 2);
     }
 
     void backgroundAndResume()
@@ -447,7 +447,7 @@ private Q_SLOTS:
         QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
         const QString first = now.addSecs(60).toString(Qt::ISODateWithMs);
         const QString second = now.addSecs(120).toString(Qt::ISODateWithMs);
-        s.service.enqueue("GET", publicPath, answer(style(1, {{"next_palette_change_at", first}})));
+        s.service.enqueue("GET", publicStylePath, answer(style(1, {{"next_palette_change_at", first}})));
         AppPresentationProvider holder(s.client, realStore);
         AppLifecycle lifecycle;
         lifecycle.setState(AppLifecycle::State::Resumed);
@@ -460,26 +460,26 @@ private Q_SLOTS:
         QVERIFY(!host.refreshArmed());
         QVERIFY(!host.paletteArmed());
         // A change announced meanwhile is remembered, not armed.
-        s.service.enqueue("GET", publicPath, answer(style(2, {{"next_palette_change_at", second}})));
+        s.service.enqueue("GET", publicStylePath, answer(style(2, {{"next_palette_change_at", second}})));
         QVERIFY(runTask(holder.refresh()));
         QVERIFY(!host.paletteArmed());
         QCOMPARE(host.armedChangeAt(), holder.presentation().nextPaletteChangeAt());
 
         // Back in front: a fetch at once, both timers armed again.
-        s.service.on("GET", publicPath, answer(style(2, {{"next_palette_change_at", second}})));
-        const int before = s.service.countOf("GET", publicPath);
+        s.service.on("GET", publicStylePath, answer(style(2, {{"next_palette_change_at", second}})));
+        const int before = s.service.countOf("GET", publicStylePath);
         lifecycle.setState(AppLifecycle::State::Resumed);
         QVERIFY(host.refreshArmed());
         QVERIFY(host.paletteArmed());
         QCOMPARE(timers.at(1)->interval(), std::chrono::milliseconds(121000));
-        QTRY_COMPARE(s.service.countOf("GET", publicPath), before + 1);
+        QTRY_COMPARE(s.service.countOf("GET", publicStylePath), before + 1);
     }
 
     void tearDownLeavesNoTimer()
     {
         Service s;
         const QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
-        s.service.on("GET", publicPath,
+        s.service.on("GET", publicStylePath,
                      answer(style(1, {{"next_palette_change_at", now.addSecs(30).toString(Qt::ISODateWithMs)}})));
         AppPresentationProvider holder(s.client, realStore);
         AppLifecycle lifecycle;
@@ -560,7 +560,7 @@ private Q_SLOTS:
         Service s;
         QJsonObject published = style(3, {{"appearance", appearance(QStringLiteral("ocean"), QStringLiteral("waves"))}});
         published.insert("fonts", fonts(QStringLiteral("lato")));
-        s.service.on("GET", publicPath, answer(published));
+        s.service.on("GET", publicStylePath, answer(published));
 
         ThemeProvider modes([] { return std::make_shared<MemoryPreferencesStore>(); });
         ZorvaneTheme theme(&modes);

@@ -8,6 +8,8 @@
 #include "receipts/confirmed_receipt.h"
 #include "receipts/receipt_platform.h"
 #include "receipts/receipt_printer.h"
+#include "printdialog/system_print.h"
+#include "support/mapped_libraries.h"
 #include "support/task_runner.h"
 
 #include <QDir>
@@ -409,11 +411,18 @@ private Q_SLOTS:
     }
 
     // Without a QApplication there is no print dialog: printing fails (and
-    // the caller says so) instead of crashing.
+    // the caller says so) instead of crashing. The dialog is the print
+    // library's, which Qt Print Support comes with: loaded by the first
+    // print, not before.
     void systemDialogNeedsWidgets()
     {
+        const QStringList printLibraries{QStringLiteral("libzorvane_print.so"), QStringLiteral("libQt6PrintSupport.so")};
+        QCOMPARE(test_support::mappedLibraries(printLibraries), QStringList{});
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  runTask(ReceiptPrinter::printConfirmed(confirmed(), [] { return true; })));
+        QCOMPARE(test_support::mappedLibraries(printLibraries), printLibraries);
+        QVERIFY(SystemPrint::library());
+        QVERIFY(!SystemPrint::library()->newJob(QStringLiteral("Zorvane"), QPageLayout()));
     }
 };
 

@@ -11,7 +11,9 @@
 #include "scanner/qr_live_scanner.h"
 #include "shell/app_lifecycle.h"
 #include "transfers/qr_code_image.h"
+#include "support/mapped_libraries.h"
 
+#include <QCoroTask>
 #include <QFile>
 #include <QPainter>
 #include <QSignalSpy>
@@ -69,6 +71,11 @@ struct Scanner {
     }
 };
 
+// ZXing and QtMultimedia, and the program's libraries that hold what it
+// needs of them.
+const QStringList qrLibraries{QStringLiteral("libzorvane_qr_codec.so"), QStringLiteral("libZXing.so"),
+                              QStringLiteral("libzorvane_qr_camera.so"), QStringLiteral("libQt6Multimedia.so")};
+
 } // namespace
 
 class TestQrInput : public QObject
@@ -76,6 +83,22 @@ class TestQrInput : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // (First: nothing before it has drawn a code.) ZXing and QtMultimedia
+    // are loaded when first used, each with the library of the program that
+    // holds what it needs of them: a code drawn and read back maps the codec
+    // and ZXing, not QtMultimedia; listing the webcams maps the camera
+    // library and QtMultimedia.
+    void theQrLibrariesLoadWhenFirstUsed()
+    {
+        QCOMPARE(test_support::mappedLibraries(qrLibraries), QStringList{});
+        QCOMPARE(QrImageDecoder::decodeImage(QrCodeImage::render(reference, 400)), QStringList{reference});
+        QCOMPARE(test_support::mappedLibraries(qrLibraries), qrLibraries.mid(0, 2));
+        MultimediaQrCameraBackend backend;
+        const QList<QrCameraDevice> devices = QCoro::waitFor(backend.devices());
+        QCOMPARE(devices.size(), 0);
+        QCOMPARE(test_support::mappedLibraries(qrLibraries), qrLibraries);
+    }
+
     void decoderReadsWhatZxingAloneMisses_data()
     {
         QTest::addColumn<QImage>("image");

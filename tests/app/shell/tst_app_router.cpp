@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdint>
 #include <stdexcept>
 
 #if defined(__linux__)
@@ -39,6 +40,48 @@ long readOnlyResidentKb()
             total += fields[1].toLong();
     }
     return total;
+}
+
+// The first mapping of Qt Core (its ELF header, symbol and relocation
+// tables, read-only), every page of it read so that all are resident; its
+// start address, 0 when it is not found.
+std::uintptr_t qtCoreTablesResident()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || !fields[5].contains("/libQt6Core.so") || fields[1] != "r--p" || fields[2].toULongLong(nullptr, 16) != 0)
+            continue;
+        const QList<QByteArray> range = fields[0].split('-');
+        const std::uintptr_t from = range[0].toULongLong(nullptr, 16);
+        const std::uintptr_t to = range[1].toULongLong(nullptr, 16);
+        unsigned sum = 0;
+        for (std::uintptr_t at = from; at < to; at += 4096)
+            sum += *reinterpret_cast<const volatile unsigned char *>(at);
+        Q_UNUSED(sum);
+        return from;
+    }
+    return 0;
+}
+
+// The resident kB of the mapping that starts at `start`, -1 when unknown.
+long residentKbAt(std::uintptr_t start)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    const QByteArray head = QByteArray::number(qulonglong(start), 16) + '-';
+    bool inside = false;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !fields[0].endsWith(':'))
+            inside = fields[0].startsWith(head);
+        else if (inside && fields.size() >= 2 && fields[0] == "Rss:")
+            return fields[1].toLong();
+    }
+    return -1;
 }
 
 // Whether a debugger traces this test (the relief then keeps those pages).
@@ -525,6 +568,31 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(MemoryRelief::completed(), completed + 1, MemoryRelief::quietMs + 1000);
         QVERIFY2(readOnlyResidentKb() < beforeRelief,
                  qPrintable(QStringLiteral("%1 kB before the relief").arg(beforeRelief)));
+#else
+        QSKIP("Linux only");
+#endif
+    }
+
+    // The relief drops the relocation tables of the libraries loaded, which
+    // the loader read whole and nothing reads again: Qt Core's (bound at
+    // load, 144 kB) leave its first mapping, and Qt runs on.
+    void reliefDropsTheLibrariesRelocationTables()
+    {
+#if defined(__linux__)
+        const std::uintptr_t tables = qtCoreTablesResident();
+        QVERIFY2(tables != 0, "Qt Core's first mapping not found");
+        const long before = residentKbAt(tables);
+        QVERIFY(MemoryRelief::releaseRelocationTables() > 0);
+        const long after = residentKbAt(tables);
+        QVERIFY2(before > 0 && after >= 0 && after <= before - 100,
+                 qPrintable(QStringLiteral("%1 kB resident before, %2 kB after").arg(before).arg(after)));
+        Fixture f;
+        f.session = Session::signedIn(AppRole::admin, QStringLiteral("/admin"));
+        f.router.go(QStringLiteral("/admin"));
+        f.router.go(QStringLiteral("/admin/debug"));
+        QVERIFY(f.router.canPop());
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/admin"));
 #else
         QSKIP("Linux only");
 #endif
