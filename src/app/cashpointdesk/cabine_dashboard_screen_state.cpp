@@ -32,16 +32,7 @@ QVariantMap tile(const QString &key, const QString &label, const QString &icon, 
 
 using outcome_members::textOf;
 
-// The first present of the two currency members, upper-cased.
-std::optional<QString> currencyOf(const OrderedJson &map)
-{
-    for (QStringView key : {u"balance_currency", u"capital_currency"}) {
-        const OrderedJson *value = map.find(key);
-        if (value && !value->isNull())
-            return value->scalarText().toUpper();
-    }
-    return std::nullopt;
-}
+using StructureRules::currencyOf;
 
 } // namespace
 
