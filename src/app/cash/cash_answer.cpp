@@ -26,16 +26,10 @@ QCoro::Task<HttpResponse> send(HttpClient &client, QByteArray method, QString pa
 
 QString asText(const OrderedJson &value)
 {
-    switch (value.type()) {
-    case OrderedJson::Type::String:
-        return value.toString();
-    case OrderedJson::Type::Number:
-        return value.numberText();
-    case OrderedJson::Type::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString::fromUtf8(value.serialize());
-    }
+    // A scalar as its own text, anything else as its JSON.
+    if (value.isString() || value.isNumber() || value.isBool())
+        return value.scalarText();
+    return QString::fromUtf8(value.serialize());
 }
 
 WalletException fromAnswer(const OrderedJson &body, std::optional<int> status, const QString &fallback)
