@@ -29,17 +29,9 @@ AgencyCashClosureScreenState::AgencyCashClosureScreenState(QObject *parent)
 }
 
 AgencyCashClosureScreenState::AgencyCashClosureScreenState(PaymentHolders holders, Clock clock, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), clock_(std::move(clock))
+    : StructureCashClosureState(WalletDesk::Structure::Agency, std::move(holders), parent), clock_(std::move(clock))
 {
     closureDate_ = today();
-    holders_.listen(this, [this] {
-        // The holder drops the answers in flight when it is reset (another
-        // account bound): an open page loads again.
-        const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
-        if (loaded_ && generation != generation_)
-            reload();
-        Q_EMIT changed();
-    });
 }
 
 AgencyCashClosureScreenState::~AgencyCashClosureScreenState() = default;
@@ -82,21 +74,6 @@ void AgencyCashClosureScreenState::setCurrency(const QString &currency)
         Q_EMIT changed();
     }
     reload();
-}
-
-bool AgencyCashClosureScreenState::busy() const
-{
-    return holders_.wallet && holders_.wallet->desk()->isLoadingAgency();
-}
-
-QString AgencyCashClosureScreenState::errorText() const
-{
-    return holders_.wallet ? holders_.wallet->errorText() : QString();
-}
-
-bool AgencyCashClosureScreenState::hasSummary() const
-{
-    return holders_.wallet && holders_.wallet->desk()->agencyTodaySummary().has_value();
 }
 
 QVariantList AgencyCashClosureScreenState::metrics() const

@@ -5,17 +5,15 @@
 // and the history of closures with their review status. The closures,
 // today's summary, the error and the busy flag are the desk's.
 
-#include "payments/payment_context.h"
+#include "structures/structure_cash_closure_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
-class AgencyCashClosureScreenState : public QObject
+class AgencyCashClosureScreenState : public StructureCashClosureState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,11 +29,6 @@ class AgencyCashClosureScreenState : public QObject
     Q_PROPERTY(QString openingNotes MEMBER openingNotes_ NOTIFY changed)
     Q_PROPERTY(QString declaredBalance MEMBER declaredBalance_ NOTIFY changed)
     Q_PROPERTY(QString notes MEMBER notes_ NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
-    Q_PROPERTY(QVariantList metrics READ metrics NOTIFY changed)
-    Q_PROPERTY(QVariantList history READ history NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -47,18 +40,15 @@ public:
     // Sets the one currency of the page ("USD" for anything but "CDF") and
     // reloads the closures for it.
     void setCurrency(const QString &currency);
-    bool busy() const;
-    QString errorText() const;
-    bool hasSummary() const;
-    QVariantList metrics() const;
-    QVariantList history() const;
+    QVariantList metrics() const override;
+    QVariantList history() const override;
     QString today() const;
     QString closureDateText() const;
     QDate closureDay() const;
     QDate firstDay() const { return lastDay().addYears(-1); }
     QDate lastDay() const;
 
-    Q_INVOKABLE void reload();
+    void reload() override;
     Q_INVOKABLE void chooseClosureDay(const QDate &day);
     Q_INVOKABLE void openRegister();
     Q_INVOKABLE void declare();
@@ -70,19 +60,7 @@ public:
     void setDeclaredBalance(const QString &text) { declaredBalance_ = text; }
     void setClosureDate(const QString &text) { closureDate_ = text; }
 
-Q_SIGNALS:
-    void changed();
-    void notice(const QString &text);
-
 private:
-    PaymentHolders holders_;
     Clock clock_;
-    QString currency_ = QStringLiteral("USD");
     QString closureDate_;
-    QString openingBalance_;
-    QString openingNotes_;
-    QString declaredBalance_;
-    QString notes_;
-    bool loaded_ = false;
-    qint64 generation_ = 0;
 };

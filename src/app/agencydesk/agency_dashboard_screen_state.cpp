@@ -41,41 +41,18 @@ const QString fundedText = QStringLiteral("Le solde de la agence a ete alimente 
 } // namespace
 
 AgencyDashboardScreenState::AgencyDashboardScreenState(QObject *parent)
-    : AgencyDashboardScreenState(
-          PaymentHolders::fromApp(),
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
-          [] { return QDateTime::currentDateTimeUtc(); }, parent)
+    : StructureDashboardState(WalletDesk::Structure::Agency, parent)
 {
 }
 
 AgencyDashboardScreenState::AgencyDashboardScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
                                                        QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), clock_(std::move(clock))
+    : StructureDashboardState(WalletDesk::Structure::Agency, std::move(holders), std::move(askPin), std::move(clock),
+                              parent)
 {
-    holders_.listen(this, [this] { followReset(); });
 }
 
 AgencyDashboardScreenState::~AgencyDashboardScreenState() = default;
-
-void AgencyDashboardScreenState::followReset()
-{
-    // The holder drops the answers in flight when it is reset (another
-    // account bound): an open page loads again.
-    const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
-    if (started_ && generation != generation_) {
-        generation_ = generation;
-        start();
-    }
-    Q_EMIT changed();
-}
-
-void AgencyDashboardScreenState::setTab(const QString &tab)
-{
-    if (tab_ == tab || !(tab == u"overview" || tab == u"locations" || tab == u"transfers"))
-        return;
-    tab_ = tab;
-    Q_EMIT changed();
-}
 
 void AgencyDashboardScreenState::setTransferFilter(const QString &filter)
 {
@@ -83,33 +60,6 @@ void AgencyDashboardScreenState::setTransferFilter(const QString &filter)
         return;
     transferFilter_ = filter;
     Q_EMIT changed();
-}
-
-bool AgencyDashboardScreenState::loading() const
-{
-    return holders_.wallet && holders_.wallet->desk()->isLoadingAgency();
-}
-
-bool AgencyDashboardScreenState::hasDashboard() const
-{
-    return holders_.wallet && holders_.wallet->desk()->agencyDashboard().has_value();
-}
-
-QString AgencyDashboardScreenState::errorText() const
-{
-    return holders_.wallet ? holders_.wallet->errorText() : QString();
-}
-
-OrderedJson AgencyDashboardScreenState::selectedRow() const
-{
-    if (!holders_.wallet)
-        return OrderedJson::object();
-    const QString selected = holders_.wallet->desk()->selectedAgencyIdText();
-    for (const OrderedJson &row : holders_.wallet->desk()->myAgencies()) {
-        if (textOf(row, u"agency_id") == selected)
-            return row;
-    }
-    return OrderedJson::object();
 }
 
 OrderedJson AgencyDashboardScreenState::dashboardAgency() const
@@ -121,15 +71,7 @@ OrderedJson AgencyDashboardScreenState::dashboardAgency() const
 
 QVariantList AgencyDashboardScreenState::agencyChoices() const
 {
-    QVariantList out;
-    if (!holders_.wallet || holders_.wallet->desk()->myAgencies().size() < 2)
-        return out;
-    for (const OrderedJson &row : holders_.wallet->desk()->myAgencies()) {
-        const QString name = textOf(row, u"agency_name");
-        out.append(QVariantMap{{QStringLiteral("text"), name.isEmpty() ? QStringLiteral("Agence") : name},
-                               {QStringLiteral("value"), textOf(row, u"agency_id")}});
-    }
-    return out;
+    return choices(QStringLiteral("Agence"));
 }
 
 int AgencyDashboardScreenState::content() const
@@ -166,7 +108,7 @@ QString AgencyDashboardScreenState::agencyId() const
     const OrderedJson *id = agency.find(u"agency_id");
     if (id && !id->isNull())
         return id->scalarText();
-    const QString selected = holders_.wallet ? holders_.wallet->desk()->selectedAgencyIdText() : QString();
+    const QString selected = selectedId();
     return selected.isEmpty() ? QStringLiteral("N/A") : selected;
 }
 
@@ -333,53 +275,9 @@ QVariantList AgencyDashboardScreenState::routes() const
     return out;
 }
 
-void AgencyDashboardScreenState::start()
-{
-    started_ = true;
-    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
-    if (hasDashboard())
-        return;
-    QCoro::Task<void> running = loadTask(false);
-    Q_UNUSED(running);
-}
-
-void AgencyDashboardScreenState::refresh()
-{
-    if (loading())
-        return;
-    QCoro::Task<void> running = loadTask(false);
-    Q_UNUSED(running);
-}
-
-void AgencyDashboardScreenState::reshown()
-{
-    if (started_ && !loading())
-        refresh();
-}
-
-void AgencyDashboardScreenState::retry()
-{
-    QCoro::Task<void> running = loadTask(true);
-    Q_UNUSED(running);
-}
-
-QCoro::Task<void> AgencyDashboardScreenState::loadTask(bool force)
-{
-    QPointer<WalletProvider> wallet = holders_.wallet;
-    if (!wallet)
-        co_return;
-    try {
-        QCoro::Task<void> loading = wallet->desk()->loadAgencyDashboard(force);
-        co_await std::move(loading);
-    } catch (...) {
-        // The desk keeps its own error text; nothing reaches the page.
-    }
-}
-
 void AgencyDashboardScreenState::chooseAgency(const QString &id)
 {
-    if (holders_.wallet && id != holders_.wallet->desk()->selectedAgencyIdText())
-        holders_.wallet->desk()->chooseAgency(id);
+    choose(id);
 }
 
 void AgencyDashboardScreenState::openFunding()
@@ -404,12 +302,6 @@ void AgencyDashboardScreenState::closeFunding()
     Q_EMIT changed();
 }
 
-void AgencyDashboardScreenState::setFundingAmount(const QString &text)
-{
-    if (funding_.setAmount(text))
-        Q_EMIT changed();
-}
-
 void AgencyDashboardScreenState::setFundingCurrency(const QString &currency)
 {
     const QString chosen = currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
@@ -419,66 +311,28 @@ void AgencyDashboardScreenState::setFundingCurrency(const QString &currency)
     Q_EMIT changed();
 }
 
-void AgencyDashboardScreenState::submitFunding()
+void AgencyDashboardScreenState::refresh()
 {
-    QCoro::Task<void> running = fundingTask();
-    Q_UNUSED(running);
+    if (!loading())
+        StructureDashboardState::refresh();
 }
 
-QCoro::Task<void> AgencyDashboardScreenState::fundingTask()
+std::optional<QString> AgencyDashboardScreenState::exactFundingAmount(QString *refusal) const
 {
-    if (!funding_.open || funding_.busy || !holders_.wallet)
-        co_return;
     const std::optional<QString> amount = normalizeMoneyInput(funding_.amount);
-    const std::optional<QString> refusal = currencyStepRefusal(funding_.amount, funding_.currency);
-    if (!amount || refusal) {
-        funding_.error = refusal.value_or(QStringLiteral("Montant invalide."));
-        Q_EMIT changed();
-        co_return;
-    }
-    QPointer<AgencyDashboardScreenState> self(this);
-    const qint64 dialog = funding_.dialog;
-    const PaymentSession session = holders_.session();
-    StructureFundingStep step = funding_.step(this, holders_, askPin_, WalletDesk::Structure::Agency, *amount,
-                                              [this] { Q_EMIT changed(); });
-    QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
-    const StructureFunding result = co_await std::move(funding);
-    if (!self)
-        co_return;
-    if (!result.sent) {
-        if (!result.error.isEmpty()) {
-            funding_.error = result.error;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    const bool done = result.done;
-    const QString operationKey = result.operationKey;
-    QPointer<WalletProvider> wallet = holders_.wallet;
-    if (funding_.dialog != dialog || !wallet || !(holders_.session() == session)) {
-        // The dialog was closed, or another session is shown: the answer
-        // changes nothing on screen.
-        if (funding_.dialog == dialog) {
-            funding_.busy = false;
-            funding_.open = false;
-            ++funding_.dialog;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    funding_.busy = false;
-    if (done) {
-        funding_.open = false;
-        funding_.amount.clear();
-        ++funding_.dialog;
-        Q_EMIT fundingSettled(operationKey);
-        showMessage(QStringLiteral("success"), fundedText, fundedTitle);
-        co_return;
-    }
-    const QString error = wallet->errorText();
-    funding_.error = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
-    Q_EMIT changed();
-    Q_EMIT fundingFailed(operationKey);
+    const std::optional<QString> stepRefusal = currencyStepRefusal(funding_.amount, funding_.currency);
+    if (amount && !stepRefusal)
+        return amount;
+    if (stepRefusal)
+        *refusal = *stepRefusal;
+    return std::nullopt;
+}
+
+void AgencyDashboardScreenState::fundingDone(const QString &operationKey)
+{
+    funding_.amount.clear();
+    Q_EMIT fundingSettled(operationKey);
+    showMessage(QStringLiteral("success"), fundedText, fundedTitle);
 }
 
 void AgencyDashboardScreenState::payoutConfirmed()

@@ -19,17 +19,7 @@ namespace {
 
 using outcome_members::textOf;
 
-// The currency of a structure map: its balance currency, else its capital
-// currency, in capital letters; none when neither is there.
-std::optional<QString> currencyOf(const OrderedJson &map)
-{
-    for (QStringView key : {u"balance_currency", u"capital_currency"}) {
-        const OrderedJson *value = map.find(key);
-        if (value && !value->isNull())
-            return value->scalarText().toUpper();
-    }
-    return std::nullopt;
-}
+using StructureRules::currencyOf;
 
 double finiteOr0(const QString &text)
 {

@@ -4,6 +4,7 @@
 // and its HTTP client (none outside the program), and the property setter
 // they share.
 
+#include "shell/field_assign.h"
 #include "shell/wallet_app.h"
 
 namespace BankAppAccess {
@@ -24,10 +25,7 @@ inline HttpClient *appClient()
 template<typename T>
 bool assign(T &field, const T &value)
 {
-    if (field == value)
-        return false;
-    field = value;
-    return true;
+    return assignField(field, value);
 }
 
 } // namespace BankAppAccess

@@ -593,10 +593,8 @@ void BankDepositDesk::chooseTicketDate(int year, int month, int day)
     Q_EMIT changed();
 }
 
-void BankDepositDesk::clearDraftForRequest()
+void BankDepositDesk::clearEntry()
 {
-    request_.reset();
-    clearTargetIdentity();
     customer_.clear();
     amount_.clear();
     notes_.clear();
@@ -604,6 +602,13 @@ void BankDepositDesk::clearDraftForRequest()
     depositor_.clear();
     proof_ = FundingProofFile();
     evidenceId_.clear();
+}
+
+void BankDepositDesk::clearDraftForRequest()
+{
+    request_.reset();
+    clearTargetIdentity();
+    clearEntry();
     sourceKind_ = QStringLiteral("cash");
     ticketDate_ = QDate::currentDate();
     resultText_.clear();
@@ -623,13 +628,7 @@ void BankDepositDesk::reset()
 {
     clearTargetIdentity();
     request_.reset();
-    customer_.clear();
-    amount_.clear();
-    notes_.clear();
-    reference_.clear();
-    depositor_.clear();
-    proof_ = FundingProofFile();
-    evidenceId_.clear();
+    clearEntry();
     rootBankId_.reset();
     chosenBranchId_.reset();
     reviewing_ = false;

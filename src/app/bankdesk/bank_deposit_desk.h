@@ -30,11 +30,12 @@
 //
 // From C++:
 //     BankDepositDesk deposit(holders, pinAsk);
-//     deposit.setScope({actorId, epochFn, isCurrentFn, staffFn, dashboardFn, isRootFn, loadedOnceFn, tabFn, setTabFn});
+//     deposit.setScope({{actorId, epochFn, isCurrentFn, staffFn}, dashboardFn, isRootFn, loadedOnceFn, tabFn, setTabFn});
 //     deposit.setCustomerInput(...); ...; co_await deposit.submitTask();
 // The page answers the summary (`answerSummary`) and hands back scans
 // (`takeScan`) and the chooser's closing (`requestsClosed`).
 
+#include "bankdesk/bank_actor_scope.h"
 #include "client/json/ordered_json.h"
 #include "client/records/bank_ticket.h"
 #include "deposit/funding_proof.h"
@@ -115,11 +116,7 @@ class BankDepositDesk : public QObject
     Q_PROPERTY(CashDepositRequestChooserState *chooser READ chooser CONSTANT)
 
 public:
-    struct Scope {
-        std::function<QString()> actorId;
-        std::function<qint64()> epoch;
-        std::function<bool(qint64)> actorIsCurrent;
-        std::function<std::optional<OrderedJson>()> staff;
+    struct Scope : BankActorScope {
         std::function<std::optional<OrderedJson>()> dashboard;
         std::function<bool()> isRoot;
         std::function<bool()> loadedOnce;
@@ -257,6 +254,8 @@ private:
     void say(const QString &text, int tone, const QString &key = QString());
     void invalidateTarget();
     void clearTargetIdentity();
+    // What the teller typed or attached for the customer.
+    void clearEntry();
     void clearDraftForRequest();
     QCoro::Task<void> reviewAndSubmit();
     QCoro::Task<bool> askSummary(QVariantList rows, Guard guard);

@@ -76,7 +76,7 @@ bool BankDepositReviewState::recheck()
     return true;
 }
 
-void BankDepositReviewState::begin()
+void BankDepositReviewState::closeOpening()
 {
     ++opening_;
     preview_->close();
@@ -84,8 +84,13 @@ void BankDepositReviewState::begin()
     counted_.clear();
     reference_.clear();
     attested_ = false;
-    viewed_ = false;
     loading_ = false;
+}
+
+void BankDepositReviewState::begin()
+{
+    closeOpening();
+    viewed_ = false;
     locked_ = false;
     countedError_.clear();
     referenceError_.clear();
@@ -96,13 +101,7 @@ void BankDepositReviewState::begin()
 
 void BankDepositReviewState::release()
 {
-    ++opening_;
-    preview_->close();
-    previewOpen_ = false;
-    counted_.clear();
-    reference_.clear();
-    attested_ = false;
-    loading_ = false;
+    closeOpening();
     Q_EMIT changed();
 }
 

@@ -146,6 +146,8 @@ Q_SIGNALS:
     void reviewed(const BankDepositReview &review);
 
 private:
+    // Ends the opening shown: its preview, its typed fields and its wait.
+    void closeOpening();
     bool valid() const;
     // Locks the dialog once the validity check fails; true when it is locked.
     bool recheck();

@@ -76,9 +76,7 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
     if (!askPin)
         askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
     deposit_ = new BankDepositDesk(holders_, askPin, this);
-    deposit_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
-                        [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
-                        [this]() { return dashboard(); }, [this]() { return isRoot(); },
+    deposit_->setScope({actorScope(), [this]() { return dashboard(); }, [this]() { return isRoot(); },
                         [this]() { return loadedOnce_; }, [this]() { return tab(); },
                         [this](int value) { setTab(value); }});
     // The deposit tab reads the desk data and the desk reads its flags: each
@@ -99,9 +97,7 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
     });
     connect(deposit_, &BankDepositDesk::refreshRequested, this, &BankTellerScreenState::refresh);
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
-    processing_->setScope({[this]() { return actorId_; }, [this]() { return actorEpoch_; },
-                           [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); },
-                           [this]() { return isRoot(); }, [this]() { return refreshBankData(true, false); }});
+    processing_->setScope({actorScope(), [this]() { return isRoot(); }, [this]() { return refreshBankData(true, false); }});
     connect(processing_, &BankTicketProcessing::refreshRequested, this, &BankTellerScreenState::refresh);
     connect(processing_, &BankTicketProcessing::identifiedTicket, this, [this]() { setTab(SearchTab); });
     timer_ = new QTimer(this);
@@ -312,14 +308,25 @@ std::optional<OrderedJson> BankTellerScreenState::dashboard() const
     return holders_.wallet->desk()->bankDashboard();
 }
 
-std::optional<OrderedJson> BankTellerScreenState::staff() const
+std::optional<OrderedJson> BankTellerScreenState::staffOf(const WalletProvider *wallet)
 {
-    if (!holders_.wallet)
+    if (!wallet)
         return std::nullopt;
-    const std::optional<OrderedJson> &record = holders_.wallet->desk()->bankStaff();
+    const std::optional<OrderedJson> &record = wallet->desk()->bankStaff();
     if (!record || !record->isObject())
         return std::nullopt;
     return record;
+}
+
+BankActorScope BankTellerScreenState::actorScope()
+{
+    return {[this]() { return actorId_; }, [this]() { return actorEpoch_; },
+            [this](qint64 epoch) { return actorIsCurrent(epoch); }, [this]() { return staff(); }};
+}
+
+std::optional<OrderedJson> BankTellerScreenState::staff() const
+{
+    return staffOf(holders_.wallet);
 }
 
 QList<BankTicket> BankTellerScreenState::tickets() const

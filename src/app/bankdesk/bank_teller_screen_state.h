@@ -11,6 +11,7 @@
 // sign-in or lock moves the epoch and resets the desk in place, and an
 // answer for an older epoch is dropped without a word.
 
+#include "bankdesk/bank_actor_scope.h"
 #include "client/records/bank_ticket.h"
 #include "payments/payment_context.h"
 
@@ -102,6 +103,9 @@ public:
     static QString scopeKeyOf(const AuthProvider *auth);
     // The actor is still the signed-in, unlocked user with bank access.
     static bool actorHolds(const AuthProvider *auth, const QString &actorId);
+    // The wallet holder's bank staff record; none without one (or while it
+    // is not an object).
+    static std::optional<OrderedJson> staffOf(const WalletProvider *wallet);
 
     bool pageCurrent() const { return pageCurrent_; }
     void setPageCurrent(bool value);
@@ -156,6 +160,8 @@ private:
     void startAutoRefresh();
     std::optional<OrderedJson> dashboard() const;
     std::optional<OrderedJson> staff() const;
+    // The actor as the deposit desk and the ticket processing read it.
+    BankActorScope actorScope();
     QList<BankTicket> tickets() const;
     QString staffText(QStringView key) const;
     // The wallet holder was reset (a new session or account): what it held

@@ -21,7 +21,7 @@
 //
 // From C++:
 //     BankTicketProcessing processing(holders, pinAsk);
-//     processing.setScope({actorId, epochFn, isCurrentFn, staffFn, isRootFn});
+//     processing.setScope({{actorId, epochFn, isCurrentFn, staffFn}, isRootFn});
 //     processing.openTicket(ticketJson);   // a ticket of a list
 //     processing.verify(code);             // a typed or scanned code
 // From QML the holder's `openRecord(record)` and `verify(code)` do the same.
@@ -34,6 +34,7 @@
 
 #include "bankdesk/bank_deposit_review_state.h"
 #include "bankdesk/bank_withdrawal_proof_state.h"
+#include "bankdesk/bank_actor_scope.h"
 #include "client/json/ordered_json.h"
 #include "client/records/bank_ticket.h"
 #include "deposit/funding_proof.h"
@@ -74,12 +75,7 @@ class BankTicketProcessing : public QObject
 
 public:
     // What the desk around the processing tells it.
-    struct Scope {
-        std::function<QString()> actorId;
-        std::function<qint64()> epoch;
-        std::function<bool(qint64)> actorIsCurrent;
-        // The bank staff record; none without an assignment.
-        std::function<std::optional<OrderedJson>()> staff;
+    struct Scope : BankActorScope {
         std::function<bool()> isRoot;
         // The desk's forced, visible refresh, awaited after a complement.
         std::function<QCoro::Task<void>()> refresh;

@@ -1,5 +1,6 @@
 #include "bankpartners/bank_rules.h"
 
+#include "shell/json_objects.h"
 #include "shell/exact_money.h"
 
 #include <QRegularExpression>
@@ -128,14 +129,7 @@ QString text(const OrderedJson &value, const QString &fallback)
 
 QList<OrderedJson> objects(const OrderedJson &list)
 {
-    QList<OrderedJson> out;
-    if (!list.isArray())
-        return out;
-    for (const OrderedJson &entry : list.elements()) {
-        if (entry.isObject())
-            out.append(entry);
-    }
-    return out;
+    return objectsOfList(list);
 }
 
 QString money(const OrderedJson &value)

@@ -28,9 +28,11 @@ BankTicketsScreenState::BankTicketsScreenState(PaymentHolders holders, PinAsk as
         askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
     processing_->setStyle(BankTicketProcessing::Style::List);
-    processing_->setScope({[this]() { return actorId_; }, [this]() { return generation_; },
-                           [this](qint64 generation) { return actorIsCurrent(generation); },
-                           [this]() { return staff(); }, [this]() { return isRoot(); }, {}});
+    processing_->setScope({{[this]() { return actorId_; }, [this]() { return generation_; },
+                            [this](qint64 generation) { return actorIsCurrent(generation); },
+                            [this]() { return staff(); }},
+                           [this]() { return isRoot(); },
+                           {}});
     connect(processing_, &BankTicketProcessing::changed, this, &BankTicketsScreenState::changed);
     // After a confirmed operation the list is read again.
     connect(processing_, &BankTicketProcessing::refreshRequested, this, &BankTicketsScreenState::load);
@@ -112,12 +114,7 @@ bool BankTicketsScreenState::actorIsCurrent(qint64 generation) const
 
 std::optional<OrderedJson> BankTicketsScreenState::staff() const
 {
-    if (!holders_.wallet)
-        return std::nullopt;
-    const std::optional<OrderedJson> &record = holders_.wallet->desk()->bankStaff();
-    if (!record || !record->isObject())
-        return std::nullopt;
-    return record;
+    return BankTellerScreenState::staffOf(holders_.wallet);
 }
 
 bool BankTicketsScreenState::isRoot() const

@@ -1,5 +1,6 @@
 #include "bills/bill_settlement_screen_state.h"
 
+#include "shell/next_turn_load.h"
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "auth/pin_dialog.h"
@@ -382,13 +383,8 @@ void BillSettlementScreenState::applyScope()
     busy_ = false;
     loading_ = false;
     Q_EMIT changed();
-    if (allowed()) {
-        const qint64 scheduled = generation_;
-        QTimer::singleShot(0, this, [this, scheduled] {
-            if (isCurrent(scheduled))
-                load();
-        });
-    }
+    if (allowed())
+        loadOnNextTurn(this, generation_, &BillSettlementScreenState::isCurrent, &BillSettlementScreenState::load);
 }
 
 void BillSettlementScreenState::load()

@@ -1,21 +1,35 @@
 #include "cash/cash_answer.h"
 
+#include "client/core/http_client.h"
+
 #include <QUrl>
 
 namespace CashAnswer {
 
+QCoro::Task<HttpResponse> send(HttpClient &client, QByteArray method, QString path, OrderedJson data,
+                               RequestOptions options, QString incomplete)
+{
+    try {
+        if (method == "GET") {
+            QCoro::Task<HttpResponse> reading = client.get(std::move(path), std::move(data), std::move(options));
+            co_return co_await std::move(reading);
+        }
+        std::optional<OrderedJson> body = std::move(data);
+        QCoro::Task<HttpResponse> sending = client.post(std::move(path), std::move(body), std::move(options));
+        co_return co_await std::move(sending);
+    } catch (const TransportFailure &failure) {
+        if (isSuccessStatus(failure))
+            throw WalletException(incomplete);
+        throw;
+    }
+}
+
 QString asText(const OrderedJson &value)
 {
-    switch (value.type()) {
-    case OrderedJson::Type::String:
-        return value.toString();
-    case OrderedJson::Type::Number:
-        return value.numberText();
-    case OrderedJson::Type::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString::fromUtf8(value.serialize());
-    }
+    // A scalar as its own text, anything else as its JSON.
+    if (value.isString() || value.isNumber() || value.isBool())
+        return value.scalarText();
+    return QString::fromUtf8(value.serialize());
 }
 
 WalletException fromAnswer(const OrderedJson &body, std::optional<int> status, const QString &fallback)

@@ -1,15 +1,27 @@
 #pragma once
 
-// What the two cash-desk services share: turning a failed request into the
-// error the desk shows, and small request-building helpers.
+// What the two cash-desk services share: sending a request, turning a failed
+// request into the error the desk shows, and small request-building helpers.
 
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
 
+#include <QByteArray>
+#include <QCoroTask>
+
 #include <optional>
 
+class HttpClient;
+
 namespace CashAnswer {
+
+// The request itself: a GET with `data` as its query, else a POST with
+// `data` as its body. A 2xx answer whose body could not be read is no proof
+// either: it fails with `incomplete`; any other failure reaches the caller
+// as the client threw it.
+QCoro::Task<HttpResponse> send(HttpClient &client, QByteArray method, QString path, OrderedJson data,
+                               RequestOptions options, QString incomplete);
 
 // The error of a failed request: the answer's "error" text when the body is
 // a JSON object holding one, else `fallback`; the answer's status; the

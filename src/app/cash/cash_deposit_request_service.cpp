@@ -32,16 +32,9 @@ QCoro::Task<OrderedJson> CashDepositRequestService::call(QByteArray method, QStr
 {
     std::optional<HttpResponse> response;
     try {
-        if (method == "GET") {
-            response = co_await client_.get(path, data, options);
-        } else {
-            std::optional<OrderedJson> body = data;
-            response = co_await client_.post(path, body, options);
-        }
+        QCoro::Task<HttpResponse> sending = CashAnswer::send(client_, method, path, data, options, incompleteRequestText);
+        response = co_await std::move(sending);
     } catch (const TransportFailure &failure) {
-        // A 2xx answer whose body could not be read is no proof either.
-        if (CashAnswer::isSuccessStatus(failure))
-            throw WalletException(incompleteRequestText);
         // The client's own refusal (session or account changed, offline)
         // keeps its own words: nothing was sent.
         if (!failure.response() && failure.walletCause())

@@ -50,16 +50,9 @@ QCoro::Task<OrderedJson> CashTicketService::call(QByteArray method, QString path
 {
     std::optional<HttpResponse> response;
     try {
-        if (method == "GET") {
-            response = co_await client_.get(path, data, options);
-        } else {
-            std::optional<OrderedJson> body = data;
-            response = co_await client_.post(path, body, options);
-        }
+        QCoro::Task<HttpResponse> sending = CashAnswer::send(client_, method, path, data, options, incompleteText);
+        response = co_await std::move(sending);
     } catch (const TransportFailure &failure) {
-        // A 2xx answer whose body could not be read is no proof either.
-        if (CashAnswer::isSuccessStatus(failure))
-            throw WalletException(incompleteText);
         throw CashAnswer::fromFailure(failure, unconfirmedText);
     }
     if (!response->data.isObject())

@@ -1,51 +1,40 @@
 #include "cash/cash_withdrawal_review_state.h"
 
-namespace {
-
-template<typename T>
-bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
+#include "shell/field_assign.h"
 
 void CashWithdrawalReviewState::setManager(bool value)
 {
-    if (assign(manager_, value))
+    if (assignField(manager_, value))
         Q_EMIT changed();
 }
 
 void CashWithdrawalReviewState::setCurrent(bool value)
 {
-    if (assign(current_, value))
+    if (assignField(current_, value))
         Q_EMIT changed();
 }
 
 void CashWithdrawalReviewState::setTicketCode(const QString &value)
 {
-    if (assign(ticketCode_, value))
+    if (assignField(ticketCode_, value))
         Q_EMIT changed();
 }
 
 void CashWithdrawalReviewState::setAmountLabel(const QString &value)
 {
-    if (assign(amountLabel_, value))
+    if (assignField(amountLabel_, value))
         Q_EMIT changed();
 }
 
 void CashWithdrawalReviewState::setTellerNote(const QString &value)
 {
-    if (assign(tellerNote_, value))
+    if (assignField(tellerNote_, value))
         Q_EMIT changed();
 }
 
 void CashWithdrawalReviewState::setNote(const QString &value)
 {
-    if (manager_ || !assign(note_, value.left(noteLimit)))
+    if (manager_ || !assignField(note_, value.left(noteLimit)))
         return;
     Q_EMIT changed();
 }

@@ -53,10 +53,7 @@ WithdrawScreenState::WithdrawScreenState(QObject *parent)
 WithdrawScreenState::WithdrawScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
                                          OneShotTimerFactory timers, QObject *parent)
     : QObject(parent)
-    , holders_(std::move(holders))
-    , askPin_(std::move(askPin))
-    , clock_(std::move(clock))
-    , timers_(std::move(timers))
+    , WithdrawalPageParts{std::move(holders), std::move(askPin), std::move(clock), std::move(timers)}
 {
     holders_.listen(this, [this] { dependenciesChanged(); });
     // The mode and the initial payload are set by the page right after

@@ -12,6 +12,7 @@
 // same operation generation. A change of any of them empties the page.
 
 #include "auth/one_shot_timer.h"
+#include "cash/withdrawal_page_parts.h"
 #include "cash/withdrawal_ticket_view.h"
 #include "client/json/ordered_json.h"
 #include "payments/payment_context.h"
@@ -32,7 +33,7 @@
 
 class ApiWithdrawalDataSource;
 
-class WithdrawScreenState : public QObject
+class WithdrawScreenState : public QObject, private WithdrawalPageParts
 {
     Q_OBJECT
     QML_ELEMENT
@@ -207,10 +208,6 @@ private:
     QCoro::Task<> doConfirm();
     QCoro::Task<> doAnother();
 
-    PaymentHolders holders_;
-    PinAsk askPin_;
-    Clock clock_;
-    OneShotTimerFactory timers_;
     std::unique_ptr<ApiWithdrawalDataSource> source_;
     bool beneficiaryMode_ = false;
     std::optional<ZorvaneQrPayload> initialPayload_;

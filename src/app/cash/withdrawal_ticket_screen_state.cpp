@@ -20,10 +20,7 @@ WithdrawalTicketScreenState::WithdrawalTicketScreenState(QObject *parent)
 WithdrawalTicketScreenState::WithdrawalTicketScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
                                                          OneShotTimerFactory timers, QObject *parent)
     : QObject(parent)
-    , holders_(std::move(holders))
-    , askPin_(std::move(askPin))
-    , clock_(std::move(clock))
-    , timers_(std::move(timers))
+    , WithdrawalPageParts{std::move(holders), std::move(askPin), std::move(clock), std::move(timers)}
 {
     holders_.listen(this, [this] { dependenciesChanged(); });
     QMetaObject::invokeMethod(this, [this] { dependenciesChanged(); }, Qt::QueuedConnection);
@@ -65,14 +62,8 @@ void WithdrawalTicketScreenState::dependenciesChanged()
     cancelling_ = false;
     pinMissing_ = false;
     Q_EMIT changed();
-    QPointer<WithdrawalTicketScreenState> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->reload();
-        },
-        Qt::QueuedConnection);
+    // Queued on the page itself: nothing runs once it is gone.
+    QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
 }
 
 bool WithdrawalTicketScreenState::current(qint64 generation, const QString &owner) const

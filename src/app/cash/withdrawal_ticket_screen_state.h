@@ -6,6 +6,7 @@
 // after a confirmation and the withdrawal PIN while the service allows it.
 
 #include "auth/one_shot_timer.h"
+#include "cash/withdrawal_page_parts.h"
 #include "cash/withdrawal_ticket_view.h"
 #include "client/json/ordered_json.h"
 #include "payments/payment_context.h"
@@ -22,7 +23,7 @@
 
 class ApiWithdrawalDataSource;
 
-class WithdrawalTicketScreenState : public QObject
+class WithdrawalTicketScreenState : public QObject, private WithdrawalPageParts
 {
     Q_OBJECT
     QML_ELEMENT
@@ -76,10 +77,6 @@ private:
     QCoro::Task<> load();
     QCoro::Task<> cancel(qint64 generation, QString owner);
 
-    PaymentHolders holders_;
-    PinAsk askPin_;
-    Clock clock_;
-    OneShotTimerFactory timers_;
     std::unique_ptr<ApiWithdrawalDataSource> source_;
     std::optional<QString> contextKey_;
     QString ticketId_;

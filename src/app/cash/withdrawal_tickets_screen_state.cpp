@@ -71,14 +71,8 @@ void WithdrawalTicketsScreenState::dependenciesChanged()
     error_.reset();
     loading_ = true;
     Q_EMIT changed();
-    QPointer<WithdrawalTicketsScreenState> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self)
-                self->reload();
-        },
-        Qt::QueuedConnection);
+    // Queued on the page itself: nothing runs once it is gone.
+    QMetaObject::invokeMethod(this, [this] { reload(); }, Qt::QueuedConnection);
 }
 
 void WithdrawalTicketsScreenState::setFilter(const QString &filter)

@@ -30,16 +30,10 @@ CabineCashClosureScreenState::CabineCashClosureScreenState(QObject *parent)
 }
 
 CabineCashClosureScreenState::CabineCashClosureScreenState(PaymentHolders holders, Clock clock, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), date_(CabineRules::kinshasaDate(clock()))
+    : StructureCashClosureState(WalletDesk::Structure::Cabine, std::move(holders), parent)
+    , date_(CabineRules::kinshasaDate(clock()))
 {
     today_ = QDate::fromString(date_, Qt::ISODate);
-    holders_.listen(this, [this] {
-        // An answer in flight is dropped when the holder is reset: load again.
-        const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
-        if (loaded_ && generation != generation_)
-            reload();
-        Q_EMIT changed();
-    });
 }
 
 void CabineCashClosureScreenState::setClosureDate(const QString &value) { setText(date_, value, this); }
@@ -82,21 +76,6 @@ void CabineCashClosureScreenState::setOpeningBalance(const QString &value) { set
 void CabineCashClosureScreenState::setOpeningNotes(const QString &value) { setText(openingNotes_, value, this); }
 void CabineCashClosureScreenState::setDeclaredBalance(const QString &value) { setText(declaredBalance_, value, this); }
 void CabineCashClosureScreenState::setNotes(const QString &value) { setText(notes_, value, this); }
-
-bool CabineCashClosureScreenState::busy() const
-{
-    return holders_.wallet && holders_.wallet->desk()->isLoadingAgency();
-}
-
-QString CabineCashClosureScreenState::errorText() const
-{
-    return holders_.wallet ? holders_.wallet->errorText() : QString();
-}
-
-bool CabineCashClosureScreenState::hasSummary() const
-{
-    return holders_.wallet && holders_.wallet->desk()->cabineTodaySummary().has_value();
-}
 
 QVariantList CabineCashClosureScreenState::metrics() const
 {

@@ -7,17 +7,15 @@
 // difference; the page checks only that the counted amounts are exact
 // amounts of at least zero.
 
-#include "payments/payment_context.h"
+#include "structures/structure_cash_closure_state.h"
 
 #include <QCoroTask>
 #include <QDateTime>
-#include <QObject>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
-class CabineCashClosureScreenState : public QObject
+class CabineCashClosureScreenState : public StructureCashClosureState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,11 +35,6 @@ class CabineCashClosureScreenState : public QObject
     Q_PROPERTY(QString openingNotes READ openingNotes WRITE setOpeningNotes NOTIFY changed)
     Q_PROPERTY(QString declaredBalance READ declaredBalance WRITE setDeclaredBalance NOTIFY changed)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
-    Q_PROPERTY(QVariantList metrics READ metrics NOTIFY changed)
-    Q_PROPERTY(QVariantList history READ history NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -66,13 +59,10 @@ public:
     void setDeclaredBalance(const QString &value);
     const QString &notes() const { return notes_; }
     void setNotes(const QString &value);
-    bool busy() const;
-    QString errorText() const;
-    bool hasSummary() const;
-    QVariantList metrics() const;
-    QVariantList history() const;
+    QVariantList metrics() const override;
+    QVariantList history() const override;
 
-    Q_INVOKABLE void reload();
+    void reload() override;
     Q_INVOKABLE void chooseClosureDay(const QDate &day);
     Q_INVOKABLE void chooseCurrency(const QString &currency);
     Q_INVOKABLE void openRegister();
@@ -82,21 +72,9 @@ public:
     QCoro::Task<void> openTask();
     QCoro::Task<void> declareTask();
 
-Q_SIGNALS:
-    void changed();
-    void notice(const QString &text);
-
 private:
     QCoro::Task<void> record(bool opening);
 
-    PaymentHolders holders_;
-    QString currency_ = QStringLiteral("USD");
     QString date_;
     QDate today_;
-    QString openingBalance_;
-    QString openingNotes_;
-    QString declaredBalance_;
-    QString notes_;
-    bool loaded_ = false;
-    qint64 generation_ = 0;
 };

@@ -32,82 +32,23 @@ QVariantMap tile(const QString &key, const QString &label, const QString &icon, 
 
 using outcome_members::textOf;
 
-// The first present of the two currency members, upper-cased.
-std::optional<QString> currencyOf(const OrderedJson &map)
-{
-    for (QStringView key : {u"balance_currency", u"capital_currency"}) {
-        const OrderedJson *value = map.find(key);
-        if (value && !value->isNull())
-            return value->scalarText().toUpper();
-    }
-    return std::nullopt;
-}
+using StructureRules::currencyOf;
 
 } // namespace
 
 CabineDashboardScreenState::CabineDashboardScreenState(QObject *parent)
-    : CabineDashboardScreenState(
-          PaymentHolders::fromApp(),
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
-          [] { return QDateTime::currentDateTimeUtc(); }, parent)
+    : StructureDashboardState(WalletDesk::Structure::Cabine, parent)
 {
 }
 
 CabineDashboardScreenState::CabineDashboardScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
                                                        QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), clock_(std::move(clock))
+    : StructureDashboardState(WalletDesk::Structure::Cabine, std::move(holders), std::move(askPin), std::move(clock),
+                              parent)
 {
-    holders_.listen(this, [this] { followReset(); });
-}
-
-void CabineDashboardScreenState::followReset()
-{
-    // The holder drops the answers in flight when it is reset (another
-    // account bound): an open page loads again.
-    const qint64 generation = holders_.wallet ? holders_.wallet->generation() : 0;
-    if (started_ && generation != generation_) {
-        generation_ = generation;
-        start();
-    }
-    Q_EMIT changed();
 }
 
 CabineDashboardScreenState::~CabineDashboardScreenState() = default;
-
-void CabineDashboardScreenState::setTab(const QString &tab)
-{
-    if (tab_ == tab || !(tab == u"overview" || tab == u"locations" || tab == u"transfers"))
-        return;
-    tab_ = tab;
-    Q_EMIT changed();
-}
-
-bool CabineDashboardScreenState::loading() const
-{
-    return holders_.wallet && holders_.wallet->desk()->isLoadingAgency();
-}
-
-bool CabineDashboardScreenState::hasDashboard() const
-{
-    return holders_.wallet && holders_.wallet->desk()->cabineDashboard().has_value();
-}
-
-QString CabineDashboardScreenState::errorText() const
-{
-    return holders_.wallet ? holders_.wallet->errorText() : QString();
-}
-
-OrderedJson CabineDashboardScreenState::selectedRow() const
-{
-    if (!holders_.wallet)
-        return OrderedJson::object();
-    const QString selected = holders_.wallet->desk()->selectedCabineIdText();
-    for (const OrderedJson &row : holders_.wallet->desk()->myCabines()) {
-        if (row.value(u"agency_id").scalarText() == selected)
-            return row;
-    }
-    return OrderedJson::object();
-}
 
 OrderedJson CabineDashboardScreenState::dashboardCabine() const
 {
@@ -118,20 +59,12 @@ OrderedJson CabineDashboardScreenState::dashboardCabine() const
 
 QString CabineDashboardScreenState::selectedCabineId() const
 {
-    return holders_.wallet ? holders_.wallet->desk()->selectedCabineIdText() : QString();
+    return selectedId();
 }
 
 QVariantList CabineDashboardScreenState::cabineChoices() const
 {
-    QVariantList out;
-    if (!holders_.wallet || holders_.wallet->desk()->myCabines().size() < 2)
-        return out;
-    for (const OrderedJson &row : holders_.wallet->desk()->myCabines()) {
-        const QString name = textOf(row, u"agency_name");
-        out.append(QVariantMap{{QStringLiteral("text"), name.isEmpty() ? QStringLiteral("Cabine") : name},
-                               {QStringLiteral("value"), textOf(row, u"agency_id")}});
-    }
-    return out;
+    return choices(QStringLiteral("Cabine"));
 }
 
 bool CabineDashboardScreenState::active() const
@@ -460,51 +393,9 @@ QString CabineDashboardScreenState::detailsRoute() const
     return QStringLiteral("/cabine/create?") + query.toString(QUrl::FullyEncoded);
 }
 
-void CabineDashboardScreenState::start()
-{
-    started_ = true;
-    generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
-    if (hasDashboard())
-        return;
-    QCoro::Task<void> running = loadTask(false);
-    Q_UNUSED(running);
-}
-
-void CabineDashboardScreenState::refresh()
-{
-    QCoro::Task<void> running = loadTask(false);
-    Q_UNUSED(running);
-}
-
-void CabineDashboardScreenState::reshown()
-{
-    if (started_ && !loading())
-        refresh();
-}
-
-void CabineDashboardScreenState::retry()
-{
-    QCoro::Task<void> running = loadTask(true);
-    Q_UNUSED(running);
-}
-
-QCoro::Task<void> CabineDashboardScreenState::loadTask(bool force)
-{
-    QPointer<WalletProvider> wallet = holders_.wallet;
-    if (!wallet)
-        co_return;
-    try {
-        QCoro::Task<void> loading = wallet->desk()->loadCabineDashboard(force);
-        co_await std::move(loading);
-    } catch (...) {
-        // The desk keeps its own error text; nothing reaches the page.
-    }
-}
-
 void CabineDashboardScreenState::chooseCabine(const QString &id)
 {
-    if (holders_.wallet && id != selectedCabineId())
-        holders_.wallet->desk()->chooseCabine(id);
+    choose(id);
 }
 
 void CabineDashboardScreenState::openFunding()
@@ -524,12 +415,6 @@ void CabineDashboardScreenState::closeFunding()
     Q_EMIT changed();
 }
 
-void CabineDashboardScreenState::setFundingAmount(const QString &text)
-{
-    if (funding_.setAmount(text))
-        Q_EMIT changed();
-}
-
 void CabineDashboardScreenState::setFundingCurrency(const QString &currency)
 {
     if (funding_.busy || funding_.currency == currency || !(currency == u"USD" || currency == u"CDF"))
@@ -538,58 +423,13 @@ void CabineDashboardScreenState::setFundingCurrency(const QString &currency)
     Q_EMIT changed();
 }
 
-void CabineDashboardScreenState::submitFunding()
+std::optional<QString> CabineDashboardScreenState::exactFundingAmount(QString *) const
 {
-    QCoro::Task<void> running = fundingTask();
-    Q_UNUSED(running);
+    return CabineRules::exactAmount(funding_.amount);
 }
 
-QCoro::Task<void> CabineDashboardScreenState::fundingTask()
+void CabineDashboardScreenState::fundingDone(const QString &operationKey)
 {
-    if (!funding_.open || funding_.busy || !holders_.wallet)
-        co_return;
-    const std::optional<QString> amount = CabineRules::exactAmount(funding_.amount);
-    if (!amount) {
-        funding_.error = QStringLiteral("Montant invalide.");
-        Q_EMIT changed();
-        co_return;
-    }
-    QPointer<CabineDashboardScreenState> self(this);
-    const qint64 dialog = funding_.dialog;
-    const PaymentSession session = holders_.session();
-    StructureFundingStep step = funding_.step(this, holders_, askPin_, WalletDesk::Structure::Cabine, *amount,
-                                              [this] { Q_EMIT changed(); });
-    QCoro::Task<StructureFunding> funding = fundStructure(std::move(step));
-    const StructureFunding result = co_await std::move(funding);
-    if (!self)
-        co_return;
-    if (!result.sent) {
-        if (!result.error.isEmpty()) {
-            funding_.error = result.error;
-            Q_EMIT changed();
-        }
-        co_return;
-    }
-    const bool done = result.done;
-    const QString operationKey = result.operationKey;
-    QPointer<WalletProvider> wallet = holders_.wallet;
-    funding_.busy = false;
-    if (funding_.dialog != dialog || !wallet || !(holders_.session() == session)) {
-        // Another session or cash point: the dialog goes without a word.
-        funding_.open = false;
-        ++funding_.dialog;
-        Q_EMIT changed();
-        co_return;
-    }
-    if (done) {
-        funding_.open = false;
-        ++funding_.dialog;
-        Q_EMIT changed();
-        Q_EMIT funded(operationKey);
-        co_return;
-    }
-    const QString error = wallet->errorText();
-    funding_.error = error.isEmpty() ? QStringLiteral("Alimentation impossible.") : error;
     Q_EMIT changed();
-    Q_EMIT fundingFailed(operationKey);
+    Q_EMIT funded(operationKey);
 }

@@ -1,5 +1,6 @@
 #include "cashpointdesk/cabine_revenue_screen_state.h"
 
+#include "shell/json_objects.h"
 #include "cashpointdesk/cabine_rules.h"
 #include "structures/structure_rules.h"
 #include "client/json/ordered_json.h"
@@ -31,15 +32,7 @@ QString kindAndCurrency(const OrderedJson &row)
 // The entries of a list member that are objects, in order.
 QList<OrderedJson> objectsOf(const OrderedJson &report, QStringView key)
 {
-    QList<OrderedJson> out;
-    const OrderedJson list = report.value(key);
-    if (!list.isArray())
-        return out;
-    for (const OrderedJson &entry : list.elements()) {
-        if (entry.isObject())
-            out.append(entry);
-    }
-    return out;
+    return objectsOfList(report.value(key));
 }
 
 QVariantMap card(const OrderedJson &row, const QString &detail, QStringView fee, QStringView cabine, QStringView platform)

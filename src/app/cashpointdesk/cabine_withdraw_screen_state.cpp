@@ -8,6 +8,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/records/cabine_dashboard.h"
 #include "platform/preferences_store.h"
+#include "shell/dialog_wait.h"
 #include "shell/exact_money.h"
 #include "shell/wallet_app.h"
 #include "wallet/wallet_desk.h"
@@ -600,17 +601,7 @@ void CabineWithdrawScreenState::answerReview(const QString &action, const QStrin
 
 void CabineWithdrawScreenState::dialogClosed()
 {
-    if (dialog_.isEmpty())
-        return;
-    // A dialog that closes on its decision tells the decision right after
-    // it closed: only a close that no answer follows ends the wait.
-    const quint64 sequence = dialogSequence_;
-    QTimer::singleShot(0, this, [this, sequence] {
-        if (dialog_.isEmpty() || sequence != dialogSequence_)
-            return;
-        dialog_.clear();
-        Q_EMIT dialogAnswered(false);
-    });
+    endDialogWaitAfterClose(this, &dialog_, &dialogSequence_, [this] { Q_EMIT dialogAnswered(false); });
 }
 
 void CabineWithdrawScreenState::beginHandover()

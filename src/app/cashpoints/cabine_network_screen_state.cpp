@@ -1,5 +1,6 @@
 #include "cashpoints/cabine_network_screen_state.h"
 
+#include "shell/dialog_wait.h"
 #include "shell/display_labels.h"
 
 #include "auth/auth_provider.h"
@@ -607,17 +608,7 @@ void CabineNetworkScreenState::answerEvidence(const QVariantMap &answer)
 
 void CabineNetworkScreenState::dialogClosed()
 {
-    if (dialog_.isEmpty())
-        return;
-    // A dialog that closes on its answer gives the answer right after it
-    // closed: only a close that no answer follows ends the wait.
-    const quint64 sequence = dialogSequence_;
-    QTimer::singleShot(0, this, [this, sequence] {
-        if (dialog_.isEmpty() || sequence != dialogSequence_)
-            return;
-        dialog_.clear();
-        Q_EMIT dialogAnswered(false);
-    });
+    endDialogWaitAfterClose(this, &dialog_, &dialogSequence_, [this] { Q_EMIT dialogAnswered(false); });
 }
 
 QCoro::Task<std::optional<QString>> CabineNetworkScreenState::askPin(QString title)
@@ -783,6 +774,16 @@ QCoro::Task<void> CabineNetworkScreenState::searchTask(bool next)
     leave(alive, failure);
 }
 
+QCoro::Task<void> CabineNetworkScreenState::postThenRefresh(QString path, OrderedJson body, std::shared_ptr<bool> alive)
+{
+    QCoro::Task<OrderedJson> sending = post(std::move(path), std::move(body));
+    co_await std::move(sending);
+    if (*alive && current()) {
+        QCoro::Task<void> reloading = refreshBody();
+        co_await std::move(reloading);
+    }
+}
+
 QCoro::Task<void> CabineNetworkScreenState::publishHoursTask()
 {
     if (originId_.isEmpty() || !enter())
@@ -793,12 +794,8 @@ QCoro::Task<void> CabineNetworkScreenState::publishHoursTask()
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("location_id"), OrderedJson(originId_));
         body.set(QStringLiteral("opening_hours"), OrderedJson(hours_));
-        QCoro::Task<OrderedJson> sending = post(QStringLiteral("hours"), body);
+        QCoro::Task<void> sending = postThenRefresh(QStringLiteral("hours"), body, alive);
         co_await std::move(sending);
-        if (*alive && current()) {
-            QCoro::Task<void> reloading = refreshBody();
-            co_await std::move(reloading);
-        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -833,12 +830,8 @@ QCoro::Task<void> CabineNetworkScreenState::answerRequestTask(OrderedJson reques
                 body.set(QStringLiteral("cash_checked"), OrderedJson(true));
                 body.set(QStringLiteral("valid_minutes"), OrderedJson::integer(minutes));
             }
-            QCoro::Task<OrderedJson> sending = post(QStringLiteral("availability"), body);
+            QCoro::Task<void> sending = postThenRefresh(QStringLiteral("availability"), body, alive);
             co_await std::move(sending);
-            if (*alive && current()) {
-                QCoro::Task<void> reloading = refreshBody();
-                co_await std::move(reloading);
-            }
         }
     } catch (...) {
         failure = std::current_exception();

@@ -225,6 +225,9 @@ private:
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query);
     QCoro::Task<OrderedJson> post(QString path, OrderedJson body);
     QCoro::Task<void> refreshBody();
+    // Posts `body` to `path`, then reads the page again while the answer
+    // still belongs to it; a failure reaches the caller.
+    QCoro::Task<void> postThenRefresh(QString path, OrderedJson body, std::shared_ptr<bool> alive);
     QCoro::Task<void> issueBody();
     QCoro::Task<void> recoverBody();
     QCoro::Task<std::optional<QString>> askPin(QString title);

@@ -2,27 +2,17 @@
 
 #include "cabine_list_rules.h"
 
-#include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
-#include "shell/exact_money.h"
 #include "shell/wallet_app.h"
-#include "structures/structure_registration.h"
 #include "structures/structure_rules.h"
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
-
-#include <QTimer>
 
 using namespace StructureRules;
 using CabineListRules::firstText;
 using outcome_members::isTrue;
 
 namespace {
-
-QString idOf(const OrderedJson &record)
-{
-    return record.value(u"agency_id").scalarText();
-}
 
 bool hasPayableDueFees(const OrderedJson &requirements)
 {
@@ -43,10 +33,17 @@ QVariantMap taskRow(const QString &task, const QString &title, const QString &ic
             {QStringLiteral("enabled"), enabled}};
 }
 
-const QString depositExplanation = QStringLiteral(
-    "Le devis d’activation calcule le capital initial et les frais. Après approbation Root, choisissez le compte Money "
-    "source dans le bloc Activer le compte de la structure. Vous pouvez aussi effectuer un dépôt bancaire sur le numéro "
-    "de cette structure.");
+StructureOnboardingState::Words cabineWords()
+{
+    return {QStringLiteral("Mes Cabines"),
+            QStringLiteral("Nouvelle Cabine"),
+            QStringLiteral("Finaliser cabine"),
+            QStringLiteral("Gerer cabine"),
+            QStringLiteral("Aucune cabine selectionnee"),
+            QStringLiteral("Cabine"),
+            QStringLiteral("Le nom de la cabine est requis."),
+            QStringLiteral("Cabine creee. Completez les conditions pour l activation.")};
+}
 
 } // namespace
 
@@ -58,37 +55,73 @@ CabineOnboardingScreenState::CabineOnboardingScreenState(QObject *parent)
 }
 
 CabineOnboardingScreenState::CabineOnboardingScreenState(WalletProvider *wallet, QObject *parent)
-    : QObject(parent)
-    , wallet_(wallet)
+    : StructureOnboardingState(wallet, WalletDesk::Structure::Cabine, cabineWords(), parent)
 {
-    if (WalletDesk *d = desk())
-        connect(d, &WalletDesk::changed, this, &CabineOnboardingScreenState::holderChanged);
+    routeOpensDetails_ = true;
+    // No quote is asked before the first list was read.
+    started_ = false;
     // A reset of the holder (another account, a new session) drops the
     // answers in flight: the list is read again for the new one.
     if (wallet_)
         connect(wallet_, &WalletProvider::changed, this, &CabineOnboardingScreenState::holderReset);
-    // The route's parameters are set right after creation: start once they are.
-    QPointer<CabineOnboardingScreenState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->doStart();
-    });
 }
 
 CabineOnboardingScreenState::~CabineOnboardingScreenState() = default;
 
-WalletDesk *CabineOnboardingScreenState::desk() const
+bool CabineOnboardingScreenState::isListed(const OrderedJson &record) const
 {
-    return wallet_ ? wallet_->desk() : nullptr;
+    return CabineListRules::isCabine(record);
 }
 
-void CabineOnboardingScreenState::setRequestedView(const QString &value)
+void CabineOnboardingScreenState::readDossier(const OrderedJson &r)
 {
-    if (value == requestedView_)
-        return;
-    requestedView_ = value;
-    view_ = value == u"create" || value == u"details" ? value : QStringLiteral("list");
-    Q_EMIT changed();
+    legalName_ = firstText(r, {u"legal_name", u"business_name"});
+    country_ = firstText(r, {u"location_country_code", u"country_code"}, QStringLiteral("CD")).toUpper();
+    city_ = firstText(r, {u"city", u"location_city"});
+    province_ = firstText(r, {u"province", u"location_province"});
+    commune_ = firstText(r, {u"commune", u"location_commune"});
+    avenue_ = firstText(r, {u"avenue", u"location_avenue"});
+    address_ = firstText(r, {u"address_line", u"location_address_line", u"address"});
+}
+
+bool CabineOnboardingScreenState::closeTask()
+{
+    const bool open = !task_.isEmpty();
+    task_.clear();
+    return open;
+}
+
+void CabineOnboardingScreenState::registered()
+{
+    detailsSyncedId_.reset();
+    showView(QStringLiteral("details"));
+    holderChanged();
+}
+
+void CabineOnboardingScreenState::createCabine()
+{
+    doCreate();
+}
+
+void CabineOnboardingScreenState::completeCabine()
+{
+    doComplete();
+}
+
+bool CabineOnboardingScreenState::dossierReady()
+{
+    QStringList empty;
+    if (legalName_.trimmed().isEmpty())
+        empty << QStringLiteral("nom legal complet");
+    if (city_.trimmed().isEmpty())
+        empty << QStringLiteral("ville");
+    if (address_.trimmed().isEmpty())
+        empty << QStringLiteral("adresse physique");
+    if (empty.isEmpty())
+        return true;
+    showMessage(QStringLiteral("Completez le formulaire complementaire: ") + empty.join(QStringLiteral(", ")) + u'.',
+                QStringLiteral("Formulaire incomplet"), true);
+    return false;
 }
 
 void CabineOnboardingScreenState::setRequestedId(const QString &value)
@@ -97,112 +130,6 @@ void CabineOnboardingScreenState::setRequestedId(const QString &value)
         return;
     requestedId_ = value;
     Q_EMIT changed();
-}
-
-void CabineOnboardingScreenState::setDepositCurrency(const QString &value)
-{
-    const QString next = value.isEmpty() ? QStringLiteral("USD") : value;
-    if (next == depositCurrency_)
-        return;
-    depositCurrency_ = next;
-    Q_EMIT changed();
-}
-
-QString CabineOnboardingScreenState::title() const
-{
-    if (view_ == u"create")
-        return QStringLiteral("Nouvelle Cabine");
-    if (view_ == u"details")
-        return QStringLiteral("Finaliser cabine");
-    return QStringLiteral("Mes Cabines");
-}
-
-bool CabineOnboardingScreenState::busy() const
-{
-    return desk() && desk()->isLoadingAgency();
-}
-
-// ---- the records
-
-QList<OrderedJson> CabineOnboardingScreenState::visibleCabines() const
-{
-    QList<OrderedJson> out;
-    if (!desk())
-        return out;
-    for (const OrderedJson &record : desk()->myCabines())
-        if (CabineListRules::isCabine(record))
-            out.append(record);
-    return out;
-}
-
-std::optional<OrderedJson> CabineOnboardingScreenState::selectedCabine() const
-{
-    return selectedStructure(visibleCabines(), desk() ? desk()->selectedCabineIdText() : QString());
-}
-
-std::optional<OrderedJson> CabineOnboardingScreenState::effectiveRequirements() const
-{
-    const std::optional<OrderedJson> selected = selectedCabine();
-    if (!selected)
-        return std::nullopt;
-    if (quote_.answer && quote_.heldFor(idOf(*selected), tierCode_)) {
-        if (auto requirements = requirementsOf(*quote_.answer))
-            return requirements;
-    }
-    return requirementsOf(*selected);
-}
-
-// ---- list view
-
-QVariantList CabineOnboardingScreenState::tiles() const
-{
-    QVariantList out;
-    for (const OrderedJson &record : visibleCabines()) {
-        const OrderedJson *status = record.find(u"status");
-        const QString word = status && !status->isNull() ? status->scalarText() : QStringLiteral("pending_deposit");
-        const QString tier = record.value(u"agency_tier_code").scalarText();
-        const QString number = record.value(u"zorvane_account_number").scalarText();
-        QString name = record.value(u"agency_name").scalarText();
-        if (name.isEmpty())
-            name = QStringLiteral("Cabine");
-        out.append(QVariantMap{{QStringLiteral("agencyId"), idOf(record)},
-                               {QStringLiteral("name"), name},
-                               {QStringLiteral("status"), statusLabel(word).toUpper()},
-                               {QStringLiteral("tier"), tier.isEmpty() ? QStringLiteral("TIER À CHOISIR") : tier.toUpper()},
-                               {QStringLiteral("accountNumber"), number.isEmpty() ? QString() : ZorvaneAccountNumber::format(number)},
-                               {QStringLiteral("canOperate"), canOperate(record)}});
-    }
-    return out;
-}
-
-QStringList CabineOnboardingScreenState::helpMissing() const
-{
-    return missingOf(effectiveRequirements()).mid(0, 5);
-}
-
-// ---- details view
-
-QVariantMap CabineOnboardingScreenState::selectedCabineValue() const
-{
-    return structureValue(selectedCabine());
-}
-
-bool CabineOnboardingScreenState::selectedCanOperate() const
-{
-    const std::optional<OrderedJson> selected = selectedCabine();
-    return selected && canOperate(*selected);
-}
-
-QString CabineOnboardingScreenState::detailsTitle() const
-{
-    if (!hasSelected())
-        return QStringLiteral("Aucune cabine selectionnee");
-    return selectedCanOperate() ? QStringLiteral("Gerer cabine") : QStringLiteral("Finaliser cabine");
-}
-
-QStringList CabineOnboardingScreenState::summaryPills() const
-{
-    return structureSummaryPills(selectedCabine());
 }
 
 QVariantList CabineOnboardingScreenState::tasks() const
@@ -231,20 +158,6 @@ QVariantList CabineOnboardingScreenState::tasks() const
                     root ? QStringLiteral("Validee") : QStringLiteral("En attente"), QStringLiteral("Root"), false)};
 }
 
-QVariantMap CabineOnboardingScreenState::capitalPanel() const
-{
-    return structureCapitalPanel(effectiveRequirements(), busy());
-}
-
-// ---- synchronisation with the holder
-
-void CabineOnboardingScreenState::holderChanged()
-{
-    syncSelected();
-    scheduleQuoteRefresh();
-    Q_EMIT changed();
-}
-
 void CabineOnboardingScreenState::holderReset()
 {
     if (!started_ || loading_ || !wallet_ || wallet_->generation() == listGeneration_)
@@ -252,73 +165,6 @@ void CabineOnboardingScreenState::holderReset()
     quote_.forget();
     doReload();
 }
-
-void CabineOnboardingScreenState::syncSelected()
-{
-    WalletDesk *d = desk();
-    const std::optional<OrderedJson> selected = selectedCabine();
-    if (!d || !selected)
-        return;
-    const QString id = idOf(*selected);
-    if (id.isEmpty())
-        return;
-    // The first visible cash point stands in when the holder's selection is
-    // not one of them: it becomes the holder's selection, so that the quote
-    // is asked for the cash point shown.
-    if (d->selectedCabineIdText() != id) {
-        d->chooseCabine(id);
-        return;
-    }
-    if (!tierSyncedAgencyId_ || *tierSyncedAgencyId_ != id) {
-        const QString recorded = selected->value(u"agency_tier_code").scalarText();
-        tierSyncedAgencyId_ = id;
-        if (recorded == u"gold" || recorded == u"platinum" || recorded == u"diamond") {
-            tierCode_ = recorded;
-            quote_.forget();
-        }
-    }
-    if (!detailsSyncedAgencyId_ || *detailsSyncedAgencyId_ != id) {
-        detailsSyncedAgencyId_ = id;
-        const OrderedJson &r = *selected;
-        legalName_ = firstText(r, {u"legal_name", u"business_name"});
-        country_ = firstText(r, {u"location_country_code", u"country_code"}, QStringLiteral("CD")).toUpper();
-        city_ = firstText(r, {u"city", u"location_city"});
-        province_ = firstText(r, {u"province", u"location_province"});
-        commune_ = firstText(r, {u"commune", u"location_commune"});
-        avenue_ = firstText(r, {u"avenue", u"location_avenue"});
-        address_ = firstText(r, {u"address_line", u"location_address_line", u"address"});
-    }
-}
-
-void CabineOnboardingScreenState::scheduleQuoteRefresh()
-{
-    const std::optional<OrderedJson> selected = selectedCabine();
-    if (!started_ || !selected || idOf(*selected).isEmpty() || quote_.loading || quote_.scheduled)
-        return;
-    if (desk() && desk()->selectedCabineIdText() != idOf(*selected))
-        return; // the selection of the shown cash point comes first
-    if (quote_.heldFor(idOf(*selected), tierCode_))
-        return;
-    quote_.scheduled = true;
-    QPointer<CabineOnboardingScreenState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->quote_.scheduled = false;
-        self->refreshQuote();
-    });
-}
-
-QCoro::Task<> CabineOnboardingScreenState::refreshQuote()
-{
-    QPointer<CabineOnboardingScreenState> self(this);
-    QCoro::Task<bool> reading = refreshStructureQuote(this, &quote_, wallet_, WalletDesk::Structure::Cabine, &tierCode_);
-    const bool shown = co_await std::move(reading);
-    if (self && shown)
-        Q_EMIT self->changed();
-}
-
-// ---- actions
 
 QCoro::Task<> CabineOnboardingScreenState::doStart()
 {
@@ -366,25 +212,6 @@ QCoro::Task<> CabineOnboardingScreenState::doStart()
     }
 }
 
-QCoro::Task<void> CabineOnboardingScreenState::refreshStructures()
-{
-    QPointer<CabineOnboardingScreenState> self(this);
-    WalletDesk *d = desk();
-    if (!d)
-        co_return;
-    QCoro::Task<void> loading = d->loadMyCabines();
-    co_await std::move(loading);
-    if (!self)
-        co_return;
-    QCoro::Task<> quoting = self->refreshQuote();
-    co_await std::move(quoting);
-}
-
-void CabineOnboardingScreenState::reload()
-{
-    doReload();
-}
-
 QCoro::Task<> CabineOnboardingScreenState::doReload()
 {
     QPointer<CabineOnboardingScreenState> self(this);
@@ -400,23 +227,6 @@ QCoro::Task<> CabineOnboardingScreenState::doReload()
         self->loading_ = false;
         Q_EMIT self->changed();
     }
-}
-
-void CabineOnboardingScreenState::showView(const QString &view)
-{
-    const QString next = view == u"create" || view == u"details" ? view : QStringLiteral("list");
-    task_.clear();
-    if (next != view_)
-        view_ = next;
-    Q_EMIT changed();
-}
-
-void CabineOnboardingScreenState::back()
-{
-    if (view_ == u"list")
-        Q_EMIT navigate(QStringLiteral("/dashboard"));
-    else
-        showView(QStringLiteral("list"));
 }
 
 void CabineOnboardingScreenState::openDashboard(const QString &agencyId)
@@ -451,52 +261,6 @@ QCoro::Task<> CabineOnboardingScreenState::doOpen(QString agencyId, bool dashboa
     }
 }
 
-void CabineOnboardingScreenState::createCabine()
-{
-    doCreate();
-}
-
-QCoro::Task<> CabineOnboardingScreenState::doCreate()
-{
-    QPointer<CabineOnboardingScreenState> self(this);
-    try {
-        WalletDesk *d = desk();
-        if (!d || busy())
-            co_return;
-        const QString name = publicName_.trimmed();
-        if (name.isEmpty()) {
-            showMessage(QStringLiteral("Le nom de la cabine est requis."));
-            co_return;
-        }
-        const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
-        QCoro::Task<std::optional<QString>> creating =
-            createRegisteredStructure(wallet_, WalletDesk::Structure::Cabine, name, depositCurrency_, form);
-        const std::optional<QString> refusal = co_await std::move(creating);
-        if (!self)
-            co_return;
-        if (refusal) {
-            self->showMessage(*refusal);
-            co_return;
-        }
-        self->showMessage(QStringLiteral("Cabine creee. Completez les conditions pour l activation."));
-        self->publicName_.clear();
-        self->city_.clear();
-        self->province_.clear();
-        self->commune_.clear();
-        self->avenue_.clear();
-        self->address_.clear();
-        // The new cash point's record fills the fields again at the next pass.
-        self->detailsSyncedAgencyId_.reset();
-        self->showView(QStringLiteral("details"));
-        self->holderChanged();
-        QCoro::Task<> quoting = self->refreshQuote();
-        co_await std::move(quoting);
-    } catch (...) {
-        if (self)
-            self->showMessage(QStringLiteral("Creation impossible."));
-    }
-}
-
 void CabineOnboardingScreenState::setTask(const QString &task)
 {
     const QString next = task == u"form" || task == u"tier" || task == u"fees" || task == u"capital" ? task : QString();
@@ -504,16 +268,6 @@ void CabineOnboardingScreenState::setTask(const QString &task)
         return;
     task_ = next;
     Q_EMIT changed();
-}
-
-void CabineOnboardingScreenState::chooseTier(const QString &tierCode)
-{
-    const QString next = tierCode.isEmpty() ? QStringLiteral("gold") : tierCode;
-    if (next == tierCode_)
-        return;
-    tierCode_ = next;
-    Q_EMIT changed();
-    refreshQuote();
 }
 
 void CabineOnboardingScreenState::showTierFees()
@@ -531,81 +285,4 @@ QCoro::Task<> CabineOnboardingScreenState::doTierFees()
             self->setTask(QStringLiteral("fees"));
     } catch (...) {
     }
-}
-
-void CabineOnboardingScreenState::completeCabine()
-{
-    doComplete();
-}
-
-QCoro::Task<> CabineOnboardingScreenState::doComplete()
-{
-    QPointer<CabineOnboardingScreenState> self(this);
-    try {
-        WalletDesk *d = desk();
-        if (!d || busy())
-            co_return;
-        QStringList empty;
-        if (legalName_.trimmed().isEmpty())
-            empty << QStringLiteral("nom legal complet");
-        if (city_.trimmed().isEmpty())
-            empty << QStringLiteral("ville");
-        if (address_.trimmed().isEmpty())
-            empty << QStringLiteral("adresse physique");
-        if (!empty.isEmpty()) {
-            showMessage(QStringLiteral("Completez le formulaire complementaire: ") + empty.join(QStringLiteral(", ")) + u'.',
-                        QStringLiteral("Formulaire incomplet"), true);
-            co_return;
-        }
-        const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
-        QCoro::Task<std::optional<QString>> completing =
-            completeRegisteredStructure(wallet_, WalletDesk::Structure::Cabine, tierCode_, form);
-        const std::optional<QString> refusal = co_await std::move(completing);
-        if (!self)
-            co_return;
-        if (refusal) {
-            self->showMessage(*refusal);
-            co_return;
-        }
-        self->showMessage(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));
-        self->setTask(QString());
-        QCoro::Task<> quoting = self->refreshQuote();
-        co_await std::move(quoting);
-    } catch (...) {
-        if (self)
-            self->showMessage(QStringLiteral("Completion impossible."));
-    }
-}
-
-void CabineOnboardingScreenState::depositFromWallet()
-{
-    view_ = QStringLiteral("details");
-    task_ = QStringLiteral("fees");
-    showMessage(depositExplanation);
-}
-
-void CabineOnboardingScreenState::showBankInstructions()
-{
-    bank_ = bankInstructionsOf(selectedCabine().value_or(OrderedJson::object()));
-    Q_EMIT changed();
-}
-
-void CabineOnboardingScreenState::showMessage(const QString &text, const QString &title, bool warning)
-{
-    message_ = text;
-    messageTitle_ = title.isEmpty() ? QStringLiteral("Message Zorvane") : title;
-    messageWarning_ = warning;
-    Q_EMIT changed();
-}
-
-void CabineOnboardingScreenState::dismissMessage()
-{
-    message_.clear();
-    Q_EMIT changed();
-}
-
-void CabineOnboardingScreenState::closeBankInstructions()
-{
-    bank_.clear();
-    Q_EMIT changed();
 }

@@ -16,6 +16,19 @@ namespace {
 
 const QString connectionFailed = QStringLiteral("Connexion impossible. Actualisez avant de poursuivre.");
 
+// What a failed read or write shows: the service's words, else the lost
+// connection.
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        return error.message();
+    } catch (...) {
+    }
+    return connectionFailed;
+}
+
 // The name of a location or a request: its location name, else its agency's.
 QString nameOf(const OrderedJson &record)
 {
@@ -240,10 +253,8 @@ QCoro::Task<> CashAvailabilityScreenState::load(bool next)
         asked = CabineNetworkApi::rows(mine, u"requests");
         const OrderedJson *hasMore = places.find(u"has_more");
         more = hasMore && hasMore->isBool() && hasMore->toBool();
-    } catch (const WalletException &error) {
-        failure = error.message();
     } catch (...) {
-        failure = connectionFailed;
+        failure = failureText(std::current_exception());
     }
     if (!self || !settle(user, failure))
         co_return;
@@ -304,10 +315,8 @@ QCoro::Task<> CashAvailabilityScreenState::sendTask(QString user, QString locati
         const std::shared_ptr<CabineNetworkApi> network = network_;
         QCoro::Task<OrderedJson> posting = network->post(user, QStringLiteral("availability"), body);
         co_await std::move(posting);
-    } catch (const WalletException &error) {
-        failure = error.message();
     } catch (...) {
-        failure = connectionFailed;
+        failure = failureText(std::current_exception());
     }
     if (!self || !settle(user, failure))
         co_return;

@@ -402,9 +402,7 @@ QCoro::Task<> DepositScreenState::resolvePoint(ZorvaneQrPayload payload, qint64 
             throw WalletException(scanInstruction);
         payload_ = payload;
         Q_EMIT changed();
-        if (!requests_)
-            throw std::runtime_error("no request service");
-        const std::shared_ptr<CashDepositRequestService> service = requests_;
+        const std::shared_ptr<CashDepositRequestService> service = requestService();
         QCoro::Task<OrderedJson> resolving =
             service->resolvePoint(currency_, context.userId.value_or(QString()), payload.raw());
         const OrderedJson point = co_await std::move(resolving);
@@ -482,9 +480,7 @@ QCoro::Task<> DepositScreenState::submitTask(qint64 generation, DepositContext c
     QPointer<DepositScreenState> self(this);
     std::optional<QString> failure;
     try {
-        if (!requests_)
-            throw std::runtime_error("no request service");
-        const std::shared_ptr<CashDepositRequestService> service = requests_;
+        const std::shared_ptr<CashDepositRequestService> service = requestService();
         QCoro::Task<OrderedJson> creating = service->create(context.accountId, amount, currency,
                                                               context.userId.value_or(QString()), key, qrRaw);
         const OrderedJson created = co_await std::move(creating);
@@ -501,6 +497,13 @@ QCoro::Task<> DepositScreenState::submitTask(qint64 generation, DepositContext c
     if (!self || !requestIsCurrent(generation, context))
         co_return;
     endRequest(failure);
+}
+
+std::shared_ptr<CashDepositRequestService> DepositScreenState::requestService() const
+{
+    if (!requests_)
+        throw std::runtime_error("no request service");
+    return requests_;
 }
 
 void DepositScreenState::clearRequest()
@@ -528,9 +531,7 @@ QCoro::Task<> DepositScreenState::listTask(qint64 generation, DepositContext con
     QPointer<DepositScreenState> self(this);
     std::optional<QString> failure;
     try {
-        if (!requests_)
-            throw std::runtime_error("no request service");
-        const std::shared_ptr<CashDepositRequestService> service = requests_;
+        const std::shared_ptr<CashDepositRequestService> service = requestService();
         QCoro::Task<std::vector<OrderedJson>> listing =
             service->list(context.userId, std::nullopt, std::nullopt, false);
         std::vector<OrderedJson> rows = co_await std::move(listing);

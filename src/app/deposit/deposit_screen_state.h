@@ -163,6 +163,8 @@ private:
     // Shared with the calls in flight, which may outlive the screen.
     std::shared_ptr<WalletService> wallet_;
     std::shared_ptr<CashDepositRequestService> requests_;
+    // The request service; a failure without one.
+    std::shared_ptr<CashDepositRequestService> requestService() const;
     std::optional<DepositContext> last_;
     bool alive_ = true;
 

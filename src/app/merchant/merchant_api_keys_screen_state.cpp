@@ -308,22 +308,34 @@ QCoro::Task<void> MerchantApiKeysScreenState::load()
         settings_ = data.isObject() ? data : OrderedJson::object();
         keys_ = keys;
         loaded_ = true;
-    } catch (const WalletException &error) {
-        if (!self || generation != generation_)
-            co_return;
-        profileMissing_ = isMerchantProfileRequired(error);
-        errorText_ = profileMissing_ ? QString() : error.message();
-    } catch (const std::exception &error) {
-        if (!self || generation != generation_)
-            co_return;
-        errorText_ = QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(error.what());
     } catch (...) {
         if (!self || generation != generation_)
             co_return;
-        errorText_ = QStringLiteral("Erreur de connexion: erreur inconnue");
+        const MerchantLoadFailure failure = merchantLoadFailure(std::current_exception(), QStringLiteral("Erreur de connexion: "));
+        if (failure.profileMissing)
+            profileMissing_ = *failure.profileMissing;
+        errorText_ = failure.errorText;
     }
     loading_ = false;
     Q_EMIT changed();
+}
+
+void MerchantApiKeysScreenState::beginMutation()
+{
+    busy_ = true;
+    errorText_.clear();
+    Q_EMIT changed();
+}
+
+void MerchantApiKeysScreenState::mutationFailed(const std::exception_ptr &failure, const QString &prefix)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        mutationError(error);
+    } catch (const std::exception &error) {
+        Q_EMIT noticeRequested(prefix + QString::fromUtf8(error.what()), true);
+    }
 }
 
 void MerchantApiKeysScreenState::mutationError(const WalletException &error)
@@ -423,9 +435,7 @@ QCoro::Task<void> MerchantApiKeysScreenState::createKey()
         co_return;
     QPointer<MerchantApiKeysScreenState> self(this);
     const MerchantSession seen = context_.session();
-    busy_ = true;
-    errorText_.clear();
-    Q_EMIT changed();
+    beginMutation();
     try {
         const std::optional<QString> expires = expiry.isEmpty() ? std::nullopt : std::optional<QString>(expiry);
         QCoro::Task<OrderedJson> creating = service().createMerchantApiKey(name, environment, scopes, expires);
@@ -443,14 +453,10 @@ QCoro::Task<void> MerchantApiKeysScreenState::createKey()
             showSecret(QStringLiteral("Nouvelle cle API"), QStringLiteral("Elle ne sera plus visible apres fermeture."),
                        secret);
         secret.fill(u'0');
-    } catch (const WalletException &error) {
+    } catch (...) {
         if (!self)
             co_return;
-        mutationError(error);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        Q_EMIT noticeRequested(QStringLiteral("Erreur creation cle API: ") + QString::fromUtf8(error.what()), true);
+        mutationFailed(std::current_exception(), QStringLiteral("Erreur creation cle API: "));
     }
     busy_ = false;
     Q_EMIT changed();
@@ -498,9 +504,7 @@ QCoro::Task<void> MerchantApiKeysScreenState::updateWebhook(QString typedSecret)
     }
     QPointer<MerchantApiKeysScreenState> self(this);
     const MerchantSession seen = context_.session();
-    busy_ = true;
-    errorText_.clear();
-    Q_EMIT changed();
+    beginMutation();
     const QString trimmed = typedSecret.trimmed();
     typedSecret.fill(u'0');
     try {
@@ -522,14 +526,10 @@ QCoro::Task<void> MerchantApiKeysScreenState::updateWebhook(QString typedSecret)
         else
             Q_EMIT noticeRequested(QStringLiteral("Webhook mis a jour"), false);
         made.fill(u'0');
-    } catch (const WalletException &error) {
+    } catch (...) {
         if (!self)
             co_return;
-        mutationError(error);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        Q_EMIT noticeRequested(QStringLiteral("Erreur webhook: ") + QString::fromUtf8(error.what()), true);
+        mutationFailed(std::current_exception(), QStringLiteral("Erreur webhook: "));
     }
     busy_ = false;
     Q_EMIT changed();
@@ -568,9 +568,7 @@ QCoro::Task<void> MerchantApiKeysScreenState::revokeKey()
     if (!canChange() || keyId.isEmpty())
         co_return;
     QPointer<MerchantApiKeysScreenState> self(this);
-    busy_ = true;
-    errorText_.clear();
-    Q_EMIT changed();
+    beginMutation();
     try {
         QCoro::Task<OrderedJson> revoking = service().revokeMerchantApiKey(keyId);
         co_await std::move(revoking);
@@ -581,14 +579,10 @@ QCoro::Task<void> MerchantApiKeysScreenState::revokeKey()
         if (!self)
             co_return;
         Q_EMIT noticeRequested(QStringLiteral("Cle API revoquee"), false);
-    } catch (const WalletException &error) {
+    } catch (...) {
         if (!self)
             co_return;
-        mutationError(error);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        Q_EMIT noticeRequested(QStringLiteral("Erreur revocation: ") + QString::fromUtf8(error.what()), true);
+        mutationFailed(std::current_exception(), QStringLiteral("Erreur revocation: "));
     }
     busy_ = false;
     Q_EMIT changed();

@@ -156,6 +156,11 @@ Q_SIGNALS:
 
 private:
     WalletService &service();
+    // A change starts: busy, no error shown.
+    void beginMutation();
+    // A change failed: a refusal as mutationError says, another failure
+    // as a notice after `prefix`; anything else goes on to the caller.
+    void mutationFailed(const std::exception_ptr &failure, const QString &prefix);
     void mutationError(const WalletException &error);
     void showSecret(const QString &title, const QString &message, const QString &secret);
 

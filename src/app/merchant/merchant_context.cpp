@@ -44,6 +44,22 @@ bool isMerchantProfileRequired(const WalletException &error)
     return message == QStringLiteral("marchand non trouvé") || message == QStringLiteral("marchand introuvable");
 }
 
+MerchantLoadFailure merchantLoadFailure(const std::exception_ptr &failure, const QString &prefix)
+{
+    MerchantLoadFailure out;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        out.profileMissing = isMerchantProfileRequired(error);
+        out.errorText = *out.profileMissing ? QString() : error.message();
+    } catch (const std::exception &error) {
+        out.errorText = prefix + QString::fromUtf8(error.what());
+    } catch (...) {
+        out.errorText = prefix + QStringLiteral("erreur inconnue");
+    }
+    return out;
+}
+
 namespace MerchantTexts {
 
 QString textOf(const OrderedJson &object, QStringView key)

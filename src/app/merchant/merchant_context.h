@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
+#include <optional>
+
 class AuthProvider;
 class HttpClient;
 class WalletException;
@@ -46,6 +49,16 @@ struct MerchantContext {
 // a 404 with the code `merchant_profile_required`, or a 404 without code
 // whose message is "marchand non trouvé" or "marchand introuvable".
 bool isMerchantProfileRequired(const WalletException &error);
+
+// What a failed load of a merchant page shows: for a refusal of the service,
+// whether it says the profile is missing (then no error text) and else its
+// words; for any other failure, `prefix` and what it says ("erreur
+// inconnue" when it says nothing).
+struct MerchantLoadFailure {
+    std::optional<bool> profileMissing;
+    QString errorText;
+};
+MerchantLoadFailure merchantLoadFailure(const std::exception_ptr &failure, const QString &prefix);
 
 namespace MerchantTexts {
 

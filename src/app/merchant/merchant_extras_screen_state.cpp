@@ -419,9 +419,8 @@ QCoro::Task<void> MerchantExtrasScreenState::prepare(int index)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !current(seen, generation))
+    if (!self || !leaveBusy(seen, generation))
         co_return;
-    busy_ = false;
     if (failure) {
         Q_EMIT changed();
         Q_EMIT noticeRequested(message(failure), true);
@@ -452,8 +451,7 @@ QCoro::Task<void> MerchantExtrasScreenState::joinChallenge(int index)
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
     const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    beginBusy();
     std::exception_ptr failure;
     try {
         QCoro::Task<OrderedJson> joining = service_->action(
@@ -465,9 +463,8 @@ QCoro::Task<void> MerchantExtrasScreenState::joinChallenge(int index)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !current(seen, generation))
+    if (!self || !leaveBusy(seen, generation))
         co_return;
-    busy_ = false;
     Q_EMIT changed();
     if (failure) {
         Q_EMIT noticeRequested(message(failure), true);
@@ -519,8 +516,7 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
     const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    beginBusy();
     std::exception_ptr failure;
     OrderedJson preview = resume ? lastPreview_ : OrderedJson();
     try {
@@ -571,9 +567,8 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
     QCoro::Task<bool> pinning = confirmPin(QStringLiteral("Enregistrer la remise"), QStringLiteral("scan/confirm"), body,
                                            QStringLiteral("delivered"), seen, generation);
     const bool done = co_await std::move(pinning);
-    if (!self || !current(seen, generation))
+    if (!self || !leaveBusy(seen, generation))
         co_return;
-    busy_ = false;
     if (done) {
         keys_.remove(QStringLiteral("handoff-") + subject);
         lastQr_.clear();
@@ -646,6 +641,20 @@ QCoro::Task<bool> MerchantExtrasScreenState::confirmPin(QString title, QString p
     co_return done && self && self->current(seen, generation);
 }
 
+void MerchantExtrasScreenState::beginBusy()
+{
+    busy_ = true;
+    Q_EMIT changed();
+}
+
+bool MerchantExtrasScreenState::leaveBusy(const MerchantSession &seen, qint64 generation)
+{
+    if (!current(seen, generation))
+        return false;
+    busy_ = false;
+    return true;
+}
+
 void MerchantExtrasScreenState::endBusy(const MerchantSession &seen, qint64 generation)
 {
     if (!current(seen, generation))
@@ -702,8 +711,7 @@ QCoro::Task<void> MerchantExtrasScreenState::closeOffer(int index)
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
     const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    beginBusy();
     QCoro::Task<bool> asking = askConfirm(
         QStringLiteral("Retirer l’offre"),
         QStringLiteral("Les ventes s’arrêtent. Les commandes payées restent à remettre au créneau annoncé."),
@@ -744,8 +752,7 @@ QCoro::Task<void> MerchantExtrasScreenState::cancel(int index)
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
     const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    beginBusy();
     QCoro::Task<bool> asking = askConfirm(QStringLiteral("Annuler la commande"),
                                           QStringLiteral("Seules les commandes en attente de paiement peuvent être annulées."),
                                           QStringLiteral("Annuler la commande"), seen, generation);
@@ -871,8 +878,7 @@ QCoro::Task<void> MerchantExtrasScreenState::requestCode(QString path)
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
     const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    beginBusy();
     std::exception_ptr failure;
     OrderedJson answer;
     try {

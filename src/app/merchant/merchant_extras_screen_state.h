@@ -184,6 +184,11 @@ private:
     // an answer of another status is refused. Yes when accepted and current.
     QCoro::Task<bool> confirmPin(QString title, QString path, OrderedJson body, QString requiredStatus,
                                  MerchantSession seen, qint64 generation);
+    // An action starts: busy, and the page told.
+    void beginBusy();
+    // An action's answer came: false when it no longer belongs to the page,
+    // else no longer busy (the page not told yet).
+    bool leaveBusy(const MerchantSession &seen, qint64 generation);
     void endBusy(const MerchantSession &seen, qint64 generation);
 
     MerchantContext context_;

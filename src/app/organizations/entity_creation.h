@@ -14,6 +14,7 @@
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,19 @@ struct EntityCreationParts {
     Notice notice;
     std::optional<QString> userId;
     std::optional<QString> accountId;
+
+    // The calling screen: the run asks whether it is still shown, and it
+    // shows the run's notices as warnings through its `notice(text,
+    // warning)` signal.
+    template<typename Screen>
+    void showOn(const QPointer<Screen> &screen)
+    {
+        shown = [screen] { return !screen.isNull(); };
+        notice = [screen](const QString &text) {
+            if (screen)
+                Q_EMIT screen->notice(text, true);
+        };
+    }
 };
 
 class EntityCreation

@@ -372,11 +372,10 @@ void OrganizationDetailScreenState::saveEdit(const QVariantList &fields)
     Q_UNUSED(saving);
 }
 
-QCoro::Task<void> OrganizationDetailScreenState::save(OrderedJson body)
+QCoro::Task<std::optional<bool>> OrganizationDetailScreenState::sendUpdate(QString id, OrderedJson body)
 {
     QPointer<OrganizationDetailScreenState> self(this);
     QPointer<OrganizationProvider> holder = holder_;
-    const QString id = orgId_;
     busy_ = true;
     Q_EMIT changed();
     bool saved = false;
@@ -388,10 +387,20 @@ QCoro::Task<void> OrganizationDetailScreenState::save(OrderedJson body)
         saved = false;
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     busy_ = false;
     Q_EMIT changed();
-    if (saved)
+    co_return saved;
+}
+
+QCoro::Task<void> OrganizationDetailScreenState::save(OrderedJson body)
+{
+    QPointer<OrganizationProvider> holder = holder_;
+    QCoro::Task<std::optional<bool>> sending = sendUpdate(orgId_, std::move(body));
+    const std::optional<bool> saved = co_await std::move(sending);
+    if (!saved)
+        co_return;
+    if (*saved)
         Q_EMIT notice(QStringLiteral("Organisation mise a jour"), false);
     else
         Q_EMIT notice(orText(holder ? holder->errorText() : QString(), QStringLiteral("Mise a jour impossible")), true);

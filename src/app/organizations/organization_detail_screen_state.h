@@ -215,6 +215,9 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> loadWorkspace();
+    // Sends the changes of organization `id`, then reads it again: whether
+    // they were saved. Busy meanwhile; none once the page is gone.
+    QCoro::Task<std::optional<bool>> sendUpdate(QString id, OrderedJson body);
     QCoro::Task<void> save(OrderedJson body);
     QCoro::Task<void> close();
     QCoro::Task<void> addStaffTask(QString userId, QString qrText, QString role, QStringList permissions);

@@ -273,14 +273,19 @@ QCoro::Task<void> OrganizationProvider::loadValidationEvents(QString id)
     co_await runLoad(std::move(read), std::move(store), QStringLiteral("Erreur de chargement de l historique"));
 }
 
-QCoro::Task<void> OrganizationProvider::loadPaymentDefinitions(QString id)
+void OrganizationProvider::beginDefinitionsRead(const QString &id)
 {
-    if (disposed_)
-        co_return;
     ++paymentDefinitionsSerial_;
     if (definitionsOrganizationId_ != id)
         paymentDefinitions_.clear();
     definitionsOrganizationId_ = id;
+}
+
+QCoro::Task<void> OrganizationProvider::loadPaymentDefinitions(QString id)
+{
+    if (disposed_)
+        co_return;
+    beginDefinitionsRead(id);
     OrganizationWire *wire = wire_.get();
     Read read = [wire, id] {
         return wire->get(organizationPath(id, QStringLiteral("/payment-definitions")), OrderedJson());
@@ -293,10 +298,7 @@ QCoro::Task<void> OrganizationProvider::loadPublicPaymentDefinitions(QString id)
 {
     if (disposed_)
         co_return;
-    ++paymentDefinitionsSerial_;
-    if (definitionsOrganizationId_ != id)
-        paymentDefinitions_.clear();
-    definitionsOrganizationId_ = id;
+    beginDefinitionsRead(id);
     PublicInstitutionService *institutions = institutions_.get();
     Read read = [institutions, id]() -> QCoro::Task<OrderedJson> {
         return [](PublicInstitutionService *service, QString organizationId) -> QCoro::Task<OrderedJson> {

@@ -144,6 +144,9 @@ Q_SIGNALS:
     void wasReset();
 
 private:
+    // A read of the payment definitions of organization `id` starts: older
+    // reads are dropped, and another organization's definitions forgotten.
+    void beginDefinitionsRead(const QString &id);
     using Read = std::function<QCoro::Task<OrderedJson>()>;
     using Store = std::function<void(const OrderedJson &)>;
     using Serial = qint64 OrganizationProvider::*;

@@ -26,6 +26,21 @@ using namespace OrganizationTexts;
 
 namespace {
 
+// A document change of organization `id`, then its validation events read
+// again when it was done: whether it was; false on any failure.
+QCoro::Task<bool> eventsReadAfter(QPointer<OrganizationProvider> holder, QString id, QCoro::Task<bool> change)
+{
+    bool done = false;
+    try {
+        done = co_await std::move(change);
+        if (done && holder)
+            co_await holder->loadValidationEvents(id);
+    } catch (...) {
+        done = false;
+    }
+    co_return done;
+}
+
 constexpr qint64 maxDocumentBytes = 10 * 1024 * 1024;
 const QString tooLargeText = QStringLiteral("Le fichier dépasse 10 Mo. Choisissez un fichier plus léger.");
 const QString personQrText = QStringLiteral("Scannez un QR ZORVANE utilisateur valide.");
@@ -1033,17 +1048,9 @@ QCoro::Task<void> OrganizationDetailScreenState::documentTask(QString type, QStr
     if (!upload)
         fields.set(QStringLiteral("file_url"), OrderedJson(link));
     fields.set(QStringLiteral("notes"), OrderedJson(notes));
-    bool done = false;
-    try {
-        if (upload)
-            done = co_await holder->uploadDocument(id, fields, bytes, name);
-        else
-            done = co_await holder->addDocument(id, fields);
-        if (done && holder)
-            co_await holder->loadValidationEvents(id);
-    } catch (...) {
-        done = false;
-    }
+    QCoro::Task<bool> change = upload ? holder->uploadDocument(id, fields, bytes, name) : holder->addDocument(id, fields);
+    QCoro::Task<bool> changing = eventsReadAfter(holder, id, std::move(change));
+    const bool done = co_await std::move(changing);
     if (!self || orgId_ != id)
         co_return;
     if (done)
@@ -1070,22 +1077,14 @@ QCoro::Task<void> OrganizationDetailScreenState::documentActionTask(QString docu
     QPointer<OrganizationDetailScreenState> self(this);
     QPointer<OrganizationProvider> holder = holder_;
     const QString id = orgId_;
-    bool done = false;
-    try {
-        if (action == u"delete") {
-            done = co_await holder->deleteDocument(id, documentId);
-        } else {
-            OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("status"), OrderedJson(action));
-            if (action == u"rejected")
-                body.set(QStringLiteral("rejection_reason"), OrderedJson(reason));
-            done = co_await holder->updateDocument(id, documentId, body);
-        }
-        if (done && holder)
-            co_await holder->loadValidationEvents(id);
-    } catch (...) {
-        done = false;
-    }
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("status"), OrderedJson(action));
+    if (action == u"rejected")
+        body.set(QStringLiteral("rejection_reason"), OrderedJson(reason));
+    QCoro::Task<bool> change =
+        action == u"delete" ? holder->deleteDocument(id, documentId) : holder->updateDocument(id, documentId, body);
+    QCoro::Task<bool> changing = eventsReadAfter(holder, id, std::move(change));
+    const bool done = co_await std::move(changing);
     if (!self || orgId_ != id)
         co_return;
     if (done)
@@ -1154,26 +1153,12 @@ void OrganizationDetailScreenState::savePublication(const QVariantMap &settings)
 
 QCoro::Task<void> OrganizationDetailScreenState::publicationTask(OrderedJson body)
 {
-    QPointer<OrganizationDetailScreenState> self(this);
-    QPointer<OrganizationProvider> holder = holder_;
     const QString id = orgId_;
-    busy_ = true;
-    Q_EMIT changed();
-    bool saved = false;
-    try {
-        saved = co_await holder->updateOrganization(id, std::move(body));
-        if (saved && holder)
-            co_await holder->getOrganization(id);
-    } catch (...) {
-        saved = false;
-    }
-    if (!self)
+    QCoro::Task<std::optional<bool>> sending = sendUpdate(id, std::move(body));
+    const std::optional<bool> saved = co_await std::move(sending);
+    if (!saved || orgId_ != id)
         co_return;
-    busy_ = false;
-    Q_EMIT changed();
-    if (orgId_ != id)
-        co_return;
-    if (saved)
+    if (*saved)
         Q_EMIT notice(QStringLiteral("Parametres mis a jour"), false);
     else
         Q_EMIT notice(fallback(QStringLiteral("Mise a jour impossible")), true);

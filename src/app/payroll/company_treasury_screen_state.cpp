@@ -1,5 +1,6 @@
 #include "company_treasury_screen_state.h"
 
+#include "shell/next_turn_load.h"
 #include "company_treasury_rules.h"
 
 #include "auth/app_permissions.h"
@@ -108,13 +109,8 @@ void CompanyTreasuryScreenState::applyScope()
     loading_ = false;
     // A dialog of the old scope turns into "Session modifiée".
     Q_EMIT changed();
-    if (allowed()) {
-        const qint64 scheduled = generation_;
-        QTimer::singleShot(0, this, [this, scheduled] {
-            if (isCurrent(scheduled))
-                load();
-        });
-    }
+    if (allowed())
+        loadOnNextTurn(this, generation_, &CompanyTreasuryScreenState::isCurrent, &CompanyTreasuryScreenState::load);
 }
 
 bool CompanyTreasuryScreenState::isCurrent(qint64 generation) const

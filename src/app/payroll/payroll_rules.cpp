@@ -1,5 +1,6 @@
 #include "payroll_rules.h"
 
+#include "shell/variant_rows.h"
 #include "client/json/ordered_json.h"
 
 #include <QIODevice>
@@ -30,14 +31,7 @@ std::optional<QVariantMap> payload(const OrderedJson &answer)
 
 QVariantList rows(const QVariant &value)
 {
-    QVariantList out;
-    if (value.typeId() != QMetaType::QVariantList)
-        return out;
-    const QVariantList elements = value.toList();
-    for (const QVariant &e : elements)
-        if (isMap(e))
-            out.append(e);
-    return out;
+    return mapRowsOf(value);
 }
 
 QString text(const QVariant &value)

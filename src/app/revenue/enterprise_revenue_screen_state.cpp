@@ -654,24 +654,37 @@ QVariantList EnterpriseRevenueScreenState::routes() const
 
 // ---- routes and activation
 
-QCoro::Task<void> EnterpriseRevenueScreenState::doPreflight()
+QCoro::Task<std::optional<QVariantMap>> EnterpriseRevenueScreenState::scopedRead(QString scope, ServiceRead read)
 {
-    if (!service_)
-        co_return;
     QPointer<EnterpriseRevenueScreenState> self(this);
-    const QString scope = scopeKeyText();
     const std::shared_ptr<EnterpriseRevenueService> service = service_;
+    if (!service)
+        co_return std::nullopt;
     try {
-        QVariantMap result = co_await service->read(EnterpriseRevenueService::preflightPath);
+        QCoro::Task<QVariantMap> reading = read(*service);
+        QVariantMap result = co_await std::move(reading);
         if (!self || scopeKey_ != scope)
-            co_return;
-        preflight_ = result;
-        Q_EMIT changed();
+            co_return std::nullopt;
+        co_return result;
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (self && scopeKey_ == scope)
             showNotice(RevenueRules::failureText(failure));
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> EnterpriseRevenueScreenState::doPreflight()
+{
+    ServiceRead read = [](const EnterpriseRevenueService &service) {
+        return service.read(EnterpriseRevenueService::preflightPath);
+    };
+    QCoro::Task<std::optional<QVariantMap>> reading = scopedRead(scopeKeyText(), std::move(read));
+    const std::optional<QVariantMap> result = co_await std::move(reading);
+    if (!result)
+        co_return;
+    preflight_ = *result;
+    Q_EMIT changed();
 }
 
 void EnterpriseRevenueScreenState::activateCircuit()
@@ -887,27 +900,19 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doInspect(QVariantMap account)
 
 QCoro::Task<void> EnterpriseRevenueScreenState::doMembers(QVariantMap account)
 {
-    if (!service_)
-        co_return;
-    QPointer<EnterpriseRevenueScreenState> self(this);
     const QString scope = scopeKeyText();
-    const std::shared_ptr<EnterpriseRevenueService> service = service_;
-    try {
-        const QString id = text(account.value(QStringLiteral("account_id")));
-        QVariantMap result = co_await service->members(id);
-        if (!self || scopeKey_ != scope)
-            co_return;
-        Sheet sheet;
-        sheet.account = account;
-        sheet.members = RevenueRules::rows(result, QStringLiteral("members"));
-        sheet.scope = scope;
-        sheet_ = std::move(sheet);
-        Q_EMIT changed();
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self && scopeKey_ == scope)
-            showNotice(RevenueRules::failureText(failure));
-    }
+    const QString id = text(account.value(QStringLiteral("account_id")));
+    ServiceRead read = [id](const EnterpriseRevenueService &service) { return service.members(id); };
+    QCoro::Task<std::optional<QVariantMap>> reading = scopedRead(scope, std::move(read));
+    const std::optional<QVariantMap> result = co_await std::move(reading);
+    if (!result)
+        co_return;
+    Sheet sheet;
+    sheet.account = account;
+    sheet.members = RevenueRules::rows(*result, QStringLiteral("members"));
+    sheet.scope = scope;
+    sheet_ = std::move(sheet);
+    Q_EMIT changed();
 }
 
 QString EnterpriseRevenueScreenState::sheetTitle() const

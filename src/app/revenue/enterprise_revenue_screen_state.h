@@ -213,6 +213,11 @@ private:
     void openPin(const QString &title, const QString &message, std::function<void(QString)> done);
     void perform(Action action);
     QCoro::Task<void> doPerform(Action action, QString pin, QString scope, QString actor);
+    using ServiceRead = std::function<QCoro::Task<QVariantMap>(const EnterpriseRevenueService &)>;
+    // A read of the service for the page's scope `scope`: its answer while
+    // the page lives and keeps that scope; none otherwise, or when it failed
+    // (the failure then shown as a notice while the scope holds).
+    QCoro::Task<std::optional<QVariantMap>> scopedRead(QString scope, ServiceRead read);
     QCoro::Task<void> doPreflight();
     QCoro::Task<void> doPrepareActivation();
     QCoro::Task<void> doInspect(QVariantMap account);

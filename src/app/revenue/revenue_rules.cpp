@@ -1,5 +1,6 @@
 #include "revenue_rules.h"
 
+#include "shell/variant_rows.h"
 #include "shell/formatter.h"
 
 #include "client/core/http_client.h"
@@ -525,14 +526,7 @@ QVariantMap revenueMap(const QVariant &value)
 
 QVariantList revenueRows(const QVariant &value)
 {
-    QVariantList out;
-    if (value.typeId() != QMetaType::QVariantList)
-        return out;
-    const QVariantList elements = value.toList();
-    for (const QVariant &e : elements)
-        if (isMap(e))
-            out.append(e);
-    return out;
+    return mapRowsOf(value);
 }
 
 QString currencyName(const QVariant &currency)

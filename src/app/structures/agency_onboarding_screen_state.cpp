@@ -7,16 +7,9 @@
 #include "wallet/wallet_desk.h"
 #include "wallet/wallet_provider.h"
 
-#include <QTimer>
-
 using namespace StructureRules;
 
 namespace {
-
-QString idOf(const OrderedJson &record)
-{
-    return record.value(u"agency_id").scalarText();
-}
 
 // The first present, non-null value among the keys of the given maps.
 const OrderedJson *firstOf(std::initializer_list<std::pair<const OrderedJson *, QStringView>> places)
@@ -33,10 +26,17 @@ const OrderedJson *firstOf(std::initializer_list<std::pair<const OrderedJson *, 
 
 enum FocusAction { Finalize, Deposit, Bank };
 
-const QString depositExplanation = QStringLiteral(
-    "Le devis d’activation calcule le capital initial et les frais. Après approbation Root, choisissez le compte Money "
-    "source dans le bloc Activer le compte de la structure. Vous pouvez aussi effectuer un dépôt bancaire sur le numéro "
-    "de cette structure.");
+StructureOnboardingState::Words agencyWords()
+{
+    return {QStringLiteral("Mes Agences"),
+            QStringLiteral("Nouvelle Agence"),
+            QStringLiteral("Finaliser agence"),
+            QStringLiteral("Gerer agence"),
+            QStringLiteral("Aucune agence selectionnee"),
+            QStringLiteral("Agence"),
+            QStringLiteral("Le nom de l agence est requis."),
+            QStringLiteral("Agence creee. Completez les conditions pour l activation.")};
+}
 
 } // namespace
 
@@ -48,94 +48,35 @@ AgencyOnboardingScreenState::AgencyOnboardingScreenState(QObject *parent)
 }
 
 AgencyOnboardingScreenState::AgencyOnboardingScreenState(WalletProvider *wallet, QObject *parent)
-    : QObject(parent)
-    , wallet_(wallet)
+    : StructureOnboardingState(wallet, WalletDesk::Structure::Agency, agencyWords(), parent)
 {
-    if (WalletDesk *d = desk())
-        connect(d, &WalletDesk::changed, this, &AgencyOnboardingScreenState::holderChanged);
-    QPointer<AgencyOnboardingScreenState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self)
-            self->doStart();
-    });
 }
 
 AgencyOnboardingScreenState::~AgencyOnboardingScreenState() = default;
 
-WalletDesk *AgencyOnboardingScreenState::desk() const
+bool AgencyOnboardingScreenState::isListed(const OrderedJson &record) const
 {
-    return wallet_ ? wallet_->desk() : nullptr;
+    return isVisibleAgency(record);
 }
 
-void AgencyOnboardingScreenState::setRequestedView(const QString &value)
+std::optional<OrderedJson> AgencyOnboardingScreenState::quotedRequirements(const OrderedJson &answer) const
 {
-    if (value == requestedView_)
-        return;
-    requestedView_ = value;
-    view_ = value == u"create" ? QStringLiteral("create") : QStringLiteral("list");
-    Q_EMIT changed();
+    if (auto requirements = requirementsOf(answer))
+        return requirements;
+    return requirementsOf(answer.value(u"quote"));
 }
 
-void AgencyOnboardingScreenState::setDepositCurrency(const QString &value)
+void AgencyOnboardingScreenState::addTileFacts(QVariantMap &tile, const OrderedJson &record) const
 {
-    const QString next = value.isEmpty() ? QStringLiteral("USD") : value;
-    if (next == depositCurrency_)
-        return;
-    depositCurrency_ = next;
-    Q_EMIT changed();
-}
-
-QString AgencyOnboardingScreenState::title() const
-{
-    if (view_ == u"create")
-        return QStringLiteral("Nouvelle Agence");
-    if (view_ == u"details")
-        return QStringLiteral("Finaliser agence");
-    return QStringLiteral("Mes Agences");
-}
-
-bool AgencyOnboardingScreenState::busy() const
-{
-    return desk() && desk()->isLoadingAgency();
-}
-
-// ---- the records
-
-QList<OrderedJson> AgencyOnboardingScreenState::visibleAgencies() const
-{
-    QList<OrderedJson> out;
-    if (!desk())
-        return out;
-    for (const OrderedJson &record : desk()->myAgencies())
-        if (isVisibleAgency(record))
-            out.append(record);
-    return out;
-}
-
-std::optional<OrderedJson> AgencyOnboardingScreenState::selectedAgency() const
-{
-    return selectedStructure(visibleAgencies(), desk() ? desk()->selectedAgencyIdText() : QString());
-}
-
-std::optional<OrderedJson> AgencyOnboardingScreenState::effectiveRequirements() const
-{
-    const std::optional<OrderedJson> selected = selectedAgency();
-    if (!selected)
-        return std::nullopt;
-    if (quote_.answer && quote_.heldFor(idOf(*selected), tierCode_)) {
-        if (auto requirements = requirementsOf(*quote_.answer))
-            return requirements;
-        const OrderedJson inner = quote_.answer->value(u"quote");
-        if (auto requirements = requirementsOf(inner))
-            return requirements;
-    }
-    return requirementsOf(*selected);
+    const QString chosen = selectedId();
+    tile.insert(QStringLiteral("kind"), QStringLiteral("AGENCE"));
+    tile.insert(QStringLiteral("selected"), !chosen.isEmpty() && idOf(record) == chosen);
 }
 
 std::optional<OrderedJson> AgencyOnboardingScreenState::focusAgency() const
 {
     std::optional<OrderedJson> first;
-    const QString selected = desk() ? desk()->selectedAgencyIdText() : QString();
+    const QString selected = selectedId();
     for (const OrderedJson &record : visibleAgencies()) {
         if (!needsFinalization(record))
             continue;
@@ -155,13 +96,6 @@ std::optional<OrderedJson> AgencyOnboardingScreenState::requirementsForListAgenc
             return effective;
     }
     return requirementsOf(focus);
-}
-
-// ---- list view
-
-QStringList AgencyOnboardingScreenState::introMissing() const
-{
-    return missingOf(effectiveRequirements()).mid(0, 5);
 }
 
 QVariantMap AgencyOnboardingScreenState::focusPanel() const
@@ -195,201 +129,6 @@ QVariantMap AgencyOnboardingScreenState::focusPanel() const
             {QStringLiteral("depositEnabled"), canPay && !busy()}};
 }
 
-QVariantList AgencyOnboardingScreenState::tiles() const
-{
-    QVariantList out;
-    const QString selected = desk() ? desk()->selectedAgencyIdText() : QString();
-    for (const OrderedJson &record : visibleAgencies()) {
-        const OrderedJson *status = record.find(u"status");
-        const QString word = status && !status->isNull() ? status->scalarText() : QStringLiteral("pending_deposit");
-        const QString tier = record.value(u"agency_tier_code").scalarText();
-        const QString number = record.value(u"zorvane_account_number").scalarText();
-        QString name = record.value(u"agency_name").scalarText();
-        if (name.isEmpty())
-            name = QStringLiteral("Agence");
-        out.append(QVariantMap{{QStringLiteral("agencyId"), idOf(record)},
-                               {QStringLiteral("name"), name},
-                               {QStringLiteral("status"), statusLabel(word).toUpper()},
-                               {QStringLiteral("kind"), QStringLiteral("AGENCE")},
-                               {QStringLiteral("tier"), tier.isEmpty() ? QStringLiteral("TIER À CHOISIR") : tier.toUpper()},
-                               {QStringLiteral("accountNumber"), number.isEmpty() ? QString() : ZorvaneAccountNumber::format(number)},
-                               {QStringLiteral("canOperate"), canOperate(record)},
-                               {QStringLiteral("selected"), !selected.isEmpty() && idOf(record) == selected}});
-    }
-    return out;
-}
-
-// ---- details view
-
-QVariantMap AgencyOnboardingScreenState::selectedAgencyValue() const
-{
-    return structureValue(selectedAgency());
-}
-
-bool AgencyOnboardingScreenState::selectedCanOperate() const
-{
-    const std::optional<OrderedJson> selected = selectedAgency();
-    return selected && canOperate(*selected);
-}
-
-QString AgencyOnboardingScreenState::detailsTitle() const
-{
-    if (!hasSelected())
-        return QStringLiteral("Aucune agence selectionnee");
-    return selectedCanOperate() ? QStringLiteral("Gerer agence") : QStringLiteral("Finaliser agence");
-}
-
-QStringList AgencyOnboardingScreenState::summaryPills() const
-{
-    return structureSummaryPills(selectedAgency());
-}
-
-QVariantMap AgencyOnboardingScreenState::capitalFigures(const std::optional<OrderedJson> &requirements)
-{
-    return structureCapitalFigures(requirements);
-}
-
-QVariantMap AgencyOnboardingScreenState::capitalPanel() const
-{
-    return structureCapitalPanel(effectiveRequirements(), busy());
-}
-
-// ---- synchronisation with the holder
-
-void AgencyOnboardingScreenState::holderChanged()
-{
-    syncSelected();
-    scheduleQuoteRefresh();
-    Q_EMIT changed();
-}
-
-void AgencyOnboardingScreenState::syncSelected()
-{
-    WalletDesk *d = desk();
-    const std::optional<OrderedJson> selected = selectedAgency();
-    if (!d || !selected)
-        return;
-    const QString id = idOf(*selected);
-    if (id.isEmpty())
-        return;
-    // The page shows the first visible agency when the holder's selection is
-    // not among them: it selects that agency in the holder, so that the
-    // quote is asked and kept for the agency shown.
-    if (d->selectedAgencyIdText() != id) {
-        d->chooseAgency(id);
-        return;
-    }
-    if (!tierSyncedAgencyId_ || *tierSyncedAgencyId_ != id) {
-        const QString recorded = selected->value(u"agency_tier_code").scalarText();
-        tierSyncedAgencyId_ = id;
-        if (recorded == u"gold" || recorded == u"platinum" || recorded == u"diamond") {
-            tierCode_ = recorded;
-            quote_.forget();
-        }
-    }
-    if (!detailsSyncedAgencyId_ || *detailsSyncedAgencyId_ != id) {
-        detailsSyncedAgencyId_ = id;
-        legalName_ = selected->value(u"legal_name").scalarText();
-        const OrderedJson *countryValue = firstOf({{&*selected, u"location_country_code"}, {&*selected, u"country_code"}});
-        country_ = countryValue && !countryValue->scalarText().isEmpty() ? countryValue->scalarText() : QStringLiteral("CD");
-        city_ = selected->value(u"city").scalarText();
-        province_ = selected->value(u"province").scalarText();
-        commune_ = selected->value(u"commune").scalarText();
-        avenue_ = selected->value(u"avenue").scalarText();
-        address_ = selected->value(u"address_line").scalarText();
-    }
-}
-
-void AgencyOnboardingScreenState::scheduleQuoteRefresh()
-{
-    const std::optional<OrderedJson> selected = selectedAgency();
-    if (!selected || idOf(*selected).isEmpty() || quote_.loading || quote_.scheduled)
-        return;
-    if (desk() && desk()->selectedAgencyIdText() != idOf(*selected))
-        return; // the selection of the shown agency comes first
-    if (quote_.heldFor(idOf(*selected), tierCode_))
-        return;
-    quote_.scheduled = true;
-    QPointer<AgencyOnboardingScreenState> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (!self)
-            return;
-        self->quote_.scheduled = false;
-        self->refreshQuote();
-    });
-}
-
-QCoro::Task<> AgencyOnboardingScreenState::refreshQuote()
-{
-    QPointer<AgencyOnboardingScreenState> self(this);
-    QCoro::Task<bool> reading = refreshStructureQuote(this, &quote_, wallet_, WalletDesk::Structure::Agency, &tierCode_);
-    const bool shown = co_await std::move(reading);
-    if (self && shown)
-        Q_EMIT self->changed();
-}
-
-// ---- actions
-
-QCoro::Task<> AgencyOnboardingScreenState::doStart()
-{
-    QPointer<AgencyOnboardingScreenState> self(this);
-    try {
-        if (WalletDesk *d = desk()) {
-            QCoro::Task<void> loading = d->loadMyAgencies();
-            co_await std::move(loading);
-        }
-        if (!self)
-            co_return;
-        self->holderChanged();
-    } catch (...) {
-    }
-}
-
-QCoro::Task<void> AgencyOnboardingScreenState::refreshStructures()
-{
-    QPointer<AgencyOnboardingScreenState> self(this);
-    WalletDesk *d = desk();
-    if (!d)
-        co_return;
-    QCoro::Task<void> loading = d->loadMyAgencies();
-    co_await std::move(loading);
-    if (!self)
-        co_return;
-    QCoro::Task<> quoting = self->refreshQuote();
-    co_await std::move(quoting);
-}
-
-void AgencyOnboardingScreenState::reload()
-{
-    doReload();
-}
-
-QCoro::Task<> AgencyOnboardingScreenState::doReload()
-{
-    try {
-        QCoro::Task<void> refreshing = refreshStructures();
-        co_await std::move(refreshing);
-    } catch (...) {
-    }
-}
-
-void AgencyOnboardingScreenState::showView(const QString &view)
-{
-    const QString next = view == u"create" || view == u"details" ? view : QStringLiteral("list");
-    if (next == view_)
-        return;
-    view_ = next;
-    Q_EMIT changed();
-}
-
-void AgencyOnboardingScreenState::back()
-{
-    if (view_ == u"list")
-        Q_EMIT navigate(QStringLiteral("/dashboard"));
-    else
-        showView(QStringLiteral("list"));
-}
-
 void AgencyOnboardingScreenState::tapTile(const QString &agencyId)
 {
     WalletDesk *d = desk();
@@ -401,6 +140,16 @@ void AgencyOnboardingScreenState::tapTile(const QString &agencyId)
     }
     d->chooseAgency(agencyId);
     showView(QStringLiteral("details"));
+}
+
+void AgencyOnboardingScreenState::createAgency()
+{
+    doCreate();
+}
+
+void AgencyOnboardingScreenState::completeAgency()
+{
+    doComplete();
 }
 
 void AgencyOnboardingScreenState::openAgency(const QString &agencyId)
@@ -429,110 +178,6 @@ QCoro::Task<> AgencyOnboardingScreenState::doOpen(QString agencyId)
             self->showView(QStringLiteral("details"));
     } catch (...) {
     }
-}
-
-void AgencyOnboardingScreenState::createAgency()
-{
-    doCreate();
-}
-
-QCoro::Task<> AgencyOnboardingScreenState::doCreate()
-{
-    QPointer<AgencyOnboardingScreenState> self(this);
-    try {
-        WalletDesk *d = desk();
-        if (!d || busy())
-            co_return;
-        const QString name = publicName_.trimmed();
-        if (name.isEmpty()) {
-            showMessage(QStringLiteral("Le nom de l agence est requis."));
-            co_return;
-        }
-        const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
-        QCoro::Task<std::optional<QString>> creating =
-            createRegisteredStructure(wallet_, WalletDesk::Structure::Agency, name, depositCurrency_, form);
-        const std::optional<QString> refusal = co_await std::move(creating);
-        if (!self)
-            co_return;
-        if (refusal) {
-            self->showMessage(*refusal);
-            co_return;
-        }
-        self->showMessage(QStringLiteral("Agence creee. Completez les conditions pour l activation."));
-        self->publicName_.clear();
-        self->city_.clear();
-        self->province_.clear();
-        self->commune_.clear();
-        self->avenue_.clear();
-        self->address_.clear();
-        // The new agency's own record must not overwrite what was kept.
-        self->detailsSyncedAgencyId_ = self->desk() ? self->desk()->selectedAgencyIdText() : QString();
-        self->showView(QStringLiteral("details"));
-        Q_EMIT self->changed();
-        QCoro::Task<> quoting = self->refreshQuote();
-        co_await std::move(quoting);
-    } catch (...) {
-        if (self)
-            self->showMessage(QStringLiteral("Creation impossible."));
-    }
-}
-
-void AgencyOnboardingScreenState::chooseTier(const QString &tierCode)
-{
-    const QString next = tierCode.isEmpty() ? QStringLiteral("gold") : tierCode;
-    if (next == tierCode_)
-        return;
-    tierCode_ = next;
-    Q_EMIT changed();
-    refreshQuote();
-}
-
-void AgencyOnboardingScreenState::completeAgency()
-{
-    doComplete();
-}
-
-QCoro::Task<> AgencyOnboardingScreenState::doComplete()
-{
-    QPointer<AgencyOnboardingScreenState> self(this);
-    try {
-        WalletDesk *d = desk();
-        if (!d || busy())
-            co_return;
-        const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
-        QCoro::Task<std::optional<QString>> completing =
-            completeRegisteredStructure(wallet_, WalletDesk::Structure::Agency, tierCode_, form);
-        const std::optional<QString> refusal = co_await std::move(completing);
-        if (!self)
-            co_return;
-        if (refusal) {
-            self->showMessage(*refusal);
-            co_return;
-        }
-        self->showMessage(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));
-        QCoro::Task<> quoting = self->refreshQuote();
-        co_await std::move(quoting);
-    } catch (...) {
-        if (self)
-            self->showMessage(QStringLiteral("Completion impossible."));
-    }
-}
-
-void AgencyOnboardingScreenState::depositFromWallet()
-{
-    showView(QStringLiteral("details"));
-    showMessage(depositExplanation);
-}
-
-void AgencyOnboardingScreenState::showBankInstructions()
-{
-    showBankFor(selectedAgency());
-}
-
-void AgencyOnboardingScreenState::showBankFor(const std::optional<OrderedJson> &agency)
-{
-    bank_ = bankInstructionsOf(agency.value_or(OrderedJson::object()));
-    Q_EMIT changed();
 }
 
 void AgencyOnboardingScreenState::focusFinalize()
@@ -575,19 +220,7 @@ QCoro::Task<> AgencyOnboardingScreenState::doFocus(QString agencyId, int action)
     }
 }
 
-void AgencyOnboardingScreenState::showMessage(const QString &text)
+QVariantMap AgencyOnboardingScreenState::capitalFigures(const std::optional<OrderedJson> &requirements)
 {
-    message_ = text;
-    Q_EMIT changed();
-}
-
-void AgencyOnboardingScreenState::dismissMessage()
-{
-    showMessage(QString());
-}
-
-void AgencyOnboardingScreenState::closeBankInstructions()
-{
-    bank_.clear();
-    Q_EMIT changed();
+    return structureCapitalFigures(requirements);
 }

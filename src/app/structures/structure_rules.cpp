@@ -201,6 +201,16 @@ QStringList missingOf(const std::optional<OrderedJson> &requirements)
     return out;
 }
 
+std::optional<QString> currencyOf(const OrderedJson &map)
+{
+    for (QStringView key : {u"balance_currency", u"capital_currency"}) {
+        const OrderedJson *value = map.find(key);
+        if (value && !value->isNull())
+            return value->scalarText().toUpper();
+    }
+    return std::nullopt;
+}
+
 bool canOperate(const OrderedJson &record)
 {
     if (const auto requirements = requirementsOf(record)) {

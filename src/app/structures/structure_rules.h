@@ -65,6 +65,10 @@ bool canOperate(const OrderedJson &record);
 // Whether the structure still has steps to finish before serving customers.
 bool needsFinalization(const OrderedJson &record);
 
+// The currency of a structure map: its balance currency, else its capital
+// currency, in capital letters; none when neither is there.
+std::optional<QString> currencyOf(const OrderedJson &map);
+
 // The requirements map of a record, or none when absent or not a map.
 std::optional<OrderedJson> requirementsOf(const OrderedJson &record);
 // The texts of the `missing` list of a requirements map.

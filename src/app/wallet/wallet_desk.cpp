@@ -66,6 +66,13 @@ void WalletDesk::notify()
     Q_EMIT wallet_.changed();
 }
 
+void WalletDesk::startLoading()
+{
+    loadingAgency_ = true;
+    clearError();
+    notify();
+}
+
 void WalletDesk::setError(const QString &text)
 {
     wallet_.error_ = text;

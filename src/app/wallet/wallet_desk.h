@@ -245,6 +245,9 @@ private:
     qint64 generation() const;
     bool disposed() const;
     void notify();
+    // A desk read or write begins: the loading flag is raised, the error
+    // cleared and the pages told.
+    void startLoading();
     void setError(const QString &text);
     void clearError();
     void clearDashboard(Structure kind);

@@ -115,12 +115,9 @@ QCoro::Task<QList<OrderedJson>> WalletDesk::loadAgencyRoutes(QString currency)
         if (!current(g))
             co_return QList<OrderedJson>();
         co_return QList<OrderedJson>(routes.begin(), routes.end());
-    } catch (const WalletException &error) {
-        if (current(g))
-            setError(error.message());
     } catch (...) {
         if (current(g))
-            setError(connectionError);
+            setError(requestFailureText(std::current_exception()));
     }
     if (current(g))
         notify();

@@ -213,12 +213,9 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::resolveBankCashTarget(QStrin
         if (!current(g))
             co_return std::nullopt;
         co_return answer;
-    } catch (const WalletException &error) {
-        if (current(g))
-            setError(error.message());
     } catch (...) {
         if (current(g))
-            setError(connectionError);
+            setError(requestFailureText(std::current_exception()));
     }
     if (current(g))
         notify();

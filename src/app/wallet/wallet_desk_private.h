@@ -52,6 +52,19 @@ inline QString readFailureText(const std::exception_ptr &failure)
     }
 }
 
+// The French text a failed request leaves in the holder's error: the
+// service's words, else the connection error.
+inline QString requestFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        return error.message();
+    } catch (...) {
+        return connectionError;
+    }
+}
+
 inline bool isText(const OrderedJson &map, QStringView key)
 {
     const OrderedJson *value = map.find(key);

@@ -171,9 +171,7 @@ QCoro::Task<void> WalletDesk::loadStructureDashboard(Structure kind, bool force)
     if (disposed() || (loadingAgency_ && !force))
         co_return;
     const Family &f = family(kind);
-    loadingAgency_ = true;
-    clearError();
-    notify();
+    startLoading();
     try {
         QCoro::Task<bool> restoring = restoreSelected(kind, g);
         if (!co_await std::move(restoring))
@@ -228,9 +226,7 @@ QCoro::Task<void> WalletDesk::loadCashClosures(Structure kind, QString currency)
     const qint64 g = generation();
     if (disposed())
         co_return;
-    loadingAgency_ = true;
-    clearError();
-    notify();
+    startLoading();
     try {
         QCoro::Task<bool> restoring = restoreSelected(kind, g);
         if (!co_await std::move(restoring))
@@ -247,12 +243,9 @@ QCoro::Task<void> WalletDesk::loadCashClosures(Structure kind, QString currency)
         s.closures = mapsUnder(answer, u"closures");
         const OrderedJson *summary = answer.find(u"today_summary");
         s.todaySummary = summary && summary->isObject() ? std::optional<OrderedJson>(*summary) : std::nullopt;
-    } catch (const WalletException &error) {
-        if (current(g))
-            setError(error.message());
     } catch (...) {
         if (current(g))
-            setError(connectionError);
+            setError(requestFailureText(std::current_exception()));
     }
     if (current(g)) {
         loadingAgency_ = false;
@@ -302,9 +295,7 @@ QCoro::Task<bool> WalletDesk::writeCashClosure(Structure kind, bool opening, QSt
     const qint64 g = generation();
     if (disposed())
         co_return false;
-    loadingAgency_ = true;
-    clearError();
-    notify();
+    startLoading();
     bool done = false;
     bool held = false;
     QString unsettledKind;
@@ -375,12 +366,9 @@ QCoro::Task<OrderedJson> WalletDesk::loadRevenueReport(Structure kind)
         if (!current(g))
             co_return OrderedJson::object();
         co_return answer;
-    } catch (const WalletException &error) {
-        if (current(g))
-            setError(error.message());
     } catch (...) {
         if (current(g))
-            setError(connectionError);
+            setError(requestFailureText(std::current_exception()));
     }
     if (!current(g))
         co_return OrderedJson::object();
@@ -431,9 +419,7 @@ QCoro::Task<bool> WalletDesk::structureWrite(Structure kind, std::function<QCoro
     const qint64 g = generation();
     if (disposed())
         co_return false;
-    loadingAgency_ = true;
-    clearError();
-    notify();
+    startLoading();
     bool done = false;
     try {
         QCoro::Task<OrderedJson> sending = send();

@@ -858,25 +858,7 @@ SandboxReply closures(SandboxContext &c)
     const QString currency = c.query(QStringLiteral("currency")).isEmpty()
         ? QStringLiteral("USD")
         : requireCurrency(c.query(QStringLiteral("currency")));
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT closure_date, currency, expected_units, balance_units, status"
-                                                " FROM cabine_tills WHERE agency_id = ? AND currency = ? AND"
-                                                " kind = 'close' ORDER BY closure_date DESC LIMIT 60"),
-                                 {cabine.id, currency});
-    QJsonArray rows;
-    while (q.next()) {
-        const qint64 expected = q.value(2).toLongLong();
-        const qint64 declared = q.value(3).toLongLong();
-        const QString status = q.value(4).toString();
-        QJsonObject row{{QStringLiteral("closure_date"), q.value(0).toString()},
-                        {QStringLiteral("currency"), q.value(1).toString()},
-                        {QStringLiteral("expected_balance"), SandboxMoney::text(expected)},
-                        {QStringLiteral("declared_balance"), SandboxMoney::text(declared)},
-                        {QStringLiteral("difference"), SandboxMoney::text(declared - expected)},
-                        {QStringLiteral("status"), status == u"balanced" ? status : QStringLiteral("difference")}};
-        if (status != u"balanced")
-            row.insert(QStringLiteral("root_status"), status);
-        rows.append(row);
-    }
+    const QJsonArray rows = SandboxStructures::tillClosures(c, QStringLiteral("cabine_tills"), cabine.id, currency);
     const TillDay today = tillDay(c, cabine.id, businessDay(), currency);
     return SandboxReply::ok({{QStringLiteral("closures"), rows},
                              {QStringLiteral("today_summary"),
@@ -903,16 +885,7 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
                       QStringLiteral("invalid_closure_date"));
     const qint64 units = requireUnits(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
     const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
-    if (c.store()
-            .scalar(QStringLiteral("SELECT COUNT(*) FROM cabine_tills WHERE agency_id = ? AND closure_date = ? AND"
-                                   " currency = ? AND kind = ?"),
-                    {cabine.id, day, currency, kind})
-            .toInt()
-        > 0)
-        throw refusal(409,
-                      opening ? QStringLiteral("La caisse est déjà ouverte pour cette date et cette devise.")
-                              : QStringLiteral("La caisse est déjà clôturée pour cette date et cette devise."),
-                      QStringLiteral("till_already_recorded"));
+    SandboxStructures::requireTillFree(c, QStringLiteral("cabine_tills"), cabine.id, day, currency, opening);
     const qint64 expected = opening ? units : tillDay(c, cabine.id, day, currency).expected();
     const QString status = opening || units == expected ? QStringLiteral("balanced") : QStringLiteral("pending_root_review");
     c.store().exec(QStringLiteral("INSERT INTO cabine_tills (id, agency_id, closure_date, currency, kind, balance_units,"

@@ -742,3 +742,46 @@ std::optional<QJsonObject> SandboxStructures::ownedCabine(SandboxContext &c, con
         return std::nullopt;
     return record(c, q, owner);
 }
+
+QJsonArray SandboxStructures::tillClosures(SandboxContext &c, const QString &table, const QString &structureId,
+                                           const QString &currency)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT closure_date, currency, expected_units, balance_units, status FROM ")
+                                     + table
+                                     + QStringLiteral(" WHERE agency_id = ? AND currency = ? AND kind = 'close'"
+                                                      " ORDER BY closure_date DESC LIMIT 60"),
+                                 {structureId, currency});
+    QJsonArray rows;
+    while (q.next()) {
+        const qint64 expected = q.value(2).toLongLong();
+        const qint64 declared = q.value(3).toLongLong();
+        const QString status = q.value(4).toString();
+        QJsonObject row{{QStringLiteral("closure_date"), q.value(0).toString()},
+                        {QStringLiteral("currency"), q.value(1).toString()},
+                        {QStringLiteral("expected_balance"), SandboxMoney::text(expected)},
+                        {QStringLiteral("declared_balance"), SandboxMoney::text(declared)},
+                        {QStringLiteral("difference"), SandboxMoney::text(declared - expected)},
+                        {QStringLiteral("status"), status == u"balanced" ? status : QStringLiteral("difference")}};
+        if (status != u"balanced")
+            row.insert(QStringLiteral("root_status"), status);
+        rows.append(row);
+    }
+    return rows;
+}
+
+void SandboxStructures::requireTillFree(SandboxContext &c, const QString &table, const QString &structureId,
+                                        const QString &day, const QString &currency, bool opening)
+{
+    const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
+    const int recorded = c.store()
+                             .scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table
+                                         + QStringLiteral(" WHERE agency_id = ? AND closure_date = ? AND currency = ?"
+                                                          " AND kind = ?"),
+                                     {structureId, day, currency, kind})
+                             .toInt();
+    if (recorded > 0)
+        throw refusal(409,
+                      opening ? QStringLiteral("La caisse est déjà ouverte pour cette date et cette devise.")
+                              : QStringLiteral("La caisse est déjà clôturée pour cette date et cette devise."),
+                      QStringLiteral("till_already_recorded"));
+}

@@ -76,4 +76,13 @@ void requireWithinRoute(qint64 units, const QString &minimum, const QString &max
 // currency's step.
 qint64 routeFee(const QString &mode, const QString &percent, const QString &fixed, qint64 units, const QString &currency);
 
+// The tills of agencies and cash points (tables agency_tills and
+// cabine_tills): the closures a structure recorded in `currency`, newest
+// first (60 at most), as its closures page lists them; and the refusal of a
+// second opening (or closure) of the same day and currency, 409
+// `till_already_recorded`.
+QJsonArray tillClosures(SandboxContext &c, const QString &table, const QString &structureId, const QString &currency);
+void requireTillFree(SandboxContext &c, const QString &table, const QString &structureId, const QString &day,
+                     const QString &currency, bool opening);
+
 } // namespace SandboxStructures
