@@ -3,6 +3,7 @@
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/money_step_texts.h"
 #include "receipts/confirmed_receipt.h"
 #include "wallet/financial_intent_provider.h"
 #include "wallet/wallet_provider.h"
@@ -215,7 +216,7 @@ QCoro::Task<std::optional<OrderedJson>> MoneyStepFlow::execute(Operation operati
     co_await std::move(showing);
     if (!check())
         co_return std::nullopt;
-    const QString key = result.value(u"_client_intent_key").scalarText();
+    const QString key = MoneyStepTexts::text(result, u"_client_intent_key");
     if (!key.isEmpty() && intents) {
         QCoro::Task<void> acknowledging = intents->acknowledge(key);
         co_await std::move(acknowledging);
