@@ -1,9 +1,6 @@
 #include "giftcards/gift_flow.h"
 
-#include "auth/auth_provider.h"
-#include "auth/pin_dialog.h"
 #include "giftcards/gift_texts.h"
-#include "groupfinance/group_finance_guard.h"
 #include "receipts/confirmed_receipt.h"
 
 // The review.
@@ -58,26 +55,12 @@ GiftFlow::GiftFlow(GiftContext context, GiftReviewState *review, GiftReceiptStat
     : MoneyStepFlow(std::move(context), review, receipt)
     , guard_(guard)
 {
-    QPointer<QObject> host(where);
-    pinAsk_ = [host](QString title, QString subtitle) {
-        return askTransactionPin(host, std::move(title), std::move(subtitle), std::function<bool()>());
-    };
+    pinAsk_ = stepPinDialog(where);
 }
 
 QCoro::Task<std::optional<QString>> GiftFlow::pin(QString title, Check check) const
 {
-    if (!check || !check())
-        co_return std::nullopt;
-    const AuthProvider *auth = context().auth;
-    if (!auth || auth->transactionPinStatus() != TransactionPinStatus::present) {
-        if (guard_)
-            guard_->showNotice(GroupFinanceGuard::pinMissingText);
-        co_return std::nullopt;
-    }
-    const PinAsk ask = pinAsk_;
-    QCoro::Task<std::optional<QString>> asking = ask(title, pinSubtitle);
+    QCoro::Task<std::optional<QString>> asking = askStepPin(pinAsk_, context().auth, guard_, title, check);
     std::optional<QString> typed = co_await std::move(asking);
-    if (!typed || !check())
-        co_return std::nullopt;
     co_return typed;
 }

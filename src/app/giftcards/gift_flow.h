@@ -48,8 +48,7 @@ protected:
 class GiftFlow : public MoneyStepFlow
 {
 public:
-    using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
-    static inline const QString pinSubtitle = QStringLiteral("Confirmez avec votre PIN de transaction.");
+    using PinAsk = StepPinAsk;
 
     // `guard` shows the missing-PIN notice; `where` hosts the PIN dialog.
     GiftFlow(GiftContext context, GiftReviewState *review, GiftReceiptState *receipt, GroupFinanceGuard *guard,

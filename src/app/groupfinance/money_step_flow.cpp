@@ -2,6 +2,7 @@
 
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
+#include "auth/pin_dialog.h"
 #include "groupfinance/group_finance_guard.h"
 #include "groupfinance/money_step_texts.h"
 #include "receipts/confirmed_receipt.h"
@@ -9,6 +10,32 @@
 #include "wallet/wallet_provider.h"
 
 #include <QCoroSignal>
+
+StepPinAsk stepPinDialog(QObject *where)
+{
+    QPointer<QObject> host(where);
+    return [host](QString title, QString subtitle) {
+        return askTransactionPin(host, std::move(title), std::move(subtitle), std::function<bool()>());
+    };
+}
+
+QCoro::Task<std::optional<QString>> askStepPin(StepPinAsk ask, QPointer<AuthProvider> auth,
+                                               QPointer<GroupFinanceGuard> guard, QString title,
+                                               std::function<bool()> check)
+{
+    if (!check || !check())
+        co_return std::nullopt;
+    if (!auth || auth->transactionPinStatus() != TransactionPinStatus::present) {
+        if (guard)
+            guard->showNotice(GroupFinanceGuard::pinMissingText);
+        co_return std::nullopt;
+    }
+    QCoro::Task<std::optional<QString>> asking = ask(title, stepPinSubtitle);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!typed || !check())
+        co_return std::nullopt;
+    co_return typed;
+}
 
 // The review.
 

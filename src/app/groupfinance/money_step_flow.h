@@ -34,6 +34,17 @@ class ConfirmedReceipt;
 class GroupFinanceGuard;
 class MoneyAccountsProvider;
 
+// Asks the transaction PIN in a dialog; none when it was dismissed.
+using StepPinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
+// The shared PIN dialog, hosted by `where`'s window.
+StepPinAsk stepPinDialog(QObject *where);
+inline const QString stepPinSubtitle = QStringLiteral("Confirmez avec votre PIN de transaction.");
+// The typed PIN of a step (asked with `stepPinSubtitle`), or none: `check` failed before or after, the transaction PIN is not set
+// (with the notice on `guard`) or the dialog was dismissed.
+QCoro::Task<std::optional<QString>> askStepPin(StepPinAsk ask, QPointer<AuthProvider> auth,
+                                               QPointer<GroupFinanceGuard> guard, QString title,
+                                               std::function<bool()> check);
+
 // The review of a step before its PIN, awaited by the road.
 class MoneyStepReviewState : public QObject
 {
