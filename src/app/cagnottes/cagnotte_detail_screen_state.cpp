@@ -160,6 +160,7 @@ void CagnotteDetailScreenState::load()
 QCoro::Task<> CagnotteDetailScreenState::doLoad(qint64 generation, std::optional<QString> actor)
 {
     QPointer<CagnotteDetailScreenState> self(this);
+    std::exception_ptr failure;
     try {
         if (!service_)
             throw WalletException(GroupFinanceGuard::connectionFailedText);
@@ -195,11 +196,10 @@ QCoro::Task<> CagnotteDetailScreenState::doLoad(qint64 generation, std::optional
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 QString CagnotteDetailScreenState::shareToken()

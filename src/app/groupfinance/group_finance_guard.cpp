@@ -184,3 +184,12 @@ bool GroupFinanceGuard::definiteRefusal(std::exception_ptr failure)
         return false;
     }
 }
+
+void GroupFinanceGuard::endLoad(qint64 generation, std::exception_ptr failure)
+{
+    if (!current(generation))
+        return;
+    if (failure)
+        fail(failure);
+    setLoading(false);
+}

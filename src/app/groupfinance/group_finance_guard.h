@@ -103,6 +103,9 @@ public:
     static bool definiteRefusal(std::exception_ptr failure);
     // setError(failureText(failure)).
     void fail(std::exception_ptr failure) { setError(failureText(failure)); }
+    // The end of a load of `generation`: while it is current, its failure
+    // (if any) becomes the banner and the loading flag falls.
+    void endLoad(qint64 generation, std::exception_ptr failure);
 
     bool hasFeedback() const { return error_.has_value(); }
     QString feedbackTitle() const { return bannerTitle; }

@@ -37,6 +37,7 @@ QCoro::Task<> GroupFinanceTabs::doLoad(qint64 generation, QString actor)
 {
     QPointer<GroupFinanceTabs> self(this);
     QPointer<GroupFinanceGuard> guard = guard_;
+    std::exception_ptr failure;
     try {
         QCoro::Task<OrderedJson> firstTab = fetch_(0, actor, 0);
         QCoro::Task<OrderedJson> secondTab = fetch_(1, actor, 0);
@@ -56,11 +57,10 @@ QCoro::Task<> GroupFinanceTabs::doLoad(qint64 generation, QString actor)
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && guard && guard->current(generation))
-            guard->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard && guard->current(generation))
-        guard->setLoading(false);
+    if (self && guard)
+        guard->endLoad(generation, failure);
 }
 
 void GroupFinanceTabs::loadMore(int tab, bool ready)

@@ -187,6 +187,7 @@ QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
 {
     QPointer<TicketEventScreenState> self(this);
     const bool signedIn = !actor.isEmpty();
+    std::exception_ptr failure;
     try {
         std::optional<OrderedJson> answer;
         if (token_.isEmpty()) {
@@ -255,11 +256,10 @@ QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
             }
         }
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 QCoro::Task<OrderedJson> TicketEventScreenState::page(List list, QString actor, QString eventId, int offset) const
