@@ -1,5 +1,6 @@
 #include "groupfinance/money_review_state.h"
 
+#include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/holder_interfaces.h"
@@ -28,25 +29,44 @@ QString debitedAccountLine(const MoneyAccountsHolder *accounts)
     return line;
 }
 
-// The review.
+// The dialogs.
 
-MoneyReviewState::MoneyReviewState(QObject *parent)
+MoneyDialogState::MoneyDialogState(QObject *parent)
     : QObject(parent)
 {
-    expiryTimer_.setSingleShot(true);
-    connect(&expiryTimer_, &QTimer::timeout, this, &MoneyReviewState::changed);
 }
 
-void MoneyReviewState::setAuth(AuthProvider *auth)
+void MoneyDialogState::setAuth(AuthProvider *auth)
 {
     if (auth == auth_)
         return;
-    if (listener_)
-        disconnect(listener_);
+    if (authListener_)
+        disconnect(authListener_);
     auth_ = auth;
     if (auth_)
-        listener_ = connect(auth_, &AuthProvider::changed, this, &MoneyReviewState::changed);
+        authListener_ = connect(auth_, &AuthProvider::changed, this, &MoneyDialogState::changed);
     Q_EMIT changed();
+}
+
+void MoneyDialogState::setAccounts(MoneyAccountsProvider *accounts)
+{
+    if (accounts == accounts_)
+        return;
+    if (accountsListener_)
+        disconnect(accountsListener_);
+    accounts_ = accounts;
+    if (accounts_)
+        accountsListener_ = accounts_->listen(this, [this] { Q_EMIT changed(); });
+    Q_EMIT changed();
+}
+
+// The review.
+
+MoneyReviewState::MoneyReviewState(QObject *parent)
+    : MoneyDialogState(parent)
+{
+    expiryTimer_.setSingleShot(true);
+    connect(&expiryTimer_, &QTimer::timeout, this, &MoneyReviewState::changed);
 }
 
 QCoro::Task<bool> MoneyReviewState::ask(Request request)

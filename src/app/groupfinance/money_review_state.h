@@ -19,6 +19,7 @@
 
 class AuthProvider;
 class MoneyAccountsHolder;
+class MoneyAccountsProvider;
 
 // The review's "from which account" line: "Compte débité : " and the active
 // money account's label and number ("Compte Zorvane" without a label).
@@ -32,12 +33,41 @@ struct MoneyDialogSession {
     bool heldBy(const AuthProvider *auth) const;
 };
 
-class MoneyReviewState : public QObject
+// A dialog of a money operation opened by its page: open or not, and
+// watching the session holder (and, for a result, the money accounts) it
+// is given, every change of which is a change of the dialog.
+class MoneyDialogState : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+
+public:
+    explicit MoneyDialogState(QObject *parent = nullptr);
+
+    void setAuth(AuthProvider *auth);
+    void setAccounts(MoneyAccountsProvider *accounts);
+    bool isOpen() const { return open_; }
+
+Q_SIGNALS:
+    void changed();
+    void finished();
+
+protected:
+    QPointer<AuthProvider> auth_;
+    QPointer<MoneyAccountsProvider> accounts_;
+    bool open_ = false;
+
+private:
+    QMetaObject::Connection authListener_;
+    QMetaObject::Connection accountsListener_;
+};
+
+class MoneyReviewState : public MoneyDialogState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(bool sessionCurrent READ sessionCurrent NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -57,7 +87,6 @@ public:
     };
 
     explicit MoneyReviewState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
     void setClock(Clock clock) { clock_ = std::move(clock); }
     // What the review says once the session changed under it.
     void setReopenText(const QString &text) { reopenText_ = text; }
@@ -66,7 +95,6 @@ public:
     // asked another review meanwhile.
     QCoro::Task<bool> ask(Request request);
 
-    bool isOpen() const { return open_; }
     bool sessionCurrent() const;
     bool quoteValid() const;
     QString title() const;
@@ -76,20 +104,13 @@ public:
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void cancel();
 
-Q_SIGNALS:
-    void changed();
-    void finished();
-
 private:
     void close(bool confirmed);
     void armExpiry();
 
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection listener_;
     Clock clock_;
     QString reopenText_;
     Request request_;
-    bool open_ = false;
     bool confirmed_ = false;
     QTimer expiryTimer_;
 };
