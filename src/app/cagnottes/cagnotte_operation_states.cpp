@@ -174,29 +174,8 @@ void CagnotteContributionState::close(std::optional<OrderedJson> result)
 // The result.
 
 CagnotteReceiptState::CagnotteReceiptState(QObject *parent)
-    : MoneyDialogState(parent)
+    : MoneyResultState(parent)
 {
-}
-
-QCoro::Task<void> CagnotteReceiptState::show(Request request)
-{
-    if (open_)
-        close();
-    request_ = std::move(request);
-    open_ = true;
-    Q_EMIT changed();
-    co_await qCoro(this, &CagnotteReceiptState::finished);
-}
-
-bool CagnotteReceiptState::current() const
-{
-    return request_.session.heldBy(auth_) && accounts_ && accounts_->generation() == request_.revision
-        && accounts_->sourceAccountId() == request_.sourceAccountId;
-}
-
-QString CagnotteReceiptState::title() const
-{
-    return current() ? request_.title : MoneyReviewState::sessionChangedTitle;
 }
 
 QString CagnotteReceiptState::amountText() const
@@ -242,13 +221,4 @@ QVariant CagnotteReceiptState::receipt() const
     const std::optional<ConfirmedReceipt> made = ConfirmedReceipt::create(
         result.value(u"amount"), confirmed, OrderedJson(request_.currency), paidAt, references, request_.title);
     return made ? QVariant::fromValue(*made) : QVariant();
-}
-
-void CagnotteReceiptState::close()
-{
-    if (!open_)
-        return;
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT finished();
 }

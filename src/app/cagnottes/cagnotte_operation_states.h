@@ -97,13 +97,11 @@ private:
     bool termsAccepted_ = false;
 };
 
-class CagnotteReceiptState : public MoneyDialogState
+class CagnotteReceiptState : public MoneyResultState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool current READ current NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
     // The lines under the amount, in order.
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
@@ -111,32 +109,12 @@ class CagnotteReceiptState : public MoneyDialogState
     Q_PROPERTY(QVariant receipt READ receipt NOTIFY changed)
 
 public:
-    static inline const QString keptText = QStringLiteral("Le résultat reste conservé pour le compte d’origine.");
     static inline const QString partialText =
         QStringLiteral("Versement partiel : les participations protégées restent réservées, sans débit.");
 
-    struct Request {
-        MoneyDialogSession session;
-        QString sourceAccountId;
-        qint64 revision = 0;
-        QString title;
-        OrderedJson result;
-        QString currency;
-    };
-
     explicit CagnotteReceiptState(QObject *parent = nullptr);
 
-    // Completes once the dialog is closed.
-    QCoro::Task<void> show(Request request);
-
-    bool current() const;
-    QString title() const;
     QString amountText() const;
     QStringList lines() const;
     QVariant receipt() const;
-
-    Q_INVOKABLE void close();
-
-private:
-    Request request_;
 };

@@ -60,6 +60,43 @@ void MoneyDialogState::setAccounts(MoneyAccountsProvider *accounts)
     Q_EMIT changed();
 }
 
+// The result.
+
+MoneyResultState::MoneyResultState(QObject *parent)
+    : MoneyDialogState(parent)
+{
+}
+
+QCoro::Task<void> MoneyResultState::show(Request request)
+{
+    if (open_)
+        close();
+    request_ = std::move(request);
+    open_ = true;
+    Q_EMIT changed();
+    co_await qCoro(this, &MoneyResultState::finished);
+}
+
+bool MoneyResultState::current() const
+{
+    return request_.session.heldBy(auth_) && accounts_ && accounts_->generation() == request_.revision
+        && accounts_->sourceAccountId() == request_.sourceAccountId;
+}
+
+QString MoneyResultState::title() const
+{
+    return current() ? request_.title : MoneyReviewState::sessionChangedTitle;
+}
+
+void MoneyResultState::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    Q_EMIT changed();
+    Q_EMIT finished();
+}
+
 // The review.
 
 MoneyReviewState::MoneyReviewState(QObject *parent)

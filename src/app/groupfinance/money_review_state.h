@@ -7,6 +7,8 @@
 // "Session modifiée" and offers only its closing action; a quote that runs
 // out while it is open can no longer be confirmed.
 
+#include "client/json/ordered_json.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QObject>
@@ -61,6 +63,45 @@ protected:
 private:
     QMetaObject::Connection authListener_;
     QMetaObject::Connection accountsListener_;
+};
+
+// The result of a money operation, shown until it is closed (`show`
+// completes then). It stays current while the same person acts under the
+// same money-accounts revision and active account; after that its title is
+// "Session modifiée" and its page shows `keptText` alone.
+class MoneyResultState : public MoneyDialogState
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(bool current READ current NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+
+public:
+    static inline const QString keptText = QStringLiteral("Le résultat reste conservé pour le compte d’origine.");
+
+    struct Request {
+        MoneyDialogSession session;
+        QString sourceAccountId;
+        qint64 revision = 0;
+        QString title;
+        // The financial intent's result.
+        OrderedJson result;
+        // The operation's currency, where the result does not name it.
+        QString currency;
+    };
+
+    explicit MoneyResultState(QObject *parent = nullptr);
+
+    // Completes once the dialog is closed.
+    QCoro::Task<void> show(Request request);
+
+    bool current() const;
+    QString title() const;
+
+    Q_INVOKABLE void close();
+
+protected:
+    Request request_;
 };
 
 class MoneyReviewState : public MoneyDialogState

@@ -225,29 +225,8 @@ void TicketPurchaseState::close(std::optional<OrderedJson> result)
 // The result.
 
 TicketReceiptState::TicketReceiptState(QObject *parent)
-    : MoneyDialogState(parent)
+    : MoneyResultState(parent)
 {
-}
-
-QCoro::Task<void> TicketReceiptState::show(Request request)
-{
-    if (open_)
-        close();
-    request_ = std::move(request);
-    open_ = true;
-    Q_EMIT changed();
-    co_await qCoro(this, &TicketReceiptState::finished);
-}
-
-bool TicketReceiptState::current() const
-{
-    return request_.session.heldBy(auth_) && accounts_ && accounts_->generation() == request_.revision
-        && accounts_->sourceAccountId() == request_.sourceAccountId;
-}
-
-QString TicketReceiptState::title() const
-{
-    return current() ? request_.title : MoneyReviewState::sessionChangedTitle;
 }
 
 OrderedJson TicketReceiptState::record() const
@@ -302,15 +281,6 @@ QVariant TicketReceiptState::receipt() const
     const std::optional<ConfirmedReceipt> made = ConfirmedReceipt::create(
         r.value(u"amount"), flagSet(request_.result, u"success"), r.value(u"currency"), at, references, request_.title);
     return made ? QVariant::fromValue(*made) : QVariant();
-}
-
-void TicketReceiptState::close()
-{
-    if (!open_)
-        return;
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT finished();
 }
 
 // The private ticket.

@@ -103,13 +103,11 @@ private:
     bool accepted_ = false;
 };
 
-class TicketReceiptState : public MoneyDialogState
+class TicketReceiptState : public MoneyResultState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool current READ current NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     // The lines in order, the amount first when there is one.
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
@@ -117,39 +115,20 @@ class TicketReceiptState : public MoneyDialogState
     Q_PROPERTY(QVariant receipt READ receipt NOTIFY changed)
 
 public:
-    static inline const QString keptText = QStringLiteral("Le résultat reste conservé pour le compte d’origine.");
     static inline const QString partialText =
         QStringLiteral("Versement partiel : les commandes protégées restent réservées, sans débit.");
     static inline const QString footerText =
         QStringLiteral("Vos billets et reçus restent accessibles dans Mes billets et dans la fiche de l’événement.");
 
-    struct Request {
-        MoneyDialogSession session;
-        QString sourceAccountId;
-        qint64 revision = 0;
-        QString title;
-        // The financial intent's result.
-        OrderedJson result;
-    };
-
     explicit TicketReceiptState(QObject *parent = nullptr);
 
-    // Completes once the dialog is closed.
-    QCoro::Task<void> show(Request request);
-
-    bool current() const;
-    QString title() const;
     QStringList lines() const;
     QString footer() const { return current() ? footerText : QString(); }
     QVariant receipt() const;
 
-    Q_INVOKABLE void close();
-
 private:
     // The payout, else the order, else the result itself.
     OrderedJson record() const;
-
-    Request request_;
 };
 
 // The permanent private QR of one event ticket, for the entry gate.
