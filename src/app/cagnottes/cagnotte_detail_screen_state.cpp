@@ -74,18 +74,6 @@ QString text(const OrderedJson &record, QStringView key)
 
 } // namespace
 
-CagnotteMoney CagnotteMoney::fromApp()
-{
-    CagnotteMoney money;
-    WalletApp *app = WalletApp::current();
-    if (!app)
-        return money;
-    money.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
-    money.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
-    money.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
-    return money;
-}
-
 CagnotteDetailScreenState::CagnotteDetailScreenState(QObject *parent)
     : CagnotteDetailScreenState(CagnotteApp::auth(), CagnotteApp::client(), parent)
 {
@@ -410,24 +398,12 @@ QVariantList CagnotteDetailScreenState::payoutCards() const
 
 std::optional<CagnotteDetailScreenState::Context> CagnotteDetailScreenState::capture() const
 {
-    if (!money_.accounts || !guard_->signedIn())
-        return std::nullopt;
-    const std::optional<QString> source = money_.accounts->sourceAccountId();
-    if (!source || source->isEmpty())
-        return std::nullopt;
-    Context context;
-    context.generation = guard_->generation();
-    context.revision = money_.accounts->generation();
-    context.sourceAccountId = *source;
-    context.actorId = guard_->actorIdText();
-    context.userType = guard_->userType();
-    return context;
+    return guard_->captureMoney(money_.accounts);
 }
 
 bool CagnotteDetailScreenState::contextCurrent(const Context &context) const
 {
-    return guard_->contextCurrent(context.generation, money_.accounts, context.revision, context.sourceAccountId)
-        && guard_->actorIdText() == context.actorId;
+    return guard_->moneyCurrent(context, money_.accounts);
 }
 
 std::optional<OrderedJson> CagnotteDetailScreenState::ownContribution(const QString &contributionId) const
@@ -735,33 +711,17 @@ QCoro::Task<> CagnotteDetailScreenState::execute(FinancialIntentKind kind, Order
         const OrderedJson result = co_await std::move(running);
         if (self && contextCurrent(context)) {
             const OrderedJson *payout = result.find(u"payout");
-            CagnotteReceiptState::Request shown;
-            shown.session.actorId = context.actorId;
-            shown.session.userType = context.userType;
-            shown.sourceAccountId = context.sourceAccountId;
-            shown.revision = context.revision;
-            shown.title = successTitle;
+            CagnotteReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
             if (payout && payout->isObject())
                 shown.result = *payout;
             else
                 shown.result = result;
             shown.currency = currency;
-            QCoro::Task<void> showing = receipt_->show(std::move(shown));
-            co_await std::move(showing);
-            if (self && contextCurrent(context)) {
-                const QString key = result.value(u"_client_intent_key").toString();
-                if (!key.isEmpty() && intents) {
-                    QCoro::Task<void> acknowledging = intents->acknowledge(key);
-                    co_await std::move(acknowledging);
-                }
-                if (self && wallet && contextCurrent(context)) {
-                    QCoro::Task<void> balances = wallet->loadBalance(true);
-                    Q_UNUSED(balances)
-                }
-                if (self && contextCurrent(context)) {
-                    guard_->setBusy(false);
-                    load();
-                }
+            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
+            if (co_await std::move(presenting)) {
+                guard_->setBusy(false);
+                load();
             }
         }
     } catch (...) {

@@ -88,6 +88,28 @@ bool GroupFinanceGuard::contextCurrent(qint64 generation, const MoneyAccountsHol
         && accounts->sourceAccountId() == sourceAccountId;
 }
 
+std::optional<GroupFinanceGuard::MoneyContext> GroupFinanceGuard::captureMoney(const MoneyAccountsHolder *accounts) const
+{
+    if (!accounts || !signedIn())
+        return std::nullopt;
+    const std::optional<QString> source = accounts->sourceAccountId();
+    if (!source || source->isEmpty())
+        return std::nullopt;
+    MoneyContext context;
+    context.generation = generation_;
+    context.revision = accounts->generation();
+    context.sourceAccountId = *source;
+    context.actorId = actorIdText();
+    context.userType = userType_;
+    return context;
+}
+
+bool GroupFinanceGuard::moneyCurrent(const MoneyContext &context, const MoneyAccountsHolder *accounts) const
+{
+    return contextCurrent(context.generation, accounts, context.revision, context.sourceAccountId)
+        && actorIdText() == context.actorId;
+}
+
 QCoro::Task<std::optional<QString>> GroupFinanceGuard::pin(QString title, qint64 generation)
 {
     if (!actorId_ || !current(generation))

@@ -78,6 +78,19 @@ public:
     // captured the accounts holder's revision and source account.
     bool contextCurrent(qint64 generation, const MoneyAccountsHolder *accounts, qint64 revision,
                         const QString &sourceAccountId) const;
+
+    // What a money operation of the page captured when it started.
+    struct MoneyContext {
+        qint64 generation = 0;
+        qint64 revision = 0;
+        QString sourceAccountId;
+        QString actorId;
+        std::optional<QString> userType;
+    };
+    // The context now; none without an actor or an active source account.
+    std::optional<MoneyContext> captureMoney(const MoneyAccountsHolder *accounts) const;
+    // contextCurrent for `context`, and the same actor.
+    bool moneyCurrent(const MoneyContext &context, const MoneyAccountsHolder *accounts) const;
     bool disposed() const { return disposed_; }
 
     // The typed PIN, or none: nobody may act, the generation is stale, the

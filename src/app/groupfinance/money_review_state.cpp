@@ -2,6 +2,8 @@
 
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
+#include "wallet/financial_intent_provider.h"
+#include "wallet/wallet_provider.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/holder_interfaces.h"
 
@@ -75,6 +77,45 @@ QCoro::Task<void> MoneyResultState::show(Request request)
     open_ = true;
     Q_EMIT changed();
     co_await qCoro(this, &MoneyResultState::finished);
+}
+
+MoneyResultState::Request MoneyResultState::requestFor(const GroupFinanceGuard::MoneyContext &context, QString title)
+{
+    Request request;
+    request.session.actorId = context.actorId;
+    request.session.userType = context.userType;
+    request.sourceAccountId = context.sourceAccountId;
+    request.revision = context.revision;
+    request.title = std::move(title);
+    return request;
+}
+
+QCoro::Task<bool> settleMoneyResult(QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
+                                    OrderedJson result, std::function<bool()> current)
+{
+    if (!current())
+        co_return false;
+    const QString key = result.value(u"_client_intent_key").toString();
+    if (!key.isEmpty() && intents) {
+        QCoro::Task<void> acknowledging = intents->acknowledge(key);
+        co_await std::move(acknowledging);
+    }
+    if (wallet && current()) {
+        QCoro::Task<void> balances = wallet->loadBalance(true);
+        Q_UNUSED(balances)
+    }
+    co_return current();
+}
+
+QCoro::Task<bool> MoneyResultState::present(Request request, OrderedJson result,
+                                            QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
+                                            std::function<bool()> current)
+{
+    QCoro::Task<void> showing = show(std::move(request));
+    co_await std::move(showing);
+    QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, result, current);
+    const bool settled = co_await std::move(settling);
+    co_return settled;
 }
 
 bool MoneyResultState::current() const

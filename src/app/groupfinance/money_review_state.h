@@ -8,6 +8,7 @@
 // out while it is open can no longer be confirmed.
 
 #include "client/json/ordered_json.h"
+#include "groupfinance/group_finance_guard.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -20,6 +21,8 @@
 #include <optional>
 
 class AuthProvider;
+class FinancialIntentProvider;
+class WalletProvider;
 class MoneyAccountsHolder;
 class MoneyAccountsProvider;
 
@@ -65,6 +68,12 @@ private:
     QMetaObject::Connection accountsListener_;
 };
 
+// After the result of `intents` was shown and closed: acknowledges it under
+// its key and reloads the wallet's balances, each while `current` holds;
+// true when it still holds at the end.
+QCoro::Task<bool> settleMoneyResult(QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
+                                    OrderedJson result, std::function<bool()> current);
+
 // The result of a money operation, shown until it is closed (`show`
 // completes then). It stays current while the same person acts under the
 // same money-accounts revision and active account; after that its title is
@@ -92,8 +101,17 @@ public:
 
     explicit MoneyResultState(QObject *parent = nullptr);
 
+    // The request of a result titled `title` for the operation started in
+    // `context` (the result and currency still to fill).
+    static Request requestFor(const GroupFinanceGuard::MoneyContext &context, QString title);
+
     // Completes once the dialog is closed.
     QCoro::Task<void> show(Request request);
+    // show, then settleMoneyResult of the intent's whole `result` (the
+    // request may show a part of it): true when `current` still holds at
+    // the end.
+    QCoro::Task<bool> present(Request request, OrderedJson result, QPointer<FinancialIntentProvider> intents,
+                              QPointer<WalletProvider> wallet, std::function<bool()> current);
 
     bool current() const;
     QString title() const;

@@ -62,18 +62,6 @@ QVariantList variants(const QList<OrderedJson> &items)
 
 } // namespace
 
-TicketingMoney TicketingMoney::fromApp()
-{
-    TicketingMoney money;
-    WalletApp *app = WalletApp::current();
-    if (!app)
-        return money;
-    money.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
-    money.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
-    money.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
-    return money;
-}
-
 TicketEventScreenState::TicketEventScreenState(QObject *parent)
     : TicketEventScreenState(TicketingApp::auth(), TicketingApp::client(), parent)
 {
@@ -516,24 +504,12 @@ bool TicketEventScreenState::canAct() const
 
 std::optional<TicketEventScreenState::Context> TicketEventScreenState::capture() const
 {
-    if (!money_.accounts || !guard_->signedIn())
-        return std::nullopt;
-    const std::optional<QString> source = money_.accounts->sourceAccountId();
-    if (!source || source->isEmpty())
-        return std::nullopt;
-    Context context;
-    context.generation = guard_->generation();
-    context.revision = money_.accounts->generation();
-    context.sourceAccountId = *source;
-    context.actorId = guard_->actorIdText();
-    context.userType = guard_->userType();
-    return context;
+    return guard_->captureMoney(money_.accounts);
 }
 
 bool TicketEventScreenState::contextCurrent(const Context &context) const
 {
-    return guard_->contextCurrent(context.generation, money_.accounts, context.revision, context.sourceAccountId)
-        && guard_->actorIdText() == context.actorId && guard_->userType() == context.userType;
+    return guard_->moneyCurrent(context, money_.accounts) && guard_->userType() == context.userType;
 }
 
 std::optional<OrderedJson> TicketEventScreenState::ownOrder(const QString &orderId) const
@@ -1068,29 +1044,13 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
                 load();
             }
         } else if (self && contextCurrent(context)) {
-            TicketReceiptState::Request shown;
-            shown.session.actorId = context.actorId;
-            shown.session.userType = context.userType;
-            shown.sourceAccountId = context.sourceAccountId;
-            shown.revision = context.revision;
-            shown.title = successTitle;
+            TicketReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
             shown.result = result;
-            QCoro::Task<void> showing = receipt_->show(std::move(shown));
-            co_await std::move(showing);
-            if (self && contextCurrent(context)) {
-                const QString key = result.value(u"_client_intent_key").toString();
-                if (!key.isEmpty() && intents) {
-                    QCoro::Task<void> acknowledging = intents->acknowledge(key);
-                    co_await std::move(acknowledging);
-                }
-                if (self && wallet && contextCurrent(context)) {
-                    QCoro::Task<void> balances = wallet->loadBalance(true);
-                    Q_UNUSED(balances)
-                }
-                if (self && contextCurrent(context)) {
-                    guard_->setBusy(false);
-                    load();
-                }
+            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
+            if (co_await std::move(presenting)) {
+                guard_->setBusy(false);
+                load();
             }
         }
     } catch (const FinancialIntentFeedbackException &) {
