@@ -496,12 +496,12 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
             + QStringLiteral("). Frais : 0. Le compte destinataire ne peut pas être changé.");
         QCoro::Task<bool> asking = review_->ask(std::move(request));
         const bool confirmed = co_await std::move(asking);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Confirmer mon remboursement"), context->generation);
+            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("campaign_id"), campaignId);
@@ -531,29 +531,16 @@ QCoro::Task<> CagnotteDetailScreenState::doReauthorize(QString contributionId)
     if (!context)
         co_return;
     const QString campaignId = text(*campaign_, u"campaign_id");
-    bool started = false;
-    try {
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Reconfirmer ma participation"), context->generation);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
-            co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
-        QCoro::Task<void> sending = service_->reauthorize(context->actorId, campaignId, contributionId, *pin);
-        co_await std::move(sending);
-        if (self && guard_->current(context->generation)) {
-            guard_->showNotice(reconfirmedText);
-            guard_->setBusy(false);
-            load();
-        }
-    } catch (...) {
-        if (self && guard_->current(context->generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && started && !guard_->disposed())
-        guard_->setBusy(false);
+    const Context captured = *context;
+    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const QString actorId = context->actorId;
+    const CagnotteService *service = service_.get();
+    const std::function<QCoro::Task<void>(QString)> send = [service, actorId, campaignId, contributionId](QString pin) {
+        return service->reauthorize(actorId, campaignId, contributionId, pin);
+    };
+    QCoro::Task<> writing =
+        guard_->pinnedWrite(QStringLiteral("Reconfirmer ma participation"), context->generation, still, send, reconfirmedText);
+    co_await std::move(writing);
 }
 
 void CagnotteDetailScreenState::payout()
@@ -659,12 +646,13 @@ QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
         }
         QCoro::Task<bool> asking = review_->ask(std::move(request));
         const bool confirmed = co_await std::move(asking);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         const QString pinTitle = cancel ? QStringLiteral("Confirmer l’annulation") : QStringLiteral("Confirmer la clôture");
-        QCoro::Task<std::optional<QString>> pinning = guard_->pin(pinTitle, context->generation);
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfter(confirmed, pinTitle, context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("campaign_id"), campaignId);

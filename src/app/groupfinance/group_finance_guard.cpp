@@ -126,6 +126,47 @@ QCoro::Task<std::optional<QString>> GroupFinanceGuard::pin(QString title, qint64
     co_return typed;
 }
 
+QCoro::Task<std::optional<QString>> GroupFinanceGuard::pinAfter(bool confirmed, QString title, qint64 generation,
+                                                                std::function<bool()> still)
+{
+    if (!confirmed || !still())
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> pinning = pin(title, generation);
+    std::optional<QString> typed = co_await std::move(pinning);
+    if (!typed || !still())
+        co_return std::nullopt;
+    co_return typed;
+}
+
+QCoro::Task<> GroupFinanceGuard::pinnedWrite(QString title, qint64 generation, std::function<bool()> still,
+                                             std::function<QCoro::Task<void>(QString pin)> send, QString doneText)
+{
+    QPointer<GroupFinanceGuard> self(this);
+    bool started = false;
+    try {
+        QCoro::Task<std::optional<QString>> pinning = pin(title, generation);
+        const std::optional<QString> typed = co_await std::move(pinning);
+        if (!self || !typed || !still())
+            co_return;
+        started = true;
+        setBusy(true);
+        setError(std::nullopt);
+        QCoro::Task<void> sending = send(*typed);
+        co_await std::move(sending);
+        if (self && current(generation)) {
+            showNotice(doneText);
+            setBusy(false);
+            if (load_)
+                load_();
+        }
+    } catch (...) {
+        if (self && current(generation))
+            fail(std::current_exception());
+    }
+    if (self && started && !disposed_)
+        setBusy(false);
+}
+
 void GroupFinanceGuard::setBusy(bool busy)
 {
     if (busy_ == busy)

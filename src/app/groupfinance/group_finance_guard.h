@@ -98,6 +98,17 @@ public:
     // or the session moved while it was open.
     QCoro::Task<std::optional<QString>> pin(QString title, qint64 generation);
 
+    // After a review: the PIN of `title` when the user `confirmed` and
+    // `still` holds before and after the dialog; none otherwise.
+    QCoro::Task<std::optional<QString>> pinAfter(bool confirmed, QString title, qint64 generation,
+                                                 std::function<bool()> still);
+    // A write of the page under the PIN of `title`, outside the financial
+    // intents (asked while `still` holds): `send` runs with the typed PIN under the busy flag, then
+    // `doneText` is shown and the page reloaded while `generation` is
+    // current; a failure becomes the banner.
+    QCoro::Task<> pinnedWrite(QString title, qint64 generation, std::function<bool()> still,
+                              std::function<QCoro::Task<void>(QString pin)> send, QString doneText);
+
     bool busy() const { return busy_; }
     void setBusy(bool busy);
     bool loading() const { return loading_; }

@@ -650,12 +650,12 @@ QCoro::Task<> TicketEventScreenState::doRefund(QString orderId)
                              "peut être choisi.");
         QCoro::Task<bool> reviewing = confirm(*context, QStringLiteral("Rembourser ma commande ?"), text, std::nullopt);
         const bool confirmed = co_await std::move(reviewing);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Confirmer mon remboursement"), context->generation);
+            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("event_id"), eventId);
@@ -684,29 +684,16 @@ QCoro::Task<> TicketEventScreenState::doReauthorize(QString orderId)
     if (!context)
         co_return;
     const QString eventId = currentEventId();
-    bool started = false;
-    try {
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Reconfirmer ma commande"), context->generation);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
-            co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
-        QCoro::Task<void> sending = service_->reauthorize(context->actorId, eventId, orderId, *pin);
-        co_await std::move(sending);
-        if (self && guard_->current(context->generation)) {
-            guard_->showNotice(reconfirmedText);
-            guard_->setBusy(false);
-            load();
-        }
-    } catch (...) {
-        if (self && guard_->current(context->generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && started && !guard_->disposed())
-        guard_->setBusy(false);
+    const Context captured = *context;
+    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const QString actorId = context->actorId;
+    const TicketingService *service = service_.get();
+    const std::function<QCoro::Task<void>(QString)> send = [service, actorId, eventId, orderId](QString pin) {
+        return service->reauthorize(actorId, eventId, orderId, pin);
+    };
+    QCoro::Task<> writing =
+        guard_->pinnedWrite(QStringLiteral("Reconfirmer ma commande"), context->generation, still, send, reconfirmedText);
+    co_await std::move(writing);
 }
 
 void TicketEventScreenState::scan()
@@ -971,12 +958,12 @@ QCoro::Task<> TicketEventScreenState::doCancel()
                            "remboursement intégral vers son compte d’origine. Les recettes ne pourront pas être versées."),
             std::nullopt);
         const bool confirmed = co_await std::move(reviewing);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Confirmer l’annulation de l’événement"), context->generation);
+            guard_->pinAfter(confirmed, QStringLiteral("Confirmer l’annulation de l’événement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("event_id"), eventId);
