@@ -9,6 +9,7 @@
 #include "sandbox_store.h"
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
@@ -21,6 +22,21 @@ namespace SandboxHandlers {
 
 inline constexpr qint64 usdToCdf = 2850; // francs for one dollar
 inline constexpr int quoteMinutes = 15;
+
+// One page of `items` as {key: items, has_more}, from the request's
+// `offset` (0 when absent or not positive) and `limit` (1 to 100, else 100).
+inline QJsonObject listPage(SandboxContext &c, const QString &key, const QJsonArray &items)
+{
+    bool ok = false;
+    int offset = c.query(QStringLiteral("offset")).toInt(&ok);
+    offset = ok && offset > 0 ? offset : 0;
+    int limit = c.query(QStringLiteral("limit")).toInt(&ok);
+    limit = ok && limit > 0 && limit <= 100 ? limit : 100;
+    QJsonArray shown;
+    for (int i = offset; i < items.size() && i < offset + limit; ++i)
+        shown.append(items.at(i));
+    return QJsonObject{{key, shown}, {QStringLiteral("has_more"), offset + limit < items.size()}};
+}
 
 // A lowercase UUID.
 inline QString newId()

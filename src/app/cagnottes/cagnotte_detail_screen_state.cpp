@@ -74,18 +74,6 @@ QString text(const OrderedJson &record, QStringView key)
 
 } // namespace
 
-CagnotteMoney CagnotteMoney::fromApp()
-{
-    CagnotteMoney money;
-    WalletApp *app = WalletApp::current();
-    if (!app)
-        return money;
-    money.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
-    money.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
-    money.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
-    return money;
-}
-
 CagnotteDetailScreenState::CagnotteDetailScreenState(QObject *parent)
     : CagnotteDetailScreenState(CagnotteApp::auth(), CagnotteApp::client(), parent)
 {
@@ -160,6 +148,7 @@ void CagnotteDetailScreenState::load()
 QCoro::Task<> CagnotteDetailScreenState::doLoad(qint64 generation, std::optional<QString> actor)
 {
     QPointer<CagnotteDetailScreenState> self(this);
+    std::exception_ptr failure;
     try {
         if (!service_)
             throw WalletException(GroupFinanceGuard::connectionFailedText);
@@ -195,11 +184,10 @@ QCoro::Task<> CagnotteDetailScreenState::doLoad(qint64 generation, std::optional
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 QString CagnotteDetailScreenState::shareToken()
@@ -410,24 +398,12 @@ QVariantList CagnotteDetailScreenState::payoutCards() const
 
 std::optional<CagnotteDetailScreenState::Context> CagnotteDetailScreenState::capture() const
 {
-    if (!money_.accounts || !guard_->signedIn())
-        return std::nullopt;
-    const std::optional<QString> source = money_.accounts->sourceAccountId();
-    if (!source || source->isEmpty())
-        return std::nullopt;
-    Context context;
-    context.generation = guard_->generation();
-    context.revision = money_.accounts->generation();
-    context.sourceAccountId = *source;
-    context.actorId = guard_->actorIdText();
-    context.userType = guard_->userType();
-    return context;
+    return guard_->captureMoney(money_.accounts);
 }
 
 bool CagnotteDetailScreenState::contextCurrent(const Context &context) const
 {
-    return guard_->contextCurrent(context.generation, money_.accounts, context.revision, context.sourceAccountId)
-        && guard_->actorIdText() == context.actorId;
+    return guard_->moneyCurrent(context, money_.accounts);
 }
 
 std::optional<OrderedJson> CagnotteDetailScreenState::ownContribution(const QString &contributionId) const
@@ -520,12 +496,12 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
             + QStringLiteral("). Frais : 0. Le compte destinataire ne peut pas être changé.");
         QCoro::Task<bool> asking = review_->ask(std::move(request));
         const bool confirmed = co_await std::move(asking);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Confirmer mon remboursement"), context->generation);
+            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("campaign_id"), campaignId);
@@ -555,29 +531,16 @@ QCoro::Task<> CagnotteDetailScreenState::doReauthorize(QString contributionId)
     if (!context)
         co_return;
     const QString campaignId = text(*campaign_, u"campaign_id");
-    bool started = false;
-    try {
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Reconfirmer ma participation"), context->generation);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
-            co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
-        QCoro::Task<void> sending = service_->reauthorize(context->actorId, campaignId, contributionId, *pin);
-        co_await std::move(sending);
-        if (self && guard_->current(context->generation)) {
-            guard_->showNotice(reconfirmedText);
-            guard_->setBusy(false);
-            load();
-        }
-    } catch (...) {
-        if (self && guard_->current(context->generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && started && !guard_->disposed())
-        guard_->setBusy(false);
+    const Context captured = *context;
+    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const QString actorId = context->actorId;
+    const CagnotteService *service = service_.get();
+    const std::function<QCoro::Task<void>(QString)> send = [service, actorId, campaignId, contributionId](QString pin) {
+        return service->reauthorize(actorId, campaignId, contributionId, pin);
+    };
+    QCoro::Task<> writing =
+        guard_->pinnedWrite(QStringLiteral("Reconfirmer ma participation"), context->generation, still, send, reconfirmedText);
+    co_await std::move(writing);
 }
 
 void CagnotteDetailScreenState::payout()
@@ -683,12 +646,13 @@ QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
         }
         QCoro::Task<bool> asking = review_->ask(std::move(request));
         const bool confirmed = co_await std::move(asking);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         const QString pinTitle = cancel ? QStringLiteral("Confirmer l’annulation") : QStringLiteral("Confirmer la clôture");
-        QCoro::Task<std::optional<QString>> pinning = guard_->pin(pinTitle, context->generation);
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfter(confirmed, pinTitle, context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("campaign_id"), campaignId);
@@ -735,33 +699,17 @@ QCoro::Task<> CagnotteDetailScreenState::execute(FinancialIntentKind kind, Order
         const OrderedJson result = co_await std::move(running);
         if (self && contextCurrent(context)) {
             const OrderedJson *payout = result.find(u"payout");
-            CagnotteReceiptState::Request shown;
-            shown.session.actorId = context.actorId;
-            shown.session.userType = context.userType;
-            shown.sourceAccountId = context.sourceAccountId;
-            shown.revision = context.revision;
-            shown.title = successTitle;
+            CagnotteReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
             if (payout && payout->isObject())
                 shown.result = *payout;
             else
                 shown.result = result;
             shown.currency = currency;
-            QCoro::Task<void> showing = receipt_->show(std::move(shown));
-            co_await std::move(showing);
-            if (self && contextCurrent(context)) {
-                const QString key = result.value(u"_client_intent_key").toString();
-                if (!key.isEmpty() && intents) {
-                    QCoro::Task<void> acknowledging = intents->acknowledge(key);
-                    co_await std::move(acknowledging);
-                }
-                if (self && wallet && contextCurrent(context)) {
-                    QCoro::Task<void> balances = wallet->loadBalance(true);
-                    Q_UNUSED(balances)
-                }
-                if (self && contextCurrent(context)) {
-                    guard_->setBusy(false);
-                    load();
-                }
+            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
+            if (co_await std::move(presenting)) {
+                guard_->setBusy(false);
+                load();
             }
         }
     } catch (...) {

@@ -14,6 +14,7 @@
 
 #include "client/json/ordered_json.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/money_step_context.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -38,14 +39,7 @@ class WalletProvider;
 enum class FinancialIntentKind;
 
 // The holders a money operation of the pot page runs through.
-struct CagnotteMoney {
-    QPointer<MoneyAccountsProvider> accounts;
-    QPointer<FinancialIntentProvider> intents;
-    QPointer<WalletProvider> wallet;
-
-    // The application's (empty outside a running application).
-    static CagnotteMoney fromApp();
-};
+using CagnotteMoney = MoneyStepContext;
 
 class CagnotteDetailScreenState : public QObject
 {
@@ -139,13 +133,7 @@ Q_SIGNALS:
 
 private:
     // What an operation captured when it started.
-    struct Context {
-        qint64 generation = 0;
-        qint64 revision = 0;
-        QString sourceAccountId;
-        QString actorId;
-        std::optional<QString> userType;
-    };
+    using Context = GroupFinanceGuard::MoneyContext;
     // None while the accounts are loading (no active source account).
     std::optional<Context> capture() const;
     bool contextCurrent(const Context &context) const;

@@ -31,20 +31,8 @@ bool hasValue(const OrderedJson &record, QStringView key)
 // The contribution form.
 
 CagnotteContributionState::CagnotteContributionState(QObject *parent)
-    : QObject(parent)
+    : MoneyDialogState(parent)
 {
-}
-
-void CagnotteContributionState::setAuth(AuthProvider *auth)
-{
-    if (auth == auth_)
-        return;
-    if (listener_)
-        disconnect(listener_);
-    auth_ = auth;
-    if (auth_)
-        listener_ = connect(auth_, &AuthProvider::changed, this, &CagnotteContributionState::changed);
-    Q_EMIT changed();
 }
 
 QCoro::Task<std::optional<OrderedJson>> CagnotteContributionState::ask(Request request)
@@ -186,53 +174,8 @@ void CagnotteContributionState::close(std::optional<OrderedJson> result)
 // The result.
 
 CagnotteReceiptState::CagnotteReceiptState(QObject *parent)
-    : QObject(parent)
+    : MoneyResultState(parent)
 {
-}
-
-void CagnotteReceiptState::setAuth(AuthProvider *auth)
-{
-    if (auth == auth_)
-        return;
-    if (authListener_)
-        disconnect(authListener_);
-    auth_ = auth;
-    if (auth_)
-        authListener_ = connect(auth_, &AuthProvider::changed, this, &CagnotteReceiptState::changed);
-    Q_EMIT changed();
-}
-
-void CagnotteReceiptState::setAccounts(MoneyAccountsProvider *accounts)
-{
-    if (accounts == accounts_)
-        return;
-    if (accountsListener_)
-        disconnect(accountsListener_);
-    accounts_ = accounts;
-    if (accounts_)
-        accountsListener_ = accounts_->listen(this, [this] { Q_EMIT changed(); });
-    Q_EMIT changed();
-}
-
-QCoro::Task<void> CagnotteReceiptState::show(Request request)
-{
-    if (open_)
-        close();
-    request_ = std::move(request);
-    open_ = true;
-    Q_EMIT changed();
-    co_await qCoro(this, &CagnotteReceiptState::finished);
-}
-
-bool CagnotteReceiptState::current() const
-{
-    return request_.session.heldBy(auth_) && accounts_ && accounts_->generation() == request_.revision
-        && accounts_->sourceAccountId() == request_.sourceAccountId;
-}
-
-QString CagnotteReceiptState::title() const
-{
-    return current() ? request_.title : MoneyReviewState::sessionChangedTitle;
 }
 
 QString CagnotteReceiptState::amountText() const
@@ -278,13 +221,4 @@ QVariant CagnotteReceiptState::receipt() const
     const std::optional<ConfirmedReceipt> made = ConfirmedReceipt::create(
         result.value(u"amount"), confirmed, OrderedJson(request_.currency), paidAt, references, request_.title);
     return made ? QVariant::fromValue(*made) : QVariant();
-}
-
-void CagnotteReceiptState::close()
-{
-    if (!open_)
-        return;
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT finished();
 }

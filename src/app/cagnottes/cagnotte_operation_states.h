@@ -27,12 +27,11 @@
 class AuthProvider;
 class MoneyAccountsProvider;
 
-class CagnotteContributionState : public QObject
+class CagnotteContributionState : public MoneyDialogState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(bool sessionCurrent READ sessionCurrent NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString potTitle READ potTitle NOTIFY changed)
@@ -60,13 +59,11 @@ public:
     };
 
     explicit CagnotteContributionState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
 
     // The fields {amount, source_account_id, accept_terms, terms_version},
     // or none when cancelled.
     QCoro::Task<std::optional<OrderedJson>> ask(Request request);
 
-    bool isOpen() const { return open_; }
     bool sessionCurrent() const;
     QString title() const;
     QString potTitle() const;
@@ -89,17 +86,10 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void cancel();
 
-Q_SIGNALS:
-    void changed();
-    void finished();
-
 private:
     void close(std::optional<OrderedJson> result);
 
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection listener_;
     Request request_;
-    bool open_ = false;
     std::optional<OrderedJson> result_;
     QString amount_;
     QString amountError_;
@@ -107,14 +97,11 @@ private:
     bool termsAccepted_ = false;
 };
 
-class CagnotteReceiptState : public QObject
+class CagnotteReceiptState : public MoneyResultState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
-    Q_PROPERTY(bool current READ current NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
     // The lines under the amount, in order.
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
@@ -122,44 +109,12 @@ class CagnotteReceiptState : public QObject
     Q_PROPERTY(QVariant receipt READ receipt NOTIFY changed)
 
 public:
-    static inline const QString keptText = QStringLiteral("Le résultat reste conservé pour le compte d’origine.");
     static inline const QString partialText =
         QStringLiteral("Versement partiel : les participations protégées restent réservées, sans débit.");
 
-    struct Request {
-        MoneyDialogSession session;
-        QString sourceAccountId;
-        qint64 revision = 0;
-        QString title;
-        OrderedJson result;
-        QString currency;
-    };
-
     explicit CagnotteReceiptState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
-    void setAccounts(MoneyAccountsProvider *accounts);
 
-    // Completes once the dialog is closed.
-    QCoro::Task<void> show(Request request);
-
-    bool isOpen() const { return open_; }
-    bool current() const;
-    QString title() const;
     QString amountText() const;
     QStringList lines() const;
     QVariant receipt() const;
-
-    Q_INVOKABLE void close();
-
-Q_SIGNALS:
-    void changed();
-    void finished();
-
-private:
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection authListener_;
-    QPointer<MoneyAccountsProvider> accounts_;
-    QMetaObject::Connection accountsListener_;
-    Request request_;
-    bool open_ = false;
 };

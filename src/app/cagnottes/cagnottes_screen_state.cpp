@@ -121,6 +121,7 @@ void CagnottesScreenState::load()
 QCoro::Task<> CagnottesScreenState::doLoad(qint64 generation, QString actor)
 {
     QPointer<CagnottesScreenState> self(this);
+    std::exception_ptr failure;
     try {
         QCoro::Task<QList<OrderedJson>> own = service_->campaigns(actor, 0, false);
         QCoro::Task<QList<OrderedJson>> joined = service_->campaigns(actor, 0, true);
@@ -136,11 +137,10 @@ QCoro::Task<> CagnottesScreenState::doLoad(qint64 generation, QString actor)
         participations_ = std::move(theirs);
         Q_EMIT changed();
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 void CagnottesScreenState::loadMore(bool participations)

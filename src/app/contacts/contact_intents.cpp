@@ -3,6 +3,7 @@
 #include "auth/auth_provider.h"
 
 #include <QRegularExpression>
+#include <QVariant>
 
 namespace {
 
@@ -56,4 +57,16 @@ ContactEscrowIntent::ContactEscrowIntent(QString actor, qint64 generation, QStri
 bool ContactEscrowIntent::matches(const AuthProvider *auth) const
 {
     return contactSessionMatches(auth, actor_, generation_);
+}
+
+QString contactPaymentAccount(const QVariant &contact, bool signedIn, const AuthProvider *auth)
+{
+    if (contact.metaType() != QMetaType::fromType<ContactPaymentIntent>() || !signedIn)
+        return QString();
+    const ContactPaymentIntent intent = contact.value<ContactPaymentIntent>();
+    if (!intent.matches(auth))
+        return QString();
+    static const QRegularExpression fifteen(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
+    const QString reference = intent.contactAccountNumber().value_or(intent.reference());
+    return fifteen.match(reference).hasMatch() ? reference : QString();
 }

@@ -12,6 +12,7 @@
 #include <optional>
 
 class AuthProvider;
+class QVariant;
 
 // The contact session: the signed-in user and the HTTP client's session
 // generation.
@@ -68,6 +69,11 @@ private:
     std::optional<QString> displayName_;
     std::optional<QString> contactAccountNumber_;
 };
+
+// The 15-digit account a payment intent names (its account number, else
+// its reference) while someone acts (`signedIn`) and the intent matches
+// `auth`'s session; else empty.
+QString contactPaymentAccount(const QVariant &contact, bool signedIn, const AuthProvider *auth);
 
 class ContactEscrowIntent
 {

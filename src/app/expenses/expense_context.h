@@ -1,23 +1,8 @@
 #pragma once
 
-// What the shared-expense pages read and drive: the session, the money
-// accounts, the financial-intent holder, the wallet holder (balances) and
-// the one HTTP client. Pages created from QML take the application's.
+// What the shared-expense pages read and drive (the money-step context of
+// the individuals' pages).
 
-#include <QPointer>
+#include "groupfinance/money_step_context.h"
 
-class AuthProvider;
-class FinancialIntentProvider;
-class HttpClient;
-class MoneyAccountsProvider;
-class WalletProvider;
-
-struct ExpenseContext {
-    QPointer<AuthProvider> auth;
-    QPointer<MoneyAccountsProvider> accounts;
-    QPointer<FinancialIntentProvider> intents;
-    QPointer<WalletProvider> wallet;
-    HttpClient *client = nullptr;
-
-    static ExpenseContext fromApp();
-};
+using ExpenseContext = MoneyStepContext;

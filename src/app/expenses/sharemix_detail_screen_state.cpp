@@ -257,6 +257,7 @@ void ShareMixDetailScreenState::load()
 QCoro::Task<> ShareMixDetailScreenState::doLoad(qint64 generation, QString actor, QString id)
 {
     QPointer<ShareMixDetailScreenState> self(this);
+    std::exception_ptr failure;
     try {
         QCoro::Task<OrderedJson> reading = service_->detail(actor, id);
         OrderedJson detail = co_await std::move(reading);
@@ -275,11 +276,10 @@ QCoro::Task<> ShareMixDetailScreenState::doLoad(qint64 generation, QString actor
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 void ShareMixDetailScreenState::loadMore()

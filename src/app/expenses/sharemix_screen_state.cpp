@@ -79,6 +79,7 @@ void ShareMixScreenState::load()
 QCoro::Task<> ShareMixScreenState::doLoad(qint64 generation, QString actor)
 {
     QPointer<ShareMixScreenState> self(this);
+    std::exception_ptr failure;
     try {
         QCoro::Task<OrderedJson> own = service_->mine(actor, true, 0);
         QCoro::Task<OrderedJson> shared = service_->mine(actor, false, 0);
@@ -96,11 +97,10 @@ QCoro::Task<> ShareMixScreenState::doLoad(qint64 generation, QString actor)
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 void ShareMixScreenState::loadMore(int index)

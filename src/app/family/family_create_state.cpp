@@ -2,7 +2,6 @@
 
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
-#include "auth/pin_dialog.h"
 #include "family/family_flow.h"
 #include "family/family_texts.h"
 #include "groupfinance/group_finance_guard.h"
@@ -13,10 +12,7 @@ FamilyCreateState::FamilyCreateState(const FamilyFlow *flow, GroupFinanceGuard *
     , flow_(flow)
     , guard_(guard)
 {
-    QPointer<QObject> where(parent);
-    pinAsk_ = [where](QString title, QString subtitle) {
-        return askTransactionPin(where, std::move(title), std::move(subtitle), std::function<bool()>());
-    };
+    pinAsk_ = stepPinDialog(parent);
     const FamilyContext &context = flow_->context();
     if (context.auth)
         connect(context.auth, &AuthProvider::changed, this, &FamilyCreateState::changed);
@@ -66,46 +62,22 @@ QString FamilyCreateState::rulesText() const
 
 QList<OrderedJson> FamilyCreateState::personalAccounts() const
 {
-    const FamilyContext &context = flow_->context();
-    if (!context.accounts || actorId_.isEmpty())
-        return {};
-    return personalSavingsAccounts(context.accounts->accounts(), actorId_);
+    return personalSavingsAccounts(flow_->context().accounts, actorId_);
 }
 
 std::optional<QString> FamilyCreateState::chosenSource() const
 {
-    if (source_)
-        return source_;
-    const QList<OrderedJson> accounts = personalAccounts();
-    for (const OrderedJson &account : accounts) {
-        if (active_ && account.value(u"account_id").scalarText() == *active_)
-            return active_;
-    }
-    if (!accounts.isEmpty())
-        return accounts.first().value(u"account_id").scalarText();
-    return std::nullopt;
+    return chosenPersonalAccount(personalAccounts(), source_, active_);
 }
 
 QVariantList FamilyCreateState::sources() const
 {
-    QVariantList rows;
-    for (const OrderedJson &account : personalAccounts()) {
-        rows.append(QVariantMap{{QStringLiteral("accountId"), account.value(u"account_id").scalarText()},
-                                {QStringLiteral("label"), account.value(u"label").scalarText() + QStringLiteral(" · ")
-                                                              + account.value(u"zorvane_account_number").scalarText()}});
-    }
-    return rows;
+    return personalAccountRows(personalAccounts());
 }
 
 int FamilyCreateState::sourceIndex() const
 {
-    const std::optional<QString> chosen = chosenSource();
-    const QList<OrderedJson> accounts = personalAccounts();
-    for (int i = 0; chosen && i < accounts.size(); ++i) {
-        if (accounts.at(i).value(u"account_id").scalarText() == *chosen)
-            return i;
-    }
-    return -1;
+    return personalAccountIndex(personalAccounts(), chosenSource());
 }
 
 QString FamilyCreateState::sourceAccountId() const
@@ -197,15 +169,8 @@ QCoro::Task<> FamilyCreateState::doSubmit()
         const bool confirmed = co_await std::move(confirming);
         if (!confirmed || !still())
             co_return;
-        const AuthProvider *auth = flow_->context().auth;
-        if (!auth || auth->transactionPinStatus() != TransactionPinStatus::present) {
-            if (guard_)
-                guard_->showNotice(GroupFinanceGuard::pinMissingText);
-            co_return;
-        }
-        const PinAsk ask = pinAsk_;
         QCoro::Task<std::optional<QString>> pinning =
-            ask(QStringLiteral("Créer mon foyer"), QStringLiteral("Confirmez avec votre PIN de transaction."));
+            askStepPin(pinAsk_, flow_->context().auth, guard_, QStringLiteral("Créer mon foyer"), still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin || !still())
             co_return;

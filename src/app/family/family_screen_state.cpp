@@ -9,7 +9,6 @@
 #include "groupfinance/group_finance_guard.h"
 #include "transfers/account_identity_text.h"
 
-#include <QRegularExpression>
 
 namespace {
 
@@ -20,14 +19,7 @@ const QStringView idKeys[] = {u"family_id", u"membership_id", u"operation_id"};
 
 QString familyContactReference(const QVariant &contact, const GroupFinanceGuard *guard)
 {
-    if (contact.metaType() != QMetaType::fromType<ContactPaymentIntent>() || !guard->signedIn())
-        return QString();
-    const ContactPaymentIntent intent = contact.value<ContactPaymentIntent>();
-    if (!intent.matches(guard->auth()))
-        return QString();
-    static const QRegularExpression fifteen(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
-    const QString reference = intent.contactAccountNumber().value_or(intent.reference());
-    return fifteen.match(reference).hasMatch() ? reference : QString();
+    return contactPaymentAccount(contact, guard->signedIn(), guard->auth());
 }
 
 FamilyScreenState::FamilyScreenState(QObject *parent)
@@ -44,7 +36,11 @@ FamilyScreenState::FamilyScreenState(FamilyContext context, QObject *parent)
     receipt_ = new FamilyReceiptState(context_, this);
     flow_ = std::make_unique<FamilyFlow>(context_, review_, receipt_);
     creation_ = new FamilyCreateState(flow_.get(), guard_, this);
+    tabs_ = new GroupFinanceTabs(guard_, {itemKeys[0], itemKeys[1], itemKeys[2]}, {idKeys[0], idKeys[1], idKeys[2]},
+                                 {&FamilyService::maps, &FamilyService::hasMore, &FamilyService::merge},
+                                 [this](int tab, QString actor, int offset) { return fetch(tab, actor, offset); }, this);
     connect(guard_, &GroupFinanceGuard::changed, this, &FamilyScreenState::changed);
+    connect(tabs_, &GroupFinanceTabs::changed, this, &FamilyScreenState::changed);
     connect(creation_, &FamilyCreateState::created, this, [this](const QString &familyId, qint64 generation) {
         if (guard_->current(generation) && !familyId.isEmpty())
             Q_EMIT openRequested(familyId);
@@ -74,7 +70,7 @@ QVariantList FamilyScreenState::households() const
 {
     const bool forContact = !contactReference().isEmpty();
     QVariantList cards;
-    for (const OrderedJson &family : lists_[Households]) {
+    for (const OrderedJson &family : tabs_->items(Households)) {
         if (!forContact || FamilyTexts::isTrue(family, u"is_owner"))
             cards.append(FamilyTexts::familyCard(family));
     }
@@ -84,7 +80,7 @@ QVariantList FamilyScreenState::households() const
 QVariantList FamilyScreenState::invitations() const
 {
     QVariantList cards;
-    for (const OrderedJson &item : lists_[Invitations]) {
+    for (const OrderedJson &item : tabs_->items(Invitations)) {
         using FamilyTexts::text;
         QVariantMap card;
         card.insert(QStringLiteral("title"), text(item, u"name"));
@@ -100,14 +96,9 @@ QVariantList FamilyScreenState::invitations() const
 QVariantList FamilyScreenState::receipts() const
 {
     QVariantList cards;
-    for (const OrderedJson &item : lists_[Receipts])
+    for (const OrderedJson &item : tabs_->items(Receipts))
         cards.append(FamilyTexts::receiptCard(item));
     return cards;
-}
-
-QVariantList FamilyScreenState::hasMoreFlags() const
-{
-    return {more_[0], more_[1], more_[2]};
 }
 
 bool FamilyScreenState::canCreate() const
@@ -127,9 +118,7 @@ qint64 FamilyScreenState::generation() const
 
 void FamilyScreenState::clearPrivate()
 {
-    for (QList<OrderedJson> &list : lists_)
-        list.clear();
-    more_ = {false, false, false};
+    tabs_->clear();
     Q_EMIT changed();
 }
 
@@ -147,75 +136,20 @@ QCoro::Task<OrderedJson> FamilyScreenState::fetch(int tab, QString actor, int of
 
 void FamilyScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service_) {
-        guard_->setLoading(false);
+    if (!tabs_->load(service_ != nullptr))
         clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText());
-}
-
-QCoro::Task<> FamilyScreenState::doLoad(qint64 generation, QString actor)
-{
-    QPointer<FamilyScreenState> self(this);
-    try {
-        QCoro::Task<OrderedJson> families = fetch(Households, actor, 0);
-        QCoro::Task<OrderedJson> invited = fetch(Invitations, actor, 0);
-        QCoro::Task<OrderedJson> paid = fetch(Receipts, actor, 0);
-        const OrderedJson first = co_await std::move(families);
-        const OrderedJson second = co_await std::move(invited);
-        const OrderedJson third = co_await std::move(paid);
-        if (self && guard_->current(generation)) {
-            const OrderedJson *pages[] = {&first, &second, &third};
-            std::array<QList<OrderedJson>, 3> read;
-            for (int tab = 0; tab < 3; ++tab)
-                read[tab] = FamilyService::maps(*pages[tab], itemKeys[tab]);
-            for (int tab = 0; tab < 3; ++tab) {
-                lists_[tab] = read[tab];
-                more_[tab] = FamilyService::hasMore(*pages[tab]);
-            }
-            Q_EMIT changed();
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
 }
 
 void FamilyScreenState::loadMore(int tab)
 {
-    if (tab < 0 || tab > 2 || !guard_->signedIn() || loadingMore_ || !service_)
-        return;
-    loadingMore_ = true;
-    Q_EMIT changed();
-    doLoadMore(guard_->generation(), guard_->actorIdText(), tab, int(lists_[tab].size()));
-}
-
-QCoro::Task<> FamilyScreenState::doLoadMore(qint64 generation, QString actor, int tab, int offset)
-{
-    return guard_->loadMore<OrderedJson>(
-        generation, [this, actor, tab, offset] { return fetch(tab, actor, offset); },
-        [this, tab](const OrderedJson &page) {
-            const QList<OrderedJson> items = FamilyService::maps(page, itemKeys[tab]);
-            FamilyService::merge(lists_[tab], items, idKeys[tab]);
-            more_[tab] = FamilyService::hasMore(page);
-        },
-        [this] {
-            loadingMore_ = false;
-            Q_EMIT changed();
-        });
+    tabs_->loadMore(tab, service_ != nullptr);
 }
 
 void FamilyScreenState::answer(int index, bool accept)
 {
-    if (index < 0 || index >= lists_[Invitations].size() || !canAnswer())
+    if (index < 0 || index >= tabs_->items(Invitations).size() || !canAnswer())
         return;
-    const OrderedJson item = lists_[Invitations].at(index);
+    const OrderedJson item = tabs_->items(Invitations).at(index);
     if (accept && FamilyTexts::isTrue(item, u"consent_required"))
         return;
     invitation(item, accept);

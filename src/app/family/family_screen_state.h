@@ -9,6 +9,7 @@
 
 #include "family/family_flow.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/group_finance_tabs.h"
 
 #include "client/json/ordered_json.h"
 
@@ -68,13 +69,13 @@ public:
     // session, else empty.
     QString contactReference() const;
 
-    const QList<OrderedJson> &items(int tab) const { return lists_.at(tab); }
+    const QList<OrderedJson> &items(int tab) const { return tabs_->items(tab); }
     QVariantList households() const;
     QVariantList invitations() const;
     QVariantList receipts() const;
-    QVariantList hasMoreFlags() const;
-    bool hasMore(int tab) const { return more_.at(tab); }
-    bool loadingMore() const { return loadingMore_; }
+    QVariantList hasMoreFlags() const { return tabs_->hasMoreFlags(); }
+    bool hasMore(int tab) const { return tabs_->hasMore(tab); }
+    bool loadingMore() const { return tabs_->loadingMore(); }
     bool canCreate() const;
     bool canAnswer() const;
     qint64 generation() const;
@@ -96,8 +97,6 @@ Q_SIGNALS:
 private:
     void clearPrivate();
     QCoro::Task<OrderedJson> fetch(int tab, QString actor, int offset);
-    QCoro::Task<> doLoad(qint64 generation, QString actor);
-    QCoro::Task<> doLoadMore(qint64 generation, QString actor, int tab, int offset);
 
     FamilyContext context_;
     GroupFinanceGuard *guard_ = nullptr;
@@ -107,7 +106,5 @@ private:
     std::unique_ptr<FamilyFlow> flow_;
     std::unique_ptr<FamilyService> service_;
     QVariant contact_;
-    std::array<QList<OrderedJson>, 3> lists_;
-    std::array<bool, 3> more_{false, false, false};
-    bool loadingMore_ = false;
+    GroupFinanceTabs *tabs_ = nullptr;
 };

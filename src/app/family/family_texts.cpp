@@ -42,27 +42,6 @@ QString category(const OrderedJson &word)
     return labels.value(key, key);
 }
 
-QString date(const OrderedJson &value)
-{
-    return ticketDate(value);
-}
-
-QString money(const OrderedJson &value, const QString &currency)
-{
-    return financialMoneyText(value.scalarText(), currency);
-}
-
-QString text(const OrderedJson &object, QStringView key)
-{
-    return object.value(key).scalarText();
-}
-
-bool isTrue(const OrderedJson &object, QStringView key)
-{
-    const OrderedJson *value = object.find(key);
-    return value && value->isBool() && value->toBool();
-}
-
 std::optional<QString> amount(QStringView text, bool allowZero)
 {
     const std::optional<QString> normal = normalizeMoneyInput(text, allowZero);

@@ -5,6 +5,7 @@
 // list and the confirmed receipt of a payment.
 
 #include "client/json/ordered_json.h"
+#include "groupfinance/money_step_texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,13 +32,11 @@ inline const QStringList categoryKeys{QStringLiteral("groceries"), QStringLitera
 QString status(const OrderedJson &word);
 // The label of a budget or request category; another word as it comes.
 QString category(const OrderedJson &word);
-// "dd/MM/yyyy HH:mm" in Kinshasa time ("—" when it does not parse).
-QString date(const OrderedJson &value);
-// The value as an exact money text in `currency`.
-QString money(const OrderedJson &value, const QString &currency);
-// A value as text (empty for null, lists and maps).
-QString text(const OrderedJson &object, QStringView key);
-bool isTrue(const OrderedJson &object, QStringView key);
+// Dates, money, texts and flags as every money-step page reads them.
+using MoneyStepTexts::date;
+using MoneyStepTexts::isTrue;
+using MoneyStepTexts::money;
+using MoneyStepTexts::text;
 // An exact family amount: at most 14 integer digits and two decimals (a
 // third or fourth decimal must be zero), "12.50"; zero only with
 // `allowZero`.

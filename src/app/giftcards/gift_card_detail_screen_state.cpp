@@ -199,6 +199,7 @@ void GiftCardDetailScreenState::load()
 QCoro::Task<> GiftCardDetailScreenState::doLoad(qint64 generation, QString actor, QString giftId)
 {
     QPointer<GiftCardDetailScreenState> self(this);
+    std::exception_ptr failure;
     try {
         QCoro::Task<OrderedJson> reading = service_->detail(actor, giftId);
         const OrderedJson gift = co_await std::move(reading);
@@ -223,11 +224,10 @@ QCoro::Task<> GiftCardDetailScreenState::doLoad(qint64 generation, QString actor
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 void GiftCardDetailScreenState::loadMore()

@@ -11,7 +11,6 @@
 #include "giftcards/gift_texts.h"
 #include "transfers/qr_code_forms.h"
 
-#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -41,7 +40,11 @@ GiftCardsScreenState::GiftCardsScreenState(GiftContext context, QObject *parent)
     merchantRequest_ = new GiftMerchantRequestState(flow_.get(), service_.get(), this);
     requestStatus_ = new GiftRequestStatusState(flow_.get(), this);
     products_ = new GiftProductsState(flow_.get(), service_.get(), this);
+    tabs_ = new GroupFinanceTabs(guard_, {itemKeys[0], itemKeys[1], itemKeys[2]}, {idKeys[0], idKeys[1], idKeys[2]},
+                                 {&GiftCardService::rows, &GiftCardService::hasMore, &GiftCardService::merge},
+                                 [this](int tab, QString actor, int offset) { return fetch(tab, actor, offset); }, this);
     connect(guard_, &GroupFinanceGuard::changed, this, &GiftCardsScreenState::changed);
+    connect(tabs_, &GroupFinanceTabs::changed, this, &GiftCardsScreenState::changed);
     connect(purchase_, &GiftPurchaseState::purchased, this, [this](const QString &giftId, qint64 generation) {
         if (guard_->current(generation) && !giftId.isEmpty())
             Q_EMIT openRequested(giftId);
@@ -78,20 +81,13 @@ void GiftCardsScreenState::setContact(const QVariant &contact)
 
 QString GiftCardsScreenState::contactReference() const
 {
-    if (contact_.metaType() != QMetaType::fromType<ContactPaymentIntent>() || !guard_->signedIn())
-        return QString();
-    const ContactPaymentIntent intent = contact_.value<ContactPaymentIntent>();
-    if (!intent.matches(guard_->auth()))
-        return QString();
-    static const QRegularExpression fifteen(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
-    const QString reference = intent.contactAccountNumber().value_or(intent.reference());
-    return fifteen.match(reference).hasMatch() ? reference : QString();
+    return contactPaymentAccount(contact_, guard_->signedIn(), guard_->auth());
 }
 
 QVariantList GiftCardsScreenState::received() const
 {
     QVariantList cards;
-    for (const OrderedJson &gift : lists_[Received])
+    for (const OrderedJson &gift : tabs_->items(Received))
         cards.append(GiftTexts::tile(gift));
     return cards;
 }
@@ -99,7 +95,7 @@ QVariantList GiftCardsScreenState::received() const
 QVariantList GiftCardsScreenState::offered() const
 {
     QVariantList cards;
-    for (const OrderedJson &gift : lists_[Offered])
+    for (const OrderedJson &gift : tabs_->items(Offered))
         cards.append(GiftTexts::tile(gift));
     return cards;
 }
@@ -108,7 +104,7 @@ QVariantList GiftCardsScreenState::requestCards() const
 {
     using GiftTexts::text;
     QVariantList cards;
-    for (const OrderedJson &request : lists_[Requests]) {
+    for (const OrderedJson &request : tabs_->items(Requests)) {
         const QString merchant = text(request, u"merchant_name");
         cards.append(QVariantMap{
             {QStringLiteral("title"), merchant.isEmpty() ? QStringLiteral("Paiement chez le partenaire") : merchant},
@@ -118,16 +114,9 @@ QVariantList GiftCardsScreenState::requestCards() const
     return cards;
 }
 
-QVariantList GiftCardsScreenState::hasMoreFlags() const
-{
-    return {more_[0], more_[1], more_[2]};
-}
-
 void GiftCardsScreenState::clearPrivate()
 {
-    for (QList<OrderedJson> &list : lists_)
-        list.clear();
-    more_ = {false, false, false};
+    tabs_->clear();
     Q_EMIT changed();
 }
 
@@ -145,67 +134,13 @@ QCoro::Task<OrderedJson> GiftCardsScreenState::fetch(int tab, QString actor, int
 
 void GiftCardsScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service_) {
-        guard_->setLoading(false);
+    if (!tabs_->load(service_ != nullptr))
         clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText());
-}
-
-QCoro::Task<> GiftCardsScreenState::doLoad(qint64 generation, QString actor)
-{
-    QPointer<GiftCardsScreenState> self(this);
-    try {
-        QCoro::Task<OrderedJson> receivedPage = fetch(Received, actor, 0);
-        QCoro::Task<OrderedJson> offeredPage = fetch(Offered, actor, 0);
-        QCoro::Task<OrderedJson> requestsPage = fetch(Requests, actor, 0);
-        const OrderedJson first = co_await std::move(receivedPage);
-        const OrderedJson second = co_await std::move(offeredPage);
-        const OrderedJson third = co_await std::move(requestsPage);
-        if (self && guard_->current(generation)) {
-            const OrderedJson *pages[] = {&first, &second, &third};
-            std::array<QList<OrderedJson>, 3> read;
-            for (int tab = 0; tab < 3; ++tab)
-                read[tab] = GiftCardService::rows(*pages[tab], itemKeys[tab]);
-            for (int tab = 0; tab < 3; ++tab) {
-                lists_[tab] = read[tab];
-                more_[tab] = GiftCardService::hasMore(*pages[tab]);
-            }
-            Q_EMIT changed();
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
 }
 
 void GiftCardsScreenState::loadMore(int tab)
 {
-    if (tab < 0 || tab > 2 || !guard_->signedIn() || loadingMore_ || !service_)
-        return;
-    loadingMore_ = true;
-    Q_EMIT changed();
-    doLoadMore(guard_->generation(), guard_->actorIdText(), tab, int(lists_[tab].size()));
-}
-
-QCoro::Task<> GiftCardsScreenState::doLoadMore(qint64 generation, QString actor, int tab, int offset)
-{
-    return guard_->loadMore<OrderedJson>(
-        generation, [this, actor, tab, offset] { return fetch(tab, actor, offset); },
-        [this, tab](const OrderedJson &page) {
-            GiftCardService::merge(lists_[tab], GiftCardService::rows(page, itemKeys[tab]), idKeys[tab]);
-            more_[tab] = GiftCardService::hasMore(page);
-        },
-        [this] {
-            loadingMore_ = false;
-            Q_EMIT changed();
-        });
+    tabs_->loadMore(tab, service_ != nullptr);
 }
 
 void GiftCardsScreenState::create(bool productMode)
@@ -268,9 +203,9 @@ QCoro::Task<> GiftCardsScreenState::doScan(QString kind, QString value)
 
 void GiftCardsScreenState::merchantStatus(int index)
 {
-    if (index < 0 || index >= lists_[Requests].size() || !guard_->signedIn())
+    if (index < 0 || index >= tabs_->items(Requests).size() || !guard_->signedIn())
         return;
-    requestStatus_->start(guard_->actorIdText(), guard_->userType(), lists_[Requests].at(index));
+    requestStatus_->start(guard_->actorIdText(), guard_->userType(), tabs_->items(Requests).at(index));
 }
 
 void GiftCardsScreenState::manageProducts()

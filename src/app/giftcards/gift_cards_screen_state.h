@@ -14,6 +14,7 @@
 #include "giftcards/gift_products_state.h"
 #include "giftcards/gift_purchase_state.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/group_finance_tabs.h"
 
 #include "client/json/ordered_json.h"
 
@@ -74,13 +75,13 @@ public:
     // session, else empty.
     QString contactReference() const;
 
-    const QList<OrderedJson> &items(int tab) const { return lists_.at(tab); }
+    const QList<OrderedJson> &items(int tab) const { return tabs_->items(tab); }
     QVariantList received() const;
     QVariantList offered() const;
     QVariantList requestCards() const;
-    QVariantList hasMoreFlags() const;
-    bool hasMore(int tab) const { return more_.at(tab); }
-    bool loadingMore() const { return loadingMore_; }
+    QVariantList hasMoreFlags() const { return tabs_->hasMoreFlags(); }
+    bool hasMore(int tab) const { return tabs_->hasMore(tab); }
+    bool loadingMore() const { return tabs_->loadingMore(); }
     bool canAct() const { return guard_->signedIn() && !guard_->busy(); }
 
     Q_INVOKABLE void load();
@@ -104,8 +105,6 @@ Q_SIGNALS:
 private:
     void clearPrivate();
     QCoro::Task<OrderedJson> fetch(int tab, QString actor, int offset);
-    QCoro::Task<> doLoad(qint64 generation, QString actor);
-    QCoro::Task<> doLoadMore(qint64 generation, QString actor, int tab, int offset);
 
     GiftContext context_;
     GroupFinanceGuard *guard_ = nullptr;
@@ -120,9 +119,7 @@ private:
     GiftProductsState *products_ = nullptr;
     QVariant contact_;
     bool prefillHandled_ = false;
-    std::array<QList<OrderedJson>, 3> lists_;
-    std::array<bool, 3> more_{false, false, false};
-    bool loadingMore_ = false;
+    GroupFinanceTabs *tabs_ = nullptr;
     std::optional<GiftSession> scanSession_;
     qint64 scanGeneration_ = 0;
 };

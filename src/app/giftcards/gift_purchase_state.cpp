@@ -255,46 +255,22 @@ QString GiftPurchaseState::beneficiaryText() const
 
 QList<OrderedJson> GiftPurchaseState::personalAccounts() const
 {
-    const GiftContext &context = flow_->context();
-    if (!context.accounts || actorId_.isEmpty())
-        return {};
-    return personalSavingsAccounts(context.accounts->accounts(), actorId_);
+    return personalSavingsAccounts(flow_->context().accounts, actorId_);
 }
 
 std::optional<QString> GiftPurchaseState::chosenSource() const
 {
-    if (source_)
-        return source_;
-    const QList<OrderedJson> accounts = personalAccounts();
-    for (const OrderedJson &account : accounts) {
-        if (active_ && account.value(u"account_id").scalarText() == *active_)
-            return active_;
-    }
-    if (!accounts.isEmpty())
-        return accounts.first().value(u"account_id").scalarText();
-    return std::nullopt;
+    return chosenPersonalAccount(personalAccounts(), source_, active_);
 }
 
 QVariantList GiftPurchaseState::sources() const
 {
-    QVariantList rows;
-    for (const OrderedJson &account : personalAccounts()) {
-        rows.append(QVariantMap{{QStringLiteral("accountId"), account.value(u"account_id").scalarText()},
-                                {QStringLiteral("label"), account.value(u"label").scalarText() + QStringLiteral(" · ")
-                                                              + account.value(u"zorvane_account_number").scalarText()}});
-    }
-    return rows;
+    return personalAccountRows(personalAccounts());
 }
 
 int GiftPurchaseState::sourceIndex() const
 {
-    const std::optional<QString> chosen = chosenSource();
-    const QList<OrderedJson> accounts = personalAccounts();
-    for (int i = 0; chosen && i < accounts.size(); ++i) {
-        if (accounts.at(i).value(u"account_id").scalarText() == *chosen)
-            return i;
-    }
-    return -1;
+    return personalAccountIndex(personalAccounts(), chosenSource());
 }
 
 void GiftPurchaseState::chooseSource(int index)

@@ -41,27 +41,6 @@ QString movementTitle(const OrderedJson &kind)
     return QStringLiteral("Opération enregistrée");
 }
 
-QString date(const OrderedJson &value)
-{
-    return ticketDate(value);
-}
-
-QString money(const OrderedJson &value, const QString &currency)
-{
-    return financialMoneyText(value.scalarText(), currency);
-}
-
-QString text(const OrderedJson &object, QStringView key)
-{
-    return object.value(key).scalarText();
-}
-
-bool isTrue(const OrderedJson &object, QStringView key)
-{
-    const OrderedJson *value = object.find(key);
-    return value && value->isBool() && value->toBool();
-}
-
 std::optional<ConfirmedReceipt> confirmedReceipt(const OrderedJson &result, bool confirmed, const QString &title)
 {
     if (!confirmed || !ConfirmedReceipt::isValidReference(result.value(u"operation_id")))

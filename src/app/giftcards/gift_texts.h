@@ -5,6 +5,7 @@
 // the confirmed receipt of a gift operation.
 
 #include "client/json/ordered_json.h"
+#include "groupfinance/money_step_texts.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,13 +36,11 @@ inline const QString reopenText = QStringLiteral("Rouvrez les bons cadeaux depui
 QString status(const OrderedJson &word);
 // The title of a movement kind.
 QString movementTitle(const OrderedJson &kind);
-// "dd/MM/yyyy HH:mm" in Kinshasa time ("—" when it does not read).
-QString date(const OrderedJson &value);
-// The exact amount in `currency`.
-QString money(const OrderedJson &value, const QString &currency);
-// A value as text (empty for null, lists and maps).
-QString text(const OrderedJson &object, QStringView key);
-bool isTrue(const OrderedJson &object, QStringView key);
+// Dates, money, texts and flags as every money-step page reads them.
+using MoneyStepTexts::date;
+using MoneyStepTexts::isTrue;
+using MoneyStepTexts::money;
+using MoneyStepTexts::text;
 // The receipt of a gift result, or none when not confirmed or without a
 // valid reference.
 std::optional<ConfirmedReceipt> confirmedReceipt(const OrderedJson &result, bool confirmed, const QString &title);

@@ -88,6 +88,28 @@ bool GroupFinanceGuard::contextCurrent(qint64 generation, const MoneyAccountsHol
         && accounts->sourceAccountId() == sourceAccountId;
 }
 
+std::optional<GroupFinanceGuard::MoneyContext> GroupFinanceGuard::captureMoney(const MoneyAccountsHolder *accounts) const
+{
+    if (!accounts || !signedIn())
+        return std::nullopt;
+    const std::optional<QString> source = accounts->sourceAccountId();
+    if (!source || source->isEmpty())
+        return std::nullopt;
+    MoneyContext context;
+    context.generation = generation_;
+    context.revision = accounts->generation();
+    context.sourceAccountId = *source;
+    context.actorId = actorIdText();
+    context.userType = userType_;
+    return context;
+}
+
+bool GroupFinanceGuard::moneyCurrent(const MoneyContext &context, const MoneyAccountsHolder *accounts) const
+{
+    return contextCurrent(context.generation, accounts, context.revision, context.sourceAccountId)
+        && actorIdText() == context.actorId;
+}
+
 QCoro::Task<std::optional<QString>> GroupFinanceGuard::pin(QString title, qint64 generation)
 {
     if (!actorId_ || !current(generation))
@@ -102,6 +124,47 @@ QCoro::Task<std::optional<QString>> GroupFinanceGuard::pin(QString title, qint64
     if (!self || !self->current(generation) || !typed)
         co_return std::nullopt;
     co_return typed;
+}
+
+QCoro::Task<std::optional<QString>> GroupFinanceGuard::pinAfter(bool confirmed, QString title, qint64 generation,
+                                                                std::function<bool()> still)
+{
+    if (!confirmed || !still())
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> pinning = pin(title, generation);
+    std::optional<QString> typed = co_await std::move(pinning);
+    if (!typed || !still())
+        co_return std::nullopt;
+    co_return typed;
+}
+
+QCoro::Task<> GroupFinanceGuard::pinnedWrite(QString title, qint64 generation, std::function<bool()> still,
+                                             std::function<QCoro::Task<void>(QString pin)> send, QString doneText)
+{
+    QPointer<GroupFinanceGuard> self(this);
+    bool started = false;
+    try {
+        QCoro::Task<std::optional<QString>> pinning = pin(title, generation);
+        const std::optional<QString> typed = co_await std::move(pinning);
+        if (!self || !typed || !still())
+            co_return;
+        started = true;
+        setBusy(true);
+        setError(std::nullopt);
+        QCoro::Task<void> sending = send(*typed);
+        co_await std::move(sending);
+        if (self && current(generation)) {
+            showNotice(doneText);
+            setBusy(false);
+            if (load_)
+                load_();
+        }
+    } catch (...) {
+        if (self && current(generation))
+            fail(std::current_exception());
+    }
+    if (self && started && !disposed_)
+        setBusy(false);
 }
 
 void GroupFinanceGuard::setBusy(bool busy)
@@ -183,4 +246,13 @@ bool GroupFinanceGuard::definiteRefusal(std::exception_ptr failure)
     } catch (...) {
         return false;
     }
+}
+
+void GroupFinanceGuard::endLoad(qint64 generation, std::exception_ptr failure)
+{
+    if (!current(generation))
+        return;
+    if (failure)
+        fail(failure);
+    setLoading(false);
 }

@@ -78,12 +78,36 @@ public:
     // captured the accounts holder's revision and source account.
     bool contextCurrent(qint64 generation, const MoneyAccountsHolder *accounts, qint64 revision,
                         const QString &sourceAccountId) const;
+
+    // What a money operation of the page captured when it started.
+    struct MoneyContext {
+        qint64 generation = 0;
+        qint64 revision = 0;
+        QString sourceAccountId;
+        QString actorId;
+        std::optional<QString> userType;
+    };
+    // The context now; none without an actor or an active source account.
+    std::optional<MoneyContext> captureMoney(const MoneyAccountsHolder *accounts) const;
+    // contextCurrent for `context`, and the same actor.
+    bool moneyCurrent(const MoneyContext &context, const MoneyAccountsHolder *accounts) const;
     bool disposed() const { return disposed_; }
 
     // The typed PIN, or none: nobody may act, the generation is stale, the
     // transaction PIN is not set (with the notice), the dialog was dismissed
     // or the session moved while it was open.
     QCoro::Task<std::optional<QString>> pin(QString title, qint64 generation);
+
+    // After a review: the PIN of `title` when the user `confirmed` and
+    // `still` holds before and after the dialog; none otherwise.
+    QCoro::Task<std::optional<QString>> pinAfter(bool confirmed, QString title, qint64 generation,
+                                                 std::function<bool()> still);
+    // A write of the page under the PIN of `title`, outside the financial
+    // intents (asked while `still` holds): `send` runs with the typed PIN under the busy flag, then
+    // `doneText` is shown and the page reloaded while `generation` is
+    // current; a failure becomes the banner.
+    QCoro::Task<> pinnedWrite(QString title, qint64 generation, std::function<bool()> still,
+                              std::function<QCoro::Task<void>(QString pin)> send, QString doneText);
 
     bool busy() const { return busy_; }
     void setBusy(bool busy);
@@ -103,6 +127,9 @@ public:
     static bool definiteRefusal(std::exception_ptr failure);
     // setError(failureText(failure)).
     void fail(std::exception_ptr failure) { setError(failureText(failure)); }
+    // The end of a load of `generation`: while it is current, its failure
+    // (if any) becomes the banner and the loading flag falls.
+    void endLoad(qint64 generation, std::exception_ptr failure);
 
     bool hasFeedback() const { return error_.has_value(); }
     QString feedbackTitle() const { return bannerTitle; }

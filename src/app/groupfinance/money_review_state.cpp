@@ -1,6 +1,9 @@
 #include "groupfinance/money_review_state.h"
 
+#include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
+#include "wallet/financial_intent_provider.h"
+#include "wallet/wallet_provider.h"
 #include "receipts/confirmed_receipt.h"
 #include "shell/holder_interfaces.h"
 
@@ -28,25 +31,120 @@ QString debitedAccountLine(const MoneyAccountsHolder *accounts)
     return line;
 }
 
-// The review.
+// The dialogs.
 
-MoneyReviewState::MoneyReviewState(QObject *parent)
+MoneyDialogState::MoneyDialogState(QObject *parent)
     : QObject(parent)
 {
-    expiryTimer_.setSingleShot(true);
-    connect(&expiryTimer_, &QTimer::timeout, this, &MoneyReviewState::changed);
 }
 
-void MoneyReviewState::setAuth(AuthProvider *auth)
+void MoneyDialogState::setAuth(AuthProvider *auth)
 {
     if (auth == auth_)
         return;
-    if (listener_)
-        disconnect(listener_);
+    if (authListener_)
+        disconnect(authListener_);
     auth_ = auth;
     if (auth_)
-        listener_ = connect(auth_, &AuthProvider::changed, this, &MoneyReviewState::changed);
+        authListener_ = connect(auth_, &AuthProvider::changed, this, &MoneyDialogState::changed);
     Q_EMIT changed();
+}
+
+void MoneyDialogState::setAccounts(MoneyAccountsProvider *accounts)
+{
+    if (accounts == accounts_)
+        return;
+    if (accountsListener_)
+        disconnect(accountsListener_);
+    accounts_ = accounts;
+    if (accounts_)
+        accountsListener_ = accounts_->listen(this, [this] { Q_EMIT changed(); });
+    Q_EMIT changed();
+}
+
+// The result.
+
+MoneyResultState::MoneyResultState(QObject *parent)
+    : MoneyDialogState(parent)
+{
+}
+
+QCoro::Task<void> MoneyResultState::show(Request request)
+{
+    if (open_)
+        close();
+    request_ = std::move(request);
+    open_ = true;
+    Q_EMIT changed();
+    co_await qCoro(this, &MoneyResultState::finished);
+}
+
+MoneyResultState::Request MoneyResultState::requestFor(const GroupFinanceGuard::MoneyContext &context, QString title)
+{
+    Request request;
+    request.session.actorId = context.actorId;
+    request.session.userType = context.userType;
+    request.sourceAccountId = context.sourceAccountId;
+    request.revision = context.revision;
+    request.title = std::move(title);
+    return request;
+}
+
+QCoro::Task<bool> settleMoneyResult(QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
+                                    OrderedJson result, std::function<bool()> current)
+{
+    if (!current())
+        co_return false;
+    const QString key = result.value(u"_client_intent_key").toString();
+    if (!key.isEmpty() && intents) {
+        QCoro::Task<void> acknowledging = intents->acknowledge(key);
+        co_await std::move(acknowledging);
+    }
+    if (wallet && current()) {
+        QCoro::Task<void> balances = wallet->loadBalance(true);
+        Q_UNUSED(balances)
+    }
+    co_return current();
+}
+
+QCoro::Task<bool> MoneyResultState::present(Request request, OrderedJson result,
+                                            QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
+                                            std::function<bool()> current)
+{
+    QCoro::Task<void> showing = show(std::move(request));
+    co_await std::move(showing);
+    QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, result, current);
+    const bool settled = co_await std::move(settling);
+    co_return settled;
+}
+
+bool MoneyResultState::current() const
+{
+    return request_.session.heldBy(auth_) && accounts_ && accounts_->generation() == request_.revision
+        && accounts_->sourceAccountId() == request_.sourceAccountId;
+}
+
+QString MoneyResultState::title() const
+{
+    return current() ? request_.title : MoneyReviewState::sessionChangedTitle;
+}
+
+void MoneyResultState::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    Q_EMIT changed();
+    Q_EMIT finished();
+}
+
+// The review.
+
+MoneyReviewState::MoneyReviewState(QObject *parent)
+    : MoneyDialogState(parent)
+{
+    expiryTimer_.setSingleShot(true);
+    connect(&expiryTimer_, &QTimer::timeout, this, &MoneyReviewState::changed);
 }
 
 QCoro::Task<bool> MoneyReviewState::ask(Request request)

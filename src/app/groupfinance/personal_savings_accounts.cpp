@@ -1,6 +1,9 @@
 #include "groupfinance/personal_savings_accounts.h"
 
+#include "accounts/money_accounts_provider.h"
 #include "client/json/ordered_json.h"
+
+#include <QVariantMap>
 
 namespace {
 
@@ -37,4 +40,45 @@ QList<OrderedJson> personalSavingsAccounts(const QList<OrderedJson> &accounts, c
             kept.append(row);
     }
     return kept;
+}
+
+QList<OrderedJson> personalSavingsAccounts(const MoneyAccountsProvider *accounts, const QString &userId)
+{
+    if (!accounts || userId.isEmpty())
+        return {};
+    return personalSavingsAccounts(accounts->accounts(), userId);
+}
+
+std::optional<QString> chosenPersonalAccount(const QList<OrderedJson> &accounts, const std::optional<QString> &chosen,
+                                             const std::optional<QString> &active)
+{
+    if (chosen)
+        return chosen;
+    for (const OrderedJson &account : accounts) {
+        if (active && account.value(u"account_id").scalarText() == *active)
+            return active;
+    }
+    if (!accounts.isEmpty())
+        return accounts.first().value(u"account_id").scalarText();
+    return std::nullopt;
+}
+
+QVariantList personalAccountRows(const QList<OrderedJson> &accounts)
+{
+    QVariantList rows;
+    for (const OrderedJson &account : accounts) {
+        rows.append(QVariantMap{{QStringLiteral("accountId"), account.value(u"account_id").scalarText()},
+                                {QStringLiteral("label"), account.value(u"label").scalarText() + QStringLiteral(" · ")
+                                                              + account.value(u"zorvane_account_number").scalarText()}});
+    }
+    return rows;
+}
+
+int personalAccountIndex(const QList<OrderedJson> &accounts, const std::optional<QString> &accountId)
+{
+    for (int i = 0; accountId && i < accounts.size(); ++i) {
+        if (accounts.at(i).value(u"account_id").scalarText() == *accountId)
+            return i;
+    }
+    return -1;
 }

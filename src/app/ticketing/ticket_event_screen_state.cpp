@@ -62,18 +62,6 @@ QVariantList variants(const QList<OrderedJson> &items)
 
 } // namespace
 
-TicketingMoney TicketingMoney::fromApp()
-{
-    TicketingMoney money;
-    WalletApp *app = WalletApp::current();
-    if (!app)
-        return money;
-    money.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
-    money.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
-    money.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
-    return money;
-}
-
 TicketEventScreenState::TicketEventScreenState(QObject *parent)
     : TicketEventScreenState(TicketingApp::auth(), TicketingApp::client(), parent)
 {
@@ -187,6 +175,7 @@ QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
 {
     QPointer<TicketEventScreenState> self(this);
     const bool signedIn = !actor.isEmpty();
+    std::exception_ptr failure;
     try {
         std::optional<OrderedJson> answer;
         if (token_.isEmpty()) {
@@ -255,11 +244,10 @@ QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
             }
         }
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 QCoro::Task<OrderedJson> TicketEventScreenState::page(List list, QString actor, QString eventId, int offset) const
@@ -516,24 +504,12 @@ bool TicketEventScreenState::canAct() const
 
 std::optional<TicketEventScreenState::Context> TicketEventScreenState::capture() const
 {
-    if (!money_.accounts || !guard_->signedIn())
-        return std::nullopt;
-    const std::optional<QString> source = money_.accounts->sourceAccountId();
-    if (!source || source->isEmpty())
-        return std::nullopt;
-    Context context;
-    context.generation = guard_->generation();
-    context.revision = money_.accounts->generation();
-    context.sourceAccountId = *source;
-    context.actorId = guard_->actorIdText();
-    context.userType = guard_->userType();
-    return context;
+    return guard_->captureMoney(money_.accounts);
 }
 
 bool TicketEventScreenState::contextCurrent(const Context &context) const
 {
-    return guard_->contextCurrent(context.generation, money_.accounts, context.revision, context.sourceAccountId)
-        && guard_->actorIdText() == context.actorId && guard_->userType() == context.userType;
+    return guard_->moneyCurrent(context, money_.accounts) && guard_->userType() == context.userType;
 }
 
 std::optional<OrderedJson> TicketEventScreenState::ownOrder(const QString &orderId) const
@@ -674,12 +650,12 @@ QCoro::Task<> TicketEventScreenState::doRefund(QString orderId)
                              "peut être choisi.");
         QCoro::Task<bool> reviewing = confirm(*context, QStringLiteral("Rembourser ma commande ?"), text, std::nullopt);
         const bool confirmed = co_await std::move(reviewing);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Confirmer mon remboursement"), context->generation);
+            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("event_id"), eventId);
@@ -708,29 +684,16 @@ QCoro::Task<> TicketEventScreenState::doReauthorize(QString orderId)
     if (!context)
         co_return;
     const QString eventId = currentEventId();
-    bool started = false;
-    try {
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Reconfirmer ma commande"), context->generation);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
-            co_return;
-        started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
-        QCoro::Task<void> sending = service_->reauthorize(context->actorId, eventId, orderId, *pin);
-        co_await std::move(sending);
-        if (self && guard_->current(context->generation)) {
-            guard_->showNotice(reconfirmedText);
-            guard_->setBusy(false);
-            load();
-        }
-    } catch (...) {
-        if (self && guard_->current(context->generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && started && !guard_->disposed())
-        guard_->setBusy(false);
+    const Context captured = *context;
+    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const QString actorId = context->actorId;
+    const TicketingService *service = service_.get();
+    const std::function<QCoro::Task<void>(QString)> send = [service, actorId, eventId, orderId](QString pin) {
+        return service->reauthorize(actorId, eventId, orderId, pin);
+    };
+    QCoro::Task<> writing =
+        guard_->pinnedWrite(QStringLiteral("Reconfirmer ma commande"), context->generation, still, send, reconfirmedText);
+    co_await std::move(writing);
 }
 
 void TicketEventScreenState::scan()
@@ -995,12 +958,12 @@ QCoro::Task<> TicketEventScreenState::doCancel()
                            "remboursement intégral vers son compte d’origine. Les recettes ne pourront pas être versées."),
             std::nullopt);
         const bool confirmed = co_await std::move(reviewing);
-        if (!self || !confirmed || !contextCurrent(*context))
-            co_return;
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Confirmer l’annulation de l’événement"), context->generation);
+            guard_->pinAfter(confirmed, QStringLiteral("Confirmer l’annulation de l’événement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
+        if (!pin)
             co_return;
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("event_id"), eventId);
@@ -1068,29 +1031,13 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
                 load();
             }
         } else if (self && contextCurrent(context)) {
-            TicketReceiptState::Request shown;
-            shown.session.actorId = context.actorId;
-            shown.session.userType = context.userType;
-            shown.sourceAccountId = context.sourceAccountId;
-            shown.revision = context.revision;
-            shown.title = successTitle;
+            TicketReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
             shown.result = result;
-            QCoro::Task<void> showing = receipt_->show(std::move(shown));
-            co_await std::move(showing);
-            if (self && contextCurrent(context)) {
-                const QString key = result.value(u"_client_intent_key").toString();
-                if (!key.isEmpty() && intents) {
-                    QCoro::Task<void> acknowledging = intents->acknowledge(key);
-                    co_await std::move(acknowledging);
-                }
-                if (self && wallet && contextCurrent(context)) {
-                    QCoro::Task<void> balances = wallet->loadBalance(true);
-                    Q_UNUSED(balances)
-                }
-                if (self && contextCurrent(context)) {
-                    guard_->setBusy(false);
-                    load();
-                }
+            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
+            if (co_await std::move(presenting)) {
+                guard_->setBusy(false);
+                load();
             }
         }
     } catch (const FinancialIntentFeedbackException &) {

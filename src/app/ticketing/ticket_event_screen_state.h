@@ -18,6 +18,7 @@
 
 #include "client/json/ordered_json.h"
 #include "groupfinance/group_finance_guard.h"
+#include "groupfinance/money_step_context.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -44,14 +45,7 @@ class WalletProvider;
 enum class FinancialIntentKind;
 
 // The holders a money operation of the sheet runs through.
-struct TicketingMoney {
-    QPointer<MoneyAccountsProvider> accounts;
-    QPointer<FinancialIntentProvider> intents;
-    QPointer<WalletProvider> wallet;
-
-    // The application's (empty outside a running application).
-    static TicketingMoney fromApp();
-};
+using TicketingMoney = MoneyStepContext;
 
 class TicketEventScreenState : public QObject
 {
@@ -168,13 +162,7 @@ Q_SIGNALS:
 private:
     enum class List { Orders, Staff, Payouts };
     // What an operation captured when it started.
-    struct Context {
-        qint64 generation = 0;
-        qint64 revision = 0;
-        QString sourceAccountId;
-        QString actorId;
-        std::optional<QString> userType;
-    };
+    using Context = GroupFinanceGuard::MoneyContext;
     // None without an actor or an active source account.
     std::optional<Context> capture() const;
     bool contextCurrent(const Context &context) const;

@@ -49,32 +49,13 @@ std::optional<QDateTime> dateField(const OrderedJson &record, QStringView key)
     return value ? ConfirmedReceipt::parseDate(*value) : std::nullopt;
 }
 
-// Listens to `auth` for `target`, replacing an earlier listener.
-template <typename T>
-void listenToAuth(T *target, QPointer<AuthProvider> &held, QMetaObject::Connection &listener, AuthProvider *auth)
-{
-    if (auth == held)
-        return;
-    if (listener)
-        QObject::disconnect(listener);
-    held = auth;
-    if (held)
-        listener = QObject::connect(held, &AuthProvider::changed, target, &T::changed);
-    Q_EMIT target->changed();
-}
-
 } // namespace
 
 // The purchase choice.
 
 TicketPurchaseState::TicketPurchaseState(QObject *parent)
-    : QObject(parent)
+    : MoneyDialogState(parent)
 {
-}
-
-void TicketPurchaseState::setAuth(AuthProvider *auth)
-{
-    listenToAuth(this, auth_, listener_, auth);
 }
 
 QCoro::Task<std::optional<OrderedJson>> TicketPurchaseState::ask(Request request)
@@ -244,46 +225,8 @@ void TicketPurchaseState::close(std::optional<OrderedJson> result)
 // The result.
 
 TicketReceiptState::TicketReceiptState(QObject *parent)
-    : QObject(parent)
+    : MoneyResultState(parent)
 {
-}
-
-void TicketReceiptState::setAuth(AuthProvider *auth)
-{
-    listenToAuth(this, auth_, authListener_, auth);
-}
-
-void TicketReceiptState::setAccounts(MoneyAccountsProvider *accounts)
-{
-    if (accounts == accounts_)
-        return;
-    if (accountsListener_)
-        disconnect(accountsListener_);
-    accounts_ = accounts;
-    if (accounts_)
-        accountsListener_ = accounts_->listen(this, [this] { Q_EMIT changed(); });
-    Q_EMIT changed();
-}
-
-QCoro::Task<void> TicketReceiptState::show(Request request)
-{
-    if (open_)
-        close();
-    request_ = std::move(request);
-    open_ = true;
-    Q_EMIT changed();
-    co_await qCoro(this, &TicketReceiptState::finished);
-}
-
-bool TicketReceiptState::current() const
-{
-    return request_.session.heldBy(auth_) && accounts_ && accounts_->generation() == request_.revision
-        && accounts_->sourceAccountId() == request_.sourceAccountId;
-}
-
-QString TicketReceiptState::title() const
-{
-    return current() ? request_.title : MoneyReviewState::sessionChangedTitle;
 }
 
 OrderedJson TicketReceiptState::record() const
@@ -340,25 +283,11 @@ QVariant TicketReceiptState::receipt() const
     return made ? QVariant::fromValue(*made) : QVariant();
 }
 
-void TicketReceiptState::close()
-{
-    if (!open_)
-        return;
-    open_ = false;
-    Q_EMIT changed();
-    Q_EMIT finished();
-}
-
 // The private ticket.
 
 TicketPrivateState::TicketPrivateState(QObject *parent)
-    : QObject(parent)
+    : MoneyDialogState(parent)
 {
-}
-
-void TicketPrivateState::setAuth(AuthProvider *auth)
-{
-    listenToAuth(this, auth_, listener_, auth);
 }
 
 void TicketPrivateState::show(MoneyDialogSession session, OrderedJson ticket)
@@ -445,7 +374,7 @@ void TicketPrivateState::close()
 // The boarding code.
 
 TicketBoardingState::TicketBoardingState(QObject *parent)
-    : QObject(parent)
+    : MoneyDialogState(parent)
 {
     expiryTimer_.setSingleShot(true);
     connect(&expiryTimer_, &QTimer::timeout, this, [this] {
@@ -459,11 +388,6 @@ TicketBoardingState::TicketBoardingState(QObject *parent)
         clearCode();
         Q_EMIT changed();
     });
-}
-
-void TicketBoardingState::setAuth(AuthProvider *auth)
-{
-    listenToAuth(this, auth_, listener_, auth);
 }
 
 void TicketBoardingState::show(const TicketingService *service, MoneyDialogSession session, OrderedJson event,

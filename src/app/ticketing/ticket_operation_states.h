@@ -29,12 +29,11 @@ class AuthProvider;
 class MoneyAccountsProvider;
 class TicketingService;
 
-class TicketPurchaseState : public QObject
+class TicketPurchaseState : public MoneyDialogState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(bool sessionCurrent READ sessionCurrent NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString eventTitle READ eventTitle NOTIFY changed)
@@ -64,13 +63,11 @@ public:
     };
 
     explicit TicketPurchaseState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
 
     // {category_id, quantity, source_account_id, accept_terms,
     // terms_version}, or none when cancelled.
     QCoro::Task<std::optional<OrderedJson>> ask(Request request);
 
-    bool isOpen() const { return open_; }
     bool sessionCurrent() const;
     QString title() const;
     QString eventTitle() const;
@@ -94,18 +91,11 @@ public:
     Q_INVOKABLE void submit();
     Q_INVOKABLE void cancel();
 
-Q_SIGNALS:
-    void changed();
-    void finished();
-
 private:
     QList<OrderedJson> available() const;
     void close(std::optional<OrderedJson> result);
 
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection listener_;
     Request request_;
-    bool open_ = false;
     std::optional<OrderedJson> result_;
     int categoryIndex_ = -1;
     int quantity_ = 1;
@@ -113,14 +103,11 @@ private:
     bool accepted_ = false;
 };
 
-class TicketReceiptState : public QObject
+class TicketReceiptState : public MoneyResultState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
-    Q_PROPERTY(bool current READ current NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
     // The lines in order, the amount first when there is one.
     Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
     Q_PROPERTY(QString footer READ footer NOTIFY changed)
@@ -128,60 +115,28 @@ class TicketReceiptState : public QObject
     Q_PROPERTY(QVariant receipt READ receipt NOTIFY changed)
 
 public:
-    static inline const QString keptText = QStringLiteral("Le résultat reste conservé pour le compte d’origine.");
     static inline const QString partialText =
         QStringLiteral("Versement partiel : les commandes protégées restent réservées, sans débit.");
     static inline const QString footerText =
         QStringLiteral("Vos billets et reçus restent accessibles dans Mes billets et dans la fiche de l’événement.");
 
-    struct Request {
-        MoneyDialogSession session;
-        QString sourceAccountId;
-        qint64 revision = 0;
-        QString title;
-        // The financial intent's result.
-        OrderedJson result;
-    };
-
     explicit TicketReceiptState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
-    void setAccounts(MoneyAccountsProvider *accounts);
 
-    // Completes once the dialog is closed.
-    QCoro::Task<void> show(Request request);
-
-    bool isOpen() const { return open_; }
-    bool current() const;
-    QString title() const;
     QStringList lines() const;
     QString footer() const { return current() ? footerText : QString(); }
     QVariant receipt() const;
 
-    Q_INVOKABLE void close();
-
-Q_SIGNALS:
-    void changed();
-    void finished();
-
 private:
     // The payout, else the order, else the result itself.
     OrderedJson record() const;
-
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection authListener_;
-    QPointer<MoneyAccountsProvider> accounts_;
-    QMetaObject::Connection accountsListener_;
-    Request request_;
-    bool open_ = false;
 };
 
 // The permanent private QR of one event ticket, for the entry gate.
-class TicketPrivateState : public QObject
+class TicketPrivateState : public MoneyDialogState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(bool current READ current NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The event, category, place, start and status lines.
@@ -198,13 +153,11 @@ public:
         "Aucun transfert de billet n’est proposé dans cette version.");
 
     explicit TicketPrivateState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
     // `ticket` completed by the sheet with the event's fields.
     void show(MoneyDialogSession session, OrderedJson ticket);
 
-    bool isOpen() const { return open_; }
     bool current() const;
     QString title() const;
     QStringList lines() const;
@@ -215,28 +168,21 @@ public:
 
     Q_INVOKABLE void close();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QString qrText() const;
 
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection listener_;
     Clock clock_;
     MoneyDialogSession session_;
     OrderedJson ticket_;
-    bool open_ = false;
 };
 
 // The boarding code of one transport title: asked on demand, shown until
 // the service's expiry, then gone.
-class TicketBoardingState : public QObject
+class TicketBoardingState : public MoneyDialogState
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Créé par l’état de la page")
-    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(bool current READ current NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString eventTitle READ eventTitle NOTIFY changed)
@@ -255,12 +201,10 @@ public:
     static inline const QString invalidCodeText = QStringLiteral("Code d’embarquement invalide ou expiré.");
 
     explicit TicketBoardingState(QObject *parent = nullptr);
-    void setAuth(AuthProvider *auth);
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
     void show(const TicketingService *service, MoneyDialogSession session, OrderedJson event, OrderedJson ticket);
 
-    bool isOpen() const { return open_; }
     bool current() const;
     QString title() const;
     QString eventTitle() const;
@@ -276,22 +220,16 @@ public:
     Q_INVOKABLE void generate();
     Q_INVOKABLE void close();
 
-Q_SIGNALS:
-    void changed();
-
 private:
     QDateTime now() const { return clock_ ? clock_() : QDateTime::currentDateTimeUtc(); }
     void clearCode();
     QCoro::Task<> doGenerate(qint64 run, QString eventId, QString ticketId);
 
-    QPointer<AuthProvider> auth_;
-    QMetaObject::Connection listener_;
     Clock clock_;
     const TicketingService *service_ = nullptr;
     MoneyDialogSession session_;
     OrderedJson event_;
     OrderedJson ticket_;
-    bool open_ = false;
     // Bumped at every opening and closing: an answer of an older one is
     // dropped.
     qint64 run_ = 0;

@@ -118,6 +118,7 @@ void TicketingScreenState::load()
 QCoro::Task<> TicketingScreenState::doLoad(qint64 generation, QString actor)
 {
     QPointer<TicketingScreenState> self(this);
+    std::exception_ptr failure;
     try {
         const bool personal = !actor.isEmpty();
         // All three at once; applied together once all have answered.
@@ -146,11 +147,10 @@ QCoro::Task<> TicketingScreenState::doLoad(qint64 generation, QString actor)
             canPublish_ = *own.canPublish;
         Q_EMIT changed();
     } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
+        failure = std::current_exception();
     }
-    if (self && guard_->current(generation))
-        guard_->setLoading(false);
+    if (self)
+        guard_->endLoad(generation, failure);
 }
 
 QString TicketingScreenState::identity(int tab, const OrderedJson &item) const

@@ -52,29 +52,10 @@ SandboxRefusal forbidden()
                    QStringLiteral("family_owner_required"));
 }
 
-int pageOffset(SandboxContext &c)
-{
-    bool ok = false;
-    const int offset = c.query(QStringLiteral("offset")).toInt(&ok);
-    return ok && offset > 0 ? offset : 0;
-}
-
-int pageLimit(SandboxContext &c)
-{
-    bool ok = false;
-    const int limit = c.query(QStringLiteral("limit")).toInt(&ok);
-    return ok && limit > 0 && limit <= 100 ? limit : 100;
-}
-
 // One page of `items` as {key: items, has_more}.
 SandboxReply page(SandboxContext &c, const QString &key, const QJsonArray &items)
 {
-    const int offset = pageOffset(c);
-    const int limit = pageLimit(c);
-    QJsonArray shown;
-    for (int i = offset; i < items.size() && i < offset + limit; ++i)
-        shown.append(items.at(i));
-    return data(QJsonObject{{key, shown}, {QStringLiteral("has_more"), offset + limit < items.size()}});
+    return data(listPage(c, key, items));
 }
 
 struct Household {

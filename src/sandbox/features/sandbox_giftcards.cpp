@@ -49,30 +49,6 @@ SandboxRefusal requestNotFound()
     return refusal(404, QStringLiteral("Demande introuvable."), QStringLiteral("gift_request_not_found"));
 }
 
-int pageOffset(SandboxContext &c)
-{
-    bool ok = false;
-    const int offset = c.query(QStringLiteral("offset")).toInt(&ok);
-    return ok && offset > 0 ? offset : 0;
-}
-
-int pageLimit(SandboxContext &c)
-{
-    bool ok = false;
-    const int limit = c.query(QStringLiteral("limit")).toInt(&ok);
-    return ok && limit > 0 && limit <= 100 ? limit : 100;
-}
-
-QJsonObject page(SandboxContext &c, const QString &key, const QJsonArray &items)
-{
-    const int offset = pageOffset(c);
-    const int limit = pageLimit(c);
-    QJsonArray shown;
-    for (int i = offset; i < items.size() && i < offset + limit; ++i)
-        shown.append(items.at(i));
-    return QJsonObject{{key, shown}, {QStringLiteral("has_more"), offset + limit < items.size()}};
-}
-
 struct Gift {
     QString id;
     QString donorId;
@@ -246,7 +222,7 @@ SandboxReply mine(SandboxContext &c)
     QJsonArray items;
     for (const Gift &g : gifts)
         items.append(giftJson(c, g, caller.user.id));
-    return data(page(c, QStringLiteral("gifts"), items));
+    return data(listPage(c, QStringLiteral("gifts"), items));
 }
 
 // GET /v1/gift-cards/partners
@@ -263,7 +239,7 @@ SandboxReply partners(SandboxContext &c)
                                  {QStringLiteral("business_name"), q.value(1).toString()},
                                  {QStringLiteral("city"), q.value(2).toString()},
                                  {QStringLiteral("account_masked"), masked(q.value(3).toString())}});
-    return data(page(c, QStringLiteral("partners"), items));
+    return data(listPage(c, QStringLiteral("partners"), items));
 }
 
 // GET /v1/gift-cards/products[?own=1]
@@ -283,7 +259,7 @@ SandboxReply products(SandboxContext &c)
     QJsonArray items;
     for (const QString &id : ids)
         items.append(productJson(c, id, own));
-    QJsonObject answer = page(c, QStringLiteral("products"), items);
+    QJsonObject answer = listPage(c, QStringLiteral("products"), items);
     if (own) {
         QJsonArray merchants;
         QSqlQuery m = c.store().exec(QStringLiteral("SELECT id, business_name FROM gift_merchants WHERE owner_id = ? AND active = 1"
@@ -327,7 +303,7 @@ SandboxReply giftRequests(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
     const Gift g = requireGift(c, caller, c.param(u"id"), true);
-    return data(page(c, QStringLiteral("requests"), requestRows(c, QStringLiteral("gift_id = ?"), {g.id})));
+    return data(listPage(c, QStringLiteral("requests"), requestRows(c, QStringLiteral("gift_id = ?"), {g.id})));
 }
 
 // GET /v1/gift-cards/{id}/movements
@@ -347,14 +323,14 @@ SandboxReply movements(SandboxContext &c)
                                  {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
                                  {QStringLiteral("total_debited"), SandboxMoney::text(q.value(2).toLongLong())},
                                  {QStringLiteral("created_at"), q.value(4).toString()}});
-    return data(page(c, QStringLiteral("movements"), items));
+    return data(listPage(c, QStringLiteral("movements"), items));
 }
 
 // GET /v1/gift-card-requests/mine (the merchant's)
 SandboxReply merchantRequests(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    return data(page(c, QStringLiteral("requests"), requestRows(c, QStringLiteral("merchant_user_id = ?"), {caller.user.id})));
+    return data(listPage(c, QStringLiteral("requests"), requestRows(c, QStringLiteral("merchant_user_id = ?"), {caller.user.id})));
 }
 
 // Quotes: one row per quote, its facts as JSON.

@@ -1,4 +1,4 @@
-#include "savings/savings_context.h"
+#include "groupfinance/money_step_context.h"
 
 #include "accounts/money_accounts_provider.h"
 #include "auth/auth_provider.h"
@@ -6,9 +6,9 @@
 #include "wallet/financial_intent_provider.h"
 #include "wallet/wallet_provider.h"
 
-SavingsContext SavingsContext::fromApp()
+MoneyStepContext MoneyStepContext::fromApp()
 {
-    SavingsContext context;
+    MoneyStepContext context;
     WalletApp *app = WalletApp::current();
     if (!app)
         return context;
