@@ -37,8 +37,7 @@ using Airtime::str;
 AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
     : AirtimeCabineScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           parent)
 {
 }
@@ -46,11 +45,8 @@ AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
 AirtimeCabineScreenState::AirtimeCabineScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(holders)
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &AirtimeCabineScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks([this] { return extraPermission(); }, [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &AirtimeCabineScreenState::changed);
     session_->start();
 }
 
@@ -437,6 +433,7 @@ QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
     session_->setLoading(true);
     session_->clearFailure();
     const QString actor = session_->actorId();
+    std::exception_ptr loadFailure;
     try {
         if (reviewMode() && !cabineParam_.isEmpty()) {
             selected_ = cabineParam_;
@@ -453,9 +450,7 @@ QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
             const OrderedJson page = co_await std::move(reading);
             if (!still())
                 co_return;
-            cabineRows_ = Airtime::rows(page, u"cabines");
-            cabinesOffset_ = 0;
-            cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"cabines", 0, cabineRows_, cabinesOffset_, cabinesHasMore_);
             bool kept = false;
             const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
             if (!kept) {
@@ -467,11 +462,10 @@ QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
                 co_await loadCabine(g, *selected_);
         }
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 QCoro::Task<void> AirtimeCabineScreenState::loadCabine(qint64 g, QString cabineId)
@@ -562,14 +556,14 @@ QCoro::Task<void> AirtimeCabineScreenState::chooseCabineTask(QString cabineId)
     const qint64 g = session_->generation();
     QPointer<AirtimeCabineScreenState> self(this);
     session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         co_await loadCabine(g, cabineId);
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeCabineScreenState::cabinePage(bool next)
@@ -586,20 +580,18 @@ QCoro::Task<void> AirtimeCabineScreenState::loadCabinePage(bool next)
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeCabineScreenState> self(this);
     session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
         if (self && session_->current(g)) {
-            cabineRows_ = Airtime::rows(page, u"cabines");
-            cabinesOffset_ = offset;
-            cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
             clearSelection();
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeCabineScreenState::offerPage(bool next)
@@ -617,19 +609,17 @@ QCoro::Task<void> AirtimeCabineScreenState::loadOfferPage(bool next)
     const int offset = next ? offersOffset_ + int(offerRows_.size()) : 0;
     QPointer<AirtimeCabineScreenState> self(this);
     session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().sellerOffers(session_->actorId(), cabineId, offset);
         if (self && session_->current(g) && selected_ == cabineId) {
-            offerRows_ = Airtime::rows(page, u"offers");
-            offersOffset_ = offset;
-            offersHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"offers", offset, offerRows_, offersOffset_, offersHasMore_);
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeCabineScreenState::orderPage(bool next)

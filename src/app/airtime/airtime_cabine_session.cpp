@@ -1,5 +1,6 @@
 #include "airtime/airtime_cabine_session.h"
 
+#include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
@@ -26,6 +27,26 @@ AirtimeCabineSession::~AirtimeCabineSession()
 {
     disposed_ = true;
     ++generation_;
+}
+
+AirtimeCabineSession *AirtimeCabineSession::forPage(QObject *page, PaymentHolders holders, PinAsk askPin)
+{
+    QPointer<FinancialIntentProvider> intents = holders.intents;
+    auto *session = new AirtimeCabineSession(std::move(holders), std::move(askPin), page);
+    connect(session, SIGNAL(changed()), page, SIGNAL(changed()));
+    if (intents)
+        connect(intents.data(), SIGNAL(changed()), page, SIGNAL(changed()));
+    return session;
+}
+
+PinAsk AirtimeCabineSession::pinOver(QObject *page)
+{
+    return [page](QString title, QString subtitle) { return pinDialogAsk(page)(std::move(title), std::move(subtitle)); };
+}
+
+std::function<bool()> AirtimeCabineSession::rootOnly(QPointer<AuthProvider> auth)
+{
+    return [auth] { return auth && AppPermissions::isRoot(AppPermissions::parseRole(auth->userTypeText())); };
 }
 
 void AirtimeCabineSession::setHooks(std::function<bool()> extraPermission, std::function<void()> clearPrivateState,
@@ -137,6 +158,16 @@ bool AirtimeCabineSession::current(qint64 generation) const
 bool AirtimeCabineSession::canMutate() const
 {
     return allowed_ && !busy_ && !loading_ && holders_.intents;
+}
+
+void AirtimeCabineSession::endLoad(qint64 generation, std::exception_ptr failure)
+{
+    if (!current(generation))
+        return;
+    if (failure)
+        showFailure(failure);
+    if (current(generation))
+        setLoading(false);
 }
 
 void AirtimeCabineSession::showFailure(std::exception_ptr error)

@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <exception>
@@ -29,6 +30,15 @@ public:
 
     AirtimeCabineSession(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
     ~AirtimeCabineSession() override;
+
+    // The session of an airtime page: its changes and the financial
+    // intents' changes are the page's `changed()`. The page sets the hooks,
+    // then starts it.
+    static AirtimeCabineSession *forPage(QObject *page, PaymentHolders holders, PinAsk askPin);
+    // The shared PIN dialog over the page, found once the page exists.
+    static PinAsk pinOver(QObject *page);
+    // The extra permission of the root pages: the signed-in user is root.
+    static std::function<bool()> rootOnly(QPointer<AuthProvider> auth);
 
     // The host's conditions on top of "signed in and not locked" (a role, a
     // review mode); `clearPrivateState` forgets everything of the previous
@@ -56,6 +66,9 @@ public:
     bool current(qint64 generation) const;
     bool canMutate() const;
     void showFailure(std::exception_ptr error);
+    // Ends a load started at `generation` while that session is still
+    // current: shows its failure, if any, and drops the loading flag.
+    void endLoad(qint64 generation, std::exception_ptr failure);
     // A transient line at the bottom of the screen.
     const QString &notice() const { return notice_; }
     void showNotice(const QString &text);

@@ -54,6 +54,16 @@ inline std::optional<QString> keptCabine(const QList<OrderedJson> &rows, const s
     return std::nullopt;
 }
 
+// Takes a page of rows read at `offset`: the rows under `key`, where the
+// page starts and whether more follow.
+inline void takePage(const OrderedJson &page, QStringView key, int offset, QList<OrderedJson> &rows, int &rowsOffset,
+                     bool &hasMore)
+{
+    rows = Airtime::rows(page, key);
+    rowsOffset = offset;
+    hasMore = isTrue(page, u"has_more");
+}
+
 // Clears the busy flag when a flow ends, however it ends, while the page
 // still belongs to the session that started it.
 struct BusyEnd {

@@ -98,8 +98,7 @@ QVariantMap invoiceCard(const OrderedJson &invoice)
 AirtimeListingScreenState::AirtimeListingScreenState(QObject *parent)
     : AirtimeListingScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
 }
@@ -108,11 +107,8 @@ AirtimeListingScreenState::AirtimeListingScreenState(PaymentHolders holders, Pin
                                                      QObject *parent)
     : QObject(parent), holders_(holders), clock_(std::move(clock))
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &AirtimeListingScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &AirtimeListingScreenState::changed);
     session_->start();
 }
 
@@ -385,13 +381,12 @@ QCoro::Task<void> AirtimeListingScreenState::reloadTask()
     auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
     session_->setLoading(true);
     session_->clearFailure();
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), 0);
         if (!still())
             co_return;
-        cabineRows_ = Airtime::rows(page, u"cabines");
-        cabinesOffset_ = 0;
-        cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
+        Airtime::takePage(page, u"cabines", 0, cabineRows_, cabinesOffset_, cabinesHasMore_);
         bool kept = false;
         const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
         if (!kept) {
@@ -402,11 +397,10 @@ QCoro::Task<void> AirtimeListingScreenState::reloadTask()
         if (selected_)
             co_await loadStatus(g, *selected_);
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 QCoro::Task<void> AirtimeListingScreenState::loadStatus(qint64 g, QString cabineId)
@@ -455,21 +449,19 @@ QCoro::Task<void> AirtimeListingScreenState::loadCabinePage(bool next)
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeListingScreenState> self(this);
     session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
         if (self && session_->current(g)) {
-            cabineRows_ = Airtime::rows(page, u"cabines");
-            cabinesOffset_ = offset;
-            cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
             selected_.reset();
             dropStatus();
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeListingScreenState::invoicePage(bool next)
@@ -487,19 +479,17 @@ QCoro::Task<void> AirtimeListingScreenState::loadInvoicePage(bool next)
     const int offset = next ? invoicesOffset_ + int(invoiceRows_.size()) : 0;
     QPointer<AirtimeListingScreenState> self(this);
     session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().listingInvoices(session_->actorId(), cabineId, offset);
         if (self && session_->current(g) && selected_ == cabineId) {
-            invoiceRows_ = Airtime::rows(page, u"invoices");
-            invoicesOffset_ = offset;
-            invoicesHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"invoices", offset, invoiceRows_, invoicesOffset_, invoicesHasMore_);
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 // --- paying a period -------------------------------------------------------

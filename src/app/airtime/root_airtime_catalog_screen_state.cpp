@@ -67,8 +67,7 @@ OrderedJson textArray(QStringList values)
 RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(QObject *parent)
     : RootAirtimeCatalogScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           parent)
 {
 }
@@ -76,13 +75,8 @@ RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(QObject *parent)
 RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(holders)
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &RootAirtimeCatalogScreenState::changed);
-    session_->setHooks(
-        [this] { return holders_.auth && AppPermissions::isRoot(AppPermissions::parseRole(holders_.auth->userTypeText())); },
-        [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &RootAirtimeCatalogScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
+    session_->setHooks(AirtimeCabineSession::rootOnly(holders_.auth), [this] { clearPrivateState(); }, [this] { reload(); });
     session_->start();
 }
 
@@ -252,6 +246,7 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::reloadTask()
     auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
     session_->setLoading(true);
     session_->clearFailure();
+    std::exception_ptr loadFailure;
     try {
         const QString actor = session_->actorId();
         const OrderedJson catalog = co_await service().rootCatalog(actor, 0);
@@ -268,11 +263,10 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::reloadTask()
             Q_EMIT changed();
         }
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 void RootAirtimeCatalogScreenState::page(bool cabines, bool next)
@@ -289,28 +283,24 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::pageTask(bool cabines, bool nex
     const int offset = !next ? 0 : cabines ? cabinesOffset_ + int(cabineRows_.size()) : offersOffset_ + int(offerRows_.size());
     QPointer<RootAirtimeCatalogScreenState> self(this);
     session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         QCoro::Task<OrderedJson> reading =
             cabines ? service().rootCabines(session_->actorId(), offset) : service().rootCatalog(session_->actorId(), offset);
         const OrderedJson answer = co_await std::move(reading);
         if (self && session_->current(g)) {
             if (cabines) {
-                cabineRows_ = Airtime::rows(answer, u"cabines");
-                cabinesOffset_ = offset;
-                cabinesHasMore_ = Airtime::isTrue(answer, u"has_more");
+                Airtime::takePage(answer, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
             } else {
-                offerRows_ = Airtime::rows(answer, u"offers");
-                offersOffset_ = offset;
-                offersHasMore_ = Airtime::isTrue(answer, u"has_more");
+                Airtime::takePage(answer, u"offers", offset, offerRows_, offersOffset_, offersHasMore_);
             }
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 // --- the offer form --------------------------------------------------------

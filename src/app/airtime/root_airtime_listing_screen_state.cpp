@@ -19,8 +19,7 @@ using Airtime::str;
 RootAirtimeListingScreenState::RootAirtimeListingScreenState(QObject *parent)
     : RootAirtimeListingScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           parent)
 {
 }
@@ -28,13 +27,8 @@ RootAirtimeListingScreenState::RootAirtimeListingScreenState(QObject *parent)
 RootAirtimeListingScreenState::RootAirtimeListingScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(holders)
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &RootAirtimeListingScreenState::changed);
-    session_->setHooks(
-        [this] { return holders_.auth && AppPermissions::isRoot(AppPermissions::parseRole(holders_.auth->userTypeText())); },
-        [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &RootAirtimeListingScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
+    session_->setHooks(AirtimeCabineSession::rootOnly(holders_.auth), [this] { clearPrivateState(); }, [this] { reload(); });
     session_->start();
 }
 
@@ -205,6 +199,7 @@ QCoro::Task<void> RootAirtimeListingScreenState::reloadTask()
     auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
     session_->setLoading(true);
     session_->clearFailure();
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson answer = co_await service().listingPolicy(session_->actorId(), true);
         if (still()) {
@@ -212,11 +207,10 @@ QCoro::Task<void> RootAirtimeListingScreenState::reloadTask()
             Q_EMIT changed();
         }
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 void RootAirtimeListingScreenState::configure()
