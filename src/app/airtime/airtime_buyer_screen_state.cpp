@@ -569,10 +569,9 @@ QCoro::Task<void> AirtimeBuyerScreenState::loadCabinePage(bool next)
 {
     if (occupied())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeBuyerScreenState> self(this);
-    session_->setLoading(true);
     std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().cabines(session_->actorId(), offset);
@@ -673,11 +672,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
     };
     if ((holders_.accounts && holders_.accounts->isLoading()) || !guard())
         co_return;
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         const QString phone = phoneText_.trimmed();
         std::optional<QString> amount;
@@ -778,12 +773,8 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
         co_return;
     const qint64 g = session_->generation();
     QPointer<AirtimeBuyerScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         const bool cancel = action == u"cancel";
         QString title = QStringLiteral("Reconfirmer la réservation ?");

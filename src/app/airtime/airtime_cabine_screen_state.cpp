@@ -31,7 +31,6 @@ struct DeskCheck : std::runtime_error {
 
 using Airtime::accountsBinding;
 using Airtime::BusyEnd;
-using Airtime::choice;
 using Airtime::str;
 
 AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
@@ -553,9 +552,8 @@ QCoro::Task<void> AirtimeCabineScreenState::chooseCabineTask(QString cabineId)
     session_->clearFailure();
     if (cabineId.isEmpty())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     QPointer<AirtimeCabineScreenState> self(this);
-    session_->setLoading(true);
     std::exception_ptr loadFailure;
     try {
         co_await loadCabine(g, cabineId);
@@ -576,10 +574,9 @@ QCoro::Task<void> AirtimeCabineScreenState::loadCabinePage(bool next)
 {
     if (session_->busy() || session_->loading() || reviewMode())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeCabineScreenState> self(this);
-    session_->setLoading(true);
     std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
@@ -604,11 +601,10 @@ QCoro::Task<void> AirtimeCabineScreenState::loadOfferPage(bool next)
 {
     if (!selected_ || session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const QString cabineId = *selected_;
     const int offset = next ? offersOffset_ + int(offerRows_.size()) : 0;
     QPointer<AirtimeCabineScreenState> self(this);
-    session_->setLoading(true);
     std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().sellerOffers(session_->actorId(), cabineId, offset);
@@ -676,11 +672,7 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
         return self && self->session_->current(g) && self->selected_ == cabineId
                && accountsBinding(self->holders_.accounts) == binding;
     };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     std::optional<QString> pin;
     bool reloadOrdersQuietly = false;
     try {
@@ -812,11 +804,7 @@ QCoro::Task<void> AirtimeCabineScreenState::availabilityTask(int index, bool ava
     const AirtimeCabineSession::Guard guard = [self, g, cabineId] {
         return self && self->session_->current(g) && self->selected_ == cabineId && self->canManage();
     };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         const QString title = available ? QStringLiteral("Proposer cette offre Zorvane ?")
                                         : QStringLiteral("Suspendre cette disponibilité ?");

@@ -160,6 +160,12 @@ bool AirtimeCabineSession::canMutate() const
     return allowed_ && !busy_ && !loading_ && holders_.intents;
 }
 
+qint64 AirtimeCabineSession::startLoad()
+{
+    setLoading(true);
+    return generation_;
+}
+
 void AirtimeCabineSession::endLoad(qint64 generation, std::exception_ptr failure)
 {
     if (!current(generation))
@@ -236,6 +242,31 @@ QCoro::Task<void> AirtimeCabineSession::acknowledge(OrderedJson result)
         co_return;
     QCoro::Task<void> acknowledging = holders_.intents->acknowledge(key->toString());
     co_await std::move(acknowledging);
+}
+
+QCoro::Task<bool> AirtimeCabineSession::acknowledged(OrderedJson result, Guard guard)
+{
+    if (!guard())
+        co_return false;
+    QCoro::Task<void> acknowledging = acknowledge(result);
+    co_await std::move(acknowledging);
+    co_return guard();
+}
+
+AirtimeCabineSession::Guard AirtimeCabineSession::guardFor(qint64 generation)
+{
+    QPointer<AirtimeCabineSession> self(this);
+    return [self, generation] { return self && self->current(generation); };
+}
+
+Airtime::BusyEnd AirtimeCabineSession::busyUntilEnd(qint64 generation)
+{
+    setBusy(true);
+    QPointer<AirtimeCabineSession> self(this);
+    return Airtime::BusyEnd{[self, generation] {
+        if (self && self->current(generation))
+            self->setBusy(false);
+    }};
 }
 
 QCoro::Task<bool> AirtimeCabineSession::ask(Guard guard, QString title, QStringList lines, QString confirmLabel)

@@ -8,6 +8,7 @@
 // under the same guard; and every change goes as a financial intent through
 // FinancialIntentProvider::execute with that guard as its session test.
 
+#include "airtime/airtime_flow.h"
 #include "client/json/ordered_json.h"
 #include "payments/guarded_confirmation.h"
 #include "payments/payment_context.h"
@@ -66,6 +67,9 @@ public:
     bool current(qint64 generation) const;
     bool canMutate() const;
     void showFailure(std::exception_ptr error);
+    // Starts a load of the page: the loading flag goes up; the generation
+    // the load belongs to.
+    qint64 startLoad();
     // Ends a load started at `generation` while that session is still
     // current: shows its failure, if any, and drops the loading flag.
     void endLoad(qint64 generation, std::exception_ptr failure);
@@ -78,6 +82,14 @@ public:
     QCoro::Task<OrderedJson> command(QString kind, OrderedJson body, QString pin, Guard guard,
                                      OrderedJson presentation);
     QCoro::Task<void> acknowledge(OrderedJson result);
+    // After a command: false when the guard no longer holds, else the
+    // result is acknowledged and the guard is asked again.
+    QCoro::Task<bool> acknowledged(OrderedJson result, Guard guard);
+    // A flow that started at `generation` still belongs to that session.
+    Guard guardFor(qint64 generation);
+    // Marks the session busy until the returned end is gone (however the
+    // flow ends); the flag drops only while that session is current.
+    Airtime::BusyEnd busyUntilEnd(qint64 generation);
 
     // The guarded dialog: true only for the confirmation button while the
     // guard still holds.

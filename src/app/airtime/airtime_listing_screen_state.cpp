@@ -348,9 +348,8 @@ QCoro::Task<void> AirtimeListingScreenState::chooseCabineTask(QString cabineId)
         co_return;
     selected_ = cabineId.isEmpty() ? std::nullopt : std::optional<QString>(cabineId);
     dropStatus();
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     QPointer<AirtimeListingScreenState> self(this);
-    session_->setLoading(true);
     if (selected_) {
         try {
             co_await loadStatus(g, cabineId);
@@ -445,10 +444,9 @@ QCoro::Task<void> AirtimeListingScreenState::loadCabinePage(bool next)
 {
     if (session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeListingScreenState> self(this);
-    session_->setLoading(true);
     std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
@@ -474,11 +472,10 @@ QCoro::Task<void> AirtimeListingScreenState::loadInvoicePage(bool next)
 {
     if (!selected_ || session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const QString cabineId = *selected_;
     const int offset = next ? invoicesOffset_ + int(invoiceRows_.size()) : 0;
     QPointer<AirtimeListingScreenState> self(this);
-    session_->setLoading(true);
     std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().listingInvoices(session_->actorId(), cabineId, offset);
@@ -515,11 +512,7 @@ QCoro::Task<void> AirtimeListingScreenState::payTask()
         return self && self->session_->current(g) && self->selected_ == cabineId && self->account_ == accountId
                && self->currency_ == currency && accountsBinding(self->holders_.accounts) == binding;
     };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("source_account_id"), str(accountId));

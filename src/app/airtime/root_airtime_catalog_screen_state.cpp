@@ -279,10 +279,9 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::pageTask(bool cabines, bool nex
 {
     if (session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = !next ? 0 : cabines ? cabinesOffset_ + int(cabineRows_.size()) : offersOffset_ + int(offerRows_.size());
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    session_->setLoading(true);
     std::exception_ptr loadFailure;
     try {
         QCoro::Task<OrderedJson> reading =
@@ -415,12 +414,8 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
         revision = *given;
     }
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         formNew_ = index < 0;
         name_ = Airtime::text(row, u"name");
@@ -620,12 +615,8 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::authorizeTask(int index)
         revision = *given;
     }
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         authRow_ = row;
         authExisting_ = existing;
@@ -695,12 +686,8 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::classifyTask(int index)
     const qint64 g = session_->generation();
     const QString cabineId = Airtime::text(row, u"cabine_id");
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         ownRow_ = row;
         ownKind_.clear();
@@ -730,10 +717,7 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::classifyTask(int index)
         const OrderedJson done =
             co_await session_->command(QStringLiteral("airtime_catalog_action"), body, *pin, guard, presentation);
         pin->fill(u'0');
-        if (!guard())
-            co_return;
-        co_await session_->acknowledge(done);
-        if (!guard())
+        if (!co_await session_->acknowledged(done, guard))
             co_return;
         session_->showNotice(QStringLiteral("Classification enregistrée. Elle ne remplace pas l’autorisation de vendre."));
         reload();

@@ -228,12 +228,8 @@ QCoro::Task<void> RootAirtimeListingScreenState::configureTask()
     if (!revision || *revision < 0)
         co_return;
     QPointer<RootAirtimeListingScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         mode_ = Airtime::isTrue(policy_, u"configured") ? Airtime::text(policy_, u"mode") : QString();
         if (mode_ != u"partners_paid" && mode_ != u"zor_vane_only")
@@ -288,10 +284,7 @@ QCoro::Task<void> RootAirtimeListingScreenState::configureTask()
         const OrderedJson done =
             co_await session_->command(QStringLiteral("airtime_listing_policy"), body, *pin, guard, presentation);
         pin->fill(u'0');
-        if (!guard())
-            co_return;
-        co_await session_->acknowledge(done);
-        if (!guard())
+        if (!co_await session_->acknowledged(done, guard))
             co_return;
         session_->showNotice(
             QStringLiteral("Mode public et tarif enregistrés. Les périodes déjà payées restent conservées."));
