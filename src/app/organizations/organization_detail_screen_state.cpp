@@ -372,11 +372,10 @@ void OrganizationDetailScreenState::saveEdit(const QVariantList &fields)
     Q_UNUSED(saving);
 }
 
-QCoro::Task<void> OrganizationDetailScreenState::save(OrderedJson body)
+QCoro::Task<bool> OrganizationDetailScreenState::updateAndRead(QString id, OrderedJson body)
 {
     QPointer<OrganizationDetailScreenState> self(this);
     QPointer<OrganizationProvider> holder = holder_;
-    const QString id = orgId_;
     busy_ = true;
     Q_EMIT changed();
     bool saved = false;
@@ -387,10 +386,21 @@ QCoro::Task<void> OrganizationDetailScreenState::save(OrderedJson body)
     } catch (...) {
         saved = false;
     }
+    if (self) {
+        busy_ = false;
+        Q_EMIT changed();
+    }
+    co_return saved;
+}
+
+QCoro::Task<void> OrganizationDetailScreenState::save(OrderedJson body)
+{
+    QPointer<OrganizationDetailScreenState> self(this);
+    QPointer<OrganizationProvider> holder = holder_;
+    QCoro::Task<bool> updating = updateAndRead(orgId_, std::move(body));
+    const bool saved = co_await std::move(updating);
     if (!self)
         co_return;
-    busy_ = false;
-    Q_EMIT changed();
     if (saved)
         Q_EMIT notice(QStringLiteral("Organisation mise a jour"), false);
     else

@@ -215,6 +215,13 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> loadWorkspace();
+    // Sends an update of the organisation and reads it again, busy
+    // meanwhile; whether it was saved.
+    QCoro::Task<bool> updateAndRead(QString id, OrderedJson body);
+    // Runs a document change, then reads the validation events again when it
+    // was applied; whether it was.
+    using DocumentChange = std::function<QCoro::Task<bool>()>;
+    static QCoro::Task<bool> changeDocument(QPointer<OrganizationProvider> holder, QString id, DocumentChange change);
     QCoro::Task<void> save(OrderedJson body);
     QCoro::Task<void> close();
     QCoro::Task<void> addStaffTask(QString userId, QString qrText, QString role, QStringList permissions);
@@ -244,6 +251,9 @@ private:
     Scope scope() const;
     bool holds(const Scope &scope) const;
     QString fallback(const QString &text) const;
+    // The notice of an action's end: `success`, or the service's reason
+    // with `failure` as the fallback.
+    void outcome(bool done, const QString &success, const QString &failure);
     AuthProvider *auth() const;
 
     QPointer<OrganizationProvider> holder_;

@@ -217,96 +217,100 @@ QCoro::Task<bool> OrganizationProvider::documentChange(Read send, QString failur
 
 // Loads.
 
-QCoro::Task<void> OrganizationProvider::loadMyOrganizations()
+namespace {
+
+// The answer a GET of the list would have given: {key: [rows]}.
+OrderedJson listAnswer(const QString &key, const QList<OrderedJson> &rows)
+{
+    OrderedJson list = OrderedJson::array();
+    for (const OrderedJson &row : rows)
+        list.append(row);
+    OrderedJson answer = OrderedJson::object();
+    answer.set(key, list);
+    return answer;
+}
+
+} // namespace
+
+QCoro::Task<void> OrganizationProvider::loadPath(QString id, QString suffix, Store store, QString failureText,
+                                                 Serial serial)
 {
     if (disposed_)
         co_return;
     OrganizationWire *wire = wire_.get();
-    Read read = [wire] { return wire->get(QStringLiteral("/v1/organizations"), OrderedJson()); };
+    // An id that is not one path segment fails inside the load, as its answer would.
+    Read read = [wire, id, suffix] { return wire->get(organizationPath(id, suffix), OrderedJson()); };
+    co_await runLoad(std::move(read), std::move(store), std::move(failureText), serial);
+}
+
+void OrganizationProvider::startDefinitions(const QString &id)
+{
+    ++paymentDefinitionsSerial_;
+    if (definitionsOrganizationId_ != id)
+        paymentDefinitions_.clear();
+    definitionsOrganizationId_ = id;
+}
+
+QCoro::Task<void> OrganizationProvider::loadMyOrganizations()
+{
     Store store = [this](const OrderedJson &answer) { myOrganizations_ = objectsOf(answer, u"organizations"); };
+    if (disposed_)
+        co_return;
+    OrganizationWire *wire = wire_.get();
+    Read read = [wire] { return wire->get(QStringLiteral("/v1/organizations"), OrderedJson()); };
     co_await runLoad(std::move(read), std::move(store), connectionText);
 }
 
 QCoro::Task<void> OrganizationProvider::getOrganization(QString id)
 {
-    if (disposed_)
-        co_return;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] { return wire->get(organizationPath(id), OrderedJson()); };
     Store store = [this](const OrderedJson &answer) { currentOrganization_ = objectOf(answer, u"organization"); };
-    co_await runLoad(std::move(read), std::move(store), connectionText);
+    co_await loadPath(id, QString(), std::move(store), connectionText);
 }
 
 QCoro::Task<void> OrganizationProvider::loadStaff(QString id)
 {
-    if (disposed_)
-        co_return;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] { return wire->get(organizationPath(id, QStringLiteral("/staff")), OrderedJson()); };
     Store store = [this](const OrderedJson &answer) { staffMembers_ = objectsOf(answer, u"staff"); };
-    co_await runLoad(std::move(read), std::move(store), connectionText);
+    co_await loadPath(id, QStringLiteral("/staff"), std::move(store), connectionText);
 }
 
 QCoro::Task<void> OrganizationProvider::loadDocuments(QString id)
 {
-    if (disposed_)
-        co_return;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] { return wire->get(organizationPath(id, QStringLiteral("/documents")), OrderedJson()); };
     Store store = [this](const OrderedJson &answer) {
         organizationDocuments_ = objectsOf(answer, u"documents");
         requiredDocuments_ = objectsOf(answer, u"required_documents");
         documentSummary_ = objectOf(answer, u"document_summary").value_or(OrderedJson::object());
     };
-    co_await runLoad(std::move(read), std::move(store), QStringLiteral("Erreur de chargement des documents"));
+    co_await loadPath(id, QStringLiteral("/documents"), std::move(store),
+                      QStringLiteral("Erreur de chargement des documents"));
 }
 
 QCoro::Task<void> OrganizationProvider::loadValidationEvents(QString id)
 {
-    if (disposed_)
-        co_return;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] {
-        return wire->get(organizationPath(id, QStringLiteral("/validation-events")), OrderedJson());
-    };
     Store store = [this](const OrderedJson &answer) { validationEvents_ = objectsOf(answer, u"events"); };
-    co_await runLoad(std::move(read), std::move(store), QStringLiteral("Erreur de chargement de l historique"));
+    co_await loadPath(id, QStringLiteral("/validation-events"), std::move(store),
+                      QStringLiteral("Erreur de chargement de l historique"));
 }
 
 QCoro::Task<void> OrganizationProvider::loadPaymentDefinitions(QString id)
 {
     if (disposed_)
         co_return;
-    ++paymentDefinitionsSerial_;
-    if (definitionsOrganizationId_ != id)
-        paymentDefinitions_.clear();
-    definitionsOrganizationId_ = id;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] {
-        return wire->get(organizationPath(id, QStringLiteral("/payment-definitions")), OrderedJson());
-    };
+    startDefinitions(id);
     Store store = [this](const OrderedJson &answer) { paymentDefinitions_ = objectsOf(answer, u"definitions"); };
-    co_await runLoad(std::move(read), std::move(store), connectionText, &OrganizationProvider::paymentDefinitionsSerial_);
+    co_await loadPath(id, QStringLiteral("/payment-definitions"), std::move(store), connectionText,
+                      &OrganizationProvider::paymentDefinitionsSerial_);
 }
 
 QCoro::Task<void> OrganizationProvider::loadPublicPaymentDefinitions(QString id)
 {
     if (disposed_)
         co_return;
-    ++paymentDefinitionsSerial_;
-    if (definitionsOrganizationId_ != id)
-        paymentDefinitions_.clear();
-    definitionsOrganizationId_ = id;
+    startDefinitions(id);
     PublicInstitutionService *institutions = institutions_.get();
     Read read = [institutions, id]() -> QCoro::Task<OrderedJson> {
         return [](PublicInstitutionService *service, QString organizationId) -> QCoro::Task<OrderedJson> {
             const QList<OrderedJson> definitions = co_await service->paymentDefinitions(organizationId);
-            OrderedJson list = OrderedJson::array();
-            for (const OrderedJson &definition : definitions)
-                list.append(definition);
-            OrderedJson answer = OrderedJson::object();
-            answer.set(QStringLiteral("definitions"), list);
-            co_return answer;
+            co_return listAnswer(QStringLiteral("definitions"), definitions);
         }(institutions, id);
     };
     Store store = [this](const OrderedJson &answer) { paymentDefinitions_ = objectsOf(answer, u"definitions"); };
@@ -315,39 +319,24 @@ QCoro::Task<void> OrganizationProvider::loadPublicPaymentDefinitions(QString id)
 
 QCoro::Task<void> OrganizationProvider::loadOrgTransactions(QString id)
 {
-    if (disposed_)
-        co_return;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] { return wire->get(organizationPath(id, QStringLiteral("/transactions")), OrderedJson()); };
     Store store = [this](const OrderedJson &answer) { organizationTransactions_ = objectsOf(answer, u"transactions"); };
-    co_await runLoad(std::move(read), std::move(store), connectionText);
+    co_await loadPath(id, QStringLiteral("/transactions"), std::move(store), connectionText);
 }
 
 QCoro::Task<void> OrganizationProvider::loadAcademicCounterPayments(QString id)
 {
-    if (disposed_)
-        co_return;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] {
-        return wire->get(organizationPath(id, QStringLiteral("/education-counter-payments")), OrderedJson());
-    };
     Store store = [this](const OrderedJson &answer) { academicCounterPayments_ = objectsOf(answer, u"payments"); };
-    co_await runLoad(std::move(read), std::move(store),
-                     QStringLiteral("Erreur de chargement du guichet universitaire"));
+    co_await loadPath(id, QStringLiteral("/education-counter-payments"), std::move(store),
+                      QStringLiteral("Erreur de chargement du guichet universitaire"));
 }
 
 QCoro::Task<void> OrganizationProvider::loadCollectionDashboard(QString id)
 {
-    if (disposed_)
-        co_return;
-    OrganizationWire *wire = wire_.get();
-    Read read = [wire, id] {
-        return wire->get(organizationPath(id, QStringLiteral("/collection-dashboard")), OrderedJson());
-    };
     Store store = [this](const OrderedJson &answer) {
         collectionDashboard_ = answer.isObject() ? answer : OrderedJson::object();
     };
-    co_await runLoad(std::move(read), std::move(store), connectionText);
+    co_await loadPath(id, QStringLiteral("/collection-dashboard"), std::move(store),
+                      connectionText);
 }
 
 QCoro::Task<void> OrganizationProvider::loadPublicOrganizations(std::optional<QString> type,
@@ -362,12 +351,7 @@ QCoro::Task<void> OrganizationProvider::loadPublicOrganizations(std::optional<QS
     Read read = [institutions, typeText, searchText]() -> QCoro::Task<OrderedJson> {
         return [](PublicInstitutionService *service, QString kind, QString query) -> QCoro::Task<OrderedJson> {
             const QList<OrderedJson> organizations = co_await service->organizations(kind, query);
-            OrderedJson list = OrderedJson::array();
-            for (const OrderedJson &organization : organizations)
-                list.append(organization);
-            OrderedJson answer = OrderedJson::object();
-            answer.set(QStringLiteral("organizations"), list);
-            co_return answer;
+            co_return listAnswer(QStringLiteral("organizations"), organizations);
         }(institutions, typeText, searchText);
     };
     Store store = [this](const OrderedJson &answer) { publicOrganizations_ = objectsOf(answer, u"organizations"); };

@@ -255,6 +255,14 @@ QString OrganizationDetailScreenState::fallback(const QString &text) const
     return orText(holder_ ? holder_->errorText() : QString(), text);
 }
 
+void OrganizationDetailScreenState::outcome(bool done, const QString &success, const QString &failure)
+{
+    if (done)
+        Q_EMIT notice(success, false);
+    else
+        Q_EMIT notice(fallback(failure), true);
+}
+
 QCoro::Task<std::optional<QString>> OrganizationDetailScreenState::askPin(QString title, QString subtitle)
 {
     if (!pinAsk_)
@@ -365,10 +373,7 @@ QCoro::Task<void> OrganizationDetailScreenState::staffChange(QString staffId, st
     }
     if (!self || orgId_ != id)
         co_return;
-    if (done)
-        Q_EMIT notice(QStringLiteral("Staff mis a jour"), false);
-    else
-        Q_EMIT notice(fallback(QStringLiteral("Action impossible")), true);
+    outcome(done, QStringLiteral("Staff mis a jour"), QStringLiteral("Action impossible"));
 }
 
 // ---- payment definitions
@@ -466,10 +471,7 @@ QCoro::Task<void> OrganizationDetailScreenState::createFeeTask(QString category,
     Q_EMIT changed();
     if (orgId_ != id)
         co_return;
-    if (created)
-        Q_EMIT notice(QStringLiteral("Frais ajoute"), false);
-    else
-        Q_EMIT notice(fallback(QStringLiteral("Creation impossible")), true);
+    outcome(created, QStringLiteral("Frais ajoute"), QStringLiteral("Creation impossible"));
 }
 
 // ---- education counter
@@ -1033,23 +1035,29 @@ QCoro::Task<void> OrganizationDetailScreenState::documentTask(QString type, QStr
     if (!upload)
         fields.set(QStringLiteral("file_url"), OrderedJson(link));
     fields.set(QStringLiteral("notes"), OrderedJson(notes));
+    DocumentChange change = [holder, id, fields, bytes, name, upload] {
+        return upload ? holder->uploadDocument(id, fields, bytes, name) : holder->addDocument(id, fields);
+    };
+    QCoro::Task<bool> changing = changeDocument(holder, id, std::move(change));
+    const bool done = co_await std::move(changing);
+    if (!self || orgId_ != id)
+        co_return;
+    outcome(done, upload ? QStringLiteral("Document uploade") : QStringLiteral("Document ajoute"),
+            QStringLiteral("Ajout impossible"));
+}
+
+QCoro::Task<bool> OrganizationDetailScreenState::changeDocument(QPointer<OrganizationProvider> holder, QString id,
+                                                              DocumentChange change)
+{
     bool done = false;
     try {
-        if (upload)
-            done = co_await holder->uploadDocument(id, fields, bytes, name);
-        else
-            done = co_await holder->addDocument(id, fields);
+        done = co_await change();
         if (done && holder)
             co_await holder->loadValidationEvents(id);
     } catch (...) {
         done = false;
     }
-    if (!self || orgId_ != id)
-        co_return;
-    if (done)
-        Q_EMIT notice(upload ? QStringLiteral("Document uploade") : QStringLiteral("Document ajoute"), false);
-    else
-        Q_EMIT notice(fallback(QStringLiteral("Ajout impossible")), true);
+    co_return done;
 }
 
 void OrganizationDetailScreenState::documentAction(const QString &documentId, const QString &action,
@@ -1070,28 +1078,20 @@ QCoro::Task<void> OrganizationDetailScreenState::documentActionTask(QString docu
     QPointer<OrganizationDetailScreenState> self(this);
     QPointer<OrganizationProvider> holder = holder_;
     const QString id = orgId_;
-    bool done = false;
-    try {
-        if (action == u"delete") {
-            done = co_await holder->deleteDocument(id, documentId);
-        } else {
-            OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("status"), OrderedJson(action));
-            if (action == u"rejected")
-                body.set(QStringLiteral("rejection_reason"), OrderedJson(reason));
-            done = co_await holder->updateDocument(id, documentId, body);
-        }
-        if (done && holder)
-            co_await holder->loadValidationEvents(id);
-    } catch (...) {
-        done = false;
-    }
+    DocumentChange change = [holder, id, documentId, action, reason] {
+        if (action == u"delete")
+            return holder->deleteDocument(id, documentId);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("status"), OrderedJson(action));
+        if (action == u"rejected")
+            body.set(QStringLiteral("rejection_reason"), OrderedJson(reason));
+        return holder->updateDocument(id, documentId, body);
+    };
+    QCoro::Task<bool> changing = changeDocument(holder, id, std::move(change));
+    const bool done = co_await std::move(changing);
     if (!self || orgId_ != id)
         co_return;
-    if (done)
-        Q_EMIT notice(QStringLiteral("Document mis a jour"), false);
-    else
-        Q_EMIT notice(fallback(QStringLiteral("Action impossible")), true);
+    outcome(done, QStringLiteral("Document mis a jour"), QStringLiteral("Action impossible"));
 }
 
 QUrl OrganizationDetailScreenState::documentUrl(const QString &address, const QString &base)
@@ -1155,26 +1155,12 @@ void OrganizationDetailScreenState::savePublication(const QVariantMap &settings)
 QCoro::Task<void> OrganizationDetailScreenState::publicationTask(OrderedJson body)
 {
     QPointer<OrganizationDetailScreenState> self(this);
-    QPointer<OrganizationProvider> holder = holder_;
     const QString id = orgId_;
-    busy_ = true;
-    Q_EMIT changed();
-    bool saved = false;
-    try {
-        saved = co_await holder->updateOrganization(id, std::move(body));
-        if (saved && holder)
-            co_await holder->getOrganization(id);
-    } catch (...) {
-        saved = false;
-    }
+    QCoro::Task<bool> updating = updateAndRead(id, std::move(body));
+    const bool saved = co_await std::move(updating);
     if (!self)
         co_return;
-    busy_ = false;
-    Q_EMIT changed();
     if (orgId_ != id)
         co_return;
-    if (saved)
-        Q_EMIT notice(QStringLiteral("Parametres mis a jour"), false);
-    else
-        Q_EMIT notice(fallback(QStringLiteral("Mise a jour impossible")), true);
+    outcome(saved, QStringLiteral("Parametres mis a jour"), QStringLiteral("Mise a jour impossible"));
 }
