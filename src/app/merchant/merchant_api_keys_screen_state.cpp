@@ -308,22 +308,24 @@ QCoro::Task<void> MerchantApiKeysScreenState::load()
         settings_ = data.isObject() ? data : OrderedJson::object();
         keys_ = keys;
         loaded_ = true;
-    } catch (const WalletException &error) {
-        if (!self || generation != generation_)
-            co_return;
-        profileMissing_ = isMerchantProfileRequired(error);
-        errorText_ = profileMissing_ ? QString() : error.message();
-    } catch (const std::exception &error) {
-        if (!self || generation != generation_)
-            co_return;
-        errorText_ = QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(error.what());
     } catch (...) {
         if (!self || generation != generation_)
             co_return;
-        errorText_ = QStringLiteral("Erreur de connexion: erreur inconnue");
+        showMerchantFailure(std::current_exception(), QStringLiteral("Erreur de connexion: "), profileMissing_, errorText_);
     }
     loading_ = false;
     Q_EMIT changed();
+}
+
+void MerchantApiKeysScreenState::mutationFailed(std::exception_ptr failure, const QString &prefix)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        mutationError(error);
+    } catch (const std::exception &error) {
+        Q_EMIT noticeRequested(prefix + QString::fromUtf8(error.what()), true);
+    }
 }
 
 void MerchantApiKeysScreenState::mutationError(const WalletException &error)
@@ -422,10 +424,7 @@ QCoro::Task<void> MerchantApiKeysScreenState::createKey()
     if (!canChange())
         co_return;
     QPointer<MerchantApiKeysScreenState> self(this);
-    const MerchantSession seen = context_.session();
-    busy_ = true;
-    errorText_.clear();
-    Q_EMIT changed();
+    const MerchantSession seen = beginChange();
     try {
         const std::optional<QString> expires = expiry.isEmpty() ? std::nullopt : std::optional<QString>(expiry);
         QCoro::Task<OrderedJson> creating = service().createMerchantApiKey(name, environment, scopes, expires);
@@ -443,14 +442,10 @@ QCoro::Task<void> MerchantApiKeysScreenState::createKey()
             showSecret(QStringLiteral("Nouvelle cle API"), QStringLiteral("Elle ne sera plus visible apres fermeture."),
                        secret);
         secret.fill(u'0');
-    } catch (const WalletException &error) {
+    } catch (...) {
         if (!self)
             co_return;
-        mutationError(error);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        Q_EMIT noticeRequested(QStringLiteral("Erreur creation cle API: ") + QString::fromUtf8(error.what()), true);
+        mutationFailed(std::current_exception(), QStringLiteral("Erreur creation cle API: "));
     }
     busy_ = false;
     Q_EMIT changed();
@@ -497,10 +492,7 @@ QCoro::Task<void> MerchantApiKeysScreenState::updateWebhook(QString typedSecret)
         co_return;
     }
     QPointer<MerchantApiKeysScreenState> self(this);
-    const MerchantSession seen = context_.session();
-    busy_ = true;
-    errorText_.clear();
-    Q_EMIT changed();
+    const MerchantSession seen = beginChange();
     const QString trimmed = typedSecret.trimmed();
     typedSecret.fill(u'0');
     try {
@@ -522,14 +514,10 @@ QCoro::Task<void> MerchantApiKeysScreenState::updateWebhook(QString typedSecret)
         else
             Q_EMIT noticeRequested(QStringLiteral("Webhook mis a jour"), false);
         made.fill(u'0');
-    } catch (const WalletException &error) {
+    } catch (...) {
         if (!self)
             co_return;
-        mutationError(error);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        Q_EMIT noticeRequested(QStringLiteral("Erreur webhook: ") + QString::fromUtf8(error.what()), true);
+        mutationFailed(std::current_exception(), QStringLiteral("Erreur webhook: "));
     }
     busy_ = false;
     Q_EMIT changed();
@@ -581,15 +569,20 @@ QCoro::Task<void> MerchantApiKeysScreenState::revokeKey()
         if (!self)
             co_return;
         Q_EMIT noticeRequested(QStringLiteral("Cle API revoquee"), false);
-    } catch (const WalletException &error) {
+    } catch (...) {
         if (!self)
             co_return;
-        mutationError(error);
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        Q_EMIT noticeRequested(QStringLiteral("Erreur revocation: ") + QString::fromUtf8(error.what()), true);
+        mutationFailed(std::current_exception(), QStringLiteral("Erreur revocation: "));
     }
     busy_ = false;
     Q_EMIT changed();
+}
+
+MerchantSession MerchantApiKeysScreenState::beginChange()
+{
+    const MerchantSession seen = context_.session();
+    busy_ = true;
+    errorText_.clear();
+    Q_EMIT changed();
+    return seen;
 }

@@ -156,7 +156,13 @@ Q_SIGNALS:
 
 private:
     WalletService &service();
+    // A change starts: the page is busy, its last error cleared; the
+    // session it belongs to.
+    MerchantSession beginChange();
     void mutationError(const WalletException &error);
+    // A change that failed: a refusal as mutationError says it, any other
+    // failure as `prefix` and its own words.
+    void mutationFailed(std::exception_ptr failure, const QString &prefix);
     void showSecret(const QString &title, const QString &message, const QString &secret);
 
     MerchantContext context_;

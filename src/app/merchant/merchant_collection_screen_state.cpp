@@ -331,19 +331,10 @@ QCoro::Task<void> MerchantCollectionScreenState::load()
         paymentsGeneration_ = generation;
         paymentsSession_ = seen;
         loaded_ = true;
-    } catch (const WalletException &error) {
-        if (!self || generation != generation_)
-            co_return;
-        profileMissing_ = isMerchantProfileRequired(error);
-        errorText_ = profileMissing_ ? QString() : error.message();
-    } catch (const std::exception &error) {
-        if (!self || generation != generation_)
-            co_return;
-        errorText_ = QStringLiteral("Chargement impossible: ") + QString::fromUtf8(error.what());
     } catch (...) {
         if (!self || generation != generation_)
             co_return;
-        errorText_ = QStringLiteral("Chargement impossible: erreur inconnue");
+        showMerchantFailure(std::current_exception(), QStringLiteral("Chargement impossible: "), profileMissing_, errorText_);
     }
     loading_ = false;
     Q_EMIT changed();

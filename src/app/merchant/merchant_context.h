@@ -12,6 +12,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
+#include <optional>
+
 class AuthProvider;
 class HttpClient;
 class WalletException;
@@ -46,6 +49,12 @@ struct MerchantContext {
 // a 404 with the code `merchant_profile_required`, or a 404 without code
 // whose message is "marchand non trouvé" or "marchand introuvable".
 bool isMerchantProfileRequired(const WalletException &error);
+
+// What a merchant page shows of a failed load: for a refusal, whether it
+// says the merchant profile is missing (then no text) and else its message;
+// for anything else `prefix` and the failure's own words, or "erreur
+// inconnue" (profileMissing is then left as it was).
+void showMerchantFailure(std::exception_ptr failure, const QString &prefix, bool &profileMissing, QString &text);
 
 namespace MerchantTexts {
 

@@ -451,9 +451,7 @@ QCoro::Task<void> MerchantExtrasScreenState::joinChallenge(int index)
     if (challengeId.isEmpty())
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
-    const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    const qint64 generation = beginChange();
     std::exception_ptr failure;
     try {
         QCoro::Task<OrderedJson> joining = service_->action(
@@ -518,9 +516,7 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
     if (!manage_ || busy_ || !seen.usable() || !isHandOffCode(code))
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
-    const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    const qint64 generation = beginChange();
     std::exception_ptr failure;
     OrderedJson preview = resume ? lastPreview_ : OrderedJson();
     try {
@@ -701,9 +697,7 @@ QCoro::Task<void> MerchantExtrasScreenState::closeOffer(int index)
     if (offerId.isEmpty())
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
-    const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    const qint64 generation = beginChange();
     QCoro::Task<bool> asking = askConfirm(
         QStringLiteral("Retirer l’offre"),
         QStringLiteral("Les ventes s’arrêtent. Les commandes payées restent à remettre au créneau annoncé."),
@@ -743,9 +737,7 @@ QCoro::Task<void> MerchantExtrasScreenState::cancel(int index)
     if (orderId.isEmpty() || textOf(record, u"status") != u"pending" || !record.value(u"payment_code").isString())
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
-    const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    const qint64 generation = beginChange();
     QCoro::Task<bool> asking = askConfirm(QStringLiteral("Annuler la commande"),
                                           QStringLiteral("Seules les commandes en attente de paiement peuvent être annulées."),
                                           QStringLiteral("Annuler la commande"), seen, generation);
@@ -870,9 +862,7 @@ QCoro::Task<void> MerchantExtrasScreenState::requestCode(QString path)
     if (busy_ || !seen.usable())
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
-    const qint64 generation = generation_;
-    busy_ = true;
-    Q_EMIT changed();
+    const qint64 generation = beginChange();
     std::exception_ptr failure;
     OrderedJson answer;
     try {
@@ -921,4 +911,12 @@ void MerchantExtrasScreenState::resumePayment(int index)
     const OrderedJson code = records_.at(index).value(u"payment_code");
     if (textOf(records_.at(index), u"status") == u"pending" && code.isString())
         Q_EMIT openRequested(QStringLiteral("/checkout/") + QString::fromUtf8(QUrl::toPercentEncoding(code.toString())));
+}
+
+qint64 MerchantExtrasScreenState::beginChange()
+{
+    const qint64 generation = generation_;
+    busy_ = true;
+    Q_EMIT changed();
+    return generation;
 }
