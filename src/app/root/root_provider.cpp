@@ -396,20 +396,27 @@ QCoro::Task<RootProvider::Reading> RootProvider::read(Request request)
     co_return reading;
 }
 
-QCoro::Task<OrderedJson> RootProvider::guardedRead(Request request, OrderedJson fallback, bool clearErrorFirst)
+QCoro::Task<OrderedJson> RootProvider::answerOr(Request request, std::function<OrderedJson(const QString &)> failed)
 {
     if (disposed_)
         co_return OrderedJson::object();
-    if (clearErrorFirst)
-        error_.reset();
     QCoro::Task<Reading> pending = read(std::move(request));
     const Reading reading = co_await std::move(pending);
     if (reading.stale)
         co_return OrderedJson::object();
     if (reading.answer)
         co_return *reading.answer;
-    setError(reading.failure);
-    co_return fallback;
+    co_return failed(reading.failure);
+}
+
+QCoro::Task<OrderedJson> RootProvider::guardedRead(Request request, OrderedJson fallback, bool clearErrorFirst)
+{
+    if (clearErrorFirst && !disposed_)
+        error_.reset();
+    return answerOr(std::move(request), [this, fallback](const QString &failure) {
+        setError(failure);
+        return fallback;
+    });
 }
 
 QCoro::Task<std::optional<OrderedJson>> RootProvider::detailRead(Request request, bool clearErrorFirst)
@@ -430,18 +437,12 @@ QCoro::Task<std::optional<OrderedJson>> RootProvider::detailRead(Request request
 
 QCoro::Task<OrderedJson> RootProvider::failureAnsweredRead(Request request, bool keepsError)
 {
-    if (disposed_)
-        co_return OrderedJson::object();
-    QCoro::Task<Reading> pending = read(std::move(request));
-    const Reading reading = co_await std::move(pending);
-    if (reading.stale)
-        co_return OrderedJson::object();
-    if (reading.answer)
-        co_return *reading.answer;
-    if (keepsError)
-        setError(reading.failure);
-    OrderedJson failed = shape({{QStringLiteral("success"), OrderedJson(false)}});
-    co_return withText(std::move(failed), QStringLiteral("error"), reading.failure);
+    return answerOr(std::move(request), [this, keepsError](const QString &failure) {
+        if (keepsError)
+            setError(failure);
+        OrderedJson failed = shape({{QStringLiteral("success"), OrderedJson(false)}});
+        return withText(std::move(failed), QStringLiteral("error"), failure);
+    });
 }
 
 QCoro::Task<std::optional<QString>> RootProvider::textRead(TextRequest request)

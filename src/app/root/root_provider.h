@@ -302,6 +302,9 @@ private:
         bool stale = false;
     };
     QCoro::Task<Reading> read(Request request);
+    // The answer for this session, `failed(text)` when the service refused
+    // or failed, an empty object for another session or a disposed holder.
+    QCoro::Task<OrderedJson> answerOr(Request request, std::function<OrderedJson(const QString &)> failed);
     QCoro::Task<OrderedJson> guardedRead(Request request, OrderedJson fallback, bool clearErrorFirst = false);
     // A read whose failure is an answer of its own, {"success": false,
     // "error": text}; where keepsError, the text is the holder's error too.
