@@ -15,6 +15,7 @@
 #include "client/wallet/wallet_service.h"
 #include "deposit/funding_proof_preview_state.h"
 #include "shell/exact_money.h"
+#include "shell/next_turn.h"
 #include "shell/wallet_app.h"
 #include "widgets/operation_feedback_notice.h"
 
@@ -384,10 +385,7 @@ void BillSettlementScreenState::applyScope()
     Q_EMIT changed();
     if (allowed()) {
         const qint64 scheduled = generation_;
-        QTimer::singleShot(0, this, [this, scheduled] {
-            if (isCurrent(scheduled))
-                load();
-        });
+        runOnNextTurn(this, [this, scheduled] { return isCurrent(scheduled); }, [this] { load(); });
     }
 }
 

@@ -13,6 +13,7 @@
 #include "client/outcomes/outcome_members.h"
 #include "client/services/financial_funding_service.h"
 #include "deposit/funding_proof_preview_state.h"
+#include "shell/next_turn.h"
 #include "shell/wallet_app.h"
 #include "widgets/operation_feedback_notice.h"
 
@@ -110,10 +111,7 @@ void CompanyTreasuryScreenState::applyScope()
     Q_EMIT changed();
     if (allowed()) {
         const qint64 scheduled = generation_;
-        QTimer::singleShot(0, this, [this, scheduled] {
-            if (isCurrent(scheduled))
-                load();
-        });
+        runOnNextTurn(this, [this, scheduled] { return isCurrent(scheduled); }, [this] { load(); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "payroll_rules.h"
 
 #include "client/json/ordered_json.h"
+#include "shell/variant_rows.h"
 
 #include <QIODevice>
 #include <QJsonObject>
@@ -30,14 +31,7 @@ std::optional<QVariantMap> payload(const OrderedJson &answer)
 
 QVariantList rows(const QVariant &value)
 {
-    QVariantList out;
-    if (value.typeId() != QMetaType::QVariantList)
-        return out;
-    const QVariantList elements = value.toList();
-    for (const QVariant &e : elements)
-        if (isMap(e))
-            out.append(e);
-    return out;
+    return variantMapRows(value);
 }
 
 QString text(const QVariant &value)

@@ -7,6 +7,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
+#include "shell/variant_rows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -525,14 +526,7 @@ QVariantMap revenueMap(const QVariant &value)
 
 QVariantList revenueRows(const QVariant &value)
 {
-    QVariantList out;
-    if (value.typeId() != QMetaType::QVariantList)
-        return out;
-    const QVariantList elements = value.toList();
-    for (const QVariant &e : elements)
-        if (isMap(e))
-            out.append(e);
-    return out;
+    return variantMapRows(value);
 }
 
 QString currencyName(const QVariant &currency)
