@@ -383,10 +383,8 @@ void BillSettlementScreenState::applyScope()
     busy_ = false;
     loading_ = false;
     Q_EMIT changed();
-    if (allowed()) {
-        const qint64 scheduled = generation_;
-        runOnNextTurn(this, [this, scheduled] { return isCurrent(scheduled); }, [this] { load(); });
-    }
+    if (allowed())
+        runOnNextTurn(this, [this, scheduled = generation_] { return isCurrent(scheduled); }, [this] { load(); });
 }
 
 void BillSettlementScreenState::load()

@@ -109,10 +109,8 @@ void CompanyTreasuryScreenState::applyScope()
     loading_ = false;
     // A dialog of the old scope turns into "Session modifiée".
     Q_EMIT changed();
-    if (allowed()) {
-        const qint64 scheduled = generation_;
-        runOnNextTurn(this, [this, scheduled] { return isCurrent(scheduled); }, [this] { load(); });
-    }
+    if (allowed())
+        runOnNextTurn(this, [this, scheduled = generation_] { return isCurrent(scheduled); }, [this] { load(); });
 }
 
 bool CompanyTreasuryScreenState::isCurrent(qint64 generation) const

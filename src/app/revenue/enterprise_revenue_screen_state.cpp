@@ -654,24 +654,37 @@ QVariantList EnterpriseRevenueScreenState::routes() const
 
 // ---- routes and activation
 
-QCoro::Task<void> EnterpriseRevenueScreenState::doPreflight()
+QCoro::Task<std::optional<QVariantMap>> EnterpriseRevenueScreenState::readInScope(QString scope,
+                                                                                   QCoro::Task<QVariantMap> reading)
 {
-    if (!service_)
-        co_return;
     QPointer<EnterpriseRevenueScreenState> self(this);
-    const QString scope = scopeKeyText();
-    const std::shared_ptr<EnterpriseRevenueService> service = service_;
     try {
-        QVariantMap result = co_await service->read(EnterpriseRevenueService::preflightPath);
+        QVariantMap result = co_await std::move(reading);
         if (!self || scopeKey_ != scope)
-            co_return;
-        preflight_ = result;
-        Q_EMIT changed();
+            co_return std::nullopt;
+        co_return result;
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (self && scopeKey_ == scope)
             showNotice(RevenueRules::failureText(failure));
     }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> EnterpriseRevenueScreenState::doPreflight()
+{
+    if (!service_)
+        co_return;
+    const QString scope = scopeKeyText();
+    const std::shared_ptr<EnterpriseRevenueService> service = service_;
+    QCoro::Task<std::optional<QVariantMap>> reading =
+        readInScope(scope, service->read(EnterpriseRevenueService::preflightPath));
+    const std::optional<QVariantMap> read = co_await std::move(reading);
+    if (!read)
+        co_return;
+    const QVariantMap result = *read;
+    preflight_ = result;
+    Q_EMIT changed();
 }
 
 void EnterpriseRevenueScreenState::activateCircuit()
@@ -780,22 +793,18 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPrepareActivation()
 {
     if (busy_ || !service_)
         co_return;
-    QPointer<EnterpriseRevenueScreenState> self(this);
     const QString scope = scopeKeyText();
     const std::shared_ptr<EnterpriseRevenueService> service = service_;
-    try {
-        QVariantMap result = co_await service->read(EnterpriseRevenueService::previewPath);
-        if (!self || scopeKey_ != scope)
-            co_return;
-        preview_ = result;
-        activationOpen_ = true;
-        activationScope_ = scope;
-        Q_EMIT changed();
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self && scopeKey_ == scope)
-            showNotice(RevenueRules::failureText(failure));
-    }
+    QCoro::Task<std::optional<QVariantMap>> reading =
+        readInScope(scope, service->read(EnterpriseRevenueService::previewPath));
+    const std::optional<QVariantMap> read = co_await std::move(reading);
+    if (!read)
+        co_return;
+    const QVariantMap result = *read;
+    preview_ = result;
+    activationOpen_ = true;
+    activationScope_ = scope;
+    Q_EMIT changed();
 }
 
 void EnterpriseRevenueScreenState::closeActivation(bool propose)
@@ -889,25 +898,20 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doMembers(QVariantMap account)
 {
     if (!service_)
         co_return;
-    QPointer<EnterpriseRevenueScreenState> self(this);
     const QString scope = scopeKeyText();
     const std::shared_ptr<EnterpriseRevenueService> service = service_;
-    try {
-        const QString id = text(account.value(QStringLiteral("account_id")));
-        QVariantMap result = co_await service->members(id);
-        if (!self || scopeKey_ != scope)
-            co_return;
-        Sheet sheet;
-        sheet.account = account;
-        sheet.members = RevenueRules::rows(result, QStringLiteral("members"));
-        sheet.scope = scope;
-        sheet_ = std::move(sheet);
-        Q_EMIT changed();
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self && scopeKey_ == scope)
-            showNotice(RevenueRules::failureText(failure));
-    }
+    const QString id = text(account.value(QStringLiteral("account_id")));
+    QCoro::Task<std::optional<QVariantMap>> reading = readInScope(scope, service->members(id));
+    const std::optional<QVariantMap> read = co_await std::move(reading);
+    if (!read)
+        co_return;
+    const QVariantMap result = *read;
+    Sheet sheet;
+    sheet.account = account;
+    sheet.members = RevenueRules::rows(result, QStringLiteral("members"));
+    sheet.scope = scope;
+    sheet_ = std::move(sheet);
+    Q_EMIT changed();
 }
 
 QString EnterpriseRevenueScreenState::sheetTitle() const
