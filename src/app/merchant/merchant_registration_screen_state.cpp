@@ -275,16 +275,12 @@ QCoro::Task<void> MerchantRegistrationScreenState::run()
                            "ce devis."));
         return review->ask(std::move(texts));
     };
-    parts.shown = [self] { return !self.isNull(); };
+    parts.setScreen(self);
     parts.current = [auth, accounts, accountsObject, userId, userType, accountId, version] {
         if (!auth || !auth->isAuthenticated() || auth->isLocked() || auth->userId() != userId
             || auth->userTypeText() != userType)
             return false;
         return !accountsObject || (accounts->sourceAccountId() == accountId && accounts->contextVersion() == version);
-    };
-    parts.notice = [self](const QString &text) {
-        if (self)
-            Q_EMIT self->notice(text, true);
     };
     parts.userId = userId;
     parts.accountId = accountId;

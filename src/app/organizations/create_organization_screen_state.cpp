@@ -262,16 +262,12 @@ QCoro::Task<void> CreateOrganizationScreenState::create(OrderedJson form)
             return []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; }();
         return self->ask(std::move(quote), resumed);
     };
-    parts.shown = [self] { return !self.isNull(); };
+    parts.setScreen(self);
     parts.current = [auth, accounts, userId, userType, accountId, version] {
         if (!auth || !auth->isAuthenticated() || auth->isLocked() || auth->userId() != userId
             || auth->userTypeText() != userType)
             return false;
         return !accounts || (accounts->sourceAccountId() == accountId && accounts->contextVersion() == version);
-    };
-    parts.notice = [self](const QString &text) {
-        if (self)
-            Q_EMIT self->notice(text, true);
     };
     parts.userId = userId;
     parts.accountId = accountId;

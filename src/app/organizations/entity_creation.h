@@ -14,6 +14,7 @@
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -44,6 +45,18 @@ struct EntityCreationParts {
     Notice notice;
     std::optional<QString> userId;
     std::optional<QString> accountId;
+
+    // The screen that runs the creation: shown while it exists; a notice
+    // goes out as its notice(text, true).
+    template <typename Screen>
+    void setScreen(QPointer<Screen> screen)
+    {
+        shown = [screen] { return !screen.isNull(); };
+        notice = [screen](const QString &text) {
+            if (screen)
+                Q_EMIT screen->notice(text, true);
+        };
+    }
 };
 
 class EntityCreation
