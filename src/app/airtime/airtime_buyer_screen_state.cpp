@@ -724,10 +724,8 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
             pin->fill(u'0');
             co_return;
         }
-        OrderedJson intent = OrderedJson::object();
-        intent.set(QStringLiteral("quote_id"), str(Airtime::text(quote, u"quote_id")));
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+        const OrderedJson intent = Airtime::quoteIntent(quote);
+        OrderedJson presentation = Airtime::cabinePresentation(cabineId);
         presentation.set(QStringLiteral("offer_id"), str(offerId));
         presentation.set(QStringLiteral("offer_name"), str(Airtime::text(snapshot, u"offer_name")));
         presentation.set(QStringLiteral("amount"), str(Airtime::text(quote, u"amount")));

@@ -449,12 +449,11 @@ QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
             const OrderedJson page = co_await std::move(reading);
             if (!still())
                 co_return;
-            Airtime::takePage(page, u"cabines", 0, cabineRows_, cabinesOffset_, cabinesHasMore_);
-            bool kept = false;
-            const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
-            if (!kept) {
+            const Airtime::CabineChoice picked =
+                Airtime::takeCabines(page, cabineRows_, cabinesOffset_, cabinesHasMore_, selected_, cabineParam_);
+            if (!picked.kept) {
                 clearSelection();
-                selected_ = next;
+                selected_ = picked.selected;
             }
             Q_EMIT changed();
             if (selected_)

@@ -385,12 +385,11 @@ QCoro::Task<void> AirtimeListingScreenState::reloadTask()
         const OrderedJson page = co_await service().myCabines(session_->actorId(), 0);
         if (!still())
             co_return;
-        Airtime::takePage(page, u"cabines", 0, cabineRows_, cabinesOffset_, cabinesHasMore_);
-        bool kept = false;
-        const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
-        if (!kept) {
+        const Airtime::CabineChoice picked =
+            Airtime::takeCabines(page, cabineRows_, cabinesOffset_, cabinesHasMore_, selected_, cabineParam_);
+        if (!picked.kept) {
             dropStatus();
-            selected_ = next;
+            selected_ = picked.selected;
         }
         Q_EMIT changed();
         if (selected_)
@@ -578,10 +577,8 @@ QCoro::Task<void> AirtimeListingScreenState::payTask()
                 pin->fill(u'0');
             co_return;
         }
-        OrderedJson intent = OrderedJson::object();
-        intent.set(QStringLiteral("quote_id"), str(Airtime::text(quote, u"quote_id")));
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+        const OrderedJson intent = Airtime::quoteIntent(quote);
+        OrderedJson presentation = Airtime::cabinePresentation(cabineId);
         presentation.set(QStringLiteral("amount"), field(quote, u"amount"));
         presentation.set(QStringLiteral("currency"), str(currency));
         const OrderedJson result =
