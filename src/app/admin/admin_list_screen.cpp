@@ -92,3 +92,34 @@ bool AdminListScreen::emptyShown() const
 {
     return !list_->isLoading() && list_->count() == 0;
 }
+
+QVariantList AdminListScreen::wordOptions(std::initializer_list<std::pair<const char *, const char *>> options)
+{
+    QVariantList list;
+    for (const auto &[word, label] : options)
+        list.append(QVariantMap{{QStringLiteral("word"), QString::fromUtf8(word)},
+                                {QStringLiteral("label"), QString::fromUtf8(label)}});
+    return list;
+}
+
+bool AdminListScreen::offers(const QVariantList &options, const QString &word)
+{
+    for (const QVariant &option : options) {
+        if (option.toMap().value(QStringLiteral("word")).toString() == word)
+            return true;
+    }
+    return false;
+}
+
+QList<OrderedJson> AdminListScreen::answerRows(QStringView key) const
+{
+    QList<OrderedJson> rows;
+    const OrderedJson *array = list_->data().find(key);
+    if (!array || !array->isArray())
+        return rows;
+    for (const OrderedJson &row : array->elements()) {
+        if (row.isObject())
+            rows.append(row);
+    }
+    return rows;
+}

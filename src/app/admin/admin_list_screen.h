@@ -15,6 +15,10 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
+
+#include <initializer_list>
+#include <utility>
 
 #include <memory>
 #include <optional>
@@ -58,6 +62,12 @@ protected:
     // page with several lists the one shown.
     virtual QCoro::Task<void> refreshShown();
 
+    // The choices of a filter: {word, label} maps.
+    static QVariantList wordOptions(std::initializer_list<std::pair<const char *, const char *>> options);
+    // Whether `word` is one of the choices.
+    static bool offers(const QVariantList &options, const QString &word);
+    // The objects of the loaded answer's array `key` (a summary, ...).
+    QList<OrderedJson> answerRows(QStringView key) const;
     // The loaded row whose `key` reads `value`.
     std::optional<OrderedJson> rowOf(const char *key, const QString &value) const;
     AdminViewerKey captureKeys() const;

@@ -13,28 +13,6 @@ using AdminLabels::textOf;
 
 namespace {
 
-struct Option {
-    const char *word;
-    const char *label;
-};
-
-QVariantList optionList(std::initializer_list<Option> options)
-{
-    QVariantList list;
-    for (const Option &option : options)
-        list.append(QVariantMap{{QStringLiteral("word"), QString::fromUtf8(option.word)},
-                                {QStringLiteral("label"), QString::fromUtf8(option.label)}});
-    return list;
-}
-
-bool offers(const QVariantList &options, const QString &word)
-{
-    for (const QVariant &option : options) {
-        if (option.toMap().value(QStringLiteral("word")).toString() == word)
-            return true;
-    }
-    return false;
-}
 
 // An amount of the list in the French form with its currency; a currency
 // the formatter does not know keeps its code.
@@ -107,20 +85,20 @@ QString AdminTransactionsScreenState::typeLabel(const QString &type)
 
 QVariantList AdminTransactionsScreenState::operationTypes() const
 {
-    return optionList({{"all", "Toutes"}, {"deposit", "Dépôt"}, {"withdrawal", "Retrait"}, {"transfer", "Transfert"},
+    return wordOptions({{"all", "Toutes"}, {"deposit", "Dépôt"}, {"withdrawal", "Retrait"}, {"transfer", "Transfert"},
                        {"agency_transfer", "Agence"}, {"bank_withdrawal", "Banque"}, {"exchange", "Change"},
                        {"payment", "Paiement"}});
 }
 
 QVariantList AdminTransactionsScreenState::statuses() const
 {
-    return optionList({{"all", "Tous statuts"}, {"initiated", "Initié"}, {"pending", "En attente"},
+    return wordOptions({{"all", "Tous statuts"}, {"initiated", "Initié"}, {"pending", "En attente"},
                        {"completed", "Terminé"}, {"failed", "Échec"}, {"cancelled", "Annulé"}});
 }
 
 QVariantList AdminTransactionsScreenState::currencies() const
 {
-    return optionList({{"all", "Toutes devises"}, {"USD", "USD"}, {"CDF", "CDF"}});
+    return wordOptions({{"all", "Toutes devises"}, {"USD", "USD"}, {"CDF", "CDF"}});
 }
 
 void AdminTransactionsScreenState::setOperationType(const QString &word)
@@ -153,12 +131,7 @@ void AdminTransactionsScreenState::setCurrency(const QString &word)
 QVariantList AdminTransactionsScreenState::summary() const
 {
     QVariantList list;
-    const OrderedJson *rows = this->list()->data().find(u"summary");
-    if (!rows || !rows->isArray())
-        return list;
-    for (const OrderedJson &row : rows->elements()) {
-        if (!row.isObject())
-            continue;
+    for (const OrderedJson &row : answerRows(u"summary")) {
         const QString currency = textOf(row, "currency");
         list.append(QVariantMap{
             {QStringLiteral("title"), currency + QStringLiteral(" · ") + statusLabel(textOf(row, "status"))},

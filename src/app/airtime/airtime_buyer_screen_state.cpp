@@ -73,9 +73,7 @@ using Airtime::str;
 AirtimeBuyerScreenState::AirtimeBuyerScreenState(QObject *parent)
     : AirtimeBuyerScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page; it is found when the PIN is
-          // asked, once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
 }
@@ -83,11 +81,8 @@ AirtimeBuyerScreenState::AirtimeBuyerScreenState(QObject *parent)
 AirtimeBuyerScreenState::AirtimeBuyerScreenState(PaymentHolders holders, PinAsk askPin, Clock clock, QObject *parent)
     : QObject(parent), holders_(holders), clock_(std::move(clock))
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &AirtimeBuyerScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &AirtimeBuyerScreenState::changed);
     const bool first = session_->generation() == 0;
     session_->start();
     if (first)
@@ -574,28 +569,25 @@ QCoro::Task<void> AirtimeBuyerScreenState::loadCabinePage(bool next)
 {
     if (occupied())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeBuyerScreenState> self(this);
-    session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().cabines(session_->actorId(), offset);
         if (!self || !session_->current(g))
             co_return;
-        cabineRows_ = Airtime::rows(page, u"cabines");
-        cabinesOffset_ = offset;
-        cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
+        Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
         selectedCabineId_.reset();
         selectedOfferId_.reset();
         offerRows_.clear();
         offersHasMore_ = false;
         termsAccepted_ = false;
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 QCoro::Task<void> AirtimeBuyerScreenState::loadOffers(QString cabineId, bool next)
@@ -612,9 +604,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::loadOffers(QString cabineId, bool nex
     try {
         const OrderedJson page = co_await service().offers(session_->actorId(), cabineId, offset);
         if (still() && selectedCabineId_ == cabineId) {
-            offerRows_ = Airtime::rows(page, u"offers");
-            offersOffset_ = offset;
-            offersHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"offers", offset, offerRows_, offersOffset_, offersHasMore_);
             termsAccepted_ = false;
         }
     } catch (...) {
@@ -635,9 +625,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::loadOrders(qint64 g, bool next)
         const OrderedJson page = co_await service().mine(session_->actorId(), offset);
         if (!self || !session_->current(g))
             co_return;
-        orderRows_ = Airtime::rows(page, u"orders");
-        ordersOffset_ = offset;
-        ordersHasMore_ = Airtime::isTrue(page, u"has_more");
+        Airtime::takePage(page, u"orders", offset, orderRows_, ordersOffset_, ordersHasMore_);
         ordersError_.reset();
     } catch (...) {
         if (!self || !session_->current(g))
@@ -684,11 +672,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
     };
     if ((holders_.accounts && holders_.accounts->isLoading()) || !guard())
         co_return;
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         const QString phone = phoneText_.trimmed();
         std::optional<QString> amount;
@@ -740,10 +724,8 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
             pin->fill(u'0');
             co_return;
         }
-        OrderedJson intent = OrderedJson::object();
-        intent.set(QStringLiteral("quote_id"), str(Airtime::text(quote, u"quote_id")));
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+        const OrderedJson intent = Airtime::quoteIntent(quote);
+        OrderedJson presentation = Airtime::cabinePresentation(cabineId);
         presentation.set(QStringLiteral("offer_id"), str(offerId));
         presentation.set(QStringLiteral("offer_name"), str(Airtime::text(snapshot, u"offer_name")));
         presentation.set(QStringLiteral("amount"), str(Airtime::text(quote, u"amount")));
@@ -789,12 +771,8 @@ QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString ac
         co_return;
     const qint64 g = session_->generation();
     QPointer<AirtimeBuyerScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         const bool cancel = action == u"cancel";
         QString title = QStringLiteral("Reconfirmer la réservation ?");

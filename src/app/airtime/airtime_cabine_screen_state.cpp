@@ -31,14 +31,12 @@ struct DeskCheck : std::runtime_error {
 
 using Airtime::accountsBinding;
 using Airtime::BusyEnd;
-using Airtime::choice;
 using Airtime::str;
 
 AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
     : AirtimeCabineScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           parent)
 {
 }
@@ -46,11 +44,8 @@ AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
 AirtimeCabineScreenState::AirtimeCabineScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(holders)
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &AirtimeCabineScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks([this] { return extraPermission(); }, [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &AirtimeCabineScreenState::changed);
     session_->start();
 }
 
@@ -438,6 +433,7 @@ QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
     session_->setLoading(true);
     session_->clearFailure();
     const QString actor = session_->actorId();
+    std::exception_ptr loadFailure;
     try {
         if (reviewMode() && !cabineParam_.isEmpty()) {
             selected_ = cabineParam_;
@@ -454,25 +450,21 @@ QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
             const OrderedJson page = co_await std::move(reading);
             if (!still())
                 co_return;
-            cabineRows_ = Airtime::rows(page, u"cabines");
-            cabinesOffset_ = 0;
-            cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
-            bool kept = false;
-            const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
-            if (!kept) {
+            const Airtime::CabineChoice picked =
+                Airtime::takeCabines(page, cabineRows_, cabinesOffset_, cabinesHasMore_, selected_, cabineParam_);
+            if (!picked.kept) {
                 clearSelection();
-                selected_ = next;
+                selected_ = picked.selected;
             }
             Q_EMIT changed();
             if (selected_)
                 co_await loadCabine(g, *selected_);
         }
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 QCoro::Task<void> AirtimeCabineScreenState::loadCabine(qint64 g, QString cabineId)
@@ -560,17 +552,16 @@ QCoro::Task<void> AirtimeCabineScreenState::chooseCabineTask(QString cabineId)
     session_->clearFailure();
     if (cabineId.isEmpty())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     QPointer<AirtimeCabineScreenState> self(this);
-    session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         co_await loadCabine(g, cabineId);
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeCabineScreenState::cabinePage(bool next)
@@ -583,24 +574,21 @@ QCoro::Task<void> AirtimeCabineScreenState::loadCabinePage(bool next)
 {
     if (session_->busy() || session_->loading() || reviewMode())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeCabineScreenState> self(this);
-    session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
         if (self && session_->current(g)) {
-            cabineRows_ = Airtime::rows(page, u"cabines");
-            cabinesOffset_ = offset;
-            cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
             clearSelection();
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeCabineScreenState::offerPage(bool next)
@@ -613,24 +601,21 @@ QCoro::Task<void> AirtimeCabineScreenState::loadOfferPage(bool next)
 {
     if (!selected_ || session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const QString cabineId = *selected_;
     const int offset = next ? offersOffset_ + int(offerRows_.size()) : 0;
     QPointer<AirtimeCabineScreenState> self(this);
-    session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().sellerOffers(session_->actorId(), cabineId, offset);
         if (self && session_->current(g) && selected_ == cabineId) {
-            offerRows_ = Airtime::rows(page, u"offers");
-            offersOffset_ = offset;
-            offersHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"offers", offset, offerRows_, offersOffset_, offersHasMore_);
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeCabineScreenState::orderPage(bool next)
@@ -703,11 +688,7 @@ QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString a
         return self && self->session_->current(g) && self->selected_ == cabineId
                && accountsBinding(self->holders_.accounts) == binding;
     };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     std::optional<QString> pin;
     bool reloadOrdersQuietly = false;
     try {
@@ -844,11 +825,7 @@ QCoro::Task<void> AirtimeCabineScreenState::availabilityTask(int index, bool ava
     const AirtimeCabineSession::Guard guard = [self, g, cabineId] {
         return self && self->session_->current(g) && self->selected_ == cabineId && self->canManage();
     };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         const QString title = available ? QStringLiteral("Proposer cette offre Zorvane ?")
                                         : QStringLiteral("Suspendre cette disponibilité ?");

@@ -1,5 +1,6 @@
 #include "airtime/airtime_cabine_session.h"
 
+#include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
@@ -26,6 +27,26 @@ AirtimeCabineSession::~AirtimeCabineSession()
 {
     disposed_ = true;
     ++generation_;
+}
+
+AirtimeCabineSession *AirtimeCabineSession::forPage(QObject *page, PaymentHolders holders, PinAsk askPin)
+{
+    QPointer<FinancialIntentProvider> intents = holders.intents;
+    auto *session = new AirtimeCabineSession(std::move(holders), std::move(askPin), page);
+    connect(session, SIGNAL(changed()), page, SIGNAL(changed()));
+    if (intents)
+        connect(intents.data(), SIGNAL(changed()), page, SIGNAL(changed()));
+    return session;
+}
+
+PinAsk AirtimeCabineSession::pinOver(QObject *page)
+{
+    return [page](QString title, QString subtitle) { return pinDialogAsk(page)(std::move(title), std::move(subtitle)); };
+}
+
+std::function<bool()> AirtimeCabineSession::rootOnly(QPointer<AuthProvider> auth)
+{
+    return [auth] { return auth && AppPermissions::isRoot(AppPermissions::parseRole(auth->userTypeText())); };
 }
 
 void AirtimeCabineSession::setHooks(std::function<bool()> extraPermission, std::function<void()> clearPrivateState,
@@ -139,6 +160,22 @@ bool AirtimeCabineSession::canMutate() const
     return allowed_ && !busy_ && !loading_ && holders_.intents;
 }
 
+qint64 AirtimeCabineSession::startLoad()
+{
+    setLoading(true);
+    return generation_;
+}
+
+void AirtimeCabineSession::endLoad(qint64 generation, std::exception_ptr failure)
+{
+    if (!current(generation))
+        return;
+    if (failure)
+        showFailure(failure);
+    if (current(generation))
+        setLoading(false);
+}
+
 void AirtimeCabineSession::showFailure(std::exception_ptr error)
 {
     QString text = unconfirmedText;
@@ -205,6 +242,31 @@ QCoro::Task<void> AirtimeCabineSession::acknowledge(OrderedJson result)
         co_return;
     QCoro::Task<void> acknowledging = holders_.intents->acknowledge(key->toString());
     co_await std::move(acknowledging);
+}
+
+QCoro::Task<bool> AirtimeCabineSession::acknowledged(OrderedJson result, Guard guard)
+{
+    if (!guard())
+        co_return false;
+    QCoro::Task<void> acknowledging = acknowledge(result);
+    co_await std::move(acknowledging);
+    co_return guard();
+}
+
+AirtimeCabineSession::Guard AirtimeCabineSession::guardFor(qint64 generation)
+{
+    QPointer<AirtimeCabineSession> self(this);
+    return [self, generation] { return self && self->current(generation); };
+}
+
+Airtime::BusyEnd AirtimeCabineSession::busyUntilEnd(qint64 generation)
+{
+    setBusy(true);
+    QPointer<AirtimeCabineSession> self(this);
+    return Airtime::BusyEnd{[self, generation] {
+        if (self && self->current(generation))
+            self->setBusy(false);
+    }};
 }
 
 QCoro::Task<bool> AirtimeCabineSession::ask(Guard guard, QString title, QStringList lines, QString confirmLabel)

@@ -8,12 +8,14 @@
 // under the same guard; and every change goes as a financial intent through
 // FinancialIntentProvider::execute with that guard as its session test.
 
+#include "airtime/airtime_flow.h"
 #include "client/json/ordered_json.h"
 #include "payments/guarded_confirmation.h"
 #include "payments/payment_context.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <exception>
@@ -29,6 +31,15 @@ public:
 
     AirtimeCabineSession(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
     ~AirtimeCabineSession() override;
+
+    // The session of an airtime page: its changes and the financial
+    // intents' changes are the page's `changed()`. The page sets the hooks,
+    // then starts it.
+    static AirtimeCabineSession *forPage(QObject *page, PaymentHolders holders, PinAsk askPin);
+    // The shared PIN dialog over the page, found once the page exists.
+    static PinAsk pinOver(QObject *page);
+    // The extra permission of the root pages: the signed-in user is root.
+    static std::function<bool()> rootOnly(QPointer<AuthProvider> auth);
 
     // The host's conditions on top of "signed in and not locked" (a role, a
     // review mode); `clearPrivateState` forgets everything of the previous
@@ -56,6 +67,12 @@ public:
     bool current(qint64 generation) const;
     bool canMutate() const;
     void showFailure(std::exception_ptr error);
+    // Starts a load of the page: the loading flag goes up; the generation
+    // the load belongs to.
+    qint64 startLoad();
+    // Ends a load started at `generation` while that session is still
+    // current: shows its failure, if any, and drops the loading flag.
+    void endLoad(qint64 generation, std::exception_ptr failure);
     // A transient line at the bottom of the screen.
     const QString &notice() const { return notice_; }
     void showNotice(const QString &text);
@@ -65,6 +82,14 @@ public:
     QCoro::Task<OrderedJson> command(QString kind, OrderedJson body, QString pin, Guard guard,
                                      OrderedJson presentation);
     QCoro::Task<void> acknowledge(OrderedJson result);
+    // After a command: false when the guard no longer holds, else the
+    // result is acknowledged and the guard is asked again.
+    QCoro::Task<bool> acknowledged(OrderedJson result, Guard guard);
+    // A flow that started at `generation` still belongs to that session.
+    Guard guardFor(qint64 generation);
+    // Marks the session busy until the returned end is gone (however the
+    // flow ends); the flag drops only while that session is current.
+    Airtime::BusyEnd busyUntilEnd(qint64 generation);
 
     // The guarded dialog: true only for the confirmation button while the
     // guard still holds.

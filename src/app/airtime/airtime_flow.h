@@ -54,6 +54,49 @@ inline std::optional<QString> keptCabine(const QList<OrderedJson> &rows, const s
     return std::nullopt;
 }
 
+// The intent of a quoted airtime payment: its quote id.
+inline OrderedJson quoteIntent(const OrderedJson &quote)
+{
+    OrderedJson intent = OrderedJson::object();
+    intent.set(QStringLiteral("quote_id"), str(text(quote, u"quote_id")));
+    return intent;
+}
+
+// What a payment at a cash point shows in the intent list, to begin with.
+inline OrderedJson cabinePresentation(const QString &cabineId)
+{
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+    return presentation;
+}
+
+// Takes a page of rows read at `offset`: the rows under `key`, where the
+// page starts and whether more follow.
+inline void takePage(const OrderedJson &page, QStringView key, int offset, QList<OrderedJson> &rows, int &rowsOffset,
+                     bool &hasMore)
+{
+    rows = Airtime::rows(page, key);
+    rowsOffset = offset;
+    hasMore = isTrue(page, u"has_more");
+}
+
+// What a fresh first page of cash points keeps selected (see keptCabine).
+struct CabineChoice {
+    std::optional<QString> selected;
+    bool kept = false;
+};
+
+// Takes a fresh first page of cash points (`cabines`) and tells what stays
+// selected.
+inline CabineChoice takeCabines(const OrderedJson &page, QList<OrderedJson> &rows, int &rowsOffset, bool &hasMore,
+                                const std::optional<QString> &selected, const QString &asked)
+{
+    takePage(page, u"cabines", 0, rows, rowsOffset, hasMore);
+    CabineChoice choice;
+    choice.selected = keptCabine(rows, selected, asked, &choice.kept);
+    return choice;
+}
+
 // Clears the busy flag when a flow ends, however it ends, while the page
 // still belongs to the session that started it.
 struct BusyEnd {

@@ -98,8 +98,7 @@ QVariantMap invoiceCard(const OrderedJson &invoice)
 AirtimeListingScreenState::AirtimeListingScreenState(QObject *parent)
     : AirtimeListingScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
 }
@@ -108,11 +107,8 @@ AirtimeListingScreenState::AirtimeListingScreenState(PaymentHolders holders, Pin
                                                      QObject *parent)
     : QObject(parent), holders_(holders), clock_(std::move(clock))
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &AirtimeListingScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &AirtimeListingScreenState::changed);
     session_->start();
 }
 
@@ -352,9 +348,8 @@ QCoro::Task<void> AirtimeListingScreenState::chooseCabineTask(QString cabineId)
         co_return;
     selected_ = cabineId.isEmpty() ? std::nullopt : std::optional<QString>(cabineId);
     dropStatus();
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     QPointer<AirtimeListingScreenState> self(this);
-    session_->setLoading(true);
     if (selected_) {
         try {
             co_await loadStatus(g, cabineId);
@@ -385,28 +380,25 @@ QCoro::Task<void> AirtimeListingScreenState::reloadTask()
     auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
     session_->setLoading(true);
     session_->clearFailure();
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), 0);
         if (!still())
             co_return;
-        cabineRows_ = Airtime::rows(page, u"cabines");
-        cabinesOffset_ = 0;
-        cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
-        bool kept = false;
-        const std::optional<QString> next = Airtime::keptCabine(cabineRows_, selected_, cabineParam_, &kept);
-        if (!kept) {
+        const Airtime::CabineChoice picked =
+            Airtime::takeCabines(page, cabineRows_, cabinesOffset_, cabinesHasMore_, selected_, cabineParam_);
+        if (!picked.kept) {
             dropStatus();
-            selected_ = next;
+            selected_ = picked.selected;
         }
         Q_EMIT changed();
         if (selected_)
             co_await loadStatus(g, *selected_);
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 QCoro::Task<void> AirtimeListingScreenState::loadStatus(qint64 g, QString cabineId)
@@ -451,25 +443,22 @@ QCoro::Task<void> AirtimeListingScreenState::loadCabinePage(bool next)
 {
     if (session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
     QPointer<AirtimeListingScreenState> self(this);
-    session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
         if (self && session_->current(g)) {
-            cabineRows_ = Airtime::rows(page, u"cabines");
-            cabinesOffset_ = offset;
-            cabinesHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
             selected_.reset();
             dropStatus();
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 void AirtimeListingScreenState::invoicePage(bool next)
@@ -482,24 +471,21 @@ QCoro::Task<void> AirtimeListingScreenState::loadInvoicePage(bool next)
 {
     if (!selected_ || session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const QString cabineId = *selected_;
     const int offset = next ? invoicesOffset_ + int(invoiceRows_.size()) : 0;
     QPointer<AirtimeListingScreenState> self(this);
-    session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson page = co_await service().listingInvoices(session_->actorId(), cabineId, offset);
         if (self && session_->current(g) && selected_ == cabineId) {
-            invoiceRows_ = Airtime::rows(page, u"invoices");
-            invoicesOffset_ = offset;
-            invoicesHasMore_ = Airtime::isTrue(page, u"has_more");
+            Airtime::takePage(page, u"invoices", offset, invoiceRows_, invoicesOffset_, invoicesHasMore_);
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 // --- paying a period -------------------------------------------------------
@@ -525,11 +511,7 @@ QCoro::Task<void> AirtimeListingScreenState::payTask()
         return self && self->session_->current(g) && self->selected_ == cabineId && self->account_ == accountId
                && self->currency_ == currency && accountsBinding(self->holders_.accounts) == binding;
     };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("source_account_id"), str(accountId));
@@ -595,10 +577,8 @@ QCoro::Task<void> AirtimeListingScreenState::payTask()
                 pin->fill(u'0');
             co_return;
         }
-        OrderedJson intent = OrderedJson::object();
-        intent.set(QStringLiteral("quote_id"), str(Airtime::text(quote, u"quote_id")));
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+        const OrderedJson intent = Airtime::quoteIntent(quote);
+        OrderedJson presentation = Airtime::cabinePresentation(cabineId);
         presentation.set(QStringLiteral("amount"), field(quote, u"amount"));
         presentation.set(QStringLiteral("currency"), str(currency));
         const OrderedJson result =

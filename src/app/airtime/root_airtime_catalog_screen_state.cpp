@@ -68,8 +68,7 @@ OrderedJson textArray(QStringList values)
 RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(QObject *parent)
     : RootAirtimeCatalogScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           parent)
 {
 }
@@ -77,13 +76,8 @@ RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(QObject *parent)
 RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(holders)
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &RootAirtimeCatalogScreenState::changed);
-    session_->setHooks(
-        [this] { return holders_.auth && AppPermissions::isRoot(AppPermissions::parseRole(holders_.auth->userTypeText())); },
-        [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &RootAirtimeCatalogScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
+    session_->setHooks(AirtimeCabineSession::rootOnly(holders_.auth), [this] { clearPrivateState(); }, [this] { reload(); });
     session_->start();
 }
 
@@ -253,6 +247,7 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::reloadTask()
     auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
     session_->setLoading(true);
     session_->clearFailure();
+    std::exception_ptr loadFailure;
     try {
         const QString actor = session_->actorId();
         const OrderedJson catalog = co_await service().rootCatalog(actor, 0);
@@ -269,11 +264,10 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::reloadTask()
             Q_EMIT changed();
         }
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 void RootAirtimeCatalogScreenState::page(bool cabines, bool next)
@@ -286,32 +280,27 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::pageTask(bool cabines, bool nex
 {
     if (session_->busy() || session_->loading())
         co_return;
-    const qint64 g = session_->generation();
+    const qint64 g = session_->startLoad();
     const int offset = !next ? 0 : cabines ? cabinesOffset_ + int(cabineRows_.size()) : offersOffset_ + int(offerRows_.size());
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    session_->setLoading(true);
+    std::exception_ptr loadFailure;
     try {
         QCoro::Task<OrderedJson> reading =
             cabines ? service().rootCabines(session_->actorId(), offset) : service().rootCatalog(session_->actorId(), offset);
         const OrderedJson answer = co_await std::move(reading);
         if (self && session_->current(g)) {
             if (cabines) {
-                cabineRows_ = Airtime::rows(answer, u"cabines");
-                cabinesOffset_ = offset;
-                cabinesHasMore_ = Airtime::isTrue(answer, u"has_more");
+                Airtime::takePage(answer, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
             } else {
-                offerRows_ = Airtime::rows(answer, u"offers");
-                offersOffset_ = offset;
-                offersHasMore_ = Airtime::isTrue(answer, u"has_more");
+                Airtime::takePage(answer, u"offers", offset, offerRows_, offersOffset_, offersHasMore_);
             }
             Q_EMIT changed();
         }
     } catch (...) {
-        if (self && session_->current(g))
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
-    if (self && session_->current(g))
-        session_->setLoading(false);
+    if (self)
+        session_->endLoad(g, loadFailure);
 }
 
 // --- the offer form --------------------------------------------------------
@@ -426,12 +415,8 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
         revision = *given;
     }
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         formNew_ = index < 0;
         name_ = Airtime::text(row, u"name");
@@ -633,12 +618,8 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::authorizeTask(int index)
         revision = *given;
     }
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         authRow_ = row;
         authExisting_ = existing;
@@ -708,12 +689,8 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::classifyTask(int index)
     const qint64 g = session_->generation();
     const QString cabineId = Airtime::text(row, u"cabine_id");
     QPointer<RootAirtimeCatalogScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         ownRow_ = row;
         ownKind_.clear();
@@ -743,10 +720,7 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::classifyTask(int index)
         const OrderedJson done =
             co_await session_->command(QStringLiteral("airtime_catalog_action"), body, *pin, guard, presentation);
         pin->fill(u'0');
-        if (!guard())
-            co_return;
-        co_await session_->acknowledge(done);
-        if (!guard())
+        if (!co_await session_->acknowledged(done, guard))
             co_return;
         session_->showNotice(QStringLiteral("Classification enregistrée. Elle ne remplace pas l’autorisation de vendre."));
         reload();

@@ -20,8 +20,7 @@ using Airtime::str;
 RootAirtimeListingScreenState::RootAirtimeListingScreenState(QObject *parent)
     : RootAirtimeListingScreenState(
           PaymentHolders::fromApp(),
-          // The dialog opens over this page, found once the page exists.
-          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          AirtimeCabineSession::pinOver(this),
           parent)
 {
 }
@@ -29,13 +28,8 @@ RootAirtimeListingScreenState::RootAirtimeListingScreenState(QObject *parent)
 RootAirtimeListingScreenState::RootAirtimeListingScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(holders)
 {
-    session_ = new AirtimeCabineSession(std::move(holders), std::move(askPin), this);
-    connect(session_, &AirtimeCabineSession::changed, this, &RootAirtimeListingScreenState::changed);
-    session_->setHooks(
-        [this] { return holders_.auth && AppPermissions::isRoot(AppPermissions::parseRole(holders_.auth->userTypeText())); },
-        [this] { clearPrivateState(); }, [this] { reload(); });
-    if (holders_.intents)
-        connect(holders_.intents, &FinancialIntentProvider::changed, this, &RootAirtimeListingScreenState::changed);
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
+    session_->setHooks(AirtimeCabineSession::rootOnly(holders_.auth), [this] { clearPrivateState(); }, [this] { reload(); });
     session_->start();
 }
 
@@ -206,6 +200,7 @@ QCoro::Task<void> RootAirtimeListingScreenState::reloadTask()
     auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
     session_->setLoading(true);
     session_->clearFailure();
+    std::exception_ptr loadFailure;
     try {
         const OrderedJson answer = co_await service().listingPolicy(session_->actorId(), true);
         if (still()) {
@@ -213,11 +208,10 @@ QCoro::Task<void> RootAirtimeListingScreenState::reloadTask()
             Q_EMIT changed();
         }
     } catch (...) {
-        if (still())
-            session_->showFailure(std::current_exception());
+        loadFailure = std::current_exception();
     }
     if (still())
-        session_->setLoading(false);
+        session_->endLoad(g, loadFailure);
 }
 
 void RootAirtimeListingScreenState::configure()
@@ -235,12 +229,8 @@ QCoro::Task<void> RootAirtimeListingScreenState::configureTask()
     if (!revision || *revision < 0)
         co_return;
     QPointer<RootAirtimeListingScreenState> self(this);
-    const AirtimeCabineSession::Guard guard = [self, g] { return self && self->session_->current(g); };
-    session_->setBusy(true);
-    const BusyEnd ending{[self, g] {
-        if (self && self->session_->current(g))
-            self->session_->setBusy(false);
-    }};
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
     try {
         mode_ = Airtime::isTrue(policy_, u"configured") ? Airtime::text(policy_, u"mode") : QString();
         if (mode_ != u"partners_paid" && mode_ != u"zor_vane_only")
@@ -296,10 +286,7 @@ QCoro::Task<void> RootAirtimeListingScreenState::configureTask()
         const OrderedJson done =
             co_await session_->command(QStringLiteral("airtime_listing_policy"), body, *pin, guard, presentation);
         pin->fill(u'0');
-        if (!guard())
-            co_return;
-        co_await session_->acknowledge(done);
-        if (!guard())
+        if (!co_await session_->acknowledged(done, guard))
             co_return;
         session_->showNotice(
             QStringLiteral("Mode public et tarif enregistrés. Les périodes déjà payées restent conservées."));

@@ -1,5 +1,7 @@
 #include "account_settings_service.h"
 
+#include "auth/answered_object.h"
+
 #include "client/auth/auth_service.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
@@ -42,28 +44,9 @@ AccountSettingsService::~AccountSettingsService() = default;
 
 QCoro::Task<QJsonObject> AccountSettingsService::request(QCoro::Task<HttpResponse> sent)
 {
-    HttpResponse response;
-    std::optional<HttpResponse> failed;
-    bool transportFailed = false;
-    try {
-        response = co_await std::move(sent);
-    } catch (const TransportFailure &failure) {
-        // A refusal of the client's own guards has no answer.
-        transportFailed = true;
-        if (!failure.walletCause())
-            failed = failure.response();
-    }
-    // A 2xx whose body could not be read as JSON is an incomplete answer,
-    // not a lost connection.
-    if (transportFailed && failed && failed->statusCode >= 200 && failed->statusCode <= 299)
-        throw WalletException(kIncomplete);
-    if (transportFailed)
-        throw refusalOf(failed);
-    if (response.statusCode < 200 || response.statusCode > 299)
-        throw refusalOf(response);
-    if (!response.data.isObject())
-        throw WalletException(kIncomplete);
-    const QJsonObject answer = response.data.toQJson().toObject();
+    QCoro::Task<OrderedJson> reading = answeredObject(std::move(sent), kIncomplete, refusalOf);
+    const OrderedJson body = co_await std::move(reading);
+    const QJsonObject answer = body.toQJson().toObject();
     if (answer.value(QLatin1String("success")) == QJsonValue(false)) {
         const QJsonValue error = answer.value(QLatin1String("error"));
         const QJsonValue message = answer.value(QLatin1String("message"));

@@ -401,19 +401,14 @@ void BeneficiariesScreenState::toggleFavorite(int index)
 QCoro::Task<> BeneficiariesScreenState::runToggleFavorite(OrderedJson row, ContactSessionKey key)
 {
     const std::shared_ptr<WalletService> service = service_;
-    QPointer<BeneficiariesScreenState> self(this);
     const QString contactId = textOf(row.value(u"contact_id"));
     const bool favorite = !ContactRows::asBool(row.value(u"is_favorite"));
     QCoro::Task<std::optional<QString>> sending
         = failureOf(service->updateContactFavoriteForActor(contactId, favorite, key.actor),
                     QStringLiteral("Le contact n’a pas pu être modifié. Réessayez."));
-    const std::optional<QString> failure = co_await std::move(sending);
-    if (!self || !sessionIsCurrent(key))
+    QCoro::Task<bool> going = changeWent(std::move(sending), key);
+    if (!co_await std::move(going))
         co_return;
-    if (failure) {
-        showSnack(*failure, QStringLiteral("danger"));
-        co_return;
-    }
     loadContacts(false);
 }
 
@@ -446,18 +441,13 @@ void BeneficiariesScreenState::answerDelete(bool confirmed)
 QCoro::Task<> BeneficiariesScreenState::runDelete(OrderedJson row, ContactSessionKey key)
 {
     const std::shared_ptr<WalletService> service = service_;
-    QPointer<BeneficiariesScreenState> self(this);
     const QString contactId = textOf(row.value(u"contact_id"));
     QCoro::Task<std::optional<QString>> sending
         = failureOf(service->deleteContactForActor(contactId, key.actor),
                     QStringLiteral("Le contact n’a pas pu être supprimé. Réessayez."));
-    const std::optional<QString> failure = co_await std::move(sending);
-    if (!self || !sessionIsCurrent(key))
+    QCoro::Task<bool> going = changeWent(std::move(sending), key);
+    if (!co_await std::move(going))
         co_return;
-    if (failure) {
-        showSnack(*failure, QStringLiteral("danger"));
-        co_return;
-    }
     showSnack(QStringLiteral("Contact supprime"), QStringLiteral("success"));
     loadContacts(false);
 }
@@ -568,18 +558,13 @@ void BeneficiariesScreenState::decideRequest(int index, bool accept)
 QCoro::Task<> BeneficiariesScreenState::runDecide(OrderedJson row, bool accept, ContactSessionKey key)
 {
     const std::shared_ptr<WalletService> service = service_;
-    QPointer<BeneficiariesScreenState> self(this);
     const QString inviteId = textOf(row.value(u"invite_id"));
     QCoro::Task<std::optional<QString>> sending
         = failureOf(service->decideContactRequest(accept, key.actor, inviteId),
                     QStringLiteral("La demande n’a pas pu être traitée. Réessayez."));
-    const std::optional<QString> failure = co_await std::move(sending);
-    if (!self || !sessionIsCurrent(key))
+    QCoro::Task<bool> going = changeWent(std::move(sending), key);
+    if (!co_await std::move(going))
         co_return;
-    if (failure) {
-        showSnack(*failure, QStringLiteral("danger"));
-        co_return;
-    }
     if (accept)
         showSnack(QStringLiteral("Contact accepté"), QStringLiteral("success"));
     else
@@ -686,4 +671,17 @@ QCoro::Task<> BeneficiariesScreenState::runCreateContact(QString text, QString a
     }
     showSnack(QStringLiteral("Contact ajoute"), QStringLiteral("success"));
     loadContacts(false);
+}
+
+QCoro::Task<bool> BeneficiariesScreenState::changeWent(QCoro::Task<std::optional<QString>> sending, ContactSessionKey key)
+{
+    QPointer<BeneficiariesScreenState> self(this);
+    const std::optional<QString> failure = co_await std::move(sending);
+    if (!self || !sessionIsCurrent(key))
+        co_return false;
+    if (failure) {
+        showSnack(*failure, QStringLiteral("danger"));
+        co_return false;
+    }
+    co_return true;
 }

@@ -224,6 +224,9 @@ Q_SIGNALS:
     void navigationRequested(const QString &route, const QVariant &extra);
 
 private:
+    // Awaits a change: true when it went through while the session `key`
+    // holds; a failure shows as a snack.
+    QCoro::Task<bool> changeWent(QCoro::Task<std::optional<QString>> sending, ContactSessionKey key);
     struct PendingDelete {
         OrderedJson row;
         ContactSessionKey key;

@@ -16,23 +16,6 @@ using AdminLabels::textOf;
 
 namespace {
 
-QVariantList optionList(std::initializer_list<std::pair<const char *, const char *>> options)
-{
-    QVariantList list;
-    for (const auto &[word, label] : options)
-        list.append(QVariantMap{{QStringLiteral("word"), QString::fromUtf8(word)},
-                                {QStringLiteral("label"), QString::fromUtf8(label)}});
-    return list;
-}
-
-bool offers(const QVariantList &options, const QString &word)
-{
-    for (const QVariant &option : options) {
-        if (option.toMap().value(QStringLiteral("word")).toString() == word)
-            return true;
-    }
-    return false;
-}
 
 bool withdrawal(const OrderedJson &row)
 {
@@ -95,12 +78,12 @@ QString LegacyMobileMoneyHistoryState::amountText(const OrderedJson &value, cons
 
 QVariantList LegacyMobileMoneyHistoryState::operationTypes() const
 {
-    return optionList({{"all", "Toutes"}, {"deposit", "Dépôts"}, {"withdrawal", "Retraits"}});
+    return wordOptions({{"all", "Toutes"}, {"deposit", "Dépôts"}, {"withdrawal", "Retraits"}});
 }
 
 QVariantList LegacyMobileMoneyHistoryState::statuses() const
 {
-    return optionList({{"pending_review", "À vérifier"}, {"approved", "Validées"}, {"rejected", "Rejetées"}, {"all", "Tous statuts"}});
+    return wordOptions({{"pending_review", "À vérifier"}, {"approved", "Validées"}, {"rejected", "Rejetées"}, {"all", "Tous statuts"}});
 }
 
 void LegacyMobileMoneyHistoryState::setOperationType(const QString &word)
@@ -124,12 +107,7 @@ void LegacyMobileMoneyHistoryState::setStatus(const QString &word)
 QVariantList LegacyMobileMoneyHistoryState::summary() const
 {
     QVariantList list;
-    const OrderedJson *rows = this->list()->data().find(u"summary");
-    if (!rows || !rows->isArray())
-        return list;
-    for (const OrderedJson &row : rows->elements()) {
-        if (!row.isObject())
-            continue;
+    for (const OrderedJson &row : answerRows(u"summary")) {
         const QString currency = textOf(row, "currency");
         list.append(QVariantMap{
             {QStringLiteral("title"), (withdrawal(row) ? QStringLiteral("Retraits") : QStringLiteral("Dépôts")) + QStringLiteral(" · ")

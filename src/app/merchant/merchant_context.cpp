@@ -33,6 +33,20 @@ MerchantSession MerchantContext::session() const
     return s;
 }
 
+void showMerchantFailure(std::exception_ptr failure, const QString &prefix, bool &profileMissing, QString &text)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        profileMissing = isMerchantProfileRequired(error);
+        text = profileMissing ? QString() : error.message();
+    } catch (const std::exception &error) {
+        text = prefix + QString::fromUtf8(error.what());
+    } catch (...) {
+        text = prefix + QStringLiteral("erreur inconnue");
+    }
+}
+
 bool isMerchantProfileRequired(const WalletException &error)
 {
     if (error.statusCode().value_or(0) != 404)

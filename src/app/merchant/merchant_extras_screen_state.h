@@ -169,6 +169,8 @@ Q_SIGNALS:
     void confirmAnswered();
 
 private:
+    // A change starts: the page is busy; the generation it belongs to.
+    qint64 beginChange();
     bool current(const MerchantSession &seen, qint64 generation) const;
     // An action of that face on a record of that section may start now.
     bool mayAct(int index, bool merchant, QStringView section, const MerchantSession &seen) const;

@@ -156,6 +156,12 @@ private:
     void begin();
     void fail(qint64 generation, const QString &text);
     QCoro::Task<void> runLoad(Read read, Store store, QString failureText, Serial serial = nullptr);
+    // runLoad of a GET of the organisation's path (`suffix` after its id),
+    // unless the holder is disposed.
+    QCoro::Task<void> loadPath(QString id, QString suffix, Store store, QString failureText, Serial serial = nullptr);
+    // A new read of the payment definitions of `id`: older answers are
+    // dropped, another organisation's definitions forgotten.
+    void startDefinitions(const QString &id);
     QCoro::Task<std::optional<OrderedJson>> runChange(Read send, QString failureText, bool money = false);
     // A change followed by "busy off, notify", or by the reload of the documents.
     QCoro::Task<bool> simpleChange(Read send, QString failureText);

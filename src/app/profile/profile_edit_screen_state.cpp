@@ -458,10 +458,9 @@ QCoro::Task<void> ProfileEditScreenState::runLoad()
     Q_EMIT changed();
     QPointer<ProfileEditScreenState> self(this);
     try {
-        const std::shared_ptr<ApiProfileDataSource> source = source_;
-        QCoro::Task<QJsonObject> reading = source->load();
-        const QJsonObject map = co_await std::move(reading);
-        if (!self || !self->profileRequestIsCurrent(generation))
+        QJsonObject map;
+        QCoro::Task<bool> reading = readProfile(source_, generation, map);
+        if (!co_await std::move(reading))
             co_return;
         restoreDraft(map);
         baseline_ = map;
@@ -670,10 +669,9 @@ QCoro::Task<void> ProfileEditScreenState::reloadAfterPhoneChange(int generation)
 {
     QPointer<ProfileEditScreenState> self(this);
     try {
-        const std::shared_ptr<ApiProfileDataSource> source = source_;
-        QCoro::Task<QJsonObject> reading = source->load();
-        const QJsonObject map = co_await std::move(reading);
-        if (!self || !self->profileRequestIsCurrent(generation))
+        QJsonObject map;
+        QCoro::Task<bool> reading = readProfile(source_, generation, map);
+        if (!co_await std::move(reading))
             co_return;
         // Only the sign-in data shown changes; the draft and its baseline stay.
         shown_ = map;

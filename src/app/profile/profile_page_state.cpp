@@ -214,10 +214,9 @@ QCoro::Task<void> ProfilePageState::runLoad(bool silent)
 
     QPointer<ProfilePageState> self(this);
     try {
-        const std::shared_ptr<ApiProfileDataSource> source = source_;
-        QCoro::Task<QJsonObject> reading = source->load();
-        const QJsonObject map = co_await std::move(reading);
-        if (!self || !self->profileRequestIsCurrent(generation))
+        QJsonObject map;
+        QCoro::Task<bool> reading = readProfile(source_, generation, map);
+        if (!co_await std::move(reading))
             co_return;
         bool accepted = true;
         if (home() && auth)

@@ -2,6 +2,7 @@
 
 #include "auth/app_permissions.h"
 #include "auth/auth_provider.h"
+#include "profile/profile_data_source.h"
 
 #include <QTimer>
 
@@ -54,4 +55,16 @@ void ProfileSessionState::scheduleProfileLoad(std::function<void()> load)
         if (self && self->profileRequestIsCurrent(generation))
             load();
     });
+}
+
+QCoro::Task<bool> ProfileSessionState::readProfile(std::shared_ptr<ApiProfileDataSource> source, int generation,
+                                                   QJsonObject &map)
+{
+    QPointer<ProfileSessionState> self(this);
+    QCoro::Task<QJsonObject> reading = source->load();
+    const QJsonObject read = co_await std::move(reading);
+    if (!self || !self->profileRequestIsCurrent(generation))
+        co_return false;
+    map = read;
+    co_return true;
 }

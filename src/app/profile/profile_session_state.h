@@ -6,15 +6,20 @@
 // requests so that only the latest may apply its answer; and it runs the
 // page's first load once the page has been drawn.
 
+#include <QCoroTask>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "auth/auth_provider.h"
+
+class ApiProfileDataSource;
 
 class ProfileSessionState : public QObject
 {
@@ -39,6 +44,9 @@ protected:
     // Called when the holder notifies; runs the session check. The first
     // call always counts as a change.
     void sessionDependencyChanged();
+    // Reads the profile for the request `generation` into `map`; false when
+    // the page is gone or a later request or session has come since.
+    QCoro::Task<bool> readProfile(std::shared_ptr<ApiProfileDataSource> source, int generation, QJsonObject &map);
 
 private:
     struct Key {

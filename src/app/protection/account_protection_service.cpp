@@ -1,5 +1,7 @@
 #include "protection/account_protection_service.h"
 
+#include "auth/answered_object.h"
+
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
@@ -89,27 +91,8 @@ AccountProtectionService::AccountProtectionService(HttpClient &client)
 
 QCoro::Task<QJsonObject> AccountProtectionService::request(QCoro::Task<HttpResponse> sent)
 {
-    HttpResponse response;
-    std::optional<HttpResponse> failed;
-    bool transportFailed = false;
-    try {
-        response = co_await std::move(sent);
-    } catch (const TransportFailure &failure) {
-        // A request the client refused to send has no answer.
-        transportFailed = true;
-        if (!failure.walletCause())
-            failed = failure.response();
-    }
-    // A 2xx answer that the client could not decode is an incomplete reply.
-    if (transportFailed && failed && failed->statusCode >= 200 && failed->statusCode <= 299)
-        throw WalletException(kIncomplete);
-    if (transportFailed)
-        throw refusalOf(failed);
-    if (response.statusCode < 200 || response.statusCode > 299)
-        throw refusalOf(response);
-    if (!response.data.isObject())
-        throw WalletException(kIncomplete);
-    const OrderedJson &body = response.data;
+    QCoro::Task<OrderedJson> reading = answeredObject(std::move(sent), kIncomplete, refusalOf);
+    const OrderedJson body = co_await std::move(reading);
     const OrderedJson *success = body.find(u"success");
     if (success && success->isBool() && !success->toBool())
         throw WalletException(messageOf(body));

@@ -53,6 +53,20 @@ bool isQuoteId(const QString &text)
     return hex.match(text).hasMatch();
 }
 
+void checkQuote(const OrderedJson &json, QStringView type, const QString &quoteId, const QString &amount,
+                const QString &fee, const QString &total, const QString &invalidText)
+{
+    const JsonFormatError invalid(invalidText);
+    if (json.value(u"quote_type") != OrderedJson(type.toString()) || !isQuoteId(quoteId))
+        throw invalid;
+    try {
+        if (BookingRules::units(amount) + BookingRules::units(fee, true) != BookingRules::units(total))
+            throw invalid;
+    } catch (const JsonFormatError &) {
+        throw invalid;
+    }
+}
+
 } // namespace RecordFields
 
 namespace {
@@ -204,15 +218,8 @@ RentPaymentQuote RentPaymentQuote::fromJson(const OrderedJson &json)
     q.landlordName = required(json, u"landlord_display_name");
     q.receivingAccountMasked = required(json, u"receiving_account_masked");
     q.expiresAt = requiredTime(required(json, u"expires_at"));
-    const JsonFormatError invalid(QStringLiteral("Devis de loyer invalide."));
-    if (json.value(u"quote_type") != OrderedJson(QStringLiteral("rent_pay")) || !isQuoteId(q.quoteId))
-        throw invalid;
-    try {
-        if (BookingRules::units(q.amount) + BookingRules::units(q.feeAmount, true) != BookingRules::units(q.totalDebited))
-            throw invalid;
-    } catch (const JsonFormatError &) {
-        throw invalid;
-    }
+    checkQuote(json, u"rent_pay", q.quoteId, q.amount, q.feeAmount, q.totalDebited,
+               QStringLiteral("Devis de loyer invalide."));
     return q;
 }
 

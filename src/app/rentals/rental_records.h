@@ -104,4 +104,8 @@ bool flag(const OrderedJson &map, QStringView key);
 QDateTime requiredTime(const QString &text);
 // 64 lower-case hexadecimal characters.
 bool isQuoteId(const QString &text);
+// A quote of the given type with a quote id whose total is exactly
+// amount + fee (a zero fee allowed), else JsonFormatError(invalidText).
+void checkQuote(const OrderedJson &json, QStringView type, const QString &quoteId, const QString &amount,
+                const QString &fee, const QString &total, const QString &invalidText);
 } // namespace RecordFields

@@ -24,26 +24,9 @@
 
 namespace {
 
-// The flow ends without a word.
-struct Stopped {
-};
-
-QCoro::Task<PinValidationResult> validatePin(bool current, QString pin)
-{
-    if (current)
-        co_return PinValidationResult::accepted(pin);
-    co_return PinValidationResult::refused(RentalsScreenState::pinStaleText);
-}
-
 QString money(const QString &amount, const QString &currency)
 {
     return financialMoneyText(amount, currency);
-}
-
-OperationFeedbackController *feedbackController()
-{
-    OperationFeedbackHost *host = OperationFeedbackHost::current();
-    return host && host->active() ? host->controller() : nullptr;
 }
 
 } // namespace
@@ -54,83 +37,23 @@ RentalsScreenState::RentalsScreenState(QObject *parent)
 }
 
 RentalsScreenState::RentalsScreenState(BookingContext context, QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
+    : BookingPageState(std::move(context), SessionStamp::authGeneration, genericText, parent)
 {
-    review_ = new BookingReviewState(this);
-    review_->watch(context_.auth, SIGNAL(changed()));
-    review_->watch(context_.accounts, SIGNAL(changed()));
-    if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &RentalsScreenState::sessionMoved);
-    scope_ = captureScope();
-    QTimer::singleShot(0, this, [this] {
-        started_ = true;
-        QCoro::Task<void> loading = load(false);
-        Q_UNUSED(loading)
-    });
 }
 
 RentalsScreenState::~RentalsScreenState()
 {
-    ++generation_;
-    review_->close();
+    leave();
 }
 
-void RentalsScreenState::setRentalId(const QString &id)
+void RentalsScreenState::clearPage()
 {
-    if (rentalId_ == id)
-        return;
-    rentalId_ = id;
-    Q_EMIT changed();
-    if (started_)
-        reload();
-}
-
-std::optional<RentalsScreenState::Scope> RentalsScreenState::captureScope() const
-{
-    const AuthProvider *auth = context_.auth;
-    if (!auth || !auth->isAuthenticated() || auth->isLocked() || !auth->userId() || !auth->userType()
-        || auth->userId()->isEmpty() || auth->userType()->isEmpty())
-        return std::nullopt;
-    return Scope{*auth->userId(), *auth->userType(), auth->sessionGeneration()};
-}
-
-bool RentalsScreenState::scopeCurrent() const
-{
-    const std::optional<Scope> now = captureScope();
-    return scope_ && now && now->userId == scope_->userId && now->role == scope_->role
-        && now->generation == scope_->generation;
-}
-
-bool RentalsScreenState::signedIn() const
-{
-    return scopeCurrent();
-}
-
-void RentalsScreenState::sessionMoved()
-{
-    if (scopeCurrent() || (!scope_ && !captureScope()))
-        return;
-    // Another session: the page starts over.
-    ++generation_;
-    review_->close();
     closeInvitation();
     rows_.clear();
     agreement_.reset();
     installments_.clear();
     decisionKeys_.clear();
-    error_.reset();
-    hasMore_ = false;
-    busy_ = false;
-    pinMissing_ = false;
     role_ = RentalRole::landlord;
-    scope_ = captureScope();
-    loading_ = scope_.has_value();
-    Q_EMIT changed();
-    if (scope_ && started_) {
-        QCoro::Task<void> loading = load(false);
-        Q_UNUSED(loading)
-    }
 }
 
 RentalService &RentalsScreenState::service()
@@ -138,11 +61,6 @@ RentalService &RentalsScreenState::service()
     if (!service_)
         service_ = std::make_unique<RentalService>(*context_.client);
     return *service_;
-}
-
-void RentalsScreenState::notice(const QString &text, int tone, const QString &key)
-{
-    Q_EMIT noticeRequested(text, tone, key);
 }
 
 QVariantList RentalsScreenState::rows() const
@@ -242,18 +160,6 @@ QString RentalsScreenState::rentalRoute(const QString &rentalId) const
     return QStringLiteral("/rentals/") + encodedPathSegment(rentalId);
 }
 
-void RentalsScreenState::reload()
-{
-    QCoro::Task<void> loading = load(false);
-    Q_UNUSED(loading)
-}
-
-void RentalsScreenState::loadMore()
-{
-    QCoro::Task<void> loading = load(true);
-    Q_UNUSED(loading)
-}
-
 void RentalsScreenState::selectRole(int role)
 {
     const RentalRole chosen = role == int(RentalRole::tenant) ? RentalRole::tenant : RentalRole::landlord;
@@ -261,70 +167,42 @@ void RentalsScreenState::selectRole(int role)
         return;
     role_ = chosen;
     rows_.clear();
-    hasMore_ = false;
-    Q_EMIT changed();
-    reload();
+    roleChosen();
 }
 
-QCoro::Task<void> RentalsScreenState::load(bool append)
+QCoro::Task<void> RentalsScreenState::loadPage(bool append, QString actor, std::function<bool()> still)
 {
-    if (!scopeCurrent() || (append && loading_))
-        co_return;
-    QPointer<RentalsScreenState> self(this);
-    const qint64 generation = ++generation_;
-    loading_ = true;
-    error_.reset();
-    Q_EMIT changed();
-    const QString actor = scope_->userId;
-    const auto still = [&] { return self && self->scopeCurrent() && self->generation_ == generation; };
-    try {
-        if (!isDetail()) {
-            const int offset = append ? int(rows_.size()) : 0;
-            QCoro::Task<RentalPage<RentalAgreement>> listing = service().list(actor, role_, offset);
-            RentalPage<RentalAgreement> page = co_await std::move(listing);
+    if (!isDetail()) {
+        const int offset = append ? int(rows_.size()) : 0;
+        QCoro::Task<RentalPage<RentalAgreement>> listing = service().list(actor, role_, offset);
+        RentalPage<RentalAgreement> page = co_await std::move(listing);
+        if (!still())
+            co_return;
+        takePage(rows_, page, append);
+    } else {
+        std::optional<RentalAgreement> agreement = agreement_;
+        if (!append || !agreement) {
+            QCoro::Task<RentalAgreement> reading = service().detail(actor, itemId());
+            agreement = co_await std::move(reading);
             if (!still())
                 co_return;
-            if (append)
-                rows_ += page.rows;
-            else
-                rows_ = page.rows;
-            hasMore_ = page.hasMore;
-        } else {
-            std::optional<RentalAgreement> agreement = agreement_;
-            if (!append || !agreement) {
-                QCoro::Task<RentalAgreement> reading = service().detail(actor, rentalId_);
-                agreement = co_await std::move(reading);
-                if (!still())
-                    co_return;
-                if (agreement->rentalId != rentalId_)
-                    throw WalletException(genericText);
-            }
-            agreement_ = agreement;
-            Q_EMIT changed();
-            if (agreement->status == RentalStatus::active || agreement->endMonth) {
-                const int offset = append ? int(installments_.size()) : 0;
-                QCoro::Task<RentalPage<RentInstallment>> listing = service().installments(actor, agreement->rentalId, offset);
-                RentalPage<RentInstallment> page = co_await std::move(listing);
-                if (!still())
-                    co_return;
-                if (append)
-                    installments_ += page.rows;
-                else
-                    installments_ = page.rows;
-                hasMore_ = page.hasMore;
-            } else {
-                installments_.clear();
-                hasMore_ = false;
-            }
+            if (agreement->rentalId != itemId())
+                throw WalletException(genericText);
         }
-    } catch (...) {
-        if (still())
-            error_ = BookingRules::failureText(std::current_exception(), genericText);
+        agreement_ = agreement;
+        Q_EMIT changed();
+        if (agreement->status == RentalStatus::active || agreement->endMonth) {
+            const int offset = append ? int(installments_.size()) : 0;
+            QCoro::Task<RentalPage<RentInstallment>> listing = service().installments(actor, agreement->rentalId, offset);
+            RentalPage<RentInstallment> page = co_await std::move(listing);
+            if (!still())
+                co_return;
+            takePage(installments_, page, append);
+        } else {
+            installments_.clear();
+            hasMore_ = false;
+        }
     }
-    if (!still())
-        co_return;
-    loading_ = false;
-    Q_EMIT changed();
 }
 
 void RentalsScreenState::startDecision(RentalAction action)
@@ -341,7 +219,7 @@ QCoro::Task<void> RentalsScreenState::decide(RentalAction action)
     busy_ = true;
     Q_EMIT changed();
     const RentalAgreement agreement = *agreement_;
-    const QString actor = scope_->userId;
+    const QString actor = BookingPageState::actor();
     QString title;
     QString confirm;
     QString success;
@@ -407,18 +285,8 @@ QCoro::Task<void> RentalsScreenState::decide(RentalAction action)
                        key);
         }
     }
-    if (self && scopeCurrent()) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
-}
-
-void RentalsScreenState::dismissPinMissing()
-{
-    if (!pinMissing_)
-        return;
-    pinMissing_ = false;
-    Q_EMIT changed();
+    if (self)
+        settle();
 }
 
 void RentalsScreenState::pay(int index)
@@ -436,29 +304,17 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
         co_return;
     QPointer<RentalsScreenState> self(this);
     const RentalAgreement agreement = *agreement_;
-    const QString actor = scope_->userId;
-    QPointer<FinancialIntentProvider> intents = context_.intents;
-    QPointer<WalletProvider> wallet = context_.wallet;
-    const std::optional<BookingPaymentStart> start =
-        BookingPaymentStart::open(context_, actor, [self] { return self && self->scopeCurrent(); });
-    if (!start) {
-        notice(accountText, OperationFeedbackTone::Warning);
+    const std::optional<Payment> opened = openPayment(accountText, pinText);
+    if (!opened)
         co_return;
-    }
-    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-        pinMissing_ = true;
-        Q_EMIT changed();
-        notice(pinText, OperationFeedbackTone::Warning);
-        co_return;
-    }
-    const QString sourceId = start->sourceAccountId;
-    const OrderedJson spending = start->spendingAccount;
-    const std::function<bool()> current = start->current;
-    const BookingContext::Clock clock = [self] { return self ? self->context_.now() : QDateTime::currentDateTimeUtc(); };
-    busy_ = true;
-    Q_EMIT changed();
+    const Payment &payment = *opened;
+    const QString sourceId = payment.sourceId;
+    const std::function<bool()> current = payment.current;
+    const BookingContext::Clock clock = payment.clock;
+    QPointer<FinancialIntentProvider> intents = payment.intents;
     try {
-        QCoro::Task<RentPaymentQuote> quoting = service().quote(actor, agreement.rentalId, installment.period, sourceId);
+        QCoro::Task<RentPaymentQuote> quoting =
+            service().quote(payment.actor, agreement.rentalId, installment.period, sourceId);
         const RentPaymentQuote quote = co_await std::move(quoting);
         if (!current())
             throw Stopped();
@@ -472,7 +328,7 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
             {QStringLiteral("Échéance"), BookingRules::dateLabel(quote.dueOn)},
             {QStringLiteral("Propriétaire"), quote.landlordName},
             {QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(quote.receivingAccountMasked)},
-            {QStringLiteral("Compte débité"), BookingRules::accountLabel(spending)},
+            {QStringLiteral("Compte débité"), BookingRules::accountLabel(payment.spending)},
             {QStringLiteral("Loyer"), money(quote.amount, currency)},
             {QStringLiteral("Frais"), money(quote.feeAmount, currency)},
             {QStringLiteral("Total débité"), money(quote.totalDebited, currency)}};
@@ -485,7 +341,7 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
             throw WalletException(expiredText);
         if (!confirmed)
             throw Stopped();
-        PinValidator validator = [quoteCurrent](QString pin) { return validatePin(quoteCurrent(), pin); };
+        PinValidator validator = [quoteCurrent](QString pin) { return checkedPin(quoteCurrent(), pin, pinStaleText); };
         QCoro::Task<std::optional<PinValidationResult>> asking =
             context_.askPin(QPointer<QObject>(this), QStringLiteral("PIN du loyer"), validator);
         std::optional<PinValidationResult> typed = co_await std::move(asking);
@@ -531,24 +387,14 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
                 row = *paid;
         }
         Q_EMIT changed();
-        QCoro::Task<void> finishing = finishBookingPayment(intents, wallet, QPointer<QObject>(this), answer, current,
+        QCoro::Task<void> finishing = finishBookingPayment(intents, payment.wallet, QPointer<QObject>(this), answer, current,
                                                            [this] { notice(paidText, OperationFeedbackTone::Success); });
         co_await std::move(finishing);
-    } catch (const Stopped &) {
-        // Stopped: nothing more to say.
-    } catch (const FinancialIntentFeedbackException &e) {
-        if (current() && !feedbackController())
-            notice(e.message(), OperationFeedbackTone::Warning);
     } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (current())
-            notice(BookingRules::failureText(failure, genericText),
-                   BookingRules::definitive(failure) ? OperationFeedbackTone::Error : OperationFeedbackTone::Warning);
+        paymentFailed(std::current_exception(), current, true);
     }
-    if (self && scopeCurrent()) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
+    if (self)
+        settle();
 }
 
 void RentalsScreenState::invite()
@@ -556,7 +402,7 @@ void RentalsScreenState::invite()
     if (!scopeCurrent() || isDetail() || role_ != RentalRole::landlord || invitation_)
         return;
     QPointer<RentalsScreenState> self(this);
-    invitation_ = new RentalInvitationState(context_, scope_->userId, [self] { return self && self->scopeCurrent(); },
+    invitation_ = new RentalInvitationState(context_, actor(), [self] { return self && self->scopeCurrent(); },
                                             &service(), this);
     connect(invitation_, &RentalInvitationState::created, this, &RentalsScreenState::invitationDone);
     connect(invitation_, &RentalInvitationState::closed, this, &RentalsScreenState::closeInvitation);

@@ -8,14 +8,12 @@
 // generation): when any of them moves, the page starts over, and answers
 // of the older page are dropped.
 
-#include "rentals/booking_context.h"
-#include "rentals/booking_rules.h"
+#include "rentals/booking_page_state.h"
 #include "rentals/rental_invitation_state.h"
 #include "rentals/rental_records.h"
 
 #include <QCoroTask>
 #include <QMap>
-#include <QObject>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -27,19 +25,13 @@
 
 class RentalService;
 
-class RentalsScreenState : public QObject
+class RentalsScreenState : public BookingPageState
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString rentalId READ rentalId WRITE setRentalId NOTIFY changed)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
-    Q_PROPERTY(bool detail READ isDetail NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(int role READ role NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool hasAgreement READ hasAgreement NOTIFY changed)
@@ -49,8 +41,6 @@ class RentalsScreenState : public QObject
     Q_PROPERTY(bool showInstallments READ showInstallments NOTIFY changed)
     Q_PROPERTY(QVariantList installments READ installmentValues NOTIFY changed)
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
-    Q_PROPERTY(bool pinMissing READ pinMissing NOTIFY changed)
-    Q_PROPERTY(BookingReviewState *review READ review CONSTANT)
     Q_PROPERTY(RentalInvitationState *invitation READ invitation NOTIFY invitationChanged)
 
 public:
@@ -73,16 +63,10 @@ public:
     RentalsScreenState(BookingContext context, QObject *parent = nullptr);
     ~RentalsScreenState() override;
 
-    const QString &rentalId() const { return rentalId_; }
-    void setRentalId(const QString &id);
-    bool signedIn() const;
-    bool isDetail() const { return !rentalId_.isEmpty(); }
+    const QString &rentalId() const { return itemId(); }
+    void setRentalId(const QString &id) { setItemId(id); }
     QString title() const { return isDetail() ? QStringLiteral("Dossier de loyer") : QStringLiteral("Loyers"); }
     int role() const { return int(role_); }
-    bool loading() const { return loading_; }
-    bool busy() const { return busy_; }
-    QString errorText() const { return error_.value_or(QString()); }
-    bool hasMore() const { return hasMore_; }
     QVariantList rows() const;
     const QList<RentalAgreement> &agreements() const { return rows_; }
     QString emptyText() const;
@@ -95,14 +79,8 @@ public:
     const QList<RentInstallment> &installments() const { return installments_; }
     QVariantList installmentValues() const;
     bool actionsEnabled() const { return !busy_ && !loading_; }
-    bool pinMissing() const { return pinMissing_; }
-    BookingReviewState *review() const { return review_; }
     RentalInvitationState *invitation() const { return invitation_; }
-    // The page still belongs to the session it was built in.
-    bool scopeCurrent() const;
 
-    Q_INVOKABLE void reload();
-    Q_INVOKABLE void loadMore();
     Q_INVOKABLE void selectRole(int role);
     // The path of an agreement page.
     Q_INVOKABLE QString rentalRoute(const QString &rentalId) const;
@@ -112,37 +90,24 @@ public:
     Q_INVOKABLE void pay(int index);
     Q_INVOKABLE void invite();
     Q_INVOKABLE void closeInvitation();
-    Q_INVOKABLE void dismissPinMissing();
 
-    QCoro::Task<void> load(bool append);
     QCoro::Task<void> decide(RentalAction action);
     QCoro::Task<void> payInstallment(RentInstallment installment);
 
+protected:
+    QCoro::Task<void> loadPage(bool append, QString actor, std::function<bool()> still) override;
+    void clearPage() override;
+
 Q_SIGNALS:
-    void changed();
     void invitationChanged();
-    void noticeRequested(const QString &text, int tone, const QString &key);
-    void openRequested(const QString &path);
 
 private:
-    struct Scope {
-        QString userId;
-        QString role;
-        qint64 generation = -1;
-    };
-    std::optional<Scope> captureScope() const;
-    void sessionMoved();
     RentalService &service();
-    void notice(const QString &text, int tone, const QString &key = {});
     void startDecision(RentalAction action);
     void invitationDone(const QString &key, const QString &rentalId);
 
-    BookingContext context_;
     std::unique_ptr<RentalService> service_;
-    std::optional<Scope> scope_;
-    BookingReviewState *review_ = nullptr;
     RentalInvitationState *invitation_ = nullptr;
-    QString rentalId_;
     RentalRole role_ = RentalRole::landlord;
     QList<RentalAgreement> rows_;
     std::optional<RentalAgreement> agreement_;
@@ -152,11 +117,4 @@ private:
     // newer version gets its own.
     using DecisionSlot = std::tuple<QString, int, qint64>;
     QMap<DecisionSlot, QString> decisionKeys_;
-    std::optional<QString> error_;
-    bool loading_ = true;
-    bool busy_ = false;
-    bool hasMore_ = false;
-    bool pinMissing_ = false;
-    qint64 generation_ = 0;
-    bool started_ = false;
 };

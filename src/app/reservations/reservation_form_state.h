@@ -36,6 +36,8 @@ class ReservationFormState : public QObject
     QML_UNCREATABLE("Créé par la page des réservations")
     Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
     Q_PROPERTY(QString customerText READ customerText NOTIFY changed)
+    Q_PROPERTY(ZorvaneContactPickerState *picker READ picker NOTIFY pickerChanged)
+    Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
     Q_PROPERTY(int categoryIndex READ categoryIndex WRITE setCategoryIndex NOTIFY changed)
     Q_PROPERTY(QString serviceLabel READ serviceLabel WRITE setServiceLabel NOTIFY changed)
     Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
@@ -57,8 +59,6 @@ class ReservationFormState : public QObject
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
     Q_PROPERTY(QString submitText READ submitText NOTIFY changed)
     Q_PROPERTY(bool datePickerOpen READ datePickerOpen NOTIFY changed)
-    Q_PROPERTY(ZorvaneContactPickerState *picker READ picker NOTIFY pickerChanged)
-    Q_PROPERTY(bool pickerOpen READ pickerOpen NOTIFY pickerChanged)
 
 public:
     static inline const QString missingText =

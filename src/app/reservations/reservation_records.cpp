@@ -193,15 +193,8 @@ ReservationQuote ReservationQuote::fromJson(const OrderedJson &json)
     q.cancellationTerms = text(json, u"cancellation_terms");
     q.remainingAmount = text(json, u"remaining_amount");
     q.expiresAt = requiredTime(text(json, u"expires_at"));
-    const JsonFormatError invalid(QStringLiteral("Devis de réservation invalide."));
-    if (json.value(u"quote_type") != OrderedJson(QStringLiteral("reservation_pay")) || !isQuoteId(q.quoteId))
-        throw invalid;
-    try {
-        if (BookingRules::units(q.amount) + BookingRules::units(q.feeAmount, true) != BookingRules::units(q.totalDebited))
-            throw invalid;
-    } catch (const JsonFormatError &) {
-        throw invalid;
-    }
+    checkQuote(json, u"reservation_pay", q.quoteId, q.amount, q.feeAmount, q.totalDebited,
+               QStringLiteral("Devis de réservation invalide."));
     return q;
 }
 

@@ -22,22 +22,6 @@
 
 namespace {
 
-struct Stopped {
-};
-
-QCoro::Task<PinValidationResult> validatePin(bool valid, QString pin)
-{
-    if (valid)
-        co_return PinValidationResult::accepted(pin);
-    co_return PinValidationResult::refused(ReservationsScreenState::pinStaleText);
-}
-
-OperationFeedbackController *feedbackController()
-{
-    OperationFeedbackHost *host = OperationFeedbackHost::current();
-    return host && host->active() ? host->controller() : nullptr;
-}
-
 } // namespace
 
 QString reservationDateLabel(const QString &text)
@@ -57,75 +41,22 @@ ReservationsScreenState::ReservationsScreenState(QObject *parent)
 }
 
 ReservationsScreenState::ReservationsScreenState(BookingContext context, QObject *parent)
-    : QObject(parent)
-    , context_(std::move(context))
+    : BookingPageState(std::move(context), SessionStamp::clientEpoch, genericText, parent)
 {
-    review_ = new BookingReviewState(this);
-    review_->watch(context_.auth, SIGNAL(changed()));
-    review_->watch(context_.accounts, SIGNAL(changed()));
-    if (context_.auth)
-        connect(context_.auth, &AuthProvider::changed, this, &ReservationsScreenState::sessionMoved);
-    if (context_.client)
-        connect(context_.client, &HttpClient::sessionEpochChanged, this, &ReservationsScreenState::sessionMoved);
-    scope_ = captureScope();
-    QTimer::singleShot(0, this, [this] {
-        started_ = true;
-        reload();
-    });
 }
 
 ReservationsScreenState::~ReservationsScreenState()
 {
-    ++generation_;
-    review_->close();
+    leave();
 }
 
-void ReservationsScreenState::setReservationId(const QString &id)
+void ReservationsScreenState::clearPage()
 {
-    if (reservationId_ == id)
-        return;
-    reservationId_ = id;
-    Q_EMIT changed();
-    if (started_)
-        reload();
-}
-
-std::optional<ReservationsScreenState::Scope> ReservationsScreenState::captureScope() const
-{
-    const AuthProvider *auth = context_.auth;
-    if (!auth || !context_.client || !auth->isAuthenticated() || auth->isLocked() || !auth->userId() || !auth->userType()
-        || auth->userId()->isEmpty() || auth->userType()->isEmpty())
-        return std::nullopt;
-    return Scope{*auth->userId(), *auth->userType(), context_.client->sessionEpoch()};
-}
-
-bool ReservationsScreenState::scopeCurrent() const
-{
-    const std::optional<Scope> now = captureScope();
-    return scope_ && now && now->userId == scope_->userId && now->userType == scope_->userType
-        && now->epoch == scope_->epoch;
-}
-
-void ReservationsScreenState::sessionMoved()
-{
-    if (scopeCurrent() || (!scope_ && !captureScope()))
-        return;
-    ++generation_;
-    review_->close();
     closeForm();
     rows_.clear();
     reservation_.reset();
     closeKeys_.clear();
-    error_.reset();
-    hasMore_ = false;
-    busy_ = false;
-    pinMissing_ = false;
     role_ = ReservationRole::customer;
-    scope_ = captureScope();
-    loading_ = scope_.has_value();
-    Q_EMIT changed();
-    if (scope_ && started_)
-        reload();
 }
 
 ReservationService &ReservationsScreenState::service()
@@ -133,11 +64,6 @@ ReservationService &ReservationsScreenState::service()
     if (!service_)
         service_ = std::make_unique<ReservationService>(*context_.client);
     return *service_;
-}
-
-void ReservationsScreenState::notice(const QString &text, int tone, const QString &key)
-{
-    Q_EMIT noticeRequested(text, tone, key);
 }
 
 QVariantList ReservationsScreenState::rows() const
@@ -233,18 +159,6 @@ QString ReservationsScreenState::reservationRoute(const QString &id) const
     return QStringLiteral("/reservations/") + encodedPathSegment(id);
 }
 
-void ReservationsScreenState::reload()
-{
-    QCoro::Task<void> loading = load(false);
-    Q_UNUSED(loading)
-}
-
-void ReservationsScreenState::loadMore()
-{
-    QCoro::Task<void> loading = load(true);
-    Q_UNUSED(loading)
-}
-
 void ReservationsScreenState::selectRole(int role)
 {
     const ReservationRole chosen = role == int(ReservationRole::provider) ? ReservationRole::provider : ReservationRole::customer;
@@ -252,56 +166,24 @@ void ReservationsScreenState::selectRole(int role)
         return;
     role_ = chosen;
     rows_.clear();
-    hasMore_ = false;
-    Q_EMIT changed();
-    reload();
+    roleChosen();
 }
 
-void ReservationsScreenState::dismissPinMissing()
+QCoro::Task<void> ReservationsScreenState::loadPage(bool append, QString actor, std::function<bool()> still)
 {
-    if (!pinMissing_)
-        return;
-    pinMissing_ = false;
-    Q_EMIT changed();
-}
-
-QCoro::Task<void> ReservationsScreenState::load(bool append)
-{
-    if (!scopeCurrent() || (append && loading_))
-        co_return;
-    QPointer<ReservationsScreenState> self(this);
-    const qint64 generation = ++generation_;
-    loading_ = true;
-    error_.reset();
-    Q_EMIT changed();
-    const QString actor = scope_->userId;
-    const auto still = [&] { return self && self->scopeCurrent() && self->generation_ == generation; };
-    try {
-        if (!isDetail()) {
-            QCoro::Task<ReservationPage> listing = service().list(actor, role_, append ? int(rows_.size()) : 0);
-            ReservationPage page = co_await std::move(listing);
-            if (!still())
-                co_return;
-            if (append)
-                rows_ += page.rows;
-            else
-                rows_ = page.rows;
-            hasMore_ = page.hasMore;
-        } else {
-            QCoro::Task<Reservation> reading = service().detail(actor, reservationId_);
-            Reservation reservation = co_await std::move(reading);
-            if (!still())
-                co_return;
-            reservation_ = reservation;
-        }
-    } catch (...) {
-        if (still())
-            error_ = BookingRules::failureText(std::current_exception(), genericText);
+    if (!isDetail()) {
+        QCoro::Task<ReservationPage> listing = service().list(actor, role_, append ? int(rows_.size()) : 0);
+        ReservationPage page = co_await std::move(listing);
+        if (!still())
+            co_return;
+        takePage(rows_, page, append);
+    } else {
+        QCoro::Task<Reservation> reading = service().detail(actor, itemId());
+        Reservation reservation = co_await std::move(reading);
+        if (!still())
+            co_return;
+        reservation_ = reservation;
     }
-    if (!still())
-        co_return;
-    loading_ = false;
-    Q_EMIT changed();
 }
 
 void ReservationsScreenState::closeProposal()
@@ -316,7 +198,7 @@ QCoro::Task<void> ReservationsScreenState::close()
         co_return;
     QPointer<ReservationsScreenState> self(this);
     const Reservation reservation = *reservation_;
-    const QString actor = scope_->userId;
+    const QString actor = BookingPageState::actor();
     const bool provider = reservation.myRole == ReservationRole::provider;
     const QString label = closeLabel();
     busy_ = true;
@@ -349,10 +231,8 @@ QCoro::Task<void> ReservationsScreenState::close()
                 notice(BookingRules::failureText(failure, genericText), OperationFeedbackTone::Warning, key);
         }
     }
-    if (self && scopeCurrent()) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
+    if (self)
+        settle();
 }
 
 void ReservationsScreenState::pay(int index)
@@ -370,33 +250,19 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
         co_return;
     QPointer<ReservationsScreenState> self(this);
     const Reservation reservation = *reservation_;
-    const QString actor = scope_->userId;
-    QPointer<FinancialIntentProvider> intents = context_.intents;
-    QPointer<WalletProvider> wallet = context_.wallet;
-    const std::optional<BookingPaymentStart> start =
-        BookingPaymentStart::open(context_, actor, [self] { return self && self->scopeCurrent(); });
-    if (!start) {
-        notice(accountText, OperationFeedbackTone::Warning);
+    const std::optional<Payment> opened = openPayment(accountText, pinText);
+    if (!opened)
         co_return;
-    }
-    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-        pinMissing_ = true;
-        Q_EMIT changed();
-        notice(pinText, OperationFeedbackTone::Warning);
-        co_return;
-    }
-    const QString sourceId = start->sourceAccountId;
-    const OrderedJson spending = start->spendingAccount;
-    const std::function<bool()> current = start->current;
-    const BookingContext::Clock clock = [self] { return self ? self->context_.now() : QDateTime::currentDateTimeUtc(); };
-    busy_ = true;
-    Q_EMIT changed();
+    const Payment &paying = *opened;
+    const std::function<bool()> current = paying.current;
+    const BookingContext::Clock clock = paying.clock;
+    QPointer<FinancialIntentProvider> intents = paying.intents;
     try {
-        QCoro::Task<ReservationQuote> quoting = service().quote(actor, reservation, payment, sourceId);
+        QCoro::Task<ReservationQuote> quoting = service().quote(paying.actor, reservation, payment, paying.sourceId);
         const ReservationQuote quote = co_await std::move(quoting);
         if (!current())
             throw Stopped();
-        if (!quote.matches(reservation, payment, sourceId))
+        if (!quote.matches(reservation, payment, paying.sourceId))
             throw WalletException(mismatchText);
         const QDateTime expires = quote.expiresAt;
         std::function<bool()> valid = [current, clock, expires] { return current() && clock() < expires; };
@@ -406,7 +272,7 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
             {QStringLiteral("Date de la prestation"), reservationDateLabel(quote.bookingDate)},
             {QStringLiteral("Prestataire"), quote.providerName},
             {QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(quote.receivingAccountMasked)},
-            {QStringLiteral("Compte débité"), BookingRules::accountLabel(spending)},
+            {QStringLiteral("Compte débité"), BookingRules::accountLabel(paying.spending)},
             {ReservationWords::stageLabel(payment.stage), financialMoneyText(quote.amount, currency)},
             {QStringLiteral("Frais"), financialMoneyText(quote.feeAmount, currency)},
             {QStringLiteral("Total débité"), financialMoneyText(quote.totalDebited, currency)},
@@ -421,7 +287,7 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
             throw Stopped();
         if (!(clock() < expires))
             throw WalletException(expiredText);
-        PinValidator validator = [valid](QString pin) { return validatePin(valid(), pin); };
+        PinValidator validator = [valid](QString pin) { return checkedPin(valid(), pin, pinStaleText); };
         QCoro::Task<std::optional<PinValidationResult>> asking =
             context_.askPin(QPointer<QObject>(this), QStringLiteral("PIN de la réservation"), validator);
         std::optional<PinValidationResult> typed = co_await std::move(asking);
@@ -446,21 +312,14 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
         co_await std::move(reloading);
         if (!current())
             throw Stopped();
-        QCoro::Task<void> finishing = finishBookingPayment(intents, wallet, QPointer<QObject>(this), answer, current,
+        QCoro::Task<void> finishing = finishBookingPayment(intents, paying.wallet, QPointer<QObject>(this), answer, current,
                                                            [this] { notice(paidText, OperationFeedbackTone::Success); });
         co_await std::move(finishing);
-    } catch (const Stopped &) {
-    } catch (const FinancialIntentFeedbackException &e) {
-        if (current() && !feedbackController())
-            notice(e.message(), OperationFeedbackTone::Warning);
     } catch (...) {
-        if (current())
-            notice(BookingRules::failureText(std::current_exception(), genericText), OperationFeedbackTone::Warning);
+        paymentFailed(std::current_exception(), current, false);
     }
-    if (self && scopeCurrent()) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
+    if (self)
+        settle();
 }
 
 void ReservationsScreenState::propose()
@@ -468,7 +327,7 @@ void ReservationsScreenState::propose()
     if (!scopeCurrent() || isDetail() || role_ != ReservationRole::provider || form_)
         return;
     QPointer<ReservationsScreenState> self(this);
-    form_ = new ReservationFormState(context_, scope_->userId, [self] { return self && self->scopeCurrent(); },
+    form_ = new ReservationFormState(context_, actor(), [self] { return self && self->scopeCurrent(); },
                                      &service(), this);
     connect(form_, &ReservationFormState::created, this, &ReservationsScreenState::proposed);
     connect(form_, &ReservationFormState::closed, this, &ReservationsScreenState::closeForm);

@@ -170,6 +170,9 @@ Q_SIGNALS:
     void navigationRequested(const QString &path);
 
 private:
+    // A read for the page's `scope`: none when the page is gone, its scope
+    // moved, or the read failed (then shown as a notice).
+    QCoro::Task<std::optional<QVariantMap>> readInScope(QString scope, QCoro::Task<QVariantMap> reading);
     struct Field {
         QString key;
         QString label;

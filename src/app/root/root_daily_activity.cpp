@@ -176,7 +176,7 @@ QString dateText(const QDateTime &day)
     return day.toUTC().date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-QString axisText(double value)
+QString axisText(double value, int decimals)
 {
     if (value == 0)
         return QStringLiteral("0");
@@ -186,8 +186,8 @@ QString axisText(double value)
         return QString::number(value / 1e6, 'f', 1) + QStringLiteral("M");
     if (value >= 1e3)
         return QString::number(value / 1e3, 'f', 1) + QStringLiteral("k");
-    QString text = QString::number(value, 'f', 5);
-    while (text.endsWith(u'0'))
+    QString text = QString::number(value, 'f', decimals);
+    while (text.contains(u'.') && text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))
         text.chop(1);

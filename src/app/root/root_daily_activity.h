@@ -64,8 +64,9 @@ QString metricName(Metric metric);
 QString metricLabel(Metric metric);
 // dd/MM/yyyy of the UTC calendar day.
 QString dateText(const QDateTime &day);
-// The abbreviated axis label: 0, 1.2k, 2.5M, 1.0Md, 617.25.
-QString axisText(double value);
+// The abbreviated axis label: 0, 1.2k, 2.5M, 1.0Md, 617.25 (below a
+// thousand, at most `decimals` decimals, trailing zeros dropped).
+QString axisText(double value, int decimals = 5);
 
 // The chart's geometry for a canvas of `size`: the points of the
 // observations (ascending days) and the top value of the scale.

@@ -382,45 +382,67 @@ QCoro::Task<OrderedJson> RootProvider::readCriticalChanges(std::optional<QString
 
 // Guarded reads.
 
-QCoro::Task<OrderedJson> RootProvider::guardedRead(Request request, OrderedJson fallback, bool clearErrorFirst)
+QCoro::Task<RootProvider::Reading> RootProvider::read(Request request)
+{
+    const qint64 epoch = sessionEpoch_;
+    Reading reading;
+    try {
+        QCoro::Task<OrderedJson> pending = request();
+        reading.answer = co_await std::move(pending);
+    } catch (const WalletException &e) {
+        reading.failure = e.message();
+    }
+    reading.stale = !isCurrent(epoch);
+    co_return reading;
+}
+
+QCoro::Task<OrderedJson> RootProvider::answerOr(Request request, std::function<OrderedJson(const QString &)> failed)
 {
     if (disposed_)
         co_return OrderedJson::object();
-    const qint64 epoch = sessionEpoch_;
-    if (clearErrorFirst)
+    QCoro::Task<Reading> pending = read(std::move(request));
+    const Reading reading = co_await std::move(pending);
+    if (reading.stale)
+        co_return OrderedJson::object();
+    if (reading.answer)
+        co_return *reading.answer;
+    co_return failed(reading.failure);
+}
+
+QCoro::Task<OrderedJson> RootProvider::guardedRead(Request request, OrderedJson fallback, bool clearErrorFirst)
+{
+    if (clearErrorFirst && !disposed_)
         error_.reset();
-    try {
-        QCoro::Task<OrderedJson> pending = request();
-        OrderedJson answer = co_await std::move(pending);
-        if (!isCurrent(epoch))
-            co_return OrderedJson::object();
-        co_return answer;
-    } catch (const WalletException &e) {
-        if (!isCurrent(epoch))
-            co_return OrderedJson::object();
-        setError(e.message());
-    }
-    co_return fallback;
+    return answerOr(std::move(request), [this, fallback](const QString &failure) {
+        setError(failure);
+        return fallback;
+    });
 }
 
 QCoro::Task<std::optional<OrderedJson>> RootProvider::detailRead(Request request, bool clearErrorFirst)
 {
     if (disposed_)
         co_return std::nullopt;
-    const qint64 epoch = sessionEpoch_;
     if (clearErrorFirst)
         error_.reset();
-    try {
-        QCoro::Task<OrderedJson> pending = request();
-        OrderedJson answer = co_await std::move(pending);
-        if (!isCurrent(epoch))
-            co_return std::nullopt;
-        co_return answer;
-    } catch (const WalletException &e) {
-        if (isCurrent(epoch))
-            setError(e.message());
-    }
-    co_return std::nullopt;
+    QCoro::Task<Reading> pending = read(std::move(request));
+    const Reading reading = co_await std::move(pending);
+    if (reading.stale)
+        co_return std::nullopt;
+    if (!reading.answer)
+        setError(reading.failure);
+    const std::optional<OrderedJson> answer = reading.answer;
+    co_return answer;
+}
+
+QCoro::Task<OrderedJson> RootProvider::failureAnsweredRead(Request request, bool keepsError)
+{
+    return answerOr(std::move(request), [this, keepsError](const QString &failure) {
+        if (keepsError)
+            setError(failure);
+        OrderedJson failed = shape({{QStringLiteral("success"), OrderedJson(false)}});
+        return withText(std::move(failed), QStringLiteral("error"), failure);
+    });
 }
 
 QCoro::Task<std::optional<QString>> RootProvider::textRead(TextRequest request)
@@ -533,25 +555,7 @@ QCoro::Task<OrderedJson> RootProvider::viewAsUser(QString userId)
 
 QCoro::Task<OrderedJson> RootProvider::evaluateUserRisk(QString userId)
 {
-    if (disposed_)
-        co_return OrderedJson::object();
-    const qint64 epoch = sessionEpoch_;
-    QString message;
-    try {
-        QCoro::Task<OrderedJson> request = service_->rootEvaluateUserRisk(userId);
-        OrderedJson answer = co_await std::move(request);
-        if (!isCurrent(epoch))
-            co_return OrderedJson::object();
-        co_return answer;
-    } catch (const WalletException &e) {
-        if (!isCurrent(epoch))
-            co_return OrderedJson::object();
-        message = e.message();
-    }
-    setError(message);
-    OrderedJson fallback = shape({{QStringLiteral("success"), OrderedJson(false)}});
-    fallback.set(QStringLiteral("error"), OrderedJson(message));
-    co_return fallback;
+    return failureAnsweredRead([this, userId] { return service_->rootEvaluateUserRisk(userId); }, true);
 }
 
 QCoro::Task<OrderedJson> RootProvider::globalSearch(QString query, qint64 limit)
@@ -735,23 +739,7 @@ QCoro::Task<OrderedJson> RootProvider::finance()
 
 QCoro::Task<OrderedJson> RootProvider::revenueReport()
 {
-    if (disposed_)
-        co_return OrderedJson::object();
-    const qint64 epoch = sessionEpoch_;
-    QString message;
-    try {
-        QCoro::Task<OrderedJson> request = service_->rootRevenueReport();
-        OrderedJson answer = co_await std::move(request);
-        if (!isCurrent(epoch))
-            co_return OrderedJson::object();
-        co_return answer;
-    } catch (const WalletException &e) {
-        if (!isCurrent(epoch))
-            co_return OrderedJson::object();
-        message = e.message();
-    }
-    OrderedJson failed = shape({{QStringLiteral("success"), OrderedJson(false)}});
-    co_return withText(std::move(failed), QStringLiteral("error"), message);
+    return failureAnsweredRead([this] { return service_->rootRevenueReport(); }, false);
 }
 
 QCoro::Task<OrderedJson> RootProvider::listPartnerBanks(std::optional<QString> search, std::optional<QString> status)
@@ -900,15 +888,11 @@ QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
     userActionResult_.reset();
     error_.reset();
     try {
-        QCoro::Task<OrderedJson> pending = request();
-        OrderedJson answer = co_await std::move(pending);
-        if (!isCurrent(epoch))
+        QCoro::Task<std::optional<OrderedJson>> pending = detailRead(std::move(request));
+        const std::optional<OrderedJson> answer = co_await std::move(pending);
+        if (!answer)
             co_return false;
-        co_return recordUserAction(answer);
-    } catch (const WalletException &e) {
-        if (isCurrent(epoch))
-            setError(e.message());
-        co_return false;
+        co_return recordUserAction(*answer);
     } catch (const std::exception &) {
         if (otherFailure.isEmpty() || !isCurrent(epoch))
             throw;
@@ -920,28 +904,19 @@ QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
 QCoro::Task<bool> RootProvider::recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,
                                                bool clearErrorFirst)
 {
-    const qint64 epoch = sessionEpoch_;
     if (disposed_)
         co_return false;
     (this->*slot).reset();
-    if (clearErrorFirst)
-        error_.reset();
-    try {
-        QCoro::Task<OrderedJson> pending = request();
-        OrderedJson answer = co_await std::move(pending);
-        if (!isCurrent(epoch))
-            co_return false;
-        this->*slot = answer;
-        if (RootAnswers::isRefusal(answer)) {
-            setError(RootAnswers::refusalText(answer, writeRefused));
-            co_return false;
-        }
-        co_return true;
-    } catch (const WalletException &e) {
-        if (isCurrent(epoch))
-            setError(e.message());
+    QCoro::Task<std::optional<OrderedJson>> pending = detailRead(std::move(request), clearErrorFirst);
+    const std::optional<OrderedJson> answer = co_await std::move(pending);
+    if (!answer)
+        co_return false;
+    this->*slot = *answer;
+    if (RootAnswers::isRefusal(*answer)) {
+        setError(RootAnswers::refusalText(*answer, writeRefused));
+        co_return false;
     }
-    co_return false;
+    co_return true;
 }
 
 QCoro::Task<bool> RootProvider::financeSave(Request request)

@@ -293,7 +293,22 @@ private:
     void notify();
     void setError(const QString &text);
     QCoro::Task<void> runDashboardLoad(bool silent);
+    // What one request answered for the session it was sent in.
+    struct Reading {
+        std::optional<OrderedJson> answer;
+        // The service's text when there is no answer.
+        QString failure;
+        // A later session's: nothing of it may show.
+        bool stale = false;
+    };
+    QCoro::Task<Reading> read(Request request);
+    // The answer for this session, `failed(text)` when the service refused
+    // or failed, an empty object for another session or a disposed holder.
+    QCoro::Task<OrderedJson> answerOr(Request request, std::function<OrderedJson(const QString &)> failed);
     QCoro::Task<OrderedJson> guardedRead(Request request, OrderedJson fallback, bool clearErrorFirst = false);
+    // A read whose failure is an answer of its own, {"success": false,
+    // "error": text}; where keepsError, the text is the holder's error too.
+    QCoro::Task<OrderedJson> failureAnsweredRead(Request request, bool keepsError);
     QCoro::Task<std::optional<OrderedJson>> detailRead(Request request, bool clearErrorFirst = false);
     QCoro::Task<std::optional<QString>> textRead(TextRequest request);
     QCoro::Task<OrderedJson> strictRead(Request request);

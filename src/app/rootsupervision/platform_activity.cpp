@@ -85,18 +85,8 @@ Reading readActivity(const OrderedJson &activity)
 
 QString axisText(double value)
 {
-    if (value >= 1e9)
-        return QString::number(value / 1e9, 'f', 1) + QStringLiteral("Md");
-    if (value >= 1e6)
-        return QString::number(value / 1e6, 'f', 1) + QStringLiteral("M");
-    if (value >= 1e3)
-        return QString::number(value / 1e3, 'f', 1) + QStringLiteral("k");
-    QString text = QString::number(value, 'f', 4);
-    static const QRegularExpression trailing(QStringLiteral("\\.?0+$"));
-    const QRegularExpressionMatch match = trailing.match(text);
-    if (match.hasMatch() && text.contains(u'.'))
-        text.chop(match.capturedLength());
-    return text;
+    // The home's daily activity chart writes its labels; this one keeps four decimals.
+    return RootDailyActivity::axisText(value, 4);
 }
 
 Geometry geometry(const QList<qint64> &timesMs, const QList<double> &values, const QSizeF &size)

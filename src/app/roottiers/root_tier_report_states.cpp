@@ -50,9 +50,25 @@ bool RootTierTabState::isCurrent() const
     return service_ && !viewerScope_.isEmpty() && viewerScope_ == rootTierViewerScope();
 }
 
-QCoro::Task<void> RootTierTabState::load(bool)
+QCoro::Task<void> RootTierTabState::load(bool append)
 {
-    co_return;
+    if (!isCurrent())
+        co_return;
+    loading_ = true;
+    error_.clear();
+    Q_EMIT changed();
+    QPointer<RootTierTabState> self(this);
+    try {
+        QCoro::Task<bool> reading = readPage(append);
+        if (!co_await std::move(reading))
+            co_return;
+    } catch (...) {
+        if (!self || !isCurrent())
+            co_return;
+        error_ = RootAccountTiersService::failure(std::current_exception());
+    }
+    loading_ = false;
+    Q_EMIT changed();
 }
 
 void RootTierTabState::reload()
@@ -113,39 +129,27 @@ QVariantList RootPremiumTierRequestsState::rows() const
     return list;
 }
 
-QCoro::Task<void> RootPremiumTierRequestsState::load(bool append)
+QCoro::Task<bool> RootPremiumTierRequestsState::readPage(bool append)
 {
-    if (!isCurrent())
-        co_return;
-    loading_ = true;
-    error_.clear();
-    Q_EMIT changed();
     QPointer<RootPremiumTierRequestsState> self(this);
-    try {
-        QCoro::Task<RootPremiumTierRequestPage> reading = service_->premiumRequests(actorId_, append ? nextOffset_ : 0);
-        const RootPremiumTierRequestPage page = co_await std::move(reading);
-        if (!self || !isCurrent())
-            co_return;
-        if (!append)
-            pages_.clear();
-        bool replaced = false;
-        for (auto &stored : pages_) {
-            if (stored.first == page.offset) {
-                stored.second = page.requests;
-                replaced = true;
-            }
+    QCoro::Task<RootPremiumTierRequestPage> reading = service_->premiumRequests(actorId_, append ? nextOffset_ : 0);
+    const RootPremiumTierRequestPage page = co_await std::move(reading);
+    if (!self || !isCurrent())
+        co_return false;
+    if (!append)
+        pages_.clear();
+    bool replaced = false;
+    for (auto &stored : pages_) {
+        if (stored.first == page.offset) {
+            stored.second = page.requests;
+            replaced = true;
         }
-        if (!replaced)
-            pages_.append({page.offset, page.requests});
-        nextOffset_ = page.offset + page.limit;
-        hasMore_ = page.hasMore;
-    } catch (...) {
-        if (!self || !isCurrent())
-            co_return;
-        error_ = RootAccountTiersService::failure(std::current_exception());
     }
-    loading_ = false;
-    Q_EMIT changed();
+    if (!replaced)
+        pages_.append({page.offset, page.requests});
+    nextOffset_ = page.offset + page.limit;
+    hasMore_ = page.hasMore;
+    co_return true;
 }
 
 void RootPremiumTierRequestsState::review(const QString &approvalId)
@@ -252,34 +256,22 @@ QString RootPaidTierMigrationsState::countText() const
     return QString::number(migrations_.size()) + QStringLiteral(" sur ") + QString::number(total_);
 }
 
-QCoro::Task<void> RootPaidTierMigrationsState::load(bool append)
+QCoro::Task<bool> RootPaidTierMigrationsState::readPage(bool append)
 {
-    if (!isCurrent())
-        co_return;
-    loading_ = true;
-    error_.clear();
-    Q_EMIT changed();
     QPointer<RootPaidTierMigrationsState> self(this);
-    try {
-        QCoro::Task<RootTierMigrationPage> reading = service_->migrations(actorId_, append ? nextOffset_ : 0);
-        const RootTierMigrationPage page = co_await std::move(reading);
-        if (!self || !isCurrent())
-            co_return;
-        if (append) {
-            QList<OrderedJson> joined = migrations_;
-            joined.append(page.migrations);
-            migrations_ = RootTierTexts::uniqueBy(joined, u"operation_id");
-        } else {
-            migrations_ = page.migrations;
-        }
-        total_ = page.total;
-        nextOffset_ = page.offset + page.limit;
-        hasMore_ = page.hasMore;
-    } catch (...) {
-        if (!self || !isCurrent())
-            co_return;
-        error_ = RootAccountTiersService::failure(std::current_exception());
+    QCoro::Task<RootTierMigrationPage> reading = service_->migrations(actorId_, append ? nextOffset_ : 0);
+    const RootTierMigrationPage page = co_await std::move(reading);
+    if (!self || !isCurrent())
+        co_return false;
+    if (append) {
+        QList<OrderedJson> joined = migrations_;
+        joined.append(page.migrations);
+        migrations_ = RootTierTexts::uniqueBy(joined, u"operation_id");
+    } else {
+        migrations_ = page.migrations;
     }
-    loading_ = false;
-    Q_EMIT changed();
+    total_ = page.total;
+    nextOffset_ = page.offset + page.limit;
+    hasMore_ = page.hasMore;
+    co_return true;
 }

@@ -53,12 +53,17 @@ public:
     // The first page, or the next one.
     Q_INVOKABLE void reload();
     Q_INVOKABLE void loadMore();
-    virtual QCoro::Task<void> load(bool append);
+    // Marks the tab loading, reads the page, then shows it or its failure.
+    QCoro::Task<void> load(bool append);
 
 Q_SIGNALS:
     void changed();
 
 protected:
+    // The tab's own page: false when the tab no longer holds the answer
+    // (gone, or another viewer); throws on a failure.
+    virtual QCoro::Task<bool> readPage(bool append) = 0;
+
     std::unique_ptr<RootAccountTiersService> service_;
     QString actorId_;
     QString viewerScope_;
@@ -91,9 +96,11 @@ public:
 
     Q_INVOKABLE void review(const QString &approvalId);
     Q_INVOKABLE void reviewClosed(const QString &status);
-    QCoro::Task<void> load(bool append) override;
     QCoro::Task<void> runReview(QString approvalId);
     QCoro::Task<void> finishReview(QString status);
+
+protected:
+    QCoro::Task<bool> readPage(bool append) override;
 
 Q_SIGNALS:
     void approvalDialogRequested(const QVariantMap &approval);
@@ -122,7 +129,9 @@ public:
     QVariantList rows() const;
     QString countText() const;
     bool empty() const { return !loading_ && error_.isEmpty() && migrations_.isEmpty(); }
-    QCoro::Task<void> load(bool append) override;
+
+protected:
+    QCoro::Task<bool> readPage(bool append) override;
 
 private:
     QList<OrderedJson> migrations_;

@@ -1008,12 +1008,9 @@ QCoro::Task<void> FinancialIntentProvider::closeSafely(QString key, QString pin,
 {
     if (isOffline_ && isOffline_())
         throw WalletException(offlineText, 409, QStringLiteral("offline_action_blocked"));
-    if (!scope_ || busyKeys_.contains(key))
-        throw FinancialIntentPendingException(alreadyRecordedText);
-    requireJournal();
-    busyKeys_.insert(key);
-    const FinancialIntentScope scope = *scope_;
-    const qint64 g = generation_;
+    const HeldKey held = holdKey(key);
+    const FinancialIntentScope scope = held.scope;
+    const qint64 g = held.generation;
     Q_EMIT changed();
 
     std::exception_ptr failure;
@@ -1037,25 +1034,37 @@ QCoro::Task<void> FinancialIntentProvider::closeSafely(QString key, QString pin,
         failure = std::current_exception();
     }
     pin.fill(u'0');
-    busyKeys_.remove(key);
-    if (current(g, scope)) {
-        QCoro::Task<void> loading = refresh(false, false, false);
-        co_await std::move(loading);
-    }
+    QCoro::Task<void> ending = releaseKey(key, g, scope);
+    co_await std::move(ending);
     if (!disposed_)
         Q_EMIT changed();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> FinancialIntentProvider::cancelUnsubmitted(QString key)
+FinancialIntentProvider::HeldKey FinancialIntentProvider::holdKey(const QString &key)
 {
     if (!scope_ || busyKeys_.contains(key))
         throw FinancialIntentPendingException(alreadyRecordedText);
     requireJournal();
     busyKeys_.insert(key);
-    const FinancialIntentScope scope = *scope_;
-    const qint64 g = generation_;
+    return HeldKey{*scope_, generation_};
+}
+
+QCoro::Task<void> FinancialIntentProvider::releaseKey(QString key, qint64 g, FinancialIntentScope scope)
+{
+    busyKeys_.remove(key);
+    if (current(g, scope)) {
+        QCoro::Task<void> loading = refresh(false, false, false);
+        co_await std::move(loading);
+    }
+}
+
+QCoro::Task<void> FinancialIntentProvider::cancelUnsubmitted(QString key)
+{
+    const HeldKey held = holdKey(key);
+    const FinancialIntentScope scope = held.scope;
+    const qint64 g = held.generation;
 
     std::exception_ptr failure;
     try {
@@ -1075,11 +1084,8 @@ QCoro::Task<void> FinancialIntentProvider::cancelUnsubmitted(QString key)
     } catch (...) {
         failure = std::current_exception();
     }
-    busyKeys_.remove(key);
-    if (current(g, scope)) {
-        QCoro::Task<void> loading = refresh(false, false, false);
-        co_await std::move(loading);
-    }
+    QCoro::Task<void> ending = releaseKey(key, g, scope);
+    co_await std::move(ending);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -123,6 +123,16 @@ Q_SIGNALS:
     void feedbackPublished(const FinancialIntentFeedback &feedback);
 
 private:
+    // A local action on `key` starts: refused while another runs on it or
+    // with no session; the session it runs in.
+    struct HeldKey {
+        FinancialIntentScope scope;
+        qint64 generation = 0;
+    };
+    HeldKey holdKey(const QString &key);
+    // The local action on `key` is over: the key takes actions again and,
+    // while the session of `g` and `scope` holds, the list is read again.
+    QCoro::Task<void> releaseKey(QString key, qint64 g, FinancialIntentScope scope);
     struct Reconciled {
         FinancialIntent intent;
         std::optional<Outcome> outcome;

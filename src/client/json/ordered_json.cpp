@@ -346,22 +346,23 @@ bool isJsonNumberLiteral(QStringView t)
     } else {
         return false;
     }
-    if (i < n && t[i] == u'.') {
-        ++i;
-        const qsizetype digits = i;
+    // At least one digit at i, and i moved past all of them.
+    const auto digitsFollow = [&] {
+        const qsizetype first = i;
         while (i < n && isDigit(t[i].unicode()))
             ++i;
-        if (i == digits)
+        return i > first;
+    };
+    if (i < n && t[i] == u'.') {
+        ++i;
+        if (!digitsFollow())
             return false;
     }
     if (i < n && (t[i] == u'e' || t[i] == u'E')) {
         ++i;
         if (i < n && (t[i] == u'+' || t[i] == u'-'))
             ++i;
-        const qsizetype digits = i;
-        while (i < n && isDigit(t[i].unicode()))
-            ++i;
-        if (i == digits)
+        if (!digitsFollow())
             return false;
     }
     return i == n;

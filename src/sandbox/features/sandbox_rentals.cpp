@@ -60,6 +60,33 @@ qint64 feeOf(qint64 units, const QString &currency)
     return (units / 100 + step / 2) / step * step;
 }
 
+// The money of a quote or a payment answer: amount, fee, total and currency.
+QJsonObject withMoney(QJsonObject reply, qint64 amount, qint64 fee, const QString &currency)
+{
+    reply.insert(QStringLiteral("amount"), SandboxMoney::text(amount));
+    reply.insert(QStringLiteral("fee_amount"), SandboxMoney::text(fee));
+    reply.insert(QStringLiteral("total_debited"), SandboxMoney::text(amount + fee));
+    reply.insert(QStringLiteral("currency"), currency);
+    return reply;
+}
+
+// The payment's quote (in `table`, for the item in `itemColumn`) is the
+// caller's, unexpired and for this amount and fee, and the source account
+// can pay it; else the refusal the client reads.
+void requirePayableQuote(SandboxContext &c, const QString &table, const QString &itemColumn, const QString &itemId,
+                         const QString &userId, const QString &source, qint64 amount, qint64 fee, const QString &currency)
+{
+    QSqlQuery quote = c.store().exec(QStringLiteral("SELECT amount_units, fee_units FROM %1 WHERE id = ? AND %2 = ?"
+                                                    " AND user_id = ? AND source_account_id = ? AND expires_at > ?")
+                                         .arg(table, itemColumn),
+                                     {c.body().value(QLatin1String("quote_id")).toString(), itemId, userId, source,
+                                      SandboxStore::now()});
+    if (!quote.next() || quote.value(0).toLongLong() != amount || quote.value(1).toLongLong() != fee)
+        throw quoteExpired();
+    if (c.balanceUnits(source, currency) < amount + fee)
+        throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
+}
+
 int pageOffset(SandboxContext &c)
 {
     bool ok = false;
@@ -422,20 +449,17 @@ SandboxReply rentQuote(SandboxContext &c)
     c.store().exec(QStringLiteral("INSERT INTO rent_quotes (id, installment_id, user_id, source_account_id, amount_units,"
                                   " fee_units, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {quoteId, t.installmentId, caller.user.id, source, t.amount, t.fee, expires});
-    return SandboxReply::ok({{QStringLiteral("quote_id"), quoteId},
-                             {QStringLiteral("quote_type"), QStringLiteral("rent_pay")},
-                             {QStringLiteral("rental_id"), t.rentalId},
-                             {QStringLiteral("installment_id"), t.installmentId},
-                             {QStringLiteral("period"), t.period},
-                             {QStringLiteral("due_on"), t.dueOn},
-                             {QStringLiteral("source_account_id"), source},
-                             {QStringLiteral("amount"), SandboxMoney::text(t.amount)},
-                             {QStringLiteral("fee_amount"), SandboxMoney::text(t.fee)},
-                             {QStringLiteral("total_debited"), SandboxMoney::text(t.amount + t.fee)},
-                             {QStringLiteral("currency"), t.currency},
-                             {QStringLiteral("landlord_display_name"), nameOf(c, t.landlordId)},
-                             {QStringLiteral("receiving_account_masked"), masked(numberOf(c, t.landlordAccount))},
-                             {QStringLiteral("expires_at"), expires}});
+    return SandboxReply::ok(withMoney(QJsonObject{{QStringLiteral("quote_id"), quoteId},
+                                                 {QStringLiteral("quote_type"), QStringLiteral("rent_pay")},
+                                                 {QStringLiteral("rental_id"), t.rentalId},
+                                                 {QStringLiteral("installment_id"), t.installmentId},
+                                                 {QStringLiteral("period"), t.period},
+                                                 {QStringLiteral("due_on"), t.dueOn},
+                                                 {QStringLiteral("source_account_id"), source},
+                                                 {QStringLiteral("landlord_display_name"), nameOf(c, t.landlordId)},
+                                                 {QStringLiteral("receiving_account_masked"), masked(numberOf(c, t.landlordAccount))},
+                                                 {QStringLiteral("expires_at"), expires}},
+                                      t.amount, t.fee, t.currency));
 }
 
 // POST /v1/rentals/{id}/installments/{period}/payment/confirm
@@ -447,15 +471,8 @@ SandboxReply rentConfirm(SandboxContext &c)
     return c.once(caller, QStringLiteral("rent_pay"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         const QString source = requireOwnMoneyAccount(caller, body.value(QLatin1String("source_account_id")).toString());
         const RentTerms t = rentTerms(c, caller);
-        QSqlQuery quote = c.store().exec(QStringLiteral("SELECT amount_units, fee_units FROM rent_quotes WHERE id = ?"
-                                                        " AND installment_id = ? AND user_id = ? AND source_account_id = ?"
-                                                        " AND expires_at > ?"),
-                                         {body.value(QLatin1String("quote_id")).toString(), t.installmentId, caller.user.id,
-                                          source, SandboxStore::now()});
-        if (!quote.next() || quote.value(0).toLongLong() != t.amount || quote.value(1).toLongLong() != t.fee)
-            throw quoteExpired();
-        if (c.balanceUnits(source, t.currency) < t.amount + t.fee)
-            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
+        requirePayableQuote(c, QStringLiteral("rent_quotes"), QStringLiteral("installment_id"), t.installmentId,
+                            caller.user.id, source, t.amount, t.fee, t.currency);
         c.store().exec(QStringLiteral("DELETE FROM rent_quotes WHERE installment_id = ?"), {t.installmentId});
         const QString text = QStringLiteral("Loyer %1 — %2").arg(t.period, t.unitLabel);
         const SandboxOperation operation = SandboxLedger::move(c.store(), {.from = source,
@@ -473,20 +490,16 @@ SandboxReply rentConfirm(SandboxContext &c)
         c.notify(t.landlordId, QStringLiteral("rent_paid"), QStringLiteral("Loyer reçu"),
                  QStringLiteral("%1 a payé le loyer %2.").arg(caller.user.name(), t.period));
         c.console(QStringLiteral("Loyer %1 payé (%2 %3)").arg(t.period, SandboxMoney::text(t.amount), t.currency));
-        return SandboxReply::ok({{QStringLiteral("status"), QStringLiteral("paid")},
-                                 {QStringLiteral("rental_id"), t.rentalId},
-                                 {QStringLiteral("installment_id"), t.installmentId},
-                                 {QStringLiteral("period"), t.period},
-                                 {QStringLiteral("due_on"), t.dueOn},
-                                 {QStringLiteral("source_account_id"), source},
-                                 {QStringLiteral("operation_id"), operation.id},
-                                 {QStringLiteral("reference"), operation.id},
-                                 {QStringLiteral("amount"), SandboxMoney::text(t.amount)},
-                                 {QStringLiteral("fee_amount"), SandboxMoney::text(t.fee)},
-                                 {QStringLiteral("total_debited"), SandboxMoney::text(t.amount + t.fee)},
-                                 {QStringLiteral("currency"), t.currency},
-                                 {QStringLiteral("paid_at"), at},
-                                 {QStringLiteral("can_pay"), false}});
+        return SandboxReply::ok(withMoney(QJsonObject{{QStringLiteral("status"), QStringLiteral("paid")},
+                                                     {QStringLiteral("rental_id"), t.rentalId},
+                                                     {QStringLiteral("installment_id"), t.installmentId},
+                                                     {QStringLiteral("period"), t.period},
+                                                     {QStringLiteral("due_on"), t.dueOn},
+                                                     {QStringLiteral("source_account_id"), source},
+                                                     {QStringLiteral("operation_id"), operation.id},
+                                                     {QStringLiteral("reference"), operation.id},
+                                                     {QStringLiteral("paid_at"), at},
+                                                     {QStringLiteral("can_pay"), false}}, t.amount, t.fee, t.currency));
     });
 }
 
@@ -769,23 +782,20 @@ SandboxReply reservationQuote(SandboxContext &c)
     c.store().exec(QStringLiteral("INSERT INTO reservation_quotes (id, payment_id, user_id, source_account_id, amount_units,"
                                   " fee_units, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                    {quoteId, t.paymentId, caller.user.id, source, t.amount, t.fee, expires});
-    return SandboxReply::ok({{QStringLiteral("quote_id"), quoteId},
-                             {QStringLiteral("quote_type"), QStringLiteral("reservation_pay")},
-                             {QStringLiteral("reservation_id"), t.reservationId},
-                             {QStringLiteral("payment_id"), t.paymentId},
-                             {QStringLiteral("payment_stage"), t.stage},
-                             {QStringLiteral("source_account_id"), source},
-                             {QStringLiteral("amount"), SandboxMoney::text(t.amount)},
-                             {QStringLiteral("fee_amount"), SandboxMoney::text(t.fee)},
-                             {QStringLiteral("total_debited"), SandboxMoney::text(t.amount + t.fee)},
-                             {QStringLiteral("currency"), t.currency},
-                             {QStringLiteral("provider_display_name"), nameOf(c, t.providerId)},
-                             {QStringLiteral("receiving_account_masked"), masked(numberOf(c, t.providerAccount))},
-                             {QStringLiteral("booking_date"), t.bookingDate},
-                             {QStringLiteral("balance_due_date"), t.balanceDue},
-                             {QStringLiteral("cancellation_terms"), t.terms},
-                             {QStringLiteral("remaining_amount"), SandboxMoney::text(t.remainingAfter)},
-                             {QStringLiteral("expires_at"), expires}});
+    return SandboxReply::ok(withMoney(QJsonObject{{QStringLiteral("quote_id"), quoteId},
+                                                 {QStringLiteral("quote_type"), QStringLiteral("reservation_pay")},
+                                                 {QStringLiteral("reservation_id"), t.reservationId},
+                                                 {QStringLiteral("payment_id"), t.paymentId},
+                                                 {QStringLiteral("payment_stage"), t.stage},
+                                                 {QStringLiteral("source_account_id"), source},
+                                                 {QStringLiteral("provider_display_name"), nameOf(c, t.providerId)},
+                                                 {QStringLiteral("receiving_account_masked"), masked(numberOf(c, t.providerAccount))},
+                                                 {QStringLiteral("booking_date"), t.bookingDate},
+                                                 {QStringLiteral("balance_due_date"), t.balanceDue},
+                                                 {QStringLiteral("cancellation_terms"), t.terms},
+                                                 {QStringLiteral("remaining_amount"), SandboxMoney::text(t.remainingAfter)},
+                                                 {QStringLiteral("expires_at"), expires}},
+                                      t.amount, t.fee, t.currency));
 }
 
 // POST /v1/reservations/{id}/payments/{stage}/confirm
@@ -799,15 +809,8 @@ SandboxReply reservationConfirm(SandboxContext &c)
             throw refusal(400, QStringLiteral("Acceptez les conditions d’annulation."), QStringLiteral("terms_required"));
         const QString source = requireOwnMoneyAccount(caller, body.value(QLatin1String("source_account_id")).toString());
         const StageTerms t = stageTerms(c, caller);
-        QSqlQuery quote = c.store().exec(QStringLiteral("SELECT amount_units, fee_units FROM reservation_quotes WHERE id = ?"
-                                                        " AND payment_id = ? AND user_id = ? AND source_account_id = ?"
-                                                        " AND expires_at > ?"),
-                                         {body.value(QLatin1String("quote_id")).toString(), t.paymentId, caller.user.id,
-                                          source, SandboxStore::now()});
-        if (!quote.next() || quote.value(0).toLongLong() != t.amount || quote.value(1).toLongLong() != t.fee)
-            throw quoteExpired();
-        if (c.balanceUnits(source, t.currency) < t.amount + t.fee)
-            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
+        requirePayableQuote(c, QStringLiteral("reservation_quotes"), QStringLiteral("payment_id"), t.paymentId,
+                            caller.user.id, source, t.amount, t.fee, t.currency);
         c.store().exec(QStringLiteral("DELETE FROM reservation_quotes WHERE payment_id = ?"), {t.paymentId});
         const QString text = (t.stage == u"deposit" ? QStringLiteral("Acompte — ") : QStringLiteral("Solde — ")) + t.label;
         const SandboxOperation operation = SandboxLedger::move(c.store(), {.from = source,
@@ -826,20 +829,16 @@ SandboxReply reservationConfirm(SandboxContext &c)
                        {booking, t.reservationId});
         c.notify(t.providerId, QStringLiteral("reservation_paid"), QStringLiteral("Paiement de réservation"),
                  QStringLiteral("%1 a payé « %2 ».").arg(caller.user.name(), t.label));
-        return SandboxReply::ok({{QStringLiteral("status"), QStringLiteral("paid")},
-                                 {QStringLiteral("reservation_id"), t.reservationId},
-                                 {QStringLiteral("payment_id"), t.paymentId},
-                                 {QStringLiteral("payment_stage"), t.stage},
-                                 {QStringLiteral("source_account_id"), source},
-                                 {QStringLiteral("operation_id"), operation.id},
-                                 {QStringLiteral("reference"), operation.id},
-                                 {QStringLiteral("amount"), SandboxMoney::text(t.amount)},
-                                 {QStringLiteral("fee_amount"), SandboxMoney::text(t.fee)},
-                                 {QStringLiteral("total_debited"), SandboxMoney::text(t.amount + t.fee)},
-                                 {QStringLiteral("currency"), t.currency},
-                                 {QStringLiteral("remaining_amount"), SandboxMoney::text(t.remainingAfter)},
-                                 {QStringLiteral("booking_status"), booking},
-                                 {QStringLiteral("paid_at"), at}});
+        return SandboxReply::ok(withMoney(QJsonObject{{QStringLiteral("status"), QStringLiteral("paid")},
+                                                     {QStringLiteral("reservation_id"), t.reservationId},
+                                                     {QStringLiteral("payment_id"), t.paymentId},
+                                                     {QStringLiteral("payment_stage"), t.stage},
+                                                     {QStringLiteral("source_account_id"), source},
+                                                     {QStringLiteral("operation_id"), operation.id},
+                                                     {QStringLiteral("reference"), operation.id},
+                                                     {QStringLiteral("remaining_amount"), SandboxMoney::text(t.remainingAfter)},
+                                                     {QStringLiteral("booking_status"), booking},
+                                                     {QStringLiteral("paid_at"), at}}, t.amount, t.fee, t.currency));
     });
 }
 
