@@ -4,7 +4,7 @@
 // Run by hand, under a Secret Service:
 //   dbus-run-session -- scripts/with-keyring.sh bench_history_rows [rows]
 
-#include "app/history/history_fixture.h"
+#include "app/personal/history/history_fixture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -12,8 +12,8 @@
 
 #include "client/json/ordered_json.h"
 #include "client/records/transaction.h"
-#include "history/transaction_rows_model.h"
-#include "theme/theme_provider.h"
+#include "personal/history/transaction_rows_model.h"
+#include "foundation/theme/theme_provider.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // (the lock page), and after signing in and opening home. The app library
 // runs in this process, offscreen, against the real sandbox (the in-process
 // start of the screens tests), with the program's own load trace
-// (shell/qml_load_trace.h) switched on by its environment variable.
+// (foundation/shell/qml_load_trace.h) switched on by its environment variable.
 //
 //   QT_QPA_PLATFORM=offscreen bench_qml_loads     (inside a keyring session)
 //
@@ -13,7 +13,7 @@
 // when the sandbox, the app or a page does not come.
 
 #include "sandbox/sandbox_screens.h"
-#include "shell/qml_load_trace.h"
+#include "foundation/shell/qml_load_trace.h"
 
 #include <QApplication>
 #include <QFile>

@@ -74,7 +74,18 @@ set(ZORVANE_SANITIZED_APP_MODULES
   shell widgets theme auth signin home wallet accounts transfers receipts history
   contacts security settings scanner support)
 
-# One QML module of the app: src/app/<folder>/ becomes the static library
+# Adds every folder below the current one that holds a CMakeLists.txt: a
+# module, or a group of modules whose own CMakeLists.txt calls this again.
+function(zorvane_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY "${dir}" AND EXISTS "${dir}/CMakeLists.txt")
+      add_subdirectory("${dir}")
+    endif()
+  endforeach()
+endfunction()
+
+# One QML module of the app: src/app/<group>/<folder>/ becomes the static library
 # zorvane_<folder> with URI Zorvane.<Uri>. Its C++ sources and QML files are
 # found by glob; the app links the module and imports its plugin.
 # A module registers its screens by holding their <Screen>.qml files. A module
@@ -88,7 +99,7 @@ function(zorvane_app_module folder uri)
   file(GLOB_RECURSE qml RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.qml")
   # A module's entries in the workspaces' menus: the file it holds, read
-  # from its resources (src/app/shell/workspace_entries.h).
+  # from its resources (src/app/foundation/shell/workspace_entries.h).
   file(GLOB entries RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/workspace_entries.json")
   list(APPEND ARG_RESOURCES ${entries})
@@ -461,7 +472,7 @@ function(_zorvane_test_group out name)
 endfunction()
 
 # A file that imports the static QML plugins of the given module folders.
-# The index of what the linked app modules hold (src/app/shell/module_index.h)
+# The index of what the linked app modules hold (src/app/foundation/shell/module_index.h)
 # as C++ source: the module targets `targets` and every app module they
 # depend on; empty when the shell is not among them.
 function(_zorvane_module_index out targets)
@@ -498,7 +509,7 @@ function(_zorvane_module_index out targets)
     string(REPLACE ";" " " screens "${screens}")
     string(APPEND rows "    {\"${folder}\", \"${screens}\", ${entries}},\n")
   endforeach()
-  set(text "// Generated: what the linked app modules hold.\n#include \"shell/module_index.h\"\nnamespace {\n")
+  set(text "// Generated: what the linked app modules hold.\n#include \"foundation/shell/module_index.h\"\nnamespace {\n")
   string(APPEND text "const ModuleIndex::Module zorvaneLinkedModules[] = {\n${rows}};\n")
   string(APPEND text "const bool zorvaneLinkedModulesIndexed = ModuleIndex::publish(zorvaneLinkedModules,\n")
   string(APPEND text "    sizeof zorvaneLinkedModules / sizeof *zorvaneLinkedModules);\n}\n")

@@ -36,16 +36,16 @@
 // for a heap profiler whose report of what was never freed is then what
 // that home holds.
 
-#include "auth/auth_provider.h"
+#include "foundation/auth/auth_provider.h"
 #include "e2e/screen_faults.h"
 #include "e2e/screen_reading.h"
 #include "sandbox/in_process_app.h"
 #include "sandbox/sandbox_process.h"
-#include "shell/app_router.h"
-#include "shell/memory_relief.h"
-#include "shell/route_table.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/memory_relief.h"
+#include "foundation/shell/route_table.h"
 #include "support/task_runner.h"
-#include "theme/theme_provider.h"
+#include "foundation/theme/theme_provider.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

@@ -6,9 +6,9 @@
 
 #include "fuzz_rules.h"
 
-#include "shell/launch_links.h"
-#include "shell/pending_invitation_navigation.h"
-#include "shell/zorvane_launch_navigation.h"
+#include "foundation/shell/launch_links.h"
+#include "foundation/shell/pending_invitation_navigation.h"
+#include "foundation/shell/zorvane_launch_navigation.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -8,8 +8,8 @@
 #include "fuzz_rules.h"
 
 #include "client/core/identifiers.h"
-#include "shell/validators.h"
-#include "transfers/zorvane_qr_payload.h"
+#include "foundation/shell/validators.h"
+#include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QString>
 

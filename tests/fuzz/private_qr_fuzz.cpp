@@ -7,9 +7,9 @@
 
 #include "fuzz_rules.h"
 
-#include "shell/launch_links.h"
-#include "transfers/qr_code_forms.h"
-#include "transfers/zorvane_qr_payload.h"
+#include "foundation/shell/launch_links.h"
+#include "personal/transfers/qr_code_forms.h"
+#include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QString>
 

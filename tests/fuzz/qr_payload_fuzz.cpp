@@ -6,9 +6,9 @@
 #include "fuzz_rules.h"
 
 #include "client/json/ordered_json.h"
-#include "transfers/qr_code_forms.h"
-#include "transfers/zorvane_qr_identity.h"
-#include "transfers/zorvane_qr_payload.h"
+#include "personal/transfers/qr_code_forms.h"
+#include "personal/transfers/zorvane_qr_identity.h"
+#include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -11,7 +11,7 @@
 #include "platform/keychain_secure_store.h"
 #include "platform/platform_plugins.h"
 #include "platform/plugin_registry.h"
-#include "shell/wallet_app.h"
+#include "foundation/shell/wallet_app.h"
 
 #include <QQmlEngine>
 #include <QQuickWindow>

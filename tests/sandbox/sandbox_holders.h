@@ -6,14 +6,14 @@
 // wallet holder. The cash and statement tests drive the app's services
 // through these against the real sandbox program.
 
-#include "app/auth/manual_timer.h"
+#include "app/foundation/auth/manual_timer.h"
 #include "sandbox/sandbox_client.h"
 
-#include "auth/auth_provider.h"
+#include "foundation/auth/auth_provider.h"
 #include "client/intents/financial_intent_journal.h"
-#include "payments/payment_context.h"
-#include "wallet/financial_intent_provider.h"
-#include "wallet/wallet_provider.h"
+#include "personal/payments/payment_context.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
 
 #include <QDateTime>
 #include <QTest>

@@ -6,10 +6,10 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "payroll/personnel_salary_panel_state.h"
-#include "personnel/root_personnel_detail_state.h"
-#include "root/root_dashboard_screen_state.h"
-#include "root/root_provider.h"
+#include "professional/payroll/personnel_salary_panel_state.h"
+#include "operators/root/personnel/root_personnel_detail_state.h"
+#include "operators/root/workspace/root_dashboard_screen_state.h"
+#include "operators/root/workspace/root_provider.h"
 
 #include <QQuickItem>
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/pin_dialog_state.h"
-#include "shell/app_router.h"
-#include "shell/wallet_app.h"
-#include "signin/login_screen_state.h"
-#include "transfers/zorvane_qr_identity.h"
-#include "transfers/zorvane_qr_payload.h"
+#include "foundation/auth/pin_dialog_state.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/signin/login_screen_state.h"
+#include "personal/transfers/zorvane_qr_identity.h"
+#include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QDir>
 #include <QQuickItem>

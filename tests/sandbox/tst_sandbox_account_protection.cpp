@@ -10,7 +10,7 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
-#include "protection/account_protection_service.h"
+#include "personal/protection/account_protection_service.h"
 
 #include <QImage>
 #include <QtTest>

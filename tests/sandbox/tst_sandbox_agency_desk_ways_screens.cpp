@@ -9,9 +9,9 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "agencydesk/agency_dashboard_screen_state.h"
-#include "shell/app_router.h"
-#include "transfers/transfer_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "foundation/shell/app_router.h"
+#include "personal/transfers/transfer_screen_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -10,13 +10,13 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "agencydesk/agency_cash_closure_screen_state.h"
-#include "agencydesk/agency_dashboard_screen_state.h"
-#include "agencydesk/agency_intl_screen_state.h"
-#include "agencydesk/agency_revenue_screen_state.h"
-#include "history/history_rules.h"
+#include "professional/agencydesk/agency_cash_closure_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "professional/agencydesk/agency_intl_screen_state.h"
+#include "professional/agencydesk/agency_revenue_screen_state.h"
+#include "personal/history/history_rules.h"
 #include "sandbox/sandbox_client.h"
-#include "transfers/transfer_screen_state.h"
+#include "personal/transfers/transfer_screen_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

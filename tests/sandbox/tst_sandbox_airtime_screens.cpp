@@ -9,13 +9,13 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "airtime/airtime_buyer_screen_state.h"
-#include "airtime/airtime_cabine_screen_state.h"
-#include "airtime/airtime_listing_screen_state.h"
-#include "airtime/root_airtime_catalog_screen_state.h"
-#include "airtime/root_airtime_listing_screen_state.h"
-#include "auth/auth_provider.h"
-#include "shell/wallet_app.h"
+#include "personal/airtime/airtime_buyer_screen_state.h"
+#include "personal/airtime/airtime_cabine_screen_state.h"
+#include "personal/airtime/airtime_listing_screen_state.h"
+#include "personal/airtime/root_airtime_catalog_screen_state.h"
+#include "personal/airtime/root_airtime_listing_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/shell/wallet_app.h"
 #include "client/core/identifiers.h"
 
 #include <QQuickItem>

@@ -9,10 +9,10 @@
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
-#include "bankdesk/bank_teller_screen_state.h"
-#include "bankdesk/bank_ticket_processing.h"
-#include "bankdesk/bank_withdrawal_complement.h"
-#include "wallet/wallet_desk.h"
+#include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_processing.h"
+#include "professional/bankdesk/bank_withdrawal_complement.h"
+#include "foundation/wallet/wallet_desk.h"
 
 #include <QtTest>
 

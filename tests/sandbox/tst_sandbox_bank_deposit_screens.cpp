@@ -8,8 +8,8 @@
 #include "sandbox/sandbox_screens.h"
 #include "support/solid_png.h"
 
-#include "bankdesk/bank_deposit_desk.h"
-#include "bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_deposit_desk.h"
+#include "professional/bankdesk/bank_teller_screen_state.h"
 
 #include <QBuffer>
 #include <QImage>

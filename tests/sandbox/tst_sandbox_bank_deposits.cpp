@@ -11,12 +11,12 @@
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
-#include "bankdesk/bank_deposit_desk.h"
-#include "bankdesk/bank_teller_screen_state.h"
-#include "bankdesk/bank_ticket_actions_state.h"
-#include "bankdesk/bank_ticket_processing.h"
-#include "deposit/cash_deposit_request_chooser_state.h"
-#include "wallet/wallet_desk.h"
+#include "professional/bankdesk/bank_deposit_desk.h"
+#include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_actions_state.h"
+#include "professional/bankdesk/bank_ticket_processing.h"
+#include "personal/deposit/cash_deposit_request_chooser_state.h"
+#include "foundation/wallet/wallet_desk.h"
 
 #include <QBuffer>
 #include <QImage>

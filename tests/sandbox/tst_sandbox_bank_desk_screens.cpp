@@ -6,10 +6,10 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "bankdesk/bank_deposit_cancel_state.h"
-#include "bankdesk/bank_teller_screen_state.h"
-#include "bankdesk/bank_deposit_desk.h"
-#include "bankpartners/bank_partner_portal_screen_state.h"
+#include "professional/bankdesk/bank_deposit_cancel_state.h"
+#include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_deposit_desk.h"
+#include "professional/bankpartners/bank_partner_portal_screen_state.h"
 
 #include <QtTest>
 

@@ -6,8 +6,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "bankdesk/bank_withdrawal_proof_state.h"
-#include "bankpartners/bank_tickets_screen_state.h"
+#include "professional/bankdesk/bank_withdrawal_proof_state.h"
+#include "professional/bankpartners/bank_tickets_screen_state.h"
 
 #include <QBuffer>
 #include <QImage>

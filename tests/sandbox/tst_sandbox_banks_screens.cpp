@@ -7,11 +7,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "bankpartners/bank_admin_screen_state.h"
-#include "bankpartners/bank_history_screen_state.h"
-#include "bankpartners/bank_partner_portal_screen_state.h"
-#include "bankpartners/user_bank_accounts_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "professional/bankpartners/bank_admin_screen_state.h"
+#include "professional/bankpartners/bank_history_screen_state.h"
+#include "professional/bankpartners/bank_partner_portal_screen_state.h"
+#include "professional/bankpartners/user_bank_accounts_screen_state.h"
 
 #include <QSignalSpy>
 #include <QtTest>

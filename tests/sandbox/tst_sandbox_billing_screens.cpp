@@ -6,8 +6,8 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "billing/billing_screen_state.h"
-#include "bills/bills_screen_state.h"
+#include "professional/platformbilling/billing_screen_state.h"
+#include "personal/bills/bills_screen_state.h"
 
 #include <QtTest>
 

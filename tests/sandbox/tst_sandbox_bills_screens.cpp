@@ -8,12 +8,12 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "bills/bill_settlement_screen_state.h"
-#include "bills/bills_screen_state.h"
-#include "bills/connected_bill_sheet_state.h"
-#include "deposit/funding_proof_preview_state.h"
-#include "shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/bills/bill_settlement_screen_state.h"
+#include "personal/bills/bills_screen_state.h"
+#include "personal/bills/connected_bill_sheet_state.h"
+#include "personal/deposit/funding_proof_preview_state.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
 #include <QtTest>

@@ -10,8 +10,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cashpointdesk/cabine_cash_closure_screen_state.h"
-#include "cashpoints/cabine_network_screen_state.h"
+#include "professional/cashpointdesk/cabine_cash_closure_screen_state.h"
+#include "professional/cashpointnetwork/cabine_network_screen_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

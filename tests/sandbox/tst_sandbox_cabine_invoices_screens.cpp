@@ -5,7 +5,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "payroll/organization_cabine_invoices_screen_state.h"
+#include "professional/payroll/organization_cabine_invoices_screen_state.h"
 
 #include <QPointer>
 #include <QtTest>

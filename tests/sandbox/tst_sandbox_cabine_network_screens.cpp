@@ -7,7 +7,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cashpoints/cabine_network_screen_state.h"
+#include "professional/cashpointnetwork/cabine_network_screen_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -9,14 +9,14 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cashpointdesk/cabine_cash_closure_screen_state.h"
-#include "cashpointdesk/cabine_dashboard_screen_state.h"
-#include "cashpointdesk/cabine_deposit_screen_state.h"
-#include "cashpointdesk/cabine_revenue_screen_state.h"
-#include "cashpointdesk/cabine_withdraw_screen_state.h"
-#include "deposit/cash_deposit_request_chooser_state.h"
+#include "professional/cashpointdesk/cabine_cash_closure_screen_state.h"
+#include "professional/cashpointdesk/cabine_dashboard_screen_state.h"
+#include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/cashpointdesk/cabine_revenue_screen_state.h"
+#include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
+#include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "sandbox/sandbox_client.h"
-#include "shell/formatter.h"
+#include "foundation/shell/formatter.h"
 
 #include <QtTest>
 

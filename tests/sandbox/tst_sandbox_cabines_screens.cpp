@@ -8,9 +8,9 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "cashpointdesk/cabine_dashboard_screen_state.h"
-#include "cashpoints/cabine_onboarding_screen_state.h"
-#include "structures/structure_activation_panel_state.h"
+#include "professional/cashpointdesk/cabine_dashboard_screen_state.h"
+#include "professional/cashpointnetwork/cabine_onboarding_screen_state.h"
+#include "professional/structures/structure_activation_panel_state.h"
 
 #include <QtTest>
 

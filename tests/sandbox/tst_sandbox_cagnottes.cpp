@@ -11,12 +11,12 @@
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
-#include "cagnottes/cagnotte_create_state.h"
-#include "cagnottes/cagnotte_service.h"
+#include "personal/cagnottes/cagnotte_create_state.h"
+#include "personal/cagnottes/cagnotte_service.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
-#include "shell/launch_links.h"
+#include "foundation/shell/launch_links.h"
 
 #include <QtTest>
 

@@ -8,10 +8,10 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cagnottes/cagnotte_detail_screen_state.h"
-#include "cagnottes/cagnotte_operation_states.h"
-#include "cagnottes/cagnottes_screen_state.h"
-#include "groupfinance/group_finance_guard.h"
+#include "personal/cagnottes/cagnotte_detail_screen_state.h"
+#include "personal/cagnottes/cagnotte_operation_states.h"
+#include "personal/cagnottes/cagnottes_screen_state.h"
+#include "foundation/groupfinance/group_finance_guard.h"
 
 #include <QtTest>
 

@@ -7,11 +7,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "chat/chat_screen_state.h"
-#include "chat/chat_thumbnail.h"
-#include "shell/app_router.h"
-#include "shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/chat/chat_screen_state.h"
+#include "personal/chat/chat_thumbnail.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
 #include <QImage>

@@ -9,17 +9,17 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "bankdesk/bank_deposit_review_state.h"
-#include "deposit/funding_proof_preview_state.h"
-#include "organizations/organization_detail_screen_state.h"
-#include "payroll/company_funding_form_state.h"
-#include "payroll/company_treasury_screen_state.h"
-#include "deposit/funding_proof.h"
-#include "payroll/organization_collection_space_screen_state.h"
-#include "signin/login_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "professional/bankdesk/bank_deposit_review_state.h"
+#include "personal/deposit/funding_proof_preview_state.h"
+#include "professional/organizations/organization_detail_screen_state.h"
+#include "professional/payroll/company_funding_form_state.h"
+#include "professional/payroll/company_treasury_screen_state.h"
+#include "personal/deposit/funding_proof.h"
+#include "professional/payroll/organization_collection_space_screen_state.h"
+#include "foundation/signin/login_screen_state.h"
 #include "support/task_runner.h"
-#include "shell/wallet_app.h"
+#include "foundation/shell/wallet_app.h"
 
 #include <QBuffer>
 #include <QJsonDocument>

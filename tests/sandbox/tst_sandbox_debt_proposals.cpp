@@ -13,14 +13,14 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
-#include "accounts/money_accounts_provider.h"
+#include "foundation/accounts/money_accounts_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
-#include "contacts/rent_contact.h"
-#include "groupfinance/personal_savings_accounts.h"
-#include "shell/money_input.h"
-#include "trust/debt_proposal.h"
-#include "trust/debt_service.h"
+#include "personal/contacts/rent_contact.h"
+#include "foundation/groupfinance/personal_savings_accounts.h"
+#include "foundation/shell/money_input.h"
+#include "personal/trust/debt_proposal.h"
+#include "personal/trust/debt_service.h"
 
 #include <QtTest>
 

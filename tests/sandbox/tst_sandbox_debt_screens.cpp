@@ -9,9 +9,9 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "client/core/identifiers.h"
-#include "trust/debt_proposal_form.h"
-#include "trust/debt_screen_state.h"
-#include "trust/debt_service.h"
+#include "personal/trust/debt_proposal_form.h"
+#include "personal/trust/debt_screen_state.h"
+#include "personal/trust/debt_service.h"
 
 #include <QtTest>
 

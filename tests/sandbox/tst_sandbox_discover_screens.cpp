@@ -5,8 +5,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "discover/discover_detail_screen_state.h"
-#include "discover/discover_screen_state.h"
+#include "personal/discover/discover_detail_screen_state.h"
+#include "personal/discover/discover_screen_state.h"
 
 #include <QQuickItem>
 #include <QtTest>

@@ -5,8 +5,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "signin/login_screen_state.h"
-#include "tiers/account_downgrade_review_screen_state.h"
+#include "foundation/signin/login_screen_state.h"
+#include "personal/accountlevel/account_downgrade_review_screen_state.h"
 
 #include <QPointer>
 #include <QtTest>

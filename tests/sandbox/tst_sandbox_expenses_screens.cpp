@@ -5,12 +5,12 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "expenses/sharemix_create_state.h"
-#include "expenses/sharemix_detail_screen_state.h"
-#include "expenses/sharemix_flow.h"
-#include "expenses/sharemix_screen_state.h"
-#include "shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/expenses/sharemix_create_state.h"
+#include "personal/expenses/sharemix_detail_screen_state.h"
+#include "personal/expenses/sharemix_flow.h"
+#include "personal/expenses/sharemix_screen_state.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
 #include <QtTest>

@@ -9,15 +9,15 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "family/family_budget_state.h"
-#include "family/family_detail_screen_state.h"
-#include "family/family_invite_state.h"
-#include "family/family_flow.h"
-#include "family/family_request_state.h"
-#include "family/family_screen_state.h"
-#include "groupfinance/group_finance_guard.h"
-#include "shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/family/family_budget_state.h"
+#include "personal/family/family_detail_screen_state.h"
+#include "personal/family/family_invite_state.h"
+#include "personal/family/family_flow.h"
+#include "personal/family/family_request_state.h"
+#include "personal/family/family_screen_state.h"
+#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
 #include <QtTest>

@@ -6,13 +6,13 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "giftcards/gift_card_detail_screen_state.h"
-#include "giftcards/gift_cards_screen_state.h"
-#include "giftcards/gift_purchase_state.h"
-#include "groupfinance/group_finance_guard.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/giftcards/gift_card_detail_screen_state.h"
+#include "personal/giftcards/gift_cards_screen_state.h"
+#include "personal/giftcards/gift_purchase_state.h"
+#include "foundation/groupfinance/group_finance_guard.h"
 #include "sandbox/sandbox_client.h"
-#include "shell/wallet_app.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
 #include <QtTest>

@@ -10,10 +10,10 @@
 
 #include "client/auth/auth_service.h"
 #include "client/core/wallet_exception.h"
-#include "identity/founder_role_request.h"
-#include "identity/professional_badge_service.h"
-#include "identity/signed_identity_document.h"
-#include "transfers/qr_code_forms.h"
+#include "personal/identity/founder_role_request.h"
+#include "personal/identity/professional_badge_service.h"
+#include "personal/identity/signed_identity_document.h"
+#include "personal/transfers/qr_code_forms.h"
 
 #include <QtTest>
 

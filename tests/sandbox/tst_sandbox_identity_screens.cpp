@@ -5,8 +5,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "identity/agent_accounts_screen_state.h"
-#include "identity/agent_profile_screen_state.h"
+#include "personal/identity/agent_accounts_screen_state.h"
+#include "personal/identity/agent_profile_screen_state.h"
 
 #include <QtTest>
 

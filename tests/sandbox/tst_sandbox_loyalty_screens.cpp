@@ -4,7 +4,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "loyalty/loyalty_screen_state.h"
+#include "personal/loyalty/loyalty_screen_state.h"
 
 #include <QtTest>
 

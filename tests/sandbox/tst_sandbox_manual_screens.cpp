@@ -9,12 +9,12 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "airtime/airtime_buyer_screen_state.h"
-#include "auth/auth_provider.h"
+#include "personal/airtime/airtime_buyer_screen_state.h"
+#include "foundation/auth/auth_provider.h"
 #include "client/services/financial_funding_service.h"
-#include "manual/manual_fulfillment_admin_screen_state.h"
-#include "manual/manual_service_screen_state.h"
-#include "shell/wallet_app.h"
+#include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
+#include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/solid_png.h"
 
 #include <QtTest>

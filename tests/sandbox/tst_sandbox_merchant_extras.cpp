@@ -9,7 +9,7 @@
 #include "sandbox/sandbox_process.h"
 
 #include "client/core/wallet_exception.h"
-#include "merchant/merchant_extras_service.h"
+#include "professional/merchant/merchant_extras_service.h"
 
 #include <QtTest>
 

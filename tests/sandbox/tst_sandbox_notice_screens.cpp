@@ -5,8 +5,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "shell/app_router.h"
-#include "transfers/transfer_screen_state.h"
+#include "foundation/shell/app_router.h"
+#include "personal/transfers/transfer_screen_state.h"
 
 #include <QPointer>
 #include <QtTest>

@@ -4,7 +4,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "shell/app_router.h"
+#include "foundation/shell/app_router.h"
 
 #include <QQuickItem>
 

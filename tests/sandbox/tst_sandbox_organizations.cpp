@@ -8,7 +8,7 @@
 #include "sandbox/sandbox_process.h"
 
 #include "client/core/http_types.h"
-#include "organizations/organization_provider.h"
+#include "professional/organizations/organization_provider.h"
 #include "sandbox_store.h"
 
 #include <QtTest>

@@ -11,14 +11,14 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "organizations/create_organization_screen_state.h"
-#include "organizations/organization_detail_screen_state.h"
-#include "organizations/organization_provider.h"
-#include "organizations/organizations_screen_state.h"
-#include "payments/pay_institution_screen_state.h"
+#include "professional/organizations/create_organization_screen_state.h"
+#include "professional/organizations/organization_detail_screen_state.h"
+#include "professional/organizations/organization_provider.h"
+#include "professional/organizations/organizations_screen_state.h"
+#include "personal/payments/pay_institution_screen_state.h"
 
-#include "shell/wallet_app.h"
-#include "transfers/zorvane_qr_payload.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QFile>
 #include <QPointer>

@@ -8,9 +8,9 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "cashpointdesk/cabine_dashboard_screen_state.h"
-#include "cashpoints/cabine_partner_invoice_screen_state.h"
-#include "shell/wallet_app.h"
+#include "professional/cashpointdesk/cabine_dashboard_screen_state.h"
+#include "professional/cashpointnetwork/cabine_partner_invoice_screen_state.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/scripted_platform_services.h"
 
 #include <QtTest>

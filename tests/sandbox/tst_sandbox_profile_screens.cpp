@@ -9,9 +9,9 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "profile/profile_edit_screen_state.h"
-#include "profile/profile_page_state.h"
-#include "identity/profile_photo_image_state.h"
+#include "personal/profile/profile_edit_screen_state.h"
+#include "personal/profile/profile_page_state.h"
+#include "personal/identity/profile_photo_image_state.h"
 
 #include <QImage>
 #include <QPointer>

@@ -9,7 +9,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "transfers/transfer_screen_state.h"
+#include "personal/transfers/transfer_screen_state.h"
 
 #include <QtTest>
 

@@ -10,12 +10,12 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "contacts/contact_picker_state.h"
-#include "rentals/rentals_screen_state.h"
-#include "reservations/reservation_form_state.h"
-#include "reservations/reservations_screen_state.h"
-#include "shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/contacts/contact_picker_state.h"
+#include "personal/rentals/rentals_screen_state.h"
+#include "personal/reservations/reservation_form_state.h"
+#include "personal/reservations/reservations_screen_state.h"
+#include "foundation/shell/wallet_app.h"
 
 #include <QtTest>
 

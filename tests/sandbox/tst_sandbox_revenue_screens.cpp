@@ -6,8 +6,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "revenue/enterprise_revenue_screen_state.h"
-#include "signin/login_screen_state.h"
+#include "operators/root/enterpriseaccounts/enterprise_revenue_screen_state.h"
+#include "foundation/signin/login_screen_state.h"
 
 #include <QPointer>
 #include <QtTest>

@@ -17,10 +17,10 @@
 
 #include "e2e/screen_faults.h"
 #include "e2e/screen_reading.h"
-#include "home/dashboard_screen_state.h"
-#include "shell/app_router.h"
-#include "shell/route_table.h"
-#include "widgets/main_navigation_shell_state.h"
+#include "personal/home/dashboard_screen_state.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/route_table.h"
+#include "foundation/widgets/main_navigation_shell_state.h"
 
 #include <QtTest>
 

@@ -8,8 +8,8 @@
 #include "sandbox/sandbox_process.h"
 
 #include "client/core/wallet_exception.h"
-#include "root/root_modules.h"
-#include "root/root_provider.h"
+#include "operators/root/workspace/root_modules.h"
+#include "operators/root/workspace/root_provider.h"
 
 #include <QRegularExpression>
 #include <QtTest>

@@ -8,11 +8,11 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "rootaccounts/policy_proposal_dialog_state.h"
-#include "rootaccounts/root_financial_account_register_screen_state.h"
-#include "rootaccounts/root_reserved_accounts_screen_state.h"
-#include "rootcontrol/root_sensitive_approvals.h"
-#include "root/root_data_screen_state.h"
+#include "operators/root/accountregister/policy_proposal_dialog_state.h"
+#include "operators/root/accountregister/root_financial_account_register_screen_state.h"
+#include "operators/root/accountregister/root_reserved_accounts_screen_state.h"
+#include "operators/root/control/root_sensitive_approvals.h"
+#include "operators/root/workspace/root_data_screen_state.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

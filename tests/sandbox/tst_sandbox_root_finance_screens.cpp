@@ -8,13 +8,13 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "rootfinance/root_bank_branches_state.h"
-#include "rootfinance/root_bank_reconciliation_screen_state.h"
-#include "rootfinance/root_finance_editor_state.h"
-#include "rootfinance/root_finance_rules.h"
-#include "rootfinance/root_finance_screen_state.h"
-#include "rootfinance/root_partner_bank_payment_state.h"
-#include "rootfinance/root_partner_banks_screen_state.h"
+#include "operators/root/finance/root_bank_branches_state.h"
+#include "operators/root/finance/root_bank_reconciliation_screen_state.h"
+#include "operators/root/finance/root_finance_editor_state.h"
+#include "operators/root/finance/root_finance_rules.h"
+#include "operators/root/finance/root_finance_screen_state.h"
+#include "operators/root/finance/root_partner_bank_payment_state.h"
+#include "operators/root/finance/root_partner_banks_screen_state.h"
 
 #include <QQuickItem>
 #include <QtTest>

@@ -7,10 +7,10 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "shell/app_router.h"
-#include "shell/wallet_app.h"
-#include "signin/security_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/signin/security_screen_state.h"
 
 #include <QQuickItem>
 #include <QtTest>

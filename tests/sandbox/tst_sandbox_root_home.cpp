@@ -8,9 +8,9 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
-#include "root/root_provider.h"
-#include "root/root_settings_rules.h"
-#include "root/root_daily_activity.h"
+#include "operators/root/workspace/root_provider.h"
+#include "operators/root/workspace/root_settings_rules.h"
+#include "operators/root/workspace/root_daily_activity.h"
 
 #include <QtTest>
 

@@ -10,12 +10,12 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "root/root_dashboard_screen_state.h"
-#include "root/root_home_hub.h"
-#include "root/root_settings_screen_state.h"
-#include "root/root_modules_screen_state.h"
-#include "shell/app_router.h"
-#include "shell/route_table.h"
+#include "operators/root/workspace/root_dashboard_screen_state.h"
+#include "operators/root/workspace/root_home_hub.h"
+#include "operators/root/workspace/root_settings_screen_state.h"
+#include "operators/root/workspace/root_modules_screen_state.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/route_table.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "rootlegal/root_legal_screen_state.h"
+#include "operators/root/legal/root_legal_screen_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -8,10 +8,10 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "rootnetwork/root_agencies_pending_screen_state.h"
-#include "rootnetwork/root_agencies_screen_state.h"
-#include "rootnetwork/root_agency_rules_screen_state.h"
-#include "rootnetwork/root_entities_screen_state.h"
+#include "operators/root/network/root_agencies_pending_screen_state.h"
+#include "operators/root/network/root_agencies_screen_state.h"
+#include "operators/root/network/root_agency_rules_screen_state.h"
+#include "operators/root/network/root_entities_screen_state.h"
 
 #include <QtTest>
 

@@ -6,9 +6,9 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "rootrevenue/root_revenue_accounts_screen_state.h"
-#include "rootrevenue/root_revenue_management_screen_state.h"
-#include "rootrevenue/root_zorvane_revenue_screen_state.h"
+#include "operators/root/revenue/root_revenue_accounts_screen_state.h"
+#include "operators/root/revenue/root_revenue_management_screen_state.h"
+#include "operators/root/revenue/root_zorvane_revenue_screen_state.h"
 
 #include <QtTest>
 

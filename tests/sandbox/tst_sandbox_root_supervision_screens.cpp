@@ -8,11 +8,11 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "rootsupervision/root_escrow_disputes_screen_state.h"
-#include "rootsupervision/root_platform_statistics_screen_state.h"
-#include "rootsupervision/root_statistics_screen_state.h"
-#include "rootsupervision/root_tirage_games_screen_state.h"
-#include "rootsupervision/root_tontines_screen_state.h"
+#include "operators/root/supervision/root_escrow_disputes_screen_state.h"
+#include "operators/root/supervision/root_platform_statistics_screen_state.h"
+#include "operators/root/supervision/root_statistics_screen_state.h"
+#include "operators/root/supervision/root_tirage_games_screen_state.h"
+#include "operators/root/supervision/root_tontines_screen_state.h"
 
 #include <QtTest>
 

@@ -8,13 +8,13 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
+#include "foundation/auth/auth_provider.h"
 #include "client/json/ordered_json.h"
-#include "roottiers/root_account_tiers_screen_state.h"
-#include "roottiers/root_tier_approval_dialog_state.h"
-#include "roottiers/root_tier_proposal_dialog_state.h"
-#include "roottiers/root_tier_report_states.h"
-#include "shell/wallet_app.h"
+#include "operators/root/tiers/root_account_tiers_screen_state.h"
+#include "operators/root/tiers/root_tier_approval_dialog_state.h"
+#include "operators/root/tiers/root_tier_proposal_dialog_state.h"
+#include "operators/root/tiers/root_tier_report_states.h"
+#include "foundation/shell/wallet_app.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

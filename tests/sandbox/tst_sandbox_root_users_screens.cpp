@@ -6,15 +6,15 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "admin/admin_prompt.h"
-#include "auth/auth_provider.h"
-#include "root/root_data_screen_state.h"
-#include "rootcontrol/root_sensitive_approvals.h"
-#include "rootusers/root_user_card_state.h"
-#include "rootusers/root_user_detail_screen_state.h"
-#include "shell/app_router.h"
-#include "shell/wallet_app.h"
-#include "rootusers/root_users_screen_state.h"
+#include "operators/admin/admin_prompt.h"
+#include "foundation/auth/auth_provider.h"
+#include "operators/root/workspace/root_data_screen_state.h"
+#include "operators/root/control/root_sensitive_approvals.h"
+#include "operators/root/users/root_user_card_state.h"
+#include "operators/root/users/root_user_detail_screen_state.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/wallet_app.h"
+#include "operators/root/users/root_users_screen_state.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>

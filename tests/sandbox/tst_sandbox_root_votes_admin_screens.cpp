@@ -8,15 +8,15 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "rootusers/root_user_detail_screen_state.h"
-#include "rootusers/root_vote_residence_state.h"
-#include "shell/wallet_app.h"
-#include "votes/root_vote_finalists_state.h"
-#include "votes/root_votes_screen_state.h"
-#include "votes/vote_prize_fields_state.h"
-#include "votes/vote_provider.h"
-#include "votes/vote_round_fields_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "operators/root/users/root_user_detail_screen_state.h"
+#include "operators/root/users/root_vote_residence_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/votes/root_vote_finalists_state.h"
+#include "personal/votes/root_votes_screen_state.h"
+#include "personal/votes/vote_prize_fields_state.h"
+#include "personal/votes/vote_provider.h"
+#include "personal/votes/vote_round_fields_state.h"
 
 #include <QImage>
 #include <QQuickItem>

@@ -8,16 +8,16 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "root/root_data_screen_state.h"
-#include "rootcontrol/root_control_pages.h"
-#include "rootcontrol/root_receipt_proof_journal_state.h"
-#include "rootcontrol/root_receipt_proof_tile_state.h"
-#include "rootcontrol/root_rule_simulator_state.h"
-#include "rootcontrol/root_search_screen_state.h"
-#include "rootcontrol/root_sensitive_approvals.h"
-#include "rootcontrol/root_validation_center.h"
-#include "shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
+#include "operators/root/workspace/root_data_screen_state.h"
+#include "operators/root/control/root_control_pages.h"
+#include "operators/root/control/root_receipt_proof_journal_state.h"
+#include "operators/root/control/root_receipt_proof_tile_state.h"
+#include "operators/root/control/root_rule_simulator_state.h"
+#include "operators/root/control/root_search_screen_state.h"
+#include "operators/root/control/root_sensitive_approvals.h"
+#include "operators/root/control/root_validation_center.h"
+#include "foundation/shell/wallet_app.h"
 
 #include <QQuickItem>
 #include <QtTest>

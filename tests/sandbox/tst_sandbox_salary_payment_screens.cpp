@@ -7,12 +7,12 @@
 #include "sandbox/sandbox_personnel.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "payroll/personnel_salary_panel_state.h"
-#include "payroll/personnel_salary_payment.h"
+#include "foundation/auth/auth_provider.h"
+#include "professional/payroll/personnel_salary_panel_state.h"
+#include "professional/payroll/personnel_salary_payment.h"
 #include "platform/secure_store.h"
-#include "shell/wallet_app.h"
-#include "signin/login_screen_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/signin/login_screen_state.h"
 #include "support/task_runner.h"
 
 #include <QPointer>

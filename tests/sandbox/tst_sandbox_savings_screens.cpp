@@ -7,11 +7,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "savings/savings_dealer_dialogs.h"
-#include "savings/savings_form_state.h"
-#include "savings/savings_goal_screen_state.h"
-#include "savings/savings_guard.h"
-#include "savings/savings_screen_state.h"
+#include "personal/savings/savings_dealer_dialogs.h"
+#include "personal/savings/savings_form_state.h"
+#include "personal/savings/savings_goal_screen_state.h"
+#include "personal/savings/savings_guard.h"
+#include "personal/savings/savings_screen_state.h"
 
 #include <QtTest>
 

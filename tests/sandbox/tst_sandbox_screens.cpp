@@ -13,10 +13,10 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "contacts/beneficiaries_screen_state.h"
-#include "security/account_security_screen_state.h"
-#include "shell/app_router.h"
-#include "transfers/transfer_screen_state.h"
+#include "personal/contacts/beneficiaries_screen_state.h"
+#include "personal/security/account_security_screen_state.h"
+#include "foundation/shell/app_router.h"
+#include "personal/transfers/transfer_screen_state.h"
 
 #include <QPointer>
 #include <QRegularExpression>

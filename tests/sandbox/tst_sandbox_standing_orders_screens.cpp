@@ -4,7 +4,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "trust/standing_orders_screen_state.h"
+#include "personal/trust/standing_orders_screen_state.h"
 
 #include <QtTest>
 

@@ -9,9 +9,9 @@
 // frame and once the first page is shown.
 
 #include "sandbox/sandbox_screens.h"
-#include "shell/qml_load_trace.h"
+#include "foundation/shell/qml_load_trace.h"
 #include "support/mapped_libraries.h"
-#include "widgets/shell_slots.h"
+#include "foundation/widgets/shell_slots.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -10,7 +10,7 @@
 #include "sandbox/sandbox_process.h"
 
 #include "client/core/wallet_exception.h"
-#include "statements/account_statement_service.h"
+#include "personal/statements/account_statement_service.h"
 
 #include <QTimeZone>
 #include <QtTest>

@@ -8,9 +8,9 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "structures/agency_admin_screen_state.h"
-#include "structures/agency_onboarding_screen_state.h"
-#include "structures/structure_activation_panel_state.h"
+#include "professional/structures/agency_admin_screen_state.h"
+#include "professional/structures/agency_onboarding_screen_state.h"
+#include "professional/structures/structure_activation_panel_state.h"
 
 #include <QtTest>
 

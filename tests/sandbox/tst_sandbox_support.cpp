@@ -8,7 +8,7 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
-#include "support/transaction_support_service.h"
+#include "foundation/support/transaction_support_service.h"
 
 #include <QtTest>
 

@@ -9,15 +9,15 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "history/transactions_screen_state.h"
-#include "shell/wallet_app.h"
-#include "support/about_app_screen_state.h"
-#include "support/app_documentation_screen_state.h"
-#include "support/help_support_screen_state.h"
-#include "support/transaction_support_dialog_state.h"
-#include "support/transaction_support_service.h"
-#include "support/transaction_support_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/history/transactions_screen_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/support/about_app_screen_state.h"
+#include "foundation/support/app_documentation_screen_state.h"
+#include "foundation/support/help_support_screen_state.h"
+#include "foundation/support/transaction_support_dialog_state.h"
+#include "foundation/support/transaction_support_service.h"
+#include "foundation/support/transaction_support_screen_state.h"
 #include "support/task_runner.h"
 
 #include <QtTest>

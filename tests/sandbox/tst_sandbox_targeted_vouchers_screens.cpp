@@ -7,10 +7,10 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "shell/wallet_app.h"
-#include "giftcards/gift_cards_screen_state.h"
-#include "vouchers/targeted_vouchers_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/giftcards/gift_cards_screen_state.h"
+#include "personal/vouchers/targeted_vouchers_screen_state.h"
 
 #include <QtTest>
 

@@ -8,14 +8,14 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "groupfinance/group_finance_guard.h"
-#include "groupfinance/money_review_state.h"
-#include "shell/wallet_app.h"
-#include "ticketing/ticket_event_create_state.h"
-#include "ticketing/ticket_event_screen_state.h"
-#include "ticketing/ticket_operation_states.h"
-#include "ticketing/ticketing_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/ticketing/ticket_event_create_state.h"
+#include "personal/ticketing/ticket_event_screen_state.h"
+#include "personal/ticketing/ticket_operation_states.h"
+#include "personal/ticketing/ticketing_screen_state.h"
 
 #include <QtTest>
 

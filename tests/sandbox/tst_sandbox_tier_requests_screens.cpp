@@ -6,9 +6,9 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "tiers/account_downgrade_requests_state.h"
-#include "tiers/account_rules_screen_state.h"
-#include "tiers/premium_account_offers_state.h"
+#include "personal/accountlevel/account_downgrade_requests_state.h"
+#include "personal/accountlevel/account_rules_screen_state.h"
+#include "personal/accountlevel/premium_account_offers_state.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "tiers/account_rules_screen_state.h"
+#include "personal/accountlevel/account_rules_screen_state.h"
 
 #include <QtTest>
 

@@ -10,8 +10,8 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "client/outcomes/operation_outcome_description.h"
-#include "history/transactions_screen_state.h"
-#include "tirages/tirage_games_screen_state.h"
+#include "personal/history/transactions_screen_state.h"
+#include "personal/draws/tirage_games_screen_state.h"
 
 #include <QtTest>
 

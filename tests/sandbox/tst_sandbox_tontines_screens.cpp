@@ -11,11 +11,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "tontines/tontine_detail_screen_state.h"
-#include "tontines/tontine_provider.h"
-#include "tontines/tontines_screen_state.h"
+#include "personal/tontines/tontine_detail_screen_state.h"
+#include "personal/tontines/tontine_provider.h"
+#include "personal/tontines/tontines_screen_state.h"
 
-#include "shell/wallet_app.h"
+#include "foundation/shell/wallet_app.h"
 #include "platform/file_selector.h"
 
 #include <QBuffer>

@@ -12,12 +12,12 @@
 
 #include "sandbox/sandbox_client.h"
 
-#include "auth/auth_provider.h"
-#include "groupfinance/group_finance_guard.h"
-#include "groupfinance/money_review_state.h"
-#include "shell/wallet_app.h"
-#include "tournaments/tournament_publish_state.h"
-#include "tournaments/tournament_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/tournaments/tournament_publish_state.h"
+#include "personal/tournaments/tournament_screen_state.h"
 
 #include <QQuickItem>
 

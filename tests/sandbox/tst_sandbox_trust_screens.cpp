@@ -7,11 +7,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "shell/wallet_app.h"
-#include "trust/debt_screen_state.h"
-#include "trust/escrow_screen_state.h"
-#include "trust/group_purchases_screen_state.h"
-#include "trust/trust_payment_provider.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/trust/debt_screen_state.h"
+#include "personal/trust/escrow_screen_state.h"
+#include "personal/trust/group_purchases_screen_state.h"
+#include "personal/trust/trust_payment_provider.h"
 
 #include <QtTest>
 

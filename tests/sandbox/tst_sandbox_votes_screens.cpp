@@ -12,16 +12,16 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "loyalty/loyalty_screen_state.h"
-#include "shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/loyalty/loyalty_screen_state.h"
+#include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
-#include "votes/vote_detail_screen_state.h"
-#include "votes/root_votes_screen_state.h"
-#include "votes/vote_finance_sheet_state.h"
-#include "votes/vote_prize_fields_state.h"
-#include "votes/vote_provider.h"
-#include "votes/votes_screen_state.h"
+#include "personal/votes/vote_detail_screen_state.h"
+#include "personal/votes/root_votes_screen_state.h"
+#include "personal/votes/vote_finance_sheet_state.h"
+#include "personal/votes/vote_prize_fields_state.h"
+#include "personal/votes/vote_provider.h"
+#include "personal/votes/votes_screen_state.h"
 
 #include "platform/file_selector.h"
 

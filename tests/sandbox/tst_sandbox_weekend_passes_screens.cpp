@@ -8,9 +8,9 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
-#include "auth/auth_provider.h"
-#include "shell/wallet_app.h"
-#include "weekendpass/weekend_pass_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/weekendpass/weekend_pass_screen_state.h"
 
 #include <QtTest>
 

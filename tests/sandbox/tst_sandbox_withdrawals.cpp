@@ -11,8 +11,8 @@
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
-#include "cash/withdrawal_data_source.h"
-#include "cash/withdrawal_records.h"
+#include "personal/withdrawal/withdrawal_data_source.h"
+#include "personal/withdrawal/withdrawal_records.h"
 #include "client/core/wallet_exception.h"
 
 #include <QtTest>

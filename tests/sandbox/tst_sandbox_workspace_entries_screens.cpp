@@ -6,17 +6,17 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "admin/admin_dashboard_screen_state.h"
-#include "admin/admin_users_screen_state.h"
-#include "root/root_modules_screen_state.h"
-#include "shell/app_router.h"
-#include "shell/module_index.h"
-#include "shell/route_table.h"
-#include "shell/wallet_app.h"
-#include "auth/auth_provider.h"
+#include "operators/admin/admin_dashboard_screen_state.h"
+#include "operators/admin/admin_users_screen_state.h"
+#include "operators/root/workspace/root_modules_screen_state.h"
+#include "foundation/shell/app_router.h"
+#include "foundation/shell/module_index.h"
+#include "foundation/shell/route_table.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/auth/auth_provider.h"
 #include "support/task_runner.h"
-#include "tiers/account_downgrade_review_screen_state.h"
-#include "widgets/main_navigation_shell_state.h"
+#include "personal/accountlevel/account_downgrade_review_screen_state.h"
+#include "foundation/widgets/main_navigation_shell_state.h"
 
 #include <QPointer>
 #include <QtTest>

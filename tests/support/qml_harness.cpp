@@ -1,7 +1,7 @@
 #include "qml_harness.h"
 
-#include "theme/window_theme.h"
-#include "theme/zorvane_theme.h"
+#include "foundation/theme/window_theme.h"
+#include "foundation/theme/zorvane_theme.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -1,0 +1,207 @@
+#include "account_settings_service.h"
+
+#include "foundation/auth/answered_object.h"
+
+#include "client/auth/auth_service.h"
+#include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("Réponse du serveur incomplète. Réessayez.");
+const QString kImpossible = QStringLiteral("Action impossible. Réessayez.");
+const QString kNoConnection = QStringLiteral("Connexion impossible. Réessayez.");
+
+// The refusal of an answer that came back as a failure.
+WalletException refusalOf(const std::optional<HttpResponse> &response)
+{
+    if (!response)
+        return WalletException(kNoConnection);
+    const int status = response->statusCode;
+    if (!response->data.isObject())
+        return WalletException(kNoConnection, status);
+    const QJsonObject body = response->data.toQJson().toObject();
+    const QJsonValue error = body.value(QLatin1String("error"));
+    return WalletException(error.isString() && !error.toString().isEmpty() ? error.toString() : kImpossible, status);
+}
+
+} // namespace
+
+AccountSettingsService::AccountSettingsService()
+    : AccountSettingsService(HttpClient::instance())
+{
+}
+
+AccountSettingsService::AccountSettingsService(HttpClient &client)
+    : client_(client)
+    , authService_(std::make_unique<AuthService>(client))
+{
+}
+
+AccountSettingsService::~AccountSettingsService() = default;
+
+QCoro::Task<QJsonObject> AccountSettingsService::request(QCoro::Task<HttpResponse> sent)
+{
+    QCoro::Task<OrderedJson> reading = answeredObject(std::move(sent), kIncomplete, refusalOf);
+    const OrderedJson body = co_await std::move(reading);
+    const QJsonObject answer = body.toQJson().toObject();
+    if (answer.value(QLatin1String("success")) == QJsonValue(false)) {
+        const QJsonValue error = answer.value(QLatin1String("error"));
+        const QJsonValue message = answer.value(QLatin1String("message"));
+        if (error.isString() && !error.toString().isEmpty())
+            throw WalletException(error.toString());
+        if (message.isString() && !message.toString().isEmpty())
+            throw WalletException(message.toString());
+        throw WalletException(kImpossible);
+    }
+    co_return answer;
+}
+
+QCoro::Task<QJsonObject> AccountSettingsService::preferences()
+{
+    const QJsonObject answer = co_await authService_->getProfile();
+    const QJsonValue profile = answer.value(QLatin1String("profile"));
+    if (!profile.isObject())
+        throw WalletException(QStringLiteral("Les préférences reçues sont incomplètes."));
+    co_return profile.toObject();
+}
+
+QCoro::Task<void> AccountSettingsService::savePreferences(QString preferredCurrency, QString notificationLanguage)
+{
+    ProfileUpdate update;
+    update.profile = OrderedJson::object({
+        {QStringLiteral("preferred_currency"), OrderedJson(preferredCurrency)},
+        {QStringLiteral("notification_language"), OrderedJson(notificationLanguage)},
+    });
+    co_await authService_->updateProfile(std::move(update));
+}
+
+QCoro::Task<QJsonObject> AccountSettingsService::notificationPreferences()
+{
+    const QString path = QStringLiteral("/v1/notifications/preferences");
+    const OrderedJson query = OrderedJson::object();
+    const RequestOptions options;
+    QCoro::Task<HttpResponse> sent = client_.get(path, query, options);
+    co_return co_await request(std::move(sent));
+}
+
+QCoro::Task<QJsonObject> AccountSettingsService::saveNotificationPreferences(QJsonObject inApp)
+{
+    QJsonObject preferences;
+    preferences.insert(QStringLiteral("in_app"), inApp);
+    QJsonObject body;
+    body.insert(QStringLiteral("preferences"), preferences);
+    const QString path = QStringLiteral("/v1/notifications/preferences");
+    const std::optional<OrderedJson> data = OrderedJson::fromQJson(body);
+    const RequestOptions options;
+    QCoro::Task<HttpResponse> sent = client_.put(path, data, options);
+    co_return co_await request(std::move(sent));
+}
+
+QCoro::Task<QJsonObject> AccountSettingsService::securityStatus()
+{
+    QJsonObject answer;
+    bool readable = true;
+    try {
+        answer = co_await authService_->get2FAStatus();
+    } catch (const WalletException &) {
+        throw;
+    } catch (...) {
+        readable = false;
+    }
+    if (!readable || answer.value(QLatin1String("success")) == QJsonValue(false)
+        || !answer.contains(QLatin1String("tfa_enabled")) || !answer.contains(QLatin1String("tfa_enforced")))
+        throw WalletException(QStringLiteral("Le statut de sécurité n’a pas pu être vérifié. Réessayez."));
+    co_return answer;
+}
+
+QCoro::Task<QJsonObject> AccountSettingsService::sendTwoFactorCode()
+{
+    const QString path = QStringLiteral("/auth/2fa/send-code");
+    const std::optional<OrderedJson> data =
+        OrderedJson::object({{QStringLiteral("channel"), OrderedJson(QStringLiteral("email"))}});
+    const RequestOptions options;
+    QCoro::Task<HttpResponse> sent = client_.post(path, data, options);
+    co_return co_await request(std::move(sent));
+}
+
+QCoro::Task<void> AccountSettingsService::enableTwoFactor(QString currentPassword,
+                                                          std::optional<QString> expectedActorId)
+{
+    const QJsonObject answer = co_await authService_->toggle2FA(std::move(currentPassword), std::move(expectedActorId));
+    if (answer.value(QLatin1String("success")) != QJsonValue(true))
+        throw WalletException(QStringLiteral("L’activation n’a pas été confirmée. Réessayez."));
+}
+
+QCoro::Task<void> AccountSettingsService::disableTwoFactor(QString code, QString currentPassword,
+                                                           std::optional<QString> expectedActorId)
+{
+    const QString path = QStringLiteral("/auth/2fa/disable");
+    const std::optional<OrderedJson> data = OrderedJson::object({
+        {QStringLiteral("current_password"), OrderedJson(currentPassword)},
+        {QStringLiteral("current_tfa_code"), OrderedJson(code)},
+    });
+    RequestOptions options;
+    options.extras.expectedActorId = std::move(expectedActorId);
+    QCoro::Task<HttpResponse> sent = client_.post(path, data, options);
+    co_await request(std::move(sent));
+}
+
+QCoro::Task<QJsonObject> AccountSettingsService::sessions()
+{
+    co_return co_await authService_->sessions();
+}
+
+QCoro::Task<std::optional<QString>> AccountSettingsService::currentSessionJti()
+{
+    const std::optional<QString> token = co_await client_.getToken();
+    if (!token)
+        co_return std::nullopt;
+    co_return jtiOf(*token);
+}
+
+std::optional<QString> AccountSettingsService::jtiOf(const QString &token)
+{
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*decoded, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue jti = document.object().value(QLatin1String("jti"));
+    if (jti.isString())
+        return jti.toString();
+    if (jti.isDouble())
+        return QString::number(jti.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return std::nullopt;
+}
+
+QCoro::Task<void> AccountSettingsService::revokeSession(QString tokenId)
+{
+    const QJsonObject answer = co_await authService_->revokeSession(std::move(tokenId));
+    if (answer.value(QLatin1String("success")) != QJsonValue(true))
+        throw WalletException(QStringLiteral("La fermeture de la session n’a pas été confirmée. Réessayez."));
+}
+
+bool settingEnabled(const QJsonValue &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() == 1.0;
+    if (value.isString())
+        return value.toString() == QLatin1String("1") || value.toString() == QLatin1String("true");
+    return false;
+}
+
+bool settingEnabled(const QVariant &value)
+{
+    return settingEnabled(QJsonValue::fromVariant(value));
+}

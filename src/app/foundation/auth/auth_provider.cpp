@@ -1,0 +1,1166 @@
+#include "foundation/auth/auth_provider.h"
+
+#include "client/auth/auth_service.h"
+#include "client/core/http_client.h"
+#include "client/core/http_types.h"
+#include "client/core/wallet_exception.h"
+
+#include <QDebug>
+#include <QJsonValue>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kSessionExpired = QStringLiteral("Votre session a expiré. Connectez-vous de nouveau.");
+const QString kConnectionError = QStringLiteral("Erreur de connexion");
+
+// The text shown for a failed call: the service's own message, or the
+// connection text for anything else.
+QString failureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        return e.message();
+    } catch (...) {
+        return kConnectionError;
+    }
+}
+
+const QString kProfileUnconfirmed = QStringLiteral("Le serveur n’a pas confirmé votre profil. Réessayez la vérification.");
+const QString kProfileMismatch = QStringLiteral("Le serveur n’a pas confirmé le profil attendu. Réessayez.");
+const QString kSecurityUnavailable = QStringLiteral("La vérification de sécurité est momentanément indisponible.");
+const QString kSessionChanged = QStringLiteral("La session a changé. Reconnectez-vous.");
+
+// The HTTP status a failure carries, when it has one.
+std::optional<int> failureStatus(const std::exception_ptr &failure)
+{
+    if (!failure)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        return e.statusCode();
+    } catch (const TransportFailure &e) {
+        return e.statusCode();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+bool isTemporary(std::optional<int> status)
+{
+    if (!status)
+        return true;
+    const int s = *status;
+    return s == 408 || s == 426 || s == 429 || s >= 500;
+}
+
+QString serviceErrorMessage(std::optional<int> status)
+{
+    if (status == 426)
+        return QStringLiteral(
+            "Une mise à jour de Zorvane est requise. Mettez l’application à jour puis réessayez la vérification.");
+    if (status == 503)
+        return QStringLiteral("Zorvane est temporairement indisponible ou en maintenance. Réessayez dans un instant.");
+    return QStringLiteral(
+        "Le service Zorvane est temporairement inaccessible. Vérifiez votre connexion puis réessayez.");
+}
+
+QString describe(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        return e.toString();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+// A JSON value as text: a string as is, a number or boolean written out,
+// none for null or absent.
+std::optional<QString> textOf(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    default:
+        return std::nullopt;
+    }
+}
+
+bool nonBlankText(const QJsonValue &value)
+{
+    return value.isString() && !value.toString().trimmed().isEmpty();
+}
+
+// The `profile` map of a profile answer, when it names a user and a type.
+QJsonObject validatedSessionProfile(const QJsonObject &answer)
+{
+    const QJsonValue profile = answer.value(QLatin1String("profile"));
+    if (!profile.isObject())
+        throw WalletException(kProfileUnconfirmed);
+    const QJsonObject map = profile.toObject();
+    if (!nonBlankText(map.value(QLatin1String("user_id"))) || !nonBlankText(map.value(QLatin1String("user_type"))))
+        throw WalletException(kProfileUnconfirmed);
+    return map;
+}
+
+} // namespace
+
+AuthProvider::AuthProvider(QObject *parent)
+    : AuthProvider(HttpClient::instance(), makeQtOneShotTimer, parent)
+{
+}
+
+AuthProvider::AuthProvider(HttpClient &client, OneShotTimerFactory timers, QObject *parent)
+    : QObject(parent)
+    , client_(client)
+    , authService_(std::make_unique<AuthService>(client))
+    , inactivityTimer_(timers(this))
+{
+    connect(inactivityTimer_, &OneShotTimer::timeout, this, &AuthProvider::lock);
+    connect(&client_, &HttpClient::sessionEpochChanged, this, &AuthProvider::sessionGenerationChanged);
+    QPointer<AuthProvider> self(this);
+    revocationListener_ = client_.addSessionRevocationListener([self](qint64 epoch) {
+        if (self)
+            self->onSessionRevoked(epoch);
+    });
+    init();
+}
+
+AuthProvider::~AuthProvider()
+{
+    dispose();
+}
+
+void AuthProvider::dispose()
+{
+    if (disposed_)
+        return;
+    disposed_ = true;
+    ++operationSerial_;
+    inactivityTimer_->stop();
+    if (revocationListener_) {
+        client_.removeSessionRevocationListener(*revocationListener_);
+        revocationListener_.reset();
+    }
+}
+
+void AuthProvider::setNotificationReset(std::function<void()> reset)
+{
+    notificationReset_ = std::move(reset);
+}
+
+void AuthProvider::notify()
+{
+    if (!disposed_)
+        Q_EMIT changed();
+}
+
+void AuthProvider::resetNotifications()
+{
+    if (notificationReset_)
+        notificationReset_();
+}
+
+// Derived values.
+
+bool AuthProvider::isAgencyOperator() const
+{
+    const AppRole r = role();
+    return r == AppRole::agency || r == AppRole::agencyAdmin;
+}
+
+bool AuthProvider::isBankOperator() const
+{
+    const AppRole r = role();
+    return r == AppRole::bankStaff || r == AppRole::bankAdmin;
+}
+
+bool AuthProvider::isProfessionalAgent() const
+{
+    const AppRole r = role();
+    if (r == AppRole::root)
+        return false;
+    if (professionalAgent_)
+        return *professionalAgent_;
+    return r == AppRole::admin || r == AppRole::superadmin;
+}
+
+QString AuthProvider::agentWorkspace() const
+{
+    if (!isProfessionalAgent())
+        return QString();
+    if (isBankOperator() && agentWorkspace_ == QStringLiteral("bank"))
+        return QStringLiteral("bank");
+    if (isAgencyOperator() && agentWorkspace_ == QStringLiteral("cabine"))
+        return QStringLiteral("cabine");
+    return QStringLiteral("administration");
+}
+
+QString AuthProvider::homeRoute() const
+{
+    const AppRole r = role();
+    if (!isProfessionalAgent()) {
+        if (r == AppRole::admin || r == AppRole::superadmin)
+            return QStringLiteral("/dashboard");
+        return AppPermissions::defaultHomeRouteForRole(r);
+    }
+    const QString workspace = agentWorkspace();
+    if (workspace == QLatin1String("bank"))
+        return QStringLiteral("/bank");
+    if (workspace == QLatin1String("cabine"))
+        return QStringLiteral("/cabine");
+    if (canAccessAdmin())
+        return QStringLiteral("/admin/users");
+    return QStringLiteral("/agent/accounts");
+}
+
+bool AuthProvider::hasPersonalWallet() const
+{
+    if (hasPersonalWalletMeta_)
+        return *hasPersonalWalletMeta_;
+    return !isProfessionalAgent();
+}
+
+qint64 AuthProvider::sessionGeneration() const
+{
+    return client_.sessionEpoch();
+}
+
+bool AuthProvider::usesTemporarySession() const
+{
+    return client_.usesTemporarySession();
+}
+
+// Start-up and restore.
+
+QCoro::Task<void> AuthProvider::init()
+{
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = operationSerial_;
+    std::exception_ptr failure;
+    try {
+        co_await checkAuthStatus(serial);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_)
+        co_return;
+    if (failure && serial == operationSerial_) {
+        qDebug().noquote() << "[AuthProvider] Initialization error: " + describe(failure);
+        isAuthenticated_ = false;
+        userId_.reset();
+        isLocked_ = true;
+    }
+    isInitialized_ = true;
+    try {
+        notify();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "[AuthProvider] Error notifying listeners: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<void> AuthProvider::checkAuthStatus(quint64 serial)
+{
+    QPointer<AuthProvider> self(this);
+    const qint64 generation = sessionGeneration();
+    auto stale = [&] {
+        return !self || disposed_ || serial != operationSerial_ || generation != sessionGeneration();
+    };
+
+    std::exception_ptr failure;
+    try {
+        const bool hasToken = co_await authService_->isAuthenticated();
+        if (stale())
+            co_return;
+        if (!hasToken) {
+            clearAuthenticatedState();
+            co_return;
+        }
+        const QJsonObject answer = co_await authService_->getProfile();
+        if (stale())
+            co_return;
+        const QJsonObject profile = validatedSessionProfile(answer);
+        const std::optional<QString> storedId = co_await client_.getUserId();
+        if (stale())
+            co_return;
+        if (storedId && *storedId != profile.value(QLatin1String("user_id")).toString())
+            throw WalletException(kProfileMismatch);
+        const TransactionPinStatus status = co_await readTransactionPinStatus(answer);
+        if (stale())
+            co_return;
+        if (status == TransactionPinStatus::unknown)
+            throw WalletException(kSecurityUnavailable);
+
+        acceptSession(answer, status);
+        // A restored session always opens on the lock screen.
+        isLocked_ = true;
+        qDebug().noquote() << QStringLiteral("[AuthProvider] User authenticated: %1, type: %2, isRoot: %3")
+                                  .arg(userIdText(), userTypeText(), isRoot() ? QStringLiteral("true")
+                                                                               : QStringLiteral("false"));
+        startInactivityTimer();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (stale())
+        co_return;
+    if (failureStatus(failure) == 401)
+        co_await rejectSessionValidation();
+    else
+        deferSessionValidation(failure);
+}
+
+QCoro::Task<TransactionPinStatus> AuthProvider::readTransactionPinStatus(std::optional<QJsonObject> profileAnswer)
+{
+    if (profileAnswer) {
+        const QJsonValue hasPin = profileAnswer->value(QLatin1String("has_pin"));
+        if (hasPin.isBool())
+            co_return hasPin.toBool() ? TransactionPinStatus::present : TransactionPinStatus::absent;
+    }
+    std::exception_ptr failure;
+    try {
+        const bool hasPin = co_await authService_->hasTransactionPin();
+        co_return hasPin ? TransactionPinStatus::present : TransactionPinStatus::absent;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    qDebug().noquote() << "[AuthProvider] hasTransactionPin error: " + describe(failure);
+    co_return TransactionPinStatus::unknown;
+}
+
+QCoro::Task<void> AuthProvider::rejectSessionValidation()
+{
+    resetNotifications();
+    clearAuthenticatedState();
+    error_ = kSessionExpired;
+    try {
+        co_await client_.logout();
+    } catch (...) {
+        qDebug() << "[AuthProvider] Local sign-out failed";
+    }
+}
+
+void AuthProvider::deferSessionValidation(const std::exception_ptr &failure)
+{
+    clearAuthenticatedState();
+    sessionValidationPending_ = true;
+    const std::optional<int> status = failureStatus(failure);
+    serviceUnavailable_ = isTemporary(status);
+    if (serviceUnavailable_) {
+        error_ = serviceErrorMessage(status);
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        error_ = e.message();
+    } catch (...) {
+        error_ = QStringLiteral("Votre session n’a pas pu être vérifiée. Réessayez.");
+    }
+}
+
+void AuthProvider::acceptSession(const QJsonObject &profileAnswer, TransactionPinStatus status)
+{
+    const QJsonObject profile = profileAnswer.value(QLatin1String("profile")).toObject();
+    userId_ = profile.value(QLatin1String("user_id")).toString();
+    applyProfile(profile);
+    isAuthenticated_ = true;
+    sessionValidationPending_ = false;
+    serviceUnavailable_ = false;
+    error_.reset();
+    pinStatus_ = status;
+}
+
+void AuthProvider::clearAuthenticatedState()
+{
+    inactivityTimer_->stop();
+    isAuthenticated_ = false;
+    isLoading_ = false;
+    userId_.reset();
+    userType_.reset();
+    pinStatus_ = TransactionPinStatus::unknown;
+    profilePhotoUrl_.reset();
+    displayName_.reset();
+    profileCompletion_.reset();
+    profileEpoch_.reset();
+    kycProfileReview_.reset();
+    kycRefreshRequested_ = false;
+    appliedProfileRead_ = beginProfileRead();
+    professionalAgent_.reset();
+    hasPersonalWalletMeta_.reset();
+    hasFounderPersonalAccount_ = false;
+    agentWorkspace_.reset();
+    sessionValidationPending_ = false;
+    serviceUnavailable_ = false;
+    emailVerificationRequired_ = false;
+    isLocked_ = true;
+    twoFactorRequired_ = false;
+    twoFactorChannel_.reset();
+    twoFactorExpiresIn_.reset();
+}
+
+QCoro::Task<bool> AuthProvider::retrySessionRestore()
+{
+    if (disposed_ || isLoading_ || !sessionValidationPending_ || isAuthenticated_)
+        co_return false;
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = ++operationSerial_;
+    isLoading_ = true;
+    error_.reset();
+    notify();
+    co_await checkAuthStatus(serial);
+    if (!self || disposed_ || serial != operationSerial_)
+        co_return false;
+    isLoading_ = false;
+    notify();
+    const bool authenticated = isAuthenticated_;
+    co_return authenticated;
+}
+
+// Sign-in and registration.
+
+QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::optional<QString> code)
+{
+    if (isLoading_ || disposed_)
+        co_return false;
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = ++operationSerial_;
+    isLoading_ = true;
+    error_.reset();
+    serviceUnavailable_ = false;
+    emailVerificationRequired_ = false;
+    notify();
+
+    const bool codeGiven = code && !code->trimmed().isEmpty();
+    OrderedJson answer;
+    std::exception_ptr signInFailure;
+    try {
+        answer = co_await authService_->login(std::move(email), std::move(password), std::move(code));
+    } catch (...) {
+        signInFailure = std::current_exception();
+    }
+    if (!self || disposed_ || serial != operationSerial_)
+        co_return false;
+
+    if (signInFailure) {
+        try {
+            std::rethrow_exception(signInFailure);
+        } catch (const WalletException &e) {
+            emailVerificationRequired_ = e.hasErrorCode(u"email_verification_required");
+            twoFactorRequired_ = emailVerificationRequired_ ? false : codeGiven;
+            serviceUnavailable_ = isTemporary(e.statusCode());
+            error_ = serviceUnavailable_ ? serviceErrorMessage(e.statusCode()) : e.message();
+        } catch (...) {
+            twoFactorRequired_ = codeGiven;
+            serviceUnavailable_ = true;
+            error_ = serviceErrorMessage(std::nullopt);
+        }
+        isLoading_ = false;
+        notify();
+        co_return false;
+    }
+
+    if (answer.value(u"tfa_required").toBool()) {
+        twoFactorRequired_ = true;
+        twoFactorChannel_ = textOf(answer.value(u"channel").toQJson());
+        const QJsonValue expires = answer.value(u"expires_in_seconds").toQJson();
+        if (expires.isDouble()) {
+            const double seconds = expires.toDouble();
+            twoFactorExpiresIn_ = seconds == double(qint64(seconds)) ? std::optional<int>(int(seconds)) : std::nullopt;
+        } else if (expires.isString()) {
+            bool ok = false;
+            const int seconds = expires.toString().trimmed().toInt(&ok);
+            twoFactorExpiresIn_ = ok ? std::optional<int>(seconds) : std::nullopt;
+        } else {
+            // A new challenge without an expiry: the last one's is gone.
+            twoFactorExpiresIn_.reset();
+        }
+        error_ = textOf(answer.value(u"message").toQJson());
+        isLoading_ = false;
+        notify();
+        co_return false;
+    }
+
+    twoFactorRequired_ = false;
+    twoFactorChannel_.reset();
+    twoFactorExpiresIn_.reset();
+
+    // Validate the new session before it counts as signed in.
+    const qint64 generation = sessionGeneration();
+    auto stale = [&] {
+        return !self || disposed_ || serial != operationSerial_ || generation != sessionGeneration();
+    };
+    std::exception_ptr validationFailure;
+    try {
+        const QJsonObject profileAnswer = co_await authService_->getProfile();
+        if (stale())
+            co_return false;
+        const QJsonObject profile = validatedSessionProfile(profileAnswer);
+        if (textOf(answer.value(u"user_id").toQJson()) != profile.value(QLatin1String("user_id")).toString())
+            throw WalletException(kProfileMismatch);
+        const TransactionPinStatus status = co_await readTransactionPinStatus(profileAnswer);
+        if (stale())
+            co_return false;
+        if (status == TransactionPinStatus::unknown)
+            throw WalletException(kSecurityUnavailable);
+
+        acceptSession(profileAnswer, status);
+        // A fresh sign-in does not pass through the lock screen.
+        isLocked_ = false;
+        startInactivityTimer();
+        isLoading_ = false;
+        notify();
+        co_return true;
+    } catch (...) {
+        validationFailure = std::current_exception();
+    }
+    if (stale())
+        co_return false;
+    if (failureStatus(validationFailure) == 401) {
+        co_await rejectSessionValidation();
+        if (!self || disposed_ || serial != operationSerial_)
+            co_return false;
+    } else {
+        deferSessionValidation(validationFailure);
+    }
+    isLoading_ = false;
+    notify();
+    co_return false;
+}
+
+QCoro::Task<RegistrationOutcome> AuthProvider::registerAccount(QString email, QString password, QString phone)
+{
+    if (isLoading_ || disposed_)
+        co_return RegistrationOutcome::uncertain;
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = ++operationSerial_;
+    isLoading_ = true;
+    error_.reset();
+    emailVerificationRequired_ = false;
+    notify();
+
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await authService_->registerAccount(std::move(email), std::move(password), std::move(phone));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_ || serial != operationSerial_)
+        co_return RegistrationOutcome::uncertain;
+
+    if (failure) {
+        RegistrationOutcome outcome = RegistrationOutcome::uncertain;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const WalletException &e) {
+            const std::optional<int> status = e.statusCode();
+            if (!status || *status == 408 || *status > 499) {
+                // The account may have been created.
+                error_ = e.message() + QStringLiteral(" Vérifiez votre boîte e-mail avant de réessayer.");
+            } else {
+                error_ = e.message();
+                outcome = RegistrationOutcome::rejected;
+            }
+        } catch (...) {
+            error_ = QStringLiteral("Vérifiez votre boîte e-mail avant de réessayer l’inscription.");
+        }
+        isLoading_ = false;
+        notify();
+        co_return outcome;
+    }
+
+    if (answer.value(QLatin1String("email_verification_required")) == QJsonValue(true)) {
+        isLoading_ = false;
+        notify();
+        co_return RegistrationOutcome::verificationPending;
+    }
+
+    isAuthenticated_ = true;
+    userId_ = textOf(answer.value(QLatin1String("user_id")));
+    userType_ = textOf(answer.value(QLatin1String("user_type")));
+    applyAccountMetadata(answer);
+    pinStatus_ = TransactionPinStatus::absent;
+    isLocked_ = false;
+    startInactivityTimer();
+    isLoading_ = false;
+    notify();
+    co_return RegistrationOutcome::authenticated;
+}
+
+// Sign-out and revocation.
+
+QCoro::Task<void> AuthProvider::logout()
+{
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = ++operationSerial_;
+    resetNotifications();
+    clearAuthenticatedState();
+    isLoading_ = true;
+    notify();
+    try {
+        co_await client_.signOut();
+    } catch (...) {
+        // The local session is already gone; the service's answer changes nothing.
+    }
+    if (!self || disposed_ || serial != operationSerial_)
+        co_return;
+    isLoading_ = false;
+    notify();
+}
+
+QCoro::Task<void> AuthProvider::discardRevokedSession()
+{
+    ++operationSerial_;
+    QCoro::Task<void> localSignOut = client_.logout();
+    resetNotifications();
+    clearAuthenticatedState();
+    notify();
+    try {
+        co_await std::move(localSignOut);
+    } catch (...) {
+        qDebug() << "[AuthProvider] Local sign-out failed";
+    }
+}
+
+void AuthProvider::onSessionRevoked(qint64 epoch)
+{
+    if (disposed_ || epoch != sessionGeneration())
+        return;
+    ++operationSerial_;
+    clearAuthenticatedState();
+    error_ = kSessionExpired;
+    resetNotifications();
+    notify();
+}
+
+// PIN and credentials.
+
+QCoro::Task<bool> AuthProvider::verifyPin(QString pin)
+{
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = operationSerial_;
+    const std::optional<QString> user = userId_;
+    isLoading_ = true;
+    error_.reset();
+    notify();
+
+    std::exception_ptr failure;
+    try {
+        co_await authService_->verifyPin(std::move(pin));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_ || serial != operationSerial_ || userId_ != user)
+        co_return false;
+    if (!failure) {
+        pinStatus_ = TransactionPinStatus::present;
+        isLoading_ = false;
+        notify();
+        unlock();
+        co_return true;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        if (e.hasErrorCode(u"pin_setup_required"))
+            pinStatus_ = TransactionPinStatus::absent;
+        error_ = e.message();
+    } catch (...) {
+        error_ = kConnectionError;
+    }
+    isLoading_ = false;
+    notify();
+    co_return false;
+}
+
+QCoro::Task<bool> AuthProvider::refreshTransactionPinStatus()
+{
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = operationSerial_;
+    const std::optional<QString> user = userId_;
+    const TransactionPinStatus status = co_await readTransactionPinStatus(std::nullopt);
+    if (!self || disposed_ || serial != operationSerial_ || userId_ != user || !isAuthenticated_)
+        co_return false;
+    if (status != pinStatus_) {
+        pinStatus_ = status;
+        notify();
+    }
+    co_return status == TransactionPinStatus::present;
+}
+
+QCoro::Task<bool> AuthProvider::changePassword(QString newPassword, QString currentPassword)
+{
+    QPointer<AuthProvider> self(this);
+    const std::optional<QString> user = userId_;
+    const qint64 generation = sessionGeneration();
+    isLoading_ = true;
+    error_.reset();
+    notify();
+
+    std::exception_ptr failure;
+    try {
+        co_await authService_->changePassword(user, std::move(newPassword), std::move(currentPassword));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_)
+        co_return false;
+    if (!failure) {
+        if (userId_ == user && generation == sessionGeneration()) {
+            // The service ends every session after a password change.
+            co_await discardRevokedSession();
+            if (!self || disposed_)
+                co_return false;
+            isLoading_ = false;
+            notify();
+            co_return true;
+        }
+        isLoading_ = false;
+        notify();
+        co_return false;
+    }
+    error_ = failureText(failure);
+    isLoading_ = false;
+    notify();
+    co_return false;
+}
+
+QCoro::Task<void> AuthProvider::changePin(QString newPin, std::optional<QString> currentPin)
+{
+    QPointer<AuthProvider> self(this);
+    const std::optional<QString> user = userId_;
+    co_await authService_->setPin(std::move(newPin), std::move(currentPin));
+    if (!self || disposed_ || userId_ != user || !isAuthenticated_)
+        throw WalletException(kSessionChanged);
+    pinStatus_ = TransactionPinStatus::present;
+    notify();
+}
+
+QCoro::Task<bool> AuthProvider::updatePhone(QString phone)
+{
+    QPointer<AuthProvider> self(this);
+    phoneChangePendingApproval_ = false;
+    isLoading_ = true;
+    error_.reset();
+    notify();
+
+    std::exception_ptr failure;
+    try {
+        ProfileUpdate update;
+        update.phone = std::move(phone);
+        co_await authService_->updateProfile(std::move(update));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_)
+        co_return false;
+    if (!failure) {
+        isLoading_ = false;
+        notify();
+        co_return true;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        phoneChangePendingApproval_ = e.hasErrorCode(u"root_change_pending");
+        error_ = e.message();
+    } catch (...) {
+        error_ = kConnectionError;
+    }
+    isLoading_ = false;
+    notify();
+    co_return false;
+}
+
+QCoro::Task<bool> AuthProvider::resetPassword(QString newPassword, QString token)
+{
+    QPointer<AuthProvider> self(this);
+    isLoading_ = true;
+    error_.reset();
+    notify();
+    std::exception_ptr failure;
+    try {
+        co_await authService_->resetPassword(std::move(newPassword), std::move(token));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_)
+        co_return false;
+    if (failure) {
+        error_ = failureText(failure);
+    }
+    isLoading_ = false;
+    notify();
+    co_return !failure;
+}
+
+QCoro::Task<std::optional<QJsonObject>> AuthProvider::forgotPassword(QString email)
+{
+    QPointer<AuthProvider> self(this);
+    isLoading_ = true;
+    error_.reset();
+    notify();
+    std::optional<QJsonObject> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await authService_->forgotPassword(std::move(email));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_)
+        co_return std::nullopt;
+    if (failure) {
+        answer.reset();
+        error_ = failureText(failure);
+    }
+    isLoading_ = false;
+    notify();
+    co_return answer;
+}
+
+QCoro::Task<bool> AuthProvider::resendEmailVerification(QString email, QString password)
+{
+    if (isLoading_ || disposed_ || isAuthenticated_)
+        co_return false;
+    QPointer<AuthProvider> self(this);
+    const quint64 serial = ++operationSerial_;
+    isLoading_ = true;
+    error_.reset();
+    notify();
+    std::exception_ptr failure;
+    try {
+        co_await authService_->resendEmailVerification(std::move(email), std::move(password));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || disposed_ || serial != operationSerial_)
+        co_return false;
+    if (failure) {
+        error_ = failureText(failure);
+    }
+    isLoading_ = false;
+    notify();
+    co_return !failure;
+}
+
+void AuthProvider::clearError()
+{
+    error_.reset();
+    notify();
+}
+
+void AuthProvider::clearTwoFactorState()
+{
+    twoFactorRequired_ = false;
+    twoFactorChannel_.reset();
+    twoFactorExpiresIn_.reset();
+    notify();
+}
+
+// Inactivity lock.
+
+void AuthProvider::startInactivityTimer()
+{
+    inactivityTimer_->stop();
+    if (isAuthenticated_ && !isLocked_)
+        inactivityTimer_->start(inactivityTimeout_);
+}
+
+void AuthProvider::setInactivityTimeout(std::chrono::milliseconds timeout)
+{
+    if (timeout <= std::chrono::milliseconds(0) || timeout == inactivityTimeout_)
+        return;
+    inactivityTimeout_ = timeout;
+    if (inactivityTimer_->isActive())
+        startInactivityTimer();
+}
+
+void AuthProvider::resetInactivityTimer()
+{
+    if (isAuthenticated_ && !isLocked_)
+        startInactivityTimer();
+}
+
+void AuthProvider::lock()
+{
+    isLocked_ = true;
+    inactivityTimer_->stop();
+    notify();
+}
+
+void AuthProvider::unlock()
+{
+    if (!isAuthenticated_ || sessionValidationPending_)
+        return;
+    isLocked_ = false;
+    startInactivityTimer();
+    notify();
+}
+
+// Profile side.
+
+void AuthProvider::applyAccountMetadata(const QJsonObject &map)
+{
+    agentWorkspace_ = textOf(map.value(QLatin1String("agent_workspace")));
+    const QJsonValue agent = map.value(QLatin1String("professional_agent"));
+    professionalAgent_ = agent.isBool() ? std::optional<bool>(agent.toBool()) : std::nullopt;
+    const QJsonValue wallet = map.value(QLatin1String("has_personal_wallet"));
+    hasPersonalWalletMeta_ = wallet.isBool() ? std::optional<bool>(wallet.toBool()) : std::nullopt;
+    hasFounderPersonalAccount_ = nonBlankText(map.value(QLatin1String("founder_personal_account_id")));
+}
+
+void AuthProvider::applyProfile(const QJsonObject &profile)
+{
+    userType_ = textOf(profile.value(QLatin1String("user_type")));
+    applyAccountMetadata(profile);
+
+    if (userId_ && textOf(profile.value(QLatin1String("user_id"))) == userId_) {
+        profileCompletion_ = computeIdentityCompletion(profile);
+        profileEpoch_ = sessionGeneration();
+        kycProfileReview_ = KycProfileReview::fromProfile(profile);
+        kycRefreshRequested_ = false;
+    }
+
+    const QJsonValue photo = profile.value(QLatin1String("profile_photo_path"));
+    profilePhotoUrl_.reset();
+    if (photo.isString() && !photo.toString().isEmpty()) {
+        try {
+            profilePhotoUrl_ = authService_->publicFileUrl(photo.toString());
+        } catch (const std::logic_error &) {
+            // No service address yet: no photo address either.
+        }
+    }
+
+    QStringList names;
+    for (const char *key : {"first_name", "middle_name", "last_name"}) {
+        const QString name = textOf(profile.value(QLatin1String(key))).value_or(QString());
+        if (!name.trimmed().isEmpty())
+            names.append(name);
+    }
+    if (!names.isEmpty())
+        displayName_ = names.join(QLatin1Char(' '));
+    else if (const std::optional<QString> email = textOf(profile.value(QLatin1String("email")));
+             email && !email->trimmed().isEmpty())
+        displayName_ = *email;
+    else
+        displayName_ = QStringLiteral("Utilisateur");
+}
+
+QCoro::Task<void> AuthProvider::refreshProfile()
+{
+    if (!isAuthenticated_ || !userId_)
+        co_return;
+    QPointer<AuthProvider> self(this);
+    const QString user = *userId_;
+    const qint64 generation = sessionGeneration();
+    const int readNumber = beginProfileRead();
+
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await authService_->getProfile();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qDebug().noquote() << "[AuthProvider] refreshProfile error: " + describe(failure);
+        co_return;
+    }
+    if (!self || disposed_)
+        co_return;
+    const QJsonValue profile = answer.value(QLatin1String("profile"));
+    if (!isAuthenticated_ || userId_ != user || generation != sessionGeneration() || readNumber < appliedProfileRead_
+        || !profile.isObject() || profile.toObject().value(QLatin1String("user_id")).toString() != user)
+        co_return;
+    appliedProfileRead_ = readNumber;
+    applyProfile(profile.toObject());
+    notify();
+}
+
+bool AuthProvider::applyConfirmedProfile(const QJsonObject &profile, const QString &userId)
+{
+    if (!isAuthenticated_ || userId_ != userId || profile.value(QLatin1String("user_id")).toString() != userId)
+        return false;
+    appliedProfileRead_ = beginProfileRead();
+    applyProfile(profile);
+    notify();
+    return true;
+}
+
+bool AuthProvider::syncConfirmedProfileCompletion(const QJsonObject &profile, std::optional<int> readNumber,
+                                                  qint64 generation)
+{
+    if (!isAuthenticated_ || isLocked_ || !userId_
+        || profile.value(QLatin1String("user_id")).toString() != *userId_ || generation != sessionGeneration())
+        return false;
+    if (readNumber) {
+        if (*readNumber < appliedProfileRead_)
+            return false;
+        appliedProfileRead_ = *readNumber;
+    }
+    const IdentityCompletion completion = computeIdentityCompletion(profile);
+    const std::optional<KycProfileReview> review = KycProfileReview::fromProfile(profile);
+    kycRefreshRequested_ = false;
+    if (profileEpoch_ == generation && profileCompletion_ && profileCompletion_->sameVisibleState(completion)
+        && kycProfileReview_ == review)
+        return true;
+    profileCompletion_ = completion;
+    profileEpoch_ = generation;
+    kycProfileReview_ = review;
+    notify();
+    return true;
+}
+
+QCoro::Task<void> AuthProvider::refreshPendingKycApproval()
+{
+    if (!isAuthenticated_ || isLocked_)
+        co_return;
+    bool reread = kycRefreshRequested_;
+    if (!reread && kycProfileReview_)
+        reread = kycProfileReview_->stage == KycReviewStage::rootApproval
+            || kycProfileReview_->stage == KycReviewStage::identityReview;
+    if (!reread && profileCompletion_)
+        reread = profileCompletion_->missingLabels.isEmpty() && !profileCompletion_->rootApproved;
+    if (reread)
+        co_await refreshProfile();
+}
+
+std::optional<IdentityCompletion> AuthProvider::profileCompletion() const
+{
+    if (!isAuthenticated_ || isLocked_ || profileEpoch_ != sessionGeneration())
+        return std::nullopt;
+    return profileCompletion_;
+}
+
+std::optional<KycProfileReview> AuthProvider::kycProfileReview() const
+{
+    if (!isAuthenticated_ || isLocked_ || profileEpoch_ != sessionGeneration())
+        return std::nullopt;
+    return kycProfileReview_;
+}
+
+QVariantMap AuthProvider::profileCompletionSummary() const
+{
+    const std::optional<IdentityCompletion> completion = profileCompletion();
+    return completion ? identityCompletionSummary(*completion) : QVariantMap();
+}
+
+QVariantMap AuthProvider::kycProfileReviewSummary() const
+{
+    const std::optional<KycProfileReview> review = kycProfileReview();
+    return review ? kycReviewSummary(*review) : QVariantMap();
+}
+
+QCoro::Task<KycSubmissionOutcome> AuthProvider::submitKyc(KycSubmission submission)
+{
+    const std::optional<QString> user = userId_;
+    const quint64 serial = operationSerial_;
+    const qint64 generation = sessionGeneration();
+    if (!user || !isAuthenticated_ || isLocked_)
+        co_return KycSubmissionOutcome::failed;
+    QPointer<AuthProvider> self(this);
+    isLoading_ = true;
+    error_.reset();
+    notify();
+
+    const bool passport = submission.documentType == QLatin1String("passport");
+    ProfileUpdate update;
+    update.expectedActorId = user;
+    update.files.append(ProfileUploadFile{passport ? QStringLiteral("passport_scan")
+                                                   : QStringLiteral("identity_document_front"),
+                                          submission.frontFileName, submission.frontBytes});
+    if (submission.backBytes && submission.backFileName && !passport)
+        update.files.append(
+            ProfileUploadFile{QStringLiteral("identity_document_back"), *submission.backFileName, *submission.backBytes});
+    if (submission.photoBytes && submission.photoFileName)
+        update.files.append(
+            ProfileUploadFile{QStringLiteral("profile_photo"), *submission.photoFileName, *submission.photoBytes});
+
+    // Sent in this order.
+    OrderedJson fields = OrderedJson::object();
+    fields.set(QStringLiteral("requested_kyc_level"), OrderedJson::integer(submission.requestedLevel));
+    fields.set(QStringLiteral("identity_document_type"), OrderedJson(submission.documentType));
+    const std::pair<const char *, QString> optionalFields[] = {
+        {"identity_document_number", submission.documentNumber},
+        {"identity_document_country", submission.documentCountry},
+        {"identity_document_issued_at", submission.issuedAt},
+        {"identity_document_expires_at", submission.expiresAt},
+    };
+    for (const auto &[key, value] : optionalFields) {
+        if (!value.isEmpty())
+            fields.set(QString::fromLatin1(key), OrderedJson(value));
+    }
+    update.profile = fields;
+
+    QJsonObject answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await authService_->updateProfile(std::move(update));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return KycSubmissionOutcome::failed;
+    const bool sameSession =
+        !disposed_ && serial == operationSerial_ && userId_ == user && generation == sessionGeneration();
+
+    if (!failure) {
+        if (!sameSession)
+            co_return KycSubmissionOutcome::failed;
+        appliedProfileRead_ = beginProfileRead();
+        kycRefreshRequested_ = true;
+        if (answer.contains(QLatin1String("kyc_status"))) {
+            profileEpoch_ = generation;
+            kycProfileReview_ = KycProfileReview::fromProfile(answer);
+        }
+        refreshProfile();
+        isLoading_ = false;
+        notify();
+        co_return KycSubmissionOutcome::recorded;
+    }
+
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        if (!sameSession)
+            co_return KycSubmissionOutcome::failed;
+        if (e.hasErrorCode(u"root_change_pending")) {
+            std::optional<QJsonObject> pendingRequest;
+            if (const auto *pending = dynamic_cast<const ProfileApprovalPendingException *>(&e))
+                pendingRequest = pending->profileRequest();
+            appliedProfileRead_ = beginProfileRead();
+            profileEpoch_ = generation;
+            kycProfileReview_ = KycProfileReview::pendingRoot(kycProfileReview_, submission.documentType,
+                                                              pendingRequest, submission.requestedLevel);
+            kycRefreshRequested_ = true;
+            refreshProfile();
+            isLoading_ = false;
+            notify();
+            co_return KycSubmissionOutcome::rootApproval;
+        }
+        error_ = e.message();
+        isLoading_ = false;
+        notify();
+        co_return KycSubmissionOutcome::failed;
+    } catch (...) {
+        if (!disposed_ && serial == operationSerial_ && userId_ == user && generation == sessionGeneration()) {
+            error_ = QStringLiteral("Erreur lors de la soumission des documents");
+            isLoading_ = false;
+            notify();
+        }
+    }
+    co_return KycSubmissionOutcome::failed;
+}

@@ -1,0 +1,144 @@
+#include "foundation/widgets/secret_field_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace {
+
+// The QML type every secret field is, or derives from.
+bool isSecretField(QObject *object)
+{
+    for (const QMetaObject *mo = object->metaObject(); mo; mo = mo->superClass()) {
+        if (qstrncmp(mo->className(), "ZorvaneSecretField_QML", 22) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Whether an item carries Accessible properties of its own: QML makes the
+// Accessible attached object a direct child of the item it is attached to.
+bool hasAccessibleAttached(const QQuickItem *item)
+{
+    const auto children = item->children();
+    for (QObject *child : children) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") == 0)
+            return true;
+    }
+    return false;
+}
+
+class SecretFieldInterface : public QAccessibleObject, public QAccessibleActionInterface
+{
+public:
+    explicit SecretFieldInterface(QQuickItem *item)
+        : QAccessibleObject(item)
+        , item_(item)
+    {
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        return QAccessibleObject::interface_cast(type);
+    }
+
+    QWindow *window() const override { return item_ ? item_->window() : nullptr; }
+
+    // The nearest ancestor in the tree: one that carries Accessible
+    // properties, or the window for the page's root.
+    QAccessibleInterface *parent() const override
+    {
+        if (!item_)
+            return nullptr;
+        QQuickWindow *window = item_->window();
+        const QQuickItem *root = window ? window->contentItem() : nullptr;
+        for (QQuickItem *p = item_->parentItem(); p; p = p->parentItem()) {
+            if (p == root)
+                return QAccessible::queryAccessibleInterface(window);
+            if (hasAccessibleAttached(p))
+                return QAccessible::queryAccessibleInterface(p);
+        }
+        return nullptr;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (!item_)
+            return {};
+        switch (kind) {
+        case QAccessible::Name:
+            return item_->property("accessibleName").toString();
+        case QAccessible::Description:
+            return item_->property("accessibleDescription").toString();
+        default:
+            // The value, the help and everything else would be the text.
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (!item_ || !item_->window())
+            return {};
+        const QRectF scene = item_->mapRectToScene(QRectF(0, 0, item_->width(), item_->height()));
+        const QPoint topLeft = item_->window()->mapToGlobal(scene.topLeft().toPoint());
+        return QRect(topLeft, scene.size().toSize());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::EditableText; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!item_)
+            return s;
+        s.passwordEdit = true;
+        s.editable = true;
+        s.focusable = item_->isEnabled();
+        s.focused = item_->hasActiveFocus();
+        s.disabled = !item_->isEnabled();
+        s.invisible = !item_->isVisible();
+        s.offscreen = !item_->isVisible();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {setFocusAction()}; }
+    void doAction(const QString &name) override
+    {
+        if (item_ && name == setFocusAction())
+            item_->forceActiveFocus(Qt::OtherFocusReason);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<QQuickItem> item_;
+};
+
+QAccessibleInterface *secretFieldFactory(const QString &, QObject *object)
+{
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item || !isSecretField(object))
+        return nullptr;
+    return new SecretFieldInterface(item);
+}
+
+} // namespace
+
+void SecretFieldAccessible::install()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(secretFieldFactory);
+}

@@ -1,0 +1,327 @@
+#include "admin_provider.h"
+
+#include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
+#include "client/wallet/wallet_service.h"
+#include "foundation/shell/background_page_sync.h"
+#include "foundation/wallet/task_deadline.h"
+
+#include <QVariant>
+
+#include <stdexcept>
+
+namespace {
+
+bool sameData(const OrderedJson &a, const OrderedJson &b)
+{
+    return sameSyncData(QVariant(a.toQJson()), QVariant(b.toQJson()));
+}
+
+QString failureText(const std::exception &failure)
+{
+    return QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(failure.what());
+}
+
+} // namespace
+
+AdminProvider::AdminProvider(HttpClient &client, QObject *parent, std::chrono::milliseconds dashboardLimit)
+    : QObject(parent)
+    , service_(std::make_unique<WalletService>(client, false))
+    , dashboardLimit_(dashboardLimit)
+{
+}
+
+AdminProvider::~AdminProvider() = default;
+
+QMetaObject::Connection AdminProvider::listen(QObject *context, std::function<void()> listener)
+{
+    return connect(this, &AdminProvider::changed, context, std::move(listener));
+}
+
+void AdminProvider::reset()
+{
+    if (disposed_)
+        return;
+    ++generation_;
+    stats_.reset();
+    staffActionResult_.reset();
+    error_.reset();
+    dashboardError_.reset();
+    isLoading_ = false;
+    isRefreshing_ = false;
+    Q_EMIT changed();
+}
+
+void AdminProvider::dispose()
+{
+    if (disposed_)
+        return;
+    disposed_ = true;
+    ++generation_;
+    disconnect(this, &AdminProvider::changed, nullptr, nullptr);
+}
+
+QVariantMap AdminProvider::statsMap() const
+{
+    return stats_ ? stats_->toQJson().toObject().toVariantMap() : QVariantMap();
+}
+
+std::optional<QString> AdminProvider::staffActionMessage() const
+{
+    if (!staffActionResult_)
+        return std::nullopt;
+    const OrderedJson *message = staffActionResult_->find(u"message");
+    if (!message || message->isNull())
+        return std::nullopt;
+    if (message->isString() || message->isNumber() || message->isBool())
+        return message->scalarText();
+    return QString::fromUtf8(message->serialize());
+}
+
+void AdminProvider::failWith(const QString &message)
+{
+    error_ = message;
+    Q_EMIT changed();
+}
+
+// ---- dashboard ------------------------------------------------------------
+
+QCoro::Task<void> AdminProvider::loadDashboard()
+{
+    return loadDashboardAs(false);
+}
+
+QCoro::Task<void> AdminProvider::refreshDashboardSilently()
+{
+    return loadDashboardAs(true);
+}
+
+void AdminProvider::requestDashboard()
+{
+    loadDashboard();
+}
+
+QCoro::Task<void> AdminProvider::loadDashboardAs(bool silent)
+{
+    const qint64 generation = generation_;
+    // One read at a time: a second one is dropped, not queued.
+    if (disposed_ || isLoading_ || isRefreshing_)
+        co_return;
+    const bool initial = !stats_.has_value();
+    isLoading_ = initial;
+    isRefreshing_ = !initial;
+    if (!silent) {
+        error_.reset();
+        dashboardError_.reset();
+    }
+    if (initial)
+        Q_EMIT changed();
+
+    bool marked = false;
+    // A silent read over a held dashboard never shows its failure.
+    const bool quiet = silent && !initial;
+    try {
+        QCoro::Task<OrderedJson> read = service_->adminDashboard();
+        OrderedJson answer = co_await awaitWithin(std::move(read), dashboardLimit_);
+        if (sessionIsCurrent(generation) && dashboardError_) {
+            dashboardError_.reset();
+            marked = true;
+        }
+        if (sessionIsCurrent(generation) && (!stats_ || !sameData(*stats_, answer))) {
+            stats_ = std::move(answer);
+            marked = true;
+        }
+    } catch (const WalletReadTimeout &) {
+        if (sessionIsCurrent(generation) && !quiet) {
+            error_ = timeoutText;
+            dashboardError_ = error_;
+            marked = true;
+        }
+    } catch (const WalletException &failure) {
+        if (sessionIsCurrent(generation) && !quiet) {
+            error_ = failure.message();
+            dashboardError_ = error_;
+            marked = true;
+        }
+    } catch (const std::exception &failure) {
+        if (sessionIsCurrent(generation) && !quiet) {
+            error_ = failureText(failure);
+            dashboardError_ = error_;
+            marked = true;
+        }
+    }
+    if (!sessionIsCurrent(generation))
+        co_return;
+    const bool flagsWereSet = isLoading_ || isRefreshing_;
+    isLoading_ = false;
+    isRefreshing_ = false;
+    // The loading state was shown: its end is a visible change too.
+    if (marked || (initial && flagsWereSet))
+        Q_EMIT changed();
+}
+
+// ---- page reads -------------------------------------------------------------
+
+QCoro::Task<OrderedJson> AdminProvider::readPage(QString resource, qint64 limit, qint64 offset,
+                                                 AdminPageFilters filters)
+{
+    const qint64 generation = generation_;
+    if (disposed_)
+        throw std::logic_error(sessionEndedText.toStdString());
+    auto nonEmpty = [](const std::optional<QString> &text) -> std::optional<QString> {
+        if (text && !text->isEmpty())
+            return text;
+        return std::nullopt;
+    };
+    QCoro::Task<OrderedJson> read;
+    if (resource == u"users") {
+        read = service_->adminListUsers(limit, offset, nonEmpty(filters.search), nonEmpty(filters.role));
+    } else if (resource == u"banks") {
+        read = service_->adminListBanks(limit, offset);
+    } else if (resource == u"branches") {
+        read = service_->adminListBranches(limit, offset, filters.bankId);
+    } else if (resource == u"staff") {
+        read = service_->adminListStaff(limit, offset, filters.bankId);
+    } else if (resource == u"agencies") {
+        read = service_->adminListAgencies(limit, offset, nonEmpty(filters.status), nonEmpty(filters.agencyType));
+    } else if (resource == u"transactions") {
+        read = service_->adminListTransactions(limit, offset, nonEmpty(filters.operationType),
+                                               nonEmpty(filters.status), nonEmpty(filters.currency));
+    } else if (resource == u"requests") {
+        read = service_->adminListMobileMoneyRequests(limit, offset, nonEmpty(filters.operationType),
+                                                      nonEmpty(filters.status));
+    } else if (resource == u"items") {
+        read = service_->adminListKyc(limit, offset, filters.status.value_or(QStringLiteral("pending")));
+    } else {
+        throw std::invalid_argument("resource: " + resource.toStdString());
+    }
+    OrderedJson answer = co_await std::move(read);
+    if (!sessionIsCurrent(generation))
+        throw std::logic_error(sessionEndedText.toStdString());
+    co_return answer;
+}
+
+// ---- billing ------------------------------------------------------------------
+
+QCoro::Task<OrderedJson> AdminProvider::billingSummary()
+{
+    if (disposed_)
+        co_return OrderedJson::object();
+    const qint64 generation = generation_;
+    try {
+        OrderedJson answer = co_await service_->adminBillingSummary();
+        if (!sessionIsCurrent(generation))
+            co_return OrderedJson::object();
+        co_return answer;
+    } catch (const WalletException &failure) {
+        if (!sessionIsCurrent(generation))
+            co_return OrderedJson::object();
+        failWith(failure.message());
+    }
+    OrderedJson empty = OrderedJson::object();
+    empty.set(QStringLiteral("fee_rules"), OrderedJson::array());
+    empty.set(QStringLiteral("revenue_summary"), OrderedJson::array());
+    co_return empty;
+}
+
+// ---- changes ----------------------------------------------------------------------
+
+QCoro::Task<bool> AdminProvider::staffAction(std::function<QCoro::Task<OrderedJson>()> call)
+{
+    const qint64 generation = generation_;
+    if (disposed_)
+        co_return false;
+    staffActionResult_.reset();
+    error_.reset();
+    try {
+        OrderedJson answer = co_await call();
+        if (!sessionIsCurrent(generation))
+            co_return false;
+        staffActionResult_ = std::move(answer);
+        co_return true;
+    } catch (const WalletException &failure) {
+        if (!sessionIsCurrent(generation))
+            co_return false;
+        failWith(failure.message());
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> AdminProvider::mutation(std::function<QCoro::Task<OrderedJson>()> call)
+{
+    if (disposed_)
+        co_return false;
+    const qint64 generation = generation_;
+    try {
+        co_await call();
+        co_return sessionIsCurrent(generation);
+    } catch (const WalletException &failure) {
+        if (!sessionIsCurrent(generation))
+            co_return false;
+        failWith(failure.message());
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> AdminProvider::createStaff(OrderedJson staff)
+{
+    std::function<QCoro::Task<OrderedJson>()> call = [this, staff] { return service_->adminCreateStaff(staff); };
+    co_return co_await staffAction(std::move(call));
+}
+
+QCoro::Task<bool> AdminProvider::removeStaff(QString staffId)
+{
+    std::function<QCoro::Task<OrderedJson>()> call = [this, staffId] { return service_->adminRemoveStaff(staffId); };
+    co_return co_await staffAction(std::move(call));
+}
+
+QCoro::Task<bool> AdminProvider::createBranch(OrderedJson branch)
+{
+    std::function<QCoro::Task<OrderedJson>()> call = [this, branch] { return service_->adminCreateBranch(branch); };
+    co_return co_await mutation(std::move(call));
+}
+
+QCoro::Task<bool> AdminProvider::createBank(OrderedJson bank)
+{
+    std::function<QCoro::Task<OrderedJson>()> call = [this, bank] { return service_->adminCreateBank(bank); };
+    co_return co_await mutation(std::move(call));
+}
+
+QCoro::Task<bool> AdminProvider::updateUserRole(QString userId, QString userType)
+{
+    std::function<QCoro::Task<OrderedJson>()> call = [this, userId, userType] {
+        return service_->adminUpdateUserRole(userId, userType);
+    };
+    co_return co_await mutation(std::move(call));
+}
+
+QCoro::Task<bool> AdminProvider::updateKyc(QString userId, QString status, QString reason)
+{
+    std::optional<QString> sentReason;
+    if (!reason.isEmpty())
+        sentReason = reason;
+    std::function<QCoro::Task<OrderedJson>()> call = [this, userId, status, sentReason] {
+        return service_->adminUpdateKyc(userId, status, sentReason);
+    };
+    co_return co_await mutation(std::move(call));
+}
+
+QCoro::Task<bool> AdminProvider::updateAgencyStatus(QString agencyId, QString status)
+{
+    std::function<QCoro::Task<OrderedJson>()> call = [this, agencyId, status] {
+        return service_->adminUpdateAgencyStatus(agencyId, status);
+    };
+    co_return co_await mutation(std::move(call));
+}
+
+QCoro::Task<WriteOutcome> AdminProvider::updateFeeRule(OrderedJson rule)
+{
+    if (disposed_)
+        co_return WriteOutcome::refused(QString());
+    const qint64 generation = generation_;
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(service_->adminUpdateFeeRule(std::move(rule)));
+    WriteOutcome outcome = co_await std::move(reading);
+    if (outcome.isRefused() && sessionIsCurrent(generation))
+        failWith(outcome.text());
+    co_return outcome;
+}

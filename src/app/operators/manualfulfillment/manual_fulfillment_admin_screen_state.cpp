@@ -1,0 +1,761 @@
+#include "manual_fulfillment_admin_screen_state.h"
+
+#include "manual_pin.h"
+
+#include "foundation/auth/app_permissions.h"
+#include "foundation/auth/auth_provider.h"
+#include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/services/financial_funding_service.h"
+#include "personal/deposit/funding_proof.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/widgets/operation_feedback_notice.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+namespace {
+
+bool isUuid(const QString &text)
+{
+    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
+    return uuid.match(text).hasMatch();
+}
+
+} // namespace
+
+ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *parent)
+    : QObject(parent)
+{
+    WalletApp *app = WalletApp::current();
+    if (app) {
+        auth_ = app->authProvider();
+        intents_ = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+        service_ = std::make_unique<ManualFulfillmentService>(app->client());
+        client_ = &app->client();
+    }
+    askPin_ = manualPinDialogOver(this, QStringLiteral("Confirmer cette étape manuelle"));
+    preview_ = new FundingProofPreviewState(auth_, this);
+    followUnsettled();
+    followViewer();
+}
+
+ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient *client, AuthProvider *auth,
+                                                                     FinancialIntentProvider *intents, PinAsk askPin,
+                                                                     QObject *parent)
+    : QObject(parent)
+    , auth_(auth)
+    , intents_(intents)
+    , askPin_(std::move(askPin))
+{
+    if (client)
+        service_ = std::make_unique<ManualFulfillmentService>(*client);
+    client_ = client;
+    preview_ = new FundingProofPreviewState(auth, this);
+    followUnsettled();
+    followViewer();
+}
+
+// Another operator, role or lock state: the rows read for the former
+// viewer go, and an admin viewer reads the queue again; an open decision
+// dialog then only says that the session changed.
+void ManualFulfillmentAdminScreenState::followViewer()
+{
+    if (!auth_)
+        return;
+    boundViewer_ = viewerKey();
+    connect(auth_, &AuthProvider::changed, this, [this]() {
+        const QString viewer = viewerKey();
+        if (viewer == boundViewer_) {
+            if (decisionOpen())
+                Q_EMIT changed();
+            return;
+        }
+        boundViewer_ = viewer;
+        if (busy_) {
+            Q_EMIT changed();
+            return;
+        }
+        ++generation_;
+        rows_.clear();
+        uploaded_.clear();
+        error_.clear();
+        notice_.clear();
+        ready_ = false;
+        loading_ = false;
+        hasMore_ = false;
+        offset_ = 0;
+        Q_EMIT changed();
+        if (auth_->isAuthenticated() && !auth_->isLocked() && AppPermissions::isAdmin(AppPermissions::parseRole(auth_->userTypeText())))
+            load();
+    });
+}
+
+void ManualFulfillmentAdminScreenState::setNotice(const QString &text, int tone)
+{
+    notice_ = text;
+    noticeTone_ = tone;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::followUnsettled()
+{
+    if (client_)
+        connect(&UnsettledItems::of(*client_), &UnsettledItems::changed, this, &ManualFulfillmentAdminScreenState::changed);
+}
+
+QString ManualFulfillmentAdminScreenState::family() const
+{
+    return kind_ == ManualServiceKind::airtime ? QStringLiteral("airtime-order:") : QStringLiteral("mobile-money-request:");
+}
+
+bool ManualFulfillmentAdminScreenState::unsettled(const QString &requestId) const
+{
+    return client_ && UnsettledItems::of(*client_).holds(family() + requestId);
+}
+
+ManualFulfillmentAdminScreenState::~ManualFulfillmentAdminScreenState()
+{
+    ++generation_;
+}
+
+QString ManualFulfillmentAdminScreenState::actionLabel(const QString &word)
+{
+    if (word == u"claim")
+        return QStringLiteral("Prendre en charge");
+    if (word == u"takeover")
+        return QStringLiteral("Reprendre pour vérifier");
+    if (word == u"approve")
+        return QStringLiteral("Confirmer après vérification opérateur");
+    if (word == u"reject")
+        return QStringLiteral("Refuser sans paiement externe");
+    if (word == u"verification" || word == u"mark_uncertain")
+        return QStringLiteral("Signaler un résultat incertain");
+    if (word == u"confirm_delivery")
+        return QStringLiteral("Déclarer la livraison réelle");
+    if (word == u"confirm_failure")
+        return QStringLiteral("Attester la non-livraison");
+    return QStringLiteral("Action");
+}
+
+QString ManualFulfillmentAdminScreenState::actionExplanation(const QString &word)
+{
+    if (word == u"claim")
+        return QStringLiteral("La prise en charge est exclusive. Attendez sa confirmation avant toute livraison externe. Ne recommencez "
+                              "jamais une opération dont le résultat est incertain.");
+    if (word == u"takeover")
+        return QStringLiteral("Vérifiez uniquement l’opération externe déjà tentée. Cette reprise ne permet aucune nouvelle livraison : "
+                              "le dossier reste à vérifier et les fonds restent réservés.");
+    if (word == u"approve")
+        return QStringLiteral("Vérifiez le relevé réel de l’opérateur et la référence de transaction. Une capture du client ne suffit pas.");
+    if (word == u"reject" || word == u"confirm_failure")
+        return QStringLiteral("Choisissez ce résultat uniquement après avoir vérifié qu’aucune livraison ou sortie de fonds externe "
+                              "n’a eu lieu. Si le résultat est incertain, signalez-le au lieu de rembourser.");
+    if (word == u"verification" || word == u"mark_uncertain")
+        return QStringLiteral("Les fonds restent réservés. Cette étape ne relance aucune livraison et n’effectue aucune restitution.");
+    if (word == u"confirm_delivery")
+        return QStringLiteral("Indiquez une livraison réellement effectuée, avec sa référence et son justificatif. Aucune API "
+                              "fournisseur ne confirme cette déclaration.");
+    return QString();
+}
+
+QString ManualFulfillmentAdminScreenState::actionAttestation(const QString &word)
+{
+    if (word == u"approve")
+        return QStringLiteral("J’ai vérifié la réception ou le paiement réel sur le relevé de l’opérateur.");
+    if (word == u"reject" || word == u"confirm_failure")
+        return QStringLiteral("J’atteste qu’aucune livraison ni sortie de fonds externe n’a eu lieu.");
+    if (word == u"confirm_delivery")
+        return QStringLiteral("J’atteste que la livraison indiquée a réellement été effectuée.");
+    return QString();
+}
+
+void ManualFulfillmentAdminScreenState::setServiceKind(const QString &kind)
+{
+    const ManualServiceKind parsed = kind == u"airtime" ? ManualServiceKind::airtime : ManualServiceKind::mobileMoney;
+    if (kind == serviceKindWord_ || busy_)
+        return;
+    serviceKindWord_ = kind;
+    kind_ = parsed;
+    ++generation_;
+    rows_.clear();
+    uploaded_.clear();
+    Q_EMIT changed();
+}
+
+bool ManualFulfillmentAdminScreenState::channelsOffered() const
+{
+    return !airtime() && auth_ && auth_->isRoot();
+}
+
+QString ManualFulfillmentAdminScreenState::title() const
+{
+    return ManualServicePresentation::title(kind_) + QStringLiteral(" · traitement manuel");
+}
+
+void ManualFulfillmentAdminScreenState::setProof(const FundingProofFile &file)
+{
+    if (file == proof_ || busy_ || decisionSessionChanged())
+        return;
+    proof_ = file;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::clearDecision()
+{
+    if (busy_ || (proof_.isEmpty() && !attested_))
+        return;
+    proof_ = FundingProofFile();
+    attested_ = false;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::removeProof()
+{
+    if (busy_ || proof_.isEmpty() || decisionSessionChanged())
+        return;
+    proof_ = FundingProofFile();
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::setAttested(bool on)
+{
+    if (on == attested_ || busy_ || decisionSessionChanged())
+        return;
+    attested_ = on;
+    Q_EMIT changed();
+}
+
+QString ManualFulfillmentAdminScreenState::viewerKey() const
+{
+    if (!auth_)
+        return QString();
+    return auth_->userIdText() + u'|' + auth_->userTypeText() + u'|' + (auth_->isLocked() ? u'1' : u'0')
+        + (auth_->isAuthenticated() ? u'1' : u'0');
+}
+
+bool ManualFulfillmentAdminScreenState::current(quint64 generation, const QString &viewer) const
+{
+    return generation == generation_ && viewer == viewerKey() && auth_ && auth_->isAuthenticated() && !auth_->isLocked();
+}
+
+std::optional<OrderedJson> ManualFulfillmentAdminScreenState::rowOf(const QString &requestId) const
+{
+    for (const OrderedJson &row : rows_) {
+        if (manualText(row, idKey()) == requestId)
+            return row;
+    }
+    return std::nullopt;
+}
+
+QStringList ManualFulfillmentAdminScreenState::offered(const OrderedJson &row) const
+{
+    const bool root = auth_ && auth_->isRoot();
+    return manualOperatorActions(kind_, row, auth_ ? auth_->userIdText() : QString(), root);
+}
+
+QVariantList ManualFulfillmentAdminScreenState::rows() const
+{
+    QVariantList list;
+    int i = 0;
+    for (const OrderedJson &row : rows_) {
+        const QString currency = manualText(row, u"currency");
+        const bool withdrawal = manualText(row, u"operation_type") == u"withdrawal";
+        const QString id = manualText(row, idKey());
+        QString provider = manualText(row, u"provider_label");
+        if (provider.isEmpty())
+            provider = manualText(row, u"provider");
+        QStringList lines;
+        QString phone = manualText(row, u"contact_phone");
+        if (phone.isEmpty())
+            phone = manualText(row, u"phone_number");
+        if (!phone.isEmpty())
+            lines << QStringLiteral("Numéro : ") + phone;
+        if (!manualText(row, u"user_email").isEmpty())
+            lines << QStringLiteral("Client : ") + manualText(row, u"user_email");
+        if (!manualText(row, u"transfer_code").isEmpty())
+            lines << QStringLiteral("Transfert déclaré par le client : ") + manualText(row, u"transfer_code");
+        QString reference = manualText(row, u"external_reference");
+        if (reference.isEmpty())
+            reference = manualText(row, u"admin_transfer_code");
+        if (!reference.isEmpty())
+            lines << QStringLiteral("Référence réelle déclarée : ") + reference;
+        if (const OrderedJson *consent = row.find(u"consent_required"); consent && consent->toBool())
+            lines << QStringLiteral("Le titulaire doit vérifier son compte et reconfirmer cette demande. Aucune nouvelle livraison "
+                                    "autorisée.");
+        if (!manualText(row, u"message").isEmpty())
+            lines << manualText(row, u"message");
+        const OrderedJson *version = row.find(u"workflow_version");
+        if (!airtime() && (!version || version->numberText() != u"2"))
+            lines << QStringLiteral("Historique antérieur · lecture seule");
+        lines << QStringLiteral("Suivi : ") + id;
+        // A row a lost decision may have changed takes none until the queue
+        // was read again.
+        const bool held = unsettled(id);
+        QVariantList actions;
+        if (!busy_ && !held) {
+            for (const QString &word : offered(row)) {
+                // Taking or declaring a delivery waits for the proofs to be received.
+                const bool delivery = word == u"claim" || word == u"confirm_delivery" || word == u"confirm_failure";
+                actions.append(QVariantMap{{QStringLiteral("word"), word},
+                                           {QStringLiteral("label"), actionLabel(word)},
+                                           {QStringLiteral("danger"), word == u"reject" || word == u"confirm_failure"},
+                                           {QStringLiteral("enabled"), ready_ && intents_ && (deliveryEnabled_ || !delivery)}});
+            }
+        }
+        list.append(QVariantMap{
+            {QStringLiteral("key"), QStringLiteral("manual-request-") + QString::number(i++)},
+            {QStringLiteral("requestId"), id},
+            {QStringLiteral("title"), (airtime() ? QStringLiteral("Crédit ou forfait · ")
+                                       : withdrawal ? QStringLiteral("Retrait · ") : QStringLiteral("Dépôt · ")) + provider},
+            {QStringLiteral("evidenceId"), manualText(row, u"evidence_id")},
+            {QStringLiteral("statusLabel"), held ? UnsettledItems::resultToVerify() : manualRequestStatus(manualText(row, u"status"))},
+            {QStringLiteral("unsettled"), held},
+            {QStringLiteral("verifyLabel"), held ? UnsettledItems::verifyAction() : QString()},
+            {QStringLiteral("amountText"), financialMoneyText(manualText(row, u"amount"), currency)},
+            {QStringLiteral("feeText"), QStringLiteral("Frais : ") + financialMoneyText(manualText(row, u"fee_amount"), currency)},
+            {QStringLiteral("lines"), lines},
+            {QStringLiteral("actions"), actions}});
+    }
+    return list;
+}
+
+void ManualFulfillmentAdminScreenState::load()
+{
+    loadPage(false);
+}
+
+void ManualFulfillmentAdminScreenState::loadMore()
+{
+    if (hasMore_ && !loading_ && !busy_)
+        loadPage(true);
+}
+
+QCoro::Task<void> ManualFulfillmentAdminScreenState::loadPage(bool next)
+{
+    if (!service_ || !auth_)
+        co_return;
+    QPointer<ManualFulfillmentAdminScreenState> self(this);
+    const quint64 generation = ++generation_;
+    const QString viewer = viewerKey();
+    const QString actor = auth_->userIdText();
+    // Paging replaces the rows: the next page of up to 50 instead of the one shown.
+    const qint64 offset = next ? offset_ + rows_.size() : 0;
+    loading_ = true;
+    error_.clear();
+    Q_EMIT changed();
+    const ManualServiceKind kind = kind_;
+    try {
+        // No decision without the manual mode, read first.
+        const OrderedJson capabilities = co_await service_->capabilities(kind, actor);
+        if (!self || !current(generation, viewer))
+            co_return;
+        const OrderedJson *availability = capabilities.find(u"availability");
+        const OrderedJson &mode = availability && availability->isObject() ? *availability : capabilities;
+        if (manualText(mode, u"mode") != u"manual")
+            throw WalletException(notManualText);
+        const OrderedJson page = co_await service_->queue(kind, actor, offset);
+        if (!self || !current(generation, viewer))
+            co_return;
+        QList<OrderedJson> rows;
+        const OrderedJson *list = page.find(kind == ManualServiceKind::airtime ? u"orders" : u"requests");
+        if (!list || !list->isArray())
+            throw std::runtime_error("the queue holds no list");
+        for (const OrderedJson &entry : list->elements()) {
+            if (entry.isObject())
+                rows.append(entry);
+        }
+        deliveryEnabled_ = kind == ManualServiceKind::mobileMoney || manualServiceEnabled(capabilities);
+        suspension_.clear();
+        if (!deliveryEnabled_) {
+            suspension_ = manualText(capabilities, u"message");
+            if (suspension_.isEmpty())
+                suspension_ = QStringLiteral("La réception des justificatifs doit être activée avant toute prise en charge ou livraison.");
+        }
+        rows_ = rows;
+        offset_ = offset;
+        const OrderedJson *more = page.find(u"has_more");
+        hasMore_ = more && more->isBool() && more->toBool();
+        ready_ = true;
+        // The rows read are known again: those a lost decision held take
+        // decisions again (the same decision under its first key). The
+        // whole queue read releases those it no longer lists.
+        if (client_) {
+            UnsettledItems &unsettledItems = UnsettledItems::of(*client_);
+            for (const OrderedJson &entry : rows)
+                unsettledItems.read(family() + manualText(entry, kind == ManualServiceKind::airtime ? u"order_id" : u"request_id"));
+            if (offset == 0 && !hasMore_)
+                unsettledItems.readAll(family());
+        }
+    } catch (const WalletException &failure) {
+        if (!self || !current(generation, viewer))
+            co_return;
+        error_ = failure.message();
+        ready_ = false;
+    } catch (const std::exception &) {
+        if (!self || !current(generation, viewer))
+            co_return;
+        error_ = QStringLiteral("File indisponible. Actualisez avant toute opération externe.");
+        ready_ = false;
+    }
+    loading_ = false;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::decide(const QString &requestId, const QString &action, const QString &reference,
+                                               const QString &reason)
+{
+    runDecision(requestId, action, reference, reason);
+}
+
+void ManualFulfillmentAdminScreenState::openDecision(const QString &requestId, const QString &action)
+{
+    if (busy_ || !auth_ || decisionOpen())
+        return;
+    const std::optional<OrderedJson> row = rowOf(requestId);
+    if (!row || !offered(*row).contains(action) || unsettled(requestId))
+        return;
+    decisionId_ = requestId;
+    decisionAction_ = action;
+    decisionViewer_ = viewerKey();
+    reference_.clear();
+    note_.clear();
+    referenceError_.clear();
+    noteError_.clear();
+    decisionError_.clear();
+    proof_ = FundingProofFile();
+    attested_ = false;
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::closeDecision()
+{
+    if (!decisionOpen())
+        return;
+    decisionId_.clear();
+    decisionAction_.clear();
+    decisionViewer_.clear();
+    reference_.clear();
+    note_.clear();
+    referenceError_.clear();
+    noteError_.clear();
+    decisionError_.clear();
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::confirmDecision()
+{
+    if (!decisionOpen() || decisionSessionChanged())
+        return;
+    const Refusals refusals = refusalsOf(decisionAction_, reference_.trimmed(), note_.trimmed());
+    referenceError_ = refusals.reference;
+    noteError_ = refusals.note;
+    decisionError_ = refusals.form;
+    if (!refusals.first().isEmpty()) {
+        Q_EMIT changed();
+        return;
+    }
+    const QString id = decisionId_;
+    const QString action = decisionAction_;
+    const QString reference = reference_;
+    const QString note = note_;
+    decisionId_.clear();
+    decisionAction_.clear();
+    decisionViewer_.clear();
+    reference_.clear();
+    note_.clear();
+    Q_EMIT changed();
+    runDecision(id, action, reference, note);
+}
+
+bool ManualFulfillmentAdminScreenState::decisionSessionChanged() const
+{
+    return decisionOpen()
+        && (!auth_ || !auth_->isAuthenticated() || auth_->isLocked() || viewerKey() != decisionViewer_);
+}
+
+QString ManualFulfillmentAdminScreenState::decisionTitle() const
+{
+    return decisionSessionChanged() ? QStringLiteral("Session modifiée") : actionLabel(decisionAction_);
+}
+
+QString ManualFulfillmentAdminScreenState::decisionSubject() const
+{
+    const std::optional<OrderedJson> row = decisionOpen() ? rowOf(decisionId_) : std::nullopt;
+    if (!row)
+        return QString();
+    QString provider = manualText(*row, u"provider_label");
+    if (provider.isEmpty())
+        provider = manualText(*row, u"provider");
+    QString phone = manualText(*row, u"contact_phone");
+    if (phone.isEmpty())
+        phone = manualText(*row, u"phone_number");
+    return provider + QStringLiteral(" · ") + phone;
+}
+
+QString ManualFulfillmentAdminScreenState::decisionAmount() const
+{
+    const std::optional<OrderedJson> row = decisionOpen() ? rowOf(decisionId_) : std::nullopt;
+    return row ? financialMoneyText(manualText(*row, u"amount"), manualText(*row, u"currency")) : QString();
+}
+
+bool ManualFulfillmentAdminScreenState::referenceAsked() const
+{
+    return decisionAction_ == u"approve" || proofAsked();
+}
+
+bool ManualFulfillmentAdminScreenState::noteAsked() const
+{
+    return decisionOpen() && decisionAction_ != u"approve" && decisionAction_ != u"claim";
+}
+
+bool ManualFulfillmentAdminScreenState::proofAsked() const
+{
+    return decisionAction_ == u"confirm_delivery" || decisionAction_ == u"confirm_failure";
+}
+
+void ManualFulfillmentAdminScreenState::setReference(const QString &text)
+{
+    if (text == reference_ || decisionSessionChanged())
+        return;
+    reference_ = text;
+    referenceError_.clear();
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::setNote(const QString &text)
+{
+    if (text == note_ || decisionSessionChanged())
+        return;
+    note_ = text;
+    noteError_.clear();
+    Q_EMIT changed();
+}
+
+void ManualFulfillmentAdminScreenState::showProof(const QString &requestId)
+{
+    if (busy_)
+        return;
+    QCoro::Task<void> running = proofTask(requestId);
+    Q_UNUSED(running);
+}
+
+// Reads the row's private proof and shows it until the viewer closes.
+QCoro::Task<void> ManualFulfillmentAdminScreenState::proofTask(QString requestId)
+{
+    const std::optional<OrderedJson> row = rowOf(requestId);
+    const QString evidenceId = row ? manualText(*row, u"evidence_id") : QString();
+    if (evidenceId.isEmpty() || !client_ || !auth_)
+        co_return;
+    QPointer<ManualFulfillmentAdminScreenState> self(this);
+    const quint64 generation = generation_;
+    const QString viewer = viewerKey();
+    const std::function<bool()> stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
+    if (!stillHere())
+        co_return;
+    QString failure;
+    try {
+        const FinancialFundingService funding(*client_);
+        QCoro::Task<QByteArray> reading = funding.evidence(evidenceId);
+        const QByteArray bytes = co_await std::move(reading);
+        if (!stillHere())
+            co_return;
+        QPointer<FundingProofPreviewState> preview = preview_;
+        preview->open(bytes, stillHere);
+        while (self && preview && preview->isOpen())
+            co_await qCoro(preview.data(), &FundingProofPreviewState::changed);
+        co_return;
+    } catch (const FundingProofError &) {
+        failure = proofUnavailableText;
+    } catch (const WalletException &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = proofUnavailableText;
+    }
+    if (stillHere())
+        setNotice(failure, OperationFeedbackTone::Error);
+}
+
+// Why a decision cannot leave with these inputs, in the dialog's order:
+// the fields first, then the proof, then the attestation.
+ManualFulfillmentAdminScreenState::Refusals ManualFulfillmentAdminScreenState::refusalsOf(const QString &action,
+                                                                                         const QString &reference,
+                                                                                         const QString &note) const
+{
+    const bool withProof = action == u"confirm_delivery" || action == u"confirm_failure";
+    Refusals refusals;
+    if ((withProof || action == u"approve") && !FundingProof::fundingReferenceIsValid(reference))
+        refusals.reference = referenceRefusedText;
+    if (action != u"approve" && action != u"claim" && note.size() < 10)
+        refusals.note = reasonRefusedText;
+    if (!refusals.reference.isEmpty() || !refusals.note.isEmpty())
+        return refusals;
+    if (withProof && proof_.isEmpty())
+        refusals.form = proofMissingText;
+    else if (!actionAttestation(action).isEmpty() && !attested_)
+        refusals.form = attestationText;
+    return refusals;
+}
+
+QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString requestId, QString action, QString reference,
+                                                                 QString reason)
+{
+    if (busy_ || !auth_ || !intents_ || !ready_)
+        co_return;
+    const std::optional<OrderedJson> found = rowOf(requestId);
+    if (!found || !isUuid(requestId))
+        co_return;
+    const OrderedJson row = *found;
+    const std::optional<qint64> revision = manualRevision(row, 1);
+    const bool delivery = action == u"claim" || action == u"confirm_delivery" || action == u"confirm_failure";
+    if (!revision || !offered(row).contains(action) || (delivery && !deliveryEnabled_))
+        co_return;
+    // A lost decision holds its row: nothing more goes until it was read.
+    if (unsettled(requestId)) {
+        setNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning);
+        co_return;
+    }
+    reference = reference.trimmed();
+    reason = reason.trimmed();
+    if (const QString refused = refusalsOf(action, reference, reason).first(); !refused.isEmpty()) {
+        setNotice(refused, OperationFeedbackTone::Error);
+        co_return;
+    }
+    const bool withProof = action == u"confirm_delivery" || action == u"confirm_failure";
+    const FundingProofFile proof = withProof ? proof_ : FundingProofFile();
+    const ManualServiceKind kind = kind_;
+    QPointer<ManualFulfillmentAdminScreenState> self(this);
+    const quint64 generation = generation_;
+    const QString viewer = viewerKey();
+    const QString actor = auth_->userIdText();
+    busy_ = true;
+    notice_.clear();
+    Q_EMIT changed();
+    const std::function<bool()> stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
+    try {
+        if (auth_->transactionPinStatus() != TransactionPinStatus::present) {
+            busy_ = false;
+            setNotice(pinMissingText, OperationFeedbackTone::Error);
+            co_return;
+        }
+        QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN du responsable"), stillHere);
+        std::optional<QString> pin = co_await std::move(asking);
+        if (!self)
+            co_return;
+        if (!pin || !stillHere()) {
+            busy_ = false;
+            Q_EMIT changed();
+            co_return;
+        }
+        // The proof of this row, action and image, uploaded once.
+        QString evidenceId;
+        QString proofKey;
+        if (!proof.isEmpty()) {
+            proofKey = requestId + u'|' + action + u'|'
+                       + QString::fromLatin1(QCryptographicHash::hash(proof.bytes(), QCryptographicHash::Sha256).toHex());
+            evidenceId = uploaded_.value(proofKey);
+            if (evidenceId.isEmpty()) {
+                if (!client_)
+                    throw WalletException(proofUnconfirmedText);
+                FinancialFundingService funding(*client_);
+                const OrderedJson answer =
+                    co_await funding.uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("airtime_order"), actor);
+                if (!self || !stillHere())
+                    co_return;
+                evidenceId = manualText(answer, u"evidence_id");
+                if (evidenceId.isEmpty())
+                    throw WalletException(proofUnconfirmedText);
+                uploaded_.insert(proofKey, evidenceId);
+            }
+        }
+        const QString idKeyText = kind == ManualServiceKind::airtime ? QStringLiteral("order_id") : QStringLiteral("request_id");
+        OrderedJson body = OrderedJson::object();
+        body.set(idKeyText, OrderedJson(requestId));
+        body.set(QStringLiteral("action"), OrderedJson(action));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
+        if (action == u"approve") {
+            body.set(QStringLiteral("external_reference"), OrderedJson(reference));
+            body.set(QStringLiteral("external_verified"), OrderedJson(true));
+            body.set(QStringLiteral("verification_method"), OrderedJson(QStringLiteral("operator_statement")));
+        } else if (withProof) {
+            body.set(QStringLiteral("external_reference"), OrderedJson(reference));
+            body.set(QStringLiteral("evidence_id"), OrderedJson(evidenceId));
+            body.set(QStringLiteral("note"), OrderedJson(reason));
+            body.set(action == u"confirm_delivery" ? QStringLiteral("confirm_delivered") : QStringLiteral("confirm_no_delivery"),
+                     OrderedJson(true));
+        } else if (action == u"mark_uncertain") {
+            body.set(QStringLiteral("note"), OrderedJson(reason));
+        } else if (action != u"claim") {
+            body.set(QStringLiteral("reason"), OrderedJson(reason));
+            if (action == u"reject")
+                body.set(QStringLiteral("no_external_payment_confirmed"), OrderedJson(true));
+        }
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(idKeyText, OrderedJson(requestId));
+        presentation.set(QStringLiteral("action"), OrderedJson(action));
+        presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
+        presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
+        FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
+        // The intents' journal keeps the key of a decision whose answer was
+        // lost (its resend goes through Reprise des paiements); the guard
+        // holds the row, so that no other decision goes out on it before
+        // the queue was read again.
+        const QString item = family() + requestId;
+        QCoro::Task<OrderedJson> running =
+            intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt, presentation, check);
+        pin->fill(u'0');
+        // The client's one reading of the answer says what the decision did.
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        if (!self || !stillHere())
+            co_return;
+        if (client_)
+            UnsettledItems::of(*client_).record(item, action, outcome);
+        if (outcome.isApplied() || outcome.isHeld()) {
+            // Settled: a later decision on this row takes a new proof.
+            if (!proofKey.isEmpty())
+                uploaded_.remove(proofKey);
+            proof_ = FundingProofFile();
+            attested_ = false;
+            const OrderedJson &answer = outcome.answer();
+            // The service's text, else the row's new state in words.
+            const QString status = manualText(answer, u"status");
+            const QString text = outcome.isApplied() && manualText(answer, u"message").isEmpty() && !status.isEmpty()
+                ? manualRequestStatus(status)
+                : outcome.text();
+            notice_ = text;
+            noticeTone_ = outcome.isHeld() ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
+            if (const QString key = manualText(answer, u"_client_intent_key"); !key.isEmpty()) {
+                QCoro::Task<void> acknowledging = intents_->acknowledge(key);
+                co_await std::move(acknowledging);
+                if (!self || !stillHere())
+                    co_return;
+            }
+        } else if (outcome.isRefused()) {
+            notice_ = outcome.text();
+            noticeTone_ = OperationFeedbackTone::Error;
+        } else {
+            // May have been carried out: the row waits for a reading.
+            notice_ = unconfirmedText;
+            noticeTone_ = OperationFeedbackTone::Warning;
+        }
+    } catch (const WalletException &failure) {
+        if (!self || !stillHere())
+            co_return;
+        notice_ = failure.message();
+        noticeTone_ = OperationFeedbackTone::Error;
+    } catch (const std::exception &) {
+        if (!self || !stillHere())
+            co_return;
+        notice_ = unconfirmedText;
+        noticeTone_ = OperationFeedbackTone::Warning;
+    }
+    busy_ = false;
+    Q_EMIT changed();
+    load();
+}

@@ -1,0 +1,25 @@
+#include "manual_pin.h"
+
+#include "foundation/auth/pin_dialog.h"
+
+#include <QPointer>
+
+ManualPinAsk manualPinDialogOver(QObject *where, QString subtitle)
+{
+    QPointer<QObject> host(where);
+    return [host, subtitle](QString title, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
+        QPointer<QObject> owner = host;
+        if (!owner)
+            co_return std::nullopt;
+        const PinValidator validator = [stillCurrent](QString pin) -> QCoro::Task<PinValidationResult> {
+            if (!stillCurrent || stillCurrent())
+                co_return PinValidationResult::accepted(pin);
+            std::optional<QString> text = QStringLiteral("La session a changé.");
+            co_return PinValidationResult::refused(text);
+        };
+        const std::optional<PinValidationResult> result = co_await showPinDialog(owner, validator, title, subtitle);
+        if (!result || !result->isValid)
+            co_return std::nullopt;
+        co_return result->pin;
+    };
+}

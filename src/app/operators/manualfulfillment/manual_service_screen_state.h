@@ -1,0 +1,207 @@
+#pragma once
+
+// The customer's manual Mobile Money requests: whether the manual service
+// runs, the request form (a withdrawal to or a deposit from a Mobile Money
+// number, on one of the person's own Money accounts, through an operator
+// the service lists), its quote reviewed while valid, the transaction PIN
+// and the request sent once as a financial intent; below, the person's
+// requests a page at a time with the cancellation and the reconfirmation
+// the service allows. Every wait is tied to the signed-in user, his role
+// and the lock (and, for a submission, to the active money account): a late
+// answer changes nothing and an open dialog reads "Session modifiée".
+
+#include "manual_fulfillment.h"
+
+#include "client/json/ordered_json.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/payments/guarded_confirmation.h"
+#include "personal/payments/payment_context.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ManualServiceScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // The service kind the screen serves ("mobile_money"); only Mobile
+    // Money has a customer form.
+    Q_PROPERTY(QString serviceKind READ serviceKind WRITE setServiceKind NOTIFY changed)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool available READ available NOTIFY changed)
+    Q_PROPERTY(bool intentsPresent READ intentsPresent NOTIFY changed)
+    Q_PROPERTY(QString bannerTitle READ bannerTitle NOTIFY changed)
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
+    Q_PROPERTY(QString operationType READ operationType WRITE setOperationType NOTIFY changed)
+    Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY changed)
+    // [{value, text}]
+    Q_PROPERTY(QVariantList accounts READ accounts NOTIFY changed)
+    Q_PROPERTY(QString accountId READ accountId NOTIFY changed)
+    Q_PROPERTY(QVariantList providers READ providers NOTIFY changed)
+    Q_PROPERTY(QString provider READ provider NOTIFY changed)
+    // The chosen operator's collection number, for a deposit (empty: none).
+    Q_PROPERTY(QStringList collectionLines READ collectionLines NOTIFY changed)
+    Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY changed)
+    Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+    Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY changed)
+    Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY changed)
+    Q_PROPERTY(QString termsText READ termsText NOTIFY changed)
+    Q_PROPERTY(QString phoneError READ phoneError NOTIFY changed)
+    Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+    Q_PROPERTY(QString referenceError READ referenceError NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    // [{key, status, operatorLine, amountText, feeText, referenceLine, message, trackLine, actions: [{word, label}]}]
+    Q_PROPERTY(QVariantList requests READ requests NOTIFY changed)
+    Q_PROPERTY(QString historyError READ historyError NOTIFY changed)
+    Q_PROPERTY(bool historyEmpty READ historyEmpty NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool paged READ paged NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
+    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
+    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
+    Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
+    Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
+
+public:
+    using Clock = std::function<QDateTime()>;
+    using Guard = std::function<bool()>;
+
+    static inline const QString unsettledText =
+        QStringLiteral("Résultat non confirmé. Consultez Reprise des paiements avant une autre demande.");
+    static inline const QString actionUnsettledText =
+        QStringLiteral("Résultat non confirmé. Vérifiez la demande avant de réessayer.");
+    static inline const QString invalidQuoteText = QStringLiteral("Le devis n’est pas valide. Actualisez votre demande.");
+    static inline const QString pinMissingText =
+        QStringLiteral("Votre PIN de transaction est requis. Configurez-le dans les paramètres de sécurité.");
+    static inline const QString chooseText =
+        QStringLiteral("Choisissez votre compte et acceptez les conditions du traitement manuel.");
+
+    explicit ManualServiceScreenState(QObject *parent = nullptr);
+    ManualServiceScreenState(PaymentHolders holders, PinAsk askPin, Clock clock, QObject *parent = nullptr);
+    ~ManualServiceScreenState() override;
+
+    // The exact amount sent for a typed text: whole francs for CDF, two
+    // decimals for USD, at most 14 integer digits; none when refused.
+    static std::optional<QString> quoteAmount(const QString &typed, const QString &currency);
+    static bool phoneIsValid(const QString &typed);
+
+    const QString &serviceKind() const { return serviceKind_; }
+    void setServiceKind(const QString &kind);
+    QString title() const { return ManualServicePresentation::title(ManualServiceKind::mobileMoney); }
+    bool loading() const { return loading_; }
+    bool busy() const { return busy_; }
+    bool available() const { return manualServiceEnabled(capabilities_); }
+    bool intentsPresent() const { return holders_.intents != nullptr; }
+    QString bannerTitle() const;
+    QString bannerText() const;
+    const QString &operationType() const { return operationType_; }
+    void setOperationType(const QString &type);
+    const QString &currency() const { return currency_; }
+    void setCurrency(const QString &currency);
+    QVariantList accounts() const;
+    QString accountId() const;
+    QVariantList providers() const;
+    QString provider() const;
+    QStringList collectionLines() const;
+    const QString &phone() const { return phone_; }
+    void setPhone(const QString &text);
+    const QString &amount() const { return amount_; }
+    void setAmount(const QString &text);
+    const QString &reference() const { return reference_; }
+    void setReference(const QString &text);
+    bool termsAccepted() const { return termsAccepted_; }
+    void setTermsAccepted(bool on);
+    QString termsText() const;
+    QString phoneError() const;
+    QString amountError() const;
+    QString referenceError() const;
+    bool canSubmit() const;
+    QVariantList requests() const;
+    QString historyError() const { return historyError_.value_or(QString()); }
+    bool historyEmpty() const { return !loading_ && !historyError_ && requests_.isEmpty(); }
+    bool hasMore() const { return hasMore_; }
+    bool paged() const { return offset_ > 0; }
+    const QString &notice() const { return notice_; }
+    bool dialogOpen() const { return dialog_.isOpen(); }
+    bool dialogCurrent() const { return dialog_.isCurrent(); }
+    QString dialogTitle() const { return dialog_.title(); }
+    QStringList dialogLines() const { return dialog_.lines(); }
+    QString dialogConfirmLabel() const { return dialog_.confirmLabel(); }
+
+    Q_INVOKABLE void load();
+    Q_INVOKABLE void nextPage();
+    Q_INVOKABLE void chooseAccount(const QString &accountId);
+    Q_INVOKABLE void chooseProvider(const QString &code);
+    Q_INVOKABLE void submit();
+    // A follow-up action ("cancel" or "reauthorize") on the request shown
+    // at `index`.
+    Q_INVOKABLE void action(int index, const QString &word);
+    Q_INVOKABLE void answerDialog(bool confirmed);
+    Q_INVOKABLE void dismissNotice();
+
+    // The running flows, for the tests to await.
+    QCoro::Task<void> loadTask(bool next);
+    QCoro::Task<void> submitTask();
+    QCoro::Task<void> actionTask(int index, QString word);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void bind();
+    bool current(qint64 generation) const;
+    QList<OrderedJson> eligibleAccounts() const;
+    QList<OrderedJson> eligibleProviders() const;
+    std::optional<OrderedJson> chosenProvider() const;
+    bool formValid() const;
+    bool unsettledTwin(const QString &amount) const;
+    void showNotice(const QString &text);
+    void endBusy(qint64 generation);
+    QCoro::Task<std::optional<QString>> askPin(qint64 generation);
+    QCoro::Task<void> acknowledge(OrderedJson result);
+
+    PaymentHolders holders_;
+    PinAsk askPin_;
+    Clock clock_;
+    std::unique_ptr<ManualFulfillmentService> service_;
+    QString serviceKind_ = QStringLiteral("mobile_money");
+    QString userId_;
+    QString userType_;
+    bool ready_ = false;
+    bool bound_ = false;
+    bool disposed_ = false;
+    qint64 generation_ = 0;
+    qint64 loadGeneration_ = 0;
+    bool loading_ = false;
+    bool busy_ = false;
+    bool validated_ = false;
+    OrderedJson capabilities_ = OrderedJson::object();
+    std::optional<QString> capabilitiesError_;
+    QList<OrderedJson> requests_;
+    std::optional<QString> historyError_;
+    qint64 offset_ = 0;
+    bool hasMore_ = false;
+    QString operationType_ = QStringLiteral("withdrawal");
+    QString currency_ = QStringLiteral("USD");
+    mutable std::optional<QString> accountId_;
+    mutable std::optional<QString> provider_;
+    QString phone_;
+    QString amount_;
+    QString reference_;
+    bool termsAccepted_ = false;
+    QString notice_;
+    GuardedConfirmation dialog_{QStringLiteral("Fermez ce dossier et rouvrez le service depuis votre compte actif.")};
+};

@@ -1,0 +1,483 @@
+#include "root_audit_screen_state.h"
+
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/financial_intent_operations.h"
+#include "client/wallet/wallet_root_control_operations.h"
+#include "operators/root/workspace/root_provider.h"
+#include "client/core/identifiers.h"
+#include "foundation/shell/display_labels.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/formatter.h"
+
+#include <QHash>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+struct KeyLabel {
+    const char *key;
+    const char *label;
+};
+
+const KeyLabel riskDetails[] = {{"email", "E-mail"},          {"phone", "Téléphone"},
+                                {"user_id", "Utilisateur"},   {"kyc_status", "Vérification"},
+                                {"risk_score", "Score de risque"}, {"operation_id", "Opération"},
+                                {"status", "État de l’opération"}, {"amount", "Montant"},
+                                {"currency", "Devise"}};
+const KeyLabel journalDetails[] = {
+    {"actor_email", "Auteur"}, {"user_email", "Utilisateur"}, {"entity_type", "Type de dossier"}, {"entity_id", "Référence du dossier"}};
+
+QString textOf(const OrderedJson *value)
+{
+    if (!value || value->isNull())
+        return {};
+    return value->scalarText().trimmed();
+}
+
+// The kinds of records the journal names.
+QString recordKind(const QString &word)
+{
+    static const QHash<QString, QString> kinds{
+        {QStringLiteral("user"), QStringLiteral("Utilisateur")},
+        {QStringLiteral("operation"), QStringLiteral("Opération")},
+        {QStringLiteral("personnel"), QStringLiteral("Personnel")},
+        {QStringLiteral("platform"), QStringLiteral("Plateforme")},
+        {QStringLiteral("partner_bank"), QStringLiteral("Banque partenaire")},
+        {QStringLiteral("fee_rule"), QStringLiteral("Règle de frais")},
+    };
+    return kinds.value(word, DisplayLabels::readable(word));
+}
+
+// A person as root reads him: his name and account number where the
+// service gives them, else the short form of his id.
+QString personOf(const OrderedJson &entry, const QString &id)
+{
+    QString name;
+    for (const char16_t *key : {u"user_name", u"display_name", u"full_name"})
+        if (name.isEmpty())
+            name = textOf(entry.find(key));
+    QString number = textOf(entry.find(u"user_account_number"));
+    if (number.isEmpty())
+        number = textOf(entry.find(ZorvaneAccountNumber::jsonKey));
+    const QString account = number.isEmpty() ? QString() : QStringLiteral("compte ") + ZorvaneAccountNumber::format(number);
+    if (!name.isEmpty())
+        return account.isEmpty() ? name : name + QStringLiteral(" · ") + account;
+    return account.isEmpty() ? DisplayLabels::shortReference(id) : account;
+}
+
+// One row: the details a person reads, each "label · value" in French
+// (a person by name, an amount in the money form, a status in words, an
+// id by its short reference), and apart the whole ids root copies (the
+// reversal takes the operation's).
+template <std::size_t N>
+QVariantMap rowOf(const OrderedJson &entry, const QString &title, const QString &level, const KeyLabel (&labels)[N])
+{
+    QStringList details;
+    QStringList references;
+    const QString currency = textOf(entry.find(u"currency"));
+    for (const KeyLabel &label : labels) {
+        const QString key = QString::fromLatin1(label.key);
+        QString value = textOf(entry.find(key));
+        if (value.isEmpty())
+            continue;
+        const QString name = QString::fromUtf8(label.label);
+        if (key == u"user_id" || key == u"operation_id" || key == u"entity_id") {
+            references << (key == u"user_id"        ? QStringLiteral("Identifiant de l’utilisateur")
+                           : key == u"operation_id" ? QStringLiteral("Identifiant de l’opération")
+                                                    : QStringLiteral("Identifiant du dossier"))
+                              + QStringLiteral(" · ") + value;
+            value = key == u"user_id" ? personOf(entry, value) : DisplayLabels::shortReference(value);
+        } else if (key == u"amount") {
+            value = financialMoneyText(value, currency).trimmed();
+        } else if (key == u"status" || key == u"kyc_status") {
+            value = DisplayLabels::status(value);
+        } else if (key == u"entity_type") {
+            value = recordKind(value);
+        }
+        details << name + QStringLiteral(" · ") + value;
+    }
+    const QString date = textOf(entry.find(u"created_at"));
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("date"), date.isEmpty() ? QStringLiteral("Date non renseignée") : Formatter::formatServiceTime(date)},
+            {QStringLiteral("level"), level},
+            {QStringLiteral("importance"), RootAuditScreenState::importance(level)},
+            {QStringLiteral("details"), details},
+            {QStringLiteral("references"), references}};
+}
+
+const std::vector<OrderedJson> &listOf(const OrderedJson &answer, QStringView key)
+{
+    static const std::vector<OrderedJson> none;
+    const OrderedJson *list = answer.isObject() ? answer.find(key) : nullptr;
+    return list && list->isArray() ? list->elements() : none;
+}
+
+int rank(const QString &level)
+{
+    if (level == u"critical" || level == u"urgent")
+        return 0;
+    if (level == u"high")
+        return 1;
+    if (level == u"medium")
+        return 2;
+    if (level == u"low")
+        return 3;
+    return 4;
+}
+
+// The operation a reversal concerns, as the guard of unsettled writes
+// names it.
+QString reversalItem(const QString &operationId)
+{
+    return QStringLiteral("reversal:") + operationId;
+}
+
+} // namespace
+
+RootAuditScreenState::RootAuditScreenState(QObject *parent)
+    : QObject(parent)
+{
+    root_ = RootProvider::current();
+    epoch_ = root_ ? root_->sessionEpoch() : -1;
+    if (root_)
+        root_->listen(this, [this] {
+            if (!root_ || root_->sessionEpoch() == epoch_)
+                return;
+            // A new root session: a fresh workspace on the first tab.
+            epoch_ = root_->sessionEpoch();
+            ++generation_;
+            tab_ = 0;
+            risk_ = QStringLiteral("all");
+            journal_.clear();
+            risky_.clear();
+            auditLoading_ = riskLoading_ = exporting_ = false;
+            auditError_.clear();
+            riskError_.clear();
+            message_.clear();
+            previewTitle_.clear();
+            previewText_.clear();
+            Q_EMIT changed();
+            Q_EMIT rowsChanged();
+        });
+}
+
+RootAuditScreenState::~RootAuditScreenState()
+{
+    ++generation_;
+}
+
+QString RootAuditScreenState::importance(const QString &level)
+{
+    if (level == u"critical")
+        return QStringLiteral("Critique");
+    if (level == u"urgent")
+        return QStringLiteral("Urgent");
+    if (level == u"high")
+        return QStringLiteral("Élevée");
+    if (level == u"medium")
+        return QStringLiteral("Moyenne");
+    if (level == u"low")
+        return QStringLiteral("Faible");
+    return {};
+}
+
+QVariantList RootAuditScreenState::ordered(QVariantList rows)
+{
+    std::stable_sort(rows.begin(), rows.end(), [](const QVariant &a, const QVariant &b) {
+        return rank(a.toMap().value(QStringLiteral("level")).toString()) < rank(b.toMap().value(QStringLiteral("level")).toString());
+    });
+    return rows;
+}
+
+QVariantList RootAuditScreenState::journalOf(const OrderedJson &answer)
+{
+    QVariantList rows;
+    for (const OrderedJson &event : listOf(answer, u"events")) {
+        if (!event.isObject())
+            continue;
+        const OrderedJson *type = event.find(u"event_type");
+        const QString title = type && !type->isNull() ? textOf(type).replace(u'_', u' ') : QStringLiteral("Événement");
+        rows.append(rowOf(event, title, textOf(event.find(u"risk_level")), journalDetails));
+    }
+    return ordered(rows);
+}
+
+QVariantList RootAuditScreenState::riskOf(const OrderedJson &answer)
+{
+    QVariantList rows;
+    for (const OrderedJson &user : listOf(answer, u"users")) {
+        if (!user.isObject())
+            continue;
+        const QString scoreText = textOf(user.find(u"risk_score"));
+        bool whole = false;
+        double score = scoreText.toLongLong(&whole);
+        if (!whole) {
+            bool ok = false;
+            score = scoreText.toDouble(&ok);
+            if (!ok)
+                score = 0;
+        }
+        const OrderedJson *active = user.find(u"is_active");
+        const bool inactive = active && ((active->isBool() && !active->toBool()) || textOf(active) == u"0");
+        rows.append(rowOf(user, QStringLiteral("Compte à risque"),
+                          score >= 80 || inactive ? QStringLiteral("critical") : QStringLiteral("high"), riskDetails));
+    }
+    for (const OrderedJson &operation : listOf(answer, u"transactions")) {
+        if (!operation.isObject())
+            continue;
+        // The service's word for the kind ("transfer") read as a person
+        // reads it ("Transfert").
+        const QString type = textOf(operation.find(u"operation_type"));
+        rows.append(rowOf(operation, type.isEmpty() ? QStringLiteral("Opération") : DisplayLabels::operationKind(type),
+                          textOf(operation.find(u"risk_level")), riskDetails));
+    }
+    return ordered(rows);
+}
+
+QString RootAuditScreenState::preview(const QString &csv)
+{
+    return csv.size() > previewLimit ? csv.left(previewLimit) + QStringLiteral("\n...") : csv;
+}
+
+void RootAuditScreenState::say(const QString &text, const QString &tone)
+{
+    message_ = text;
+    tone_ = tone;
+    Q_EMIT changed();
+}
+
+void RootAuditScreenState::clearMessage()
+{
+    say(QString(), QString());
+}
+
+void RootAuditScreenState::selectTab(int tab)
+{
+    if (tab == tab_ || tab < 0 || tab > 1)
+        return;
+    tab_ = tab;
+    Q_EMIT changed();
+    if (tab_ == 1)
+        reload();
+}
+
+void RootAuditScreenState::setRisk(const QString &key)
+{
+    static const QStringList keys{QStringLiteral("all"), QStringLiteral("low"), QStringLiteral("medium"),
+                                  QStringLiteral("high"), QStringLiteral("critical")};
+    if (!keys.contains(key))
+        return;
+    risk_ = key;
+    Q_EMIT changed();
+    reload(); // the chip already chosen reads again too
+}
+
+void RootAuditScreenState::reload()
+{
+    QCoro::Task<void> running = doReload();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> RootAuditScreenState::doReload()
+{
+    if (!root_ || !root_->isCurrent(epoch_))
+        co_return;
+    const qint64 generation = ++generation_;
+    QPointer<RootAuditScreenState> self(this);
+    QPointer<RootProvider> root = root_;
+    auditLoading_ = riskLoading_ = true;
+    auditError_.clear();
+    riskError_.clear();
+    Q_EMIT changed();
+    const std::optional<QString> risk = risk_ == u"all" ? std::nullopt : std::optional<QString>(risk_);
+    // The holder's error then tells whether the journal was read.
+    root->clearError();
+    // Both reads start at once.
+    QCoro::Task<OrderedJson> audit = root->audit(risk);
+    QCoro::Task<OrderedJson> report = root->riskReport();
+    QVariantList journal;
+    QString auditFailure;
+    bool journalRead = false;
+    try {
+        OrderedJson answer = co_await std::move(audit);
+        if (!answer.isObject())
+            throw std::runtime_error("journal");
+        journal = journalOf(answer);
+        journalRead = root && !root->error();
+    } catch (...) {
+        auditFailure = QStringLiteral("Le journal d’audit reçu est invalide.");
+    }
+    if (!self || generation != generation_)
+        co_return;
+
+    auditLoading_ = false;
+    auditError_ = auditFailure;
+    journal_ = journal;
+    journalVisible_ = 5;
+    Q_EMIT changed();
+    Q_EMIT rowsChanged();
+    QVariantList risky;
+    QString riskFailure;
+    try {
+        OrderedJson answer = co_await std::move(report);
+        if (!answer.isObject())
+            throw std::runtime_error("risk");
+        risky = riskOf(answer);
+    } catch (...) {
+        riskFailure = QStringLiteral("Le rapport de risque reçu est invalide.");
+    }
+    if (!self || generation != generation_)
+        co_return;
+    riskLoading_ = false;
+    riskError_ = riskFailure;
+    risky_ = risky;
+    riskVisible_ = 5;
+    // The journal was read again: a reversal whose outcome was unknown may
+    // be looked at anew. A failed reading leaves it held.
+    if (journalRead && root)
+        root->unsettledItems().readAll(u"reversal:");
+    Q_EMIT changed();
+    Q_EMIT rowsChanged();
+}
+
+void RootAuditScreenState::showMoreJournal()
+{
+    journalVisible_ += 10;
+    Q_EMIT rowsChanged();
+}
+
+void RootAuditScreenState::showMoreRisk()
+{
+    riskVisible_ += 10;
+    Q_EMIT rowsChanged();
+}
+
+void RootAuditScreenState::exportCsv(const QString &kind)
+{
+    if (exporting_)
+        return;
+    QCoro::Task<void> running = doExport(kind);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> RootAuditScreenState::doExport(QString kind)
+{
+    static const QHash<QString, QString> titles{{QStringLiteral("users"), QStringLiteral("Export utilisateurs")},
+                                                {QStringLiteral("transactions"), QStringLiteral("Export transactions")},
+                                                {QStringLiteral("agencies"), QStringLiteral("Export agences et cabines")},
+                                                {QStringLiteral("revenue"), QStringLiteral("Export revenus Zorvane")},
+                                                {QStringLiteral("audit"), QStringLiteral("Export audit root")},
+                                                {QStringLiteral("compliance"), QStringLiteral("Export conformite")}};
+    if (!titles.contains(kind) || !root_ || !root_->isCurrent(epoch_))
+        co_return;
+    QPointer<RootAuditScreenState> self(this);
+    QPointer<RootProvider> root = root_;
+    const qint64 epoch = epoch_;
+    exporting_ = true;
+    Q_EMIT changed();
+    std::optional<QString> csv;
+    try {
+        if (kind == u"users")
+            csv = co_await root->exportUsersCsv();
+        else if (kind == u"transactions")
+            csv = co_await root->exportTransactionsCsv();
+        else if (kind == u"agencies")
+            csv = co_await root->exportAgenciesCsv();
+        else if (kind == u"revenue")
+            csv = co_await root->exportZorvaneRevenueCsv();
+        else if (kind == u"audit")
+            csv = co_await root->exportAuditCsv();
+        else
+            csv = co_await root->exportComplianceCsv();
+    } catch (...) {
+        csv.reset();
+    }
+    if (!self)
+        co_return;
+    exporting_ = false;
+    if (!root || !root->isCurrent(epoch)) {
+        Q_EMIT changed();
+        co_return;
+    }
+    // An export above 5 MiB (counted in bytes, as it came) is not shown;
+    // the client does not read one further.
+    if (!csv || csv->toUtf8().size() > WalletRootControlOperations::csvExportLimit) {
+        say(exportUnavailable, QStringLiteral("danger"));
+        co_return;
+    }
+    previewTitle_ = titles.value(kind);
+    previewText_ = preview(*csv);
+    Q_EMIT changed();
+}
+
+void RootAuditScreenState::closePreview()
+{
+    previewTitle_.clear();
+    previewText_.clear();
+    Q_EMIT changed();
+}
+
+QString RootAuditScreenState::confirmation(const QString &operationId, const QString &reason) const
+{
+    const QString id = operationId.trimmed();
+    if (id.isEmpty())
+        return {};
+    const QString why = reason.trimmed();
+    return QStringLiteral("Extourner l’opération ") + id + QStringLiteral(" ?\n\nCette action modifie les soldes liés à l’opération.\nMotif : ")
+        + (why.isEmpty() ? QStringLiteral("Non renseigné") : why);
+}
+
+void RootAuditScreenState::reverse(const QString &operationId, const QString &reason)
+{
+    const QString id = operationId.trimmed();
+    if (id.isEmpty() || reversing_)
+        return;
+    // Its outcome is unknown until the journal was read again: never sent twice blindly.
+    if (root_ && root_->unsettledItems().holds(reversalItem(id))) {
+        say(lostAnswer, QStringLiteral("warning"));
+        return;
+    }
+    QCoro::Task<void> running = doReverse(id, reason.trimmed());
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> RootAuditScreenState::doReverse(QString operationId, QString reason)
+{
+    if (!root_ || !root_->isCurrent(epoch_))
+        co_return;
+    QPointer<RootAuditScreenState> self(this);
+    QPointer<RootProvider> root = root_;
+    const qint64 epoch = epoch_;
+    reversing_ = true;
+    message_.clear();
+    Q_EMIT changed();
+    QCoro::Task<WriteOutcome> sending = root->reverseOperation(operationId, reason);
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (!self)
+        co_return;
+    reversing_ = false;
+    if (!root || !root->isCurrent(epoch)) {
+        Q_EMIT changed();
+        co_return;
+    }
+    root->unsettledItems().record(reversalItem(operationId), reason, outcome);
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::NotConfirmed:
+        say(lostAnswer, QStringLiteral("warning"));
+        break;
+    case WriteOutcome::Kind::Held:
+        // Recorded, not applied: the second root's decision moves the money.
+        say(outcome.text(), QStringLiteral("pending"));
+        break;
+    case WriteOutcome::Kind::Refused:
+        say(notReversed, QStringLiteral("danger"));
+        co_return;
+    case WriteOutcome::Kind::Applied:
+        say(reversed, QStringLiteral("success"));
+        break;
+    }
+    reload();
+}

@@ -1,0 +1,814 @@
+#include "personal/airtime/airtime_buyer_screen_state.h"
+
+#include "personal/airtime/airtime_cabine_session.h"
+#include "personal/airtime/airtime_flow.h"
+#include "personal/airtime/airtime_records.h"
+#include "foundation/auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
+#include "personal/contacts/contact_intents.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/holder_interfaces.h"
+#include "foundation/wallet/financial_intent_provider.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+const QString defaultStatus = QStringLiteral(
+    "Zorvane définit les offres et leurs prix. Choisissez une cabine et un produit disponibles ; la réservation ne "
+    "confirme aucune livraison.");
+const QString catalogUnverified = QStringLiteral(
+    "Le catalogue des cabines autorisées ne peut pas être vérifié. Aucune réservation n’est permise.");
+const QString refusedQuote =
+    QStringLiteral("Résultat non confirmé. Consultez le suivi et Reprise des paiements avant de réessayer.");
+
+std::optional<QDateTime> expiryOf(const OrderedJson &quote)
+{
+    QString text = Airtime::text(quote, u"expires_at");
+    if (text.isEmpty())
+        text = Airtime::text(quote, u"valid_until");
+    if (text.isEmpty())
+        return std::nullopt;
+    QDateTime when = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!when.isValid())
+        when = QDateTime::fromString(text, Qt::ISODate);
+    if (!when.isValid())
+        return std::nullopt;
+    return when;
+}
+
+// A quote proves only what was asked: the same number, cash point and offer
+// (when it names them), the offer's currency and, for free credit, the
+// amount typed.
+bool quoteMatches(const OrderedJson &quote, const OrderedJson &offer, const QString &cabineId,
+                  const QString &phone, const std::optional<QString> &amount)
+{
+    if (Airtime::text(quote, u"fulfillment_model") != u"cabine" || Airtime::text(quote, u"quote_id").isEmpty())
+        return false;
+    if (Airtime::text(quote, u"phone_number") != phone)
+        return false;
+    if (quote.contains(u"cabine_id") && Airtime::text(quote, u"cabine_id") != cabineId)
+        return false;
+    if (quote.contains(u"offer_id") && Airtime::text(quote, u"offer_id") != Airtime::text(offer, u"offer_id"))
+        return false;
+    const QString currency = Airtime::text(offer, u"currency");
+    if (Airtime::text(quote, u"currency") != currency)
+        return false;
+    if (amount) {
+        const std::optional<QString> quoted = Airtime::priceInput(Airtime::text(quote, u"amount"), currency);
+        if (!quoted || *quoted != *amount)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+using Airtime::BusyEnd;
+using Airtime::choice;
+using Airtime::str;
+
+AirtimeBuyerScreenState::AirtimeBuyerScreenState(QObject *parent)
+    : AirtimeBuyerScreenState(
+          PaymentHolders::fromApp(),
+          AirtimeCabineSession::pinOver(this),
+          [] { return QDateTime::currentDateTimeUtc(); }, parent)
+{
+}
+
+AirtimeBuyerScreenState::AirtimeBuyerScreenState(PaymentHolders holders, PinAsk askPin, Clock clock, QObject *parent)
+    : QObject(parent), holders_(holders), clock_(std::move(clock))
+{
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
+    session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
+    const bool first = session_->generation() == 0;
+    session_->start();
+    if (first)
+        applyContactIntent();
+}
+
+AirtimeBuyerScreenState::~AirtimeBuyerScreenState()
+{
+    session_->dispose();
+}
+
+AirtimeCabineService &AirtimeBuyerScreenState::service()
+{
+    if (!service_)
+        service_ = std::make_unique<AirtimeCabineService>(*holders_.client);
+    return *service_;
+}
+
+void AirtimeBuyerScreenState::setContactIntent(const QVariant &intent)
+{
+    contactIntent_ = intent;
+    applyContactIntent();
+    Q_EMIT changed();
+}
+
+void AirtimeBuyerScreenState::applyContactIntent()
+{
+    // Only on the first pass, and only for an intent made in this session by
+    // this user.
+    if (contactApplied_ || !contactIntent_.canConvert<ContactPaymentIntent>() || session_->generation() > 1)
+        return;
+    const ContactPaymentIntent intent = contactIntent_.value<ContactPaymentIntent>();
+    if (intent.reference().isEmpty() || !session_->allowed() || intent.actor() != session_->actorId()
+        || !contactSessionMatches(holders_.auth, intent.actor(), intent.generation()))
+        return;
+    contactApplied_ = true;
+    phoneText_ = intent.reference();
+}
+
+void AirtimeBuyerScreenState::clearPrivateState()
+{
+    ++reloadGeneration_;
+    ++offersGeneration_;
+    catalogState_ = OrderedJson::object();
+    policyState_ = OrderedJson::object();
+    cabineRows_.clear();
+    offerRows_.clear();
+    orderRows_.clear();
+    selectedCabineId_.reset();
+    selectedOfferId_.reset();
+    selectedAccountId_.reset();
+    termsAccepted_ = false;
+    offersLoading_ = false;
+    cabinesHasMore_ = offersHasMore_ = ordersHasMore_ = false;
+    cabinesOffset_ = offersOffset_ = 0;
+    catalogError_.reset();
+    ordersError_.reset();
+    phoneText_.clear();
+    amountText_.clear();
+    validated_ = false;
+}
+
+bool AirtimeBuyerScreenState::loading() const { return session_->loading(); }
+bool AirtimeBuyerScreenState::busy() const { return session_->busy(); }
+bool AirtimeBuyerScreenState::occupied() const { return session_->busy() || session_->loading() || offersLoading_; }
+bool AirtimeBuyerScreenState::enabled() const { return Airtime::cabineEnabled(catalogState_); }
+bool AirtimeBuyerScreenState::intentsPresent() const { return holders_.intents; }
+bool AirtimeBuyerScreenState::canMutate() const { return session_->canMutate(); }
+QString AirtimeBuyerScreenState::failure() const { return session_->failure().value_or(QString()); }
+QString AirtimeBuyerScreenState::notice() const { return session_->notice(); }
+bool AirtimeBuyerScreenState::dialogOpen() const { return session_->dialogOpen(); }
+bool AirtimeBuyerScreenState::dialogCurrent() const { return session_->dialogCurrent(); }
+QString AirtimeBuyerScreenState::dialogTitle() const { return session_->dialogTitle(); }
+QStringList AirtimeBuyerScreenState::dialogLines() const { return session_->dialogLines(); }
+QString AirtimeBuyerScreenState::dialogConfirmLabel() const { return session_->dialogConfirmLabel(); }
+void AirtimeBuyerScreenState::answerDialog(bool confirmed) { session_->answerDialog(confirmed); }
+void AirtimeBuyerScreenState::dismissNotice() { session_->showNotice(QString()); }
+
+QString AirtimeBuyerScreenState::statusTitle() const
+{
+    return enabled() ? QStringLiteral("Livraison manuelle par une cabine autorisée") : QStringLiteral("En attente");
+}
+
+QString AirtimeBuyerScreenState::statusText() const
+{
+    if (catalogError_)
+        return *catalogError_;
+    const QString message = Airtime::text(catalogState_, u"message");
+    return message.isEmpty() ? defaultStatus : message;
+}
+
+QStringList AirtimeBuyerScreenState::policyLines() const
+{
+    if (policyState_.members().empty())
+        return {};
+    return Airtime::listingPolicyLines(policyState_, false);
+}
+
+QVariantList AirtimeBuyerScreenState::cabines() const
+{
+    return Airtime::cabineChoices(cabineRows_);
+}
+
+std::optional<OrderedJson> AirtimeBuyerScreenState::selectedCabine() const
+{
+    if (!selectedCabineId_)
+        return std::nullopt;
+    for (const OrderedJson &row : cabineRows_)
+        if (Airtime::text(row, u"cabine_id") == *selectedCabineId_)
+            return row;
+    return std::nullopt;
+}
+
+QString AirtimeBuyerScreenState::classificationLine() const
+{
+    const std::optional<OrderedJson> cabine = selectedCabine();
+    if (!cabine)
+        return {};
+    const OrderedJson *owned = cabine->find(u"is_zorvane_cabine");
+    if (owned && owned->isBool())
+        return owned->toBool() ? QStringLiteral("Cabine Zorvane explicitement classée")
+                               : QStringLiteral("Cabine partenaire · visibilité payée vérifiée par Zorvane");
+    return QStringLiteral("Classification de la cabine à vérifier");
+}
+
+QList<OrderedJson> AirtimeBuyerScreenState::visibleOffers() const
+{
+    QList<OrderedJson> list;
+    for (const OrderedJson &row : offerRows_)
+        if (Airtime::text(row, u"currency") == paymentCurrency_ && Airtime::isTrue(row, u"is_available")
+            && Airtime::isTrue(row, u"is_active") && Airtime::isPurchasable(Airtime::text(row, u"product_type")))
+            list.append(row);
+    return list;
+}
+
+std::optional<OrderedJson> AirtimeBuyerScreenState::selectedOffer() const
+{
+    if (!selectedOfferId_)
+        return std::nullopt;
+    for (const OrderedJson &row : visibleOffers())
+        if (Airtime::text(row, u"offer_id") == *selectedOfferId_)
+            return row;
+    return std::nullopt;
+}
+
+QVariantList AirtimeBuyerScreenState::offers() const
+{
+    QVariantList list;
+    for (const OrderedJson &row : visibleOffers())
+        list.append(choice(Airtime::text(row, u"offer_id"), Airtime::offerName(row)));
+    return list;
+}
+
+QString AirtimeBuyerScreenState::selectedOfferId() const
+{
+    const std::optional<OrderedJson> offer = selectedOffer();
+    return offer ? Airtime::text(*offer, u"offer_id") : QString();
+}
+
+bool AirtimeBuyerScreenState::offersEmpty() const
+{
+    return selectedCabineId_ && !offersLoading_ && visibleOffers().isEmpty();
+}
+
+bool AirtimeBuyerScreenState::freeCredit() const
+{
+    const std::optional<OrderedJson> offer = selectedOffer();
+    return offer && Airtime::text(*offer, u"product_type") == u"free_credit";
+}
+
+QString AirtimeBuyerScreenState::offerProduct() const
+{
+    const std::optional<OrderedJson> offer = selectedOffer();
+    return offer ? Airtime::productLabel(Airtime::text(*offer, u"product_type")) : QString();
+}
+
+QStringList AirtimeBuyerScreenState::offerLines() const
+{
+    const std::optional<OrderedJson> offer = selectedOffer();
+    if (!offer)
+        return {};
+    QStringList lines;
+    lines << QStringLiteral("Opérateur : ") + Airtime::providerName(Airtime::text(*offer, u"provider"));
+    lines << Airtime::text(*offer, u"content");
+    const QString validity = Airtime::text(*offer, u"validity_text");
+    lines << QStringLiteral("Validité : ") + (validity.isEmpty() ? QStringLiteral("Non renseignée") : validity);
+    if (freeCredit()) {
+        lines << QStringLiteral("Bornes Zorvane : ") + financialMoneyText(Airtime::text(*offer, u"min_amount"), paymentCurrency_)
+                     + QStringLiteral(" à ") + financialMoneyText(Airtime::text(*offer, u"max_amount"), paymentCurrency_);
+    } else {
+        QString price = Airtime::text(*offer, u"price_amount");
+        if (price.isEmpty())
+            price = Airtime::text(*offer, u"amount");
+        lines << QStringLiteral("Prix Zorvane : ") + financialMoneyText(price, paymentCurrency_);
+    }
+    return lines;
+}
+
+QString AirtimeBuyerScreenState::amountLabel() const
+{
+    return QStringLiteral("Montant du crédit (") + paymentCurrency_ + u')';
+}
+
+bool AirtimeBuyerScreenState::amountValid() const
+{
+    const std::optional<OrderedJson> offer = selectedOffer();
+    return offer && Airtime::amountInBounds(amountText_, *offer);
+}
+
+void AirtimeBuyerScreenState::setAmountText(const QString &text)
+{
+    if (text == amountText_)
+        return;
+    amountText_ = text;
+    Q_EMIT changed();
+}
+
+QString AirtimeBuyerScreenState::amountError() const
+{
+    if (!validated_ || !freeCredit() || amountValid())
+        return {};
+    return QStringLiteral("Respectez les bornes Zorvane, avec 2 décimales USD ou des francs CDF entiers.");
+}
+
+QList<QVariantMap> AirtimeBuyerScreenState::personalAccounts() const
+{
+    QList<QVariantMap> list;
+    if (!holders_.accountsObject)
+        return list;
+    const QVariantList all = holders_.accountsObject->property("accounts").toList();
+    for (const QVariant &value : all) {
+        const QVariantMap account = value.toMap();
+        if (account.value(QStringLiteral("holder_type")).toString() == u"user"
+            && account.value(QStringLiteral("holder_id")).toString() == session_->actorId()
+            && account.value(QStringLiteral("product")).toString() == u"money"
+            && account.value(QStringLiteral("status")).toString() == u"active"
+            && account.value(QStringLiteral("is_zorvane_owned")).toBool() != true
+            && account.value(QStringLiteral("permissions")).toMap().value(QStringLiteral("spend")).toBool())
+            list.append(account);
+    }
+    return list;
+}
+
+QVariantList AirtimeBuyerScreenState::accounts() const
+{
+    QVariantList list;
+    for (const QVariantMap &account : personalAccounts()) {
+        QString label = account.value(QStringLiteral("label")).toString();
+        if (label.isEmpty())
+            label = QStringLiteral("Money");
+        list.append(choice(account.value(QStringLiteral("account_id")).toString(),
+                           label + QStringLiteral(" · ") + account.value(QStringLiteral("zorvane_account_number")).toString()));
+    }
+    return list;
+}
+
+QString AirtimeBuyerScreenState::selectedAccountId() const
+{
+    // The choice follows the accounts: a vanished one gives way to the
+    // active account when it is personal, else to the first one.
+    const QList<QVariantMap> personal = personalAccounts();
+    auto has = [&](const QString &id) {
+        for (const QVariantMap &account : personal)
+            if (account.value(QStringLiteral("account_id")).toString() == id)
+                return true;
+        return false;
+    };
+    if (selectedAccountId_ && has(*selectedAccountId_))
+        return *selectedAccountId_;
+    const QString active = holders_.accounts ? holders_.accounts->sourceAccountId().value_or(QString()) : QString();
+    if (!active.isEmpty() && has(active))
+        selectedAccountId_ = active;
+    else if (!personal.isEmpty())
+        selectedAccountId_ = personal.first().value(QStringLiteral("account_id")).toString();
+    else
+        selectedAccountId_.reset();
+    return selectedAccountId_.value_or(QString());
+}
+
+bool AirtimeBuyerScreenState::phoneValid() const
+{
+    static const QRegularExpression form(QStringLiteral("^\\+?[0-9]{9,15}$"));
+    return form.match(phoneText_.trimmed()).hasMatch();
+}
+
+void AirtimeBuyerScreenState::setPhoneText(const QString &text)
+{
+    if (text == phoneText_)
+        return;
+    phoneText_ = text;
+    Q_EMIT changed();
+}
+
+QString AirtimeBuyerScreenState::phoneError() const
+{
+    if (!validated_ || phoneValid())
+        return {};
+    return QStringLiteral("Numéro valide requis (9 à 15 chiffres).");
+}
+
+void AirtimeBuyerScreenState::setTermsAccepted(bool on)
+{
+    if (on == termsAccepted_)
+        return;
+    termsAccepted_ = on;
+    Q_EMIT changed();
+}
+
+bool AirtimeBuyerScreenState::purchaseAllowed() const
+{
+    const bool accountsLoading = holders_.accounts && holders_.accounts->isLoading();
+    return enabled() && !occupied() && session_->allowed() && termsAccepted_ && selectedOffer()
+           && !personalAccounts().isEmpty() && !accountsLoading && holders_.intents;
+}
+
+QVariantList AirtimeBuyerScreenState::orders() const
+{
+    QVariantList list;
+    int index = 0;
+    for (const OrderedJson &order : orderRows_) {
+        QVariantList actions;
+        const QStringList allowed = Airtime::orderActions(order);
+        if (allowed.contains(u"cancel"))
+            actions.append(QVariantMap{{QStringLiteral("action"), QStringLiteral("cancel")},
+                                       {QStringLiteral("label"), QStringLiteral("Annuler avant prise en charge")}});
+        if (allowed.contains(u"reauthorize"))
+            actions.append(QVariantMap{{QStringLiteral("action"), QStringLiteral("reauthorize")},
+                                       {QStringLiteral("label"), QStringLiteral("Reconfirmer sans nouvel achat")}});
+        QVariantMap card = Airtime::orderSummary(order);
+        card.insert(QStringLiteral("index"), index++);
+        card.insert(QStringLiteral("actions"), actions);
+        list.append(card);
+    }
+    return list;
+}
+
+// --- choices ---------------------------------------------------------------
+
+void AirtimeBuyerScreenState::chooseCabine(const QString &cabineId)
+{
+    if (occupied())
+        return;
+    selectedCabineId_ = cabineId.isEmpty() ? std::nullopt : std::optional<QString>(cabineId);
+    selectedOfferId_.reset();
+    termsAccepted_ = false;
+    Q_EMIT changed();
+    if (selectedCabineId_) {
+        QCoro::Task<void> running = loadOffers(*selectedCabineId_, false);
+        Q_UNUSED(running);
+    }
+}
+
+void AirtimeBuyerScreenState::chooseCurrency(const QString &currency)
+{
+    if (occupied() || (currency != u"USD" && currency != u"CDF"))
+        return;
+    paymentCurrency_ = currency;
+    selectedOfferId_.reset();
+    termsAccepted_ = false;
+    Q_EMIT changed();
+}
+
+void AirtimeBuyerScreenState::chooseOffer(const QString &offerId)
+{
+    if (occupied())
+        return;
+    selectedOfferId_ = offerId.isEmpty() ? std::nullopt : std::optional<QString>(offerId);
+    termsAccepted_ = false;
+    amountText_.clear();
+    Q_EMIT changed();
+}
+
+void AirtimeBuyerScreenState::chooseAccount(const QString &accountId)
+{
+    if (occupied())
+        return;
+    selectedAccountId_ = accountId;
+    Q_EMIT changed();
+}
+
+void AirtimeBuyerScreenState::cabinePage(bool next)
+{
+    QCoro::Task<void> running = loadCabinePage(next);
+    Q_UNUSED(running);
+}
+
+void AirtimeBuyerScreenState::offerPage(bool next)
+{
+    if (!selectedCabineId_ || occupied())
+        return;
+    QCoro::Task<void> running = loadOffers(*selectedCabineId_, next);
+    Q_UNUSED(running);
+}
+
+void AirtimeBuyerScreenState::orderPage(bool next)
+{
+    if (occupied())
+        return;
+    QCoro::Task<void> running = loadOrders(session_->generation(), next);
+    Q_UNUSED(running);
+}
+
+// --- loads -----------------------------------------------------------------
+
+void AirtimeBuyerScreenState::reload()
+{
+    QCoro::Task<void> running = reloadTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeBuyerScreenState::reloadTask()
+{
+    const qint64 g = session_->generation();
+    const qint64 mine = ++reloadGeneration_;
+    if (!session_->current(g))
+        co_return;
+    QPointer<AirtimeBuyerScreenState> self(this);
+    auto still = [self, g, mine] {
+        return self && self->session_->current(g) && self->reloadGeneration_ == mine;
+    };
+    session_->clearFailure();
+    session_->setLoading(true);
+    const QString actor = session_->actorId();
+    bool readsFailed = false;
+    try {
+        OrderedJson catalog = co_await service().catalog(actor);
+        if (!still())
+            co_return;
+        const OrderedJson capabilities = co_await service().capabilities(actor);
+        if (!still())
+            co_return;
+        const OrderedJson policy = co_await service().listingPolicy(actor, false);
+        if (!still())
+            co_return;
+        const OrderedJson cabines = co_await service().cabines(actor, 0);
+        if (!still())
+            co_return;
+        const QList<OrderedJson> rows = Airtime::rows(cabines, u"cabines");
+        const QString mode = Airtime::text(policy, u"mode");
+        const bool on = Airtime::cabineEnabled(catalog) && Airtime::cabineEnabled(capabilities)
+                        && Airtime::isTrue(policy, u"configured")
+                        && (mode == u"partners_paid" || mode == u"zor_vane_only");
+        catalog.set(QStringLiteral("enabled"), OrderedJson(on));
+        if (!Airtime::isTrue(capabilities, u"enabled")) {
+            QString message = Airtime::text(capabilities, u"message");
+            if (message.isEmpty())
+                message = QStringLiteral("La réception des justificatifs doit être activée par Zorvane.");
+            catalog.set(QStringLiteral("message"), str(message));
+        }
+        catalogState_ = catalog;
+        policyState_ = policy;
+        cabineRows_ = rows;
+        cabinesOffset_ = 0;
+        cabinesHasMore_ = Airtime::isTrue(cabines, u"has_more");
+        catalogError_.reset();
+        if (!selectedCabine()) {
+            selectedOfferId_.reset();
+            selectedCabineId_.reset();
+            offerRows_.clear();
+        }
+    } catch (...) {
+        readsFailed = true;
+    }
+    if (!still())
+        co_return;
+    if (readsFailed) {
+        catalogState_ = OrderedJson::object();
+        policyState_ = OrderedJson::object();
+        cabineRows_.clear();
+        offerRows_.clear();
+        catalogError_ = catalogUnverified;
+    }
+    Q_EMIT changed();
+    co_await loadOrders(g, false);
+    if (!still())
+        co_return;
+    if (selectedCabineId_)
+        co_await loadOffers(*selectedCabineId_, false);
+    if (still())
+        session_->setLoading(false);
+}
+
+QCoro::Task<void> AirtimeBuyerScreenState::loadCabinePage(bool next)
+{
+    if (occupied())
+        co_return;
+    const qint64 g = session_->startLoad();
+    const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
+    QPointer<AirtimeBuyerScreenState> self(this);
+    std::exception_ptr loadFailure;
+    try {
+        const OrderedJson page = co_await service().cabines(session_->actorId(), offset);
+        if (!self || !session_->current(g))
+            co_return;
+        Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
+        selectedCabineId_.reset();
+        selectedOfferId_.reset();
+        offerRows_.clear();
+        offersHasMore_ = false;
+        termsAccepted_ = false;
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (self)
+        session_->endLoad(g, loadFailure);
+}
+
+QCoro::Task<void> AirtimeBuyerScreenState::loadOffers(QString cabineId, bool next)
+{
+    const qint64 g = session_->generation();
+    const qint64 mine = ++offersGeneration_;
+    const int offset = next ? offersOffset_ + int(offerRows_.size()) : 0;
+    QPointer<AirtimeBuyerScreenState> self(this);
+    auto still = [self, g, mine] { return self && self->session_->current(g) && self->offersGeneration_ == mine; };
+    offersLoading_ = true;
+    offerRows_.clear();
+    selectedOfferId_.reset();
+    Q_EMIT changed();
+    try {
+        const OrderedJson page = co_await service().offers(session_->actorId(), cabineId, offset);
+        if (still() && selectedCabineId_ == cabineId) {
+            Airtime::takePage(page, u"offers", offset, offerRows_, offersOffset_, offersHasMore_);
+            termsAccepted_ = false;
+        }
+    } catch (...) {
+        if (still())
+            session_->showFailure(std::current_exception());
+    }
+    if (still()) {
+        offersLoading_ = false;
+        Q_EMIT changed();
+    }
+}
+
+QCoro::Task<void> AirtimeBuyerScreenState::loadOrders(qint64 g, bool next)
+{
+    const int offset = next ? ordersOffset_ + int(orderRows_.size()) : 0;
+    QPointer<AirtimeBuyerScreenState> self(this);
+    try {
+        const OrderedJson page = co_await service().mine(session_->actorId(), offset);
+        if (!self || !session_->current(g))
+            co_return;
+        Airtime::takePage(page, u"orders", offset, orderRows_, ordersOffset_, ordersHasMore_);
+        ordersError_.reset();
+    } catch (...) {
+        if (!self || !session_->current(g))
+            co_return;
+        ordersError_ = QStringLiteral("Votre historique ne peut pas être chargé. Actualisez avant une autre demande.");
+    }
+    Q_EMIT changed();
+}
+
+// --- flows -----------------------------------------------------------------
+
+void AirtimeBuyerScreenState::buy()
+{
+    QCoro::Task<void> running = buyTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
+{
+    const std::optional<OrderedJson> offerFound = selectedOffer();
+    if (!session_->canMutate() || !enabled() || !termsAccepted_ || !selectedCabineId_ || selectedAccountId().isEmpty()
+        || !offerFound)
+        co_return;
+    validated_ = true;
+    Q_EMIT changed();
+    const OrderedJson offer = *offerFound;
+    const bool free = Airtime::text(offer, u"product_type") == u"free_credit";
+    if (!phoneValid() || (free && !amountValid()))
+        co_return;
+    const qint64 g = session_->generation();
+    const QString cabineId = *selectedCabineId_;
+    const QString offerId = Airtime::text(offer, u"offer_id");
+    const qint64 accountsVersion = Airtime::accountsBinding(holders_.accounts);
+    const QString activeAccount =
+        holders_.accounts ? holders_.accounts->sourceAccountId().value_or(QString()) : QString();
+    QPointer<AirtimeBuyerScreenState> self(this);
+    const AirtimeCabineSession::Guard guard = [self, g, cabineId, offerId, accountsVersion, activeAccount] {
+        if (!self || !self->session_->current(g) || self->selectedCabineId_ != cabineId
+            || self->selectedOfferId_ != offerId)
+            return false;
+        MoneyAccountsHolder *accounts = self->holders_.accounts;
+        return Airtime::accountsBinding(accounts) == accountsVersion
+               && (!accounts || accounts->sourceAccountId().value_or(QString()) == activeAccount);
+    };
+    if ((holders_.accounts && holders_.accounts->isLoading()) || !guard())
+        co_return;
+    const BusyEnd ending = session_->busyUntilEnd(g);
+    try {
+        const QString phone = phoneText_.trimmed();
+        std::optional<QString> amount;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("cabine_id"), str(cabineId));
+        body.set(QStringLiteral("offer_id"), str(offerId));
+        body.set(QStringLiteral("source_account_id"), str(selectedAccountId()));
+        body.set(QStringLiteral("phone_number"), str(phone));
+        body.set(QStringLiteral("accept_terms"), OrderedJson(true));
+        body.set(QStringLiteral("terms_version"), str(Airtime::termsVersion.toString()));
+        if (free) {
+            amount = Airtime::priceInput(amountText_, paymentCurrency_);
+            body.set(QStringLiteral("amount"), str(amount.value_or(QString())));
+        }
+        const QString actor = session_->actorId();
+        const OrderedJson quote = co_await service().quote(actor, body);
+        if (!guard())
+            co_return;
+        const std::optional<QDateTime> expiry = expiryOf(quote);
+        if (!expiry || *expiry <= clock_() || !quoteMatches(quote, offer, cabineId, phone, amount))
+            throw std::runtime_error("refused quote");
+        const OrderedJson snapshot = Airtime::snapshotOf(quote);
+        const QString currency = Airtime::text(quote, u"currency");
+        auto orElse = [](const QString &first, const QString &second) { return first.isEmpty() ? second : first; };
+        QStringList lines;
+        lines << QStringLiteral("Cabine : ")
+                     + orElse(Airtime::text(quote, u"cabine_name"), Airtime::cabineName(selectedCabine().value_or(OrderedJson::object())));
+        lines << orElse(Airtime::text(snapshot, u"offer_name"), Airtime::offerName(offer));
+        lines << orElse(Airtime::text(snapshot, u"content"), Airtime::text(offer, u"content"));
+        lines << QStringLiteral("Validité : ")
+                     + orElse(Airtime::text(snapshot, u"validity_text"), Airtime::text(offer, u"validity_text"));
+        lines << QStringLiteral("Numéro : ") + Airtime::text(quote, u"phone_number");
+        lines << QStringLiteral("Montant : ") + financialMoneyText(Airtime::text(quote, u"amount"), currency);
+        lines << QStringLiteral("Frais : ")
+                     + financialMoneyText(orElse(Airtime::text(quote, u"fee_amount"), QStringLiteral("0")), currency);
+        lines << QStringLiteral("Total réservé : ") + financialMoneyText(Airtime::text(quote, u"total_debited"), currency);
+        if (const QString account = Airtime::text(quote, u"destination_account_number"); !account.isEmpty())
+            lines << QStringLiteral("Compte cabine fixé : ") + account;
+        lines << QStringLiteral("Les fonds sont réservés. La cabine effectuera la livraison manuellement ; une "
+                                "réservation ne confirme ni livraison ni paiement à la cabine.");
+        const bool reviewed = co_await session_->ask(guard, QStringLiteral("Vérifier la réservation auprès de la cabine"),
+                                                     lines, QStringLiteral("Confirmer puis saisir mon PIN"));
+        if (!reviewed || !guard())
+            co_return;
+        std::optional<QString> pin = co_await session_->requestPin(guard, QStringLiteral("PIN de réservation"));
+        if (!pin)
+            co_return;
+        if (!guard() || *expiry <= clock_()) {
+            pin->fill(u'0');
+            co_return;
+        }
+        const OrderedJson intent = Airtime::quoteIntent(quote);
+        OrderedJson presentation = Airtime::cabinePresentation(cabineId);
+        presentation.set(QStringLiteral("offer_id"), str(offerId));
+        presentation.set(QStringLiteral("offer_name"), str(Airtime::text(snapshot, u"offer_name")));
+        presentation.set(QStringLiteral("amount"), str(Airtime::text(quote, u"amount")));
+        presentation.set(QStringLiteral("currency"), str(currency));
+        const OrderedJson result = co_await session_->command(QStringLiteral("airtime_purchase"), intent, *pin, guard,
+                                                              presentation);
+        pin->fill(u'0');
+        if (!guard())
+            co_return;
+        const QStringList resultLines{QStringLiteral(
+            "La livraison et l’encaissement de la cabine restent à confirmer dans le suivi. Ne créez pas une seconde "
+            "demande en cas d’incertitude.")};
+        const bool seen = co_await session_->ask(guard, QStringLiteral("Demande enregistrée · fonds réservés"),
+                                                 resultLines, QStringLiteral("J’ai consulté le résultat"));
+        if (!self || !session_->current(g))
+            co_return;
+        if (seen)
+            co_await session_->acknowledge(result);
+        if (!self || !session_->current(g))
+            co_return;
+        co_await loadOrders(g, false);
+    } catch (...) {
+        if (guard())
+            session_->showFailure(std::current_exception());
+    }
+}
+
+void AirtimeBuyerScreenState::orderAction(int index, const QString &action)
+{
+    QCoro::Task<void> running = orderActionTask(index, action);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeBuyerScreenState::orderActionTask(int index, QString action)
+{
+    if (!session_->canMutate() || index < 0 || index >= orderRows_.size())
+        co_return;
+    const OrderedJson order = orderRows_.at(index);
+    if ((action != u"cancel" && action != u"reauthorize") || !Airtime::orderActions(order).contains(action))
+        co_return;
+    const std::optional<qint64> revision = Airtime::integer(order, u"revision");
+    if (!revision)
+        co_return;
+    const qint64 g = session_->generation();
+    QPointer<AirtimeBuyerScreenState> self(this);
+    const AirtimeCabineSession::Guard guard = session_->guardFor(g);
+    const BusyEnd ending = session_->busyUntilEnd(g);
+    try {
+        const bool cancel = action == u"cancel";
+        QString title = QStringLiteral("Reconfirmer la réservation ?");
+        QStringList lines{QStringLiteral("Vous reconfirmez la réservation existante, sans nouvel achat et sans nouvelle "
+                                         "livraison automatique.")};
+        if (cancel) {
+            title = QStringLiteral("Annuler avant livraison ?");
+            lines = QStringList{QStringLiteral("Zorvane vérifiera que la demande peut encore être annulée. Une livraison "
+                                               "déjà déclarée ne peut pas être annulée par ce parcours.")};
+        }
+        const bool confirmed = co_await session_->ask(guard, title, lines, QStringLiteral("Continuer"));
+        if (confirmed && guard()) {
+            std::optional<QString> pin = co_await session_->requestPin(guard);
+            if (pin) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("order_id"), str(Airtime::text(order, u"order_id")));
+                body.set(QStringLiteral("action"), str(action));
+                body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
+                if (cancel)
+                    body.set(QStringLiteral("reason"), str(QStringLiteral("Annulation demandée avant prise en charge.")));
+                OrderedJson presentation = OrderedJson::object();
+                presentation.set(QStringLiteral("order_id"), str(Airtime::text(order, u"order_id")));
+                presentation.set(QStringLiteral("action"), str(action));
+                const OrderedJson result =
+                    co_await session_->command(QStringLiteral("airtime_action"), body, *pin, guard, presentation);
+                pin->fill(u'0');
+                if (guard()) {
+                    session_->showNotice(QStringLiteral("Le résultat de la demande a été actualisé."));
+                    co_await session_->acknowledge(result);
+                    if (guard())
+                        co_await loadOrders(g, false);
+                }
+            }
+        }
+    } catch (...) {
+        if (guard())
+            session_->showFailure(std::current_exception());
+    }
+}

@@ -1,0 +1,869 @@
+#include "personal/airtime/airtime_cabine_screen_state.h"
+
+#include "personal/airtime/airtime_cabine_session.h"
+#include "personal/airtime/airtime_flow.h"
+#include "personal/airtime/airtime_records.h"
+#include "foundation/auth/app_permissions.h"
+#include "foundation/auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "client/services/financial_funding_service.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/holder_interfaces.h"
+#include "foundation/wallet/financial_intent_provider.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace {
+
+const QString uncertainText = QStringLiteral(
+    "Les fonds restent réservés. Aucun nouvel achat, aucune nouvelle livraison et aucune restitution automatique.");
+const QString orderPinTitle = QStringLiteral("PIN de traitement de la commande");
+
+// A check of the desk's own that failed; the user sees the generic text.
+struct DeskCheck : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+using Airtime::accountsBinding;
+using Airtime::BusyEnd;
+using Airtime::str;
+
+AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
+    : AirtimeCabineScreenState(
+          PaymentHolders::fromApp(),
+          AirtimeCabineSession::pinOver(this),
+          parent)
+{
+}
+
+AirtimeCabineScreenState::AirtimeCabineScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
+    : QObject(parent), holders_(holders)
+{
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
+    session_->setHooks([this] { return extraPermission(); }, [this] { clearPrivateState(); }, [this] { reload(); });
+    session_->start();
+}
+
+AirtimeCabineScreenState::~AirtimeCabineScreenState()
+{
+    session_->dispose();
+    if (decisionGuard_)
+        closeDecision(false);
+}
+
+AirtimeCabineService &AirtimeCabineScreenState::service()
+{
+    if (!service_)
+        service_ = std::make_unique<AirtimeCabineService>(*holders_.client);
+    return *service_;
+}
+
+FinancialFundingService &AirtimeCabineScreenState::funding()
+{
+    if (!funding_)
+        funding_ = std::make_unique<FinancialFundingService>(*holders_.client);
+    return *funding_;
+}
+
+// --- route and session -----------------------------------------------------
+
+void AirtimeCabineScreenState::setCabineId(const QString &id)
+{
+    if (id == cabineParam_)
+        return;
+    cabineParam_ = id;
+    Q_EMIT changed();
+}
+
+void AirtimeCabineScreenState::setReview(bool on)
+{
+    if (on == reviewParam_)
+        return;
+    reviewParam_ = on;
+    // Review mode is root's only: the session decides again.
+    session_->dependencyChanged();
+    Q_EMIT changed();
+}
+
+bool AirtimeCabineScreenState::extraPermission() const
+{
+    if (!reviewParam_)
+        return true;
+    return holders_.auth && AppPermissions::isRoot(AppPermissions::parseRole(holders_.auth->userTypeText()));
+}
+
+bool AirtimeCabineScreenState::reviewMode() const
+{
+    return reviewParam_ && holders_.auth
+           && AppPermissions::isRoot(AppPermissions::parseRole(holders_.auth->userTypeText()));
+}
+
+QString AirtimeCabineScreenState::title() const
+{
+    return reviewParam_ ? QStringLiteral("Vérifier les commandes d’une cabine")
+                        : QStringLiteral("Crédit & forfaits de ma cabine");
+}
+
+bool AirtimeCabineScreenState::loading() const { return session_->loading(); }
+bool AirtimeCabineScreenState::busy() const { return session_->busy(); }
+bool AirtimeCabineScreenState::canMutate() const { return session_->canMutate(); }
+bool AirtimeCabineScreenState::intentsPresent() const { return holders_.intents; }
+QString AirtimeCabineScreenState::failure() const { return session_->failure().value_or(QString()); }
+QString AirtimeCabineScreenState::notice() const { return session_->notice(); }
+bool AirtimeCabineScreenState::dialogOpen() const { return session_->dialogOpen(); }
+bool AirtimeCabineScreenState::dialogCurrent() const { return session_->dialogCurrent(); }
+QString AirtimeCabineScreenState::dialogTitle() const { return session_->dialogTitle(); }
+QStringList AirtimeCabineScreenState::dialogLines() const { return session_->dialogLines(); }
+QString AirtimeCabineScreenState::dialogConfirmLabel() const { return session_->dialogConfirmLabel(); }
+void AirtimeCabineScreenState::answerDialog(bool confirmed) { session_->answerDialog(confirmed); }
+void AirtimeCabineScreenState::dismissNotice() { session_->showNotice(QString()); }
+
+void AirtimeCabineScreenState::clearSelection()
+{
+    selected_.reset();
+    record_ = OrderedJson::object();
+    offerRows_.clear();
+    orderRows_.clear();
+    offersHasMore_ = ordersHasMore_ = false;
+    offersOffset_ = ordersOffset_ = 0;
+}
+
+void AirtimeCabineScreenState::clearPrivateState()
+{
+    ++reloadCounter_;
+    ++cabineCounter_;
+    cabineRows_.clear();
+    clearSelection();
+    cabinesHasMore_ = false;
+    cabinesOffset_ = 0;
+    stepKeys_.clear();
+    if (decisionGuard_)
+        closeDecision(false);
+}
+
+// --- what the desk shows ---------------------------------------------------
+
+QVariantList AirtimeCabineScreenState::cabines() const
+{
+    return Airtime::cabineChoices(cabineRows_);
+}
+
+bool AirtimeCabineScreenState::suspended() const
+{
+    return selected_ && !Airtime::isTrue(record_, u"is_authorized");
+}
+
+void AirtimeCabineScreenState::setOffersView(bool on)
+{
+    if (on == offersView_)
+        return;
+    offersView_ = on;
+    Q_EMIT changed();
+}
+
+bool AirtimeCabineScreenState::canManage() const
+{
+    if (reviewMode())
+        return false;
+    const OrderedJson *actions = record_.find(u"allowed_actions");
+    if (!actions || !actions->isArray())
+        return false;
+    for (const OrderedJson &action : actions->elements())
+        if (action.isString() && action.toString() == u"set_availability")
+            return true;
+    return false;
+}
+
+QVariantList AirtimeCabineScreenState::offers() const
+{
+    QVariantList list;
+    const bool manage = canManage();
+    int index = 0;
+    for (const OrderedJson &offer : offerRows_) {
+        QString name = Airtime::text(offer, u"offer_name");
+        if (name.isEmpty())
+            name = Airtime::text(offer, u"name");
+        if (name.isEmpty())
+            name = QStringLiteral("Offre Zorvane");
+        QString price = QStringLiteral("Valeur libre selon les bornes Zorvane.");
+        if (Airtime::text(offer, u"product_type") != u"free_credit")
+            price = QStringLiteral("Prix Zorvane : ")
+                    + financialMoneyText(Airtime::text(offer, u"price_amount"), Airtime::text(offer, u"currency"));
+        list.append(QVariantMap{
+            {QStringLiteral("index"), index++},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("product"), Airtime::productLabel(Airtime::text(offer, u"product_type"))},
+            {QStringLiteral("content"), Airtime::text(offer, u"content")},
+            {QStringLiteral("validity"), QStringLiteral("Validité : ") + Airtime::text(offer, u"validity_text")},
+            {QStringLiteral("price"), price},
+            {QStringLiteral("available"), Airtime::isTrue(offer, u"is_available")},
+            {QStringLiteral("switchable"), manage && Airtime::isTrue(offer, u"is_active")},
+        });
+    }
+    return list;
+}
+
+QStringList AirtimeCabineScreenState::actionsOf(const OrderedJson &order) const
+{
+    QStringList actions = Airtime::orderActions(order);
+    actions.removeAll(QStringLiteral("cancel"));
+    actions.removeAll(QStringLiteral("reauthorize"));
+    if (reviewMode())
+        actions.removeAll(QStringLiteral("claim"));
+    return actions;
+}
+
+QString AirtimeCabineScreenState::actionLabel(const QString &action, bool review)
+{
+    if (action == u"claim")
+        return QStringLiteral("Prendre en charge");
+    if (action == u"confirm_delivery")
+        return review ? QStringLiteral("Enregistrer la livraison déjà vérifiée et encaisser")
+                      : QStringLiteral("Confirmer la livraison et encaisser");
+    if (action == u"confirm_failure")
+        return QStringLiteral("Attester la non-livraison");
+    if (action == u"mark_uncertain")
+        return QStringLiteral("Signaler un résultat incertain");
+    if (action == u"takeover")
+        return QStringLiteral("Reprendre pour vérifier");
+    if (action == u"settle")
+        return QStringLiteral("Encaisser sans nouvelle livraison");
+    return action;
+}
+
+QVariantList AirtimeCabineScreenState::orders() const
+{
+    QVariantList list;
+    const bool review = reviewMode();
+    int index = 0;
+    for (const OrderedJson &order : orderRows_) {
+        QVariantList actions;
+        for (const QString &action : actionsOf(order))
+            actions.append(QVariantMap{{QStringLiteral("action"), action},
+                                       {QStringLiteral("label"), actionLabel(action, review)}});
+        QVariantMap card = Airtime::orderSummary(order);
+        card.insert(QStringLiteral("index"), index++);
+        card.insert(QStringLiteral("actions"), actions);
+        list.append(card);
+    }
+    return list;
+}
+
+// --- the decision dialog ---------------------------------------------------
+
+QString AirtimeCabineScreenState::decisionTitle() const
+{
+    if (!decisionCurrent())
+        return QStringLiteral("Session modifiée");
+    return actionLabel(decisionAction_, reviewMode());
+}
+
+QVariantMap AirtimeCabineScreenState::decisionOrder() const
+{
+    if (!decisionGuard_)
+        return {};
+    return Airtime::orderSummary(decisionOrder_);
+}
+
+QString AirtimeCabineScreenState::decisionExplanation() const
+{
+    if (!decisionCurrent())
+        return QStringLiteral("Fermez ce dossier et reconnectez-vous.");
+    if (decisionAction_ == u"claim")
+        return QStringLiteral("Attendez la confirmation de votre prise en charge exclusive avant toute opération "
+                              "externe.");
+    if (decisionAction_ == u"confirm_delivery")
+        return QStringLiteral("Vous confirmez une livraison réellement effectuée puis autorisez le paiement du compte "
+                              "cabine fixé. Si l’encaissement échoue, seule son exécution sera à reprendre : ne livrez "
+                              "pas de nouveau.");
+    if (decisionAction_ == u"confirm_failure")
+        return QStringLiteral("Attestez uniquement une absence vérifiée de livraison. En cas d’incertitude, signalez-la "
+                              "sans rembourser ni relivrer.");
+    if (decisionAction_ == u"takeover")
+        return QStringLiteral("Vérifiez uniquement l’opération externe déjà tentée. Cette reprise ne permet aucune "
+                              "nouvelle livraison ni restitution automatique.");
+    if (decisionAction_ == u"settle")
+        return QStringLiteral("La livraison est déjà enregistrée. Cette confirmation ne fait qu’encaisser les fonds sur "
+                              "le compte cabine fixé ; aucune nouvelle livraison et aucun changement de bénéficiaire.");
+    return uncertainText;
+}
+
+bool AirtimeCabineScreenState::decisionProof() const
+{
+    return decisionAction_ == u"confirm_delivery" || decisionAction_ == u"confirm_failure";
+}
+
+bool AirtimeCabineScreenState::decisionNoteShown() const
+{
+    return decisionGuard_ && decisionAction_ != u"claim" && decisionAction_ != u"settle";
+}
+
+QString AirtimeCabineScreenState::decisionAttestText() const
+{
+    if (decisionAction_ == u"confirm_delivery")
+        return QStringLiteral("J’atteste que cette livraison a réellement été effectuée.");
+    if (decisionAction_ == u"confirm_failure")
+        return QStringLiteral("J’atteste qu’aucune livraison externe n’a eu lieu.");
+    return {};
+}
+
+void AirtimeCabineScreenState::setDecisionReference(const QString &text)
+{
+    if (text == decisionReference_)
+        return;
+    decisionReference_ = text.left(160);
+    Q_EMIT changed();
+}
+
+QString AirtimeCabineScreenState::decisionReferenceError() const
+{
+    if (!decisionValidated_ || !decisionProof() || FundingProof::fundingReferenceIsValid(decisionReference_.trimmed()))
+        return {};
+    return QStringLiteral("Référence vérifiable de 8 à 160 caractères.");
+}
+
+void AirtimeCabineScreenState::setDecisionNote(const QString &text)
+{
+    if (text == decisionNote_)
+        return;
+    decisionNote_ = text.left(500);
+    Q_EMIT changed();
+}
+
+QString AirtimeCabineScreenState::decisionNoteError() const
+{
+    if (!decisionValidated_ || !decisionNoteShown() || decisionNote_.trimmed().size() >= 10)
+        return {};
+    return QStringLiteral("Précisez au moins 10 caractères.");
+}
+
+void AirtimeCabineScreenState::setDecisionAttested(bool on)
+{
+    if (on == decisionAttested_)
+        return;
+    decisionAttested_ = on;
+    Q_EMIT changed();
+}
+
+void AirtimeCabineScreenState::setDecisionFile(const FundingProofFile &file)
+{
+    // A file chosen once the flow is no longer current is not taken.
+    if (!decisionCurrent())
+        return;
+    decisionFile_ = file;
+    Q_EMIT changed();
+}
+
+void AirtimeCabineScreenState::clearDecisionFile()
+{
+    decisionFile_ = FundingProofFile();
+    Q_EMIT changed();
+}
+
+void AirtimeCabineScreenState::submitDecision()
+{
+    if (!decisionCurrent())
+        return;
+    decisionValidated_ = true;
+    if (!decisionReferenceError().isEmpty() || !decisionNoteError().isEmpty()) {
+        Q_EMIT changed();
+        return;
+    }
+    if (decisionProof() && (decisionFile_.isEmpty() || !decisionAttested_)) {
+        decisionError_ = QStringLiteral("Joignez un justificatif réel et cochez l’attestation correspondant au résultat.");
+        Q_EMIT changed();
+        return;
+    }
+    closeDecision(true);
+}
+
+void AirtimeCabineScreenState::cancelDecision()
+{
+    if (decisionGuard_)
+        closeDecision(false);
+}
+
+void AirtimeCabineScreenState::closeDecision(bool decided)
+{
+    decisionGuard_ = nullptr;
+    Q_EMIT changed();
+    Q_EMIT decisionClosed(decided);
+}
+
+QCoro::Task<bool> AirtimeCabineScreenState::decide(std::function<bool()> guard, OrderedJson order, QString action)
+{
+    if (decisionGuard_ || !guard())
+        co_return false;
+    decisionGuard_ = std::move(guard);
+    decisionOrder_ = std::move(order);
+    decisionAction_ = std::move(action);
+    decisionReference_.clear();
+    decisionNote_.clear();
+    decisionAttested_ = false;
+    decisionValidated_ = false;
+    decisionFile_ = FundingProofFile();
+    decisionError_.clear();
+    Q_EMIT changed();
+    QPointer<AirtimeCabineScreenState> self(this);
+    const bool decided = co_await qCoro(this, &AirtimeCabineScreenState::decisionClosed);
+    co_return self && decided;
+}
+
+// --- loads -----------------------------------------------------------------
+
+void AirtimeCabineScreenState::reload()
+{
+    QCoro::Task<void> running = reloadTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::reloadTask()
+{
+    const qint64 mine = ++reloadCounter_;
+    const qint64 g = session_->generation();
+    if (!session_->current(g))
+        co_return;
+    QPointer<AirtimeCabineScreenState> self(this);
+    auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
+    session_->setLoading(true);
+    session_->clearFailure();
+    const QString actor = session_->actorId();
+    std::exception_ptr loadFailure;
+    try {
+        if (reviewMode() && !cabineParam_.isEmpty()) {
+            selected_ = cabineParam_;
+            co_await loadCabine(g, cabineParam_);
+            if (still()) {
+                OrderedJson row = record_;
+                row.set(QStringLiteral("cabine_id"), str(cabineParam_));
+                cabineRows_ = {row};
+                cabinesOffset_ = 0;
+                cabinesHasMore_ = false;
+            }
+        } else {
+            QCoro::Task<OrderedJson> reading = reviewMode() ? service().rootCabines(actor, 0) : service().myCabines(actor, 0);
+            const OrderedJson page = co_await std::move(reading);
+            if (!still())
+                co_return;
+            const Airtime::CabineChoice picked =
+                Airtime::takeCabines(page, cabineRows_, cabinesOffset_, cabinesHasMore_, selected_, cabineParam_);
+            if (!picked.kept) {
+                clearSelection();
+                selected_ = picked.selected;
+            }
+            Q_EMIT changed();
+            if (selected_)
+                co_await loadCabine(g, *selected_);
+        }
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (still())
+        session_->endLoad(g, loadFailure);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::loadCabine(qint64 g, QString cabineId)
+{
+    const qint64 mine = ++cabineCounter_;
+    // The orders shown stay until the new page is merged, so that a
+    // delivered order never falls back to an older copy on a reload; a
+    // change of cash point has already emptied them.
+    offerRows_.clear();
+    record_ = OrderedJson::object();
+    Q_EMIT changed();
+    QPointer<AirtimeCabineScreenState> self(this);
+    auto still = [self, g, mine, cabineId] {
+        return self && self->session_->current(g) && self->selected_ == cabineId && self->cabineCounter_ == mine;
+    };
+    try {
+        const OrderedJson page = co_await service().sellerOffers(session_->actorId(), cabineId, 0);
+        if (!still())
+            co_return;
+        offerRows_ = Airtime::rows(page, u"offers");
+        const OrderedJson *cabine = page.find(u"cabine");
+        record_ = cabine && cabine->isObject() ? *cabine : OrderedJson::object();
+        offersOffset_ = 0;
+        offersHasMore_ = Airtime::isTrue(page, u"has_more");
+        Q_EMIT changed();
+    } catch (...) {
+        if (!still())
+            co_return;
+        session_->showFailure(std::current_exception());
+    }
+    co_await loadOrders(g, cabineId, false);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::loadOrders(qint64 g, QString cabineId, bool next)
+{
+    const int offset = next ? ordersOffset_ + int(orderRows_.size()) : 0;
+    QPointer<AirtimeCabineScreenState> self(this);
+    const OrderedJson page = co_await service().sellerOrders(session_->actorId(), cabineId, offset);
+    if (!self || !session_->current(g) || selected_ != cabineId)
+        co_return;
+    QList<OrderedJson> merged;
+    for (const OrderedJson &row : Airtime::rows(page, u"orders")) {
+        if (Airtime::text(row, u"cabine_id") != cabineId || Airtime::text(row, u"fulfillment_model") != u"cabine")
+            continue;
+        // A delivered order never falls back to an older copy.
+        const QString id = Airtime::text(row, u"order_id");
+        const OrderedJson *shown = nullptr;
+        for (const OrderedJson &old : orderRows_)
+            if (Airtime::text(old, u"order_id") == id) {
+                shown = &old;
+                break;
+            }
+        OrderedJson taken = row;
+        if (shown && Airtime::delivered(*shown)) {
+            if (!Airtime::delivered(row)) {
+                taken = *shown;
+            } else {
+                const std::optional<qint64> before = Airtime::integer(*shown, u"revision");
+                const std::optional<qint64> after = Airtime::integer(row, u"revision");
+                if (before && after && *after < *before)
+                    taken = *shown;
+            }
+        }
+        merged.append(taken);
+    }
+    orderRows_ = merged;
+    ordersOffset_ = offset;
+    ordersHasMore_ = Airtime::isTrue(page, u"has_more");
+    Q_EMIT changed();
+}
+
+void AirtimeCabineScreenState::chooseCabine(const QString &cabineId)
+{
+    QCoro::Task<void> running = chooseCabineTask(cabineId);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::chooseCabineTask(QString cabineId)
+{
+    if (session_->busy() || session_->loading())
+        co_return;
+    clearSelection();
+    if (!cabineId.isEmpty())
+        selected_ = cabineId;
+    session_->clearFailure();
+    if (cabineId.isEmpty())
+        co_return;
+    const qint64 g = session_->startLoad();
+    QPointer<AirtimeCabineScreenState> self(this);
+    std::exception_ptr loadFailure;
+    try {
+        co_await loadCabine(g, cabineId);
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (self)
+        session_->endLoad(g, loadFailure);
+}
+
+void AirtimeCabineScreenState::cabinePage(bool next)
+{
+    QCoro::Task<void> running = loadCabinePage(next);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::loadCabinePage(bool next)
+{
+    if (session_->busy() || session_->loading() || reviewMode())
+        co_return;
+    const qint64 g = session_->startLoad();
+    const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
+    QPointer<AirtimeCabineScreenState> self(this);
+    std::exception_ptr loadFailure;
+    try {
+        const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
+        if (self && session_->current(g)) {
+            Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
+            clearSelection();
+        }
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (self)
+        session_->endLoad(g, loadFailure);
+}
+
+void AirtimeCabineScreenState::offerPage(bool next)
+{
+    QCoro::Task<void> running = loadOfferPage(next);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::loadOfferPage(bool next)
+{
+    if (!selected_ || session_->busy() || session_->loading())
+        co_return;
+    const qint64 g = session_->startLoad();
+    const QString cabineId = *selected_;
+    const int offset = next ? offersOffset_ + int(offerRows_.size()) : 0;
+    QPointer<AirtimeCabineScreenState> self(this);
+    std::exception_ptr loadFailure;
+    try {
+        const OrderedJson page = co_await service().sellerOffers(session_->actorId(), cabineId, offset);
+        if (self && session_->current(g) && selected_ == cabineId) {
+            Airtime::takePage(page, u"offers", offset, offerRows_, offersOffset_, offersHasMore_);
+        }
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (self)
+        session_->endLoad(g, loadFailure);
+}
+
+void AirtimeCabineScreenState::orderPage(bool next)
+{
+    if (!selected_ || session_->busy() || session_->loading())
+        return;
+    // A page that cannot be read leaves the list as it was.
+    [](AirtimeCabineScreenState *self, qint64 g, QString cabineId, bool next) -> QCoro::Task<void> {
+        try {
+            co_await self->loadOrders(g, cabineId, next);
+        } catch (...) {
+        }
+    }(this, session_->generation(), *selected_, next);
+}
+
+// --- flows -----------------------------------------------------------------
+
+void AirtimeCabineScreenState::remember(const OrderedJson &result)
+{
+    const QString id = Airtime::text(result, u"order_id");
+    if (id.isEmpty())
+        return;
+    for (OrderedJson &order : orderRows_) {
+        if (Airtime::text(order, u"order_id") != id)
+            continue;
+        for (const auto &[key, value] : result.members())
+            order.set(key, value);
+    }
+    Q_EMIT changed();
+}
+
+void AirtimeCabineScreenState::noteStep(const QString &orderId, const OrderedJson &result)
+{
+    const QString key = Airtime::text(result, u"_client_intent_key");
+    if (!key.isEmpty() && !stepKeys_[orderId].contains(key))
+        stepKeys_[orderId].append(key);
+}
+
+// A delivered and paid order is closed for the desk: what its claim and
+// its delivery left open ("en attente") is answered by the card.
+void AirtimeCabineScreenState::settleSteps(const QString &orderId)
+{
+    const QStringList keys = stepKeys_.take(orderId);
+    for (const QString &key : keys)
+        Q_EMIT stepSettled(key);
+}
+
+void AirtimeCabineScreenState::orderAction(int index, const QString &action)
+{
+    QCoro::Task<void> running = orderActionTask(index, action);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::orderActionTask(int index, QString action)
+{
+    if (!session_->canMutate() || !selected_ || index < 0 || index >= orderRows_.size())
+        co_return;
+    const OrderedJson order = orderRows_.at(index);
+    const QString cabineId = *selected_;
+    if (Airtime::text(order, u"cabine_id") != cabineId || !actionsOf(order).contains(action))
+        co_return;
+    const std::optional<qint64> revision = Airtime::integer(order, u"revision");
+    if (!revision || *revision < 1)
+        co_return;
+    const QString orderId = Airtime::text(order, u"order_id");
+    const qint64 g = session_->generation();
+    const qint64 binding = accountsBinding(holders_.accounts);
+    QPointer<AirtimeCabineScreenState> self(this);
+    const AirtimeCabineSession::Guard guard = [self, g, cabineId, binding] {
+        return self && self->session_->current(g) && self->selected_ == cabineId
+               && accountsBinding(self->holders_.accounts) == binding;
+    };
+    const BusyEnd ending = session_->busyUntilEnd(g);
+    std::optional<QString> pin;
+    bool reloadOrdersQuietly = false;
+    try {
+        const bool decided = co_await decide(guard, order, action);
+        if (!decided || !guard())
+            co_return;
+        const QString note = decisionNote_.trimmed();
+        const QString reference = decisionReference_.trimmed();
+        const FundingProofFile proof = decisionFile_;
+        const QString pinTitle =
+            action == u"settle" ? QStringLiteral("PIN d’encaissement sans nouvelle livraison") : orderPinTitle;
+        pin = co_await session_->requestPin(guard, pinTitle);
+        if (!pin || !guard())
+            co_return;
+        const QString actor = session_->actorId();
+        QString evidenceId;
+        if (!proof.isEmpty()) {
+            const OrderedJson uploaded =
+                co_await funding().uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("airtime_order"), actor);
+            if (!guard())
+                co_return;
+            evidenceId = Airtime::text(uploaded, u"evidence_id");
+            if (evidenceId.isEmpty())
+                throw DeskCheck("Justificatif non confirmé.");
+        }
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("order_id"), str(orderId));
+        body.set(QStringLiteral("action"), str(action));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
+        if (action == u"mark_uncertain" || action == u"confirm_delivery" || action == u"confirm_failure")
+            body.set(QStringLiteral("note"), str(note));
+        if (action == u"takeover")
+            body.set(QStringLiteral("reason"), str(note));
+        if (action == u"confirm_delivery" || action == u"confirm_failure") {
+            body.set(QStringLiteral("external_reference"), str(reference));
+            body.set(QStringLiteral("evidence_id"), str(evidenceId));
+            body.set(action == u"confirm_delivery" ? QStringLiteral("confirm_delivered")
+                                                   : QStringLiteral("confirm_no_delivery"),
+                     OrderedJson(true));
+        }
+        auto presentation = [&](const QString &word) {
+            OrderedJson shown = OrderedJson::object();
+            shown.set(QStringLiteral("order_id"), str(orderId));
+            shown.set(QStringLiteral("cabine_id"), str(cabineId));
+            shown.set(QStringLiteral("action"), str(word));
+            return shown;
+        };
+        const OrderedJson result =
+            co_await session_->command(QStringLiteral("airtime_action"), body, *pin, guard, presentation(action));
+        if (!guard())
+            co_return;
+        const bool sameOrder = Airtime::text(result, u"order_id") == orderId;
+        noteStep(orderId, result);
+        if (action == u"confirm_delivery") {
+            const std::optional<qint64> after = Airtime::integer(result, u"revision");
+            if (!Airtime::delivered(result) || !sameOrder || !after || *after <= *revision)
+                throw DeskCheck("La livraison doit être vérifiée.");
+            remember(result);
+            co_await session_->acknowledge(result);
+            if (!guard())
+                co_return;
+            if (Airtime::paid(result)) {
+                settleSteps(orderId);
+                session_->showNotice(QStringLiteral("Livraison et encaissement déjà confirmés pour cette commande."));
+            } else {
+                // The payment follows under the same PIN, at the revision
+                // the delivery returned.
+                OrderedJson settle = OrderedJson::object();
+                settle.set(QStringLiteral("order_id"), str(orderId));
+                settle.set(QStringLiteral("action"), str(QStringLiteral("settle")));
+                settle.set(QStringLiteral("expected_revision"), OrderedJson::integer(*after));
+                const OrderedJson paid = co_await session_->command(QStringLiteral("airtime_action"), settle, *pin, guard,
+                                                                    presentation(QStringLiteral("settle")));
+                if (!guard())
+                    co_return;
+                if (!Airtime::delivered(paid) || !Airtime::paid(paid) || Airtime::text(paid, u"order_id") != orderId)
+                    throw DeskCheck("Encaissement à vérifier.");
+                remember(paid);
+                co_await session_->acknowledge(paid);
+                if (!guard())
+                    co_return;
+                settleSteps(orderId);
+                session_->showNotice(QStringLiteral("Livraison enregistrée et paiement confirmé sur le compte cabine fixé."));
+            }
+        } else {
+            if (action == u"settle" && (!Airtime::delivered(result) || !Airtime::paid(result) || !sameOrder))
+                throw DeskCheck("Encaissement à vérifier.");
+            if (sameOrder)
+                remember(result);
+            co_await session_->acknowledge(result);
+            if (!guard())
+                co_return;
+            if (action == u"settle")
+                settleSteps(orderId);
+            session_->showNotice(action == u"settle" ? QStringLiteral("Encaissement confirmé, sans nouvelle livraison.")
+                                                     : QStringLiteral("Le résultat de la commande a été enregistré."));
+        }
+        pin->fill(u'0');
+        if (guard())
+            co_await loadOrders(g, cabineId, false);
+    } catch (...) {
+        if (pin)
+            pin->fill(u'0');
+        if (guard()) {
+            session_->showFailure(std::current_exception());
+            reloadOrdersQuietly = true;
+        }
+    }
+    if (reloadOrdersQuietly && guard()) {
+        try {
+            co_await loadOrders(g, cabineId, false);
+        } catch (...) {
+        }
+    }
+}
+
+void AirtimeCabineScreenState::setAvailability(int index, bool available)
+{
+    QCoro::Task<void> running = availabilityTask(index, available);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeCabineScreenState::availabilityTask(int index, bool available)
+{
+    if (!session_->canMutate() || !canManage() || !selected_ || index < 0 || index >= offerRows_.size())
+        co_return;
+    const OrderedJson offer = offerRows_.at(index);
+    const std::optional<qint64> revision = Airtime::integer(offer, u"availability_revision");
+    if (!Airtime::isTrue(offer, u"is_active") || !revision || *revision < 0)
+        co_return;
+    const qint64 g = session_->generation();
+    const QString cabineId = *selected_;
+    QPointer<AirtimeCabineScreenState> self(this);
+    const AirtimeCabineSession::Guard guard = [self, g, cabineId] {
+        return self && self->session_->current(g) && self->selected_ == cabineId && self->canManage();
+    };
+    const BusyEnd ending = session_->busyUntilEnd(g);
+    try {
+        const QString title = available ? QStringLiteral("Proposer cette offre Zorvane ?")
+                                        : QStringLiteral("Suspendre cette disponibilité ?");
+        const QString text = available
+                                 ? QStringLiteral("Vous confirmez pouvoir livrer cette offre. Son contenu et son prix "
+                                                  "restent ceux fixés par Zorvane.")
+                                 : QStringLiteral("Cette offre ne pourra plus être choisie pour de nouvelles commandes "
+                                                  "dans votre cabine. Les commandes existantes restent suivies.");
+        const QStringList lines{Airtime::offerName(offer), text};
+        const bool confirmed = co_await session_->ask(guard, title, lines, QStringLiteral("Continuer"));
+        if (!confirmed || !guard())
+            co_return;
+        std::optional<QString> pin = co_await session_->requestPin(guard, QStringLiteral("PIN de disponibilité"));
+        if (!pin || !guard())
+            co_return;
+        const QString offerId = Airtime::text(offer, u"offer_id");
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("action"), str(QStringLiteral("set_availability")));
+        body.set(QStringLiteral("cabine_id"), str(cabineId));
+        body.set(QStringLiteral("offer_id"), str(offerId));
+        body.set(QStringLiteral("is_available"), OrderedJson(available));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("cabine_id"), str(cabineId));
+        presentation.set(QStringLiteral("offer_id"), str(offerId));
+        presentation.set(QStringLiteral("action"), str(QStringLiteral("set_availability")));
+        const OrderedJson result =
+            co_await session_->command(QStringLiteral("airtime_cabine_action"), body, *pin, guard, presentation);
+        pin->fill(u'0');
+        if (!guard())
+            co_return;
+        session_->showNotice(
+            QStringLiteral("Disponibilité enregistrée. Le catalogue et le prix restent définis par Zorvane."));
+        co_await session_->acknowledge(result);
+        if (guard())
+            co_await loadCabine(g, cabineId);
+    } catch (...) {
+        if (guard())
+            session_->showFailure(std::current_exception());
+    }
+}

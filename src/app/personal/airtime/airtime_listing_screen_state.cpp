@@ -1,0 +1,616 @@
+#include "personal/airtime/airtime_listing_screen_state.h"
+
+#include "personal/airtime/airtime_cabine_session.h"
+#include "personal/airtime/airtime_flow.h"
+#include "personal/airtime/airtime_records.h"
+#include "client/core/http_client.h"
+#include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/holder_interfaces.h"
+#include "foundation/wallet/financial_intent_provider.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <stdexcept>
+
+namespace {
+
+OrderedJson member(const OrderedJson &record, QStringView key)
+{
+    const OrderedJson *value = record.find(key);
+    return value && value->isObject() ? *value : OrderedJson::object();
+}
+
+std::optional<QDateTime> timeOf(const OrderedJson &record, QStringView key)
+{
+    const OrderedJson *value = record.find(key);
+    if (!value || !value->isString())
+        return std::nullopt;
+    QDateTime when = QDateTime::fromString(value->toString(), Qt::ISODateWithMs);
+    if (!when.isValid())
+        when = QDateTime::fromString(value->toString(), Qt::ISODate);
+    if (!when.isValid())
+        return std::nullopt;
+    return when;
+}
+
+// A check of the page's own that failed; the user sees the generic text.
+struct ListingCheck : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace
+
+using Airtime::accountsBinding;
+using Airtime::BusyEnd;
+using Airtime::choice;
+using Airtime::str;
+
+namespace Airtime {
+
+std::optional<QString> visibilityAmount(const OrderedJson &value, QStringView currency)
+{
+    if (!value.isString())
+        return std::nullopt;
+    static const QRegularExpression zero(QStringLiteral("^0(?:\\.0{1,2})?$"));
+    if (zero.match(value.toString()).hasMatch())
+        return QStringLiteral("0.00");
+    return priceInput(value.toString(), currency);
+}
+
+QVariantMap invoiceCard(const OrderedJson &invoice)
+{
+    QVariantList lines;
+    auto line = [&](const QString &value, bool selectable = false) {
+        lines.append(QVariantMap{{QStringLiteral("text"), value}, {QStringLiteral("selectable"), selectable}});
+    };
+    line(QStringLiteral("Montant payé : ") + financialMoneyText(text(invoice, u"amount"), text(invoice, u"currency")));
+    line(QStringLiteral("Début : ") + listingDate(text(invoice, u"period_starts_at")));
+    line(QStringLiteral("Fin : ") + listingDate(text(invoice, u"period_ends_at")));
+    if (const std::optional<qint64> days = integer(invoice, u"duration_days"))
+        line(QStringLiteral("Durée payée : ") + QString::number(*days) + QStringLiteral(" jours"));
+    if (const QString account = text(invoice, u"source_account_number"); !account.isEmpty())
+        line(QStringLiteral("Compte cabine payeur : ") + account, true);
+    const QString id = text(invoice, u"invoice_id");
+    line(QStringLiteral("Reçu : ") + (id.isEmpty() ? QStringLiteral("À vérifier") : id), true);
+    if (const QString operation = text(invoice, u"operation_id"); !operation.isEmpty())
+        line(QStringLiteral("Opération : ") + operation, true);
+    if (const QString transaction = text(invoice, u"transaction_id"); !transaction.isEmpty())
+        line(QStringLiteral("Transaction : ") + transaction, true);
+    auto field = [&](QStringView key) {
+        const OrderedJson *value = invoice.find(key);
+        return value ? *value : OrderedJson();
+    };
+    const std::optional<ConfirmedReceipt> receipt = ConfirmedReceipt::create(
+        field(u"amount"), text(invoice, u"status") == u"paid", field(u"currency"),
+        ConfirmedReceipt::parseDate(field(u"paid_at")),
+        {field(u"invoice_id"), field(u"operation_id"), field(u"transaction_id")}, QStringLiteral("Abonnement de visibilité"));
+    QVariantMap card{{QStringLiteral("invoiceId"), id}, {QStringLiteral("lines"), lines}};
+    card.insert(QStringLiteral("hasReceipt"), receipt.has_value());
+    if (receipt)
+        card.insert(QStringLiteral("receipt"), QVariant::fromValue(*receipt));
+    return card;
+}
+
+} // namespace Airtime
+
+AirtimeListingScreenState::AirtimeListingScreenState(QObject *parent)
+    : AirtimeListingScreenState(
+          PaymentHolders::fromApp(),
+          AirtimeCabineSession::pinOver(this),
+          [] { return QDateTime::currentDateTimeUtc(); }, parent)
+{
+}
+
+AirtimeListingScreenState::AirtimeListingScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
+                                                     QObject *parent)
+    : QObject(parent), holders_(holders), clock_(std::move(clock))
+{
+    session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
+    session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
+    session_->start();
+}
+
+AirtimeListingScreenState::~AirtimeListingScreenState()
+{
+    session_->dispose();
+}
+
+AirtimeCabineService &AirtimeListingScreenState::service()
+{
+    if (!service_)
+        service_ = std::make_unique<AirtimeCabineService>(*holders_.client);
+    return *service_;
+}
+
+void AirtimeListingScreenState::setCabineId(const QString &id)
+{
+    if (id == cabineParam_)
+        return;
+    cabineParam_ = id;
+    Q_EMIT changed();
+}
+
+bool AirtimeListingScreenState::loading() const { return session_->loading(); }
+bool AirtimeListingScreenState::busy() const { return session_->busy(); }
+bool AirtimeListingScreenState::canMutate() const { return session_->canMutate(); }
+bool AirtimeListingScreenState::intentsPresent() const { return holders_.intents; }
+QString AirtimeListingScreenState::failure() const { return session_->failure().value_or(QString()); }
+QString AirtimeListingScreenState::notice() const { return session_->notice(); }
+bool AirtimeListingScreenState::dialogOpen() const { return session_->dialogOpen(); }
+bool AirtimeListingScreenState::dialogCurrent() const { return session_->dialogCurrent(); }
+QString AirtimeListingScreenState::dialogTitle() const { return session_->dialogTitle(); }
+QStringList AirtimeListingScreenState::dialogLines() const { return session_->dialogLines(); }
+QString AirtimeListingScreenState::dialogConfirmLabel() const { return session_->dialogConfirmLabel(); }
+void AirtimeListingScreenState::answerDialog(bool confirmed) { session_->answerDialog(confirmed); }
+void AirtimeListingScreenState::dismissNotice() { session_->showNotice(QString()); }
+
+QVariantMap AirtimeListingScreenState::dialogInvoice() const
+{
+    if (!session_->dialogCurrent() || dialogInvoice_.members().empty())
+        return {};
+    return Airtime::invoiceCard(dialogInvoice_);
+}
+
+void AirtimeListingScreenState::dropStatus()
+{
+    status_ = OrderedJson::object();
+    invoiceRows_.clear();
+    invoicesOffset_ = 0;
+    invoicesHasMore_ = false;
+    lastPayment_ = OrderedJson::object();
+    account_.reset();
+}
+
+void AirtimeListingScreenState::clearPrivateState()
+{
+    ++reloadCounter_;
+    ++statusCounter_;
+    cabineRows_.clear();
+    cabinesOffset_ = 0;
+    cabinesHasMore_ = false;
+    selected_.reset();
+    dropStatus();
+    dialogInvoice_ = OrderedJson::object();
+}
+
+// --- what the page shows ---------------------------------------------------
+
+QVariantList AirtimeListingScreenState::cabines() const
+{
+    return Airtime::cabineChoices(cabineRows_);
+}
+
+OrderedJson AirtimeListingScreenState::policy() const { return member(status_, u"policy"); }
+OrderedJson AirtimeListingScreenState::eligibility() const { return member(status_, u"eligibility"); }
+
+QStringList AirtimeListingScreenState::policyLines() const
+{
+    return hasStatus() ? Airtime::listingPolicyLines(policy(), true) : QStringList();
+}
+
+QString AirtimeListingScreenState::eligibilityTitle() const
+{
+    const OrderedJson e = eligibility();
+    if (Airtime::isTrue(e, u"is_zorvane_cabine"))
+        return QStringLiteral("Cabine Zorvane · exemption confirmée");
+    if (Airtime::isTrue(e, u"eligible"))
+        return QStringLiteral("Visibilité publique autorisée");
+    return QStringLiteral("Visibilité publique indisponible");
+}
+
+QString AirtimeListingScreenState::eligibilityText() const
+{
+    QString code = Airtime::text(status_, u"reason");
+    if (code.isEmpty())
+        code = Airtime::text(eligibility(), u"reason");
+    return Airtime::listingReasonText(code);
+}
+
+QString AirtimeListingScreenState::paidUntil() const
+{
+    const OrderedJson e = eligibility();
+    if (!timeOf(e, u"valid_until"))
+        return {};
+    return QStringLiteral("Période payée jusqu’au ") + Airtime::listingDate(Airtime::text(e, u"valid_until")) + u'.';
+}
+
+bool AirtimeListingScreenState::paymentAllowed() const
+{
+    const OrderedJson p = policy();
+    const OrderedJson rights = eligibility();
+    const OrderedJson *owned = rights.find(u"is_zorvane_cabine");
+    return Airtime::isTrue(status_, u"payment_enabled") && Airtime::isTrue(p, u"configured")
+           && Airtime::text(p, u"mode") == u"partners_paid" && owned && owned->isBool() && !owned->toBool();
+}
+
+QStringList AirtimeListingScreenState::currencies() const
+{
+    QStringList list;
+    const OrderedJson *all = status_.find(u"payment_currencies");
+    if (!all || !all->isArray())
+        return list;
+    for (const OrderedJson &value : all->elements())
+        if (value.isString() && (value.toString() == u"USD" || value.toString() == u"CDF")
+            && !list.contains(value.toString()))
+            list.append(value.toString());
+    return list;
+}
+
+QList<OrderedJson> AirtimeListingScreenState::sourceRows() const
+{
+    QList<OrderedJson> list;
+    const OrderedJson *all = status_.find(u"source_accounts");
+    if (!all || !all->isArray())
+        return list;
+    for (const OrderedJson &row : all->elements()) {
+        const OrderedJson *id = row.isObject() ? row.find(u"account_id") : nullptr;
+        const OrderedJson *money = row.isObject() ? row.find(u"currencies") : nullptr;
+        if (!id || !id->isString() || !money || !money->isArray())
+            continue;
+        for (const OrderedJson &currency : money->elements())
+            if (currency.isString() && currency.toString() == currency_) {
+                list.append(row);
+                break;
+            }
+    }
+    return list;
+}
+
+bool AirtimeListingScreenState::hasSource(const QString &accountId) const
+{
+    for (const OrderedJson &row : sourceRows())
+        if (Airtime::text(row, u"account_id") == accountId)
+            return true;
+    return false;
+}
+
+QVariantList AirtimeListingScreenState::sources() const
+{
+    QVariantList list;
+    for (const OrderedJson &row : sourceRows()) {
+        QString number = Airtime::text(row, u"zorvane_account_number");
+        QString label = Airtime::text(row, u"label");
+        list.append(choice(Airtime::text(row, u"account_id"),
+                           (number.isEmpty() ? QStringLiteral("À vérifier") : number) + QStringLiteral(" · ")
+                               + (label.isEmpty() ? QStringLiteral("Money cabine") : label)));
+    }
+    return list;
+}
+
+QString AirtimeListingScreenState::noSourceText() const
+{
+    return QStringLiteral("Aucun compte Money de cette cabine avec un mandat de dépense et une position ") + currency_
+           + QStringLiteral(" disponible.");
+}
+
+QString AirtimeListingScreenState::payLabel() const
+{
+    const std::optional<QDateTime> until = timeOf(eligibility(), u"valid_until");
+    return until && *until > clock_() ? QStringLiteral("Renouveler explicitement une période")
+                                      : QStringLiteral("Souscrire une période de visibilité");
+}
+
+bool AirtimeListingScreenState::payEnabled() const
+{
+    return session_->canMutate() && account_ && currencies().contains(currency_);
+}
+
+QVariantMap AirtimeListingScreenState::lastPaymentCard() const
+{
+    if (lastPayment_.members().empty())
+        return {};
+    const QString id = Airtime::text(lastPayment_, u"invoice_id");
+    for (const OrderedJson &row : invoiceRows_)
+        if (Airtime::text(row, u"invoice_id") == id)
+            return {};
+    return Airtime::invoiceCard(lastPayment_);
+}
+
+QVariantList AirtimeListingScreenState::invoices() const
+{
+    QVariantList list;
+    for (const OrderedJson &row : invoiceRows_)
+        list.append(Airtime::invoiceCard(row));
+    return list;
+}
+
+// --- choices ---------------------------------------------------------------
+
+void AirtimeListingScreenState::chooseCurrency(const QString &currency)
+{
+    if (session_->busy() || session_->loading() || (currency != u"USD" && currency != u"CDF"))
+        return;
+    currency_ = currency;
+    account_.reset();
+    keepAccount();
+    Q_EMIT changed();
+}
+
+void AirtimeListingScreenState::chooseAccount(const QString &accountId)
+{
+    if (session_->busy() || session_->loading() || !hasSource(accountId))
+        return;
+    account_ = accountId;
+    Q_EMIT changed();
+}
+
+void AirtimeListingScreenState::chooseCabine(const QString &cabineId)
+{
+    QCoro::Task<void> running = chooseCabineTask(cabineId);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeListingScreenState::chooseCabineTask(QString cabineId)
+{
+    if (session_->busy() || session_->loading())
+        co_return;
+    selected_ = cabineId.isEmpty() ? std::nullopt : std::optional<QString>(cabineId);
+    dropStatus();
+    const qint64 g = session_->startLoad();
+    QPointer<AirtimeListingScreenState> self(this);
+    if (selected_) {
+        try {
+            co_await loadStatus(g, cabineId);
+        } catch (...) {
+            if (self && session_->current(g))
+                session_->showFailure(std::current_exception());
+        }
+    }
+    if (self && session_->current(g))
+        session_->setLoading(false);
+}
+
+// --- loads -----------------------------------------------------------------
+
+void AirtimeListingScreenState::reload()
+{
+    QCoro::Task<void> running = reloadTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeListingScreenState::reloadTask()
+{
+    const qint64 mine = ++reloadCounter_;
+    const qint64 g = session_->generation();
+    if (!session_->current(g))
+        co_return;
+    QPointer<AirtimeListingScreenState> self(this);
+    auto still = [self, g, mine] { return self && self->session_->current(g) && self->reloadCounter_ == mine; };
+    session_->setLoading(true);
+    session_->clearFailure();
+    std::exception_ptr loadFailure;
+    try {
+        const OrderedJson page = co_await service().myCabines(session_->actorId(), 0);
+        if (!still())
+            co_return;
+        const Airtime::CabineChoice picked =
+            Airtime::takeCabines(page, cabineRows_, cabinesOffset_, cabinesHasMore_, selected_, cabineParam_);
+        if (!picked.kept) {
+            dropStatus();
+            selected_ = picked.selected;
+        }
+        Q_EMIT changed();
+        if (selected_)
+            co_await loadStatus(g, *selected_);
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (still())
+        session_->endLoad(g, loadFailure);
+}
+
+QCoro::Task<void> AirtimeListingScreenState::loadStatus(qint64 g, QString cabineId)
+{
+    const qint64 mine = ++statusCounter_;
+    QPointer<AirtimeListingScreenState> self(this);
+    const OrderedJson answer = co_await service().cabineListing(session_->actorId(), cabineId);
+    if (!self || !session_->current(g) || selected_ != cabineId || statusCounter_ != mine)
+        co_return;
+    if (Airtime::text(answer, u"cabine_id") != cabineId)
+        throw ListingCheck("Visibilité cabine à vérifier.");
+    status_ = answer;
+    const OrderedJson list = member(status_, u"invoices");
+    const OrderedJson *rows = list.find(u"invoices");
+    invoiceRows_ = rows && rows->isArray() ? Airtime::rows(list, u"invoices") : QList<OrderedJson>();
+    invoicesOffset_ = 0;
+    invoicesHasMore_ = Airtime::isTrue(list, u"has_more");
+    const QStringList allowed = currencies();
+    if (!allowed.contains(currency_))
+        currency_ = allowed.isEmpty() ? QStringLiteral("USD") : allowed.first();
+    keepAccount();
+    Q_EMIT changed();
+}
+
+void AirtimeListingScreenState::keepAccount()
+{
+    if (account_ && !hasSource(*account_))
+        account_.reset();
+    // The only account that can pay in this currency is the one offered.
+    const QList<OrderedJson> rows = sourceRows();
+    if (!account_ && rows.size() == 1)
+        account_ = Airtime::text(rows.first(), u"account_id");
+}
+
+void AirtimeListingScreenState::cabinePage(bool next)
+{
+    QCoro::Task<void> running = loadCabinePage(next);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeListingScreenState::loadCabinePage(bool next)
+{
+    if (session_->busy() || session_->loading())
+        co_return;
+    const qint64 g = session_->startLoad();
+    const int offset = next ? cabinesOffset_ + int(cabineRows_.size()) : 0;
+    QPointer<AirtimeListingScreenState> self(this);
+    std::exception_ptr loadFailure;
+    try {
+        const OrderedJson page = co_await service().myCabines(session_->actorId(), offset);
+        if (self && session_->current(g)) {
+            Airtime::takePage(page, u"cabines", offset, cabineRows_, cabinesOffset_, cabinesHasMore_);
+            selected_.reset();
+            dropStatus();
+        }
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (self)
+        session_->endLoad(g, loadFailure);
+}
+
+void AirtimeListingScreenState::invoicePage(bool next)
+{
+    QCoro::Task<void> running = loadInvoicePage(next);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeListingScreenState::loadInvoicePage(bool next)
+{
+    if (!selected_ || session_->busy() || session_->loading())
+        co_return;
+    const qint64 g = session_->startLoad();
+    const QString cabineId = *selected_;
+    const int offset = next ? invoicesOffset_ + int(invoiceRows_.size()) : 0;
+    QPointer<AirtimeListingScreenState> self(this);
+    std::exception_ptr loadFailure;
+    try {
+        const OrderedJson page = co_await service().listingInvoices(session_->actorId(), cabineId, offset);
+        if (self && session_->current(g) && selected_ == cabineId) {
+            Airtime::takePage(page, u"invoices", offset, invoiceRows_, invoicesOffset_, invoicesHasMore_);
+        }
+    } catch (...) {
+        loadFailure = std::current_exception();
+    }
+    if (self)
+        session_->endLoad(g, loadFailure);
+}
+
+// --- paying a period -------------------------------------------------------
+
+void AirtimeListingScreenState::pay()
+{
+    QCoro::Task<void> running = payTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> AirtimeListingScreenState::payTask()
+{
+    if (!session_->canMutate() || !paymentAllowed() || !selected_ || !account_ || !currencies().contains(currency_)
+        || !hasSource(*account_))
+        co_return;
+    const qint64 g = session_->generation();
+    const QString cabineId = *selected_;
+    const QString accountId = *account_;
+    const QString currency = currency_;
+    const qint64 binding = accountsBinding(holders_.accounts);
+    QPointer<AirtimeListingScreenState> self(this);
+    const AirtimeCabineSession::Guard guard = [self, g, cabineId, accountId, currency, binding] {
+        return self && self->session_->current(g) && self->selected_ == cabineId && self->account_ == accountId
+               && self->currency_ == currency && accountsBinding(self->holders_.accounts) == binding;
+    };
+    const BusyEnd ending = session_->busyUntilEnd(g);
+    try {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("source_account_id"), str(accountId));
+        body.set(QStringLiteral("currency"), str(currency));
+        const OrderedJson quote = co_await service().listingQuote(session_->actorId(), cabineId, body);
+        if (!guard())
+            co_return;
+        auto field = [](const OrderedJson &record, QStringView key) {
+            const OrderedJson *value = record.find(key);
+            return value ? *value : OrderedJson();
+        };
+        static const QRegularExpression noFee(QStringLiteral("^0(?:\\.0{1,4})?$"));
+        const std::optional<QString> amount = Airtime::visibilityAmount(field(quote, u"amount"), currency);
+        const std::optional<qint64> days = Airtime::integer(quote, u"duration_days");
+        const std::optional<QDateTime> expiry = timeOf(quote, u"expires_at");
+        const std::optional<QDateTime> starts = timeOf(quote, u"estimated_period_starts_at");
+        const std::optional<QDateTime> ends = timeOf(quote, u"estimated_period_ends_at");
+        if (Airtime::text(quote, u"quote_id").isEmpty() || Airtime::text(quote, u"cabine_id") != cabineId
+            || Airtime::text(quote, u"currency") != currency || Airtime::text(quote, u"source_account_id") != accountId
+            || !amount || amount != Airtime::visibilityAmount(field(quote, u"total_debited"), currency)
+            || !noFee.match(Airtime::text(quote, u"fee_amount")).hasMatch() || !days || *days <= 0 || !expiry
+            || *expiry <= clock_() || !starts || !ends || *ends <= *starts)
+            throw ListingCheck("Devis de visibilité incomplet.");
+        const bool free = *amount == u"0.00";
+        QString cabineName;
+        for (const OrderedJson &row : cabineRows_)
+            if (Airtime::text(row, u"cabine_id") == cabineId)
+                cabineName = Airtime::cabineName(row);
+        QString payer = Airtime::text(quote, u"source_account_number");
+        if (payer.isEmpty())
+            for (const OrderedJson &row : sourceRows())
+                if (Airtime::text(row, u"account_id") == accountId)
+                    payer = Airtime::text(row, u"zorvane_account_number");
+        QStringList lines;
+        lines << QStringLiteral("Cabine : ") + cabineName;
+        lines << QStringLiteral("Compte Money cabine payeur : ") + payer;
+        lines << QStringLiteral("Montant : ") + financialMoneyText(Airtime::text(quote, u"amount"), currency);
+        lines << QStringLiteral("Frais : ") + financialMoneyText(Airtime::text(quote, u"fee_amount"), currency);
+        lines << QStringLiteral("Total débité : ") + financialMoneyText(Airtime::text(quote, u"total_debited"), currency);
+        lines << QStringLiteral("Durée : ") + QString::number(*days) + QStringLiteral(" jours");
+        lines << QStringLiteral("Début prévu : ") + Airtime::listingDate(Airtime::text(quote, u"estimated_period_starts_at"));
+        lines << QStringLiteral("Fin prévue : ") + Airtime::listingDate(Airtime::text(quote, u"estimated_period_ends_at"));
+        if (const OrderedJson *terms = quote.find(u"terms_text"); terms && terms->isString())
+            lines << terms->toString();
+        lines << (free ? QStringLiteral("Cette période est sans frais. Tout renouvellement nécessite une nouvelle "
+                                        "confirmation avec votre PIN.")
+                       : QStringLiteral("Vous payez uniquement cette période pour toute la cabine. Un renouvellement "
+                                        "ultérieur nécessitera votre nouvelle confirmation et votre PIN."));
+        lines << QStringLiteral("Ce paiement ne donne pas l’autorisation de vendre si Zorvane ne l’a pas accordée. Le "
+                                "reçu indiquera les dates définitives.");
+        const QString confirmLabel = free ? QStringLiteral("Activer cette période puis saisir mon PIN")
+                                          : QStringLiteral("Payer cette période puis saisir mon PIN");
+        dialogInvoice_ = OrderedJson::object();
+        const bool reviewed =
+            co_await session_->ask(guard, QStringLiteral("Vérifier cette période de visibilité"), lines, confirmLabel);
+        if (!reviewed || !guard())
+            co_return;
+        const QString pinTitle =
+            free ? QStringLiteral("PIN de la période sans frais") : QStringLiteral("PIN du paiement de visibilité");
+        std::optional<QString> pin = co_await session_->requestPin(guard, pinTitle);
+        if (!pin || !guard() || *expiry <= clock_()) {
+            if (pin)
+                pin->fill(u'0');
+            co_return;
+        }
+        const OrderedJson intent = Airtime::quoteIntent(quote);
+        OrderedJson presentation = Airtime::cabinePresentation(cabineId);
+        presentation.set(QStringLiteral("amount"), field(quote, u"amount"));
+        presentation.set(QStringLiteral("currency"), str(currency));
+        const OrderedJson result =
+            co_await session_->command(QStringLiteral("airtime_listing_pay"), intent, *pin, guard, presentation);
+        pin->fill(u'0');
+        if (!guard())
+            co_return;
+        const std::optional<QDateTime> paidStart = timeOf(result, u"period_starts_at");
+        const std::optional<QDateTime> paidEnd = timeOf(result, u"period_ends_at");
+        const OrderedJson *invoiceId = result.find(u"invoice_id");
+        if (Airtime::text(result, u"status") != u"paid" || Airtime::text(result, u"cabine_id") != cabineId
+            || !invoiceId || !invoiceId->isString() || Airtime::text(result, u"currency") != currency
+            || Airtime::visibilityAmount(field(result, u"amount"), currency) != amount || !paidStart || !paidEnd
+            || *paidEnd <= *paidStart)
+            throw ListingCheck("Paiement à vérifier.");
+        lastPayment_ = result;
+        dialogInvoice_ = result;
+        Q_EMIT changed();
+        const QString resultTitle =
+            free ? QStringLiteral("Période de visibilité activée") : QStringLiteral("Période de visibilité payée");
+        const QStringList noLines;
+        const bool seen = co_await session_->ask(guard, resultTitle, noLines, QStringLiteral("J’ai consulté mon reçu"));
+        dialogInvoice_ = OrderedJson::object();
+        if (!guard())
+            co_return;
+        if (seen)
+            co_await session_->acknowledge(result);
+        if (guard())
+            co_await loadStatus(g, cabineId);
+    } catch (...) {
+        dialogInvoice_ = OrderedJson::object();
+        if (guard())
+            session_->showFailure(std::current_exception());
+    }
+}

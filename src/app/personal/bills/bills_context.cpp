@@ -1,0 +1,43 @@
+#include "personal/bills/bills_context.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+
+BillsContext::PinAsk BillsContext::pinDialogOver(QObject *where)
+{
+    QPointer<QObject> host(where);
+    return [host](QString title, std::function<bool()> stillCurrent, QString refusal) -> QCoro::Task<std::optional<QString>> {
+        QPointer<QObject> where = host;
+        if (!where)
+            co_return std::nullopt;
+        const PinValidator validator = [stillCurrent, refusal](QString pin) -> QCoro::Task<PinValidationResult> {
+            if (!stillCurrent || stillCurrent())
+                co_return PinValidationResult::accepted(pin);
+            std::optional<QString> text;
+            if (!refusal.isEmpty())
+                text = refusal;
+            co_return PinValidationResult::refused(text);
+        };
+        const std::optional<PinValidationResult> result = co_await showPinDialog(
+            where, validator, title, QStringLiteral("Confirmez avec votre code PIN de transaction."));
+        if (!result || !result->isValid)
+            co_return std::nullopt;
+        co_return result->pin;
+    };
+}
+
+BillsContext BillsContext::fromApp()
+{
+    BillsContext context;
+    WalletApp *app = WalletApp::current();
+    if (!app)
+        return context;
+    context.auth = app->authProvider();
+    context.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+    context.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
+    context.client = &app->client();
+    return context;
+}

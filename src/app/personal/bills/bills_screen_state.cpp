@@ -1,0 +1,898 @@
+#include "personal/bills/bills_screen_state.h"
+
+#include "personal/bills/bill_payment_texts.h"
+#include "personal/bills/connected_bill_sheet_state.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_bodies.h"
+#include "client/intents/financial_intent_kind.h"
+#include "client/outcomes/operation_receipts.h"
+#include "client/wallet/wallet_service.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "foundation/widgets/operation_feedback_notice.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString reservationsFailure = QStringLiteral("Impossible de charger vos réservations.");
+
+QString textOf(const OrderedJson &map, QStringView key)
+{
+    const OrderedJson *value = map.find(key);
+    return value && !value->isNull() ? value->scalarText() : QString();
+}
+
+bool isTrue(const OrderedJson &map, QStringView key)
+{
+    const OrderedJson *value = map.find(key);
+    return value && value->isBool() && value->toBool();
+}
+
+// A bill-balance value: a number or a decimal text, else 0.
+double amountOf(const OrderedJson &map, QStringView key)
+{
+    const OrderedJson *value = map.find(key);
+    if (!value)
+        return 0;
+    bool ok = false;
+    const double read = (value->isNumber() ? value->numberText() : value->toString()).toDouble(&ok);
+    return ok ? read : 0;
+}
+
+// What Zorvane recorded of one bill: never the supplier's balance.
+struct BalanceFigures {
+    double total = 0;
+    double paid = 0;
+    double remaining = 0;
+    bool any() const { return total > 0 || paid > 0 || remaining > 0; }
+    static BalanceFigures of(const OrderedJson &balance)
+    {
+        const OrderedJson *paidAmount = balance.find(u"paid_amount");
+        return {amountOf(balance, u"total_due"),
+                paidAmount && !paidAmount->isNull() ? amountOf(balance, u"paid_amount") : amountOf(balance, u"paid_after"),
+                amountOf(balance, u"balance_due")};
+    }
+};
+
+QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key)
+{
+    QList<OrderedJson> rows;
+    const OrderedJson *list = answer.find(key);
+    if (!list || !list->isArray()) {
+        const OrderedJson *data = answer.find(u"data");
+        list = data && data->isObject() ? data->find(key) : nullptr;
+    }
+    if (list && list->isArray()) {
+        for (const OrderedJson &entry : list->elements()) {
+            if (entry.isObject())
+                rows.append(entry);
+        }
+    }
+    return rows;
+}
+
+bool isOpenFinal(const FinancialIntent &intent)
+{
+    const FinancialIntentState state = intent.state();
+    return (state == FinancialIntentState::completed || state == FinancialIntentState::rejected
+            || state == FinancialIntentState::cancelled)
+        && !intent.acknowledged();
+}
+
+} // namespace
+
+BillsScreenState::BillsScreenState(QObject *parent)
+    : BillsScreenState(BillsContext::fromApp(), parent)
+{
+    context_.askPin = BillsContext::pinDialogOver(this);
+}
+
+BillsScreenState::BillsScreenState(BillsContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    if (context_.client)
+        service_ = std::make_unique<WalletService>(*context_.client, false);
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &BillsScreenState::sessionMoved);
+    if (const std::optional<Session> s = session())
+        sessionKey_ = s->userId + u':' + s->userType;
+    QTimer::singleShot(0, this, [this] {
+        QCoro::Task<void> billers = loadBillers();
+        Q_UNUSED(billers)
+        QCoro::Task<void> history = loadHistory();
+        Q_UNUSED(history)
+    });
+}
+
+BillsScreenState::~BillsScreenState() = default;
+
+// Session.
+
+std::optional<BillsScreenState::Session> BillsScreenState::session() const
+{
+    const AuthProvider *auth = context_.auth;
+    if (!auth || !auth->isAuthenticated() || auth->isLocked() || !auth->userId() || !auth->userType()
+        || auth->userIdText().isEmpty())
+        return std::nullopt;
+    return Session{auth->userIdText(), *auth->userType()};
+}
+
+bool BillsScreenState::same(const Session &captured) const
+{
+    const std::optional<Session> now = session();
+    return now && now->userId == captured.userId && now->userType == captured.userType;
+}
+
+void BillsScreenState::sessionMoved()
+{
+    const std::optional<Session> s = session();
+    const QString key = s ? s->userId + u':' + s->userType : QString();
+    if (key == sessionKey_) {
+        Q_EMIT changed();
+        return;
+    }
+    sessionKey_ = key;
+    ++generation_;
+    manualBiller_.reset();
+    confirmOpen_ = false;
+    submitting_ = false;
+    balanceLoading_ = false;
+    if (connected_) {
+        connected_->deleteLater();
+        connected_ = nullptr;
+    }
+    cancelOpen_ = false;
+    historyBusy_ = false;
+    Q_EMIT changed();
+    QCoro::Task<void> history = loadHistory();
+    Q_UNUSED(history)
+}
+
+void BillsScreenState::refreshBalances()
+{
+    if (context_.wallet) {
+        QCoro::Task<void> dashboard = context_.wallet->loadDashboard(true);
+        Q_UNUSED(dashboard)
+    }
+}
+
+// Billers.
+
+void BillsScreenState::reload()
+{
+    QCoro::Task<void> billers = loadBillers();
+    Q_UNUSED(billers)
+    QCoro::Task<void> history = loadHistory();
+    Q_UNUSED(history)
+}
+
+QCoro::Task<void> BillsScreenState::loadBillers()
+{
+    QPointer<BillsScreenState> self(this);
+    const qint64 generation = ++generation_;
+    loading_ = true;
+    billersError_.reset();
+    Q_EMIT changed();
+    std::optional<QString> error;
+    QList<OrderedJson> rows;
+    try {
+        if (!service_)
+            throw WalletException(QStringLiteral("Les services de paiement ne peuvent pas être chargés."));
+        QCoro::Task<OrderedJson> asking = service_->billers();
+        const OrderedJson answer = co_await std::move(asking);
+        rows = objectsOf(answer, u"billers");
+    } catch (const WalletException &failure) {
+        error = failure.message();
+    } catch (...) {
+        error = QStringLiteral("Les services de paiement ne peuvent pas être chargés.");
+    }
+    if (!self || self->generation_ != generation)
+        co_return;
+    loading_ = false;
+    billersError_ = error;
+    billers_ = error ? QList<OrderedJson>() : rows;
+    Q_EMIT changed();
+}
+
+QVariantList BillsScreenState::billers() const
+{
+    QVariantList cards;
+    for (const OrderedJson &biller : billers_) {
+        const QString id = textOf(biller, u"id");
+        const QString name = textOf(biller, u"name");
+        const BillPaymentTexts::BillerStyle style = BillPaymentTexts::billerStyle(id);
+        const bool connected = isTrue(biller, u"provider_connected");
+        cards.append(QVariantMap{{QStringLiteral("label"), name.isEmpty() ? id : name},
+                                 {QStringLiteral("subtitle"), connected ? QStringLiteral("Connexion fournisseur")
+                                                                        : QStringLiteral("Traitement manuel")},
+                                 {QStringLiteral("icon"), style.icon},
+                                 {QStringLiteral("accent"), style.accent},
+                                 {QStringLiteral("connected"), connected}});
+    }
+    return cards;
+}
+
+void BillsScreenState::openBiller(int index)
+{
+    if (index < 0 || index >= billers_.size() || manualOpen() || connected_)
+        return;
+    const std::optional<Session> s = session();
+    if (!s)
+        return;
+    const OrderedJson biller = billers_.at(index);
+    if (isTrue(biller, u"provider_connected")) {
+        connected_ = new ConnectedBillSheetState(biller, context_, {}, this);
+        connect(connected_, &ConnectedBillSheetState::noticeRequested, this, [this](const QString &text, bool confirmed) {
+            Q_EMIT noticeRequested(text, confirmed ? OperationFeedbackTone::Success : OperationFeedbackTone::Warning);
+        });
+        const Session captured = *s;
+        connect(connected_, &ConnectedBillSheetState::paid, this, [this, captured] {
+            closeConnected();
+            if (same(captured)) {
+                refreshHistory();
+                refreshBalances();
+            }
+        });
+        Q_EMIT changed();
+        return;
+    }
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT pinSetupRequested(pinMissingText);
+        return;
+    }
+    manualBiller_ = biller;
+    customerName_.clear();
+    customerReference_.clear();
+    secondaryReference_.clear();
+    period_ = currentBillPeriod(QDate::currentDate());
+    totalDue_.clear();
+    amount_.clear();
+    currency_ = context_.wallet ? context_.wallet->selectedCurrency() : QStringLiteral("USD");
+    if (currency_ != u"USD" && currency_ != u"CDF")
+        currency_ = QStringLiteral("USD");
+    referenceError_.clear();
+    totalError_.clear();
+    amountError_.clear();
+    manualError_.reset();
+    balance_.reset();
+    balanceLoading_ = false;
+    submitting_ = false;
+    Q_EMIT changed();
+}
+
+void BillsScreenState::closeConnected()
+{
+    if (!connected_)
+        return;
+    connected_->deleteLater();
+    connected_ = nullptr;
+    Q_EMIT changed();
+}
+
+// The manual form.
+
+QString BillsScreenState::currentBillPeriod(const QDate &today)
+{
+    return QString::number(today.year()) + u'-' + QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<QString> BillsScreenState::validateBillAmount(const QString &text, const QString &currency)
+{
+    const std::optional<QString> normalised = normalizeMoneyInput(text);
+    if (!normalised)
+        return QStringLiteral("Montant invalide");
+    try {
+        FinancialIntentBodies::billAmount(*normalised, currency);
+    } catch (const JsonFormatError &error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+QString BillsScreenState::manualTitle() const
+{
+    const QString name = manualBiller_ ? textOf(*manualBiller_, u"name") : QString();
+    return name.isEmpty() ? QStringLiteral("Facture") : name;
+}
+
+QString BillsScreenState::secondaryLabel() const
+{
+    const QString label = manualBiller_ ? textOf(*manualBiller_, u"secondary_reference_label") : QString();
+    return label.isEmpty() ? QStringLiteral("Compteur / reference secondaire") : label;
+}
+
+void BillsScreenState::clearBalanceAndError()
+{
+    balance_.reset();
+    manualError_.reset();
+}
+
+void BillsScreenState::setCustomerReference(const QString &text)
+{
+    if (text == customerReference_ || submitting_)
+        return;
+    customerReference_ = text;
+    clearBalanceAndError();
+    Q_EMIT changed();
+}
+
+void BillsScreenState::setPeriod(const QString &text)
+{
+    if (text == period_ || submitting_)
+        return;
+    period_ = text;
+    clearBalanceAndError();
+    Q_EMIT changed();
+}
+
+void BillsScreenState::setCurrency(const QString &currency)
+{
+    if (currency == currency_ || submitting_ || (currency != u"USD" && currency != u"CDF"))
+        return;
+    currency_ = currency;
+    clearBalanceAndError();
+    Q_EMIT changed();
+}
+
+void BillsScreenState::closeManual()
+{
+    if (!manualBiller_)
+        return;
+    ++generation_;
+    manualBiller_.reset();
+    confirmOpen_ = false;
+    submitting_ = false;
+    balanceLoading_ = false;
+    Q_EMIT changed();
+}
+
+void BillsScreenState::loadBalance()
+{
+    QCoro::Task<void> running = runBalance();
+    Q_UNUSED(running)
+}
+
+QCoro::Task<void> BillsScreenState::runBalance()
+{
+    QPointer<BillsScreenState> self(this);
+    if (!manualBiller_ || balanceLoading_ || submitting_ || !service_)
+        co_return;
+    const std::optional<Session> s = session();
+    if (!s)
+        co_return;
+    const QString reference = customerReference_.trimmed();
+    if (reference.isEmpty()) {
+        manualError_ = QStringLiteral("Reference client requise");
+        balance_.reset();
+        Q_EMIT changed();
+        co_return;
+    }
+    balanceLoading_ = true;
+    manualError_.reset();
+    Q_EMIT changed();
+    const QString period = period_.trimmed();
+    const QString inputs = reference + u'|' + period + u'|' + currency_;
+    const QString asked = currency_;
+    const qint64 generation = generation_;
+    std::optional<OrderedJson> found;
+    std::optional<QString> error;
+    try {
+        QCoro::Task<OrderedJson> asking = service_->billBalance(
+            textOf(*manualBiller_, u"id"), reference, period.isEmpty() ? QStringLiteral("current") : period, asked);
+        const OrderedJson answer = co_await std::move(asking);
+        const OrderedJson *object = answer.find(u"bill_balance");
+        found = object && object->isObject() ? *object : OrderedJson::object();
+    } catch (const WalletException &failure) {
+        error = failure.message();
+    } catch (...) {
+        error = QStringLiteral("Le suivi de cette facture est indisponible. Réessayez.");
+    }
+    if (!self || generation_ != generation || !manualBiller_ || !same(*s))
+        co_return;
+    balanceLoading_ = false;
+    const QString now = customerReference_.trimmed() + u'|' + period_.trimmed() + u'|' + currency_;
+    if (now == inputs) {
+        if (found) {
+            balance_ = found;
+            balanceCurrency_ = asked;
+            manualError_.reset();
+            const double total = amountOf(*found, u"total_due");
+            const double remaining = amountOf(*found, u"balance_due");
+            if (total > 0)
+                totalDue_ = QString::number(total, 'f', 2);
+            if (remaining > 0 && amount_.trimmed().isEmpty())
+                amount_ = QString::number(remaining, 'f', 2);
+        } else {
+            balance_.reset();
+            manualError_ = error;
+        }
+    }
+    Q_EMIT changed();
+}
+
+QString BillsScreenState::balanceHeading() const
+{
+    if (!balance_)
+        return {};
+    if (!BalanceFigures::of(*balance_).any())
+        return QStringLiteral("Aucune facture enregistrée dans Zorvane pour cette référence. Le total indiqué "
+                              "permettra de suivre vos paiements.");
+    const QString status = textOf(*balance_, u"status");
+    if (status == u"paid")
+        return QStringLiteral("Total du suivi atteint");
+    if (status == u"partial")
+        return QStringLiteral("Suivi partiellement couvert");
+    return QStringLiteral("Suivi Zorvane ouvert");
+}
+
+QStringList BillsScreenState::balanceLines() const
+{
+    if (!balance_)
+        return {};
+    const BalanceFigures figures = BalanceFigures::of(*balance_);
+    if (!figures.any())
+        return {};
+    const auto money = [this](double value) {
+        return financialMoneyText(QString::number(value, 'f', 2), balanceCurrency_);
+    };
+    return {QStringLiteral("Suivi Zorvane uniquement · solde fournisseur non vérifié"),
+            QStringLiteral("Total suivi dans Zorvane : ") + money(figures.total),
+            QStringLiteral("Enregistré dans Zorvane : ") + money(figures.paid),
+            QStringLiteral("Reste sur ce suivi : ") + money(figures.remaining)};
+}
+
+void BillsScreenState::submitManual()
+{
+    QCoro::Task<void> running = runSubmit();
+    Q_UNUSED(running)
+}
+
+void BillsScreenState::answerConfirm(bool yes)
+{
+    if (!confirmOpen_)
+        return;
+    confirmOpen_ = false;
+    Q_EMIT changed();
+    Q_EMIT confirmAnswered(yes);
+}
+
+QCoro::Task<void> BillsScreenState::runSubmit()
+{
+    QPointer<BillsScreenState> self(this);
+    if (!manualBiller_ || submitting_ || balanceLoading_)
+        co_return;
+    const std::optional<Session> s = session();
+    if (!s)
+        co_return;
+    // The form is judged when the payment is asked, under the currency chosen then.
+    referenceError_ = customerReference_.trimmed().isEmpty() ? QStringLiteral("Reference requise") : QString();
+    totalError_ = totalDue_.trimmed().isEmpty() ? QString() : validateBillAmount(totalDue_.trimmed(), currency_).value_or(QString());
+    amountError_ = validateBillAmount(amount_, currency_).value_or(QString());
+    if (!referenceError_.isEmpty() || !totalError_.isEmpty() || !amountError_.isEmpty()) {
+        Q_EMIT changed();
+        co_return;
+    }
+    const qint64 generation = generation_;
+    const auto stillHere = [self, generation, s] {
+        return self && self->generation_ == generation && self->manualBiller_ && self->same(*s);
+    };
+    submitting_ = true;
+    const OrderedJson biller = *manualBiller_;
+    const QString title = manualTitle();
+    const QString reference = customerReference_.trimmed();
+    const QString period = period_.trimmed();
+    const QString currency = currency_;
+    confirmText_ = title + u'\n' + QStringLiteral("Référence : ") + reference + u'\n' + QStringLiteral("Période : ")
+        + period + u'\n' + QStringLiteral("Montant : ") + amount_.trimmed() + u' ' + currency + QStringLiteral("\n\n")
+        + QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur.");
+    confirmOpen_ = true;
+    Q_EMIT changed();
+    try {
+        const bool yes = co_await qCoro(this, &BillsScreenState::confirmAnswered);
+        if (!stillHere() || !yes) {
+            if (stillHere()) {
+                submitting_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        std::optional<QString> pin;
+        if (context_.auth && context_.auth->transactionPinStatus() == TransactionPinStatus::present) {
+            std::function<bool()> current = stillHere;
+            QCoro::Task<std::optional<QString>> asking = context_.askPin(QStringLiteral("PIN paiement facture"), current, QString());
+            pin = co_await std::move(asking);
+        }
+        if (!stillHere() || !pin || !context_.intents) {
+            if (stillHere()) {
+                submitting_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        FinancialBillPayment bill;
+        bill.biller = textOf(biller, u"id");
+        bill.customerReference = reference;
+        bill.amount = normalizeMoneyInput(amount_).value_or(QString());
+        bill.currency = currency;
+        bill.customerName = customerName_;
+        bill.meterNumber = secondaryReference_;
+        bill.billPeriod = period_;
+        const QString label = textOf(biller, u"name");
+        if (!label.isEmpty())
+            bill.billLabel = label;
+        if (!totalDue_.trimmed().isEmpty())
+            bill.totalDue = FinancialAmountInput(normalizeMoneyInput(totalDue_).value_or(QString()));
+        const OrderedJson body = FinancialIntentBodies::billPayment(bill);
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("title"), title);
+        presentation.set(QStringLiteral("amount"), body.value(u"amount"));
+        presentation.set(QStringLiteral("currency"), currency);
+        FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
+        QCoro::Task<OrderedJson> running =
+            context_.intents->execute(body, FinancialIntentKind::billPayment, *pin, std::nullopt, presentation, check);
+        const OrderedJson result = co_await std::move(running);
+        if (!stillHere())
+            co_return;
+        submitting_ = false;
+        manualBiller_.reset();
+        const OrderedJson *key = result.find(u"_client_intent_key");
+        std::optional<QString> acknowledge;
+        if (key && key->isString())
+            acknowledge = key->toString();
+        showReceipt(result, title, acknowledge);
+        co_return;
+    } catch (const JsonFormatError &error) {
+        if (stillHere())
+            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Warning);
+    } catch (const WalletException &error) {
+        if (stillHere() && error.isKycInsufficient()) {
+            // The manual sheet closes for the identity-level sheet.
+            manualBiller_.reset();
+            Q_EMIT kycRefused(error.kycData().value_or(QJsonObject()).toVariantMap());
+        } else if (stillHere()) {
+            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
+        }
+    } catch (...) {
+        if (stillHere())
+            Q_EMIT noticeRequested(manualFailureText, OperationFeedbackTone::Error);
+    }
+    if (stillHere()) {
+        submitting_ = false;
+        Q_EMIT changed();
+    }
+}
+
+// History.
+
+void BillsScreenState::refreshHistory()
+{
+    QCoro::Task<void> history = loadHistory();
+    Q_UNUSED(history)
+}
+
+QCoro::Task<void> BillsScreenState::loadHistory()
+{
+    QPointer<BillsScreenState> self(this);
+    const qint64 generation = ++historyGeneration_;
+    const std::optional<Session> s = session();
+    historyLoading_ = true;
+    historyError_.reset();
+    Q_EMIT changed();
+    QList<OrderedJson> rows;
+    std::optional<QString> error;
+    if (s && service_) {
+        try {
+            QCoro::Task<OrderedJson> asking = service_->billPayments(false);
+            const OrderedJson answer = co_await std::move(asking);
+            rows = objectsOf(answer, u"payments");
+        } catch (const WalletException &failure) {
+            error = failure.message();
+        } catch (...) {
+            error = reservationsFailure;
+        }
+    }
+    if (!self || self->historyGeneration_ != generation)
+        co_return;
+    historyLoading_ = false;
+    const bool still = s && same(*s);
+    historyError_ = still ? error : std::nullopt;
+    payments_ = still && !error ? rows : QList<OrderedJson>();
+    Q_EMIT changed();
+}
+
+QVariantList BillsScreenState::payments() const
+{
+    QVariantList cards;
+    for (const OrderedJson &record : payments_) {
+        const bool connected = BillPaymentTexts::isConnected(record);
+        const QString reference = textOf(record, u"customer_reference");
+        cards.append(QVariantMap{
+            {QStringLiteral("title"), BillPaymentTexts::title(record)},
+            {QStringLiteral("status"), BillPaymentTexts::historyLabel(record)},
+            {QStringLiteral("amount"), financialMoneyText(textOf(record, u"amount"), textOf(record, u"currency"))},
+            {QStringLiteral("reference"), connected ? QStringLiteral("Référence client : ") + reference
+                                                    : QStringLiteral("Référence : ") + reference + QStringLiteral(" · ")
+                                                          + textOf(record, u"bill_period")},
+            {QStringLiteral("canRecheck"), isTrue(record, u"can_provider_recheck")},
+            {QStringLiteral("canCancel"), isTrue(record, u"can_cancel")}});
+    }
+    return cards;
+}
+
+std::optional<FinancialIntent> BillsScreenState::intentFor(const QString &billPaymentId) const
+{
+    if (!context_.intents)
+        return std::nullopt;
+    for (const FinancialIntent &intent : context_.intents->intents()) {
+        if (intent.kind() != FinancialIntentKind::billPayment || !intent.response())
+            continue;
+        const OrderedJson &response = *intent.response();
+        if (textOf(response, u"bill_payment_id") == billPaymentId)
+            return intent;
+        const OrderedJson *payment = response.find(u"payment");
+        if (payment && payment->isObject() && textOf(*payment, u"bill_payment_id") == billPaymentId)
+            return intent;
+    }
+    return std::nullopt;
+}
+
+void BillsScreenState::openPayment(int index, bool recheck)
+{
+    if (historyBusy_ || index < 0 || index >= payments_.size())
+        return;
+    QCoro::Task<void> running = runOpen(payments_.at(index), recheck);
+    Q_UNUSED(running)
+}
+
+QCoro::Task<void> BillsScreenState::runOpen(OrderedJson record, bool recheck)
+{
+    QPointer<BillsScreenState> self(this);
+    const std::optional<Session> s = session();
+    if (historyBusy_ || !s || !service_)
+        co_return;
+    historyBusy_ = true;
+    Q_EMIT changed();
+    const QString id = textOf(record, u"bill_payment_id");
+    try {
+        OrderedJson answer;
+        if (recheck) {
+            BillProviderService provider(*context_.client);
+            QCoro::Task<OrderedJson> asking = provider.recheck(id, s->userId);
+            answer = co_await std::move(asking);
+        } else {
+            QCoro::Task<OrderedJson> asking = service_->billPayment(id);
+            answer = co_await std::move(asking);
+        }
+        if (!self || !same(*s)) {
+            if (self) {
+                historyBusy_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        if (recheck)
+            refreshBalances();
+        const OrderedJson *inner = answer.find(u"data");
+        const OrderedJson shown = !answer.contains(u"bill_payment_id") && inner && inner->isObject() ? *inner : answer;
+        std::optional<QString> acknowledge;
+        if (const std::optional<FinancialIntent> intent = intentFor(id); intent && isOpenFinal(*intent))
+            acknowledge = intent->key();
+        showReceipt(shown, BillPaymentTexts::title(record), acknowledge);
+    } catch (const WalletException &error) {
+        if (self && same(*s))
+            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
+    } catch (...) {
+        if (self && same(*s))
+            Q_EMIT noticeRequested(QStringLiteral("Ce suivi ne peut pas être chargé. Réessayez."),
+                                   OperationFeedbackTone::Error);
+    }
+    if (!self)
+        co_return;
+    historyBusy_ = false;
+    Q_EMIT changed();
+    if (recheck && same(*s))
+        refreshHistory();
+}
+
+void BillsScreenState::cancelPayment(int index)
+{
+    if (historyBusy_ || index < 0 || index >= payments_.size() || !isTrue(payments_.at(index), u"can_cancel"))
+        return;
+    QCoro::Task<void> running = runCancel(payments_.at(index));
+    Q_UNUSED(running)
+}
+
+void BillsScreenState::answerCancel(bool yes)
+{
+    if (!cancelOpen_)
+        return;
+    cancelOpen_ = false;
+    Q_EMIT changed();
+    Q_EMIT cancelAnswered(yes);
+}
+
+QCoro::Task<void> BillsScreenState::runCancel(OrderedJson record)
+{
+    QPointer<BillsScreenState> self(this);
+    const std::optional<Session> s = session();
+    if (historyBusy_ || !s || !service_)
+        co_return;
+    const std::function<bool()> stillHere = [self, s] { return self && self->same(*s); };
+    const FinancialIntentScope scope(s->userId, s->userType);
+    const QString id = textOf(record, u"bill_payment_id");
+    historyBusy_ = true;
+    cancelOpen_ = true;
+    Q_EMIT changed();
+    try {
+        const bool yes = co_await qCoro(this, &BillsScreenState::cancelAnswered);
+        std::optional<QString> pin;
+        if (yes && stillHere()) {
+            if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+                Q_EMIT pinSetupRequested(QStringLiteral("Définissez votre PIN avant d’annuler cette réservation."));
+            } else {
+                QCoro::Task<std::optional<QString>> asking =
+                    context_.askPin(QStringLiteral("PIN annulation facture"), stillHere, QString());
+                pin = co_await std::move(asking);
+            }
+        }
+        if (pin && stillHere()) {
+            QCoro::Task<OrderedJson> cancelling = service_->cancelBillPayment(id, *pin, scope);
+            co_await std::move(cancelling);
+            if (stillHere()) {
+                refreshBalances();
+                if (context_.intents) {
+                    QCoro::Task<void> refreshing = context_.intents->refresh(false, false, true);
+                    co_await std::move(refreshing);
+                    if (stillHere()) {
+                        if (const std::optional<FinancialIntent> intent = intentFor(id); intent && isOpenFinal(*intent)) {
+                            QCoro::Task<void> seen = context_.intents->acknowledge(intent->key());
+                            co_await std::move(seen);
+                        }
+                    }
+                }
+                if (stillHere())
+                    Q_EMIT noticeRequested(QStringLiteral("Le suivi de l’annulation a été actualisé."),
+                                           OperationFeedbackTone::Success);
+            }
+        }
+    } catch (const WalletException &error) {
+        if (stillHere())
+            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
+    } catch (...) {
+        if (stillHere())
+            Q_EMIT noticeRequested(QStringLiteral("Résultat non confirmé. Actualisez ce suivi avant de réessayer ; la "
+                                                  "même référence d’annulation sera conservée."),
+                                   OperationFeedbackTone::Warning);
+    }
+    if (!self)
+        co_return;
+    historyBusy_ = false;
+    cancelOpen_ = false;
+    Q_EMIT changed();
+    refreshHistory();
+}
+
+// The receipt.
+
+void BillsScreenState::showReceipt(OrderedJson record, QString title, const std::optional<QString> &acknowledgeKey)
+{
+    receipt_ = BillPaymentTexts::merged(record);
+    receiptTitle_ = std::move(title);
+    receiptSession_ = session();
+    receiptAcknowledge_ = acknowledgeKey;
+    Q_EMIT changed();
+}
+
+bool BillsScreenState::receiptCurrent() const
+{
+    return receipt_ && receiptSession_ && same(*receiptSession_);
+}
+
+QString BillsScreenState::receiptHeading() const
+{
+    return receipt_ ? BillPaymentTexts::receiptHeading(*receipt_).heading : QString();
+}
+
+QString BillsScreenState::receiptExplanation() const
+{
+    return receipt_ ? BillPaymentTexts::receiptHeading(*receipt_).explanation : QString();
+}
+
+QVariantList BillsScreenState::receiptLines() const
+{
+    if (!receipt_)
+        return {};
+    const OrderedJson &r = *receipt_;
+    const QString status = BillPaymentTexts::status(r);
+    const bool inProgress = status == u"pending" || status == u"processing" || status == u"awaiting_review";
+    const QString currency = textOf(r, u"currency");
+    QVariantList lines;
+    const auto add = [&lines](const QString &label, const QString &value, bool technical = false) {
+        if (!value.isEmpty())
+            lines.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value},
+                                     {QStringLiteral("technical"), technical}});
+    };
+    const auto money = [&](QStringView key) {
+        const QString value = textOf(r, key);
+        return value.isEmpty() ? QString() : financialMoneyText(value, currency);
+    };
+    add(QStringLiteral("Montant"), money(u"amount"));
+    add(QStringLiteral("Frais"), money(u"fee_amount"));
+    const QString total = textOf(r, u"total_reserved").isEmpty() ? money(u"total_debited") : money(u"total_reserved");
+    add(inProgress ? QStringLiteral("Total réservé") : QStringLiteral("Total débité"), total);
+    add(QStringLiteral("Référence Zorvane"), textOf(r, u"reference"));
+    if (OperationReceipts::isConfirmedProviderBill(r))
+        add(QStringLiteral("Reçu fournisseur"), textOf(r, u"provider_reference"));
+    add(QStringLiteral("Transaction"), textOf(r, u"transaction_id"), true);
+    add(QStringLiteral("Opération"), textOf(r, u"operation_id"), true);
+    add(QStringLiteral("Transaction de restitution"), textOf(r, u"refund_transaction_id"), true);
+    return lines;
+}
+
+QString BillsScreenState::receiptNote() const
+{
+    if (!receipt_ || !textOf(*receipt_, u"reference").isEmpty() || !textOf(*receipt_, u"transaction_id").isEmpty())
+        return {};
+    return QStringLiteral("Les identifiants du paiement sont indisponibles. Consultez Transactions avant de réessayer.");
+}
+
+std::optional<ConfirmedReceipt> BillsScreenState::confirmedReceiptOf() const
+{
+    if (!receipt_)
+        return std::nullopt;
+    const OrderedJson &r = *receipt_;
+    const bool confirmed = BillPaymentTexts::status(r) == u"settled"
+        && (!BillPaymentTexts::isConnected(r) || OperationReceipts::isConfirmedProviderBill(r));
+    const OrderedJson *settled = r.find(u"settled_at");
+    const std::optional<QDateTime> date = ConfirmedReceipt::parseDate(
+        settled && !settled->isNull() ? *settled : r.value(u"reviewed_at"));
+    const std::vector<OrderedJson> references{r.value(u"reference"), r.value(u"operation_id"),
+                                              r.value(u"settlement_transaction_id")};
+    return ConfirmedReceipt::create(r.value(u"amount"), confirmed, r.value(u"currency"), date, references,
+                                    QStringLiteral("Paiement de facture"));
+}
+
+void BillsScreenState::finishReceipt()
+{
+    QCoro::Task<void> running = runFinish();
+    Q_UNUSED(running)
+}
+
+QCoro::Task<void> BillsScreenState::runFinish()
+{
+    QPointer<BillsScreenState> self(this);
+    if (!receipt_)
+        co_return;
+    const std::optional<Session> captured = receiptSession_;
+    if (receiptAcknowledge_ && context_.intents && captured && same(*captured)) {
+        try {
+            QCoro::Task<void> seen = context_.intents->acknowledge(*receiptAcknowledge_);
+            co_await std::move(seen);
+        } catch (const WalletException &error) {
+            if (self)
+                Q_EMIT self->noticeRequested(error.message(), OperationFeedbackTone::Error);
+            co_return;
+        } catch (...) {
+            co_return;
+        }
+    }
+    if (!self)
+        co_return;
+    receipt_.reset();
+    receiptAcknowledge_.reset();
+    Q_EMIT changed();
+    if (captured && same(*captured)) {
+        refreshHistory();
+        refreshBalances();
+    }
+}

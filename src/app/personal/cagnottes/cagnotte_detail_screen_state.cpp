@@ -1,0 +1,721 @@
+#include "personal/cagnottes/cagnotte_detail_screen_state.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/cagnottes/cagnotte_operation_states.h"
+#include "personal/cagnottes/cagnotte_service.h"
+#include "personal/cagnottes/cagnotte_texts.h"
+#include "personal/cagnottes/cagnottes_screen_state.h"
+#include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
+#include "foundation/groupfinance/personal_savings_accounts.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/launch_links.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QPointer>
+#include <QSet>
+
+namespace {
+
+bool isTrue(const OrderedJson &record, QStringView key)
+{
+    const OrderedJson *value = record.find(key);
+    return value && value->isBool() && value->toBool();
+}
+
+double countOf(const OrderedJson &record, QStringView key)
+{
+    const OrderedJson *value = record.find(key);
+    return value && value->isNumber() ? value->numberText().toDouble() : 0;
+}
+
+// The objects of `page[key]`; none when the key is absent and `required`
+// is false, a failure when it is not a list and `required` is true.
+QList<OrderedJson> objectsOf(const OrderedJson &page, QStringView key, bool required)
+{
+    const OrderedJson *list = page.find(key);
+    if (!list || !list->isArray()) {
+        if (required)
+            throw WalletException(GroupFinanceGuard::connectionFailedText);
+        return {};
+    }
+    QList<OrderedJson> items;
+    for (const OrderedJson &item : list->elements()) {
+        if (item.isObject())
+            items.append(item);
+    }
+    return items;
+}
+
+// `shown` followed by the items of `page` whose `key` is new.
+QList<OrderedJson> appendNew(QList<OrderedJson> shown, const QList<OrderedJson> &page, QStringView key)
+{
+    QSet<QString> seen;
+    for (const OrderedJson &item : shown)
+        seen.insert(item.value(key).scalarText());
+    for (const OrderedJson &item : page) {
+        const QString id = item.value(key).scalarText();
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        shown.append(item);
+    }
+    return shown;
+}
+
+QString text(const OrderedJson &record, QStringView key)
+{
+    return record.value(key).scalarText();
+}
+
+} // namespace
+
+CagnotteDetailScreenState::CagnotteDetailScreenState(QObject *parent)
+    : CagnotteDetailScreenState(CagnotteApp::auth(), CagnotteApp::client(), parent)
+{
+    setMoney(CagnotteMoney::fromApp());
+}
+
+CagnotteDetailScreenState::CagnotteDetailScreenState(AuthProvider *auth, HttpClient *client, QObject *parent)
+    : QObject(parent)
+{
+    guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
+    connect(guard_, &GroupFinanceGuard::changed, this, &CagnotteDetailScreenState::changed);
+    review_ = new MoneyReviewState(this);
+    review_->setReopenText(QStringLiteral("Rouvrez cette cagnotte depuis votre espace."));
+    review_->setAuth(auth);
+    contribution_ = new CagnotteContributionState(this);
+    contribution_->setAuth(auth);
+    receipt_ = new CagnotteReceiptState(this);
+    receipt_->setAuth(auth);
+    if (client)
+        service_ = std::make_unique<CagnotteService>(*client);
+    guard_->attach(auth);
+}
+
+void CagnotteDetailScreenState::setMoney(const CagnotteMoney &money)
+{
+    money_ = money;
+    receipt_->setAccounts(money_.accounts);
+}
+
+CagnotteDetailScreenState::~CagnotteDetailScreenState()
+{
+    guard_->dispose();
+}
+
+void CagnotteDetailScreenState::setCampaignId(const QString &id)
+{
+    if (id == campaignId_)
+        return;
+    campaignId_ = id;
+    Q_EMIT changed();
+}
+
+void CagnotteDetailScreenState::setToken(const QString &token)
+{
+    if (token == token_)
+        return;
+    token_ = token;
+    Q_EMIT changed();
+}
+
+bool CagnotteDetailScreenState::canAct() const
+{
+    return guard_->signedIn() && !guard_->loading() && !guard_->busy();
+}
+
+void CagnotteDetailScreenState::clearPrivate()
+{
+    campaign_.reset();
+    payouts_.clear();
+    payoutsHaveMore_ = false;
+    Q_EMIT changed();
+}
+
+void CagnotteDetailScreenState::load()
+{
+    const qint64 generation = guard_->beginLoad();
+    guard_->setLoading(true);
+    guard_->setError(std::nullopt);
+    doLoad(generation, guard_->actorId());
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doLoad(qint64 generation, std::optional<QString> actor)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    std::exception_ptr failure;
+    try {
+        if (!service_)
+            throw WalletException(GroupFinanceGuard::connectionFailedText);
+        std::optional<OrderedJson> pot;
+        if (token_.isEmpty()) {
+            if (!actor)
+                throw WalletException(signInText);
+            pot = co_await service_->detail(*actor, campaignId_);
+        } else {
+            if (!CagnotteLinks::validToken(token_))
+                throw WalletException(CagnotteLinks::invalidLinkText);
+            const QString asked = token_.toLower();
+            if (actor)
+                pot = co_await service_->invite(*actor, asked);
+            else
+                pot = co_await service_->preview(asked);
+            if (self && CagnotteLinks::tokenFrom(pot->value(u"share_url").scalarText()) != asked)
+                throw WalletException(mismatchText);
+        }
+        if (!self || !guard_->current(generation))
+            co_return;
+        campaign_ = std::move(pot);
+        payouts_.clear();
+        payoutsHaveMore_ = false;
+        Q_EMIT changed();
+        if (actor && isTrue(*campaign_, u"can_view_payouts") && countOf(*campaign_, u"payout_count") > 0) {
+            const QString id = text(*campaign_, u"campaign_id");
+            const OrderedJson page = co_await service_->payouts(*actor, id, 0);
+            if (!self || !guard_->current(generation))
+                co_return;
+            payouts_ = objectsOf(page, u"payouts", false);
+            payoutsHaveMore_ = isTrue(page, u"has_more");
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        guard_->endLoad(generation, failure);
+}
+
+QString CagnotteDetailScreenState::shareToken()
+{
+    const std::optional<QString> token =
+        campaign_ ? CagnotteLinks::tokenFrom(campaign_->value(u"share_url").scalarText()) : std::nullopt;
+    if (!token) {
+        guard_->showNotice(shareUnverifiedText);
+        return QString();
+    }
+    return *token;
+}
+
+void CagnotteDetailScreenState::setDirectoryListing(bool listed, qint64 generation, const QString &actor)
+{
+    if (!campaign_ || !service_ || !isTrue(*campaign_, u"is_owner") || guard_->busy())
+        return;
+    const OrderedJson *id = campaign_->find(u"campaign_id");
+    if (!id || !id->isString() || !guard_->current(generation) || guard_->actorIdText() != actor || actor.isEmpty())
+        return;
+    guard_->setBusy(true);
+    doSetDirectoryListing(generation, actor, id->toString(), listed);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doSetDirectoryListing(qint64 generation, QString actor, QString id, bool listed)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    try {
+        const OrderedJson answer = co_await service_->setDirectoryListing(actor, id, listed);
+        if (self && guard_->current(generation) && guard_->actorIdText() == actor && campaign_) {
+            const OrderedJson *answered = answer.find(u"listed");
+            if (answer.value(u"campaign_id").toString() != id || !answered || !answered->isBool()
+                || answered->toBool() != listed)
+                throw WalletException(notConfirmedText);
+            campaign_->set(QStringLiteral("directory_listed"), OrderedJson(listed));
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->showNotice(GroupFinanceGuard::failureText(std::current_exception()));
+    }
+    if (self && guard_->current(generation))
+        guard_->setBusy(false);
+}
+
+void CagnotteDetailScreenState::moreContributions()
+{
+    if (loadingContributions_ || !guard_->signedIn() || !campaign_ || !service_)
+        return;
+    const QList<OrderedJson> shown = objectsOf(*campaign_, u"own_contributions", false);
+    loadingContributions_ = true;
+    Q_EMIT changed();
+    doMoreContributions(guard_->generation(), guard_->actorIdText(), text(*campaign_, u"campaign_id"), shown);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doMoreContributions(qint64 generation, QString actor, QString id,
+                                                             QList<OrderedJson> shown)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    try {
+        const OrderedJson page = co_await service_->contributions(actor, id, int(shown.size()));
+        if (self && guard_->current(generation) && campaign_) {
+            const QList<OrderedJson> all = appendNew(shown, objectsOf(page, u"contributions", true), u"contribution_id");
+            OrderedJson list = OrderedJson::array();
+            for (const OrderedJson &item : all)
+                list.append(item);
+            campaign_->set(QStringLiteral("own_contributions"), std::move(list));
+            campaign_->set(QStringLiteral("own_contributions_has_more"), OrderedJson(isTrue(page, u"has_more")));
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed()) {
+        loadingContributions_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void CagnotteDetailScreenState::morePayouts()
+{
+    if (loadingPayouts_ || !guard_->signedIn() || !campaign_ || !service_)
+        return;
+    loadingPayouts_ = true;
+    Q_EMIT changed();
+    doMorePayouts(guard_->generation(), guard_->actorIdText(), text(*campaign_, u"campaign_id"), int(payouts_.size()));
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doMorePayouts(qint64 generation, QString actor, QString id, int offset)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    try {
+        const OrderedJson page = co_await service_->payouts(actor, id, offset);
+        if (self && guard_->current(generation)) {
+            payouts_ = appendNew(payouts_, objectsOf(page, u"payouts", false), u"operation_id");
+            payoutsHaveMore_ = isTrue(page, u"has_more");
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed()) {
+        loadingPayouts_ = false;
+        Q_EMIT changed();
+    }
+}
+
+QVariantMap CagnotteDetailScreenState::view() const
+{
+    QVariantMap view;
+    if (!campaign_)
+        return view;
+    const OrderedJson &pot = *campaign_;
+    const QString currency = text(pot, u"currency");
+    const QString status = text(pot, u"status");
+    const bool open = status == u"open";
+    const bool closed = status == u"closed";
+    view.insert(QStringLiteral("card"), CagnottesScreenState::cardOf(pot));
+    view.insert(QStringLiteral("description"), text(pot, u"description"));
+    view.insert(QStringLiteral("beneficiaryLine"),
+                QStringLiteral("Bénéficiaire : ") + text(pot, u"beneficiary_display_name"));
+    view.insert(QStringLiteral("beneficiaryMasked"), text(pot, u"beneficiary_account_masked"));
+    const QString label = text(pot, u"beneficiary_account_label");
+    view.insert(QStringLiteral("beneficiaryLabel"),
+                label.isEmpty() ? QString() : QStringLiteral("Libellé du compte : ") + label);
+    view.insert(QStringLiteral("modeText"), text(pot, u"mode") == u"target_required" ? QStringLiteral("Objectif requis")
+                                                                                    : QStringLiteral("Collecte libre"));
+    view.insert(QStringLiteral("termsText"), CagnotteTexts::terms(pot));
+    view.insert(QStringLiteral("open"), open);
+    const bool owner = isTrue(pot, u"is_owner");
+    view.insert(QStringLiteral("isOwner"), owner);
+    const OrderedJson *listed = pot.find(u"directory_listed");
+    const bool isListed = listed && listed->isBool() && listed->toBool();
+    view.insert(QStringLiteral("showDirectory"), listed && listed->isBool() && (isListed || open));
+    view.insert(QStringLiteral("directoryListed"), isListed);
+    view.insert(QStringLiteral("directorySubtitle"), isListed
+                    ? QStringLiteral("Cette cagnotte figure dans le catalogue public.")
+                    : QStringLiteral("Cette cagnotte est accessible par son lien de partage."));
+    view.insert(QStringLiteral("showClose"), open);
+    view.insert(QStringLiteral("showCancel"), (open || closed) && countOf(pot, u"payout_count") == 0);
+    view.insert(QStringLiteral("showPayout"), closed);
+    const OrderedJson *payable = pot.find(u"payable_amount");
+    view.insert(QStringLiteral("payoutPossible"),
+                !payable || financialAmountInput(payable->scalarText()).has_value());
+    view.insert(QStringLiteral("hasMoreContributions"), isTrue(pot, u"own_contributions_has_more"));
+    const bool viewPayouts = isTrue(pot, u"can_view_payouts");
+    view.insert(QStringLiteral("canViewPayouts"), viewPayouts);
+    view.insert(QStringLiteral("currency"), currency);
+    view.insert(QStringLiteral("paidAmount"), text(pot, u"paid_amount"));
+    view.insert(QStringLiteral("payableAmount"), text(pot, u"payable_amount"));
+    view.insert(QStringLiteral("protectedAmount"), text(pot, u"protected_amount"));
+    view.insert(QStringLiteral("paidText"), financialMoneyText(text(pot, u"paid_amount"), currency));
+    view.insert(QStringLiteral("payableText"), financialMoneyText(text(pot, u"payable_amount"), currency));
+    view.insert(QStringLiteral("protectedText"), financialMoneyText(text(pot, u"protected_amount"), currency));
+    const OrderedJson *payout = pot.find(u"payout");
+    const bool confirmed = !viewPayouts && payout && payout->isObject();
+    view.insert(QStringLiteral("confirmedPayout"), confirmed);
+    if (confirmed) {
+        view.insert(QStringLiteral("confirmedReference"), QStringLiteral("Référence : ") + text(*payout, u"operation_id"));
+        view.insert(QStringLiteral("confirmedAmount"), financialMoneyText(text(*payout, u"net_settlement"), currency));
+    }
+    return view;
+}
+
+QVariantList CagnotteDetailScreenState::contributions() const
+{
+    QVariantList cards;
+    if (!campaign_)
+        return cards;
+    const QString currency = text(*campaign_, u"currency");
+    const bool refundable = isTrue(*campaign_, u"refund_available");
+    for (const OrderedJson &item : objectsOf(*campaign_, u"own_contributions", false)) {
+        QVariantMap card;
+        const QString status = text(item, u"status");
+        card.insert(QStringLiteral("contributionId"), text(item, u"contribution_id"));
+        card.insert(QStringLiteral("amountText"), financialMoneyText(text(item, u"amount"), currency));
+        card.insert(QStringLiteral("dateText"), CagnotteTexts::date(item.value(u"created_at")) + QStringLiteral(" (Kinshasa)"));
+        card.insert(QStringLiteral("sourceText"), QStringLiteral("Compte d’origine : ") + text(item, u"source_account_label")
+                                                      + QStringLiteral(" · ") + text(item, u"source_account_number"));
+        card.insert(QStringLiteral("referenceText"), QStringLiteral("Référence : ") + text(item, u"operation_id"));
+        card.insert(QStringLiteral("needsConsent"), status == u"held" && isTrue(item, u"consent_required"));
+        QString outcome;
+        bool refund = false;
+        if (status == u"refunded")
+            outcome = QStringLiteral("Remboursement confirmé · ") + text(item, u"refund_operation_id");
+        else if (status == u"paid")
+            outcome = QStringLiteral("Versée au bénéficiaire");
+        else if (refundable)
+            refund = true;
+        else
+            outcome = QStringLiteral("Participation conservée pour cette collecte.");
+        card.insert(QStringLiteral("outcomeText"), outcome);
+        card.insert(QStringLiteral("refundable"), refund);
+        cards.append(card);
+    }
+    return cards;
+}
+
+QVariantList CagnotteDetailScreenState::payoutCards() const
+{
+    QVariantList rows;
+    for (const OrderedJson &payout : payouts_)
+        rows.append(payout.toQJson().toObject().toVariantMap());
+    return rows;
+}
+
+// The money operations.
+
+std::optional<CagnotteDetailScreenState::Context> CagnotteDetailScreenState::capture() const
+{
+    return guard_->captureMoney(money_.accounts);
+}
+
+bool CagnotteDetailScreenState::contextCurrent(const Context &context) const
+{
+    return guard_->moneyCurrent(context, money_.accounts);
+}
+
+std::optional<OrderedJson> CagnotteDetailScreenState::ownContribution(const QString &contributionId) const
+{
+    if (!campaign_)
+        return std::nullopt;
+    for (const OrderedJson &item : objectsOf(*campaign_, u"own_contributions", false)) {
+        if (text(item, u"contribution_id") == contributionId)
+            return item;
+    }
+    return std::nullopt;
+}
+
+void CagnotteDetailScreenState::contribute()
+{
+    doContribute();
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doContribute()
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
+    try {
+        if (!campaign_ || !canAct())
+            co_return;
+        const std::optional<Context> context = capture();
+        if (!context) {
+            guard_->showNotice(accountsLoadingText);
+            co_return;
+        }
+        const QList<OrderedJson> accounts = personalSavingsAccounts(money_.accounts->accounts(), context->actorId);
+        if (accounts.isEmpty()) {
+            guard_->showNotice(noPersonalAccountText);
+            co_return;
+        }
+        const OrderedJson pot = *campaign_;
+        CagnotteContributionState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        request.sourceAccountId = context->sourceAccountId;
+        request.pot = pot;
+        request.accounts = accounts;
+        QCoro::Task<std::optional<OrderedJson>> asking = contribution_->ask(std::move(request));
+        const std::optional<OrderedJson> fields = co_await std::move(asking);
+        if (!self || !fields || !contextCurrent(*context))
+            co_return;
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pin(QStringLiteral("Confirmer ma participation"), context->generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!self || !pin || !contextCurrent(*context))
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+        for (const OrderedJson::Member &member : fields->members())
+            body.set(member.first, member.second);
+        QCoro::Task<> running = execute(FinancialIntentKind::cagnotteContribute, std::move(body), *pin, *context,
+                                        QStringLiteral("Participation confirmée"), std::nullopt);
+        co_await std::move(running);
+    } catch (...) {
+        if (self && guard_->current(started))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void CagnotteDetailScreenState::refund(const QString &contributionId)
+{
+    doRefund(contributionId);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
+    try {
+        const std::optional<OrderedJson> contribution = ownContribution(contributionId);
+        if (!contribution || !canAct())
+            co_return;
+        const std::optional<Context> context = capture();
+        if (!context)
+            co_return;
+        const QString currency = text(*campaign_, u"currency");
+        const OrderedJson campaignId = campaign_->value(u"campaign_id");
+        MoneyReviewState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        request.title = QStringLiteral("Rembourser ma participation ?");
+        request.message = financialMoneyText(text(*contribution, u"amount"), currency)
+            + QStringLiteral(" seront rendus au compte d’origine ") + text(*contribution, u"source_account_label")
+            + QStringLiteral(" (") + text(*contribution, u"source_account_number")
+            + QStringLiteral("). Frais : 0. Le compte destinataire ne peut pas être changé.");
+        QCoro::Task<bool> asking = review_->ask(std::move(request));
+        const bool confirmed = co_await std::move(asking);
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!pin)
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("campaign_id"), campaignId);
+        body.set(QStringLiteral("contribution_id"), contribution->value(u"contribution_id"));
+        const std::optional<OrderedJson> amount = contribution->value(u"amount");
+        QCoro::Task<> running = execute(FinancialIntentKind::cagnotteRefund, std::move(body), *pin, *context,
+                                        QStringLiteral("Remboursement confirmé"), amount);
+        co_await std::move(running);
+    } catch (...) {
+        if (self && guard_->current(started))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void CagnotteDetailScreenState::reauthorize(const QString &contributionId)
+{
+    doReauthorize(contributionId);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doReauthorize(QString contributionId)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const std::optional<OrderedJson> contribution = ownContribution(contributionId);
+    if (!contribution || !canAct() || !service_)
+        co_return;
+    const std::optional<Context> context = capture();
+    if (!context)
+        co_return;
+    const QString campaignId = text(*campaign_, u"campaign_id");
+    const Context captured = *context;
+    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const QString actorId = context->actorId;
+    const CagnotteService *service = service_.get();
+    const std::function<QCoro::Task<void>(QString)> send = [service, actorId, campaignId, contributionId](QString pin) {
+        return service->reauthorize(actorId, campaignId, contributionId, pin);
+    };
+    QCoro::Task<> writing =
+        guard_->pinnedWrite(QStringLiteral("Reconfirmer ma participation"), context->generation, still, send, reconfirmedText);
+    co_await std::move(writing);
+}
+
+void CagnotteDetailScreenState::payout()
+{
+    doPayout();
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doPayout()
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    if (!campaign_ || !canAct() || !service_ || !isTrue(*campaign_, u"is_owner"))
+        co_return;
+    const std::optional<Context> context = capture();
+    if (!context)
+        co_return;
+    const QString campaignId = text(*campaign_, u"campaign_id");
+    guard_->setBusy(true);
+    guard_->setError(std::nullopt);
+    try {
+        QCoro::Task<OrderedJson> quoting = service_->payoutQuote(context->actorId, campaignId);
+        const OrderedJson quote = co_await std::move(quoting);
+        if (!self || !contextCurrent(*context)) {
+            if (self && !guard_->disposed())
+                guard_->setBusy(false);
+            co_return;
+        }
+        const QString currency = text(quote, u"currency");
+        auto money = [&quote, &currency](QStringView key) { return financialMoneyText(text(quote, key), currency); };
+        QString reserved = text(quote, u"reserved_amount");
+        if (reserved.isEmpty())
+            reserved = QStringLiteral("0.00");
+        MoneyReviewState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        request.title = QStringLiteral("Vérifier le versement");
+        request.expiry = text(quote, u"expires_at");
+        request.message = QStringList{
+            QStringLiteral("Titulaire bénéficiaire : ") + text(quote, u"beneficiary_display_name"),
+            QStringLiteral("Libellé du compte : ") + text(quote, u"destination_account_label"),
+            QStringLiteral("Compte : ") + text(quote, u"destination_account_number"),
+            QStringLiteral("Participations disponibles à verser : ") + money(u"amount"),
+            QStringLiteral("Frais : ") + money(u"fee_amount"),
+            QStringLiteral("Total débité de la réserve : ") + money(u"total_debited"),
+            QStringLiteral("Net versé : ") + money(u"net_settlement"),
+            QStringLiteral("En attente de vérification après ce versement : ") + financialMoneyText(reserved, currency),
+            QString(),
+            QStringLiteral("Les participations protégées restent réservées, sans débit. Elles pourront être versées "
+                           "après vérification et nouvelle confirmation. Dès ce premier versement, aucune annulation "
+                           "ni remboursement par cette cagnotte."),
+            QStringLiteral("Devis valable jusqu’au ") + CagnotteTexts::date(quote.value(u"expires_at"))
+                + QStringLiteral(" (Kinshasa)."),
+        }.join(u'\n');
+        QCoro::Task<bool> asking = review_->ask(std::move(request));
+        const bool confirmed = co_await std::move(asking);
+        if (self && confirmed && contextCurrent(*context)) {
+            QCoro::Task<std::optional<QString>> pinning =
+                guard_->pin(QStringLiteral("Verser au bénéficiaire"), context->generation);
+            const std::optional<QString> pin = co_await std::move(pinning);
+            if (self && pin && contextCurrent(*context)) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+                const std::optional<OrderedJson> amount = quote.value(u"amount");
+                QCoro::Task<> running = execute(FinancialIntentKind::cagnottePayout, std::move(body), *pin, *context,
+                                                QStringLiteral("Versement confirmé"), amount);
+                co_await std::move(running);
+            }
+        }
+    } catch (...) {
+        if (self && guard_->current(context->generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+void CagnotteDetailScreenState::changeStatus(bool cancel)
+{
+    doChangeStatus(cancel);
+}
+
+QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    const qint64 started = guard_->generation();
+    try {
+        if (!campaign_ || !canAct() || !isTrue(*campaign_, u"is_owner"))
+            co_return;
+        const std::optional<Context> context = capture();
+        if (!context)
+            co_return;
+        const OrderedJson campaignId = campaign_->value(u"campaign_id");
+        MoneyReviewState::Request request;
+        request.session.actorId = context->actorId;
+        request.session.userType = context->userType;
+        if (cancel) {
+            request.title = QStringLiteral("Annuler la cagnotte ?");
+            request.message = QStringLiteral(
+                "Cette action arrête la collecte et ouvre les remboursements individuels vers les comptes d’origine. "
+                "Aucun versement au bénéficiaire ne sera possible.");
+        } else {
+            request.title = QStringLiteral("Clôturer la collecte ?");
+            request.message = QStringLiteral("La collecte n’acceptera plus de participation. ") + CagnotteTexts::terms(*campaign_);
+        }
+        QCoro::Task<bool> asking = review_->ask(std::move(request));
+        const bool confirmed = co_await std::move(asking);
+        const Context captured = *context;
+        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+        const QString pinTitle = cancel ? QStringLiteral("Confirmer l’annulation") : QStringLiteral("Confirmer la clôture");
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfter(confirmed, pinTitle, context->generation, still);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!pin)
+            co_return;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("campaign_id"), campaignId);
+        const FinancialIntentKind kind = cancel ? FinancialIntentKind::cagnotteCancel : FinancialIntentKind::cagnotteClose;
+        const QString success = cancel ? QStringLiteral("Remboursements ouverts") : QStringLiteral("Collecte clôturée");
+        QCoro::Task<> running = execute(kind, std::move(body), *pin, *context, success, std::nullopt);
+        co_await std::move(running);
+    } catch (...) {
+        if (self && guard_->current(started))
+            guard_->fail(std::current_exception());
+    }
+}
+
+QCoro::Task<> CagnotteDetailScreenState::execute(FinancialIntentKind kind, OrderedJson body, QString pin,
+                                                 Context context, QString successTitle,
+                                                 std::optional<OrderedJson> amount)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    if (!campaign_ || !contextCurrent(context))
+        co_return;
+    QPointer<FinancialIntentProvider> intents = money_.intents;
+    QPointer<WalletProvider> wallet = money_.wallet;
+    const OrderedJson pot = *campaign_;
+    const QString currency = text(pot, u"currency");
+    guard_->setBusy(true);
+    guard_->setError(std::nullopt);
+    try {
+        if (!intents)
+            throw WalletException(GroupFinanceGuard::connectionFailedText);
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+        presentation.set(QStringLiteral("title"), pot.value(u"title"));
+        presentation.set(QStringLiteral("currency"), pot.value(u"currency"));
+        const OrderedJson *typed = body.find(u"amount");
+        if (amount && !amount->isNull())
+            presentation.set(QStringLiteral("amount"), *amount);
+        else if (typed && !typed->isNull())
+            presentation.set(QStringLiteral("amount"), *typed);
+        const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
+            return self && self->contextCurrent(context);
+        };
+        QCoro::Task<OrderedJson> running =
+            intents->execute(std::move(body), kind, std::move(pin), std::nullopt, std::move(presentation), check);
+        const OrderedJson result = co_await std::move(running);
+        if (self && contextCurrent(context)) {
+            const OrderedJson *payout = result.find(u"payout");
+            CagnotteReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
+            if (payout && payout->isObject())
+                shown.result = *payout;
+            else
+                shown.result = result;
+            shown.currency = currency;
+            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
+            if (co_await std::move(presenting)) {
+                guard_->setBusy(false);
+                load();
+            }
+        }
+    } catch (...) {
+        if (self && guard_->current(context.generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}

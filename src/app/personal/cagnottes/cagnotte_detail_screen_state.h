@@ -1,0 +1,168 @@
+#pragma once
+
+// The page of one collection pot, opened by its id (from the list) or by an
+// invitation token (signed in through the invitation, signed out through
+// the public preview, which is shown only when its share link carries that
+// very token). It reads the pot and the first payouts page, and pages the
+// user's own contributions and the payouts without repeats. Built on the
+// group-finance guard: a change of session empties the page and reloads.
+// The five money operations (contribute, refund, payout, close, cancel) run
+// as financial intents: review, transaction PIN, one submission under the
+// intent's key, then the result with its receipt, acknowledged and followed
+// by a reload only while the money context they started in still holds
+// (same generation, actor, accounts revision and active source account).
+
+#include "client/json/ordered_json.h"
+#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step_context.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class AuthProvider;
+class CagnotteContributionState;
+class CagnotteReceiptState;
+class MoneyReviewState;
+class CagnotteService;
+class FinancialIntentProvider;
+class HttpClient;
+class MoneyAccountsProvider;
+class WalletProvider;
+enum class FinancialIntentKind;
+
+// The holders a money operation of the pot page runs through.
+using CagnotteMoney = MoneyStepContext;
+
+class CagnotteDetailScreenState : public QObject
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("personal/cagnottes/cagnotte_operation_states.h")
+    QML_ELEMENT
+    Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
+    Q_PROPERTY(QString campaignId READ campaignId WRITE setCampaignId NOTIFY changed)
+    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY changed)
+    Q_PROPERTY(bool hasCampaign READ hasCampaign NOTIFY changed)
+    Q_PROPERTY(QVariantMap view READ view NOTIFY changed)
+    Q_PROPERTY(QVariantList contributions READ contributions NOTIFY changed)
+    Q_PROPERTY(QVariantList payouts READ payoutCards NOTIFY changed)
+    Q_PROPERTY(bool payoutsHaveMore READ payoutsHaveMore NOTIFY changed)
+    Q_PROPERTY(bool loadingPayouts READ loadingPayouts NOTIFY changed)
+    Q_PROPERTY(bool loadingContributions READ loadingContributions NOTIFY changed)
+    Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
+    // The guard's generation, for the actions that wait on a dialog.
+    Q_PROPERTY(qint64 generation READ generation NOTIFY changed)
+    // The dialogs of the money operations, opened by the page's actions.
+    Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
+    Q_PROPERTY(CagnotteContributionState *contributionForm READ contributionForm CONSTANT)
+    Q_PROPERTY(CagnotteReceiptState *receiptDialog READ receiptDialog CONSTANT)
+
+public:
+    static inline const QString signInText = QStringLiteral("Connectez-vous pour consulter vos participations.");
+    static inline const QString mismatchText =
+        QStringLiteral("Le lien et la cagnotte confirmée ne correspondent pas.");
+
+    explicit CagnotteDetailScreenState(QObject *parent = nullptr);
+    CagnotteDetailScreenState(AuthProvider *auth, HttpClient *client, QObject *parent = nullptr);
+    ~CagnotteDetailScreenState() override;
+
+    GroupFinanceGuard *guard() const { return guard_; }
+    QString campaignId() const { return campaignId_; }
+    void setCampaignId(const QString &id);
+    QString token() const { return token_; }
+    void setToken(const QString &token);
+
+    bool hasCampaign() const { return campaign_.has_value(); }
+    const std::optional<OrderedJson> &campaign() const { return campaign_; }
+    const QList<OrderedJson> &payoutRecords() const { return payouts_; }
+    // What the page shows of the pot, its texts ready (empty without a pot).
+    QVariantMap view() const;
+    QVariantList contributions() const;
+    QVariantList payoutCards() const;
+    bool payoutsHaveMore() const { return payoutsHaveMore_; }
+    bool loadingPayouts() const { return loadingPayouts_; }
+    bool loadingContributions() const { return loadingContributions_; }
+    // An actor, nothing loading, nothing busy.
+    bool canAct() const;
+    qint64 generation() const { return guard_->generation(); }
+
+    static inline const QString notConfirmedText = QStringLiteral("Le serveur n’a pas confirmé la modification.");
+
+    static inline const QString shareUnverifiedText = QStringLiteral("Le lien de partage ne peut pas être vérifié.");
+    static inline const QString accountsLoadingText = QStringLiteral("Attendez le chargement de votre compte actif.");
+    static inline const QString noPersonalAccountText = QStringLiteral("Un compte Money personnel actif est requis.");
+    static inline const QString reconfirmedText =
+        QStringLiteral("Participation reconfirmée. Aucun nouveau versement n’a été effectué.");
+
+    void setMoney(const CagnotteMoney &money);
+    MoneyReviewState *review() const { return review_; }
+    CagnotteContributionState *contributionForm() const { return contribution_; }
+    CagnotteReceiptState *receiptDialog() const { return receipt_; }
+
+    // The invitation token the share dialog shows, or empty after the
+    // notice when the pot's share link carries none.
+    Q_INVOKABLE QString shareToken();
+
+    Q_INVOKABLE void load();
+    // Publishes the pot in the public directory or withdraws it, for the
+    // organiser `actor` under `generation` (as the page was when the
+    // organiser asked; a publication is asked after its confirmation).
+    Q_INVOKABLE void setDirectoryListing(bool listed, qint64 generation, const QString &actor);
+    Q_INVOKABLE void moreContributions();
+    Q_INVOKABLE void morePayouts();
+
+    // The money operations of the pot (each stops quietly when the money
+    // context moved under it).
+    Q_INVOKABLE void contribute();
+    Q_INVOKABLE void refund(const QString &contributionId);
+    Q_INVOKABLE void reauthorize(const QString &contributionId);
+    Q_INVOKABLE void payout();
+    // Closes the collection, or with `cancel` cancels the pot and opens
+    // the refunds.
+    Q_INVOKABLE void changeStatus(bool cancel);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    // What an operation captured when it started.
+    using Context = GroupFinanceGuard::MoneyContext;
+    // None while the accounts are loading (no active source account).
+    std::optional<Context> capture() const;
+    bool contextCurrent(const Context &context) const;
+    std::optional<OrderedJson> ownContribution(const QString &contributionId) const;
+    QCoro::Task<> doContribute();
+    QCoro::Task<> doRefund(QString contributionId);
+    QCoro::Task<> doReauthorize(QString contributionId);
+    QCoro::Task<> doPayout();
+    QCoro::Task<> doChangeStatus(bool cancel);
+    // The intent run shared by the five operations; never throws.
+    QCoro::Task<> execute(FinancialIntentKind kind, OrderedJson body, QString pin, Context context,
+                          QString successTitle, std::optional<OrderedJson> amount);
+    void clearPrivate();
+    QCoro::Task<> doLoad(qint64 generation, std::optional<QString> actor);
+    QCoro::Task<> doMoreContributions(qint64 generation, QString actor, QString id, QList<OrderedJson> shown);
+    QCoro::Task<> doSetDirectoryListing(qint64 generation, QString actor, QString id, bool listed);
+    QCoro::Task<> doMorePayouts(qint64 generation, QString actor, QString id, int offset);
+
+    GroupFinanceGuard *guard_ = nullptr;
+    MoneyReviewState *review_ = nullptr;
+    CagnotteContributionState *contribution_ = nullptr;
+    CagnotteReceiptState *receipt_ = nullptr;
+    CagnotteMoney money_;
+    std::unique_ptr<CagnotteService> service_;
+    QString campaignId_;
+    QString token_;
+    std::optional<OrderedJson> campaign_;
+    QList<OrderedJson> payouts_;
+    bool payoutsHaveMore_ = false;
+    bool loadingPayouts_ = false;
+    bool loadingContributions_ = false;
+};

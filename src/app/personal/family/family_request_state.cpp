@@ -1,0 +1,174 @@
+#include "personal/family/family_request_state.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/family/family_texts.h"
+
+using FamilyTexts::categoryKeys;
+
+FamilyRequestState::FamilyRequestState(FamilyContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &FamilyRequestState::changed);
+    if (context_.accounts)
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &FamilyRequestState::changed);
+}
+
+FamilyRequestState::~FamilyRequestState()
+{
+    if (open_)
+        finish(std::nullopt);
+}
+
+QCoro::Task<std::optional<OrderedJson>> FamilyRequestState::ask(Request request)
+{
+    if (open_)
+        finish(std::nullopt);
+    request_ = std::move(request);
+    amountText_.clear();
+    amountError_.clear();
+    reason_.clear();
+    reasonError_.clear();
+    category_ = QStringLiteral("other");
+    auto has = [this](const QString &id) {
+        for (const OrderedJson &account : request_.accounts) {
+            if (!id.isEmpty() && account.value(u"account_id").scalarText() == id)
+                return true;
+        }
+        return false;
+    };
+    if (has(request_.referenceAccountId))
+        destination_ = request_.referenceAccountId;
+    else if (has(request_.session.accountId))
+        destination_ = request_.session.accountId;
+    else
+        destination_ = request_.accounts.isEmpty() ? QString() : request_.accounts.first().value(u"account_id").scalarText();
+    result_.reset();
+    open_ = true;
+    Q_EMIT changed();
+    QPointer<FamilyRequestState> self(this);
+    co_await qCoro(this, &FamilyRequestState::finished);
+    if (!self)
+        co_return std::nullopt;
+    std::optional<OrderedJson> result = result_;
+    co_return result;
+}
+
+bool FamilyRequestState::isCurrent() const
+{
+    return open_ && request_.session.holds(context_.auth, context_.accounts);
+}
+
+QString FamilyRequestState::title() const
+{
+    return isCurrent() ? QStringLiteral("Demander des fonds au responsable") : FamilyReviewState::staleTitle;
+}
+
+void FamilyRequestState::setAmountText(const QString &text)
+{
+    if (amountText_ == text)
+        return;
+    amountText_ = text;
+    Q_EMIT changed();
+}
+
+void FamilyRequestState::setReason(const QString &reason)
+{
+    if (reason_ == reason)
+        return;
+    reason_ = reason.left(500);
+    Q_EMIT changed();
+}
+
+QVariantList FamilyRequestState::categories()
+{
+    QVariantList rows;
+    for (const QString &key : categoryKeys)
+        rows.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("label"), FamilyTexts::category(OrderedJson(key))}});
+    return rows;
+}
+
+int FamilyRequestState::categoryIndex() const
+{
+    return int(categoryKeys.indexOf(category_));
+}
+
+QVariantList FamilyRequestState::destinations() const
+{
+    QVariantList rows;
+    for (const OrderedJson &account : request_.accounts) {
+        rows.append(QVariantMap{{QStringLiteral("accountId"), account.value(u"account_id").scalarText()},
+                                {QStringLiteral("label"), account.value(u"label").scalarText() + QStringLiteral(" · ")
+                                                              + account.value(u"zorvane_account_number").scalarText()}});
+    }
+    return rows;
+}
+
+int FamilyRequestState::destinationIndex() const
+{
+    for (int i = 0; i < request_.accounts.size(); ++i) {
+        if (request_.accounts.at(i).value(u"account_id").scalarText() == destination_)
+            return i;
+    }
+    return -1;
+}
+
+QString FamilyRequestState::periodText() const
+{
+    return QStringLiteral("Mois fixé : ") + request_.period
+        + QStringLiteral(" (Kinshasa), expiration à sa fin. Si le mois change, actualisez le foyer avant une nouvelle "
+                         "demande. Le responsable doit confirmer ce versement avec son devis et son PIN. Cette demande ne "
+                         "débite aucun fonds.");
+}
+
+void FamilyRequestState::chooseCategory(int index)
+{
+    if (index < 0 || index >= categoryKeys.size())
+        return;
+    category_ = categoryKeys.at(index);
+    Q_EMIT changed();
+}
+
+void FamilyRequestState::chooseDestination(int index)
+{
+    if (index < 0 || index >= request_.accounts.size())
+        return;
+    destination_ = request_.accounts.at(index).value(u"account_id").scalarText();
+    Q_EMIT changed();
+}
+
+void FamilyRequestState::submit()
+{
+    if (!isCurrent())
+        return;
+    const std::optional<QString> amount = FamilyTexts::amount(amountText_);
+    const QString reason = reason_.trimmed();
+    amountError_ = amount ? QString() : QStringLiteral("Montant positif, deux décimales maximum.");
+    reasonError_ = reason.isEmpty() ? QStringLiteral("Indiquez le motif.") : QString();
+    Q_EMIT changed();
+    if (!amount || reason.isEmpty() || destination_.isEmpty())
+        return;
+    OrderedJson result = OrderedJson::object();
+    result.set(QStringLiteral("amount"), *amount);
+    result.set(QStringLiteral("period_key"), request_.period);
+    result.set(QStringLiteral("category"), category_);
+    result.set(QStringLiteral("destination_account_id"), destination_);
+    result.set(QStringLiteral("reason"), reason);
+    finish(result);
+}
+
+void FamilyRequestState::close()
+{
+    if (open_)
+        finish(std::nullopt);
+}
+
+void FamilyRequestState::finish(std::optional<OrderedJson> result)
+{
+    result_ = std::move(result);
+    open_ = false;
+    Q_EMIT changed();
+    Q_EMIT finished();
+}

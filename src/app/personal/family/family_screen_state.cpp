@@ -1,0 +1,218 @@
+#include "personal/family/family_screen_state.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "personal/contacts/contact_intents.h"
+#include "personal/family/family_create_state.h"
+#include "personal/family/family_service.h"
+#include "personal/family/family_texts.h"
+#include "foundation/groupfinance/group_finance_guard.h"
+#include "personal/transfers/account_identity_text.h"
+
+
+namespace {
+
+const QStringView itemKeys[] = {u"families", u"invitations", u"receipts"};
+const QStringView idKeys[] = {u"family_id", u"membership_id", u"operation_id"};
+
+} // namespace
+
+QString familyContactReference(const QVariant &contact, const GroupFinanceGuard *guard)
+{
+    return contactPaymentAccount(contact, guard->signedIn(), guard->auth());
+}
+
+FamilyScreenState::FamilyScreenState(QObject *parent)
+    : FamilyScreenState(FamilyContext::fromApp(), parent)
+{
+}
+
+FamilyScreenState::FamilyScreenState(FamilyContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
+    review_ = new FamilyReviewState(context_, this);
+    receipt_ = new FamilyReceiptState(context_, this);
+    flow_ = std::make_unique<FamilyFlow>(context_, review_, receipt_);
+    creation_ = new FamilyCreateState(flow_.get(), guard_, this);
+    tabs_ = new GroupFinanceTabs(guard_, {itemKeys[0], itemKeys[1], itemKeys[2]}, {idKeys[0], idKeys[1], idKeys[2]},
+                                 {&FamilyService::maps, &FamilyService::hasMore, &FamilyService::merge},
+                                 [this](int tab, QString actor, int offset) { return fetch(tab, actor, offset); }, this);
+    connect(guard_, &GroupFinanceGuard::changed, this, &FamilyScreenState::changed);
+    connect(tabs_, &GroupFinanceTabs::changed, this, &FamilyScreenState::changed);
+    connect(creation_, &FamilyCreateState::created, this, [this](const QString &familyId, qint64 generation) {
+        if (guard_->current(generation) && !familyId.isEmpty())
+            Q_EMIT openRequested(familyId);
+    });
+    if (context_.client)
+        service_ = std::make_unique<FamilyService>(*context_.client);
+    guard_->attach(context_.auth);
+}
+
+FamilyScreenState::~FamilyScreenState()
+{
+    guard_->dispose();
+}
+
+void FamilyScreenState::setContact(const QVariant &contact)
+{
+    contact_ = contact;
+    Q_EMIT changed();
+}
+
+QString FamilyScreenState::contactReference() const
+{
+    return familyContactReference(contact_, guard_);
+}
+
+QVariantList FamilyScreenState::households() const
+{
+    const bool forContact = !contactReference().isEmpty();
+    QVariantList cards;
+    for (const OrderedJson &family : tabs_->items(Households)) {
+        if (!forContact || FamilyTexts::isTrue(family, u"is_owner"))
+            cards.append(FamilyTexts::familyCard(family));
+    }
+    return cards;
+}
+
+QVariantList FamilyScreenState::invitations() const
+{
+    QVariantList cards;
+    for (const OrderedJson &item : tabs_->items(Invitations)) {
+        using FamilyTexts::text;
+        QVariantMap card;
+        card.insert(QStringLiteral("title"), text(item, u"name"));
+        card.insert(QStringLiteral("owner"), QStringLiteral("Responsable : ") + text(item, u"owner_display_name")
+                                                 + QStringLiteral(" · ") + text(item, u"currency") + u'\n'
+                                                 + accountAliasText(item.value(u"owner_account_label")));
+        card.insert(QStringLiteral("consentRequired"), FamilyTexts::isTrue(item, u"consent_required"));
+        cards.append(card);
+    }
+    return cards;
+}
+
+QVariantList FamilyScreenState::receipts() const
+{
+    QVariantList cards;
+    for (const OrderedJson &item : tabs_->items(Receipts))
+        cards.append(FamilyTexts::receiptCard(item));
+    return cards;
+}
+
+bool FamilyScreenState::canCreate() const
+{
+    return guard_->signedIn() && !guard_->busy();
+}
+
+bool FamilyScreenState::canAnswer() const
+{
+    return guard_->signedIn() && !guard_->busy() && !guard_->loading();
+}
+
+qint64 FamilyScreenState::generation() const
+{
+    return guard_->generation();
+}
+
+void FamilyScreenState::clearPrivate()
+{
+    tabs_->clear();
+    Q_EMIT changed();
+}
+
+QCoro::Task<OrderedJson> FamilyScreenState::fetch(int tab, QString actor, int offset)
+{
+    switch (tab) {
+    case Households:
+        return service_->mine(actor, offset);
+    case Invitations:
+        return service_->invitations(actor, offset);
+    default:
+        return service_->receipts(actor, std::nullopt, offset);
+    }
+}
+
+void FamilyScreenState::load()
+{
+    if (!tabs_->load(service_ != nullptr))
+        clearPrivate();
+}
+
+void FamilyScreenState::loadMore(int tab)
+{
+    tabs_->loadMore(tab, service_ != nullptr);
+}
+
+void FamilyScreenState::answer(int index, bool accept)
+{
+    if (index < 0 || index >= tabs_->items(Invitations).size() || !canAnswer())
+        return;
+    const OrderedJson item = tabs_->items(Invitations).at(index);
+    if (accept && FamilyTexts::isTrue(item, u"consent_required"))
+        return;
+    invitation(item, accept);
+}
+
+QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
+{
+    QPointer<FamilyScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    const std::optional<FamilySession> session = flow_->session(guard_->actorIdText(), guard_->userType());
+    if (!session)
+        co_return;
+    const FamilySession context = *session;
+    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
+    auto still = [self, generation, accounts, context]() {
+        return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
+    };
+    try {
+        using FamilyTexts::text;
+        const QString review = QStringLiteral("Foyer : ") + text(item, u"name")
+            + QStringLiteral("\nResponsable (nom du profil) : ") + text(item, u"owner_display_name") + u'\n'
+            + accountAliasText(item.value(u"owner_account_label")) + QStringLiteral("\nDevise : ")
+            + text(item, u"currency") + QStringLiteral("\n\n")
+            + (accept ? FamilyTexts::rulesText
+                      : QStringLiteral("Refuser ne déclenche aucun versement et n’accorde aucun accès au foyer."));
+        QCoro::Task<bool> confirming =
+            flow_->confirm(context.actorId, context.userType,
+                           accept ? QStringLiteral("Accepter cette invitation ?") : QStringLiteral("Refuser cette invitation ?"),
+                           review);
+        const bool confirmed = co_await std::move(confirming);
+        if (!confirmed || !still())
+            co_return;
+        QCoro::Task<std::optional<QString>> pinning = guard_->pin(
+            accept ? QStringLiteral("Rejoindre le foyer") : QStringLiteral("Refuser l’invitation"), generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!pin || !still())
+            co_return;
+        FamilyFlow::Operation operation;
+        operation.session = context;
+        operation.body = OrderedJson::object();
+        operation.body.set(QStringLiteral("family_id"), item.value(u"family_id"));
+        operation.body.set(QStringLiteral("action"),
+                           accept ? QStringLiteral("accept") : QStringLiteral("decline_invitation"));
+        operation.kind = FinancialIntentKind::familyAction;
+        operation.pin = *pin;
+        operation.presentation = OrderedJson::object();
+        operation.presentation.set(QStringLiteral("family_id"), item.value(u"family_id"));
+        operation.presentation.set(QStringLiteral("title"), item.value(u"name"));
+        operation.receiptTitle = accept ? QStringLiteral("Invitation acceptée") : QStringLiteral("Invitation refusée");
+        operation.check = still;
+        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+        const bool done = co_await std::move(submitting);
+        if (done && self)
+            load();
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+}
+
+void FamilyScreenState::create()
+{
+    if (!canCreate())
+        return;
+    creation_->start(guard_->actorIdText(), guard_->userType(), guard_->generation());
+}

@@ -1,0 +1,515 @@
+#include "personal/giftcards/gift_card_detail_screen_state.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "personal/giftcards/gift_card_service.h"
+#include "personal/giftcards/gift_texts.h"
+#include "foundation/receipts/confirmed_receipt.h"
+#include "personal/transfers/account_identity_text.h"
+#include "personal/transfers/qr_code_forms.h"
+
+#include <QTimer>
+
+// The private QR.
+
+GiftQrState::GiftQrState(GiftContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &GiftQrState::changed);
+    if (context_.accounts)
+        connect(context_.accounts, &MoneyAccountsProvider::changed, this, &GiftQrState::changed);
+}
+
+void GiftQrState::show(GiftSession session, QString payload, QString merchantName)
+{
+    session_ = std::move(session);
+    payload_ = payload;
+    merchantName_ = merchantName;
+    open_ = true;
+    Q_EMIT changed();
+}
+
+bool GiftQrState::isCurrent() const
+{
+    return open_ && session_.holds(context_.auth, context_.accounts);
+}
+
+QString GiftQrState::title() const
+{
+    return isCurrent() ? QStringLiteral("Mon QR cadeau privé") : GiftTexts::sessionChangedTitle;
+}
+
+void GiftQrState::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    payload_.clear();
+    Q_EMIT changed();
+}
+
+// The page.
+
+GiftCardDetailScreenState::GiftCardDetailScreenState(QObject *parent)
+    : GiftCardDetailScreenState(GiftContext::fromApp(), parent)
+{
+}
+
+GiftCardDetailScreenState::GiftCardDetailScreenState(GiftContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
+    review_ = new GiftReviewState(context_, this);
+    receipt_ = new GiftReceiptState(context_, this);
+    qr_ = new GiftQrState(context_, this);
+    flow_ = std::make_unique<GiftFlow>(context_, review_, receipt_, guard_, this);
+    if (context_.client)
+        service_ = std::make_unique<GiftCardService>(*context_.client);
+    connect(guard_, &GroupFinanceGuard::changed, this, &GiftCardDetailScreenState::changed);
+    guard_->attach(context_.auth);
+}
+
+GiftCardDetailScreenState::~GiftCardDetailScreenState()
+{
+    guard_->dispose();
+}
+
+void GiftCardDetailScreenState::setGiftId(const QString &giftId)
+{
+    if (giftId_ == giftId)
+        return;
+    const bool first = giftId_.isEmpty();
+    giftId_ = giftId;
+    Q_EMIT changed();
+    // The first id is read by the guard's first load, after this frame.
+    if (first)
+        return;
+    guard_->beginLoad();
+    clearPrivate();
+    QPointer<GiftCardDetailScreenState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->guard_->disposed())
+            self->load();
+    });
+}
+
+void GiftCardDetailScreenState::clearPrivate()
+{
+    detail_.reset();
+    requests_.clear();
+    movements_.clear();
+    requestsMore_ = false;
+    movementsMore_ = false;
+    qr_->close();
+    Q_EMIT changed();
+}
+
+QVariantMap GiftCardDetailScreenState::tile() const
+{
+    return detail_ ? GiftTexts::tile(*detail_) : QVariantMap();
+}
+
+bool GiftCardDetailScreenState::isBeneficiary() const
+{
+    return detail_ && GiftTexts::isTrue(*detail_, u"is_beneficiary");
+}
+
+bool GiftCardDetailScreenState::consentRequired() const
+{
+    return detail_ && GiftTexts::isTrue(*detail_, u"consent_required");
+}
+
+bool GiftCardDetailScreenState::active() const
+{
+    return detail_ && detail_->value(u"status").isString() && detail_->value(u"status").toString() == u"active";
+}
+
+QString GiftCardDetailScreenState::explanation() const
+{
+    return detail_ && detail_->value(u"product").isObject() ? GiftTexts::productTerms : GiftTexts::amountTerms;
+}
+
+QString GiftCardDetailScreenState::fundingReference() const
+{
+    return detail_ ? GiftTexts::text(*detail_, u"purchase_operation_id") : QString();
+}
+
+QVariantList GiftCardDetailScreenState::requestCards() const
+{
+    using GiftTexts::text;
+    QVariantList cards;
+    const QString giftMerchant = detail_ ? text(*detail_, u"merchant_name") : QString();
+    for (const OrderedJson &row : requests_) {
+        const QString merchant = text(row, u"merchant_name");
+        QStringList lines;
+        lines << GiftTexts::money(row.value(u"amount"), text(row, u"currency")) << GiftTexts::status(row.value(u"status"));
+        if (row.contains(u"expires_at") && !row.value(u"expires_at").isNull())
+            lines << QStringLiteral("Valable jusqu’au ") + GiftTexts::date(row.value(u"expires_at"))
+                    + QStringLiteral(" (Kinshasa)");
+        if (row.contains(u"operation_id") && !row.value(u"operation_id").isNull())
+            lines << QStringLiteral("Référence : ") + text(row, u"operation_id");
+        cards.append(QVariantMap{{QStringLiteral("title"), merchant.isEmpty() ? giftMerchant : merchant},
+                                 {QStringLiteral("lines"), lines},
+                                 {QStringLiteral("pending"), row.value(u"status").isString()
+                                                                 && row.value(u"status").toString() == u"pending"}});
+    }
+    return cards;
+}
+
+QVariantList GiftCardDetailScreenState::movementCards() const
+{
+    using GiftTexts::text;
+    QVariantList cards;
+    for (const OrderedJson &row : movements_) {
+        const QString title = GiftTexts::movementTitle(row.value(u"kind"));
+        const std::optional<ConfirmedReceipt> receipt = GiftTexts::confirmedReceipt(row, true, title);
+        cards.append(QVariantMap{
+            {QStringLiteral("title"), title + QStringLiteral(" · ") + GiftTexts::money(row.value(u"amount"), text(row, u"currency"))},
+            {QStringLiteral("lines"), QStringList{GiftTexts::date(row.value(u"created_at")) + QStringLiteral(" (Kinshasa)"),
+                                                  QStringLiteral("Référence : ") + text(row, u"operation_id"),
+                                                  QStringLiteral("Frais : 0")}},
+            {QStringLiteral("hasReceipt"), receipt.has_value()},
+            {QStringLiteral("receipt"), receipt ? QVariant::fromValue(*receipt) : QVariant()}});
+    }
+    return cards;
+}
+
+bool GiftCardDetailScreenState::canAct() const
+{
+    return guard_->signedIn() && !guard_->loading() && !guard_->busy();
+}
+
+void GiftCardDetailScreenState::load()
+{
+    const qint64 generation = guard_->beginLoad();
+    if (!guard_->signedIn() || !service_ || giftId_.isEmpty()) {
+        guard_->setLoading(false);
+        clearPrivate();
+        return;
+    }
+    guard_->setLoading(true);
+    guard_->setError(std::nullopt);
+    doLoad(generation, guard_->actorIdText(), giftId_);
+}
+
+QCoro::Task<> GiftCardDetailScreenState::doLoad(qint64 generation, QString actor, QString giftId)
+{
+    QPointer<GiftCardDetailScreenState> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<OrderedJson> reading = service_->detail(actor, giftId);
+        const OrderedJson gift = co_await std::move(reading);
+        if (!self || !guard_->current(generation))
+            co_return;
+        detail_ = gift;
+        Q_EMIT changed();
+        QCoro::Task<OrderedJson> moving = service_->movements(actor, giftId, 0);
+        const OrderedJson movements = co_await std::move(moving);
+        if (!self || !guard_->current(generation))
+            co_return;
+        movements_ = GiftCardService::rows(movements, u"movements");
+        movementsMore_ = GiftCardService::hasMore(movements);
+        Q_EMIT changed();
+        if (GiftTexts::isTrue(gift, u"is_beneficiary")) {
+            QCoro::Task<OrderedJson> asking = service_->requests(actor, giftId, 0);
+            const OrderedJson requests = co_await std::move(asking);
+            if (!self || !guard_->current(generation))
+                co_return;
+            requests_ = GiftCardService::rows(requests, u"requests");
+            requestsMore_ = GiftCardService::hasMore(requests);
+            Q_EMIT changed();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        guard_->endLoad(generation, failure);
+}
+
+void GiftCardDetailScreenState::loadMore()
+{
+    if (!guard_->signedIn() || loadingRequests_ || !service_)
+        return;
+    loadingRequests_ = true;
+    Q_EMIT changed();
+    doLoadMore(guard_->generation(), guard_->actorIdText(), giftId_, false);
+}
+
+void GiftCardDetailScreenState::loadMoreMovements()
+{
+    if (!guard_->signedIn() || loadingMovements_ || !service_)
+        return;
+    loadingMovements_ = true;
+    Q_EMIT changed();
+    doLoadMore(guard_->generation(), guard_->actorIdText(), giftId_, true);
+}
+
+QCoro::Task<> GiftCardDetailScreenState::doLoadMore(qint64 generation, QString actor, QString giftId, bool movements)
+{
+    const int offset = int(movements ? movements_.size() : requests_.size());
+    return guard_->loadMore<OrderedJson>(
+        generation,
+        [this, actor, giftId, movements, offset] {
+            return movements ? service_->movements(actor, giftId, offset) : service_->requests(actor, giftId, offset);
+        },
+        [this, movements](const OrderedJson &page) {
+            if (movements) {
+                GiftCardService::merge(movements_, GiftCardService::rows(page, u"movements"), u"operation_id");
+                movementsMore_ = GiftCardService::hasMore(page);
+            } else {
+                GiftCardService::merge(requests_, GiftCardService::rows(page, u"requests"), u"request_id");
+                requestsMore_ = GiftCardService::hasMore(page);
+            }
+        },
+        [this, movements] {
+            (movements ? loadingMovements_ : loadingRequests_) = false;
+            Q_EMIT changed();
+        });
+}
+
+QCoro::Task<> GiftCardDetailScreenState::reload(QString actor, QString giftId)
+{
+    const qint64 next = guard_->beginLoad();
+    guard_->setLoading(true);
+    guard_->setError(std::nullopt);
+    return doLoad(next, std::move(actor), std::move(giftId));
+}
+
+std::optional<GiftSession> GiftCardDetailScreenState::capture() const
+{
+    return flow_->session(guard_->actorIdText(), guard_->userType());
+}
+
+GiftFlow::Check GiftCardDetailScreenState::contextTest(qint64 generation, const GiftSession &session)
+{
+    QPointer<GiftCardDetailScreenState> self(this);
+    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
+    return [self, generation, accounts, session]() {
+        return self && self->guard_->contextCurrent(generation, accounts, session.revision, session.accountId)
+            && session.holds(self->context_.auth, accounts);
+    };
+}
+
+void GiftCardDetailScreenState::pay(int index)
+{
+    if (index < 0 || index >= requests_.size() || !canAct() || !isBeneficiary() || consentRequired())
+        return;
+    quoted(requests_.at(index));
+}
+
+void GiftCardDetailScreenState::returnBalance()
+{
+    if (canAct() && isBeneficiary() && active())
+        quoted(std::nullopt);
+}
+
+void GiftCardDetailScreenState::refuse(int index)
+{
+    if (index < 0 || index >= requests_.size() || !canAct() || !isBeneficiary())
+        return;
+    cancel(requests_.at(index));
+}
+
+void GiftCardDetailScreenState::reauthorize()
+{
+    if (canAct() && isBeneficiary() && consentRequired())
+        doReauthorize();
+}
+
+QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> request)
+{
+    QPointer<GiftCardDetailScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    const std::optional<GiftSession> captured = capture();
+    if (!captured)
+        co_return;
+    const GiftSession session = *captured;
+    const GiftFlow::Check still = contextTest(generation, session);
+    const bool paying = request.has_value();
+    const QString giftId = giftId_;
+    guard_->setBusy(true);
+    guard_->setError(std::nullopt);
+    try {
+        using GiftTexts::text;
+        QCoro::Task<OrderedJson> quoting = paying ? service_->redeemQuote(session.actorId, giftId, text(*request, u"request_id"))
+                                                  : service_->returnQuote(session.actorId, giftId);
+        const OrderedJson quote = co_await std::move(quoting);
+        if (still()) {
+            const QString currency = text(quote, u"currency");
+            const auto money = [&](QStringView key) { return GiftTexts::money(quote.value(key), currency); };
+            QString review;
+            if (paying) {
+                review = QStringLiteral("Partenaire : ") + text(quote, u"merchant_name")
+                    + QStringLiteral("\nMontant à payer : ") + money(u"amount") + QStringLiteral("\nFrais : ")
+                    + money(u"fee_amount") + QStringLiteral("\nTotal débité du bon : ") + money(u"total_debited")
+                    + QStringLiteral("\nSolde réservé après paiement : ") + money(u"remaining_balance")
+                    + QStringLiteral("\n\nVous confirmez ce paiement sur votre appareil. Le commerçant ne peut pas le "
+                                     "déclencher seul.");
+            } else {
+                QString destination = text(quote, u"destination_account_number");
+                if (destination.isEmpty())
+                    destination = text(quote, u"destination_account_masked");
+                QString holder = text(quote, u"destination_display_name");
+                if (holder.isEmpty())
+                    holder = QStringLiteral("Titulaire non renseigné");
+                review = QStringLiteral("Retour de tout le solde restant : ") + money(u"amount")
+                    + QStringLiteral("\nCompte d’origine du donateur : ") + destination
+                    + QStringLiteral("\nTitulaire (nom du profil) : ") + holder + u'\n'
+                    + accountAliasText(quote.value(u"destination_account_label"))
+                    + QStringLiteral("\nFrais : 0\n\nLe solde retourne uniquement au compte source du donateur, même "
+                                     "après une utilisation partielle. Aucun versement à un autre compte ni retrait en "
+                                     "espèces.");
+            }
+            review += QStringLiteral("\nDevis valable jusqu’au ") + GiftTexts::date(quote.value(u"expires_at"))
+                + QStringLiteral(" (Kinshasa).");
+            const QString title =
+                paying ? QStringLiteral("Vérifier le paiement cadeau") : QStringLiteral("Retourner le solde au donateur ?");
+            const QString expiresAt = text(quote, u"expires_at");
+            QCoro::Task<bool> confirming = flow_->confirm(session, title, review, expiresAt);
+            const bool confirmed = co_await std::move(confirming);
+            if (confirmed && still()) {
+                const QString pinTitle =
+                    paying ? QStringLiteral("Confirmer mon paiement cadeau") : QStringLiteral("Retourner le solde restant");
+                QCoro::Task<std::optional<QString>> pinning = flow_->pin(pinTitle, still);
+                const std::optional<QString> pin = co_await std::move(pinning);
+                if (pin && still()) {
+                    GiftFlow::Operation operation;
+                    operation.session = session;
+                    operation.body = OrderedJson::object();
+                    operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+                    operation.kind = paying ? FinancialIntentKind::giftRedeem : FinancialIntentKind::giftReturn;
+                    operation.pin = *pin;
+                    operation.presentation = OrderedJson::object();
+                    operation.presentation.set(QStringLiteral("gift_id"), giftId);
+                    if (paying)
+                        operation.presentation.set(QStringLiteral("request_id"), request->value(u"request_id"));
+                    operation.presentation.set(QStringLiteral("title"), paying ? QStringLiteral("Paiement bon cadeau")
+                                                                               : QStringLiteral("Retour bon cadeau"));
+                    operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
+                    operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
+                    operation.receiptTitle =
+                        paying ? QStringLiteral("Paiement cadeau confirmé") : QStringLiteral("Solde retourné au donateur");
+                    operation.check = still;
+                    QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
+                    const std::optional<OrderedJson> result = co_await std::move(running);
+                    if (result && self && guard_->current(generation)) {
+                        QCoro::Task<> reloading = reload(session.actorId, giftId);
+                        co_await std::move(reloading);
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
+{
+    QPointer<GiftCardDetailScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    const std::optional<GiftSession> captured = capture();
+    if (!captured)
+        co_return;
+    const GiftSession session = *captured;
+    const GiftFlow::Check still = contextTest(generation, session);
+    const QString giftId = giftId_;
+    bool started = false;
+    try {
+        using GiftTexts::text;
+        QString merchant = text(request, u"merchant_name");
+        if (merchant.isEmpty() && detail_)
+            merchant = text(*detail_, u"merchant_name");
+        const QString review = merchant + QStringLiteral(" demande ")
+            + GiftTexts::money(request.value(u"amount"), text(request, u"currency"))
+            + QStringLiteral(". Refuser ne débite aucun fonds.");
+        QCoro::Task<bool> confirming = flow_->confirm(session, QStringLiteral("Refuser cette demande ?"), review);
+        const bool confirmed = co_await std::move(confirming);
+        if (!confirmed || !still())
+            co_return;
+        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Refuser la demande commerçant"), still);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!pin || !still())
+            co_return;
+        started = true;
+        guard_->setBusy(true);
+        guard_->setError(std::nullopt);
+        GiftFlow::Operation operation;
+        operation.session = session;
+        operation.body = OrderedJson::object();
+        operation.body.set(QStringLiteral("request_id"), request.value(u"request_id"));
+        operation.kind = FinancialIntentKind::giftRequestCancel;
+        operation.pin = *pin;
+        operation.presentation = OrderedJson::object();
+        operation.presentation.set(QStringLiteral("gift_id"), giftId);
+        operation.presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
+        operation.receiptTitle = QStringLiteral("Demande refusée");
+        operation.check = still;
+        QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
+        const std::optional<OrderedJson> result = co_await std::move(running);
+        if (result && self && guard_->current(generation)) {
+            QCoro::Task<> reloading = reload(session.actorId, giftId);
+            co_await std::move(reloading);
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (started && self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+QCoro::Task<> GiftCardDetailScreenState::doReauthorize()
+{
+    QPointer<GiftCardDetailScreenState> self(this);
+    const qint64 generation = guard_->generation();
+    const std::optional<GiftSession> captured = capture();
+    if (!captured)
+        co_return;
+    const GiftSession session = *captured;
+    const GiftFlow::Check still = contextTest(generation, session);
+    const QString giftId = giftId_;
+    bool started = false;
+    try {
+        QCoro::Task<std::optional<QString>> pinning = flow_->pin(QStringLiteral("Réautoriser mon bon cadeau"), still);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (!pin || !still())
+            co_return;
+        started = true;
+        guard_->setBusy(true);
+        guard_->setError(std::nullopt);
+        QCoro::Task<void> sending = service_->reauthorize(session.actorId, giftId, *pin);
+        co_await std::move(sending);
+        if (self && guard_->current(generation)) {
+            QCoro::Task<> reloading = reload(session.actorId, giftId);
+            co_await std::move(reloading);
+        }
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->fail(std::current_exception());
+    }
+    if (started && self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+void GiftCardDetailScreenState::showQr()
+{
+    if (!canAct() || !isBeneficiary() || !active() || consentRequired())
+        return;
+    const QString payload = GiftTexts::text(*detail_, u"qr_payload");
+    if (!GiftCardQr::tokenFrom(payload)) {
+        guard_->showNotice(qrUnreadableText);
+        return;
+    }
+    const std::optional<GiftSession> session = capture();
+    if (!session)
+        return;
+    qr_->show(*session, payload, GiftTexts::text(*detail_, u"merchant_name"));
+}

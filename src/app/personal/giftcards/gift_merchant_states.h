@@ -1,0 +1,131 @@
+#pragma once
+
+// The merchant's side of a gift payment: the request made after scanning a
+// beneficiary's private QR (it debits nothing; the beneficiary confirms it
+// on his own device) and the status of one of the merchant's requests, which
+// he may cancel while it is pending. The merchant sees only the
+// beneficiary's profile name, account label and masked account, the
+// currency and the reserved product; both dialogs are bound to the session,
+// the money-accounts revision and the active account they opened under.
+
+#include "personal/giftcards/gift_flow.h"
+
+#include "client/json/ordered_json.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class GiftCardService;
+
+class GiftMerchantRequestState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Créé par l’état de la page")
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString partnerText READ partnerText NOTIFY changed)
+    Q_PROPERTY(QString beneficiaryText READ beneficiaryText NOTIFY changed)
+    Q_PROPERTY(bool hasProduct READ hasProduct NOTIFY changed)
+    Q_PROPERTY(QString productText READ productText NOTIFY changed)
+    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
+    Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+
+public:
+    GiftMerchantRequestState(const GiftFlow *flow, const GiftCardService *service, QObject *parent);
+
+    void start(GiftSession session, QString giftToken, OrderedJson preview);
+
+    bool isOpen() const { return open_; }
+    bool isCurrent() const;
+    QString title() const;
+    QString partnerText() const;
+    QString beneficiaryText() const;
+    bool hasProduct() const { return preview_.value(u"product").isObject(); }
+    QString productText() const;
+    QString currency() const;
+    QString amountText() const { return amount_; }
+    void setAmountText(const QString &amount);
+    QString amountError() const;
+    bool busy() const { return busy_; }
+    QString errorText() const { return error_; }
+    bool canSubmit() const;
+
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void close();
+    QCoro::Task<> doSubmit();
+
+Q_SIGNALS:
+    void changed();
+    void closed();
+
+private:
+    void finish();
+
+    const GiftFlow *flow_;
+    const GiftCardService *service_;
+    GiftSession session_;
+    QString token_;
+    OrderedJson preview_;
+    QString amount_;
+    bool busy_ = false;
+    bool open_ = false;
+    QString error_;
+};
+
+class GiftRequestStatusState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Créé par l’état de la page")
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(bool current READ isCurrent NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QStringList lines READ lines NOTIFY changed)
+    Q_PROPERTY(bool canCancel READ canCancel NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+public:
+    GiftRequestStatusState(const GiftFlow *flow, QObject *parent);
+
+    // The snapshot is taken now (none without an active account: the
+    // dialog then only shows its stale form).
+    void start(QString actorId, std::optional<QString> userType, OrderedJson row);
+
+    bool isOpen() const { return open_; }
+    bool isCurrent() const;
+    QString title() const;
+    QStringList lines() const;
+    // Pending at opening, while current.
+    bool canCancel() const;
+    bool busy() const { return busy_; }
+    QString errorText() const { return error_; }
+
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void close();
+    QCoro::Task<> doCancel();
+
+Q_SIGNALS:
+    void changed();
+    void closed();
+
+private:
+    void finish();
+
+    const GiftFlow *flow_;
+    GiftSession session_;
+    OrderedJson row_;
+    bool busy_ = false;
+    bool open_ = false;
+    QString error_;
+};

@@ -1,0 +1,174 @@
+#include "transaction_ui_meta.h"
+
+#include "foundation/shell/formatter.h"
+
+#include <initializer_list>
+
+namespace {
+
+bool containsAny(const QString &text, std::initializer_list<const char16_t *> words)
+{
+    for (const char16_t *word : words) {
+        if (text.contains(QStringView(word)))
+            return true;
+    }
+    return false;
+}
+
+TransactionUiMeta::Type legacyType(const QString &search, bool credit)
+{
+    using Type = TransactionUiMeta::Type;
+    if (containsAny(search, {u"depot", u"dépôt", u"deposit", u"cashin", u"cash_in"}))
+        return Type::deposit;
+    if (containsAny(search, {u"retrait", u"withdraw", u"cashout", u"cash_out"}))
+        return Type::withdraw;
+    if (containsAny(search, {u"transfert", u"transfer", u"envoye", u"envoyé", u"recu de", u"reçu de",
+                             u"received from", u"send"}))
+        return Type::transfer;
+    if (containsAny(search, {u"paiement", u"payment", u"bill", u"facture", u"airtime"}))
+        return Type::payment;
+    return credit ? Type::deposit : Type::transfer;
+}
+
+TransactionUiMeta::Status legacyStatus(const QString &search)
+{
+    using Status = TransactionUiMeta::Status;
+    if (containsAny(search, {u"pending", u"attente", u"processing", u"bloque"}))
+        return Status::pending;
+    if (containsAny(search, {u"failed", u"echec", u"error", u"reject"}))
+        return Status::failed;
+    if (containsAny(search, {u"cancelled", u"annule", u"annulee"}))
+        return Status::cancelled;
+    return Status::success;
+}
+
+QString labelFor(TransactionUiMeta::Type type, const QString &description)
+{
+    using Type = TransactionUiMeta::Type;
+    switch (type) {
+    case Type::deposit:
+        return QStringLiteral("Dépôt");
+    case Type::withdraw:
+        return QStringLiteral("Retrait");
+    case Type::payment:
+        return QStringLiteral("Paiement");
+    case Type::transfer:
+    case Type::other:
+        break;
+    }
+    const QString lower = description.toLower();
+    if (lower == u"transfert money et frais")
+        return QStringLiteral("Transfert Money et frais");
+    if (lower == u"transfert money reçu")
+        return QStringLiteral("Transfert Money reçu");
+    return QStringLiteral("Transfert");
+}
+
+} // namespace
+
+TransactionUiMeta::TransactionUiMeta(Type type, Status status, QString label)
+    : type_(type)
+    , status_(status)
+    , label_(std::move(label))
+{
+}
+
+QString TransactionUiMeta::searchText(const Transaction &transaction)
+{
+    return transaction.description().trimmed().toLower() + u' ' + transaction.referenceText().toLower();
+}
+
+TransactionUiMeta TransactionUiMeta::resolve(const Transaction &transaction,
+                                             const std::optional<QString> &operationStatus)
+{
+    const QString search = searchText(transaction);
+
+    Type type;
+    const QString kind = transaction.operationTypeText().trimmed().toLower();
+    if (kind == u"deposit")
+        type = Type::deposit;
+    else if (kind == u"withdraw" || kind == u"withdrawal")
+        type = Type::withdraw;
+    else if (kind == u"transfer")
+        type = Type::transfer;
+    else if (kind == u"payment")
+        type = Type::payment;
+    else
+        type = legacyType(search, transaction.isCredit());
+
+    Status status;
+    const QString word = operationStatus.value_or(transaction.operationStatusText()).trimmed().toLower();
+    if (word == u"completed" || word == u"success")
+        status = Status::success;
+    else if (word == u"pending" || word == u"blocked")
+        status = Status::pending;
+    else if (word == u"failed")
+        status = Status::failed;
+    else if (word == u"cancelled" || word == u"reversed")
+        status = Status::cancelled;
+    else
+        status = legacyStatus(search);
+
+    return TransactionUiMeta(type, status, labelFor(type, transaction.description()));
+}
+
+QString TransactionUiMeta::statusLabel() const
+{
+    switch (status_) {
+    case Status::success:
+        return QStringLiteral("Reussi");
+    case Status::pending:
+        return QStringLiteral("En attente");
+    case Status::failed:
+        return QStringLiteral("Echoue");
+    case Status::cancelled:
+        break;
+    }
+    return QStringLiteral("Annule");
+}
+
+QString TransactionUiMeta::statusRole() const
+{
+    switch (status_) {
+    case Status::success:
+        return QStringLiteral("success");
+    case Status::pending:
+        return QStringLiteral("warning");
+    case Status::failed:
+        return QStringLiteral("danger");
+    case Status::cancelled:
+        break;
+    }
+    return QStringLiteral("info");
+}
+
+QVariantMap TransactionDisplay::describeEntry(const Transaction &transaction, const std::optional<QString> &operationStatus)
+{
+    const TransactionUiMeta meta = TransactionUiMeta::resolve(transaction, operationStatus);
+    QVariantMap shown;
+    shown.insert(QStringLiteral("label"), meta.label());
+    shown.insert(QStringLiteral("statusLabel"), meta.statusLabel());
+    shown.insert(QStringLiteral("statusRole"), meta.statusRole());
+    shown.insert(QStringLiteral("credit"), transaction.isCredit());
+    // The description names the counterparty ("Transfert envoyé — Bintou
+    // Kalala"); it is shown when it says more than the label.
+    const QString description = transaction.description().trimmed();
+    shown.insert(QStringLiteral("detailText"),
+                 description.compare(meta.label(), Qt::CaseInsensitive) == 0 ? QString() : description);
+    shown.insert(QStringLiteral("amountText"),
+                 Formatter::formatRelativeAmount(transaction.isCredit(), transaction.currency(), transaction.amount()));
+    const QDateTime at = transaction.createdAt();
+    shown.insert(QStringLiteral("dateText"),
+                 at.isValid() ? Formatter::toKinshasaTime(at).toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    return shown;
+}
+
+QVariantMap TransactionDisplay::describe(const QVariant &transaction, const QString &operationStatus) const
+{
+    if (!transaction.canConvert<Transaction>())
+        return {};
+    std::optional<QString> status;
+    if (!operationStatus.isEmpty())
+        status = operationStatus;
+    return describeEntry(transaction.value<Transaction>(), status);
+}

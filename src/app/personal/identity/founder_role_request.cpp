@@ -1,0 +1,264 @@
+#include "founder_role_request.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
+#include "foundation/shell/wallet_app.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+namespace FounderRoleRequestService {
+
+namespace {
+
+QJsonObject successObject(const HttpResponse &response)
+{
+    const QJsonValue value = response.data.toQJson();
+    if (!value.isObject() || value.toObject().value(QStringLiteral("success")) != QJsonValue(true))
+        throw WalletException(QStringLiteral("La demande n’a pas pu être vérifiée."));
+    return value.toObject();
+}
+
+WalletException transportError(const TransportFailure &failure)
+{
+    QString message = QStringLiteral("Impossible de vérifier la demande. Réessayez.");
+    std::optional<int> status;
+    std::optional<QString> code;
+    if (failure.response()) {
+        status = failure.response()->statusCode;
+        const QJsonValue body = failure.response()->data.toQJson();
+        if (body.isObject()) {
+            const QJsonValue error = body.toObject().value(QStringLiteral("error"));
+            if (error.isString())
+                message = error.toString();
+            const QJsonValue errorCode = body.toObject().value(QStringLiteral("error_code"));
+            if (!errorCode.isUndefined() && !errorCode.isNull())
+                code = errorCode.toVariant().toString();
+        }
+    }
+    return WalletException(message, status, code);
+}
+
+} // namespace
+
+QCoro::Task<QJsonObject> status(HttpClient &client, QString founderId)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = founderId;
+    const OrderedJson noQuery;
+    HttpResponse response;
+    try {
+        response = co_await client.get(QStringLiteral("/v1/founder/personal-role-request"), noQuery, std::move(options));
+    } catch (const TransportFailure &failure) {
+        throw transportError(failure);
+    }
+    co_return successObject(response);
+}
+
+QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString key)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("idempotency_key"), OrderedJson(key));
+    body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Je souhaite utiliser Zorvane en tant que client.")));
+    HttpResponse response;
+    try {
+        response = co_await client.postForActor(QStringLiteral("/v1/founder/personal-role-request"), founderId,
+                                                std::move(body));
+    } catch (const TransportFailure &failure) {
+        throw transportError(failure);
+    }
+    co_return successObject(response);
+}
+
+QCoro::Task<QJsonObject> endorse(HttpClient &client, QString rootId, QString requestId, QString founderId)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("user_id"), OrderedJson(founderId));
+    body.set(QStringLiteral("founder_request_id"), OrderedJson(requestId));
+    body.set(QStringLiteral("expected_user_type"), OrderedJson(QStringLiteral("superadmin")));
+    body.set(QStringLiteral("user_type"), OrderedJson(QStringLiteral("individual")));
+    RequestOptions options;
+    options.extras.expectedActorId = rootId;
+    HttpResponse response;
+    try {
+        response = co_await client.put(QStringLiteral("/v1/root/users/role"), std::move(body), std::move(options));
+    } catch (const TransportFailure &failure) {
+        throw transportError(failure);
+    }
+    co_return successObject(response);
+}
+
+QString newSubmissionKey()
+{
+    quint8 bytes[16];
+    QRandomGenerator::system()->generate(std::begin(bytes), std::end(bytes));
+    QString key = QStringLiteral("founder-client-");
+    for (quint8 byte : bytes)
+        key += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
+    return key;
+}
+
+QString statusLabel(const QString &status)
+{
+    if (status == u"pending_root_proposal")
+        return QStringLiteral("En attente du premier Root");
+    if (status == u"pending_root_approval")
+        return QStringLiteral("En attente de validation par un autre Root");
+    if (status == u"applied")
+        return QStringLiteral("Changement de rôle appliqué");
+    if (status == u"rejected")
+        return QStringLiteral("Demande refusée");
+    return {};
+}
+
+} // namespace FounderRoleRequestService
+
+FounderRoleRequestState::FounderRoleRequestState(QObject *parent)
+    : QObject(parent)
+{
+    if (WalletApp *app = WalletApp::current()) {
+        auth_ = app->authProvider();
+        client_ = &app->client();
+    }
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &FounderRoleRequestState::bind);
+    bind();
+}
+
+FounderRoleRequestState::FounderRoleRequestState(AuthProvider *auth, HttpClient *client, QObject *parent)
+    : QObject(parent)
+    , auth_(auth)
+    , client_(client)
+{
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &FounderRoleRequestState::bind);
+    bind();
+}
+
+FounderRoleRequestState::~FounderRoleRequestState()
+{
+    ++generation_;
+}
+
+std::optional<QString> FounderRoleRequestState::founderOf(const AuthProvider *auth)
+{
+    if (!auth || !auth->isAuthenticated() || auth->isLocked() || auth->userTypeText() != u"superadmin"
+        || !auth->hasFounderPersonalAccount() || auth->userIdText().isEmpty())
+        return std::nullopt;
+    return auth->userIdText();
+}
+
+bool FounderRoleRequestState::current(const std::optional<QString> &actor, quint64 generation) const
+{
+    return generation == generation_ && actor && founderOf(auth_) == actor;
+}
+
+void FounderRoleRequestState::bind()
+{
+    const std::optional<QString> actor = founderOf(auth_);
+    if (bound_ && actor == actor_)
+        return;
+    bound_ = true;
+    actor_ = actor;
+    ++generation_;
+    busy_ = false;
+    eligible_ = false;
+    status_.reset();
+    pendingKey_.clear();
+    error_.clear();
+    Q_EMIT changed();
+    if (!actor)
+        return;
+    const quint64 generation = generation_;
+    QPointer<FounderRoleRequestState> self(this);
+    QTimer::singleShot(0, this, [self, actor, generation] {
+        if (self && self->current(actor, generation))
+            self->update(false);
+    });
+}
+
+bool FounderRoleRequestState::shown() const
+{
+    return actor_ && (eligible_ || !statusLabel().isEmpty() || !error_.isEmpty());
+}
+
+QString FounderRoleRequestState::statusLabel() const
+{
+    return status_ ? FounderRoleRequestService::statusLabel(*status_) : QString();
+}
+
+bool FounderRoleRequestState::canAsk() const
+{
+    return eligible_ && (!status_ || *status_ == u"rejected");
+}
+
+bool FounderRoleRequestState::canRefresh() const
+{
+    return !statusLabel().isEmpty() || (!eligible_ && !error_.isEmpty());
+}
+
+void FounderRoleRequestState::refresh()
+{
+    update(false);
+}
+
+void FounderRoleRequestState::confirm()
+{
+    if (!actor_ || busy_ || !eligible_)
+        return;
+    update(true);
+}
+
+QCoro::Task<> FounderRoleRequestState::update(bool submitting)
+{
+    const std::optional<QString> actor = actor_;
+    const quint64 generation = generation_;
+    if (!actor || busy_ || !current(actor, generation) || !client_)
+        co_return;
+    QPointer<FounderRoleRequestState> self(this);
+    busy_ = true;
+    error_.clear();
+    Q_EMIT changed();
+    if (submitting && pendingKey_.isEmpty())
+        pendingKey_ = FounderRoleRequestService::newSubmissionKey();
+    const QString key = pendingKey_;
+    QString error;
+    std::optional<QJsonObject> answer;
+    try {
+        HttpClient &client = *client_;
+        if (submitting) {
+            QJsonObject got = co_await FounderRoleRequestService::submit(client, *actor, key);
+            answer = std::move(got);
+        } else {
+            QJsonObject got = co_await FounderRoleRequestService::status(client, *actor);
+            answer = std::move(got);
+        }
+    } catch (const WalletException &failure) {
+        error = failure.message();
+    } catch (...) {
+        error = QStringLiteral("Impossible de vérifier la demande. Réessayez.");
+    }
+    if (!self || !self->current(actor, generation))
+        co_return;
+    if (answer) {
+        const QJsonValue request = answer->value(QStringLiteral("request"));
+        std::optional<QString> status;
+        if (request.isObject())
+            status = request.toObject().value(QStringLiteral("status")).toString();
+        const bool present = !request.isUndefined() && !request.isNull();
+        const bool labelled = status && !FounderRoleRequestService::statusLabel(*status).isEmpty();
+        if ((present && !labelled) || (submitting && !labelled)) {
+            self->error_ = QStringLiteral("Le statut de la demande est indisponible.");
+        } else {
+            self->eligible_ = answer->value(QStringLiteral("eligible")) == QJsonValue(true);
+            self->status_ = status;
+            if (submitting)
+                self->pendingKey_.clear();
+        }
+    } else {
+        self->error_ = error;
+    }
+    self->busy_ = false;
+    Q_EMIT self->changed();
+}

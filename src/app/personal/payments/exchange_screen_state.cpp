@@ -1,0 +1,597 @@
+#include "exchange_screen_state.h"
+#include "foundation/shell/formatter.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/intents/financial_intent.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/wallet/financial_intent_feedback.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+QString textOf(const OrderedJson *value)
+{
+    if (!value)
+        return {};
+    if (value->isString())
+        return value->toString();
+    if (value->isNumber())
+        return value->numberText();
+    return {};
+}
+
+// The quote as the service sent it: the reply itself or its `quote` member.
+const OrderedJson &quoteBody(const OrderedJson &reply)
+{
+    const OrderedJson *nested = reply.find(u"quote");
+    return nested && nested->isObject() ? *nested : reply;
+}
+
+std::optional<QDateTime> parseInstant(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(text, Qt::ISODate);
+    if (!at.isValid())
+        return std::nullopt;
+    return at;
+}
+
+bool isQuoteId(const QString &text)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-f0-9]{64}")));
+    return pattern.match(text).hasMatch();
+}
+
+std::optional<double> numberOf(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+ExchangeScreenState::ExchangeScreenState(QObject *parent)
+    : ExchangeScreenState(PaymentHolders::fromApp(), PinAsk(), [] { return QDateTime::currentDateTimeUtc(); }, parent)
+{
+    askPin_ = pinDialogAsk(this);
+}
+
+ExchangeScreenState::ExchangeScreenState(PaymentHolders holders, PinAsk askPin, Clock clock, QObject *parent)
+    : QObject(parent)
+    , holders_(std::move(holders))
+    , askPin_(std::move(askPin))
+    , clock_(std::move(clock))
+{
+    holders_.listen(this, [this] { dependenciesChanged(); });
+    dependenciesChanged();
+}
+
+ExchangeScreenState::~ExchangeScreenState()
+{
+    ++generation_;
+    cancelExpiry();
+}
+
+std::optional<QString> ExchangeScreenState::canonicalAmount(const QString &text)
+{
+    static const QRegularExpression typed(QRegularExpression::anchoredPattern(QStringLiteral("[0-9.,]+")));
+    if (!typed.match(text).hasMatch())
+        return std::nullopt;
+    std::optional<QString> canonical = financialAmountInput(text, 4);
+    if (!canonical)
+        return std::nullopt;
+    const qsizetype point = canonical->indexOf(u'.');
+    if ((point < 0 ? canonical->size() : point) > 14)
+        return std::nullopt;
+    return canonical;
+}
+
+QString ExchangeScreenState::courseText(const OrderedJson &value)
+{
+    QString text = textOf(&value);
+    if (text.isEmpty())
+        return QStringLiteral("—");
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text.replace(u'.', u',');
+}
+
+void ExchangeScreenState::dependenciesChanged()
+{
+    const PaymentSession now = holders_.session();
+    if (sessionSeen_ && now == session_) {
+        Q_EMIT changed();
+        return;
+    }
+    sessionSeen_ = true;
+    session_ = now;
+    invalidate();
+    receipt_.reset();
+    confirming_ = false;
+    pinMissing_ = false;
+    amountText_.clear();
+    amountTouched_ = false;
+    const bool cdf = holders_.wallet && holders_.wallet->selectedCurrency() == u"CDF";
+    from_ = cdf ? QStringLiteral("CDF") : QStringLiteral("USD");
+    to_ = cdf ? QStringLiteral("USD") : QStringLiteral("CDF");
+    Q_EMIT changed();
+}
+
+void ExchangeScreenState::invalidate()
+{
+    ++generation_;
+    cancelExpiry();
+    quote_.reset();
+    quoteKey_.reset();
+    preparing_ = false;
+    uncertain_ = false;
+    error_.reset();
+}
+
+bool ExchangeScreenState::current(const QString &actor, qint64 generation) const
+{
+    const PaymentSession now = holders_.session();
+    return generation == generation_ && now.userId == actor && now == session_ && !now.locked;
+}
+
+void ExchangeScreenState::setAmountText(const QString &text)
+{
+    if (text == amountText_ || busy())
+        return;
+    amountText_ = text;
+    amountTouched_ = true;
+    invalidate();
+    Q_EMIT changed();
+}
+
+QString ExchangeScreenState::amountError() const
+{
+    if (!amountTouched_)
+        return {};
+    if (const std::optional<QString> refusal = currencyStepRefusal(amountText_, from_))
+        return *refusal;
+    if (canonicalAmount(amountText_))
+        return {};
+    return invalidAmountText;
+}
+
+QString ExchangeScreenState::amountHelperText() const
+{
+    return currencyDecimals(from_) == 0
+        ? QStringLiteral("Montant entier en francs. Le devis indique les frais applicables.")
+        : QStringLiteral("Jusqu’à 2 décimales en USD. Le devis indique les frais applicables.");
+}
+
+QString ExchangeScreenState::balanceTitle() const
+{
+    return QStringLiteral("Solde source (") + from_ + u')';
+}
+
+QString ExchangeScreenState::balanceParagraph() const
+{
+    const double balance = holders_.wallet ? holders_.wallet->balanceFor(from_) : 0.0;
+    return financialMoneyText(QString::number(balance, 'f', 4), from_)
+        + QStringLiteral(" disponibles.\nConsultez le taux et les frais avant de confirmer.");
+}
+
+void ExchangeScreenState::swapCurrencies()
+{
+    if (busy())
+        return;
+    invalidate();
+    std::swap(from_, to_);
+    Q_EMIT changed();
+}
+
+bool ExchangeScreenState::expired() const
+{
+    if (!quote_)
+        return true;
+    const std::optional<QDateTime> at = parseInstant(quoteField(u"expires_at"));
+    return !at || *at <= clock_();
+}
+
+QString ExchangeScreenState::quoteField(QStringView key) const
+{
+    return quote_ ? textOf(quote_->find(key)) : QString();
+}
+
+QString ExchangeScreenState::receiptField(QStringView key) const
+{
+    return receipt_ ? textOf(receipt_->find(key)) : QString();
+}
+
+QString ExchangeScreenState::quoteLine() const
+{
+    if (uncertain_)
+        return QStringLiteral("Ce devis est conservé pour vérifier votre confirmation initiale.");
+    if (expired())
+        return expiredText;
+    const QDateTime until = *parseInstant(quoteField(u"expires_at"));
+    return QStringLiteral("Taux et frais conservés pour ce devis jusqu’à ")
+        + Formatter::formatKinshasa(until, QStringLiteral("HH:mm:ss"))
+        + u'.';
+}
+
+QString ExchangeScreenState::quoteAmountText() const
+{
+    return financialMoneyText(quoteField(u"amount"), from_);
+}
+
+QString ExchangeScreenState::quoteFeeText() const
+{
+    return financialMoneyText(quoteField(u"fee"), from_);
+}
+
+QString ExchangeScreenState::quoteTotalText() const
+{
+    return financialMoneyText(quoteField(u"total_debited"), from_);
+}
+
+QString ExchangeScreenState::convertedText() const
+{
+    return financialMoneyText(quoteField(u"converted"), to_);
+}
+
+QString ExchangeScreenState::rateText() const
+{
+    if (!quote_)
+        return {};
+    if (!quote_->find(u"reference_rate")) {
+        const QString rate = quoteField(u"rate");
+        return QStringLiteral("1 ") + from_ + QStringLiteral(" = ") + QString(rate).replace(u'.', u',') + u' ' + to_;
+    }
+    const OrderedJson *course = quote_->find(from_ == u"USD" ? u"usd_to_cdf_course" : u"cdf_to_usd_course");
+    return QStringLiteral("1 USD = ") + (course ? courseText(*course) : QStringLiteral("—")) + QStringLiteral(" FC");
+}
+
+QStringList ExchangeScreenState::quoteNotes() const
+{
+    QStringList notes;
+    if (!quote_ || from_ != u"CDF")
+        return notes;
+    const std::optional<double> margin = numberOf(quoteField(u"margin_percent"));
+    const std::optional<double> fee = numberOf(quoteField(u"fee"));
+    if (margin && *margin > 0)
+        notes << QStringLiteral("Cours du jour majoré de ") + courseText(*quote_->find(u"margin_percent"))
+                     + QStringLiteral(" %.");
+    if (margin && *margin == 0 && quote_->find(u"reference_rate"))
+        notes << QStringLiteral("Cours de référence du jour sans majoration.");
+    if (margin && fee && *fee > 0)
+        notes << QStringLiteral("La commission affichée ci-dessus est prélevée séparément.");
+    return notes;
+}
+
+bool ExchangeScreenState::canConfirm() const
+{
+    return !confirming_ && !preparing_ && quote_ && (uncertain_ || !expired());
+}
+
+QString ExchangeScreenState::confirmLabel() const
+{
+    if (confirming_)
+        return QStringLiteral("Confirmation en cours…");
+    if (uncertain_)
+        return QStringLiteral("Vérifier la confirmation");
+    return QStringLiteral("Confirmer le change");
+}
+
+QString ExchangeScreenState::receiptAmountText() const
+{
+    return financialMoneyText(receiptField(u"amount"), receiptField(u"from_currency"));
+}
+
+QString ExchangeScreenState::receiptFeeText() const
+{
+    return financialMoneyText(receiptField(u"fee"), receiptField(u"from_currency"));
+}
+
+QString ExchangeScreenState::receiptTotalText() const
+{
+    return financialMoneyText(receiptField(u"total_debited"), receiptField(u"from_currency"));
+}
+
+QString ExchangeScreenState::receiptConvertedText() const
+{
+    return financialMoneyText(receiptField(u"converted"), receiptField(u"to_currency"));
+}
+
+QString ExchangeScreenState::receiptReference() const
+{
+    for (const auto key : {u"reference", u"operation_id"}) {
+        const QString text = receiptField(key);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QStringLiteral("—");
+}
+
+void ExchangeScreenState::cancelExpiry()
+{
+    if (expiryTimer_) {
+        expiryTimer_->stop();
+        expiryTimer_->deleteLater();
+        expiryTimer_ = nullptr;
+    }
+}
+
+void ExchangeScreenState::scheduleExpiry()
+{
+    cancelExpiry();
+    const std::optional<QDateTime> at = parseInstant(quoteField(u"expires_at"));
+    if (!at)
+        return;
+    const qint64 left = clock_().msecsTo(*at);
+    if (left < 0)
+        return;
+    expiryTimer_ = new QTimer(this);
+    expiryTimer_->setSingleShot(true);
+    // A timer holds an int of milliseconds; a quote never lives that long.
+    expiryTimer_->setInterval(int(std::min<qint64>(left + 10, qint64(24) * 24 * 3600 * 1000)));
+    connect(expiryTimer_, &QTimer::timeout, this, [this] { Q_EMIT changed(); });
+    expiryTimer_->start();
+}
+
+void ExchangeScreenState::showKyc()
+{
+    if (!holders_.wallet || !holders_.wallet->kycException())
+        return;
+    const QString message = holders_.wallet->kycException()->message();
+    const std::optional<QJsonObject> data = holders_.wallet->kycException()->kycData();
+    holders_.wallet->clearKycException();
+    if (!message.isEmpty())
+        error_ = message;
+    if (data)
+        Q_EMIT kycRefused(data->toVariantMap());
+}
+
+void ExchangeScreenState::prepare()
+{
+    QCoro::Task<> running = doPrepare();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<> ExchangeScreenState::doPrepare()
+{
+    if (preparing_ || busy())
+        co_return;
+    amountTouched_ = true;
+    const std::optional<QString> amount = canonicalAmount(amountText_);
+    if (!amount || currencyStepRefusal(amountText_, from_)) {
+        Q_EMIT changed();
+        co_return;
+    }
+    QPointer<ExchangeScreenState> self(this);
+    const QString actor = session_.userId;
+    const qint64 generation = ++generation_;
+    cancelExpiry();
+    preparing_ = true;
+    quote_.reset();
+    quoteKey_.reset();
+    error_.reset();
+    Q_EMIT changed();
+    const QString from = from_;
+    const QString to = to_;
+    std::optional<OrderedJson> reply;
+    try {
+        if (holders_.wallet) {
+            QCoro::Task<std::optional<OrderedJson>> asking = holders_.wallet->exchangeQuoteExact(*amount, from, to);
+            reply = co_await std::move(asking);
+        }
+    } catch (...) {
+        reply.reset();
+    }
+    if (!self)
+        co_return;
+    if (!current(actor, generation)) {
+        dependenciesChanged();
+        co_return;
+    }
+    preparing_ = false;
+    bool accepted = false;
+    if (reply && reply->isObject()) {
+        const OrderedJson &body = quoteBody(*reply);
+        const QString id = textOf(body.find(u"quote_id"));
+        accepted = isQuoteId(id) && textOf(body.find(u"amount")) == *amount
+            && textOf(body.find(u"from_currency")) == from && textOf(body.find(u"to_currency")) == to
+            && parseInstant(textOf(body.find(u"expires_at")));
+        if (accepted) {
+            quote_ = body;
+            quoteKey_ = QStringLiteral("exchange-") + id;
+            scheduleExpiry();
+        }
+    }
+    if (!accepted) {
+        const QString walletText = holders_.wallet ? holders_.wallet->errorText() : QString();
+        error_ = walletText.isEmpty() ? QStringLiteral("Le devis est indisponible. Réessayez.") : walletText;
+    }
+    showKyc();
+    Q_EMIT changed();
+}
+
+void ExchangeScreenState::confirm()
+{
+    QCoro::Task<> running = doConfirm();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<> ExchangeScreenState::doConfirm()
+{
+    if (confirming_ || preparing_ || !quote_)
+        co_return;
+    if (!uncertain_ && expired()) {
+        error_ = expiredText;
+        Q_EMIT changed();
+        co_return;
+    }
+    QPointer<ExchangeScreenState> self(this);
+    const QString actor = session_.userId;
+    const qint64 generation = generation_;
+    const QString quoteId = quoteField(u"quote_id");
+    const QString key = *quoteKey_;
+    confirming_ = true;
+    pinMissing_ = false;
+    error_.reset();
+    Q_EMIT changed();
+
+    try {
+        if (holders_.auth) {
+            QCoro::Task<bool> checking = holders_.auth->refreshTransactionPinStatus();
+            co_await std::move(checking);
+        }
+        if (!self)
+            co_return;
+        const bool pinSet =
+            holders_.auth && holders_.auth->transactionPinStatus() == AuthEnums::TransactionPinStatus::present;
+        if (!current(actor, generation)) {
+            dependenciesChanged();
+            co_return;
+        }
+        if (!pinSet) {
+            pinMissing_ = true;
+            confirming_ = false;
+            Q_EMIT changed();
+            co_return;
+        }
+        std::optional<QString> pin;
+        if (askPin_) {
+            QCoro::Task<std::optional<QString>> asking =
+                askPin_(QStringLiteral("PIN de change"), QStringLiteral("Confirmez le débit total indiqué dans votre devis."));
+            pin = co_await std::move(asking);
+        }
+        if (!self)
+            co_return;
+        if (!current(actor, generation)) {
+            pin.reset();
+            dependenciesChanged();
+            co_return;
+        }
+        if (!pin) {
+            confirming_ = false;
+            Q_EMIT changed();
+            co_return;
+        }
+        if (!uncertain_ && expired()) {
+            pin.reset();
+            error_ = expiredText;
+            confirming_ = false;
+            Q_EMIT changed();
+            co_return;
+        }
+        std::optional<OrderedJson> result;
+        if (holders_.wallet) {
+            const std::optional<QString> initialKey = key;
+            QCoro::Task<std::optional<OrderedJson>> sending =
+                holders_.wallet->confirmExchangeQuote(initialKey, *pin, quoteId);
+            pin.reset();
+            result = co_await std::move(sending);
+        }
+        if (!self)
+            co_return;
+        if (!current(actor, generation)) {
+            dependenciesChanged();
+            co_return;
+        }
+        const OrderedJson *success = result ? result->find(u"success") : nullptr;
+        if (success && success->isBool() && success->toBool()) {
+            cancelExpiry();
+            receipt_ = *result;
+            quote_.reset();
+            quoteKey_.reset();
+            uncertain_ = false;
+        } else {
+            const std::optional<WalletException> failure =
+                holders_.wallet ? holders_.wallet->lastOperationException() : std::nullopt;
+            bool open = false;
+            if (holders_.intents) {
+                for (const FinancialIntent &intent : holders_.intents->intents()) {
+                    if (intent.kind() == FinancialIntentKind::exchange
+                        && intent.body().value(u"quote_id").toString() == quoteId
+                        && !isFinalFinancialIntentState(intent.state())) {
+                        open = true;
+                        break;
+                    }
+                }
+            }
+            // The feedback host has shown this failure already.
+            const bool announced = holders_.wallet && holders_.wallet->lastOperationAnnounced();
+            const QString walletText = holders_.wallet ? holders_.wallet->errorText() : QString();
+            if (announced)
+                error_.reset();
+            else
+                error_ = walletText.isEmpty() ? QStringLiteral("La confirmation n’a pas pu être obtenue.") : walletText;
+            static const QStringList unusable = {QStringLiteral("quote_expired"), QStringLiteral("quote_consumed"),
+                                                 QStringLiteral("quote_not_found"), QStringLiteral("quote_mismatch"),
+                                                 QStringLiteral("idempotency_conflict")};
+            if (open) {
+                uncertain_ = true;
+            } else if (failure && failure->errorCode() && unusable.contains(*failure->errorCode())) {
+                quote_.reset();
+                quoteKey_.reset();
+                uncertain_ = false;
+                cancelExpiry();
+            } else {
+                uncertain_ = !failure || !failure->statusCode() || *failure->statusCode() >= 500;
+            }
+            showKyc();
+        }
+    } catch (...) {
+        if (self && current(actor, generation))
+            error_ = QStringLiteral("Impossible de vérifier le PIN. Réessayez.");
+    }
+    if (self && current(actor, generation)) {
+        confirming_ = false;
+        Q_EMIT changed();
+    }
+}
+
+void ExchangeScreenState::dismissPinMissing()
+{
+    if (!pinMissing_)
+        return;
+    pinMissing_ = false;
+    Q_EMIT changed();
+}
+
+void ExchangeScreenState::startAnother()
+{
+    QCoro::Task<> running = doStartAnother();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<> ExchangeScreenState::doStartAnother()
+{
+    if (!receipt_)
+        co_return;
+    const QString key = receiptField(u"_client_intent_key");
+    QPointer<ExchangeScreenState> self(this);
+    try {
+        if (!key.isEmpty() && holders_.intents) {
+            QCoro::Task<void> acknowledging = holders_.intents->acknowledge(key);
+            co_await std::move(acknowledging);
+        }
+    } catch (...) {
+        // Left for the follow-up screen.
+    }
+    if (!self)
+        co_return;
+    invalidate();
+    receipt_.reset();
+    amountText_.clear();
+    amountTouched_ = false;
+    Q_EMIT changed();
+}

@@ -1,0 +1,92 @@
+#include "personal/rentals/booking_context.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "client/core/http_client.h"
+#include "foundation/groupfinance/personal_savings_accounts.h"
+#include "foundation/widgets/operation_feedback_host.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+
+BookingContext BookingContext::fromApp()
+{
+    BookingContext context;
+    context.askPin = [](QPointer<QObject> where, QString title, PinValidator validator) {
+        return showPinDialog(where.data(), std::move(validator), std::move(title));
+    };
+    WalletApp *app = WalletApp::current();
+    if (!app)
+        return context;
+    context.auth = app->authProvider();
+    context.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
+    context.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+    context.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
+    context.client = &app->client();
+    return context;
+}
+
+std::optional<BookingPaymentStart> BookingPaymentStart::open(const BookingContext &context, const QString &actorId,
+                                                             std::function<bool()> scopeCurrent)
+{
+    QPointer<MoneyAccountsProvider> accounts = context.accounts;
+    HttpClient *client = context.client;
+    if (!accounts || !client)
+        return std::nullopt;
+    const std::optional<QString> source = accounts->sourceAccountId();
+    if (!source || client->boundBusinessAccount() != *source)
+        return std::nullopt;
+    for (const OrderedJson &account : personalSavingsAccounts(accounts->accounts(), actorId)) {
+        if (account.value(u"account_id").toString() != *source)
+            continue;
+        const qint64 revision = accounts->generation();
+        const QString sourceId = *source;
+        BookingPaymentStart start;
+        start.sourceAccountId = sourceId;
+        start.spendingAccount = account;
+        start.current = [scopeCurrent, accounts, client, revision, sourceId] {
+            return scopeCurrent() && accounts && accounts->generation() == revision
+                && accounts->sourceAccountId() == sourceId && client->boundBusinessAccount() == sourceId;
+        };
+        return start;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// True when the page must show its own success notice.
+QCoro::Task<bool> acknowledgeBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<QObject> page,
+                                            OrderedJson answer)
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    OperationFeedbackController *controller = host && host->active() ? host->controller() : nullptr;
+    const OrderedJson *key = answer.find(u"_client_intent_key");
+    const OrderedJson *confirmed = answer.find(u"_client_intent_confirmed_notice");
+    const OrderedJson *shown = answer.find(u"_client_intent_notice_shown");
+    if (key && key->isString() && confirmed && confirmed->toBool() && controller
+        && controller->hasPresentedAuthoritativeConfirmation(key->toString())) {
+        const std::optional<QString> acknowledged = key->toString();
+        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, page, acknowledged);
+        co_await std::move(acknowledging);
+        co_return false;
+    }
+    co_return !controller && !(shown && shown->toBool());
+}
+
+} // namespace
+
+QCoro::Task<void> finishBookingPayment(QPointer<FinancialIntentProvider> intents, QPointer<WalletProvider> wallet,
+                                       QPointer<QObject> page, OrderedJson answer, std::function<bool()> current,
+                                       std::function<void()> ownNotice)
+{
+    QCoro::Task<bool> finishing = acknowledgeBookingPayment(intents, page, std::move(answer));
+    const bool own = co_await std::move(finishing);
+    if (own && current())
+        ownNotice();
+    if (current() && wallet) {
+        QCoro::Task<void> balance = wallet->loadBalance(true);
+        co_await std::move(balance);
+    }
+}

@@ -1,0 +1,206 @@
+#include "personal/rentals/booking_page_state.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "foundation/wallet/financial_intent_feedback.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "foundation/widgets/operation_feedback_host.h"
+#include "foundation/widgets/operation_feedback_notice.h"
+
+#include <QTimer>
+
+BookingPageState::BookingPageState(BookingContext context, SessionStamp stamp, QString failureText, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+    , stamp_(stamp)
+    , failureText_(std::move(failureText))
+{
+    review_ = new BookingReviewState(this);
+    review_->watch(context_.auth, SIGNAL(changed()));
+    review_->watch(context_.accounts, SIGNAL(changed()));
+    if (context_.auth)
+        connect(context_.auth, &AuthProvider::changed, this, &BookingPageState::sessionMoved);
+    if (stamp_ == SessionStamp::clientEpoch && context_.client)
+        connect(context_.client, &HttpClient::sessionEpochChanged, this, &BookingPageState::sessionMoved);
+    scope_ = captureScope();
+    QTimer::singleShot(0, this, [this] {
+        started_ = true;
+        reload();
+    });
+}
+
+void BookingPageState::leave()
+{
+    ++generation_;
+    review_->close();
+}
+
+void BookingPageState::setItemId(const QString &id)
+{
+    if (itemId_ == id)
+        return;
+    itemId_ = id;
+    Q_EMIT changed();
+    if (started_)
+        reload();
+}
+
+std::optional<BookingPageState::Scope> BookingPageState::captureScope() const
+{
+    const AuthProvider *auth = context_.auth;
+    const bool byEpoch = stamp_ == SessionStamp::clientEpoch;
+    if (!auth || (byEpoch && !context_.client) || !auth->isAuthenticated() || auth->isLocked() || !auth->userId()
+        || !auth->userType() || auth->userId()->isEmpty() || auth->userType()->isEmpty())
+        return std::nullopt;
+    return Scope{*auth->userId(), *auth->userType(),
+                 byEpoch ? context_.client->sessionEpoch() : auth->sessionGeneration()};
+}
+
+bool BookingPageState::scopeCurrent() const
+{
+    const std::optional<Scope> now = captureScope();
+    return scope_ && now && now->userId == scope_->userId && now->userType == scope_->userType
+        && now->stamp == scope_->stamp;
+}
+
+void BookingPageState::sessionMoved()
+{
+    if (scopeCurrent() || (!scope_ && !captureScope()))
+        return;
+    // Another session: the page starts over.
+    ++generation_;
+    review_->close();
+    clearPage();
+    error_.reset();
+    hasMore_ = false;
+    busy_ = false;
+    pinMissing_ = false;
+    scope_ = captureScope();
+    loading_ = scope_.has_value();
+    Q_EMIT changed();
+    if (scope_ && started_)
+        reload();
+}
+
+void BookingPageState::notice(const QString &text, int tone, const QString &key)
+{
+    Q_EMIT noticeRequested(text, tone, key);
+}
+
+void BookingPageState::reload()
+{
+    QCoro::Task<void> loading = load(false);
+    Q_UNUSED(loading)
+}
+
+void BookingPageState::loadMore()
+{
+    QCoro::Task<void> loading = load(true);
+    Q_UNUSED(loading)
+}
+
+void BookingPageState::roleChosen()
+{
+    hasMore_ = false;
+    Q_EMIT changed();
+    reload();
+}
+
+void BookingPageState::dismissPinMissing()
+{
+    if (!pinMissing_)
+        return;
+    pinMissing_ = false;
+    Q_EMIT changed();
+}
+
+void BookingPageState::settle()
+{
+    if (!scopeCurrent())
+        return;
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> BookingPageState::load(bool append)
+{
+    if (!scopeCurrent() || (append && loading_))
+        co_return;
+    QPointer<BookingPageState> self(this);
+    const qint64 generation = ++generation_;
+    loading_ = true;
+    error_.reset();
+    Q_EMIT changed();
+    const QString actor = scope_->userId;
+    const std::function<bool()> still = [self, generation] {
+        return self && self->scopeCurrent() && self->generation_ == generation;
+    };
+    try {
+        QCoro::Task<void> reading = loadPage(append, actor, still);
+        co_await std::move(reading);
+    } catch (...) {
+        if (still())
+            error_ = BookingRules::failureText(std::current_exception(), failureText_);
+    }
+    if (!still())
+        co_return;
+    loading_ = false;
+    Q_EMIT changed();
+}
+
+std::optional<BookingPageState::Payment> BookingPageState::openPayment(const QString &accountText, const QString &pinText)
+{
+    QPointer<BookingPageState> self(this);
+    const QString actor = scope_->userId;
+    const std::optional<BookingPaymentStart> start =
+        BookingPaymentStart::open(context_, actor, [self] { return self && self->scopeCurrent(); });
+    if (!start) {
+        notice(accountText, OperationFeedbackTone::Warning);
+        return std::nullopt;
+    }
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        pinMissing_ = true;
+        Q_EMIT changed();
+        notice(pinText, OperationFeedbackTone::Warning);
+        return std::nullopt;
+    }
+    Payment payment;
+    payment.actor = actor;
+    payment.sourceId = start->sourceAccountId;
+    payment.spending = start->spendingAccount;
+    payment.current = start->current;
+    payment.clock = [self] { return self ? self->context_.now() : QDateTime::currentDateTimeUtc(); };
+    payment.intents = context_.intents;
+    payment.wallet = context_.wallet;
+    busy_ = true;
+    Q_EMIT changed();
+    return payment;
+}
+
+void BookingPageState::paymentFailed(std::exception_ptr failure, const std::function<bool()> &current,
+                                     bool definitiveIsError)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Stopped &) {
+        // Stopped: nothing more to say.
+    } catch (const FinancialIntentFeedbackException &e) {
+        // The feedback host, when there is one, has said it already.
+        OperationFeedbackHost *host = OperationFeedbackHost::current();
+        if (current() && !(host && host->active() && host->controller()))
+            notice(e.message(), OperationFeedbackTone::Warning);
+    } catch (...) {
+        if (current())
+            notice(BookingRules::failureText(failure, failureText_),
+                   definitiveIsError && BookingRules::definitive(failure) ? OperationFeedbackTone::Error
+                                                                          : OperationFeedbackTone::Warning);
+    }
+}
+
+QCoro::Task<PinValidationResult> BookingPageState::checkedPin(bool current, QString pin, QString staleText)
+{
+    if (current)
+        co_return PinValidationResult::accepted(pin);
+    co_return PinValidationResult::refused(staleText);
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// What the rent and reservation pages share: the session the page was
+// built in (user, user type and a session stamp; when any of them moves the
+// page starts over and answers of the older page are dropped), the loading,
+// busy and error flags, the review dialog, the notice that the transaction
+// PIN is missing, and the opening and the failures of a payment.
+
+#include "personal/rentals/booking_context.h"
+#include "personal/rentals/booking_rules.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class FinancialIntentProvider;
+class WalletProvider;
+
+class BookingPageState : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(bool detail READ isDetail NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool pinMissing READ pinMissing NOTIFY changed)
+    Q_PROPERTY(BookingReviewState *review READ review CONSTANT)
+
+public:
+    // What tells one session from the next besides the user: the rent pages
+    // read the sign-in's generation, the reservation pages the HTTP client's
+    // session epoch (they also need the client to count as signed in).
+    enum class SessionStamp { authGeneration, clientEpoch };
+
+    // A flow that ends without a word.
+    struct Stopped {
+    };
+
+    // What a payment runs with once it may start.
+    struct Payment {
+        QString actor;
+        QString sourceId;
+        OrderedJson spending;
+        // The page's scope, the accounts and the binding still hold.
+        std::function<bool()> current;
+        BookingContext::Clock clock;
+        QPointer<FinancialIntentProvider> intents;
+        QPointer<WalletProvider> wallet;
+    };
+
+    ~BookingPageState() override = default;
+
+    bool signedIn() const { return scopeCurrent(); }
+    bool isDetail() const { return !itemId_.isEmpty(); }
+    bool loading() const { return loading_; }
+    bool busy() const { return busy_; }
+    QString errorText() const { return error_.value_or(QString()); }
+    bool hasMore() const { return hasMore_; }
+    bool pinMissing() const { return pinMissing_; }
+    BookingReviewState *review() const { return review_; }
+    // The page still belongs to the session it was built in.
+    bool scopeCurrent() const;
+
+    Q_INVOKABLE void reload();
+    Q_INVOKABLE void loadMore();
+    Q_INVOKABLE void dismissPinMissing();
+
+    QCoro::Task<void> load(bool append);
+
+Q_SIGNALS:
+    void changed();
+    void noticeRequested(const QString &text, int tone, const QString &key);
+    void openRequested(const QString &path);
+
+protected:
+    // failureText: what a failure says when the service gave no reason.
+    BookingPageState(BookingContext context, SessionStamp stamp, QString failureText, QObject *parent);
+
+    // The list (no item id) or the item and what hangs from it; the base
+    // has set the loading flag and catches what is thrown.
+    virtual QCoro::Task<void> loadPage(bool append, QString actor, std::function<bool()> still) = 0;
+    // Forgets the page's own rows and closes its form when the session moves.
+    virtual void clearPage() = 0;
+
+    // Drops every late answer and closes the review; each page calls it
+    // first in its destructor, while its own members still stand.
+    void leave();
+    const QString &itemId() const { return itemId_; }
+    void setItemId(const QString &id);
+    const QString &actor() const { return scope_->userId; }
+    void notice(const QString &text, int tone, const QString &key = {});
+    // Takes a page of rows in place of the rows or after them, and whether
+    // more follow.
+    template <typename Row, typename Page>
+    void takePage(QList<Row> &rows, const Page &page, bool append)
+    {
+        if (append)
+            rows += page.rows;
+        else
+            rows = page.rows;
+        hasMore_ = page.hasMore;
+    }
+    // After a new role was chosen and its rows were cleared.
+    void roleChosen();
+    // Ends a decision or a payment: the page takes new actions again.
+    void settle();
+    // The actor's payment from the active account, the page marked busy;
+    // none when the account may not pay or the PIN is missing (the page has
+    // said which with accountText or pinText).
+    std::optional<Payment> openPayment(const QString &accountText, const QString &pinText);
+    // Says why a payment stopped; a refusal the service will repeat shows as
+    // an error where definitiveIsError, as a warning otherwise.
+    void paymentFailed(std::exception_ptr failure, const std::function<bool()> &current, bool definitiveIsError);
+    static QCoro::Task<PinValidationResult> checkedPin(bool current, QString pin, QString staleText);
+
+    BookingContext context_;
+    BookingReviewState *review_ = nullptr;
+    std::optional<QString> error_;
+    bool loading_ = true;
+    bool busy_ = false;
+    bool hasMore_ = false;
+    bool pinMissing_ = false;
+    qint64 generation_ = 0;
+
+private:
+    struct Scope {
+        QString userId;
+        QString userType;
+        qint64 stamp = -1;
+    };
+    std::optional<Scope> captureScope() const;
+    void sessionMoved();
+
+    SessionStamp stamp_;
+    QString failureText_;
+    std::optional<Scope> scope_;
+    QString itemId_;
+    bool started_ = false;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// What the savings pages read and drive (the money-step context of the
+// individuals' pages).
+
+#include "foundation/groupfinance/money_step_context.h"
+
+using SavingsContext = MoneyStepContext;

@@ -1,0 +1,220 @@
+#include "personal/savings/savings_service.h"
+
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+
+#include <stdexcept>
+
+namespace {
+
+const QString goalsPath = QStringLiteral("/v1/savings/goals");
+
+QString goalPath(const QString &goalId, QStringView tail = {})
+{
+    return goalsPath + u'/' + encodedPathSegment(goalId) + tail.toString();
+}
+
+// The text form of a scalar member; none when absent or null.
+std::optional<QString> memberText(const OrderedJson &body, QStringView key)
+{
+    const OrderedJson *value = body.isObject() ? body.find(key) : nullptr;
+    if (!value || value->isNull())
+        return std::nullopt;
+    if (value->isString())
+        return value->toString();
+    if (value->isObject() || value->isArray())
+        return QString::fromUtf8(value->serialize());
+    return value->scalarText();
+}
+
+QString messageOf(const OrderedJson &body)
+{
+    if (std::optional<QString> error = memberText(body, u"error"))
+        return *error;
+    if (std::optional<QString> message = memberText(body, u"message"))
+        return *message;
+    return SavingsService::unconfirmedText;
+}
+
+WalletException failureOf(const TransportFailure &failure)
+{
+    if (const WalletException *own = failure.walletCause())
+        return *own;
+    const std::optional<HttpResponse> &response = failure.response();
+    if (!response)
+        return WalletException(SavingsService::interruptedText);
+    OrderedJson body = response->data;
+    if (!body.isObject()) {
+        if (std::optional<OrderedJson> parsed = OrderedJson::parse(response->rawBody))
+            body = std::move(*parsed);
+    }
+    if (!body.isObject())
+        return WalletException(SavingsService::interruptedText, response->statusCode);
+    return WalletException(messageOf(body), response->statusCode, memberText(body, u"error_code"));
+}
+
+OrderedJson objectOf(const OrderedJson &data)
+{
+    if (!data.isObject())
+        throw WalletException(SavingsService::incompleteDetailText);
+    return data;
+}
+
+QList<OrderedJson> listOf(const OrderedJson &data)
+{
+    if (!data.isArray())
+        throw WalletException(SavingsService::incompleteListText);
+    QList<OrderedJson> rows;
+    for (const OrderedJson &element : data.elements()) {
+        if (element.isObject())
+            rows.append(element);
+    }
+    return rows;
+}
+
+} // namespace
+
+SavingsService::SavingsService(HttpClient &client)
+    : client_(client)
+{
+}
+
+QCoro::Task<OrderedJson> SavingsService::request(QString method, QString path, OrderedJson query,
+                                                 std::optional<OrderedJson> body, QString actorId)
+{
+    RequestOptions options;
+    options.extras.expectedActorId = actorId;
+    HttpResponse response;
+    try {
+        if (method == u"GET")
+            response = co_await client_.get(path, query, options);
+        else if (method == u"PUT")
+            response = co_await client_.put(path, body, options);
+        else
+            response = co_await client_.post(path, body, options);
+    } catch (const TransportFailure &failure) {
+        throw failureOf(failure);
+    }
+    const OrderedJson &envelope = response.data;
+    if (!envelope.isObject())
+        throw WalletException(incompleteAnswerText);
+    const OrderedJson *success = envelope.find(u"success");
+    if (success && success->isBool() && !success->toBool())
+        throw WalletException(messageOf(envelope), std::nullopt, memberText(envelope, u"error_code"));
+    OrderedJson data = envelope.value(u"data");
+    co_return data;
+}
+
+QCoro::Task<QList<OrderedJson>> SavingsService::goals(QString actorId)
+{
+    OrderedJson data = co_await request(QStringLiteral("GET"), goalsPath, OrderedJson::object(), std::nullopt, actorId);
+    co_return listOf(data);
+}
+
+QCoro::Task<OrderedJson> SavingsService::goal(QString actorId, QString goalId)
+{
+    const QString path = goalPath(goalId);
+    OrderedJson data = co_await request(QStringLiteral("GET"), path, OrderedJson::object(), std::nullopt, actorId);
+    co_return objectOf(data);
+}
+
+QCoro::Task<OrderedJson> SavingsService::create(QString actorId, OrderedJson body)
+{
+    std::optional<OrderedJson> sent = body;
+    OrderedJson data = co_await request(QStringLiteral("POST"), goalsPath, OrderedJson::object(), sent, actorId);
+    co_return objectOf(data);
+}
+
+QCoro::Task<OrderedJson> SavingsService::movements(QString actorId, QString goalId, int offset)
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("limit"), OrderedJson::integer(movementPage));
+    query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
+    const QString path = goalPath(goalId, u"/contributions");
+    OrderedJson data = co_await request(QStringLiteral("GET"), path, query, std::nullopt, actorId);
+    co_return objectOf(data);
+}
+
+QCoro::Task<QList<OrderedJson>> SavingsService::history(QString actorId, QString goalId)
+{
+    const QString path = goalPath(goalId, u"/schedule/history");
+    OrderedJson data = co_await request(QStringLiteral("GET"), path, OrderedJson::object(), std::nullopt, actorId);
+    if (!data.isObject())
+        throw WalletException(incompleteListText);
+    co_return listOf(data.value(u"runs"));
+}
+
+QCoro::Task<QList<OrderedJson>> SavingsService::dealers(QString actorId, QString goalId)
+{
+    const QString path = goalPath(goalId, u"/dealers");
+    OrderedJson data = co_await request(QStringLiteral("GET"), path, OrderedJson::object(), std::nullopt, actorId);
+    co_return listOf(data);
+}
+
+QCoro::Task<void> SavingsService::linkDealer(QString actorId, QString goalId, std::optional<QString> merchantId)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("merchant_id"), merchantId ? OrderedJson(*merchantId) : OrderedJson());
+    std::optional<OrderedJson> sent = body;
+    const QString path = goalPath(goalId, u"/dealer");
+    co_await request(QStringLiteral("PUT"), path, OrderedJson::object(), sent, actorId);
+}
+
+QCoro::Task<OrderedJson> SavingsService::dealerQuote(QString actorId, QString goalId)
+{
+    std::optional<OrderedJson> sent = OrderedJson::object();
+    const QString path = goalPath(goalId, u"/dealer-payment/quote");
+    OrderedJson data = co_await request(QStringLiteral("POST"), path, OrderedJson::object(), sent, actorId);
+    co_return objectOf(data);
+}
+
+OrderedJson SavingsService::scheduleBody(const OrderedJson &values, qint64 expectedRevision, bool existing)
+{
+    if (expectedRevision < (existing ? 1 : 0))
+        throw std::invalid_argument("expectedRevision");
+    OrderedJson body = values.isObject() ? values : OrderedJson::object();
+    body.set(QStringLiteral("expected_revision"), OrderedJson::integer(expectedRevision));
+    body.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
+    return body;
+}
+
+QCoro::Task<OrderedJson> SavingsService::saveSchedule(QString actorId, QString goalId, OrderedJson values,
+                                                      qint64 expectedRevision)
+{
+    std::optional<OrderedJson> sent = scheduleBody(values, expectedRevision, false);
+    const QString path = goalPath(goalId, u"/schedule");
+    OrderedJson data = co_await request(QStringLiteral("PUT"), path, OrderedJson::object(), sent, actorId);
+    co_return objectOf(data);
+}
+
+QCoro::Task<void> SavingsService::pause(QString actorId, QString goalId, qint64 expectedRevision)
+{
+    std::optional<OrderedJson> sent = scheduleBody(OrderedJson::object(), expectedRevision, true);
+    const QString path = goalPath(goalId, u"/schedule/pause");
+    co_await request(QStringLiteral("POST"), path, OrderedJson::object(), sent, actorId);
+}
+
+QCoro::Task<void> SavingsService::resume(QString actorId, QString goalId, QString pin, qint64 expectedRevision)
+{
+    OrderedJson values = OrderedJson::object();
+    values.set(QStringLiteral("pin"), pin);
+    std::optional<OrderedJson> sent = scheduleBody(values, expectedRevision, true);
+    const QString path = goalPath(goalId, u"/schedule/resume");
+    co_await request(QStringLiteral("POST"), path, OrderedJson::object(), sent, actorId);
+}
+
+QString savingsError(std::exception_ptr failure)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const WalletException &e) {
+        if (e.hasErrorCode(savingsScheduleChangedCode))
+            return QStringLiteral("Cette programmation a été modifiée. Actualisez la tirelire, puis vérifiez ses "
+                                  "réglages avant de réessayer.");
+        return e.message();
+    } catch (...) {
+    }
+    return QStringLiteral("Connexion impossible. Actualisez avant de réessayer.");
+}

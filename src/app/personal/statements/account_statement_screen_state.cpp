@@ -1,0 +1,940 @@
+#include "personal/statements/account_statement_screen_state.h"
+#include "foundation/shell/formatter.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "platform/file_selector.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QSaveFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// A write of the chosen file that did not complete.
+class PdfSaveError : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "statement PDF not saved"; }
+};
+
+bool allows(const OrderedJson &row, QStringView permission)
+{
+    const OrderedJson *permissions = row.find(u"permissions");
+    const OrderedJson *value = permissions && permissions->isObject() ? permissions->find(permission) : nullptr;
+    return value && value->isBool() && value->toBool();
+}
+
+QString textOf(const OrderedJson &row, QStringView key)
+{
+    const OrderedJson *value = row.find(key);
+    if (!value || value->isNull())
+        return {};
+    if (value->isString())
+        return value->toString();
+    if (value->isNumber())
+        return value->numberText();
+    return QString::fromUtf8(value->serialize());
+}
+
+QDate dayOf(const QString &text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+}
+
+QString isoDay(const QDate &day)
+{
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Waits no longer than a QTimer can: long waits are re-armed.
+constexpr qint64 maxTimerMs = qint64(24) * 24 * 3600 * 1000;
+
+} // namespace
+
+StatementHolders StatementHolders::fromApp()
+{
+    StatementHolders holders;
+    WalletApp *app = WalletApp::current();
+    if (!app)
+        return holders;
+    holders.auth = app->authProvider();
+    holders.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
+    holders.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
+    holders.client = &app->client();
+    holders.secureStore = app->secureStore();
+    holders.files = app->fileSelector();
+    return holders;
+}
+
+AccountStatementScreenState::AccountStatementScreenState(QObject *parent)
+    : AccountStatementScreenState(StatementHolders::fromApp(), StatementPinAsk(),
+                                  [] { return QDateTime::currentDateTimeUtc(); }, parent)
+{
+    QPointer<QObject> where(this);
+    askPin_ = [where](QString title, QString subtitle, std::function<bool()> stillCurrent) {
+        return askTransactionPin(where, std::move(title), std::move(subtitle), std::move(stillCurrent));
+    };
+}
+
+AccountStatementScreenState::AccountStatementScreenState(StatementHolders holders, StatementPinAsk askPin, Clock clock,
+                                                         QObject *parent)
+    : QObject(parent)
+    , holders_(std::move(holders))
+    , askPin_(std::move(askPin))
+    , clock_(std::move(clock))
+{
+    if (holders_.client)
+        service_ = std::make_unique<AccountStatementService>(*holders_.client, holders_.secureStore);
+    expiryTimer_ = new QTimer(this);
+    expiryTimer_->setSingleShot(true);
+    connect(expiryTimer_, &QTimer::timeout, this, &AccountStatementScreenState::expireTerms);
+    const auto [first, last] = defaultRange(clock_());
+    from_ = first;
+    to_ = last;
+    const auto listener = [this] { dependenciesChanged(); };
+    if (holders_.auth)
+        connect(holders_.auth, &AuthProvider::changed, this, listener);
+    if (holders_.accounts)
+        connect(holders_.accounts, &MoneyAccountsProvider::changed, this, listener);
+    if (holders_.client)
+        connect(holders_.client, &HttpClient::sessionEpochChanged, this, listener);
+    dependenciesChanged();
+}
+
+AccountStatementScreenState::~AccountStatementScreenState()
+{
+    ++generation_;
+}
+
+// Texts.
+
+QString AccountStatementScreenState::currencyLabel(const QString &currency)
+{
+    return currency == u"CDF" ? QStringLiteral("FC") : currency;
+}
+
+QString AccountStatementScreenState::periodText(const StatementPeriod &period)
+{
+    return currencyLabel(period.currency) + QStringLiteral(" · du ")
+        + dayOf(period.from).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" au ")
+        + dayOf(period.to).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString AccountStatementScreenState::kinshasaTime(const QDateTime &at)
+{
+    return Formatter::formatKinshasa(at, QStringLiteral("dd/MM/yyyy 'à' HH:mm"));
+}
+
+QString AccountStatementScreenState::rateText(const QString &rate)
+{
+    const qsizetype point = rate.indexOf(u'.');
+    const QString whole = point < 0 ? rate : rate.left(point);
+    QString fraction = point < 0 ? QString() : rate.mid(point + 1);
+    while (fraction.endsWith(u'0'))
+        fraction.chop(1);
+    QString grouped;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped.append(u' ');
+        grouped.append(whole.at(i));
+    }
+    if (!fraction.isEmpty())
+        grouped += u',' + fraction;
+    return QStringLiteral("Taux Zorvane fixé pour ce devis : 1 USD = ") + grouped + QStringLiteral(" FC.");
+}
+
+QString AccountStatementScreenState::appliedPrice(const StatementPricing &pricing)
+{
+    const std::optional<QString> name = pricing.publicPricingName();
+    const QString base = (name ? QStringLiteral("Tarif ") + *name : QStringLiteral("Tarif de période"))
+        + QStringLiteral(" · jusqu’à ") + QString::number(pricing.pricingMonthLimit) + QStringLiteral(" mois.");
+    if (!pricing.longerPeriod())
+        return base;
+    QString text = QStringLiteral("La période dépasse la durée couverte par le tarif du compte");
+    if (pricing.accountMonthLimit)
+        text += QStringLiteral(" (") + QString::number(*pricing.accountMonthLimit) + QStringLiteral(" mois)");
+    return text + QStringLiteral(". Le premier tarif couvrant cette période s’applique à ce relevé. ") + base;
+}
+
+QString AccountStatementScreenState::startingPrice(const StatementPricing &pricing)
+{
+    const std::optional<QString> name = pricing.publicAccountName();
+    return QStringLiteral("Tarif de référence ") + name.value_or(QStringLiteral("du compte")) + QStringLiteral(" : ")
+        + financialMoneyText(pricing.feeUsd, u"USD") + QStringLiteral(" pour une période de ")
+        + QString::number(pricing.pricingMonthLimit) + QStringLiteral(" mois au maximum.");
+}
+
+QString AccountStatementScreenState::amountText(const QString &amount, const QString &currency)
+{
+    return financialMoneyText(amount, currencyLabel(currency));
+}
+
+QString AccountStatementScreenState::pdfFileName(const StatementPeriod &period)
+{
+    return QStringLiteral("Releve-Zorvane-") + period.currency + u'-' + period.from + u'-' + period.to
+        + QStringLiteral(".pdf");
+}
+
+std::pair<QDate, QDate> AccountStatementScreenState::defaultRange(const QDateTime &now)
+{
+    const QDate yesterday = now.toUTC().addSecs(3600).date().addDays(-1);
+    return {yesterday.addDays(-29), yesterday};
+}
+
+// Scope.
+
+std::optional<OrderedJson> AccountStatementScreenState::activeRow() const
+{
+    if (!holders_.accounts)
+        return std::nullopt;
+    return holders_.accounts->activeAccountRow();
+}
+
+QList<OrderedJson> AccountStatementScreenState::historyAccounts() const
+{
+    QList<OrderedJson> rows;
+    if (!holders_.accounts)
+        return rows;
+    for (const OrderedJson &row : holders_.accounts->accounts()) {
+        if (allows(row, u"history"))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QString AccountStatementScreenState::accountLabelOf(const OrderedJson &row) const
+{
+    return textOf(row, u"label") + QStringLiteral(" · ") + textOf(row, u"zorvane_account_number");
+}
+
+std::optional<StatementPageScope> AccountStatementScreenState::visibleScope() const
+{
+    if (!holders_.auth || !holders_.accounts || !holders_.client)
+        return std::nullopt;
+    if (!holders_.auth->isAuthenticated() || holders_.auth->isLocked() || holders_.auth->userIdText().isEmpty())
+        return std::nullopt;
+    const std::optional<QString> active = holders_.accounts->sourceAccountId();
+    if (!active || active->isEmpty())
+        return std::nullopt;
+    if (!account_.isEmpty() && account_ != *active)
+        return std::nullopt;
+    const std::optional<OrderedJson> row = activeRow();
+    if (!row || !allows(*row, u"history"))
+        return std::nullopt;
+    StatementPageScope scope;
+    scope.pair = StatementScope{holders_.auth->userIdText(), *active};
+    scope.accountVersion = textOf(*row, u"account_version");
+    scope.contextVersion = holders_.accounts->contextVersion();
+    scope.membershipVersion = textOf(*row, u"membership_version");
+    scope.role = holders_.auth->userTypeText();
+    scope.accountsGeneration = holders_.accounts->generation();
+    scope.sessionEpoch = holders_.client->sessionEpoch();
+    scope.mayBuy = allows(*row, u"spend");
+    return scope;
+}
+
+bool AccountStatementScreenState::isCurrent(const StatementPageScope &scope, qint64 generation) const
+{
+    return generation == generation_ && scope_ && *scope_ == scope && visibleScope() == scope;
+}
+
+void AccountStatementScreenState::dependenciesChanged()
+{
+    setScope(visibleScope());
+    Q_EMIT changed();
+}
+
+void AccountStatementScreenState::setAccount(const QString &account)
+{
+    if (account == account_)
+        return;
+    account_ = account;
+    dependenciesChanged();
+}
+
+void AccountStatementScreenState::setScope(const std::optional<StatementPageScope> &scope)
+{
+    if (scope == scope_)
+        return;
+    scope_ = scope;
+    ++generation_;
+    currency_ = QStringLiteral("USD");
+    const auto [first, last] = defaultRange(clock_());
+    from_ = first;
+    to_ = last;
+    history_.reset();
+    pending_.reset();
+    setTerms(std::nullopt);
+    issued_.reset();
+    busy_ = false;
+    ready_ = false;
+    error_.clear();
+    notice_.clear();
+    if (picker_) {
+        picker_.reset();
+        Q_EMIT pickerChanged();
+    }
+    if (!scope_)
+        return;
+    const qint64 generation = generation_;
+    const StatementPageScope current = *scope_;
+    QTimer::singleShot(0, this, [this, current, generation] {
+        if (isCurrent(current, generation))
+            start([this](StatementPageScope s, qint64 g) { return doRefresh(std::move(s), g); });
+    });
+}
+
+QDate AccountStatementScreenState::yesterday() const
+{
+    return defaultRange(clock_()).second;
+}
+
+// The action guard: one action at a time, in the scope it started in.
+
+void AccountStatementScreenState::start(Action action)
+{
+    if (busy_ || !scope_ || !isCurrent(*scope_, generation_))
+        return;
+    busy_ = true;
+    error_.clear();
+    notice_.clear();
+    Q_EMIT changed();
+    const StatementPageScope scope = *scope_;
+    guarded(std::move(action), scope, generation_);
+}
+
+QCoro::Task<> AccountStatementScreenState::guarded(Action action, StatementPageScope scope, qint64 generation)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await action(scope, generation);
+    } catch (const WalletException &error) {
+        failure = error.message();
+    } catch (const JsonFormatError &error) {
+        failure = error.message();
+    } catch (const PdfSaveError &) {
+        failure = saveFailedText;
+    } catch (...) {
+        failure = genericFailureText;
+    }
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    if (failure)
+        error_ = *failure;
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+void AccountStatementScreenState::refresh()
+{
+    start([this](StatementPageScope s, qint64 g) { return doRefresh(std::move(s), g); });
+}
+
+void AccountStatementScreenState::pullToRefresh()
+{
+    if (hasScope()) {
+        refresh();
+        return;
+    }
+    if (holders_.accounts)
+        holders_.accounts->refreshVisible();
+}
+
+QCoro::Task<> AccountStatementScreenState::doRefresh(StatementPageScope scope, qint64 generation)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    ready_ = false;
+    Q_EMIT changed();
+    co_await loadHistory(scope, generation, false);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    std::optional<PendingStatement> stored = co_await service_->pending(scope.pair);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    pending_ = stored;
+    ready_ = true;
+    Q_EMIT changed();
+    if (stored)
+        co_await recover(scope, generation, *stored, false);
+}
+
+QCoro::Task<> AccountStatementScreenState::loadHistory(StatementPageScope scope, qint64 generation, bool more)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    int offset = 0;
+    if (more) {
+        if (!history_ || !history_->nextOffset)
+            co_return;
+        offset = *history_->nextOffset;
+    }
+    const QString currency = currency_;
+    const std::optional<StatementPeriod> none;
+    StatementHistory page = co_await service_->history(scope.pair, currency, none, offset);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    if (more && history_) {
+        QList<AccountStatement> joined = history_->statements;
+        for (const AccountStatement &statement : page.statements) {
+            const auto same = std::find_if(joined.begin(), joined.end(), [&statement](const AccountStatement &s) {
+                return s.statementId == statement.statementId;
+            });
+            if (same == joined.end())
+                joined.append(statement);
+            else
+                *same = statement;
+        }
+        page.statements = joined;
+    }
+    history_ = std::move(page);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AccountStatementScreenState::recover(StatementPageScope scope, qint64 generation,
+                                                   PendingStatement request, bool invalidQuote)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    const std::optional<StatementPeriod> exact = request.terms.period;
+    const QString currency = request.terms.period.currency;
+    const StatementHistory found = co_await service_->history(scope.pair, currency, exact, 0);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    if (!found.statements.isEmpty()) {
+        const AccountStatement first = found.statements.first();
+        co_await recordIssued(scope, generation, first, request);
+        co_return;
+    }
+    if (invalidQuote || !request.terms.pricing) {
+        co_await service_->forget(scope.pair, request);
+        if (!self || !isCurrent(scope, generation))
+            co_return;
+        pending_.reset();
+        notice_ = quoteUnusableText;
+        Q_EMIT changed();
+        co_return;
+    }
+    notice_ = notYetIssuedText;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> AccountStatementScreenState::recordIssued(StatementPageScope scope, qint64 generation,
+                                                        AccountStatement statement, PendingStatement request)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    if (!isCurrent(scope, generation))
+        co_return;
+    issued_ = statement;
+    notice_ = availableText;
+    Q_EMIT changed();
+    co_await service_->forget(scope.pair, request);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    pending_.reset();
+    Q_EMIT changed();
+    if (holders_.wallet) {
+        QPointer<WalletProvider> wallet = holders_.wallet;
+        wallet->loadDashboard(true);
+    }
+    co_await loadHistory(scope, generation, false);
+}
+
+// Period and currency.
+
+void AccountStatementScreenState::setCurrency(const QString &currency)
+{
+    if (busy_ || currency == currency_ || (currency != u"USD" && currency != u"CDF"))
+        return;
+    currency_ = currency;
+    setTerms(std::nullopt);
+    issued_.reset();
+    history_.reset();
+    Q_EMIT changed();
+    refresh();
+}
+
+void AccountStatementScreenState::pickDay(bool lastDay)
+{
+    if (!canPickDays())
+        return;
+    Picker picker;
+    picker.lastDay = lastDay;
+    const QDate latest = yesterday();
+    if (lastDay) {
+        picker.minimum = from_;
+        picker.maximum = std::min(latest, accountStatementLastDay(from_));
+        picker.initial = to_;
+    } else {
+        picker.minimum = QDate(2000, 1, 1);
+        picker.maximum = latest;
+        picker.initial = from_;
+    }
+    picker.initial = std::clamp(picker.initial, picker.minimum, std::max(picker.minimum, picker.maximum));
+    picker_ = picker;
+    Q_EMIT pickerChanged();
+}
+
+QString AccountStatementScreenState::pickerHelp() const
+{
+    if (!picker_)
+        return {};
+    return picker_->lastDay ? QStringLiteral("Date de fin · Kinshasa") : QStringLiteral("Date de début · Kinshasa");
+}
+
+QVariantMap AccountStatementScreenState::dayValue(const QDate &day)
+{
+    if (!day.isValid())
+        return {};
+    return QVariantMap{{QStringLiteral("year"), day.year()}, {QStringLiteral("month"), day.month()},
+                       {QStringLiteral("day"), day.day()}};
+}
+
+void AccountStatementScreenState::cancelPicker()
+{
+    if (!picker_)
+        return;
+    picker_.reset();
+    Q_EMIT pickerChanged();
+}
+
+void AccountStatementScreenState::chooseDay(const QDate &day)
+{
+    if (!picker_)
+        return;
+    const Picker picker = *picker_;
+    picker_.reset();
+    Q_EMIT pickerChanged();
+    if (!day.isValid() || !canPickDays())
+        return;
+    const QDate chosen = std::clamp(day, picker.minimum, std::max(picker.minimum, picker.maximum));
+    QDate first = picker.lastDay ? from_ : chosen;
+    QDate last = picker.lastDay ? chosen : to_;
+    if (last < first)
+        last = first;
+    const QDate limit = accountStatementLastDay(first);
+    if (last > limit)
+        last = limit;
+    from_ = first;
+    to_ = last;
+    setTerms(std::nullopt);
+    issued_.reset();
+    error_.clear();
+    notice_.clear();
+    Q_EMIT changed();
+}
+
+// Quote.
+
+void AccountStatementScreenState::requestQuote()
+{
+    if (!canQuote() || pending_)
+        return;
+    start([this](StatementPageScope s, qint64 g) { return doQuote(std::move(s), g); });
+}
+
+QCoro::Task<> AccountStatementScreenState::doQuote(StatementPageScope scope, qint64 generation)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    if (!ready_ || pending_)
+        co_return;
+    StatementPeriod period;
+    period.currency = currency_;
+    period.from = isoDay(from_);
+    period.to = isoDay(to_);
+    setTerms(std::nullopt);
+    issued_.reset();
+    Q_EMIT changed();
+    StatementQuote quote = co_await service_->quote(scope.pair, period);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    setTerms(quote.terms);
+    issued_ = quote.issued;
+    if (quote.issued)
+        notice_ = alreadyIssuedText;
+    Q_EMIT changed();
+}
+
+void AccountStatementScreenState::setTerms(std::optional<StatementTerms> terms)
+{
+    expiryTimer_->stop();
+    terms_ = std::move(terms);
+    if (!terms_)
+        return;
+    const qint64 left = std::clamp<qint64>(clock_().msecsTo(terms_->expiresAt), 0, maxTimerMs);
+    expiryTimer_->start(int(left));
+}
+
+void AccountStatementScreenState::expireTerms()
+{
+    if (!terms_)
+        return;
+    if (clock_() < terms_->expiresAt) {
+        setTerms(terms_);
+        return;
+    }
+    setTerms(std::nullopt);
+    notice_ = expiredText;
+    Q_EMIT changed();
+}
+
+// Confirmation.
+
+void AccountStatementScreenState::confirmTerms()
+{
+    if (!terms_ || !canConfirm())
+        return;
+    const StatementTerms terms = *terms_;
+    start([this, terms](StatementPageScope s, qint64 g) {
+        return doConfirm(std::move(s), g, terms, std::nullopt);
+    });
+}
+
+void AccountStatementScreenState::resumePending()
+{
+    if (!pending_ || !canResume() || busy_)
+        return;
+    const PendingStatement request = *pending_;
+    start([this, request](StatementPageScope s, qint64 g) {
+        return doConfirm(std::move(s), g, request.terms, request);
+    });
+}
+
+void AccountStatementScreenState::verifyPending()
+{
+    if (!pending_ || busy_)
+        return;
+    const PendingStatement request = *pending_;
+    start([this, request](StatementPageScope s, qint64 g) { return recover(std::move(s), g, request, false); });
+}
+
+QCoro::Task<> AccountStatementScreenState::doConfirm(StatementPageScope scope, qint64 generation, StatementTerms terms,
+                                                     std::optional<PendingStatement> resumed)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    if (!scope.mayBuy)
+        co_return;
+    if (!resumed && clock_() >= terms.expiresAt) {
+        expireTerms();
+        co_return;
+    }
+    QStringList lines{periodText(terms.period)};
+    const std::optional<OrderedJson> row = activeRow();
+    lines.append(QStringLiteral("Compte débité : ") + (row ? accountLabelOf(*row) : QString()));
+    lines.append(QStringLiteral("Total à débiter : ") + amountText(terms.totalDebited, terms.feeCurrency));
+    if (terms.pricing && terms.pricing->exchangeRate)
+        lines.append(rateText(*terms.pricing->exchangeRate));
+    const QString title =
+        resumed ? QStringLiteral("Reprendre la confirmation") : QStringLiteral("Confirmer l’achat du relevé");
+    const QString subtitle = lines.join(u'\n');
+    const std::function<bool()> stillCurrent = [self, scope, generation] {
+        return self && self->isCurrent(scope, generation);
+    };
+    std::optional<QString> pin = co_await askPin_(title, subtitle, stillCurrent);
+    if (!self || !isCurrent(scope, generation) || !pin || !isValidTransactionPin(*pin))
+        co_return;
+    if (!resumed && clock_() >= terms.expiresAt) {
+        expireTerms();
+        co_return;
+    }
+    PendingStatement request;
+    if (resumed)
+        request = *resumed;
+    else
+        request = co_await service_->remember(scope.pair, terms);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    pending_ = request;
+    setTerms(std::nullopt);
+    Q_EMIT changed();
+    std::optional<AccountStatement> issued;
+    bool refused = false;
+    try {
+        issued = co_await service_->confirm(scope.pair, request, *pin);
+    } catch (const WalletException &error) {
+        if (!error.hasErrorCode(u"quote_expired") && !error.hasErrorCode(u"statement_account_changed")
+            && !error.hasErrorCode(u"statement_quote_terms_changed"))
+            throw;
+        refused = true;
+    }
+    pin.reset();
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    if (refused) {
+        co_await recover(scope, generation, request, true);
+        co_return;
+    }
+    co_await recordIssued(scope, generation, *issued, request);
+}
+
+bool AccountStatementScreenState::canResume() const
+{
+    return pending_ && mayBuy() && pending_->terms.pricing.has_value();
+}
+
+// History and PDF.
+
+void AccountStatementScreenState::loadMore()
+{
+    if (!hasMore())
+        return;
+    start([this](StatementPageScope s, qint64 g) { return loadHistory(std::move(s), g, true); });
+}
+
+std::optional<AccountStatement> AccountStatementScreenState::statementById(const QString &id) const
+{
+    if (issued_ && issued_->statementId == id)
+        return issued_;
+    if (history_) {
+        for (const AccountStatement &statement : history_->statements) {
+            if (statement.statementId == id)
+                return statement;
+        }
+    }
+    return std::nullopt;
+}
+
+void AccountStatementScreenState::savePdf(const QString &statementId)
+{
+    const std::optional<AccountStatement> statement = statementById(statementId);
+    if (!statement)
+        return;
+    const AccountStatement chosen = *statement;
+    start([this, chosen](StatementPageScope s, qint64 g) { return doSave(std::move(s), g, chosen); });
+}
+
+QCoro::Task<> AccountStatementScreenState::doSave(StatementPageScope scope, qint64 generation, AccountStatement statement)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    const QByteArray pdf = co_await service_->download(scope.pair, statement);
+    if (!self || !isCurrent(scope, generation))
+        co_return;
+    QPointer<FileSelector> files = holders_.files;
+    if (!files)
+        throw PdfSaveError();
+    FileSelectorRequest request;
+    request.title = QStringLiteral("Enregistrer le relevé PDF");
+    request.nameFilters = QStringList{QStringLiteral("PDF (*.pdf)")};
+    request.suggestedName = pdfFileName(statement.period);
+    const QString path = co_await files->saveFile(request);
+    if (!self || path.isEmpty() || !isCurrent(scope, generation))
+        co_return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        throw PdfSaveError();
+    notice_ = savedText;
+    Q_EMIT changed();
+}
+
+// Accounts.
+
+bool AccountStatementScreenState::signedIn() const
+{
+    return holders_.auth && holders_.auth->isAuthenticated() && !holders_.auth->isLocked();
+}
+
+QVariantList AccountStatementScreenState::accountChoices() const
+{
+    QVariantList choices;
+    for (const OrderedJson &row : historyAccounts())
+        choices.append(QVariantMap{{QStringLiteral("id"), textOf(row, u"account_id")},
+                                   {QStringLiteral("label"), accountLabelOf(row)}});
+    return choices;
+}
+
+int AccountStatementScreenState::activeChoice() const
+{
+    const std::optional<QString> active = holders_.accounts ? holders_.accounts->sourceAccountId() : std::nullopt;
+    const QList<OrderedJson> rows = historyAccounts();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (active && textOf(rows.at(i), u"account_id") == *active)
+            return int(i);
+    }
+    return -1;
+}
+
+bool AccountStatementScreenState::showAccountPicker() const
+{
+    return signedIn() && account_.isEmpty() && !historyAccounts().isEmpty();
+}
+
+bool AccountStatementScreenState::accountPickerEnabled() const
+{
+    return !busy_ && !selecting_ && !accountsLoading();
+}
+
+QString AccountStatementScreenState::routeAccountLabel() const
+{
+    if (account_.isEmpty())
+        return {};
+    for (const OrderedJson &row : historyAccounts()) {
+        if (textOf(row, u"account_id") == account_)
+            return accountLabelOf(row);
+    }
+    return {};
+}
+
+bool AccountStatementScreenState::showSelectRouteAccount() const
+{
+    return signedIn() && !routeAccountLabel().isEmpty() && !hasScope();
+}
+
+bool AccountStatementScreenState::accountsLoading() const
+{
+    return holders_.accounts && holders_.accounts->isLoading();
+}
+
+QString AccountStatementScreenState::accessText() const
+{
+    if (!signedIn() || accountsLoading())
+        return {};
+    if (!historyAccounts().isEmpty() && (account_.isEmpty() || !routeAccountLabel().isEmpty()))
+        return {};
+    const std::optional<QString> failure = holders_.accounts ? holders_.accounts->errorText() : std::nullopt;
+    return failure && !failure->isEmpty() ? *failure : noAccessText;
+}
+
+void AccountStatementScreenState::chooseAccount(int index)
+{
+    const QList<OrderedJson> rows = historyAccounts();
+    if (index < 0 || index >= rows.size() || !accountPickerEnabled())
+        return;
+    const QString id = textOf(rows.at(index), u"account_id");
+    if (holders_.accounts && holders_.accounts->sourceAccountId() == id)
+        return;
+    doSelect(id);
+}
+
+void AccountStatementScreenState::selectRouteAccount()
+{
+    if (routeAccountLabel().isEmpty() || accountsLoading() || selecting_)
+        return;
+    doSelect(account_);
+}
+
+QCoro::Task<> AccountStatementScreenState::doSelect(QString accountId)
+{
+    QPointer<AccountStatementScreenState> self(this);
+    QPointer<MoneyAccountsProvider> accounts = holders_.accounts;
+    if (!accounts)
+        co_return;
+    selecting_ = true;
+    Q_EMIT changed();
+    try {
+        co_await accounts->selectAccount(accountId);
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    selecting_ = false;
+    Q_EMIT changed();
+}
+
+// Views.
+
+QString AccountStatementScreenState::pendingPeriodText() const
+{
+    return pending_ ? periodText(pending_->terms.period) : QString();
+}
+
+QString AccountStatementScreenState::pendingTotalText() const
+{
+    if (!pending_ || !pending_->terms.pricing)
+        return {};
+    return QStringLiteral("Total prévu : ") + amountText(pending_->terms.totalDebited, pending_->terms.feeCurrency);
+}
+
+QString AccountStatementScreenState::pendingRateText() const
+{
+    if (!pending_ || !pending_->terms.pricing || !pending_->terms.pricing->exchangeRate)
+        return {};
+    return rateText(*pending_->terms.pricing->exchangeRate);
+}
+
+namespace {
+
+QVariantMap rowOf(const AccountStatement &statement)
+{
+    return QVariantMap{
+        {QStringLiteral("id"), statement.statementId},
+        {QStringLiteral("title"), AccountStatementScreenState::periodText(statement.period)},
+        {QStringLiteral("subtitle"),
+         QStringLiteral("Émis le ") + AccountStatementScreenState::kinshasaTime(statement.issuedAt) + QStringLiteral(" · ")
+             + QString::number(statement.entryCount) + QStringLiteral(" écritures\nFrais réglés : ")
+             + AccountStatementScreenState::amountText(statement.feeAmount, statement.feeCurrency)},
+    };
+}
+
+} // namespace
+
+QVariantMap AccountStatementScreenState::issuedRow() const
+{
+    return issued_ ? rowOf(*issued_) : QVariantMap();
+}
+
+QVariantList AccountStatementScreenState::statementRows() const
+{
+    QVariantList rows;
+    if (!history_)
+        return rows;
+    for (const AccountStatement &statement : history_->statements) {
+        if (issued_ && issued_->statementId == statement.statementId)
+            continue;
+        rows.append(rowOf(statement));
+    }
+    return rows;
+}
+
+QString AccountStatementScreenState::startingPriceText() const
+{
+    if (!mayBuy() || !history_ || !history_->pricing)
+        return {};
+    return startingPrice(*history_->pricing);
+}
+
+bool AccountStatementScreenState::consultOnly() const
+{
+    return hasScope() && (!mayBuy() || (history_ && history_->available && !history_->canIssue));
+}
+
+bool AccountStatementScreenState::showQuoteButton() const
+{
+    return hasScope() && mayBuy() && history_ && history_->canIssue && !pending_ && !terms_;
+}
+
+QStringList AccountStatementScreenState::termsLines() const
+{
+    QStringList lines;
+    if (!terms_)
+        return lines;
+    lines.append(QStringLiteral("Devis · ") + periodText(terms_->period));
+    const std::optional<OrderedJson> row = activeRow();
+    lines.append(QStringLiteral("Compte débité : ") + (row ? accountLabelOf(*row) : QString()));
+    if (terms_->pricing) {
+        lines.append(appliedPrice(*terms_->pricing));
+        if (terms_->pricing->exchangeRate) {
+            lines.append(QStringLiteral("Tarif de référence : ") + financialMoneyText(terms_->pricing->feeUsd, u"USD"));
+            lines.append(rateText(*terms_->pricing->exchangeRate));
+        }
+    }
+    return lines;
+}
+
+QString AccountStatementScreenState::termsTotalText() const
+{
+    return terms_ ? QStringLiteral("Total à débiter : ") + amountText(terms_->totalDebited, terms_->feeCurrency)
+                  : QString();
+}
+
+QString AccountStatementScreenState::termsExpiryText() const
+{
+    return terms_ ? QStringLiteral("Valable jusqu’au ") + kinshasaTime(terms_->expiresAt) + QStringLiteral(" (Kinshasa).")
+                  : QString();
+}

@@ -1,0 +1,770 @@
+// The sections of the tontine page and the handlers behind their buttons:
+// the panel's life-cycle actions, the contribution and the payout, waiving
+// and reopening a contribution, and the membership actions. Every handler
+// runs as one flow of the page; after every wait it goes on only while the
+// page is shown and the flow's session still holds, and it tells its
+// outcome with the success text or the holder's error.
+
+#include "tontine_detail_screen_state.h"
+
+#include "client/json/ordered_json.h"
+#include "personal/deposit/funding_proof_preview_state.h"
+#include "platform/file_selector.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/shell/wallet_app.h"
+#include "tontine_provider.h"
+#include "tontine_rules.h"
+#include "tontine_sections.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QJsonValue>
+
+namespace {
+
+using namespace TontineSections;
+
+// Frees the page when the flow's coroutine ends, however it ends.
+class FlowEnd
+{
+public:
+    FlowEnd(QPointer<TontineDetailScreenState> page, qint64 generation) : page_(std::move(page)), generation_(generation) {}
+    ~FlowEnd()
+    {
+        if (page_)
+            page_->endFlow(generation_);
+    }
+    FlowEnd(const FlowEnd &) = delete;
+    FlowEnd &operator=(const FlowEnd &) = delete;
+
+private:
+    QPointer<TontineDetailScreenState> page_;
+    qint64 generation_;
+};
+
+// A sheet's result as the body sent: the keys of a request in the order
+// the service reads them, any other key after them.
+OrderedJson bodyOf(const QVariantMap &map)
+{
+    static const char *const order[] = {"request_type", "amount",      "title",       "reason",
+                                        "due_date",     "repayment_count", "target_user", "target_qr_payload",
+                                        "approval_hours", "auto_approve"};
+    OrderedJson body = OrderedJson::object();
+    QVariantMap rest = map;
+    for (const char *key : order) {
+        const QString name = QString::fromLatin1(key);
+        if (rest.contains(name))
+            body.set(name, OrderedJson::fromQJson(QJsonValue::fromVariant(rest.take(name))));
+    }
+    for (auto it = rest.cbegin(); it != rest.cend(); ++it)
+        body.set(it.key(), OrderedJson::fromQJson(QJsonValue::fromVariant(it.value())));
+    return body;
+}
+
+std::optional<QString> idOf(const QVariantMap &record, const char *key)
+{
+    const QString id = text(record, key);
+    if (id.isEmpty())
+        return std::nullopt;
+    return id;
+}
+
+QString moneyWithCurrency(const QVariantMap &record, const char *key)
+{
+    return TontineRules::money(record.value(QString::fromLatin1(key))) + u' ' + text(record, "currency");
+}
+
+} // namespace
+
+QVariantList TontineDetailScreenState::wholeList(const char *key) const
+{
+    return list(QString::fromLatin1(key));
+}
+
+QVariantMap TontineDetailScreenState::summary() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    if (!t)
+        return {};
+    const QVariant typeLabel = t->value(QStringLiteral("type_label"));
+    const QVariant members = t->value(QStringLiteral("member_count"));
+    return {
+        {QStringLiteral("name"), title()},
+        {QStringLiteral("status"), text(*t, "status").isEmpty() ? QStringLiteral("open") : text(*t, "status")},
+        {QStringLiteral("typeLabel"), text(*t, "type_label").isEmpty() && (!typeLabel.isValid() || typeLabel.isNull())
+                                          ? QStringLiteral("Tontine")
+                                          : text(*t, "type_label")},
+        {QStringLiteral("description"), text(*t, "description")},
+        {QStringLiteral("contribution"), moneyWithCurrency(*t, "contribution_amount")},
+        {QStringLiteral("members"), members.isValid() && !members.isNull() ? members.toString() : QString()},
+        {QStringLiteral("collected"), moneyWithCurrency(*t, "total_collected")},
+        {QStringLiteral("paidOut"), moneyWithCurrency(*t, "total_paid_out")},
+    };
+}
+
+QVariantList TontineDetailScreenState::panelButtons() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    if (!t)
+        return {};
+    PanelInputs in;
+    in.manages = viewerManages();
+    const QVariant member = t->value(QStringLiteral("is_member"));
+    in.isMember = member.typeId() == QMetaType::Bool && member.toBool();
+    in.myStatus = text(*t, "my_status");
+    in.mayJoin = viewerMayJoin();
+    in.status = text(*t, "status");
+    in.hasOpenContribution = openContribution(wholeList("contributions")).has_value();
+    in.hasReadyCycle = readyCycle(wholeList("cycles")).has_value();
+    return TontineSections::panelButtons(in);
+}
+
+QVariantList TontineDetailScreenState::cycleRows() const
+{
+    return TontineSections::cycleRows(wholeList("cycles"), viewerManages());
+}
+
+QVariantList TontineDetailScreenState::contributionRows() const
+{
+    return TontineSections::contributionRows(wholeList("contributions"), viewerManages());
+}
+
+QVariantList TontineDetailScreenState::payoutRows() const
+{
+    return TontineSections::payoutRows(wholeList("payouts"));
+}
+
+QVariantList TontineDetailScreenState::eventRows() const
+{
+    return TontineSections::eventRows(wholeList("events"));
+}
+
+QVariantList TontineDetailScreenState::memberRows() const
+{
+    return TontineSections::memberRows(wholeList("members"));
+}
+
+QVariantList TontineDetailScreenState::requestRows() const
+{
+    return TontineSections::requestRows(wholeList("requests"), wholeList("request_attachments"), viewerManages(),
+                                        managerApproval());
+}
+
+QVariantList TontineDetailScreenState::attachmentRows() const
+{
+    return TontineSections::attachmentRows(wholeList("request_attachments"));
+}
+
+QVariantList TontineDetailScreenState::installmentRows() const
+{
+    return TontineSections::installmentRows(wholeList("loan_installments"));
+}
+
+QVariantList TontineDetailScreenState::voteRows() const
+{
+    return TontineSections::voteRows(wholeList("request_votes"));
+}
+
+QVariantList TontineDetailScreenState::bidRows() const
+{
+    return TontineSections::bidRows(wholeList("bids"), viewerManages());
+}
+
+bool TontineDetailScreenState::showBids() const
+{
+    const std::optional<QVariantMap> t = tontine();
+    const QString type = t ? text(*t, "tontine_type") : QString();
+    return detailsVisible() && (type.isEmpty() ? QStringLiteral("rotating") : type) == u"auction";
+}
+
+void TontineDetailScreenState::createRequest()
+{
+    if (!holder_ || !detailsVisible())
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    QCoro::Task<void> running = doSheetWrite(
+        QStringLiteral("request"), tontine().value_or(QVariantMap()), true,
+        [holder, id](OrderedJson body) { return holder->createRequest(id, std::move(body)); },
+        QStringLiteral("Demande envoyee."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::setRequestStatus(const QVariantMap &request, const QString &status)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    if (!holder_ || !requestId || !viewerManages() || !managerApproval() || text(request, "status") != u"pending"
+        || (status != u"approved" && status != u"rejected"))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = simpleAction([holder, id, rid, status] { return holder->updateRequestStatus(rid, status, id); },
+                                             QStringLiteral("Demande mise a jour."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::voteRequest(const QVariantMap &request, const QString &decision)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    if (!holder_ || !requestId || managerApproval() || text(request, "status") != u"pending"
+        || (decision != u"approve" && decision != u"reject"))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = simpleAction([holder, id, rid, decision] { return holder->voteRequest(decision, rid, id); },
+                                             QStringLiteral("Decision enregistree."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::payRequest(const QVariantMap &request)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    if (!holder_ || !requestId || !viewerManages() || text(request, "status") != u"approved")
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = doPinWrite(
+        QStringLiteral("PIN paiement demande"),
+        [holder, id, rid](QString pin) { return holder->payRequest(std::move(pin), rid, id); },
+        QStringLiteral("Demande payee."), true);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::repayRequest(const QVariantMap &request)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    const QVariant mine = request.value(QStringLiteral("is_mine"));
+    const bool own = mine.typeId() == QMetaType::Bool && mine.toBool();
+    if (!holder_ || !requestId || text(request, "request_type") != u"loan" || text(request, "status") != u"disbursed"
+        || !(own || viewerManages()))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString rid = *requestId;
+    QCoro::Task<void> running = doAmountWrite(
+        QStringLiteral("repay"), request, QStringLiteral("PIN remboursement"),
+        [holder, id, rid](QString amount, QString pin, QVariantMap) {
+            return holder->repayRequest(std::move(amount), std::move(pin), rid, id);
+        },
+        QStringLiteral("Remboursement enregistre."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::uploadRequestAttachment(const QVariantMap &request)
+{
+    const std::optional<QString> requestId = idOf(request, "request_id");
+    const QVariant mine = request.value(QStringLiteral("is_mine"));
+    const bool own = mine.typeId() == QMetaType::Bool && mine.toBool();
+    if (!holder_ || !requestId || !(own || viewerManages()))
+        return;
+    QCoro::Task<void> running = doUpload(*requestId);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::openAttachment(const QVariantMap &attachment)
+{
+    if (!holder_ || !idOf(attachment, "attachment_id"))
+        return;
+    QCoro::Task<void> running = doOpenAttachment(attachment);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doUpload(QString requestId)
+{
+    WalletApp *app = WalletApp::current();
+    const QPointer<FileSelector> files = app ? app->fileSelector() : nullptr;
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !files)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    bool done = false;
+    try {
+        FileSelectorRequest asked;
+        asked.title = QStringLiteral("Ajouter un justificatif");
+        asked.nameFilters = QStringList{QStringLiteral("Justificatifs (*.jpg *.jpeg *.png *.webp *.pdf)")};
+        QCoro::Task<QString> opening = files->openFile(asked);
+        const QString path = co_await std::move(opening);
+        if (!self || path.isEmpty() || !flowHolds(*g) || !holder_)
+            co_return;
+        // Read one byte past the limit: a larger file is refused unread.
+        QFile file(path);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.read(maxProofBytes + 1);
+        if (bytes.size() > maxProofBytes) {
+            Q_EMIT notice(QStringLiteral("Justificatif trop lourd. Maximum 8 Mo."), true);
+            co_return;
+        }
+        if (bytes.isEmpty() || file.error() != QFileDevice::NoError || proofKind(bytes).isEmpty()) {
+            Q_EMIT notice(QStringLiteral("Fichier illisible."), true);
+            co_return;
+        }
+        const QString name = plainFileName(QFileInfo(path).fileName());
+        const QString id = tontineId_;
+        QCoro::Task<bool> sending = holder_->uploadRequestAttachment(bytes, name, requestId, id);
+        done = co_await std::move(sending);
+    } catch (...) {
+        done = false;
+    }
+    if (self)
+        tell(*g, done, QStringLiteral("Justificatif ajoute."));
+}
+
+QCoro::Task<void> TontineDetailScreenState::doOpenAttachment(QVariantMap attachment)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    const QString unreadable = QStringLiteral("Impossible d’ouvrir ce justificatif. Réessayez.");
+    try {
+        const QString id = tontineId_;
+        const QString attachmentId = text(attachment, "attachment_id");
+        const QString requestId = text(attachment, "request_id");
+        QCoro::Task<std::optional<QByteArray>> loading = holder_->attachmentBytes(attachmentId, requestId, id);
+        const std::optional<QByteArray> bytes = co_await std::move(loading);
+        if (!self || !flowHolds(*g))
+            co_return;
+        if (!bytes) {
+            const QString error = errorText();
+            Q_EMIT notice(error.isEmpty() ? QStringLiteral("Echec.") : error, true);
+            co_return;
+        }
+        if (bytes->size() > maxProofDownloadBytes) {
+            Q_EMIT notice(unreadable, true);
+            co_return;
+        }
+        if (!isPdf(attachment)) {
+            const qint64 generation = *g;
+            const QPointer<TontineDetailScreenState> page = self;
+            preview_->open(*bytes, [page, generation] { return page && page->flowHolds(generation); });
+            co_return;
+        }
+        WalletApp *app = WalletApp::current();
+        const QPointer<FileSelector> files = app ? app->fileSelector() : nullptr;
+        if (!files)
+            throw std::runtime_error("no file selector");
+        FileSelectorRequest asked;
+        asked.title = QStringLiteral("Enregistrer le justificatif PDF");
+        asked.nameFilters = QStringList{QStringLiteral("PDF (*.pdf)")};
+        asked.suggestedName = plainFileName(text(attachment, "original_name"));
+        QCoro::Task<QString> choosing = files->saveFile(asked);
+        const QString path = co_await std::move(choosing);
+        if (!self || path.isEmpty() || !flowHolds(*g))
+            co_return;
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+            throw std::runtime_error("proof not written");
+        Q_EMIT notice(QStringLiteral("Justificatif enregistré."), false);
+    } catch (...) {
+        if (self && flowHolds(*g))
+            Q_EMIT notice(unreadable, true);
+    }
+}
+
+void TontineDetailScreenState::createBid()
+{
+    if (!holder_ || !showBids())
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const std::optional<QVariantMap> cycle = biddingCycle(wholeList("cycles"));
+    QCoro::Task<void> running = doSheetWrite(
+        QStringLiteral("bid"), cycle.value_or(QVariantMap()), cycle.has_value(),
+        [holder, id](OrderedJson body) {
+            const OrderedJson cycleId = body.value(u"cycle_id");
+            const OrderedJson amount = body.value(u"amount");
+            const std::optional<QString> cycleText =
+                cycleId.isString() ? std::optional<QString>(cycleId.toString()) : std::nullopt;
+            const QString amountText = amount.isString() ? amount.toString() : QString();
+            return holder->createBid(cycleText, amountText, id);
+        },
+        QStringLiteral("Enchere enregistree."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::resolveBid(const QVariantMap &bid)
+{
+    const std::optional<QString> bidId = idOf(bid, "bid_id");
+    if (!holder_ || !bidId || !viewerManages() || text(bid, "status") != u"active")
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString bidText = *bidId;
+    const QString cycleText = text(bid, "cycle_id");
+    QCoro::Task<void> running = simpleAction([holder, id, bidText, cycleText] { return holder->resolveBid(bidText, cycleText, id); },
+                                             QStringLiteral("Enchere attribuee."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::tell(qint64 generation, bool done, const QString &successText)
+{
+    if (!flowHolds(generation))
+        return;
+    const QString message = done ? successText : errorText();
+    feedback(done, message);
+}
+
+QCoro::Task<std::optional<QVariantMap>> TontineDetailScreenState::askSheet(qint64 generation, QString kind,
+                                                                           QVariantMap record, bool withRecord)
+{
+    if (sheetOpen_ || !flowHolds(generation))
+        co_return std::nullopt;
+    const QPointer<TontineDetailScreenState> self(this);
+    sheetOpen_ = true;
+    sheetDone_ = false;
+    sheetResult_.reset();
+    Q_EMIT sheetRequested(kind, record, withRecord);
+    if (self && !sheetDone_)
+        co_await qCoro(this, &TontineDetailScreenState::sheetFinished);
+    if (!self)
+        co_return std::nullopt;
+    sheetOpen_ = false;
+    std::optional<QVariantMap> result = sheetResult_;
+    sheetResult_.reset();
+    if (!flowHolds(generation))
+        co_return std::nullopt;
+    co_return result;
+}
+
+void TontineDetailScreenState::finishSheet(const QVariantMap &result)
+{
+    if (!sheetOpen_ || sheetDone_)
+        return;
+    sheetDone_ = true;
+    sheetResult_ = result;
+    Q_EMIT sheetFinished();
+}
+
+void TontineDetailScreenState::dismissSheet()
+{
+    if (!sheetOpen_ || sheetDone_)
+        return;
+    sheetDone_ = true;
+    sheetResult_.reset();
+    Q_EMIT sheetFinished();
+}
+
+void TontineDetailScreenState::sheetRefused(const QString &message)
+{
+    Q_EMIT notice(message, true);
+}
+
+QCoro::Task<void> TontineDetailScreenState::reloadBalance()
+{
+    WalletApp *app = WalletApp::current();
+    WalletProvider *wallet = app ? app->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr;
+    if (!wallet)
+        co_return;
+    const QPointer<WalletProvider> kept(wallet);
+    try {
+        co_await kept->loadBalance(true);
+    } catch (...) {
+        // A silent reload: the balance card shows its own state.
+    }
+}
+
+void TontineDetailScreenState::panelAction(const QString &key)
+{
+    bool enabled = false;
+    const QVariantList buttons = panelButtons();
+    for (const QVariant &entry : buttons) {
+        const QVariantMap b = entry.toMap();
+        if (b.value(QStringLiteral("key")).toString() == key)
+            enabled = b.value(QStringLiteral("enabled")).toBool() && !b.value(QStringLiteral("chip")).toBool();
+    }
+    if (!enabled || !holder_)
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    QCoro::Task<void> running;
+    if (key == u"join")
+        running = simpleAction([holder, id] { return holder->joinTontine(id); },
+                               QStringLiteral("Demande envoyee au gestionnaire."));
+    else if (key == u"pay")
+        running = doPayContribution(openContribution(wholeList("contributions")));
+    else if (key == u"qr")
+        running = doShowQr();
+    else if (key == u"member")
+        running = doAddMember();
+    else if (key == u"activate")
+        running = doSheetWrite(QStringLiteral("activate"), tontine().value_or(QVariantMap()), true,
+                               [holder, id](OrderedJson body) { return holder->activate(id, std::move(body)); },
+                               QStringLiteral("Tontine activee."));
+    else if (key == u"payout")
+        running = doPayout(readyCycle(wholeList("cycles")).value_or(QVariantMap()));
+    else if (key == u"remind")
+        running = simpleAction([holder, id] { return holder->remindMembers(id); }, QStringLiteral("Rappels envoyes."));
+    else if (key == u"late")
+        running = simpleAction([holder, id] { return holder->markLate(id); }, QStringLiteral("Retards traites."));
+    else if (key == u"pause")
+        running = simpleAction([holder, id] { return holder->pause(id); }, QStringLiteral("Tontine mise en pause."));
+    else if (key == u"resume")
+        running = simpleAction([holder, id] { return holder->resume(id); }, QStringLiteral("Tontine reprise."));
+    else if (key == u"cancel")
+        running = doPinWrite(QStringLiteral("PIN annulation"),
+                             [holder, id](QString pin) { return holder->cancel(id, std::move(pin)); },
+                             QStringLiteral("Tontine annulee."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::payContribution(const QVariantMap &contribution)
+{
+    if (!mayPay(contribution))
+        return;
+    QCoro::Task<void> running = doPayContribution(contribution);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::payoutCycle(const QVariantMap &cycle)
+{
+    if (!viewerManages() || text(cycle, "status") != u"ready")
+        return;
+    QCoro::Task<void> running = doPayout(cycle);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::waiveContribution(const QVariantMap &contribution)
+{
+    const std::optional<QString> contributionId = idOf(contribution, "contribution_id");
+    if (!holder_ || !contributionId || !mayWaive(contribution, viewerManages()))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString cid = *contributionId;
+    QCoro::Task<void> running = simpleAction([holder, id, cid] { return holder->waiveContribution(id, cid); },
+                                             QStringLiteral("Cotisation exoneree."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::reopenContribution(const QVariantMap &contribution)
+{
+    const std::optional<QString> contributionId = idOf(contribution, "contribution_id");
+    if (!holder_ || !contributionId || !mayReopen(contribution, viewerManages()))
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString cid = *contributionId;
+    QCoro::Task<void> running = simpleAction([holder, id, cid] { return holder->reopenContribution(id, cid); },
+                                             QStringLiteral("Cotisation reactivee."));
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::addMember()
+{
+    if (!viewerManages())
+        return;
+    QCoro::Task<void> running = doAddMember();
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::moveMember(int index, int step)
+{
+    if (!viewerManages() || (step != 1 && step != -1))
+        return;
+    QCoro::Task<void> running = doMove(index, step);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::setMemberStatus(const QVariantMap &member, const QString &status)
+{
+    const std::optional<QString> memberId = idOf(member, "member_id");
+    if (!holder_ || !memberId || !viewerManages())
+        return;
+    const QString now = text(member, "status");
+    const bool owner = text(member, "role") == u"owner";
+    QString successText;
+    if (status == u"active" && now == u"pending")
+        successText = QStringLiteral("Membre approuve.");
+    else if (status == u"active" && now == u"suspended")
+        successText = QStringLiteral("Membre reactive.");
+    else if (status == u"suspended" && now == u"active" && !owner)
+        successText = QStringLiteral("Membre suspendu.");
+    else
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString mid = *memberId;
+    const QVariantMap changes{{QStringLiteral("status"), status}};
+    QCoro::Task<void> running = simpleAction([holder, id, mid, changes] { return holder->updateMember(id, mid, bodyOf(changes)); },
+                                             successText);
+    Q_UNUSED(running);
+}
+
+void TontineDetailScreenState::removeMember(const QVariantMap &member)
+{
+    const std::optional<QString> memberId = idOf(member, "member_id");
+    if (!holder_ || !memberId || !viewerManages() || text(member, "role") == u"owner")
+        return;
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const QString mid = *memberId;
+    QCoro::Task<void> running = simpleAction([holder, id, mid] { return holder->removeMember(id, mid); },
+                                             QStringLiteral("Membre retiré."));
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doPayContribution(std::optional<QVariantMap> contribution)
+{
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    QCoro::Task<void> paying = doAmountWrite(
+        QStringLiteral("contribution"), std::move(contribution), QStringLiteral("PIN cotisation"),
+        [holder, id](QString amount, QString pin, QVariantMap sheet) {
+            return holder->payContribution(idOf(sheet, "cycle_id"), std::move(amount), std::move(pin), id);
+        },
+        QStringLiteral("Cotisation enregistree."));
+    co_await std::move(paying);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::optional<QVariantMap> record,
+                                                          QString pinTitle, AmountCall call, QString successText)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_ || !call)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    try {
+        const QVariantMap shown = record.value_or(QVariantMap());
+        const bool withRecord = record.has_value();
+        const std::optional<QVariantMap> result = co_await askSheet(*g, kind, shown, withRecord);
+        if (!self || !result)
+            co_return;
+        const QString typed = result->value(QStringLiteral("amount")).toString();
+        const std::optional<QString> amount = financialAmountInput(typed);
+        if (!amount)
+            co_return;
+        const std::optional<QString> pin = co_await requestPin(pinTitle);
+        if (!self || !pin || !flowHolds(*g) || !holder_)
+            co_return;
+        QCoro::Task<bool> calling = call(*amount, *pin, *result);
+        const bool done = co_await std::move(calling);
+        if (!self || !flowHolds(*g))
+            co_return;
+        if (done) {
+            co_await reloadBalance();
+            if (!self)
+                co_return;
+        }
+        tell(*g, done, successText);
+    } catch (...) {
+        if (self)
+            tell(*g, false, QString());
+    }
+}
+
+QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
+{
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    const std::optional<QString> cycleId = idOf(cycle, "cycle_id");
+    QCoro::Task<void> paying = doPinWrite(
+        QStringLiteral("PIN versement"),
+        [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); },
+        QStringLiteral("Versement du cycle effectué."));
+    co_await std::move(paying);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doAddMember()
+{
+    TontineProvider *holder = holder_.data();
+    const QString id = tontineId_;
+    QCoro::Task<void> adding = doSheetWrite(
+        QStringLiteral("member"), QVariantMap(), false,
+        [holder, id](OrderedJson body) { return holder->addMember(id, std::move(body)); },
+        QStringLiteral("Membre ajoute."));
+    co_await std::move(adding);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall call, QString successText,
+                                                       bool reloadsBalance)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_ || !call)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    bool done = false;
+    try {
+        const std::optional<QString> pin = co_await requestPin(pinTitle);
+        if (!self || !pin || !flowHolds(*g))
+            co_return;
+        QCoro::Task<bool> calling = call(*pin);
+        done = co_await std::move(calling);
+        if (self && done && reloadsBalance && flowHolds(*g))
+            co_await reloadBalance();
+    } catch (...) {
+        done = false;
+    }
+    if (self)
+        tell(*g, done, successText);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doSheetWrite(QString kind, QVariantMap record, bool withRecord,
+                                                         BodyCall call, QString successText)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_ || !call)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    bool done = false;
+    try {
+        const std::optional<QVariantMap> result = co_await askSheet(*g, kind, record, withRecord);
+        if (!self || !result)
+            co_return;
+        QCoro::Task<bool> calling = call(bodyOf(*result));
+        done = co_await std::move(calling);
+    } catch (...) {
+        done = false;
+    }
+    if (self)
+        tell(*g, done, successText);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doShowQr()
+{
+    const std::optional<QVariantMap> record = tontine();
+    if (!record)
+        co_return;
+    const std::optional<qint64> g = beginFlow();
+    if (!g)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    const QVariantMap shown = *record;
+    const std::optional<QVariantMap> closed = co_await askSheet(*g, QStringLiteral("qr"), shown, true);
+    Q_UNUSED(closed);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doMove(int index, int step)
+{
+    const std::optional<QStringList> order = movedOrder(wholeList("members"), index, step);
+    if (!order || !holder_)
+        co_return;
+    const std::optional<qint64> g = beginFlow();
+    if (!g)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    const QString id = tontineId_;
+    const QStringList ids = *order;
+    bool done = false;
+    try {
+        done = co_await holder_->reorder(id, ids);
+    } catch (...) {
+        done = false;
+    }
+    if (!self)
+        co_return;
+    tell(*g, done, QStringLiteral("Ordre de passage modifie."));
+}

@@ -1,0 +1,639 @@
+#include "personal/tournaments/tournament_screen_state.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
+#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
+#include "personal/ticketing/ticketing_service.h"
+#include "personal/tournaments/tournament_forms.h"
+#include "personal/tournaments/tournament_service.h"
+#include "personal/tournaments/tournament_texts.h"
+#include "foundation/wallet/financial_intent_feedback.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "foundation/widgets/operation_feedback_controller.h"
+#include "foundation/widgets/operation_feedback_host.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+// Two amounts are the same in exact ten-thousandths.
+bool sameAmount(const QString &a, const QString &b)
+{
+    const std::optional<QString> x = normalizeMoneyInput(a, true);
+    const std::optional<QString> y = normalizeMoneyInput(b, true);
+    return x && y && *x == *y;
+}
+
+} // namespace
+
+TournamentScreenState::TournamentScreenState(QObject *parent)
+    : TournamentScreenState(TicketingApp::auth(), TicketingApp::client(), parent)
+{
+    setMoney(TicketingMoney::fromApp());
+}
+
+TournamentScreenState::TournamentScreenState(AuthProvider *auth, HttpClient *client, QObject *parent)
+    : QObject(parent)
+    , clock_([] { return QDateTime::currentDateTimeUtc(); })
+{
+    guard_ = new GroupFinanceGuard([this] { load(); }, [this] { clearPrivate(); }, this);
+    connect(guard_, &GroupFinanceGuard::changed, this, &TournamentScreenState::changed);
+    review_ = new MoneyReviewState(this);
+    review_->setAuth(auth);
+    review_->setReopenText(QStringLiteral("Rouvrez ce tournoi depuis la liste des tournois."));
+    if (client) {
+        service_ = std::make_unique<TournamentService>(*client);
+        ticketing_ = std::make_unique<TicketingService>(*client);
+    }
+    guard_->attach(auth);
+}
+
+void TournamentScreenState::setMoney(const TicketingMoney &money)
+{
+    money_ = money;
+    if (money_.accounts)
+        money_.accounts->listen(this, [this] { Q_EMIT changed(); });
+}
+
+TournamentScreenState::~TournamentScreenState()
+{
+    guard_->dispose();
+}
+
+void TournamentScreenState::setTournamentId(const QString &id)
+{
+    if (tournamentId_ == id)
+        return;
+    tournamentId_ = id;
+    clearPrivate();
+}
+
+QVariantList TournamentScreenState::rows() const
+{
+    QVariantList list;
+    for (const OrderedJson &row : tournaments_)
+        list.append(TournamentTexts::listRow(row));
+    return list;
+}
+
+QVariantMap TournamentScreenState::detail() const
+{
+    if (!tournament_.isObject())
+        return {};
+    return TournamentTexts::detail(tournament_, guard_->actorIdText(), clock_());
+}
+
+QString TournamentScreenState::routeOf(int index) const
+{
+    if (index < 0 || index >= tournaments_.size())
+        return {};
+    return routeOfTournament(tournaments_.at(index).value(u"event_id").toString());
+}
+
+QString TournamentScreenState::routeOfTournament(const QString &id) const
+{
+    if (id.isEmpty() || id.count(QLatin1Char('.')) == id.size())
+        return {};
+    return QStringLiteral("/ticket-events/tournaments/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QVariantMap TournamentScreenState::pickerStart(const QString &iso) const
+{
+    // Kinshasa is UTC+1 all year: its wall clock read as UTC.
+    const QDateTime now = clock_().toUTC().addSecs(3600);
+    const QDateTime given = TournamentTexts::instant(OrderedJson(iso));
+    const QDateTime start = given.isValid() && given.toUTC().addSecs(3600) > now ? given.toUTC().addSecs(3600) : now;
+    return {
+        {QStringLiteral("today"), now.date()},
+        {QStringLiteral("day"), start.date()},
+        {QStringLiteral("lastDay"), QDate(now.date().year() + 5, 12, 31)},
+        {QStringLiteral("hour"), start.time().hour()},
+        {QStringLiteral("minute"), start.time().minute()},
+    };
+}
+
+void TournamentScreenState::clearPrivate()
+{
+    tournaments_.clear();
+    tournament_ = OrderedJson();
+    hasMore_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> TournamentScreenState::startLoad(bool append)
+{
+    const qint64 generation = guard_->beginLoad();
+    guard_->setError(std::nullopt);
+    guard_->setLoading(true);
+    if (!service_ || !guard_->signedIn()) {
+        guard_->setLoading(false);
+        co_return;
+    }
+    QCoro::Task<> loading = doLoad(generation, guard_->actorIdText(), append);
+    co_await std::move(loading);
+}
+
+QCoro::Task<> TournamentScreenState::doLoad(qint64 generation, QString actor, bool append)
+{
+    QPointer<TournamentScreenState> self(this);
+    try {
+        if (tournamentId_.isEmpty()) {
+            const int offset = append ? int(tournaments_.size()) : 0;
+            const OrderedJson page = co_await service_->list(actor, offset);
+            if (!self || !guard_->current(generation))
+                co_return;
+            QList<OrderedJson> rows = append ? tournaments_ : QList<OrderedJson>();
+            rows.append(TournamentService::rowsOf(page, u"tournaments"));
+            tournaments_ = std::move(rows);
+            hasMore_ = TournamentService::flag(page, u"has_more");
+        } else {
+            const OrderedJson one = co_await service_->detail(actor, tournamentId_);
+            if (!self || !guard_->current(generation))
+                co_return;
+            tournament_ = one;
+        }
+    } catch (const WalletException &failure) {
+        if (self && guard_->current(generation))
+            guard_->setError(failure.message());
+    } catch (...) {
+        if (self && guard_->current(generation))
+            guard_->setError(unavailableText);
+    }
+    if (self && guard_->current(generation)) {
+        guard_->setLoading(false);
+        Q_EMIT changed();
+    }
+}
+
+QString TournamentScreenState::nameError(const QString &text) const
+{
+    return TournamentForms::nameError(text);
+}
+
+QString TournamentScreenState::scoreError(const QString &text) const
+{
+    return TournamentForms::scoreError(text);
+}
+
+QString TournamentScreenState::kinshasaInstant(const QDate &day, int hour, int minute) const
+{
+    if (!day.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return {};
+    // Kinshasa is UTC+1 all year.
+    const QDateTime wall(day, QTime(hour, minute), Qt::UTC);
+    return wall.addSecs(-3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:00Z"));
+}
+
+QString TournamentScreenState::formatInstant(const QString &iso) const
+{
+    return iso.isEmpty() ? QStringLiteral("Choisir une date et une heure") : TournamentTexts::date(OrderedJson(iso));
+}
+
+QString TournamentScreenState::matchError(const QString &teamA, const QString &teamB, const QString &startsAt) const
+{
+    const QDateTime start = TournamentTexts::instant(OrderedJson(startsAt));
+    return TournamentForms::matchError(teamA, teamB, startsAt.isEmpty() ? QDateTime() : start, tournament_, clock_());
+}
+
+QString TournamentScreenState::teamId() const
+{
+    return TournamentService::map(tournament_.value(u"team")).value(u"team_id").toString();
+}
+
+void TournamentScreenState::createTeam(const QString &name)
+{
+    if (!TournamentForms::nameError(name).isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("name"), name.trimmed());
+    change({QStringLiteral("teams")}, body);
+}
+
+void TournamentScreenState::invite(const QString &contactId)
+{
+    if (contactId.isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("contact_id"), contactId);
+    change({QStringLiteral("teams"), teamId(), QStringLiteral("invite")}, body);
+}
+
+void TournamentScreenState::respond(bool accept)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("accept"), OrderedJson(accept));
+    change({QStringLiteral("teams"), teamId(), QStringLiteral("respond")}, body);
+}
+
+void TournamentScreenState::removeMember(const QString &memberId)
+{
+    if (memberId.isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("member_id"), memberId);
+    change({QStringLiteral("teams"), teamId(), QStringLiteral("remove")}, body);
+}
+
+void TournamentScreenState::leave()
+{
+    removeMember(guard_->actorIdText());
+}
+
+void TournamentScreenState::schedule(const QString &teamA, const QString &teamB, const QString &startsAt)
+{
+    if (!matchError(teamA, teamB, startsAt).isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("team_a_id"), teamA);
+    body.set(QStringLiteral("team_b_id"), teamB);
+    body.set(QStringLiteral("starts_at"), startsAt);
+    change({QStringLiteral("matches")}, body);
+}
+
+void TournamentScreenState::enterScore(int matchIndex, const QString &scoreA, const QString &scoreB)
+{
+    const QList<OrderedJson> matches = TournamentService::rowsOf(tournament_, u"matches");
+    if (matchIndex < 0 || matchIndex >= matches.size() || !TournamentForms::scoreError(scoreA).isEmpty()
+        || !TournamentForms::scoreError(scoreB).isEmpty())
+        return;
+    const OrderedJson &match = matches.at(matchIndex);
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("score_a"), OrderedJson::integer(TournamentForms::score(scoreA)));
+    body.set(QStringLiteral("score_b"), OrderedJson::integer(TournamentForms::score(scoreB)));
+    const OrderedJson version = match.value(u"version");
+    body.set(QStringLiteral("version"), version.isNumber() ? version : OrderedJson::integer(0));
+    change({QStringLiteral("matches"), match.value(u"match_id").scalarText(), QStringLiteral("score")}, body);
+}
+
+void TournamentScreenState::change(QStringList action, OrderedJson body)
+{
+    if (!service_ || locked() || !guard_->signedIn() || tournamentId_.isEmpty() || !tournament_.isObject())
+        return;
+    for (const QString &segment : action) {
+        if (segment.isEmpty())
+            return;
+    }
+    const QString text = action.join(u'/') + u':' + QString::fromUtf8(body.serialize());
+    QString key = actionKeys_.value(text);
+    if (key.isEmpty()) {
+        key = newIdempotencyKey();
+        actionKeys_.insert(text, key);
+    }
+    guard_->setBusy(true);
+    doChange(guard_->generation(), guard_->actorIdText(), std::move(action), std::move(body), text, key);
+}
+
+QCoro::Task<> TournamentScreenState::doChange(qint64 generation, QString actor, QStringList action, OrderedJson body,
+                                              QString text, QString key)
+{
+    QPointer<TournamentScreenState> self(this);
+    std::optional<QString> failure;
+    try {
+        co_await service_->change(actor, tournamentId_, action, body, key);
+    } catch (const WalletException &error) {
+        failure = error.message();
+    } catch (...) {
+        failure = unavailableText;
+    }
+    if (!self)
+        co_return;
+    guard_->setBusy(false);
+    if (!guard_->current(generation) || guard_->actorIdText() != actor)
+        co_return;
+    if (failure) {
+        // The key stays: the same action tried again is recognised.
+        guard_->showNotice(*failure);
+        co_return;
+    }
+    actionKeys_.remove(text);
+    load();
+}
+
+// ---- The money of the tournament.
+
+std::optional<TournamentScreenState::MoneyContext> TournamentScreenState::captureMoney() const
+{
+    if (!money_.accounts || !guard_->signedIn())
+        return std::nullopt;
+    const std::optional<QString> account = money_.accounts->sourceAccountId();
+    if (!account || account->isEmpty())
+        return std::nullopt;
+    return MoneyContext{guard_->generation(), money_.accounts->generation(), *account, guard_->actorIdText()};
+}
+
+bool TournamentScreenState::moneyCurrent(const MoneyContext &context) const
+{
+    return guard_->contextCurrent(context.generation, money_.accounts, context.revision, context.accountId)
+        && guard_->actorIdText() == context.actorId;
+}
+
+bool TournamentScreenState::mayStartMoney() const
+{
+    return service_ && ticketing_ && !locked() && guard_->signedIn() && tournament_.isObject()
+        && !tournamentId_.isEmpty();
+}
+
+void TournamentScreenState::notice(const QString &text, bool success)
+{
+    if (noticeSuccess_ != success) {
+        noticeSuccess_ = success;
+        Q_EMIT changed();
+    }
+    guard_->showNotice(text);
+}
+
+QCoro::Task<bool> TournamentScreenState::accept(MoneyContext context, QString title, QString text)
+{
+    MoneyReviewState::Request request;
+    request.session.actorId = context.actorId;
+    request.session.userType = guard_->userType();
+    request.title = title;
+    request.message = text;
+    QCoro::Task<bool> asking = review_->ask(std::move(request));
+    const bool accepted = co_await std::move(asking);
+    co_return accepted;
+}
+
+OrderedJson TournamentScreenState::registrationBody(const OrderedJson &quote, const QString &teamId,
+                                                    const QString &accountId) const
+{
+    const QList<OrderedJson> categories = TournamentService::rowsOf(tournament_, u"categories");
+    const QString price = categories.size() == 1 ? TournamentService::textOf(categories.first(), u"price") : QString();
+    const OrderedJson quantity = quote.value(u"quantity");
+    const bool matches = TournamentService::textOf(quote, u"tournament_team_id") == teamId && TournamentService::textOf(quote, u"event_id") == tournamentId_
+        && TournamentService::textOf(quote, u"source_account_id") == accountId && quantity.isNumber() && quantity.numberText() == u"1"
+        && TournamentService::textOf(quote, u"currency") == TournamentService::textOf(tournament_, u"currency")
+        && sameAmount(TournamentService::textOf(quote, u"amount"), price) && sameAmount(TournamentService::textOf(quote, u"fee_amount"), QStringLiteral("0"))
+        && sameAmount(TournamentService::textOf(quote, u"total_debited"), TournamentService::textOf(quote, u"amount"));
+    if (!matches)
+        throw WalletException(quoteMismatchText);
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    return body;
+}
+
+QCoro::Task<> TournamentScreenState::financial(Flow flow)
+{
+    QPointer<TournamentScreenState> self(this);
+    if (!mayStartMoney())
+        co_return;
+    const std::optional<MoneyContext> context = captureMoney();
+    AuthProvider *auth = guard_->auth();
+    if (!context || !auth || auth->transactionPinStatus() != TransactionPinStatus::present) {
+        notice(checkAccountText);
+        co_return;
+    }
+    QPointer<FinancialIntentProvider> intents = money_.intents;
+    QPointer<WalletProvider> wallet = money_.wallet;
+    const OrderedJson tournament = tournament_;
+    guard_->setBusy(true);
+    guard_->clearNotice();
+    try {
+        OrderedJson quote = OrderedJson::object();
+        if (flow.quote) {
+            QCoro::Task<OrderedJson> quoting = flow.quote();
+            const OrderedJson answer = co_await std::move(quoting);
+            if (answer.isObject())
+                quote = answer;
+        }
+        OrderedJson body = flow.body(quote);
+        if (self && moneyCurrent(*context)) {
+            const QString text = flow.text(quote);
+            QCoro::Task<bool> reviewing = accept(*context, flow.title, text);
+            const bool accepted = co_await std::move(reviewing);
+            if (self && accepted && moneyCurrent(*context)) {
+                // The quote must hold until the PIN is typed.
+                const QDateTime expiry = TournamentTexts::instant(quote.value(u"expires_at"));
+                auto expired = [this, expiry] { return expiry.isValid() && expiry <= clock_(); };
+                if (flow.quote && !expiry.isValid())
+                    throw WalletException(undatedQuoteText);
+                if (expired())
+                    throw WalletException(expiredQuoteText);
+                QCoro::Task<std::optional<QString>> pinning =
+                    guard_->pin(QStringLiteral("PIN de transaction"), context->generation);
+                const std::optional<QString> pin = co_await std::move(pinning);
+                if (self && pin && moneyCurrent(*context) && expired())
+                    notice(changedText);
+                else if (self && pin && moneyCurrent(*context)) {
+                    if (!intents)
+                        throw WalletException(GroupFinanceGuard::connectionFailedText);
+                    OrderedJson presentation = OrderedJson::object();
+                    presentation.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
+                    presentation.set(QStringLiteral("title"), tournament.value(u"title"));
+                    if (flow.quote) {
+                        presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
+                        presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
+                    }
+                    for (const OrderedJson::Member &entry : flow.presentation.members())
+                        presentation.set(entry.first, entry.second);
+                    const MoneyContext captured = *context;
+                    const FinancialIntentProvider::SessionCheck check = [self, captured]() -> std::optional<bool> {
+                        return self && self->moneyCurrent(captured);
+                    };
+                    QCoro::Task<OrderedJson> running =
+                        intents->execute(std::move(body), flow.kind, *pin, std::nullopt, std::move(presentation), check);
+                    const OrderedJson result = co_await std::move(running);
+                    if (self && moneyCurrent(*context)) {
+                        OperationFeedbackHost *host = OperationFeedbackHost::current();
+                        QPointer<OperationFeedbackController> controller =
+                            host && host->active() ? host->controller() : nullptr;
+                        const OrderedJson key = result.value(u"_client_intent_key");
+                        if (!controller && !result.value(u"_client_intent_notice_shown").toBool())
+                            notice(confirmedText, true);
+                        QCoro::Task<> reloading = startLoad(false);
+                        co_await std::move(reloading);
+                        if (self && moneyCurrent(*context) && key.isString() && controller
+                            && controller->hasPresentedAuthoritativeConfirmation(key.toString())) {
+                            const std::optional<QString> acknowledged = key.toString();
+                            QCoro::Task<void> acknowledging =
+                                acknowledgeFinancialResult(intents, QPointer<QObject>(self.data()), acknowledged);
+                            co_await std::move(acknowledging);
+                        }
+                        if (self && wallet && moneyCurrent(*context)) {
+                            QCoro::Task<void> balances = wallet->loadBalance(true);
+                            Q_UNUSED(balances)
+                        }
+                    }
+                }
+            }
+        }
+    } catch (const FinancialIntentFeedbackException &failure) {
+        OperationFeedbackHost *host = OperationFeedbackHost::current();
+        const bool hosted = host && host->active();
+        if (self && moneyCurrent(*context) && !hosted)
+            notice(failure.message());
+    } catch (const WalletException &failure) {
+        if (self && guard_->current(context->generation))
+            notice(failure.message());
+    } catch (...) {
+        if (self && guard_->current(context->generation))
+            notice(unavailableText);
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}
+
+void TournamentScreenState::payRegistration()
+{
+    doPayRegistration();
+}
+
+QCoro::Task<> TournamentScreenState::doPayRegistration()
+{
+    QPointer<TournamentScreenState> self(this);
+    const OrderedJson team = TournamentService::map(tournament_.value(u"team"));
+    if (!mayStartMoney() || !team.isObject())
+        co_return;
+    const QList<OrderedJson> categories = TournamentService::rowsOf(tournament_, u"categories");
+    const std::optional<MoneyContext> context = captureMoney();
+    if (!context || categories.size() != 1) {
+        notice(chooseAccountText);
+        co_return;
+    }
+    const OrderedJson detail = tournament_;
+    const QString teamId = TournamentService::textOf(team, u"team_id");
+    const QString tournamentId = tournamentId_;
+    QCoro::Task<bool> reviewing =
+        accept(*context, QStringLiteral("Inscription de ") + TournamentService::textOf(team, u"name"), TournamentService::textOf(detail, u"terms_text"));
+    const bool accepted = co_await std::move(reviewing);
+    if (!self || !accepted || !moneyCurrent(*context) || tournamentId_ != tournamentId)
+        co_return;
+    OrderedJson asked = OrderedJson::object();
+    asked.set(QStringLiteral("category_id"), categories.first().value(u"category_id"));
+    asked.set(QStringLiteral("source_account_id"), OrderedJson(context->accountId));
+    asked.set(QStringLiteral("quantity"), OrderedJson::integer(1));
+    asked.set(QStringLiteral("accept_terms"), OrderedJson(true));
+    asked.set(QStringLiteral("terms_version"), detail.value(u"terms_version"));
+    asked.set(QStringLiteral("tournament_team_id"), OrderedJson(teamId));
+    Flow flow{FinancialIntentKind::ticketPurchase, QStringLiteral("Confirmer l’inscription de l’équipe"), {}, {}, {},
+              OrderedJson::object()};
+    TicketingService *ticketing = ticketing_.get();
+    const QString actor = context->actorId;
+    flow.quote = [ticketing, actor, tournamentId, asked] { return ticketing->purchaseQuote(actor, tournamentId, asked); };
+    const QString accountId = context->accountId;
+    flow.body = [this, teamId, accountId](const OrderedJson &quote) { return registrationBody(quote, teamId, accountId); };
+    const QString teamName = TournamentService::textOf(team, u"name");
+    flow.text = [teamName, detail](const OrderedJson &quote) {
+        return QStringLiteral("Équipe · ") + teamName + QStringLiteral("\nPrestataire · ")
+            + TournamentService::textOf(quote, u"organizer_display_name") + QStringLiteral("\nCompte · ")
+            + TournamentService::textOf(quote, u"source_account_number") + QStringLiteral("\nTotal · ")
+            + financialMoneyText(TournamentService::textOf(quote, u"total_debited"), TournamentService::textOf(quote, u"currency")) + QStringLiteral("\n\n")
+            + TournamentService::textOf(detail, u"terms_text");
+    };
+    flow.presentation.set(QStringLiteral("tournament_team_id"), OrderedJson(teamId));
+    flow.presentation.set(QStringLiteral("quantity"), OrderedJson::integer(1));
+    QCoro::Task<> running = financial(std::move(flow));
+    co_await std::move(running);
+}
+
+void TournamentScreenState::refund()
+{
+    const OrderedJson team = TournamentService::map(tournament_.value(u"team"));
+    if (!mayStartMoney() || TournamentService::textOf(team, u"order_id").isEmpty())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
+    body.set(QStringLiteral("order_id"), team.value(u"order_id"));
+    const QString text = QStringLiteral("Montant · ")
+        + financialMoneyText(TournamentService::textOf(team, u"amount"), TournamentService::textOf(tournament_, u"currency"))
+        + QStringLiteral("\nCompte d’origine · ") + TournamentService::textOf(team, u"source_account_number")
+        + QStringLiteral("\nLe remboursement intégral revient sur ce compte.");
+    Flow flow{FinancialIntentKind::ticketRefund, QStringLiteral("Rembourser l’inscription"), {}, {}, {},
+              OrderedJson::object()};
+    flow.body = [body](const OrderedJson &) { return body; };
+    flow.text = [text](const OrderedJson &) { return text; };
+    flow.presentation.set(QStringLiteral("order_id"), team.value(u"order_id"));
+    financial(std::move(flow));
+}
+
+void TournamentScreenState::cancelTournament()
+{
+    if (!mayStartMoney())
+        return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
+    Flow flow{FinancialIntentKind::ticketCancel, QStringLiteral("Annuler ce tournoi"), {}, {}, {}, OrderedJson::object()};
+    flow.body = [body](const OrderedJson &) { return body; };
+    flow.text = [](const OrderedJson &) {
+        return QStringLiteral("Les capitaines inscrits pourront demander leur remboursement intégral.");
+    };
+    financial(std::move(flow));
+}
+
+void TournamentScreenState::payout()
+{
+    if (!mayStartMoney() || !guard_->signedIn())
+        return;
+    Flow flow{FinancialIntentKind::ticketPayout, QStringLiteral("Verser les inscriptions disponibles"), {}, {}, {},
+              OrderedJson::object()};
+    TicketingService *ticketing = ticketing_.get();
+    const QString actor = guard_->actorIdText();
+    const QString tournamentId = tournamentId_;
+    flow.quote = [ticketing, actor, tournamentId] { return ticketing->payoutQuote(actor, tournamentId); };
+    flow.body = [](const OrderedJson &quote) {
+        if (TournamentService::textOf(quote, u"quote_id").isEmpty())
+            throw WalletException(TicketingService::incompleteAnswerText);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+        return body;
+    };
+    const QString currency = TournamentService::textOf(tournament_, u"currency");
+    flow.text = [currency](const OrderedJson &quote) {
+        return QStringLiteral("Montant · ") + financialMoneyText(TournamentService::textOf(quote, u"amount"), currency)
+            + QStringLiteral("\nCompte bénéficiaire · ") + TournamentService::textOf(quote, u"destination_account_number");
+    };
+    financial(std::move(flow));
+}
+
+void TournamentScreenState::reauthorize()
+{
+    const OrderedJson team = TournamentService::map(tournament_.value(u"team"));
+    if (!mayStartMoney() || TournamentService::textOf(team, u"order_id").isEmpty())
+        return;
+    doReauthorize(TournamentService::textOf(team, u"order_id"));
+}
+
+QCoro::Task<> TournamentScreenState::doReauthorize(QString orderId)
+{
+    QPointer<TournamentScreenState> self(this);
+    if (!money_.accounts)
+        co_return;
+    const qint64 generation = guard_->generation();
+    const qint64 revision = money_.accounts->generation();
+    const QString actor = guard_->actorIdText();
+    const QString tournamentId = tournamentId_;
+    auto current = [this, self, generation, revision, actor] {
+        return self && guard_->current(generation) && guard_->actorIdText() == actor && money_.accounts
+            && money_.accounts->generation() == revision;
+    };
+    guard_->setBusy(true);
+    guard_->clearNotice();
+    try {
+        QCoro::Task<std::optional<QString>> pinning = guard_->pin(QStringLiteral("Reconfirmer l’inscription"), generation);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (pin && current()) {
+            QCoro::Task<void> sending = ticketing_->reauthorize(actor, tournamentId, orderId, *pin);
+            co_await std::move(sending);
+            if (current()) {
+                notice(reconfirmedText, true);
+                QCoro::Task<> reloading = startLoad(false);
+                co_await std::move(reloading);
+            }
+        }
+    } catch (const WalletException &failure) {
+        if (current())
+            notice(failure.message());
+    } catch (...) {
+        if (current())
+            notice(unavailableText);
+    }
+    if (self && !guard_->disposed())
+        guard_->setBusy(false);
+}

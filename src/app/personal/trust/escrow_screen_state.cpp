@@ -1,0 +1,597 @@
+#include "escrow_screen_state.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/core/identifiers.h"
+#include "personal/contacts/contact_intents.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/wallet_app.h"
+#include "trust_flow.h"
+#include "trust_payment_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+
+using TrustFlow::shown;
+
+bool flag(const QVariantMap &map, const char *key)
+{
+    const QVariant value = map.value(QLatin1String(key));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QVariantMap mapAt(const QVariantMap &map, const char *key)
+{
+    const QVariant value = map.value(QLatin1String(key));
+    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+}
+
+QString personOf(const QVariantMap &person)
+{
+    for (const char *key : {"name", "phone", "email"}) {
+        const QString text = shown(person.value(QLatin1String(key))).trimmed();
+        if (!text.isEmpty())
+            return text;
+    }
+    return QStringLiteral("-");
+}
+
+std::pair<QString, QString> chipOf(const QString &status)
+{
+    if (status == u"released")
+        return {QStringLiteral("Libere"), QStringLiteral("success")};
+    if (status == u"cancelled")
+        return {QStringLiteral("Annule"), QStringLiteral("warning")};
+    if (status == u"disputed")
+        return {QStringLiteral("Litige"), QStringLiteral("danger")};
+    return {QStringLiteral("Bloque"), QStringLiteral("info")};
+}
+
+} // namespace
+
+EscrowScreenState::EscrowScreenState(QObject *parent)
+    : EscrowScreenState(
+          WalletApp::current() ? WalletApp::current()->holderAs<TrustPaymentProvider>(HolderSlot::trustPayments)
+                               : nullptr,
+          WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
+          WalletApp::current() ? WalletApp::current()->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr, parent)
+{
+}
+
+EscrowScreenState::EscrowScreenState(TrustPaymentProvider *holder, AuthProvider *auth, WalletProvider *wallet,
+                                     QObject *parent, PinAsk askPin)
+    : QObject(parent)
+    , holder_(holder)
+    , auth_(auth)
+    , wallet_(wallet)
+    , askPin_(std::move(askPin))
+{
+    if (holder_) {
+        connect(holder_, &TrustPaymentProvider::changed, this, &EscrowScreenState::changed);
+        // A reset dropped the answers in flight: an open page loads again.
+        connect(holder_, &TrustPaymentProvider::wasReset, this, [this] {
+            forgetUncertainCreation();
+            QTimer::singleShot(0, this, [this] {
+                if (pageCurrent_ && session())
+                    refresh();
+            });
+        });
+    }
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &EscrowScreenState::sessionChanged);
+    // After the first frame, once the route's inputs are set.
+    QTimer::singleShot(0, this, &EscrowScreenState::start);
+}
+
+EscrowScreenState::~EscrowScreenState() = default;
+
+QVariantMap EscrowScreenState::cardOf(const QVariantMap &escrow)
+{
+    const QString status = shown(escrow.value(QStringLiteral("status")));
+    const auto [label, role] = chipOf(status);
+    const bool pending = status == u"pending";
+    const bool payer = flag(escrow, "is_payer");
+    const bool beneficiary = flag(escrow, "is_beneficiary");
+    const bool delivered = flag(escrow, "beneficiary_confirmed");
+    const bool received = flag(escrow, "payer_confirmed");
+    QString hint;
+    if (pending && payer && delivered && !received)
+        hint = QStringLiteral("Le vendeur a déclaré l’envoi ou la remise. Les fonds sont bloqués jusqu’à votre "
+                              "confirmation de réception.");
+    else if (pending && payer && received && !delivered)
+        hint = QStringLiteral("Votre réception a été enregistrée. Les fonds restent bloqués jusqu’à la déclaration "
+                              "du vendeur.");
+    const QString title = shown(escrow.value(QStringLiteral("title")));
+    return QVariantMap{
+        {QStringLiteral("escrowId"), shown(escrow.value(QStringLiteral("escrow_id")))},
+        {QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Sequestre") : title},
+        {QStringLiteral("statusLabel"), label},
+        {QStringLiteral("statusRole"), role},
+        {QStringLiteral("amountText"),
+         financialMoneyText(escrow.value(QStringLiteral("amount")), shown(escrow.value(QStringLiteral("currency"))))},
+        {QStringLiteral("beneficiaryText"), QStringLiteral("Beneficiaire: ") + personOf(mapAt(escrow, "beneficiary"))},
+        {QStringLiteral("payerText"), QStringLiteral("Payeur: ") + personOf(mapAt(escrow, "payer"))},
+        {QStringLiteral("conditions"), shown(escrow.value(QStringLiteral("conditions_text"))).trimmed()},
+        {QStringLiteral("delivered"), delivered},
+        {QStringLiteral("received"), received},
+        {QStringLiteral("disputed"), status == u"disputed"},
+        {QStringLiteral("pending"), pending},
+        {QStringLiteral("hint"), hint},
+        {QStringLiteral("showDelivery"), pending && beneficiary && !delivered},
+        {QStringLiteral("showReceipt"), pending && payer && delivered && !received},
+        {QStringLiteral("showCancel"), pending && payer && !received && !delivered},
+        {QStringLiteral("escrow"), escrow},
+    };
+}
+
+void EscrowScreenState::setIntent(const QVariant &intent)
+{
+    if (intent_ == intent)
+        return;
+    intent_ = intent;
+    Q_EMIT inputsChanged();
+}
+
+void EscrowScreenState::setPageCurrent(bool current)
+{
+    if (pageCurrent_ == current)
+        return;
+    pageCurrent_ = current;
+    Q_EMIT inputsChanged();
+}
+
+QVariantList EscrowScreenState::cards() const
+{
+    QVariantList out;
+    if (!holder_)
+        return out;
+    for (const QVariant &entry : holder_->escrows()) {
+        QVariantMap card = cardOf(entry.toMap());
+        // A write whose outcome is unknown blocks its escrow until the list
+        // shows what the service holds.
+        card.insert(QStringLiteral("actionsEnabled"),
+                    !holder_->isLoading() && !holder_->isPending(card.value(QStringLiteral("escrowId")).toString()));
+        out.append(card);
+    }
+    return out;
+}
+
+bool EscrowScreenState::busy() const
+{
+    return holder_ && holder_->isLoading();
+}
+
+QString EscrowScreenState::holderError() const
+{
+    return holder_ ? holder_->errorText() : QString();
+}
+
+bool EscrowScreenState::showLoading() const
+{
+    return holder_ && holder_->isLoading() && holder_->escrows().isEmpty();
+}
+
+bool EscrowScreenState::showEmpty() const
+{
+    return !holder_ || (!holder_->isLoading() && holder_->escrows().isEmpty());
+}
+
+void EscrowScreenState::setTitle(const QString &title)
+{
+    if (title_ == title)
+        return;
+    title_ = title;
+    Q_EMIT changed();
+}
+
+void EscrowScreenState::setAmount(const QString &amount)
+{
+    if (amount_ == amount)
+        return;
+    amount_ = amount;
+    Q_EMIT changed();
+}
+
+void EscrowScreenState::setConditions(const QString &conditions)
+{
+    if (conditions_ == conditions)
+        return;
+    conditions_ = conditions;
+    Q_EMIT changed();
+}
+
+void EscrowScreenState::setCurrency(const QString &currency)
+{
+    if ((currency != u"USD" && currency != u"CDF") || currency_ == currency)
+        return;
+    currency_ = currency;
+    Q_EMIT changed();
+}
+
+ZorvaneQrIdentity EscrowScreenState::scannedIdentity() const
+{
+    return scanned_ ? scanned_->identityOrEmpty() : ZorvaneQrIdentity();
+}
+
+bool EscrowScreenState::canCreate() const
+{
+    return holder_ && !holder_->isLoading() && !holder_->escrowCreationPending();
+}
+
+bool EscrowScreenState::secondEscrowAsked() const
+{
+    return askedSecond_ && !uncertainContent_.isEmpty() && uncertainContent_ == formContent();
+}
+
+bool EscrowScreenState::canConfirmSecondEscrow() const
+{
+    return secondEscrowAsked() && canCreate();
+}
+
+void EscrowScreenState::confirmSecondEscrow()
+{
+    if (!canConfirmSecondEscrow())
+        return;
+    askedSecond_ = false;
+    secondConfirmed_ = true;
+    create();
+}
+
+QString EscrowScreenState::sentBeneficiary() const
+{
+    if (scanned_)
+        return scanned_->raw();
+    if (adoptedActor_)
+        return adoptedContact_;
+    return beneficiary_.trimmed();
+}
+
+QString EscrowScreenState::formContent() const
+{
+    const QString amount = TrustFlow::exactNumber(amount_, 2).value_or(amount_.trimmed());
+    return QStringList{sentBeneficiary(), conditions_.trimmed(), currency_, title_.trimmed(), amount}.join(QChar(0x1f));
+}
+
+void EscrowScreenState::forgetUncertainCreation()
+{
+    keptContent_.clear();
+    keptKey_.clear();
+    uncertainContent_.clear();
+    secondConfirmed_ = false;
+    askedSecond_ = false;
+}
+
+std::optional<EscrowScreenState::Session> EscrowScreenState::session() const
+{
+    const std::optional<ContactSessionKey> key = contactSessionKey(auth_);
+    if (!key)
+        return std::nullopt;
+    return Session{key->actor, key->generation};
+}
+
+bool EscrowScreenState::holds(const Session &session) const
+{
+    return holder_ && contactSessionMatches(auth_, session.actor, session.generation);
+}
+
+void EscrowScreenState::start()
+{
+    if (wallet_)
+        setCurrency(wallet_->selectedCurrency());
+    refresh();
+    examineIntent();
+}
+
+void EscrowScreenState::examineIntent()
+{
+    if (intentExamined_)
+        return;
+    intentExamined_ = true;
+    if (intent_.metaType() != QMetaType::fromType<ContactEscrowIntent>())
+        return;
+    const ContactEscrowIntent intent = intent_.value<ContactEscrowIntent>();
+    if (!contactSessionMatches(auth_, intent.actor(), intent.generation()))
+        return;
+    // Nobody pays himself through escrow, and only a bare user id names
+    // the contact without doubt.
+    if (intent.contactUserId().toLower() == intent.actor().toLower())
+        return;
+    const std::optional<ZorvaneQrPayload> parsed = ZorvaneQrPayload::parse(intent.contactUserId());
+    if (!parsed || parsed->type() != u"uuid")
+        return;
+    adoptedActor_ = intent.actor();
+    adoptedGeneration_ = intent.generation();
+    adoptedContact_ = intent.contactUserId();
+    const QString name = intent.displayName().trimmed();
+    beneficiary_ = name.isEmpty() ? QStringLiteral("Contact Zorvane") : name;
+    scanned_.reset();
+    Q_EMIT changed();
+}
+
+bool EscrowScreenState::intentMatches() const
+{
+    return adoptedActor_ && contactSessionMatches(auth_, *adoptedActor_, adoptedGeneration_);
+}
+
+void EscrowScreenState::sessionChanged()
+{
+    if (adoptedActor_ && !intentMatches()) {
+        adoptedActor_.reset();
+        adoptedContact_.clear();
+        beneficiary_.clear();
+    }
+    Q_EMIT changed();
+}
+
+void EscrowScreenState::dropSources()
+{
+    scanned_.reset();
+    adoptedActor_.reset();
+    adoptedContact_.clear();
+}
+
+void EscrowScreenState::typeBeneficiary(const QString &text)
+{
+    if (beneficiary_ == text)
+        return;
+    beneficiary_ = text;
+    dropSources();
+    Q_EMIT changed();
+}
+
+void EscrowScreenState::setFeedback(const QString &message, bool error)
+{
+    feedback_ = message;
+    feedbackError_ = error;
+    Q_EMIT changed();
+}
+
+void EscrowScreenState::refresh()
+{
+    QCoro::Task<void> loading = load();
+    Q_UNUSED(loading);
+}
+
+QCoro::Task<void> EscrowScreenState::load()
+{
+    if (!holder_)
+        co_return;
+    try {
+        co_await holder_->loadEscrows();
+    } catch (...) {
+        // The holder keeps its failures in its error text.
+    }
+}
+
+void EscrowScreenState::scanned(const ZorvaneQrPayload &payload)
+{
+    if (!payload.isValid() || !payload.isTransferTarget()) {
+        setFeedback(QStringLiteral("Ce QR ne correspond pas a un utilisateur Zorvane."), true);
+        return;
+    }
+    adoptedActor_.reset();
+    adoptedContact_.clear();
+    scanned_ = payload;
+    beneficiary_ = payload.identityOrEmpty().accountNumber();
+    setFeedback(QStringLiteral("Beneficiaire ajoute depuis le QR."), false);
+}
+
+void EscrowScreenState::create()
+{
+    if (!canCreate())
+        return;
+    formErrors_.clear();
+    if (title_.trimmed().isEmpty())
+        formErrors_.insert(QStringLiteral("title"), QStringLiteral("Objet requis"));
+    if (beneficiary_.trimmed().isEmpty())
+        formErrors_.insert(QStringLiteral("beneficiary"), QStringLiteral("Beneficiaire requis"));
+    // Exact to the hundredth: a third decimal is refused, never rounded.
+    const std::optional<QString> exact = TrustFlow::exactNumber(amount_, 2);
+    if (!exact)
+        formErrors_.insert(QStringLiteral("amount"), QStringLiteral("Montant invalide"));
+    Q_EMIT changed();
+    if (!formErrors_.isEmpty() || !session())
+        return;
+    // The same content as a creation whose outcome is unknown is not sent
+    // until the user, having read the reloaded list, asks for a second one.
+    if (!uncertainContent_.isEmpty() && uncertainContent_ == formContent() && !secondConfirmed_) {
+        askedSecond_ = true;
+        Q_EMIT changed();
+        return;
+    }
+    if (adoptedActor_ && !intentMatches()) {
+        dropSources();
+        beneficiary_.clear();
+        Q_EMIT changed();
+        return;
+    }
+    QCoro::Task<void> creating =
+        doCreate(sentBeneficiary(), conditions_.trimmed(), currency_, title_.trimmed(), *exact, formContent());
+    Q_UNUSED(creating);
+}
+
+QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString conditions, QString currency, QString title,
+                                              QString amount, QString content)
+{
+    const std::optional<Session> now = session();
+    // A confirmed second escrow counts for this press only.
+    const bool second = secondConfirmed_ && content == uncertainContent_;
+    secondConfirmed_ = false;
+    if (!now)
+        co_return;
+    const QPointer<EscrowScreenState> self(this);
+    QCoro::Task<std::optional<bool>> checking = TrustFlow::balanceCovers(this, wallet_, currency, amount);
+    const std::optional<bool> covers = co_await std::move(checking);
+    if (!self || !covers || !holds(*now))
+        co_return;
+    if (!*covers) {
+        setFeedback(QStringLiteral("Solde insuffisant pour bloquer ce montant."), true);
+        co_return;
+    }
+    const bool hasPin = TrustFlow::hasPin(auth_);
+    std::optional<QString> pin;
+    try {
+        QCoro::Task<std::optional<QString>> asking =
+            TrustFlow::requestPin(this, auth_, askPin_, QStringLiteral("PIN sequestre"));
+        pin = co_await std::move(asking);
+    } catch (...) {
+        pin.reset();
+    }
+    if (!self || !holds(*now) || (hasPin && !pin) || !canCreate())
+        co_return;
+    // The same form keeps its key until a definite answer; a second escrow
+    // the user asked for after an unknown outcome is a new one.
+    if (second || keptContent_ != content) {
+        keptContent_ = content;
+        keptKey_ = newIdempotencyKey();
+    }
+    const QString key = keptKey_;
+    bool done = false;
+    try {
+        done = co_await holder_->createEscrow(beneficiary, conditions, currency, pin, title, amount, key);
+    } catch (...) {
+        done = false;
+    }
+    pin.reset();
+    if (!self || !holds(*now))
+        co_return;
+    if (done || !holder_->lastEscrowCreationUncertain()) {
+        keptContent_.clear();
+        keptKey_.clear();
+    }
+    if (done)
+        uncertainContent_.clear();
+    else if (holder_->lastEscrowCreationUncertain())
+        uncertainContent_ = content;
+    if (!done) {
+        const QString error = holderError();
+        setFeedback(error.isEmpty() ? QStringLiteral("Creation impossible.") : error, true);
+        co_return;
+    }
+    title_.clear();
+    beneficiary_.clear();
+    amount_.clear();
+    conditions_.clear();
+    dropSources();
+    Q_EMIT changed();
+    if (wallet_) {
+        try {
+            co_await wallet_->loadBalance(false);
+        } catch (...) {
+        }
+    }
+    if (self && holds(*now))
+        setFeedback(QStringLiteral("Fonds bloques. Le sequestre est maintenant actif."), false);
+}
+
+void EscrowScreenState::runAction(const QVariantMap &escrow, const QString &action)
+{
+    if (!holder_ || holder_->isLoading())
+        return;
+    const QVariantMap card = cardOf(escrow);
+    const QString id = card.value(QStringLiteral("escrowId")).toString();
+    if (id.isEmpty() || holder_->isPending(id))
+        return;
+    TrustPaymentProvider *holder = holder_;
+    PinCall call;
+    QString pinTitle;
+    QString success;
+    if (action == u"delivery" && card.value(QStringLiteral("showDelivery")).toBool()) {
+        call = [holder, id](std::optional<QString> pin) { return holder->confirmEscrowDelivery(id, pin); };
+        pinTitle = QStringLiteral("PIN envoi ou remise");
+        success = QStringLiteral("Envoi ou remise enregistré.");
+    } else if (action == u"receipt" && card.value(QStringLiteral("showReceipt")).toBool()) {
+        call = [holder, id](std::optional<QString> pin) { return holder->confirmEscrowReceipt(id, pin); };
+        pinTitle = QStringLiteral("PIN réception");
+        success = QStringLiteral("Réception confirmée. Les fonds ont été transférés au vendeur.");
+    } else if (action == u"cancel" && card.value(QStringLiteral("showCancel")).toBool()) {
+        call = [holder, id](std::optional<QString> pin) { return holder->cancelEscrow(id, pin); };
+        pinTitle = QStringLiteral("PIN annulation");
+        success = QStringLiteral("Sequestre annule et fonds rembourses.");
+    } else {
+        return;
+    }
+    QCoro::Task<void> running = doAction(std::move(call), pinTitle, success);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QString success)
+{
+    const std::optional<Session> now = session();
+    if (!now)
+        co_return;
+    const bool hasPin = TrustFlow::hasPin(auth_);
+    const QPointer<EscrowScreenState> self(this);
+    std::optional<QString> pin;
+    try {
+        QCoro::Task<std::optional<QString>> asking = TrustFlow::requestPin(this, auth_, askPin_, pinTitle);
+        pin = co_await std::move(asking);
+    } catch (...) {
+        pin.reset();
+    }
+    if (!self || !holds(*now) || (hasPin && !pin))
+        co_return;
+    bool done = false;
+    try {
+        QCoro::Task<bool> calling = call(pin);
+        done = co_await std::move(calling);
+    } catch (...) {
+        done = false;
+    }
+    pin.reset();
+    if (!self || !holds(*now))
+        co_return;
+    if (!done) {
+        const QString error = holderError();
+        setFeedback(error.isEmpty() ? QStringLiteral("Operation impossible.") : error, true);
+        co_return;
+    }
+    if (wallet_) {
+        try {
+            co_await wallet_->loadBalance(false);
+        } catch (...) {
+        }
+    }
+    if (self && holds(*now))
+        setFeedback(success, false);
+}
+
+void EscrowScreenState::dispute(const QVariantMap &escrow)
+{
+    const QString id = shown(escrow.value(QStringLiteral("escrow_id")));
+    disputeSession_ = session();
+    if (!disputeSession_ || id.isEmpty() || !holder_ || holder_->isLoading() || holder_->isPending(id))
+        return;
+    Q_EMIT disputeRequested(id);
+}
+
+void EscrowScreenState::submitDispute(const QString &escrowId, const QString &reason)
+{
+    if (!disputeSession_ || !holds(*disputeSession_) || reason.trimmed().isEmpty())
+        return;
+    const Session opened = *disputeSession_;
+    disputeSession_.reset();
+    QCoro::Task<void> sending = doDispute(opened, escrowId, reason.trimmed());
+    Q_UNUSED(sending);
+}
+
+QCoro::Task<void> EscrowScreenState::doDispute(Session session, QString escrowId, QString reason)
+{
+    const QPointer<EscrowScreenState> self(this);
+    bool done = false;
+    try {
+        done = co_await holder_->disputeEscrow(escrowId, reason);
+    } catch (...) {
+        done = false;
+    }
+    if (!self || !holds(session))
+        co_return;
+    if (done) {
+        setFeedback(QStringLiteral("Litige transmis à Zorvane."), false);
+        co_return;
+    }
+    const QString error = holderError();
+    setFeedback(error.isEmpty() ? QStringLiteral("Litige impossible.") : error, true);
+}

@@ -1,0 +1,836 @@
+#include "group_purchases_screen_state.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
+#include "client/json/ordered_json.h"
+#include "client/wallet/wallet_service.h"
+#include "personal/contacts/chat_contact_intent.h"
+#include "personal/contacts/contact_intents.h"
+#include "foundation/shell/app_lifecycle.h"
+#include "foundation/shell/background_page_sync.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/formatter.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/tontines/tontine_rules.h"
+#include "trust_flow.h"
+#include "trust_payment_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QDate>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+using TrustFlow::shown;
+
+const QString notFoundText = QStringLiteral("Campagne introuvable.");
+
+QString orDefault(const QVariant &value, const QString &fallback)
+{
+    const QString text = shown(value);
+    return text.isEmpty() ? fallback : text;
+}
+
+double progressOf(const QVariant &value)
+{
+    bool ok = false;
+    const double read = shown(value).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(read))
+        return 0;
+    return std::clamp(read, 0.0, 1.0);
+}
+
+QString statusOf(const QVariantMap &map, const QString &fallback)
+{
+    const QString status = shown(map.value(QStringLiteral("status")));
+    return status.isEmpty() ? fallback : status;
+}
+
+std::pair<QString, QString> campaignChipOf(const QString &status)
+{
+    if (status == u"funded")
+        return {QStringLiteral("Finance"), QStringLiteral("success")};
+    if (status == u"ordered")
+        return {QStringLiteral("Commande"), QStringLiteral("warning")};
+    if (status == u"completed")
+        return {QStringLiteral("Cloture"), QStringLiteral("primary")};
+    if (status == u"cancelled")
+        return {QStringLiteral("Annule"), QStringLiteral("warning")};
+    if (status == u"refunded")
+        return {QStringLiteral("Rembourse"), QStringLiteral("info")};
+    return {QStringLiteral("Ouvert"), QStringLiteral("info")};
+}
+
+bool isOrganizer(const QVariantMap &campaign)
+{
+    const QVariant value = campaign.value(QStringLiteral("is_organizer"));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+bool openOrFunded(const QString &status)
+{
+    return status == u"open" || status == u"funded";
+}
+
+void putNumber(OrderedJson &body, const QString &key, const QString &exact)
+{
+    const std::optional<OrderedJson> number = OrderedJson::number(exact);
+    if (number)
+        body.set(key, *number);
+}
+
+} // namespace
+
+GroupPurchasesScreenState::GroupPurchasesScreenState(QObject *parent)
+    : GroupPurchasesScreenState(
+          WalletApp::current() ? WalletApp::current()->holderAs<TrustPaymentProvider>(HolderSlot::trustPayments)
+                               : nullptr,
+          WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
+          WalletApp::current() ? WalletApp::current()->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr,
+          WalletApp::current() ? &WalletApp::current()->client() : nullptr, std::chrono::seconds(18), parent)
+{
+}
+
+GroupPurchasesScreenState::GroupPurchasesScreenState(TrustPaymentProvider *holder, AuthProvider *auth,
+                                                     WalletProvider *wallet, HttpClient *client,
+                                                     std::chrono::milliseconds refreshEvery, QObject *parent,
+                                                     PinAsk askPin)
+    : QObject(parent)
+    , holder_(holder)
+    , auth_(auth)
+    , wallet_(wallet)
+    , client_(client)
+    , askPin_(std::move(askPin))
+{
+    clearForm();
+    form_.insert(QStringLiteral("unit"), QStringLiteral("pieces"));
+    if (holder_) {
+        connect(holder_, &TrustPaymentProvider::changed, this, &GroupPurchasesScreenState::changed);
+        // A reset dropped the answers in flight: an open page loads again.
+        connect(holder_, &TrustPaymentProvider::wasReset, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (pageCurrent_ && session())
+                    refresh();
+            });
+        });
+    }
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &GroupPurchasesScreenState::changed);
+    timer_ = new QTimer(this);
+    timer_->setInterval(refreshEvery);
+    connect(timer_, &QTimer::timeout, this, &GroupPurchasesScreenState::tick);
+    timer_->start();
+    // After the first frame, once the route's inputs are set.
+    QTimer::singleShot(0, this, &GroupPurchasesScreenState::start);
+}
+
+GroupPurchasesScreenState::~GroupPurchasesScreenState() = default;
+
+std::optional<QString> GroupPurchasesScreenState::positiveNumber(QStringView text)
+{
+    if (TrustFlow::exactNumber(text, 2))
+        return std::nullopt;
+    return QStringLiteral("Montant invalide");
+}
+
+std::optional<QString> GroupPurchasesScreenState::optionalPositiveNumber(QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return positiveNumber(text);
+}
+
+QVariantMap GroupPurchasesScreenState::cardOf(const QVariantMap &campaign)
+{
+    const QString status = statusOf(campaign, QStringLiteral("open"));
+    const auto [label, role] = campaignChipOf(status);
+    const bool organizer = isOrganizer(campaign);
+    const QString currency = shown(campaign.value(QStringLiteral("currency")));
+    const QString wholesale = shown(campaign.value(QStringLiteral("wholesale_unit_price")));
+    const QString retail = shown(campaign.value(QStringLiteral("retail_unit_price")));
+    // The organiser picks a Kinshasa day; the service keeps it without zone.
+    const QString deadline = shown(campaign.value(QStringLiteral("deadline_at"))).trimmed();
+    QString prices;
+    if (!wholesale.isEmpty() || !retail.isEmpty())
+        prices = QStringLiteral("Gros: ") + (wholesale.isEmpty() ? QStringLiteral("-") : financialMoneyText(wholesale, currency))
+            + QStringLiteral(" | Detail: ") + (retail.isEmpty() ? QStringLiteral("-") : financialMoneyText(retail, currency));
+    return QVariantMap{
+        {QStringLiteral("campaignId"), shown(campaign.value(QStringLiteral("campaign_id")))},
+        {QStringLiteral("title"), orDefault(campaign.value(QStringLiteral("title")), QStringLiteral("Achat groupe"))},
+        {QStringLiteral("product"), orDefault(campaign.value(QStringLiteral("product_name")), QStringLiteral("-"))},
+        {QStringLiteral("description"), shown(campaign.value(QStringLiteral("description"))).trimmed()},
+        {QStringLiteral("supplier"), shown(campaign.value(QStringLiteral("supplier_name")))},
+        {QStringLiteral("deadline"), deadline.isEmpty() ? QString() : Formatter::formatServiceTime(deadline, Formatter::ZonelessTime::kinshasa)},
+        {QStringLiteral("statusLabel"), label},
+        {QStringLiteral("statusRole"), role},
+        {QStringLiteral("progress"), progressOf(campaign.value(QStringLiteral("progress")))},
+        {QStringLiteral("amountsText"), financialMoneyText(campaign.value(QStringLiteral("collected_amount")), currency)
+                                            + QStringLiteral(" / ")
+                                            + financialMoneyText(campaign.value(QStringLiteral("target_amount")), currency)},
+        {QStringLiteral("participantsText"),
+         shown(campaign.value(QStringLiteral("participant_count"))) + QStringLiteral(" participants")},
+        {QStringLiteral("participantsChip"), shown(campaign.value(QStringLiteral("participant_count")))
+                                                 + QStringLiteral(" / ")
+                                                 + shown(campaign.value(QStringLiteral("min_participants")))
+                                                 + QStringLiteral(" participants")},
+        {QStringLiteral("pricesText"), prices},
+        {QStringLiteral("unitLabel"), orDefault(campaign.value(QStringLiteral("unit_label")), QStringLiteral("unite"))},
+        {QStringLiteral("currency"), currency.isEmpty() ? QStringLiteral("USD") : currency},
+        {QStringLiteral("organizer"), organizer},
+        {QStringLiteral("openOrFunded"), openOrFunded(status)},
+        {QStringLiteral("showOrder"), organizer && status == u"funded"},
+        {QStringLiteral("showComplete"), organizer && (status == u"funded" || status == u"ordered")},
+        {QStringLiteral("campaign"), campaign},
+    };
+}
+
+QString GroupPurchasesScreenState::qrPayload(const QVariantMap &campaign)
+{
+    const QString payload = shown(campaign.value(QStringLiteral("invite_qr_payload")));
+    if (!payload.isEmpty())
+        return payload;
+    return QStringLiteral("zorvane:group_purchase:") + shown(campaign.value(QStringLiteral("campaign_id")));
+}
+
+void GroupPurchasesScreenState::setCampaign(const QString &campaign)
+{
+    if (campaign_ == campaign)
+        return;
+    campaign_ = campaign;
+    Q_EMIT inputsChanged();
+    // The route may hand its value over after the first frame.
+    if (started_)
+        openInputs();
+}
+
+void GroupPurchasesScreenState::setChatPreview(const QVariant &preview)
+{
+    if (chatPreview_ == preview)
+        return;
+    chatPreview_ = preview;
+    Q_EMIT inputsChanged();
+    if (started_)
+        openInputs();
+}
+
+void GroupPurchasesScreenState::setPageCurrent(bool current)
+{
+    if (pageCurrent_ == current)
+        return;
+    pageCurrent_ = current;
+    Q_EMIT inputsChanged();
+}
+
+QVariantList GroupPurchasesScreenState::cards() const
+{
+    QVariantList out;
+    if (!holder_)
+        return out;
+    for (const QVariant &entry : holder_->groupPurchases()) {
+        const QVariantMap campaign = entry.toMap();
+        QVariantMap card = cardOf(campaign);
+        const bool pending = holder_->isPending(card.value(QStringLiteral("campaignId")).toString());
+        card.insert(QStringLiteral("pending"), pending);
+        card.insert(QStringLiteral("contributeEnabled"), mayContribute(campaign));
+        card.insert(QStringLiteral("cancelEnabled"), mayCancel(campaign));
+        card.insert(QStringLiteral("orderEnabled"), mayOrder(campaign));
+        card.insert(QStringLiteral("completeEnabled"), mayComplete(campaign));
+        out.append(card);
+    }
+    return out;
+}
+
+bool GroupPurchasesScreenState::busy() const
+{
+    return holder_ && holder_->isLoading();
+}
+
+QString GroupPurchasesScreenState::holderError() const
+{
+    return holder_ ? holder_->errorText() : QString();
+}
+
+bool GroupPurchasesScreenState::showLoading() const
+{
+    return holder_ && holder_->isLoading() && holder_->groupPurchases().isEmpty();
+}
+
+bool GroupPurchasesScreenState::showEmpty() const
+{
+    return !holder_ || (!holder_->isLoading() && holder_->groupPurchases().isEmpty());
+}
+
+void GroupPurchasesScreenState::setCurrency(const QString &currency)
+{
+    if (currency != u"USD" && currency != u"CDF")
+        return;
+    if (currency_ == currency)
+        return;
+    currency_ = currency;
+    Q_EMIT changed();
+}
+
+bool GroupPurchasesScreenState::sheetSwitchVisible() const
+{
+    if (sheet_.isEmpty() || !sheet_.value(QStringLiteral("organizer")).toBool() || !sheetListed_)
+        return false;
+    return *sheetListed_ || statusOf(sheet_.value(QStringLiteral("campaign")).toMap(), QStringLiteral("open")) == u"open";
+}
+
+std::optional<GroupPurchasesScreenState::Session> GroupPurchasesScreenState::session() const
+{
+    const std::optional<ContactSessionKey> key = contactSessionKey(auth_);
+    if (!key)
+        return std::nullopt;
+    return Session{key->actor, key->generation};
+}
+
+bool GroupPurchasesScreenState::holds(const Session &session) const
+{
+    return holder_ && contactSessionMatches(auth_, session.actor, session.generation);
+}
+
+bool GroupPurchasesScreenState::mayContribute(const QVariantMap &campaign) const
+{
+    const QString id = shown(campaign.value(QStringLiteral("campaign_id")));
+    return holder_ && !holder_->isPending(id) && openOrFunded(statusOf(campaign, QStringLiteral("open")));
+}
+
+bool GroupPurchasesScreenState::mayCancel(const QVariantMap &campaign) const
+{
+    return isOrganizer(campaign) && mayContribute(campaign);
+}
+
+bool GroupPurchasesScreenState::mayOrder(const QVariantMap &campaign) const
+{
+    const QString id = shown(campaign.value(QStringLiteral("campaign_id")));
+    return holder_ && !holder_->isPending(id) && isOrganizer(campaign)
+        && statusOf(campaign, QStringLiteral("open")) == u"funded";
+}
+
+bool GroupPurchasesScreenState::mayComplete(const QVariantMap &campaign) const
+{
+    const QString id = shown(campaign.value(QStringLiteral("campaign_id")));
+    const QString status = statusOf(campaign, QStringLiteral("open"));
+    return holder_ && !holder_->isPending(id) && isOrganizer(campaign)
+        && (status == u"funded" || status == u"ordered");
+}
+
+void GroupPurchasesScreenState::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    if (wallet_ && (wallet_->selectedCurrency() == u"USD" || wallet_->selectedCurrency() == u"CDF"))
+        setCurrency(wallet_->selectedCurrency());
+    refresh();
+    openInputs();
+}
+
+void GroupPurchasesScreenState::openInputs()
+{
+    if (chatPreview_.metaType() == QMetaType::fromType<GroupPurchaseChatPreview>()) {
+        const GroupPurchaseChatPreview preview = chatPreview_.value<GroupPurchaseChatPreview>();
+        QCoro::Task<void> opening = openPreview(preview.actor, preview.generation, preview.campaignId, false);
+        Q_UNUSED(opening);
+        return;
+    }
+    const std::optional<Session> now = session();
+    if (ChatContactIntent::isUuid(campaign_) && now) {
+        QCoro::Task<void> opening = openPreview(now->actor, now->generation, campaign_, true);
+        Q_UNUSED(opening);
+    }
+}
+
+void GroupPurchasesScreenState::tick()
+{
+    if (!holder_ || !pageCurrent_ || !session())
+        return;
+    const AppLifecycle *lifecycle = AppLifecycle::application();
+    if (lifecycle && !canRefreshPageInBackground(nullptr, auth_, *lifecycle))
+        return;
+    QCoro::Task<void> loading = load(true);
+    Q_UNUSED(loading);
+}
+
+void GroupPurchasesScreenState::refresh()
+{
+    QCoro::Task<void> loading = load(false);
+    Q_UNUSED(loading);
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::load(bool silent)
+{
+    if (!holder_)
+        co_return;
+    try {
+        co_await holder_->loadGroupPurchases(silent);
+    } catch (...) {
+        // The holder keeps its failures in its error text.
+    }
+}
+
+bool GroupPurchasesScreenState::previewIsCurrent(const QString &actor, qint64 generation, const QString &campaignId,
+                                                 bool initial) const
+{
+    if (initial) {
+        if (campaign_ != campaignId)
+            return false;
+    } else {
+        if (chatPreview_.metaType() != QMetaType::fromType<GroupPurchaseChatPreview>())
+            return false;
+        const GroupPurchaseChatPreview preview = chatPreview_.value<GroupPurchaseChatPreview>();
+        if (preview.actor != actor || preview.generation != generation || preview.campaignId != campaignId)
+            return false;
+    }
+    return holder_ && contactSessionMatches(auth_, actor, generation);
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::openPreview(QString actor, qint64 generation, QString campaignId,
+                                                         bool initial)
+{
+    if (!previewIsCurrent(actor, generation, campaignId, initial) || !ChatContactIntent::isUuid(campaignId))
+        co_return;
+    const QPointer<GroupPurchasesScreenState> self(this);
+    QCoro::Task<std::optional<QVariantMap>> reading = readDetail(campaignId);
+    const std::optional<QVariantMap> detail = co_await std::move(reading);
+    if (!self || !previewIsCurrent(actor, generation, campaignId, initial))
+        co_return;
+    if (!detail) {
+        const QString error = holderError();
+        setFeedback(error.isEmpty() ? notFoundText : error, true);
+        co_return;
+    }
+    showDetail(*detail, Session{actor, generation});
+}
+
+QCoro::Task<std::optional<QVariantMap>> GroupPurchasesScreenState::readDetail(QString campaignId)
+{
+    const QPointer<GroupPurchasesScreenState> self(this);
+    // A reset of the holder (the account bound at sign-in, a new money
+    // context) drops the answer in flight: the same session reads again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!self || !holder_)
+            co_return std::nullopt;
+        const qint64 epoch = holder_->sessionEpoch();
+        std::optional<QVariantMap> detail;
+        try {
+            detail = co_await holder_->groupPurchaseDetail(campaignId);
+        } catch (...) {
+            detail.reset();
+        }
+        if (detail || !self || !holder_ || holder_->sessionEpoch() == epoch)
+            co_return detail;
+    }
+    co_return std::nullopt;
+}
+
+void GroupPurchasesScreenState::scanned(const QString &kind, const QString &value)
+{
+    if (kind != u"group_purchase") {
+        setFeedback(QStringLiteral("QR achat groupe invalide."), true);
+        return;
+    }
+    QCoro::Task<void> opening = doOpen(value, notFoundText);
+    Q_UNUSED(opening);
+}
+
+void GroupPurchasesScreenState::openCampaign(const QVariantMap &campaign)
+{
+    QCoro::Task<void> opening =
+        doOpen(shown(campaign.value(QStringLiteral("campaign_id"))), QStringLiteral("Detail indisponible."));
+    Q_UNUSED(opening);
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::doOpen(QString campaignId, QString fallback)
+{
+    const std::optional<Session> now = session();
+    if (!now || campaignId.isEmpty())
+        co_return;
+    const QPointer<GroupPurchasesScreenState> self(this);
+    QCoro::Task<std::optional<QVariantMap>> reading = readDetail(campaignId);
+    const std::optional<QVariantMap> detail = co_await std::move(reading);
+    if (!self || !holds(*now))
+        co_return;
+    if (!detail) {
+        const QString error = holderError();
+        setFeedback(error.isEmpty() ? fallback : error, true);
+        co_return;
+    }
+    showDetail(*detail, *now);
+}
+
+void GroupPurchasesScreenState::showDetail(const QVariantMap &detail, const Session &session)
+{
+    const QVariant campaignValue = detail.value(QStringLiteral("campaign"));
+    const QVariantMap campaign = campaignValue.typeId() == QMetaType::QVariantMap ? campaignValue.toMap() : QVariantMap();
+    sheet_ = cardOf(campaign);
+    sheet_.insert(QStringLiteral("cancelShown"), isOrganizer(campaign) && openOrFunded(statusOf(campaign, QStringLiteral("open"))));
+    sheetRows_.clear();
+    const QVariant contributions = detail.value(QStringLiteral("contributions"));
+    if (contributions.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &entry : contributions.toList()) {
+            if (entry.typeId() != QMetaType::QVariantMap)
+                continue;
+            const QVariantMap row = entry.toMap();
+            const QVariant userValue = row.value(QStringLiteral("user"));
+            const QVariantMap user = userValue.typeId() == QMetaType::QVariantMap ? userValue.toMap() : QVariantMap();
+            QString name;
+            for (const char *key : {"name", "email", "phone"}) {
+                name = shown(user.value(QLatin1String(key))).trimmed();
+                if (!name.isEmpty())
+                    break;
+            }
+            const auto [label, role] = campaignChipOf(statusOf(row, QStringLiteral("funded")));
+            sheetRows_.append(QVariantMap{
+                {QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Participant") : name},
+                {QStringLiteral("amountText"), financialMoneyText(row.value(QStringLiteral("amount")),
+                                                                  shown(row.value(QStringLiteral("currency"))))},
+                {QStringLiteral("statusLabel"), label},
+                {QStringLiteral("statusRole"), role},
+            });
+        }
+    }
+    const QVariant listed = campaign.value(QStringLiteral("directory_listed"));
+    sheetListed_ = listed.typeId() == QMetaType::Bool ? std::optional<bool>(listed.toBool()) : std::nullopt;
+    sheetSaving_ = false;
+    sheetListingMessage_.clear();
+    sheetSession_ = session;
+    Q_EMIT changed();
+    Q_EMIT sheetRequested();
+}
+
+void GroupPurchasesScreenState::closeSheet()
+{
+    sheetSession_.reset();
+    sheetSaving_ = false;
+    Q_EMIT changed();
+}
+
+void GroupPurchasesScreenState::toggleListing(bool listed)
+{
+    if (sheetSaving_ || !sheetSession_)
+        return;
+    if (listed) {
+        Q_EMIT listingConfirmRequested();
+        return;
+    }
+    QCoro::Task<void> saving = doListing(false);
+    Q_UNUSED(saving);
+}
+
+void GroupPurchasesScreenState::confirmListing()
+{
+    if (sheetSaving_ || !sheetSession_)
+        return;
+    QCoro::Task<void> saving = doListing(true);
+    Q_UNUSED(saving);
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::doListing(bool listed)
+{
+    if (!sheetSession_ || !client_)
+        co_return;
+    const Session opened = *sheetSession_;
+    const QString id = shown(sheet_.value(QStringLiteral("campaignId")));
+    sheetSaving_ = true;
+    sheetListingMessage_.clear();
+    Q_EMIT changed();
+    const QPointer<GroupPurchasesScreenState> self(this);
+    const auto sheetHolds = [self, opened]() {
+        return self && self->sheetSession_ && self->sheetSession_->actor == opened.actor
+            && self->sheetSession_->generation == opened.generation && self->holds(opened);
+    };
+    bool confirmed = false;
+    QString failure = QStringLiteral("Le serveur n’a pas confirmé la modification.");
+    if (sheetHolds() && ChatContactIntent::isUuid(id)) {
+        try {
+            WalletService service(*client_, false);
+            const OrderedJson answer = co_await service.setGroupPurchaseDirectoryListing(opened.actor, id, listed);
+            const OrderedJson *answeredId = answer.find(u"campaign_id");
+            const OrderedJson *answeredListed = answer.find(u"listed");
+            confirmed = sheetHolds() && answeredId && answeredId->scalarText() == id && answeredListed
+                && answeredListed->isBool() && answeredListed->toBool() == listed;
+        } catch (const WalletException &e) {
+            failure = e.message();
+        } catch (...) {
+            failure = QStringLiteral("Impossible de modifier la publication.");
+        }
+    }
+    if (!self)
+        co_return;
+    if (confirmed)
+        sheetListed_ = listed;
+    else if (sheetHolds())
+        sheetListingMessage_ = failure;
+    sheetSaving_ = false;
+    Q_EMIT changed();
+}
+
+void GroupPurchasesScreenState::setFeedback(const QString &message, bool error)
+{
+    feedback_ = message;
+    feedbackError_ = error;
+    Q_EMIT changed();
+}
+
+void GroupPurchasesScreenState::clearForm()
+{
+    for (const char *key : {"title", "product", "supplier", "targetAmount", "targetQuantity", "deadline",
+                            "wholesalePrice", "retailPrice", "details"})
+        form_.insert(QLatin1String(key), QString());
+    form_.insert(QStringLiteral("minParticipants"), QStringLiteral("2"));
+    formErrors_.clear();
+}
+
+void GroupPurchasesScreenState::setField(const QString &key, const QString &text)
+{
+    if (!form_.contains(key) || form_.value(key).toString() == text)
+        return;
+    form_.insert(key, text);
+    Q_EMIT changed();
+}
+
+QString GroupPurchasesScreenState::deadlineText(int year, int month, int day) const
+{
+    const QDate picked(year, month + 1, day);
+    const QDate today = QDate::currentDate();
+    if (!picked.isValid() || picked < today || picked > today.addDays(730))
+        return QString();
+    return picked.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void GroupPurchasesScreenState::createCampaign()
+{
+    if (!holder_ || holder_->isLoading() || !session())
+        return;
+    const auto text = [this](const char *key) { return form_.value(QLatin1String(key)).toString().trimmed(); };
+    formErrors_.clear();
+    const auto check = [this](const char *key, const std::optional<QString> &error) {
+        if (error)
+            formErrors_.insert(QLatin1String(key), *error);
+    };
+    check("title", TontineRules::required(text("title")));
+    check("product", TontineRules::required(text("product")));
+    check("targetAmount", positiveNumber(text("targetAmount")));
+    if (!text("targetQuantity").isEmpty() && !TrustFlow::exactNumber(text("targetQuantity"), 4))
+        formErrors_.insert(QStringLiteral("targetQuantity"), QStringLiteral("Montant invalide"));
+    check("minParticipants", TontineRules::positiveInt(text("minParticipants")));
+    check("wholesalePrice", optionalPositiveNumber(text("wholesalePrice")));
+    check("retailPrice", optionalPositiveNumber(text("retailPrice")));
+    if (!formErrors_.isEmpty()) {
+        Q_EMIT changed();
+        return;
+    }
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("title"), text("title"));
+    body.set(QStringLiteral("product_name"), text("product"));
+    body.set(QStringLiteral("supplier_name"), text("supplier"));
+    putNumber(body, QStringLiteral("target_amount"), TrustFlow::exactNumber(text("targetAmount"), 2).value_or(QString()));
+    body.set(QStringLiteral("currency"), currency_);
+    if (!text("targetQuantity").isEmpty())
+        putNumber(body, QStringLiteral("target_quantity"), TrustFlow::exactNumber(text("targetQuantity"), 4).value_or(QString()));
+    if (!text("unit").isEmpty())
+        body.set(QStringLiteral("unit_label"), text("unit"));
+    const std::optional<qint64> minimum = TontineRules::wholeNumber(text("minParticipants"));
+    body.set(QStringLiteral("min_participants"), OrderedJson::integer(minimum.value_or(1)));
+    if (!text("deadline").isEmpty())
+        body.set(QStringLiteral("deadline_at"), text("deadline") + QStringLiteral(" 23:59:59"));
+    if (!text("wholesalePrice").isEmpty())
+        putNumber(body, QStringLiteral("wholesale_unit_price"), TrustFlow::exactNumber(text("wholesalePrice"), 2).value_or(QString()));
+    if (!text("retailPrice").isEmpty())
+        putNumber(body, QStringLiteral("retail_unit_price"), TrustFlow::exactNumber(text("retailPrice"), 2).value_or(QString()));
+    if (!text("details").isEmpty())
+        body.set(QStringLiteral("description"), text("details"));
+    Q_EMIT changed();
+    QCoro::Task<void> creating = doCreate(std::move(body));
+    Q_UNUSED(creating);
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::doCreate(OrderedJson body)
+{
+    const std::optional<Session> now = session();
+    if (!now)
+        co_return;
+    const QPointer<GroupPurchasesScreenState> self(this);
+    bool done = false;
+    try {
+        done = co_await holder_->createGroupPurchase(std::move(body));
+    } catch (...) {
+        done = false;
+    }
+    if (!self || !holds(*now))
+        co_return;
+    if (done) {
+        const QString unit = form_.value(QStringLiteral("unit")).toString();
+        clearForm();
+        form_.insert(QStringLiteral("unit"), unit);
+    }
+    tell(done, QStringLiteral("Campagne creee. Les participants peuvent cotiser."), QStringLiteral("Creation impossible."));
+}
+
+void GroupPurchasesScreenState::tell(bool done, const QString &success, const QString &fallback)
+{
+    if (done) {
+        setFeedback(success, false);
+        return;
+    }
+    const QString error = holderError();
+    setFeedback(error.isEmpty() ? fallback : error, true);
+}
+
+void GroupPurchasesScreenState::contribute(const QVariantMap &campaign)
+{
+    if (!mayContribute(campaign) || !session())
+        return;
+    Q_EMIT contributionRequested(campaign);
+}
+
+QVariantMap GroupPurchasesScreenState::submitContribution(const QVariantMap &campaign, const QString &amount,
+                                                          const QString &quantity)
+{
+    QVariantMap errors;
+    const std::optional<QString> exactAmount = TrustFlow::exactNumber(amount, 2);
+    if (!exactAmount)
+        errors.insert(QStringLiteral("amount"), QStringLiteral("Montant invalide"));
+    std::optional<QString> exactQuantity;
+    if (!quantity.trimmed().isEmpty()) {
+        exactQuantity = TrustFlow::exactNumber(quantity, 4);
+        if (!exactQuantity)
+            errors.insert(QStringLiteral("quantity"), QStringLiteral("Montant invalide"));
+    }
+    if (!errors.isEmpty())
+        return errors;
+    QCoro::Task<void> contributing = doContribute(campaign, *exactAmount, exactQuantity);
+    Q_UNUSED(contributing);
+    return errors;
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, QString amount,
+                                                          std::optional<QString> quantity)
+{
+    const std::optional<Session> now = session();
+    if (!now || !mayContribute(campaign))
+        co_return;
+    QString currency = shown(campaign.value(QStringLiteral("currency")));
+    if (currency.isEmpty())
+        currency = QStringLiteral("USD");
+    const QPointer<GroupPurchasesScreenState> self(this);
+    QCoro::Task<std::optional<bool>> checking = TrustFlow::balanceCovers(this, wallet_, currency, amount);
+    const std::optional<bool> covers = co_await std::move(checking);
+    if (!self || !covers || !holds(*now))
+        co_return;
+    if (!*covers) {
+        setFeedback(QStringLiteral("Solde insuffisant pour cette contribution."), true);
+        co_return;
+    }
+    TrustPaymentProvider *holder = holder_;
+    const QString id = shown(campaign.value(QStringLiteral("campaign_id")));
+    PinCall call = [holder, id, quantity, amount](std::optional<QString> pin) {
+        return holder->contributeGroupPurchase(id, pin, quantity, amount);
+    };
+    QCoro::Task<void> writing = doPinWrite(*now, QStringLiteral("PIN contribution"), std::move(call),
+                                           QStringLiteral("Contribution ajoutee a l achat groupe."),
+                                           QStringLiteral("Contribution impossible."));
+    co_await std::move(writing);
+}
+
+void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)
+{
+    const std::optional<Session> now = session();
+    if (!now || !mayCancel(campaign))
+        return;
+    TrustPaymentProvider *holder = holder_;
+    const QString id = shown(campaign.value(QStringLiteral("campaign_id")));
+    PinCall call = [holder, id](std::optional<QString> pin) { return holder->cancelGroupPurchase(id, pin); };
+    QCoro::Task<void> writing = doPinWrite(*now, QStringLiteral("PIN annulation"), std::move(call),
+                                           QStringLiteral("Campagne annulee et contributions remboursees."),
+                                           QStringLiteral("Annulation impossible."));
+    Q_UNUSED(writing);
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::doPinWrite(Session now, QString pinTitle, PinCall call, QString success,
+                                                        QString fallback)
+{
+    const bool hasPin = TrustFlow::hasPin(auth_);
+    const QPointer<GroupPurchasesScreenState> self(this);
+    std::optional<QString> pin;
+    try {
+        QCoro::Task<std::optional<QString>> asking = TrustFlow::requestPin(this, auth_, askPin_, pinTitle);
+        pin = co_await std::move(asking);
+    } catch (...) {
+        pin.reset();
+    }
+    // A dismissed PIN stops the write without a word.
+    if (!self || !holds(now) || (hasPin && !pin))
+        co_return;
+    bool done = false;
+    try {
+        QCoro::Task<bool> calling = call(pin);
+        done = co_await std::move(calling);
+    } catch (...) {
+        done = false;
+    }
+    pin.reset();
+    if (!self || !holds(now))
+        co_return;
+    if (done && wallet_) {
+        try {
+            co_await wallet_->loadBalance(false);
+        } catch (...) {
+        }
+        if (!self || !holds(now))
+            co_return;
+    }
+    tell(done, success, fallback);
+}
+
+void GroupPurchasesScreenState::order(const QVariantMap &campaign)
+{
+    if (!mayOrder(campaign))
+        return;
+    TrustPaymentProvider *holder = holder_;
+    Action action = [holder](QString id) { return holder->orderGroupPurchase(id); };
+    QCoro::Task<void> running = doSimple(campaign, std::move(action), QStringLiteral("Achat groupe marque comme commande."),
+                                         QStringLiteral("Commande impossible."));
+    Q_UNUSED(running);
+}
+
+void GroupPurchasesScreenState::complete(const QVariantMap &campaign)
+{
+    if (!mayComplete(campaign))
+        return;
+    TrustPaymentProvider *holder = holder_;
+    Action action = [holder](QString id) { return holder->completeGroupPurchase(id); };
+    QCoro::Task<void> running =
+        doSimple(campaign, std::move(action), QStringLiteral("Achat groupe cloture."), QStringLiteral("Cloture impossible."));
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> GroupPurchasesScreenState::doSimple(QVariantMap campaign, Action action, QString success,
+                                                      QString fallback)
+{
+    const std::optional<Session> now = session();
+    if (!now)
+        co_return;
+    const QPointer<GroupPurchasesScreenState> self(this);
+    bool done = false;
+    try {
+        QCoro::Task<bool> calling = action(shown(campaign.value(QStringLiteral("campaign_id"))));
+        done = co_await std::move(calling);
+    } catch (...) {
+        done = false;
+    }
+    if (!self || !holds(*now))
+        co_return;
+    tell(done, success, fallback);
+}
+
+void GroupPurchasesScreenState::showQr(const QVariantMap &campaign)
+{
+    Q_EMIT qrRequested(campaign);
+}

@@ -1,0 +1,104 @@
+#include "trust_flow.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QLocale>
+#include <QVariant>
+
+#include <cmath>
+
+namespace TrustFlow {
+
+bool hasPin(const AuthProvider *auth)
+{
+    return auth && auth->transactionPinStatus() == TransactionPinStatus::present;
+}
+
+QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                               QString title)
+{
+    if (!hasPin(auth) || !where)
+        co_return std::nullopt;
+    if (ask) {
+        QCoro::Task<std::optional<QString>> typed = ask(title);
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
+    }
+    QCoro::Task<std::optional<PinValidationResult>> asking =
+        showPinDialog(where.data(), PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));
+    const std::optional<PinValidationResult> result = co_await std::move(asking);
+    if (!result || !result->isValid)
+        co_return std::nullopt;
+    co_return result->pin;
+}
+
+std::optional<QString> exactNumber(QStringView text, int decimals)
+{
+    std::optional<QString> exact = financialAmountInput(text, decimals);
+    if (!exact)
+        return std::nullopt;
+    if (exact->contains(u'.')) {
+        while (exact->endsWith(u'0'))
+            exact->chop(1);
+        if (exact->endsWith(u'.'))
+            exact->chop(1);
+    }
+    return exact;
+}
+
+bool coversAmount(double balance, const QString &exact)
+{
+    const std::optional<QString> cents = financialAmountInput(exact, 2);
+    if (!cents || !std::isfinite(balance))
+        return false;
+    QString digits = *cents;
+    const qsizetype point = digits.indexOf(u'.');
+    if (point < 0)
+        digits += QStringLiteral("00");
+    else
+        digits.remove(point, 1);
+    bool ok = false;
+    const qint64 asked = digits.toLongLong(&ok);
+    return ok && asked <= qint64(std::llround(balance * 100.0));
+}
+
+QCoro::Task<std::optional<bool>> balanceCovers(QPointer<QObject> where, QPointer<WalletProvider> wallet,
+                                               QString currency, QString exact)
+{
+    if (wallet && !wallet->hasBalance()) {
+        try {
+            co_await wallet->loadBalance(true);
+        } catch (...) {
+            // An unread balance covers nothing.
+        }
+    }
+    if (!where)
+        co_return std::nullopt;
+    const bool covers = wallet && coversAmount(wallet->balanceFor(currency), exact);
+    co_return covers;
+}
+
+QString shown(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return value.toString();
+}
+
+QVariantMap mapOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QVariantMap ? value.toMap() : QVariantMap();
+}
+
+bool present(const QVariantMap &map, const char *key)
+{
+    const QVariant value = map.value(QLatin1String(key));
+    return value.isValid() && !value.isNull();
+}
+
+} // namespace TrustFlow

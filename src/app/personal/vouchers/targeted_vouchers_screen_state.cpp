@@ -1,0 +1,787 @@
+#include "personal/vouchers/targeted_vouchers_screen_state.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "client/core/http_client.h"
+#include "client/core/http_types.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
+#include "platform/secret_clipboard.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/wallet/financial_intent_feedback.h"
+#include "foundation/wallet/financial_intent_provider.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+// A failure with the message to show as it is.
+struct FormatError {
+    QString message;
+};
+
+struct Stopped {
+};
+
+QString text(const OrderedJson &row, QStringView key)
+{
+    return row.value(key).scalarText();
+}
+
+QList<OrderedJson> objects(const OrderedJson &value)
+{
+    QList<OrderedJson> out;
+    if (!value.isArray())
+        return out;
+    for (const OrderedJson &element : value.elements()) {
+        if (element.isObject())
+            out.append(element);
+    }
+    return out;
+}
+
+bool isTrue(const OrderedJson &row, QStringView key)
+{
+    const OrderedJson *value = row.find(key);
+    return value && value->isBool() && value->toBool();
+}
+
+// "dd/MM/yyyy à HH:mm (Kinshasa)", "—" when the text does not read.
+QString kinshasaDate(const OrderedJson &value)
+{
+    const QDateTime at = QDateTime::fromString(value.scalarText(), Qt::ISODateWithMs);
+    if (!at.isValid())
+        return QStringLiteral("—");
+    const QDateTime shown = at.toUTC().addSecs(3600);
+    return shown.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" à ") + shown.toString(QStringLiteral("HH:mm"))
+        + QStringLiteral(" (Kinshasa)");
+}
+
+QStringList kitLines(const OrderedJson &row)
+{
+    QStringList out;
+    for (const OrderedJson &item : objects(row.value(u"items")))
+        out << text(item, u"quantity") + QStringLiteral(" × ") + text(item, u"name");
+    return out;
+}
+
+QString money(const OrderedJson &row, QStringView amountKey)
+{
+    return financialMoneyText(text(row, amountKey), text(row, u"currency"));
+}
+
+QString newIssueKey()
+{
+    QString key;
+    for (int i = 0; i < 16; ++i)
+        key += QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(256), 2, 16, QLatin1Char('0'));
+    return key;
+}
+
+std::optional<QString> indexedId(const QList<OrderedJson> &rows, int index, QStringView key)
+{
+    if (index < 0 || index >= rows.size())
+        return std::nullopt;
+    return text(rows.at(index), key);
+}
+
+int indexOfId(const QList<OrderedJson> &rows, const std::optional<QString> &id, QStringView key)
+{
+    if (!id)
+        return -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (text(rows.at(i), key) == *id)
+            return i;
+    }
+    return -1;
+}
+
+QStringList namesOf(const QList<OrderedJson> &rows, QStringView key)
+{
+    QStringList out;
+    for (const OrderedJson &row : rows)
+        out << text(row, key);
+    return out;
+}
+
+} // namespace
+
+TargetedVouchersScreenState::TargetedVouchersScreenState(QObject *parent)
+    : TargetedVouchersScreenState(SavingsContext::fromApp(), parent)
+{
+}
+
+TargetedVouchersScreenState::TargetedVouchersScreenState(SavingsContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    QPointer<TargetedVouchersScreenState> self(this);
+    pinAsk_ = [self](QString title, QString subtitle, std::function<bool()> stillCurrent) {
+        return askTransactionPin(QPointer<QObject>(self.data()), std::move(title), std::move(subtitle),
+                                 std::move(stillCurrent));
+    };
+    // A voucher's code is a bearer code: it leaves no copy in the clipboard's history.
+    clipboard_ = [](QString value) { SecretClipboard::put(value); };
+    if (context_.auth) {
+        connect(context_.auth, &AuthProvider::changed, this, &TargetedVouchersScreenState::sessionChanged);
+        connect(context_.auth, &AuthProvider::sessionGenerationChanged, this, &TargetedVouchersScreenState::sessionChanged);
+    }
+    actor_ = signedInActor();
+    QTimer::singleShot(0, this, [this] {
+        if (actor_)
+            reload();
+    });
+}
+
+std::optional<QString> TargetedVouchersScreenState::signedInActor() const
+{
+    AuthProvider *auth = context_.auth;
+    if (!auth || !auth->isAuthenticated() || auth->isLocked() || auth->userIdText().isEmpty())
+        return std::nullopt;
+    return auth->userIdText();
+}
+
+void TargetedVouchersScreenState::sessionChanged()
+{
+    const std::optional<QString> now = signedInActor();
+    if (now == actor_)
+        return;
+    actor_ = now;
+    ++generation_;
+    clear();
+    Q_EMIT changed();
+    if (actor_) {
+        const qint64 generation = generation_;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == generation_)
+                reload();
+        });
+    }
+}
+
+void TargetedVouchersScreenState::clear()
+{
+    batchTitle_.clear();
+    unitAmount_.clear();
+    validity_ = QStringLiteral("30");
+    items_.clear();
+    beneficiaries_.clear();
+    code_.clear();
+    reason_.clear();
+    organizations_.clear();
+    batches_.clear();
+    claims_.clear();
+    issueKey_.reset();
+    error_.reset();
+    merchantId_.reset();
+    accountId_.reset();
+    organizationId_.reset();
+    preview_.reset();
+    batch_.reset();
+    quote_.reset();
+    identity_ = delivered_ = nothing_ = false;
+    busy_ = false;
+    copied_ = false;
+}
+
+bool TargetedVouchersScreenState::sameSession(qint64 generation, const QString &actor) const
+{
+    return generation == generation_ && actor_ == actor;
+}
+
+void TargetedVouchersScreenState::setMerchantView(bool on)
+{
+    if (on == merchantView_)
+        return;
+    merchantView_ = on;
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::setText(QString &field, const QString &value)
+{
+    if (field == value || busy_)
+        return;
+    field = value;
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::setFlag(bool &field, bool on)
+{
+    if (field == on || busy_)
+        return;
+    field = on;
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::setCode(const QString &text)
+{
+    if (text == code_ || busy_)
+        return;
+    code_ = text;
+    // Another code: the voucher shown was not this one.
+    preview_.reset();
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::setCurrencyIndex(int index)
+{
+    const QString currency = index == 1 ? QStringLiteral("USD") : QStringLiteral("CDF");
+    if (currency == currency_ || busy_)
+        return;
+    currency_ = currency;
+    Q_EMIT changed();
+}
+
+const OrderedJson *TargetedVouchersScreenState::organization() const
+{
+    const int at = indexOfId(organizations_, organizationId_, u"organization_id");
+    return at < 0 ? nullptr : &organizations_.at(at);
+}
+
+QStringList TargetedVouchersScreenState::organizationNames() const { return namesOf(organizations_, u"name"); }
+int TargetedVouchersScreenState::organizationIndex() const { return indexOfId(organizations_, organizationId_, u"organization_id"); }
+
+QStringList TargetedVouchersScreenState::accountNames() const
+{
+    const OrderedJson *org = organization();
+    return org ? namesOf(objects(org->value(u"accounts")), u"label") : QStringList();
+}
+
+int TargetedVouchersScreenState::accountIndex() const
+{
+    const OrderedJson *org = organization();
+    return org ? indexOfId(objects(org->value(u"accounts")), accountId_, u"account_id") : -1;
+}
+
+QStringList TargetedVouchersScreenState::merchantNames() const
+{
+    const OrderedJson *org = organization();
+    return org ? namesOf(objects(org->value(u"merchants")), u"name") : QStringList();
+}
+
+int TargetedVouchersScreenState::merchantIndex() const
+{
+    const OrderedJson *org = organization();
+    return org ? indexOfId(objects(org->value(u"merchants")), merchantId_, u"merchant_id") : -1;
+}
+
+void TargetedVouchersScreenState::selectOrganization(int index)
+{
+    if (!busy_)
+        chooseOrganization(index);
+}
+
+void TargetedVouchersScreenState::chooseOrganization(int index)
+{
+    const std::optional<QString> id = indexedId(organizations_, index, u"organization_id");
+    if (!id)
+        return;
+    organizationId_ = id;
+    const OrderedJson &org = organizations_.at(index);
+    accountId_ = indexedId(objects(org.value(u"accounts")), 0, u"account_id");
+    merchantId_ = indexedId(objects(org.value(u"merchants")), 0, u"merchant_id");
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::selectAccount(int index)
+{
+    const OrderedJson *org = organization();
+    if (busy_ || !org)
+        return;
+    if (const std::optional<QString> id = indexedId(objects(org->value(u"accounts")), index, u"account_id")) {
+        accountId_ = id;
+        Q_EMIT changed();
+    }
+}
+
+void TargetedVouchersScreenState::selectMerchant(int index)
+{
+    const OrderedJson *org = organization();
+    if (busy_ || !org)
+        return;
+    if (const std::optional<QString> id = indexedId(objects(org->value(u"merchants")), index, u"merchant_id")) {
+        merchantId_ = id;
+        Q_EMIT changed();
+    }
+}
+
+void TargetedVouchersScreenState::keepChoices()
+{
+    const int at = indexOfId(organizations_, organizationId_, u"organization_id");
+    if (at >= 0) {
+        const OrderedJson &org = organizations_.at(at);
+        if (indexOfId(objects(org.value(u"accounts")), accountId_, u"account_id") >= 0
+            && indexOfId(objects(org.value(u"merchants")), merchantId_, u"merchant_id") >= 0)
+            return;
+        chooseOrganization(at);
+        return;
+    }
+    organizationId_.reset();
+    accountId_.reset();
+    merchantId_.reset();
+    if (!organizations_.isEmpty())
+        chooseOrganization(0);
+}
+
+QVariantList TargetedVouchersScreenState::batchRows() const
+{
+    QVariantList out;
+    for (const OrderedJson &row : batches_)
+        out.append(QVariantMap{{QStringLiteral("title"), text(row, u"title")},
+                               {QStringLiteral("line"), text(row, u"merchant_name") + QStringLiteral(" · ")
+                                                            + money(row, u"total_amount")}});
+    return out;
+}
+
+QStringList TargetedVouchersScreenState::quoteLines() const
+{
+    if (!quote_)
+        return {};
+    const OrderedJson &q = *quote_;
+    QStringList out{text(q, u"title") + QStringLiteral(" · ") + text(q, u"merchant_name")};
+    out << kitLines(q);
+    out << QString::number(q.value(u"beneficiaries").elements().size()) + QStringLiteral(" bénéficiaires · ")
+            + text(q, u"valid_days") + QStringLiteral(" jours");
+    out << QStringLiteral("Réserve totale ") + money(q, u"total_amount");
+    return out;
+}
+
+QStringList TargetedVouchersScreenState::batchLines() const
+{
+    if (!batch_)
+        return {};
+    const OrderedJson &b = *batch_;
+    QStringList out{text(b, u"title"), QStringLiteral("Marchand ") + text(b, u"merchant_name"),
+                    QStringLiteral("Échéance ") + kinshasaDate(b.value(u"expires_at")),
+                    QStringLiteral("Réserve restante ") + money(b, u"reserved_amount")};
+    out << kitLines(b);
+    return out;
+}
+
+QString TargetedVouchersScreenState::statusLabel(const OrderedJson &voucher)
+{
+    const QString status = text(voucher, u"status");
+    if (status == u"active")
+        return isTrue(voucher, u"can_claim") ? QStringLiteral("Disponible") : QStringLiteral("Échu");
+    if (status == u"claimed")
+        return QStringLiteral("Pris en charge");
+    if (status == u"delivered")
+        return QStringLiteral("Remis");
+    if (status == u"expired")
+        return QStringLiteral("Échu et restitué");
+    if (status == u"released")
+        return QStringLiteral("Clôturé et restitué");
+    return QStringLiteral("Statut inconnu");
+}
+
+QVariantList TargetedVouchersScreenState::voucherRows() const
+{
+    QVariantList out;
+    if (!batch_)
+        return out;
+    for (const OrderedJson &v : objects(batch_->value(u"vouchers"))) {
+        const QString voucherCode = text(v, u"code");
+        QString line = text(v, u"beneficiary_reference") + QStringLiteral(" · ") + statusLabel(v);
+        if (!voucherCode.isEmpty())
+            line += u'\n' + voucherCode;
+        out.append(QVariantMap{{QStringLiteral("name"), text(v, u"beneficiary_name")},
+                               {QStringLiteral("line"), line},
+                               {QStringLiteral("hasCode"), !voucherCode.isEmpty()}});
+    }
+    return out;
+}
+
+bool TargetedVouchersScreenState::canExpire() const
+{
+    if (!batch_ || !isTrue(*batch_, u"expired"))
+        return false;
+    for (const OrderedJson &v : objects(batch_->value(u"vouchers"))) {
+        if (text(v, u"status") == u"active")
+            return true;
+    }
+    return false;
+}
+
+QStringList TargetedVouchersScreenState::previewLines() const
+{
+    if (!preview_)
+        return {};
+    const OrderedJson &p = *preview_;
+    QStringList out{text(p, u"title"), text(p, u"beneficiary_name") + QStringLiteral(" · ") + statusLabel(p)};
+    out << kitLines(p);
+    out << money(p, u"unit_amount") + QStringLiteral(" · échéance ") + kinshasaDate(p.value(u"expires_at"));
+    if (p.find(u"receipt") && !text(p, u"receipt").isEmpty())
+        out << QStringLiteral("Référence ") + text(p, u"receipt");
+    return out;
+}
+
+bool TargetedVouchersScreenState::canClaim() const
+{
+    return preview_ && isTrue(*preview_, u"can_claim") && isTrue(*preview_, u"merchant_can_spend");
+}
+
+bool TargetedVouchersScreenState::canConfirm() const
+{
+    return preview_ && text(*preview_, u"status") == u"claimed" && isTrue(*preview_, u"claim_owned")
+        && isTrue(*preview_, u"merchant_can_spend");
+}
+
+bool TargetedVouchersScreenState::canRelease() const
+{
+    return preview_ && text(*preview_, u"status") == u"claimed" && !isTrue(*preview_, u"claim_owned")
+        && isTrue(*preview_, u"merchant_can_approve");
+}
+
+QVariantList TargetedVouchersScreenState::claimRows() const
+{
+    QVariantList out;
+    for (const OrderedJson &c : claims_)
+        out.append(QVariantMap{{QStringLiteral("title"), text(c, u"title") + QStringLiteral(" · ") + text(c, u"beneficiary_name")},
+                               {QStringLiteral("line"), isTrue(c, u"claim_owned") ? QStringLiteral("Pris en charge par vous")
+                                                                                  : QStringLiteral("À examiner comme responsable")}});
+    return out;
+}
+
+QList<std::pair<QString, QString>> TargetedVouchersScreenState::lines(const QString &value, const QString &message)
+{
+    QList<std::pair<QString, QString>> out;
+    for (const QString &raw : value.split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList parts = line.split(u'|');
+        if (parts.size() != 2 || parts.at(0).trimmed().isEmpty() || parts.at(1).trimmed().isEmpty())
+            throw FormatError{message};
+        out.append({parts.at(0).trimmed(), parts.at(1).trimmed()});
+    }
+    return out;
+}
+
+void TargetedVouchersScreenState::reload() { start(Act::reload); }
+void TargetedVouchersScreenState::prepare() { start(Act::prepare); }
+void TargetedVouchersScreenState::issue() { start(Act::issue); }
+void TargetedVouchersScreenState::openBatch(int index) { start(Act::batch, index); }
+void TargetedVouchersScreenState::expireBatch() { start(Act::expire); }
+void TargetedVouchersScreenState::lookup() { start(Act::lookup); }
+void TargetedVouchersScreenState::claim() { start(Act::claim); }
+void TargetedVouchersScreenState::confirmDelivery() { start(Act::confirm); }
+void TargetedVouchersScreenState::release() { start(Act::release); }
+
+void TargetedVouchersScreenState::backToForm()
+{
+    if (busy_ || !quote_)
+        return;
+    quote_.reset();
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::closeBatch()
+{
+    if (busy_ || !batch_)
+        return;
+    batch_.reset();
+    copied_ = false;
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::copyCode(int index)
+{
+    if (!batch_)
+        return;
+    const QList<OrderedJson> vouchers = objects(batch_->value(u"vouchers"));
+    if (index < 0 || index >= vouchers.size() || text(vouchers.at(index), u"code").isEmpty())
+        return;
+    if (clipboard_)
+        clipboard_(text(vouchers.at(index), u"code"));
+    copied_ = true;
+    Q_EMIT changed();
+    QPointer<TargetedVouchersScreenState> self(this);
+    QTimer::singleShot(4000, this, [self] {
+        if (self && self->copied_) {
+            self->copied_ = false;
+            Q_EMIT self->changed();
+        }
+    });
+}
+
+void TargetedVouchersScreenState::openClaim(int index)
+{
+    if (busy_ || index < 0 || index >= claims_.size())
+        return;
+    preview_ = claims_.at(index);
+    code_.clear();
+    reason_.clear();
+    identity_ = delivered_ = nothing_ = false;
+    Q_EMIT changed();
+}
+
+void TargetedVouchersScreenState::start(Act act, int index)
+{
+    QCoro::Task<void> running = run(act, index);
+    Q_UNUSED(running)
+}
+
+QCoro::Task<void> TargetedVouchersScreenState::run(Act action, int index)
+{
+    if (busy_ || !actor_)
+        co_return;
+    const qint64 generation = generation_;
+    const QString actor = *actor_;
+    QPointer<TargetedVouchersScreenState> self(this);
+    busy_ = true;
+    error_.reset();
+    Q_EMIT changed();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> acting = act(action, index, actor, generation);
+        co_await std::move(acting);
+    } catch (const Stopped &) {
+    } catch (const FormatError &e) {
+        failure = e.message;
+    } catch (const TransportFailure &e) {
+        const std::optional<HttpResponse> &r = e.response();
+        const OrderedJson *error = r && r->data.isObject() ? r->data.find(u"error") : nullptr;
+        failure = error && error->isString() ? error->toString() : fallbackText;
+    } catch (const FinancialIntentFeedbackException &) {
+    } catch (const WalletException &e) {
+        failure = e.message();
+    } catch (...) {
+        failure = actionText;
+    }
+    if (!self || !sameSession(generation, actor))
+        co_return;
+    if (failure)
+        error_ = failure;
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<OrderedJson> TargetedVouchersScreenState::request(QString path, std::optional<OrderedJson> body,
+                                                              qint64 generation)
+{
+    if (!actor_)
+        throw FormatError{QStringLiteral("Reconnectez-vous.")};
+    const QString actor = *actor_;
+    QPointer<TargetedVouchersScreenState> self(this);
+    RequestOptions options;
+    options.extras.expectedActorId = actor;
+    const QString full = QStringLiteral("/v1/targeted-vouchers") + path;
+    std::optional<HttpResponse> response;
+    if (body) {
+        QCoro::Task<HttpResponse> sending = context_.client->post(full, body, options);
+        response = co_await std::move(sending);
+    } else {
+        QCoro::Task<HttpResponse> sending = context_.client->get(full, OrderedJson::object(), options);
+        response = co_await std::move(sending);
+    }
+    if (!self || !sameSession(generation, actor))
+        throw FormatError{QStringLiteral("Session modifiée.")};
+    const OrderedJson &answer = response->data;
+    if (answer.isObject() && isTrue(answer, u"success") && answer.value(u"data").isObject())
+        co_return answer.value(u"data");
+    const OrderedJson *error = answer.isObject() ? answer.find(u"error") : nullptr;
+    throw FormatError{error && !error->isNull() ? error->scalarText() : noAnswerText};
+}
+
+QCoro::Task<std::optional<QString>> TargetedVouchersScreenState::pin(QString title, qint64 generation, QString actor)
+{
+    QPointer<TargetedVouchersScreenState> self(this);
+    std::function<bool()> still = [self, generation, actor] { return self && self->sameSession(generation, actor); };
+    QCoro::Task<std::optional<QString>> asking = pinAsk_(title, pinSubtitle, still);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !sameSession(generation, actor) || !typed)
+        co_return std::nullopt;
+    co_return typed;
+}
+
+QCoro::Task<void> TargetedVouchersScreenState::merchantAction(QString word, OrderedJson body, QString pinTitle,
+                                                              QString actor, qint64 generation)
+{
+    QCoro::Task<std::optional<QString>> asking = pin(pinTitle, generation, actor);
+    const std::optional<QString> typed = co_await std::move(asking);
+    if (!typed)
+        co_return;
+    OrderedJson sent = body;
+    sent.set(QStringLiteral("transaction_pin"), *typed);
+    QCoro::Task<OrderedJson> sending = request(QStringLiteral("/merchant/") + word, sent, generation);
+    const OrderedJson answer = co_await std::move(sending);
+    OrderedJson merged = preview_.value_or(OrderedJson::object());
+    for (const auto &member : answer.members())
+        merged.set(member.first, member.second);
+    preview_ = merged;
+    Q_EMIT changed();
+    QCoro::Task<OrderedJson> reading = request(QStringLiteral("/merchant/claims"), std::nullopt, generation);
+    const OrderedJson claims = co_await std::move(reading);
+    claims_ = objects(claims.value(u"claims"));
+}
+
+QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QString actor, qint64 generation)
+{
+    switch (action) {
+    case Act::reload: {
+        if (merchantView_) {
+            QCoro::Task<OrderedJson> reading = request(QStringLiteral("/merchant/claims"), std::nullopt, generation);
+            const OrderedJson claims = co_await std::move(reading);
+            claims_ = objects(claims.value(u"claims"));
+            break;
+        }
+        QCoro::Task<OrderedJson> options = request(QStringLiteral("/options"), std::nullopt, generation);
+        QCoro::Task<OrderedJson> batches = request(QStringLiteral("/batches"), std::nullopt, generation);
+        const OrderedJson optionsAnswer = co_await std::move(options);
+        const OrderedJson batchesAnswer = co_await std::move(batches);
+        organizations_ = objects(optionsAnswer.value(u"organizations"));
+        batches_ = objects(batchesAnswer.value(u"batches"));
+        keepChoices();
+        break;
+    }
+    case Act::prepare: {
+        const QList<std::pair<QString, QString>> kit = lines(items_, itemsText);
+        const QList<std::pair<QString, QString>> people = lines(beneficiaries_, beneficiariesText);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("organization_id"), organizationId_.value_or(QString()));
+        body.set(QStringLiteral("source_account_id"), accountId_.value_or(QString()));
+        body.set(QStringLiteral("merchant_id"), merchantId_.value_or(QString()));
+        body.set(QStringLiteral("title"), batchTitle_.trimmed());
+        body.set(QStringLiteral("currency"), currency_);
+        body.set(QStringLiteral("unit_amount"), unitAmount_.trimmed().replace(u',', u'.'));
+        bool whole = false;
+        const int days = validity_.trimmed().toInt(&whole);
+        body.set(QStringLiteral("valid_days"), whole ? OrderedJson::integer(days) : OrderedJson());
+        OrderedJson itemRows = OrderedJson::array();
+        for (const auto &[quantity, name] : kit) {
+            bool ok = false;
+            const int count = quantity.toInt(&ok);
+            OrderedJson item = OrderedJson::object();
+            item.set(QStringLiteral("quantity"), ok ? OrderedJson::integer(count) : OrderedJson());
+            item.set(QStringLiteral("name"), name);
+            itemRows.append(item);
+        }
+        body.set(QStringLiteral("items"), itemRows);
+        OrderedJson peopleRows = OrderedJson::array();
+        for (const auto &[reference, name] : people) {
+            OrderedJson person = OrderedJson::object();
+            person.set(QStringLiteral("reference"), reference);
+            person.set(QStringLiteral("name"), name);
+            peopleRows.append(person);
+        }
+        body.set(QStringLiteral("beneficiaries"), peopleRows);
+        QCoro::Task<OrderedJson> quoting = request(QStringLiteral("/quote"), body, generation);
+        const OrderedJson quote = co_await std::move(quoting);
+        quote_ = quote;
+        issueKey_ = newIssueKey();
+        break;
+    }
+    case Act::issue: {
+        if (!quote_ || !issueKey_ || !context_.intents)
+            throw Stopped();
+        const OrderedJson quote = *quote_;
+        const QString key = *issueKey_;
+        QCoro::Task<std::optional<QString>> asking = pin(QStringLiteral("Financer le lot de bons"), generation, actor);
+        const std::optional<QString> typed = co_await std::move(asking);
+        if (!typed)
+            throw Stopped();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("title"), QStringLiteral("Financement de bons ciblés"));
+        presentation.set(QStringLiteral("amount"), quote.value(u"total_amount"));
+        presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
+        QPointer<TargetedVouchersScreenState> self(this);
+        FinancialIntentProvider::SessionCheck check = [self, generation, actor]() -> std::optional<bool> {
+            return self && self->sameSession(generation, actor);
+        };
+        const std::optional<QString> initial = key;
+        QCoro::Task<OrderedJson> running =
+            context_.intents->execute(body, FinancialIntentKind::targetedVoucherIssue, *typed, initial, presentation, check);
+        const OrderedJson answer = co_await std::move(running);
+        if (!self || !sameSession(generation, actor))
+            throw Stopped();
+        const OrderedJson *batchId = answer.find(u"batch_id");
+        if (!batchId || !batchId->isString()) {
+            if (!isTrue(answer, u"_client_intent_notice_shown"))
+                throw FormatError{recoveryText};
+            break;
+        }
+        quote_.reset();
+        issueKey_.reset();
+        QCoro::Task<OrderedJson> reading = request(QStringLiteral("/batches/") + encodedPathSegment(batchId->toString()),
+                                                   std::nullopt, generation);
+        const OrderedJson detail = co_await std::move(reading);
+        batch_ = detail;
+        QCoro::Task<OrderedJson> listing = request(QStringLiteral("/batches"), std::nullopt, generation);
+        const OrderedJson list = co_await std::move(listing);
+        batches_ = objects(list.value(u"batches"));
+        const OrderedJson *intentKey = answer.find(u"_client_intent_key");
+        const std::optional<QString> shownKey =
+            intentKey && intentKey->isString() ? std::optional<QString>(intentKey->toString()) : std::nullopt;
+        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(context_.intents.data(), QPointer<QObject>(this), shownKey);
+        co_await std::move(acknowledging);
+        break;
+    }
+    case Act::batch: {
+        const std::optional<QString> id = indexedId(batches_, index, u"batch_id");
+        if (!id)
+            throw Stopped();
+        QCoro::Task<OrderedJson> reading = request(QStringLiteral("/batches/") + encodedPathSegment(*id), std::nullopt, generation);
+        const OrderedJson detail = co_await std::move(reading);
+        batch_ = detail;
+        break;
+    }
+    case Act::expire: {
+        if (!batch_)
+            throw Stopped();
+        const QString id = text(*batch_, u"batch_id");
+        QCoro::Task<OrderedJson> expiring = request(QStringLiteral("/batches/") + encodedPathSegment(id) + QStringLiteral("/expire"),
+                                                    OrderedJson::object(), generation);
+        const OrderedJson answer = co_await std::move(expiring);
+        QCoro::Task<OrderedJson> reading = request(QStringLiteral("/batches/") + encodedPathSegment(id), std::nullopt, generation);
+        const OrderedJson detail = co_await std::move(reading);
+        batch_ = detail;
+        const OrderedJson errors = answer.value(u"errors");
+        if (errors.isNumber() && errors.numberText().toDouble() > 0)
+            throw FormatError{reconciliationText};
+        break;
+    }
+    case Act::lookup: {
+        preview_.reset();
+        identity_ = delivered_ = nothing_ = false;
+        reason_.clear();
+        Q_EMIT changed();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("code"), code_.trimmed());
+        QCoro::Task<OrderedJson> checking = request(QStringLiteral("/merchant/preview"), body, generation);
+        const OrderedJson voucher = co_await std::move(checking);
+        preview_ = voucher;
+        break;
+    }
+    case Act::claim: {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("code"), code_.trimmed());
+        body.set(QStringLiteral("identity_verified"), true);
+        QCoro::Task<void> acting = merchantAction(QStringLiteral("claim"), body, QStringLiteral("Prendre le bon en charge"), actor, generation);
+        co_await std::move(acting);
+        break;
+    }
+    case Act::confirm: {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("voucher_id"), preview_ ? preview_->value(u"voucher_id") : OrderedJson());
+        body.set(QStringLiteral("goods_delivered"), true);
+        QCoro::Task<void> acting = merchantAction(QStringLiteral("confirm"), body, QStringLiteral("Confirmer la remise"), actor, generation);
+        co_await std::move(acting);
+        break;
+    }
+    case Act::release: {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("voucher_id"), preview_ ? preview_->value(u"voucher_id") : OrderedJson());
+        body.set(QStringLiteral("nothing_delivered"), true);
+        body.set(QStringLiteral("reason"), reason_.trimmed());
+        QCoro::Task<void> acting = merchantAction(QStringLiteral("release"), body, QStringLiteral("Clôturer et restituer le bon"), actor, generation);
+        co_await std::move(acting);
+        break;
+    }
+    }
+}

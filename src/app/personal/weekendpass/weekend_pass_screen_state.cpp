@@ -1,0 +1,751 @@
+#include "personal/weekendpass/weekend_pass_screen_state.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/intents/financial_intent_kind.h"
+#include "foundation/groupfinance/personal_savings_accounts.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/wallet/financial_intent_feedback.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "personal/weekendpass/weekend_pass_service.h"
+#include "foundation/widgets/operation_feedback_controller.h"
+#include "foundation/widgets/operation_feedback_host.h"
+
+#include <QTimer>
+
+namespace {
+
+using WeekendPassRules::flag;
+using WeekendPassRules::rows;
+
+// The flow ends without a word.
+struct Stopped {
+};
+
+OperationFeedbackController *feedbackController()
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    return host && host->active() ? host->controller() : nullptr;
+}
+
+QString text(const OrderedJson &row, QStringView key)
+{
+    return row.value(key).scalarText();
+}
+
+QString categoryIcon(const QString &category)
+{
+    if (category == u"meal")
+        return QStringLiteral("restaurant");
+    if (category == u"transport")
+        return QStringLiteral("directions_bus");
+    return QStringLiteral("local_activity");
+}
+
+struct ActionTexts {
+    FinancialIntentKind kind;
+    QString pinTitle;
+    QString resultTitle;
+};
+
+ActionTexts textsOf(const QString &action)
+{
+    if (action == u"redeem")
+        return {FinancialIntentKind::weekendPassRedeem, QStringLiteral("Valider et recevoir le versement"),
+                QStringLiteral("Prestation validée")};
+    if (action == u"refund")
+        return {FinancialIntentKind::weekendPassRefund, QStringLiteral("Rembourser les prestations inutilisées"),
+                QStringLiteral("Remboursement reçu")};
+    return {FinancialIntentKind::weekendPassPurchase, QStringLiteral("Payer le pass"), QStringLiteral("Pass acheté")};
+}
+
+} // namespace
+
+WeekendPassScreenState::WeekendPassScreenState(QObject *parent)
+    : WeekendPassScreenState(SavingsContext::fromApp(), parent)
+{
+}
+
+WeekendPassScreenState::WeekendPassScreenState(SavingsContext context, QObject *parent)
+    : QObject(parent)
+    , context_(std::move(context))
+{
+    dialog_ = new WeekendPassDialog(this);
+    editor_ = new WeekendPassEditorState(this);
+    QPointer<WeekendPassScreenState> self(this);
+    const auto openFor = [self]() -> std::optional<QString> { return self ? self->actor_ : std::nullopt; };
+    dialog_->setCurrentTest([self, openFor] { return self && self->signedInActor() && self->signedInActor() == openFor(); });
+    editor_->setCurrentTest([self, openFor] { return self && self->signedInActor() && self->signedInActor() == openFor(); });
+    pinAsk_ = [self](QString title, QString subtitle, std::function<bool()> stillCurrent) {
+        return askTransactionPin(QPointer<QObject>(self.data()), std::move(title), std::move(subtitle),
+                                 std::move(stillCurrent));
+    };
+    if (context_.auth) {
+        connect(context_.auth, &AuthProvider::changed, this, &WeekendPassScreenState::sessionChanged);
+        connect(context_.auth, &AuthProvider::sessionGenerationChanged, this, &WeekendPassScreenState::sessionChanged);
+        dialog_->watch(context_.auth, SIGNAL(changed()));
+        editor_->watch(context_.auth, SIGNAL(changed()));
+    }
+    actor_ = signedInActor();
+    QTimer::singleShot(0, this, [this] {
+        started_ = true;
+        QCoro::Task<void> loading = load(std::nullopt);
+        Q_UNUSED(loading)
+    });
+}
+
+WeekendPassScreenState::~WeekendPassScreenState() = default;
+
+void WeekendPassScreenState::setClock(Clock clock)
+{
+    clock_ = clock;
+    dialog_->setClock(clock);
+    editor_->setClock(clock);
+}
+
+WeekendPassService &WeekendPassScreenState::service()
+{
+    if (!service_)
+        service_ = std::make_unique<WeekendPassService>(*context_.client);
+    return *service_;
+}
+
+std::optional<QString> WeekendPassScreenState::signedInActor() const
+{
+    AuthProvider *auth = context_.auth;
+    if (!auth || !auth->isAuthenticated() || auth->isLocked() || auth->userIdText().isEmpty())
+        return std::nullopt;
+    return auth->userIdText();
+}
+
+void WeekendPassScreenState::sessionChanged()
+{
+    const std::optional<QString> now = signedInActor();
+    if (now == actor_)
+        return;
+    actor_ = now;
+    ++sessionGeneration_;
+    for (QList<OrderedJson> &list : lists_)
+        list.clear();
+    keys_.clear();
+    catalogueMore_ = false;
+    mineMore_ = false;
+    busy_ = false;
+    canPublish_ = false;
+    error_.reset();
+    Q_EMIT changed();
+    if (started_) {
+        QCoro::Task<void> loading = load(std::nullopt);
+        Q_UNUSED(loading)
+    }
+}
+
+bool WeekendPassScreenState::current(qint64 generation) const
+{
+    return generation == sessionGeneration_ && actor_.has_value();
+}
+
+qint64 WeekendPassScreenState::revision() const
+{
+    return context_.accounts ? context_.accounts->generation() : 0;
+}
+
+void WeekendPassScreenState::setPass(const QString &id)
+{
+    if (id == pass_)
+        return;
+    pass_ = id;
+    Q_EMIT changed();
+}
+
+void WeekendPassScreenState::setTab(int tab)
+{
+    tab = std::clamp(tab, 0, 2);
+    if (tab == tab_)
+        return;
+    tab_ = tab;
+    Q_EMIT changed();
+}
+
+QString WeekendPassScreenState::emptyText() const
+{
+    if (loading_ || !actor_ || !lists_[tab_].isEmpty())
+        return {};
+    switch (tab_) {
+    case 0: return QStringLiteral("Aucun pass en vente pour le moment.");
+    case 1: return QStringLiteral("Vos pass achetés apparaîtront ici.");
+    default:
+        return canPublish_ ? QStringLiteral("Vos offres et invitations de partenaires apparaîtront ici.")
+                           : QStringLiteral("Un profil marchand actif donne accès à la création et à la validation des offres.");
+    }
+}
+
+QVariantList WeekendPassScreenState::cards() const
+{
+    QVariantList out;
+    const QList<OrderedJson> &list = lists_[tab_];
+    int first = -1;
+    if (tab_ == 0 && !pass_.isEmpty()) {
+        for (int i = 0; i < list.size(); ++i) {
+            if (text(list.at(i), u"pass_id") == pass_) {
+                first = i;
+                break;
+            }
+        }
+        if (first >= 0)
+            out.append(offerCard(list.at(first), first, false));
+    }
+    for (int i = 0; i < list.size(); ++i) {
+        if (i == first)
+            continue;
+        out.append(tab_ == 1 ? orderCard(list.at(i), i) : offerCard(list.at(i), i, tab_ == 2));
+    }
+    return out;
+}
+
+QVariantMap WeekendPassScreenState::offerCard(const OrderedJson &row, int index, bool partner) const
+{
+    QVariantMap card;
+    card.insert(QStringLiteral("index"), index);
+    card.insert(QStringLiteral("title"), text(row, u"title"));
+    card.insert(QStringLiteral("subtitle"), text(row, u"city") + QStringLiteral(" · ")
+                                                + WeekendPassRules::money(row.value(u"amount"), row.value(u"currency"))
+                                                + u'\n' + WeekendPassRules::period(row));
+    if (partner) {
+        const QString status = text(row, u"status");
+        card.insert(QStringLiteral("status"), status == u"cancelled" ? QStringLiteral("Offre annulée")
+                                              : status == u"pending" ? QStringLiteral("En attente de l’accord des partenaires")
+                                                                     : QStringLiteral("Offre confirmée"));
+    }
+    QVariantList tiles;
+    for (const OrderedJson &component : rows(row.value(u"components"))) {
+        QString line = text(component, u"merchant_name") + QStringLiteral(" · ")
+            + WeekendPassRules::money(component.value(u"amount"), row.value(u"currency"));
+        if (partner)
+            line += flag(component, u"accepted") ? QStringLiteral(" · Confirmée") : QStringLiteral(" · À confirmer");
+        tiles.append(QVariantMap{{QStringLiteral("icon"), categoryIcon(text(component, u"category"))},
+                                 {QStringLiteral("title"), text(component, u"title")},
+                                 {QStringLiteral("subtitle"), line},
+                                 {QStringLiteral("canAccept"), partner && flag(component, u"can_accept")}});
+    }
+    card.insert(QStringLiteral("tiles"), tiles);
+    card.insert(QStringLiteral("canBuy"), !partner && flag(row, u"can_buy"));
+    card.insert(QStringLiteral("canCancel"), partner && flag(row, u"can_cancel"));
+    return card;
+}
+
+QVariantMap WeekendPassScreenState::orderCard(const OrderedJson &row, int index) const
+{
+    QVariantMap card;
+    card.insert(QStringLiteral("index"), index);
+    card.insert(QStringLiteral("title"), text(row, u"title"));
+    card.insert(QStringLiteral("subtitle"), text(row, u"city") + QStringLiteral(" · ")
+                                                + WeekendPassRules::money(row.value(u"amount"), row.value(u"currency"))
+                                                + u'\n' + WeekendPassRules::period(row));
+    if (text(row, u"pass_status") == u"cancelled")
+        card.insert(QStringLiteral("status"), QStringLiteral("Ce pass a été annulé."));
+    QVariantList tiles;
+    for (const OrderedJson &entitlement : rows(row.value(u"entitlements"))) {
+        const QString status = text(entitlement, u"status");
+        tiles.append(QVariantMap{
+            {QStringLiteral("icon"), categoryIcon(text(entitlement, u"category"))},
+            {QStringLiteral("title"), text(entitlement, u"title")},
+            {QStringLiteral("subtitle"), text(entitlement, u"merchant_name") + QStringLiteral(" · ")
+                                             + (status == u"redeemed"   ? QStringLiteral("Utilisée")
+                                                : status == u"refunded" ? QStringLiteral("Remboursée")
+                                                                        : QStringLiteral("Non utilisée"))},
+            {QStringLiteral("canShowCode"), flag(entitlement, u"can_show_code")}});
+    }
+    card.insert(QStringLiteral("tiles"), tiles);
+    if (flag(row, u"can_refund"))
+        card.insert(QStringLiteral("refundLabel"),
+                    QStringLiteral("Rembourser ")
+                        + WeekendPassRules::money(row.value(u"remaining_amount"), row.value(u"currency")));
+    QStringList references;
+    if (row.find(u"purchase_operation_id"))
+        references << QStringLiteral("Achat ") + text(row, u"purchase_operation_id");
+    if (row.find(u"refund_operation_id") && !row.value(u"refund_operation_id").isNull())
+        references << QStringLiteral("Remboursement ") + text(row, u"refund_operation_id");
+    card.insert(QStringLiteral("references"), references);
+    return card;
+}
+
+void WeekendPassScreenState::reload()
+{
+    if (loading_ || busy_)
+        return;
+    QCoro::Task<void> loading = load(std::nullopt);
+    Q_UNUSED(loading)
+}
+
+void WeekendPassScreenState::pullRefresh()
+{
+    QCoro::Task<void> loading = load(std::nullopt);
+    Q_UNUSED(loading)
+}
+
+void WeekendPassScreenState::loadMore()
+{
+    if (loading_ || busy_ || !hasMore())
+        return;
+    QCoro::Task<void> loading = load(tab_);
+    Q_UNUSED(loading)
+}
+
+QCoro::Task<void> WeekendPassScreenState::load(std::optional<int> more)
+{
+    const std::optional<QString> actor = actor_;
+    const qint64 mine = ++loadGeneration_;
+    loading_ = actor.has_value();
+    error_.reset();
+    Q_EMIT changed();
+    if (!actor)
+        co_return;
+    QPointer<WeekendPassScreenState> self(this);
+    const bool askCatalogue = !more || *more == 0;
+    const bool askMine = !more || *more != 0;
+    std::optional<OrderedJson> catalogue;
+    std::optional<OrderedJson> purchases;
+    std::optional<QString> failure;
+    try {
+        std::optional<QCoro::Task<OrderedJson>> catalogueTask;
+        std::optional<QCoro::Task<OrderedJson>> mineTask;
+        if (askCatalogue)
+            catalogueTask.emplace(service().catalogue(*actor, more ? catalogueOffset_ : 0));
+        if (askMine)
+            mineTask.emplace(service().mine(*actor, more ? mineOffset_ : 0));
+        if (catalogueTask)
+            catalogue = co_await std::move(*catalogueTask);
+        if (mineTask)
+            purchases = co_await std::move(*mineTask);
+    } catch (const WalletException &e) {
+        failure = e.message();
+    } catch (...) {
+        failure = unavailableText;
+    }
+    if (!self || mine != loadGeneration_)
+        co_return;
+    if (failure) {
+        error_ = failure;
+    } else {
+        if (!more) {
+            catalogueOffset_ = 0;
+            mineOffset_ = 0;
+            for (QList<OrderedJson> &list : lists_)
+                list.clear();
+        }
+        if (catalogue) {
+            const QList<OrderedJson> passes = rows(catalogue->value(u"passes"));
+            lists_[0].append(passes);
+            catalogueOffset_ += int(passes.size());
+            catalogueMore_ = flag(*catalogue, u"has_more");
+        }
+        if (purchases) {
+            const QList<OrderedJson> orders = rows(purchases->value(u"orders"));
+            const QList<OrderedJson> offers = rows(purchases->value(u"offers"));
+            lists_[1].append(orders);
+            lists_[2].append(offers);
+            mineOffset_ += int(std::max(orders.size(), offers.size()));
+            mineMore_ = flag(*purchases, u"has_more");
+            canPublish_ = flag(*purchases, u"can_publish");
+        }
+    }
+    loading_ = false;
+    Q_EMIT changed();
+}
+
+QString WeekendPassScreenState::key(const QString &action, const OrderedJson &arguments)
+{
+    const QString name = WeekendPassRules::keyName(action, arguments);
+    auto found = keys_.constFind(name);
+    if (found != keys_.constEnd())
+        return *found;
+    const QString fresh = newIdempotencyKey();
+    keys_.insert(name, fresh);
+    return fresh;
+}
+
+void WeekendPassScreenState::buy(int index) { start(Act::buy, index, -1); }
+void WeekendPassScreenState::refund(int index) { start(Act::refund, index, -1); }
+void WeekendPassScreenState::accept(int index, int component) { start(Act::accept, index, component); }
+void WeekendPassScreenState::cancelOffer(int index) { start(Act::cancel, index, -1); }
+void WeekendPassScreenState::showCode(int index, int entitlement) { start(Act::code, index, entitlement); }
+void WeekendPassScreenState::redeem() { start(Act::redeem, -1, -1); }
+void WeekendPassScreenState::create() { start(Act::create, -1, -1); }
+
+void WeekendPassScreenState::start(Act action, int index, int sub)
+{
+    QCoro::Task<void> running = run(action, index, sub);
+    Q_UNUSED(running)
+}
+
+QCoro::Task<void> WeekendPassScreenState::run(Act action, int index, int sub)
+{
+    const qint64 generation = sessionGeneration_;
+    if (busy_ || !actor_)
+        co_return;
+    const QString actor = *actor_;
+    QPointer<WeekendPassScreenState> self(this);
+    busy_ = true;
+    error_.reset();
+    Q_EMIT changed();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<void> acting = act(action, actor, generation, index, sub);
+        co_await std::move(acting);
+    } catch (const Stopped &) {
+    } catch (const FinancialIntentFeedbackException &e) {
+        if (!feedbackController())
+            failure = e.message();
+    } catch (const WalletException &e) {
+        failure = e.message();
+    } catch (...) {
+        failure = unavailableText;
+    }
+    if (!self || !current(generation))
+        co_return;
+    if (failure)
+        error_ = failure;
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> WeekendPassScreenState::act(Act action, QString actor, qint64 generation, int index, int sub)
+{
+    const auto rowOf = [this](int tab, int i) -> OrderedJson {
+        if (i < 0 || i >= lists_[tab].size())
+            throw Stopped();
+        return lists_[tab].at(i);
+    };
+    // One part of a row: a component of an offer, an entitlement of an order.
+    const auto partOf = [](const OrderedJson &row, QStringView key, int i) -> OrderedJson {
+        const QList<OrderedJson> parts = rows(row.value(key));
+        if (i < 0 || i >= parts.size())
+            throw Stopped();
+        return parts.at(i);
+    };
+    switch (action) {
+    case Act::buy: {
+        const OrderedJson row = rowOf(0, index);
+        QCoro::Task<void> buying = buyPass(actor, generation, row);
+        co_await std::move(buying);
+        break;
+    }
+    case Act::refund: {
+        const OrderedJson row = rowOf(1, index);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("order_id"), row.value(u"order_id"));
+        QCoro::Task<void> paying = pay(QStringLiteral("refund"), actor, body, revision(), generation);
+        co_await std::move(paying);
+        break;
+    }
+    case Act::accept: {
+        const OrderedJson row = rowOf(2, index);
+        const OrderedJson component = partOf(row, u"components", sub);
+        QCoro::Task<void> accepting = acceptPart(actor, generation, row, component);
+        co_await std::move(accepting);
+        break;
+    }
+    case Act::cancel: {
+        const OrderedJson row = rowOf(2, index);
+        QCoro::Task<void> cancelling = cancelPass(actor, generation, row);
+        co_await std::move(cancelling);
+        break;
+    }
+    case Act::code: {
+        const OrderedJson entitlement = partOf(rowOf(1, index), u"entitlements", sub);
+        QCoro::Task<void> showing = openCode(actor, generation, entitlement);
+        co_await std::move(showing);
+        break;
+    }
+    case Act::redeem: {
+        QCoro::Task<void> scanning = scanAndRedeem(actor, generation);
+        co_await std::move(scanning);
+        break;
+    }
+    case Act::create: {
+        QCoro::Task<void> creating = createPass(actor, generation);
+        co_await std::move(creating);
+        break;
+    }
+    }
+}
+
+QCoro::Task<std::optional<QString>> WeekendPassScreenState::pin(QString title, QString message, qint64 generation)
+{
+    if (!current(generation))
+        co_return std::nullopt;
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present)
+        throw WalletException(pinMissingText);
+    QPointer<WeekendPassScreenState> self(this);
+    std::function<bool()> still = [self, generation] { return self && self->current(generation); };
+    QCoro::Task<std::optional<QString>> asking = pinAsk_(title, message, still);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !current(generation) || !typed)
+        co_return std::nullopt;
+    co_return typed;
+}
+
+QCoro::Task<std::optional<QString>> WeekendPassScreenState::chooseAccount(QString actor, QString title, QString message,
+                                                                          QString confirmLabel,
+                                                                          std::optional<QString> fixed)
+{
+    QList<OrderedJson> candidates;
+    if (context_.accounts) {
+        for (const OrderedJson &account : personalSavingsAccounts(context_.accounts->accounts(), actor)) {
+            if (!fixed || account.value(u"account_id").scalarText() == *fixed)
+                candidates.append(account);
+        }
+    }
+    if (candidates.isEmpty())
+        throw WalletException(accountText);
+    const std::optional<QString> active = context_.accounts->sourceAccountId();
+    QStringList labels;
+    QStringList ids;
+    int preselected = 0;
+    for (const OrderedJson &account : candidates) {
+        const QString id = account.value(u"account_id").scalarText();
+        if (active && *active == id)
+            preselected = int(ids.size());
+        ids << id;
+        labels << text(account, u"label") + QStringLiteral(" · ") + text(account, u"zorvane_account_number");
+    }
+    QCoro::Task<std::optional<QString>> choosing =
+        dialog_->chooseAccount(title, message, confirmLabel, labels, ids, preselected);
+    std::optional<QString> chosen = co_await std::move(choosing);
+    co_return chosen;
+}
+
+QCoro::Task<void> WeekendPassScreenState::buyPass(QString actor, qint64 generation, OrderedJson row)
+{
+    const qint64 before = revision();
+    const QString message = WeekendPassRules::money(row.value(u"amount"), row.value(u"currency")) + u'\n'
+        + WeekendPassRules::period(row) + QStringLiteral("\n\n") + termsText;
+    QCoro::Task<std::optional<QString>> choosing = chooseAccount(
+        actor, QStringLiteral("Acheter ") + text(row, u"title"), message, QStringLiteral("Accepter et continuer"),
+        std::nullopt);
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!chosen)
+        co_return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("pass_id"), row.value(u"pass_id"));
+    body.set(QStringLiteral("source_account_id"), *chosen);
+    body.set(QStringLiteral("accept_terms"), true);
+    body.set(QStringLiteral("terms_version"), row.value(u"terms_version"));
+    QCoro::Task<void> paying = pay(QStringLiteral("purchase"), actor, body, before, generation);
+    co_await std::move(paying);
+}
+
+QCoro::Task<void> WeekendPassScreenState::pay(QString action, QString actor, OrderedJson body, qint64 before,
+                                              qint64 generation)
+{
+    QPointer<WeekendPassScreenState> self(this);
+    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
+    const std::function<bool()> valid = [self, accounts, before, generation] {
+        return self && self->current(generation) && (!accounts || accounts->generation() == before);
+    };
+    if (!valid())
+        co_return;
+    QPointer<FinancialIntentProvider> intents = context_.intents;
+    const ActionTexts texts = textsOf(action);
+    QCoro::Task<OrderedJson> quoting = service().quote(actor, action, body);
+    const OrderedJson quote = co_await std::move(quoting);
+    if (!valid())
+        co_return;
+    if (const OrderedJson *expires = quote.find(u"expires_at"); expires && expires->isString()) {
+        const QDateTime at = QDateTime::fromString(expires->toString(), Qt::ISODateWithMs);
+        const QDateTime now = clock_ ? clock_() : QDateTime::currentDateTimeUtc();
+        if (at.isValid() && at <= now)
+            throw WalletException(expiredQuoteText);
+    }
+    const bool receiving = quote.find(u"receiving_account_label") || quote.find(u"receiving_account_number");
+    const QString what = quote.find(u"component_title") ? text(quote, u"component_title") : text(quote, u"title");
+    QString message = what + QStringLiteral(" · ")
+        + WeekendPassRules::money(quote.value(u"amount"), quote.value(u"currency")) + u'\n'
+        + text(quote, receiving ? u"receiving_account_label" : u"source_account_label") + QStringLiteral(" · ")
+        + text(quote, receiving ? u"receiving_account_number" : u"source_account_number");
+    // The fee of the step, none when the quote names none, and what leaves
+    // the account for a purchase.
+    const OrderedJson *fee = quote.find(u"fee_amount");
+    const OrderedJson feeValue = fee && !fee->isNull() ? *fee : OrderedJson(QStringLiteral("0"));
+    message += QStringLiteral("\nFrais : ") + WeekendPassRules::money(feeValue, quote.value(u"currency"));
+    if (!receiving) {
+        const OrderedJson *total = quote.find(u"total_debited");
+        message += QStringLiteral("\nTotal débité : ")
+            + WeekendPassRules::money(total && !total->isNull() ? *total : quote.value(u"amount"), quote.value(u"currency"));
+    }
+    QCoro::Task<std::optional<QString>> asking = pin(texts.pinTitle, message, generation);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!typed || !valid() || !intents)
+        co_return;
+    OrderedJson intent = OrderedJson::object();
+    intent.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    OrderedJson presentation = OrderedJson::object();
+    for (const QStringView name : {u"pass_id", u"title", u"amount", u"currency", u"order_id", u"entitlement_id"}) {
+        if (const OrderedJson *value = quote.find(name); value && !value->isNull())
+            presentation.set(name.toString(), *value);
+    }
+    FinancialIntentProvider::SessionCheck check = [valid]() -> std::optional<bool> { return valid(); };
+    const QString typedPin = *typed;
+    typed.reset();
+    QCoro::Task<OrderedJson> running = intents->execute(intent, texts.kind, typedPin, std::nullopt, presentation, check);
+    const OrderedJson answer = co_await std::move(running);
+    if (!valid())
+        co_return;
+    const OrderedJson *keyValue = answer.find(u"_client_intent_key");
+    const std::optional<QString> intentKey =
+        keyValue && keyValue->isString() ? std::optional<QString>(keyValue->toString()) : std::nullopt;
+    OperationFeedbackController *controller = feedbackController();
+    if (!flag(answer, u"_client_intent_notice_shown") || !controller) {
+        OrderedJson holder = answer.value(u"data").isObject() ? answer.value(u"data") : answer;
+        const QString shown = WeekendPassRules::money(holder.value(u"amount"), holder.value(u"currency"))
+            + QStringLiteral("\nRéférence ") + text(holder, u"operation_id");
+        QCoro::Task<void> showing = dialog_->showResult(texts.resultTitle, shown);
+        co_await std::move(showing);
+        if (valid() && intentKey && intents) {
+            QCoro::Task<void> acknowledging = intents->acknowledge(*intentKey);
+            co_await std::move(acknowledging);
+        }
+    } else if (intentKey && controller->hasPresentedAuthoritativeConfirmation(*intentKey)) {
+        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents.data(), QPointer<QObject>(this), intentKey);
+        co_await std::move(acknowledging);
+    }
+    if (!valid())
+        co_return;
+    QCoro::Task<void> reloading = load(std::nullopt);
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> WeekendPassScreenState::acceptPart(QString actor, qint64 generation, OrderedJson row,
+                                                     OrderedJson component)
+{
+    const qint64 before = revision();
+    std::optional<QString> fixed;
+    if (const OrderedJson *receiving = component.find(u"receiving_account_id"); receiving && !receiving->isNull())
+        fixed = receiving->scalarText();
+    const QString message = QStringLiteral("Part versée par prestation validée · ")
+        + WeekendPassRules::money(component.value(u"amount"), row.value(u"currency")) + u'\n'
+        + WeekendPassRules::period(row);
+    QCoro::Task<std::optional<QString>> choosing = chooseAccount(
+        actor, text(component, u"title"), message, QStringLiteral("Choisir ce compte de versement"), fixed);
+    const std::optional<QString> chosen = co_await std::move(choosing);
+    if (!chosen || !current(generation) || revision() != before)
+        co_return;
+    QCoro::Task<std::optional<QString>> asking =
+        pin(QStringLiteral("Accepter la prestation"),
+            QStringLiteral("Vous vous engagez à fournir ") + text(component, u"title")
+                + QStringLiteral(" pendant la période du pass."),
+            generation);
+    const std::optional<QString> typed = co_await std::move(asking);
+    if (!typed || !current(generation) || revision() != before)
+        co_return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("component_id"), component.value(u"component_id"));
+    body.set(QStringLiteral("receiving_account_id"), *chosen);
+    OrderedJson arguments = OrderedJson::array();
+    arguments.append(row.value(u"pass_id"));
+    arguments.append(body);
+    OrderedJson sent = body;
+    sent.set(QStringLiteral("transaction_pin"), *typed);
+    sent.set(QStringLiteral("idempotency_key"), key(QStringLiteral("accept"), arguments));
+    QCoro::Task<OrderedJson> accepting = service().accept(actor, text(row, u"pass_id"), sent);
+    co_await std::move(accepting);
+    if (!current(generation))
+        co_return;
+    QCoro::Task<void> reloading = load(std::nullopt);
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> WeekendPassScreenState::cancelPass(QString actor, qint64 generation, OrderedJson row)
+{
+    QCoro::Task<std::optional<QString>> asking =
+        pin(QStringLiteral("Annuler ") + text(row, u"title"),
+            QStringLiteral("La vente sera fermée et les acheteurs pourront demander leur remboursement."), generation);
+    const std::optional<QString> typed = co_await std::move(asking);
+    if (!typed)
+        co_return;
+    OrderedJson sent = OrderedJson::object();
+    sent.set(QStringLiteral("transaction_pin"), *typed);
+    sent.set(QStringLiteral("idempotency_key"), key(QStringLiteral("cancel"), row.value(u"pass_id")));
+    QCoro::Task<OrderedJson> cancelling = service().cancel(actor, text(row, u"pass_id"), sent);
+    co_await std::move(cancelling);
+    if (!current(generation))
+        co_return;
+    QCoro::Task<void> reloading = load(std::nullopt);
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> WeekendPassScreenState::openCode(QString actor, qint64 generation, OrderedJson entitlement)
+{
+    QCoro::Task<OrderedJson> asking = service().code(actor, text(entitlement, u"entitlement_id"));
+    const OrderedJson answer = co_await std::move(asking);
+    if (!current(generation))
+        co_return;
+    const OrderedJson *payload = answer.find(u"qr_payload");
+    const OrderedJson *expires = answer.find(u"expires_at");
+    const QDateTime at = expires && expires->isString() ? QDateTime::fromString(expires->toString(), Qt::ISODateWithMs)
+                                                        : QDateTime();
+    if (!at.isValid() || !payload || !payload->isString() || !WeekendPassRules::isEntitlementQr(payload->toString()))
+        throw WalletException(codeText);
+    QCoro::Task<void> showing =
+        dialog_->showCode(text(entitlement, u"title"), text(entitlement, u"merchant_name"), payload->toString(), at);
+    co_await std::move(showing);
+    if (!current(generation))
+        co_return;
+    QCoro::Task<void> reloading = load(std::nullopt);
+    co_await std::move(reloading);
+}
+
+QCoro::Task<void> WeekendPassScreenState::scanAndRedeem(QString actor, qint64 generation)
+{
+    const qint64 before = revision();
+    QCoro::Task<std::optional<QString>> scanning = dialog_->scan();
+    const std::optional<QString> scanned = co_await std::move(scanning);
+    if (!scanned || !current(generation))
+        co_return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("qr_payload"), *scanned);
+    QCoro::Task<void> paying = pay(QStringLiteral("redeem"), actor, body, before, generation);
+    co_await std::move(paying);
+}
+
+QCoro::Task<OrderedJson> WeekendPassScreenState::submitPass(QString actor, qint64 generation, OrderedJson body)
+{
+    if (!current(generation))
+        throw WalletException(WeekendPassDialog::sessionChangedText);
+    const QString used = key(QStringLiteral("create"), body);
+    OrderedJson sent = body;
+    sent.set(QStringLiteral("idempotency_key"), used);
+    QPointer<WeekendPassScreenState> self(this);
+    QCoro::Task<OrderedJson> creating = service().create(actor, sent);
+    const OrderedJson answer = co_await std::move(creating);
+    if (self && current(generation)) {
+        for (auto it = keys_.begin(); it != keys_.end();) {
+            if (it.value() == used)
+                it = keys_.erase(it);
+            else
+                ++it;
+        }
+    }
+    co_return answer;
+}
+
+QCoro::Task<void> WeekendPassScreenState::createPass(QString actor, qint64 generation)
+{
+    QPointer<WeekendPassScreenState> self(this);
+    WeekendPassEditorState::Submit submit = [self, actor, generation](OrderedJson body) -> QCoro::Task<OrderedJson> {
+        if (!self)
+            throw WalletException(WeekendPassDialog::sessionChangedText);
+        return self->submitPass(actor, generation, std::move(body));
+    };
+    QCoro::Task<std::optional<OrderedJson>> editing = editor_->run(&service(), actor, submit);
+    const std::optional<OrderedJson> answer = co_await std::move(editing);
+    if (!self || !answer || !current(generation))
+        co_return;
+    QCoro::Task<void> reloading = load(std::nullopt);
+    co_await std::move(reloading);
+}

@@ -1,0 +1,288 @@
+#include "professional/agencydesk/agency_intl_screen_state.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/core/identifiers.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/shell/quoted_amounts.h"
+#include "foundation/shell/validators.h"
+#include "foundation/wallet/wallet_desk.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+const QString badgeText = QStringLiteral(
+    "Présentez le QR actuel du compte Zorvane à débiter. Un badge professionnel ne permet pas un paiement.");
+const QString unconfirmedText =
+    QStringLiteral("Le résultat du transfert ne peut pas être confirmé. Réessayez ce même brouillon pour retrouver le "
+                   "reçu sans effectuer un deuxième débit.");
+
+bool isUuid(const QString &text)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
+    return pattern.match(text).hasMatch();
+}
+
+bool isText(const OrderedJson &map, QStringView key)
+{
+    const OrderedJson *value = map.find(key);
+    return value && value->isString() && !value->toString().isEmpty();
+}
+
+QVariantMap reviewRow(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+// Who the quote says pays the fee; the sender unless it names another.
+QString feePayerText(const OrderedJson &quote)
+{
+    const QString payer = quote.value(u"fee_payer").isString() ? quote.value(u"fee_payer").toString() : QString();
+    if (payer == u"agency")
+        return QStringLiteral("L’agence");
+    return QStringLiteral("L’expéditeur, en plus du montant");
+}
+
+} // namespace
+
+AgencyIntlScreenState::AgencyIntlScreenState(QObject *parent)
+    : AgencyIntlScreenState(
+          PaymentHolders::fromApp(),
+          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          [this](QVariantList rows) { return askReview(std::move(rows)); },
+          parent)
+{
+}
+
+AgencyIntlScreenState::AgencyIntlScreenState(PaymentHolders holders, PinAsk askPin, ConfirmAsk confirm, QObject *parent)
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), confirm_(std::move(confirm))
+{
+}
+
+AgencyIntlScreenState::~AgencyIntlScreenState() = default;
+
+bool AgencyIntlScreenState::senderIsSupported(const ZorvaneQrPayload &payload)
+{
+    if (!payload.isValid() || !payload.isTransferTarget())
+        return false;
+    const QString value = payload.value();
+    return ZorvanePublicReference::isCurrentRecipient(value) || isUuid(value);
+}
+
+void AgencyIntlScreenState::takeSender(const ZorvaneQrPayload &payload)
+{
+    if (busy_)
+        return;
+    if (senderIsSupported(payload)) {
+        sender_ = payload;
+    } else {
+        sender_.reset();
+        Q_EMIT notice(badgeText);
+    }
+    Q_EMIT changed();
+}
+
+QString AgencyIntlScreenState::selectedAgency() const
+{
+    return holders_.wallet ? holders_.wallet->desk()->selectedAgencyIdText() : QString();
+}
+
+bool AgencyIntlScreenState::validate()
+{
+    QVariantMap errors;
+    const auto required = [&errors](const char *key, const QString &text) {
+        if (text.isEmpty())
+            errors.insert(QString::fromLatin1(key), QStringLiteral("Requis"));
+    };
+    required("recipientName", recipientName_);
+    required("recipientPhone", recipientPhone_);
+    required("originCity", originCity_);
+    required("destinationCity", destinationCity_);
+    static const QRegularExpression country(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2}")));
+    if (!country.match(destinationCountry_.trimmed()).hasMatch())
+        errors.insert(QStringLiteral("destinationCountry"), QStringLiteral("Indiquez le code pays à deux lettres."));
+    if (const Validators::Message message = Validators::currencyAmount(amount_, u"USD"))
+        errors.insert(QStringLiteral("amount"), *message);
+    fieldErrors_ = errors;
+    Q_EMIT changed();
+    return errors.isEmpty();
+}
+
+void AgencyIntlScreenState::submit()
+{
+    QCoro::Task<void> running = submitTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<bool> AgencyIntlScreenState::askReview(QVariantList rows)
+{
+    QPointer<AgencyIntlScreenState> self(this);
+    Q_EMIT reviewRequested(rows);
+    const std::optional<bool> answer = co_await qCoro(this, &AgencyIntlScreenState::reviewAnswered);
+    co_return self && answer.value_or(false);
+}
+
+void AgencyIntlScreenState::answerReview(bool confirmed)
+{
+    Q_EMIT reviewAnswered(confirmed);
+}
+
+void AgencyIntlScreenState::finish()
+{
+    Q_EMIT done();
+}
+
+QCoro::Task<void> AgencyIntlScreenState::submitTask()
+{
+    if (busy_ || !validate())
+        co_return;
+    if (!sender_) {
+        Q_EMIT notice(QStringLiteral("Veuillez scanner le QR code de l'expéditeur."));
+        co_return;
+    }
+    if (!senderIsSupported(*sender_)) {
+        Q_EMIT notice(QStringLiteral("Présentez le QR actuel du compte Zorvane à débiter."));
+        co_return;
+    }
+    const PaymentSession session = holders_.session();
+    if (!session.usable() || !holders_.wallet)
+        co_return;
+    QPointer<AgencyIntlScreenState> self(this);
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    QPointer<AuthProvider> auth = holders_.auth;
+    const QString agency = selectedAgency();
+    // A step goes on only while the submission is current: the page is
+    // shown, the same user signed in and unlocked, the same wallet
+    // generation and the same agency.
+    const auto current = [self, wallet, session, agency] {
+        return self && wallet && self->holders_.session() == session && self->selectedAgency() == agency;
+    };
+
+    const std::optional<QString> exact = normalizeMoneyInput(amount_);
+    if (!exact || currencyStepRefusal(amount_, u"USD")) {
+        Q_EMIT notice(QStringLiteral("Montant invalide."));
+        co_return;
+    }
+    WalletDesk::InternationalTransfer transfer;
+    transfer.sourceIdentifier = sender_->raw();
+    transfer.senderIdentity = mandataryEmail_.trimmed();
+    transfer.recipientName = recipientName_.trimmed();
+    transfer.recipientPhone = recipientPhone_.trimmed();
+    transfer.recipientDocument = recipientDocument_.trimmed();
+    transfer.originCity = originCity_.trimmed();
+    transfer.destinationCity = destinationCity_.trimmed();
+    transfer.destinationCountry = destinationCountry_.trimmed().toUpper();
+    transfer.amount = *exact;
+    transfer.expectedActorId = session.userId;
+    const QString senderLabel = sender_->displayLabel();
+    const QString recipient = transfer.recipientName + QStringLiteral(" (") + transfer.destinationCountry
+        + QStringLiteral(")");
+    const bool ownAccount = sender_->value() == session.userId && transfer.senderIdentity.isEmpty();
+    const auto stop = [this, self]() {
+        if (self) {
+            busy_ = false;
+            Q_EMIT changed();
+        }
+    };
+
+    busy_ = true;
+    Q_EMIT changed();
+    try {
+        // The quote first: the fee of the agency's route, and a short
+        // balance refused before anyone types a PIN.
+        QCoro::Task<std::optional<OrderedJson>> quoting = wallet->desk()->quoteAgencyInternationalTransfer(transfer);
+        const std::optional<OrderedJson> quote = co_await std::move(quoting);
+        if (!current()) {
+            stop();
+            co_return;
+        }
+        if (!quote) {
+            stop();
+            const QString error = serviceMessageMoney(wallet->errorText());
+            Q_EMIT notice(error.isEmpty() ? QStringLiteral("Le devis du transfert international est indisponible.") : error);
+            co_return;
+        }
+        // The quote must price what will be sent, and add up.
+        const std::optional<QuotedAmounts> priced = quotedAmounts(*quote);
+        if (!priced || exactUnits(priced->amount) != exactUnits(*exact)) {
+            stop();
+            Q_EMIT notice(QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez."));
+            co_return;
+        }
+        const QString usd = QStringLiteral("USD");
+        const QVariantList rows{reviewRow(QStringLiteral("Montant à transférer"), financialMoneyText(priced->amount, usd)),
+                                reviewRow(QStringLiteral("Frais"), financialMoneyText(priced->fee, usd)),
+                                reviewRow(QStringLiteral("Total débité à l’expéditeur"), financialMoneyText(priced->total, usd)),
+                                reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote)),
+                                reviewRow(QStringLiteral("Expéditeur (Scanné)"), senderLabel),
+                                reviewRow(QStringLiteral("Destinataire"), recipient)};
+        QCoro::Task<bool> reviewing = confirm_(rows);
+        const bool confirmed = co_await std::move(reviewing);
+        if (!current() || !confirmed) {
+            stop();
+            co_return;
+        }
+        if (!ownAccount) {
+            QCoro::Task<std::optional<QString>> asking = askPin_(
+                QStringLiteral("PIN Expéditeur"),
+                QStringLiteral("Le titulaire ou le mandataire autorisé confirme le débit de ")
+                    + financialMoneyText(priced->total, usd) + QStringLiteral(" du compte scanné."));
+            const std::optional<QString> senderPin = co_await std::move(asking);
+            if (!current() || !senderPin) {
+                stop();
+                co_return;
+            }
+            transfer.senderPin = *senderPin;
+        }
+        if (auth && auth->transactionPinStatus() == TransactionPinStatus::present) {
+            QCoro::Task<std::optional<QString>> asking =
+                askPin_(QStringLiteral("PIN Transfert International"),
+                        QStringLiteral("Confirmez ce transfert international par votre code PIN."));
+            const std::optional<QString> agentPin = co_await std::move(asking);
+            if (!current() || !agentPin) {
+                transfer.senderPin.fill(u'0');
+                stop();
+                co_return;
+            }
+            transfer.pin = *agentPin;
+        }
+        QCoro::Task<std::optional<OrderedJson>> sending = wallet->desk()->agencyInternationalTransfer(transfer);
+        transfer.pin.fill(u'0');
+        transfer.senderPin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(sending);
+        if (!current()) {
+            if (self) {
+                busy_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        busy_ = false;
+        Q_EMIT changed();
+        if (answer && isText(*answer, u"pickup_code")) {
+            Q_EMIT succeeded(QStringLiteral("Transfert international créé avec succès !\nCode de retrait : ")
+                             + answer->value(u"pickup_code").toString());
+            co_return;
+        }
+        if (const std::optional<WalletException> &kyc = wallet->kycException(); kyc && kyc->kycData()) {
+            const QVariantMap data = kyc->kycData()->toVariantMap();
+            wallet->clearKycException();
+            Q_EMIT kycRefused(data);
+            co_return;
+        }
+        const QString error = serviceMessageMoney(wallet->errorText());
+        Q_EMIT notice(error.isEmpty() ? QStringLiteral("Erreur lors du transfert international") : error);
+    } catch (...) {
+        if (!self)
+            co_return;
+        busy_ = false;
+        Q_EMIT changed();
+        if (current())
+            Q_EMIT notice(unconfirmedText);
+    }
+}

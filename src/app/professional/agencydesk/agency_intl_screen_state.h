@@ -1,0 +1,95 @@
+#pragma once
+
+// The counter form of an international transfer sent for a customer who
+// pays from his own account: the scanned sender, the recipient, the cities,
+// the destination country and the amount in USD; then the service's quote
+// (a short balance or an amount outside the route is refused there), the
+// review of the amount, the fee, the total and who pays it, the sender's
+// and the agent's PINs, and the pick-up code of the funded transfer.
+// The desk keeps one idempotency key per unchanged form, so a repeated
+// submission (also after leaving and reopening the page) is the same
+// transfer.
+
+#include "personal/payments/payment_context.h"
+#include "personal/transfers/zorvane_qr_payload.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class AgencyIntlScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString mandataryEmail MEMBER mandataryEmail_ NOTIFY changed)
+    Q_PROPERTY(QString recipientName MEMBER recipientName_ NOTIFY changed)
+    Q_PROPERTY(QString recipientPhone MEMBER recipientPhone_ NOTIFY changed)
+    Q_PROPERTY(QString recipientDocument MEMBER recipientDocument_ NOTIFY changed)
+    Q_PROPERTY(QString originCity MEMBER originCity_ NOTIFY changed)
+    Q_PROPERTY(QString destinationCity MEMBER destinationCity_ NOTIFY changed)
+    Q_PROPERTY(QString destinationCountry MEMBER destinationCountry_ NOTIFY changed)
+    Q_PROPERTY(QString amount MEMBER amount_ NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(bool hasSender READ hasSender NOTIFY changed)
+    Q_PROPERTY(ZorvaneQrPayload sender READ senderOrEmpty NOTIFY changed)
+    Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
+
+public:
+    // The review of the quoted transfer, as { label, value } rows: true only
+    // when the agent went on to the PINs.
+    using ConfirmAsk = std::function<QCoro::Task<bool>(QVariantList rows)>;
+
+    explicit AgencyIntlScreenState(QObject *parent = nullptr);
+    AgencyIntlScreenState(PaymentHolders holders, PinAsk askPin, ConfirmAsk confirm, QObject *parent = nullptr);
+    ~AgencyIntlScreenState() override;
+
+    bool busy() const { return busy_; }
+    bool hasSender() const { return sender_.has_value(); }
+    ZorvaneQrPayload senderOrEmpty() const { return sender_.value_or(ZorvaneQrPayload()); }
+    const QVariantMap &fieldErrors() const { return fieldErrors_; }
+
+    // Whether a scanned payload may be debited: a transfer target whose
+    // value is a current public reference with an account number, or a user
+    // id.
+    static bool senderIsSupported(const ZorvaneQrPayload &payload);
+
+    Q_INVOKABLE void takeSender(const ZorvaneQrPayload &payload);
+    Q_INVOKABLE void submit();
+    // The review dialog's answer.
+    Q_INVOKABLE void answerReview(bool confirmed);
+    // The success dialog's "Terminer".
+    Q_INVOKABLE void finish();
+
+    QCoro::Task<void> submitTask();
+
+    void setField(const char *name, const QString &value) { setProperty(name, value); }
+    void setSender(const ZorvaneQrPayload &payload) { sender_ = payload; }
+
+Q_SIGNALS:
+    void changed();
+    // A danger notice.
+    void notice(const QString &text);
+    void reviewRequested(const QVariantList &rows);
+    void reviewAnswered(bool confirmed);
+    void succeeded(const QString &message);
+    void kycRefused(const QVariantMap &kycData);
+    void done();
+
+private:
+    bool validate();
+    QString selectedAgency() const;
+    QCoro::Task<bool> askReview(QVariantList rows);
+
+    PaymentHolders holders_;
+    PinAsk askPin_;
+    ConfirmAsk confirm_;
+    QString mandataryEmail_, recipientName_, recipientPhone_, recipientDocument_;
+    QString originCity_, destinationCity_, destinationCountry_, amount_;
+    std::optional<ZorvaneQrPayload> sender_;
+    QVariantMap fieldErrors_;
+    bool busy_ = false;
+};

@@ -1,0 +1,652 @@
+#include "professional/bankdesk/bank_ticket_processing.h"
+
+#include "foundation/shell/exact_money.h"
+#include "foundation/auth/auth_provider.h"
+#include "professional/bankdesk/bank_ticket_actions_state.h"
+#include "professional/bankdesk/bank_withdrawal_complement.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_outcomes.h"
+#include "client/outcomes/outcome_members.h"
+#include "client/services/financial_funding_service.h"
+#include "foundation/wallet/wallet_desk.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "foundation/widgets/operation_feedback_notice.h"
+
+#include <QJsonObject>
+#include <QPointer>
+
+using outcome_members::isTrue;
+using outcome_members::member;
+using outcome_members::textOf;
+
+namespace {
+
+const QString cashierPin = QStringLiteral("PIN Caissier");
+const QString pinSubtitle = QStringLiteral("Saisissez votre PIN à 4 chiffres");
+const QString complementPending = QStringLiteral("Le complément attend la décision d’un gérant.");
+
+QString trimmedPrefixless(const QString &raw)
+{
+    QString text = raw.trimmed();
+    for (const QString &prefix : {QStringLiteral("ZORVANE:CASH:"), QStringLiteral("ZORVANE:WITHDRAWAL:")}) {
+        if (text.startsWith(prefix, Qt::CaseInsensitive))
+            return text.mid(prefix.size()).trimmed();
+    }
+    return text;
+}
+
+QString textIfString(const OrderedJson &map, QStringView key)
+{
+    const OrderedJson *value = member(map, key);
+    return value && value->isString() ? value->toString() : QString();
+}
+
+} // namespace
+
+QString BankTicketProcessing::ticketCodeFromPayload(const ZorvaneQrPayload &payload)
+{
+    return ticketCodeFromPayload(payload.type(), payload.value(), payload.raw());
+}
+
+QString BankTicketProcessing::ticketCodeFromPayload(const QString &type, const QString &value, const QString &raw)
+{
+    if (type == u"cash" || type == u"withdrawal")
+        return value.trimmed();
+    return trimmedPrefixless(raw);
+}
+
+OrderedJson BankTicketProcessing::ticketOf(const OrderedJson &answer)
+{
+    const OrderedJson *ticket = member(answer, u"ticket");
+    if (ticket && ticket->isObject())
+        return *ticket;
+    return answer;
+}
+
+QString BankTicketProcessing::exactAmountOf(const OrderedJson &ticket)
+{
+    const OrderedJson *exact = member(ticket, u"amount_exact");
+    if (exact && exact->isString())
+        return exact->toString();
+    const OrderedJson *amount = member(ticket, u"amount");
+    if (amount && amount->isString())
+        return amount->toString();
+    return QString::number(amount ? moneyToDouble(*amount) : 0.0, 'f', 4);
+}
+
+BankTicketProcessing::Payment BankTicketProcessing::paymentOf(const OrderedJson &ticket)
+{
+    Payment p;
+    p.ticketId = textOf(ticket, u"ticket_id");
+    p.exactAmount = exactAmountOf(ticket);
+    p.creator = BankTicket::fromJson(ticket).depositCreatorText();
+    const QString currency = textIfString(ticket, u"currency");
+    if (!currency.isEmpty())
+        p.currency = currency;
+    const OrderedJson *control = member(ticket, u"deposit_control");
+    if (control && control->isObject())
+        p.control = *control;
+    const QString type = textIfString(ticket, u"operation_type");
+    if (!type.isEmpty())
+        p.operationType = type;
+    p.ticketKind = textIfString(ticket, u"ticket_kind");
+    p.fee = textOf(ticket, u"fee_amount");
+    p.bankName = textIfString(ticket, u"bank_name");
+    p.branchName = textIfString(ticket, u"branch_name");
+    return p;
+}
+
+BankTicketProcessing::BankTicketProcessing(PaymentHolders holders, PinAsk askPin, QObject *parent)
+    : QObject(parent), holders_(std::move(holders)), askPin_(askPin)
+{
+    complement_ = new BankWithdrawalComplement(holders_, std::move(askPin), this);
+    connect(complement_, &BankWithdrawalComplement::notice, this, &BankTicketProcessing::notice);
+}
+
+BankTicketProcessing::~BankTicketProcessing()
+{
+    *alive_ = false;
+}
+
+void BankTicketProcessing::setScope(Scope scope)
+{
+    scope_ = std::move(scope);
+}
+
+QString BankTicketProcessing::actorId() const
+{
+    return scope_.actorId ? scope_.actorId() : QString();
+}
+
+qint64 BankTicketProcessing::epoch() const
+{
+    return scope_.epoch ? scope_.epoch() : 0;
+}
+
+bool BankTicketProcessing::actorCurrent(qint64 e) const
+{
+    return scope_.actorIsCurrent && scope_.actorIsCurrent(e);
+}
+
+std::optional<OrderedJson> BankTicketProcessing::staff() const
+{
+    return scope_.staff ? scope_.staff() : std::nullopt;
+}
+
+bool BankTicketProcessing::isRoot() const
+{
+    return scope_.isRoot && scope_.isRoot();
+}
+
+bool BankTicketProcessing::isBankManager() const
+{
+    const std::optional<OrderedJson> record = staff();
+    return !isRoot() && record && textOf(*record, u"role") == u"manager";
+}
+
+qint64 BankTicketProcessing::resetEpoch() const
+{
+    return holders_.wallet ? holders_.wallet->generation() : 0;
+}
+
+void BankTicketProcessing::say(const QString &text, int tone, const QString &key)
+{
+    // A reason in the service's words shows its amounts in the shared form.
+    Q_EMIT notice(serviceMessageMoney(text), tone, key);
+}
+
+void BankTicketProcessing::start(QCoro::Task<void> task)
+{
+    Q_UNUSED(task);
+}
+
+void BankTicketProcessing::reset()
+{
+    code_.clear();
+    validating_ = false;
+    opening_ = false;
+    identifiedCode_.clear();
+    holder_ = ZorvaneQrIdentity();
+    ++generation_;
+    Q_EMIT changed();
+}
+
+void BankTicketProcessing::setCodeText(const QString &text)
+{
+    if (text == code_)
+        return;
+    code_ = text;
+    // Editing the code drops the verification that waits and forgets the
+    // identified ticket.
+    ++generation_;
+    identifiedCode_.clear();
+    holder_ = ZorvaneQrIdentity();
+    validating_ = false;
+    Q_EMIT changed();
+}
+
+void BankTicketProcessing::verify(const QString &codeOverride)
+{
+    start(verifyTask(codeOverride));
+}
+
+void BankTicketProcessing::takeScan(const ZorvaneQrPayload &payload)
+{
+    const QString code = ticketCodeFromPayload(payload);
+    if (code.isEmpty()) {
+        say(QStringLiteral("QR ticket non compatible"), OperationFeedbackTone::Error);
+        return;
+    }
+    verify(code);
+}
+
+void BankTicketProcessing::openRecord(const QVariantMap &record)
+{
+    openTicket(OrderedJson::fromQJson(QJsonObject::fromVariantMap(record)));
+}
+
+void BankTicketProcessing::openTicket(const OrderedJson &ticket)
+{
+    start(openTask(ticket));
+}
+
+QCoro::Task<void> BankTicketProcessing::awaitDialog(Guard guard)
+{
+    dialogGuard_ = std::move(guard);
+    waiting_ = true;
+    Q_EMIT changed();
+    QPointer<BankTicketProcessing> self(this);
+    co_await qCoro(this, &BankTicketProcessing::answered);
+    if (self) {
+        self->dialogGuard_ = {};
+        Q_EMIT self->changed();
+    }
+}
+
+void BankTicketProcessing::answerAction(int action)
+{
+    if (!waiting_)
+        return;
+    action_ = action;
+    finishDialog();
+}
+
+void BankTicketProcessing::answerProof(const BankWithdrawalProof &proof)
+{
+    if (!waiting_)
+        return;
+    proof_ = proof;
+    finishDialog();
+}
+
+void BankTicketProcessing::answerReviewRequest()
+{
+    if (!waiting_)
+        return;
+    reviewAsked_ = true;
+    finishDialog();
+}
+
+void BankTicketProcessing::answerReview(const BankDepositReview &review)
+{
+    if (!waiting_)
+        return;
+    review_ = review;
+    finishDialog();
+}
+
+void BankTicketProcessing::dialogClosed()
+{
+    finishDialog();
+}
+
+void BankTicketProcessing::receiptClosed()
+{
+    finishDialog();
+}
+
+// The waiting sequence resumes once (the signal's wait is queued): a second
+// answer, or a dialog closed after its answer, has nothing more to end and
+// leaves the answer already taken as it is.
+void BankTicketProcessing::finishDialog()
+{
+    if (!waiting_)
+        return;
+    waiting_ = false;
+    Q_EMIT answered();
+}
+
+QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
+{
+    try {
+        const QString actor = actorId();
+        const qint64 e = epoch();
+        if (validating_ || actor.isEmpty() || !actorCurrent(e) || !staff() || !holders_.wallet)
+            co_return;
+        const qint64 reset = resetEpoch();
+        const QString code = (!codeOverride.isEmpty() ? codeOverride
+                              : !identifiedCode_.isEmpty() ? identifiedCode_
+                                                           : code_)
+                                 .trimmed();
+        if (code.isEmpty())
+            co_return;
+        if (!codeOverride.isEmpty() && codeOverride != identifiedCode_) {
+            ++generation_;
+            identifiedCode_.clear();
+            holder_ = ZorvaneQrIdentity();
+            code_.clear();
+        }
+        const int generation = generation_;
+        validating_ = true;
+        Q_EMIT changed();
+        QPointer<BankTicketProcessing> self(this);
+        const std::shared_ptr<bool> alive = alive_;
+        const Guard guard = [this, alive, e, reset, generation]() {
+            return *alive && actorCurrent(e) && resetEpoch() == reset && generation_ == generation;
+        };
+        const auto clearValidating = [this, e, generation]() {
+            if (actorCurrent(e) && generation_ == generation && validating_) {
+                validating_ = false;
+                Q_EMIT changed();
+            }
+        };
+        QCoro::Task<std::optional<QString>> asking = askPin_(cashierPin, pinSubtitle);
+        std::optional<QString> pin = co_await std::move(asking);
+        if (!self)
+            co_return;
+        if (!pin || !guard()) {
+            clearValidating();
+            co_return;
+        }
+        QPointer<WalletProvider> wallet = holders_.wallet;
+        QCoro::Task<std::optional<OrderedJson>> sending = wallet->desk()->validateBankTicket(actor, *pin, code);
+        pin->fill(u'0');
+        std::optional<OrderedJson> answer = co_await std::move(sending);
+        if (!self)
+            co_return;
+        clearValidating();
+        if (!guard())
+            co_return;
+        if (!answer) {
+            const QString error = wallet ? wallet->errorText() : QString();
+            if (!error.isEmpty())
+                say(error, OperationFeedbackTone::Error);
+            co_return;
+        }
+        const OrderedJson ticket = ticketOf(*answer);
+        std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromResponse(ticket);
+        if (!holder || !holder->isValid())
+            holder = ZorvaneQrIdentity::fromResponse(*answer);
+        if (!holder || !holder->isValid()) {
+            code_.clear();
+            Q_EMIT changed();
+            say(QStringLiteral("Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le compte "
+                               "avant toute remise."),
+                OperationFeedbackTone::Error);
+            co_return;
+        }
+        identifiedCode_ = code;
+        holder_ = holder->forActor(actor);
+        code_ = holder_.accountNumber();
+        Q_EMIT changed();
+        Q_EMIT identifiedTicket();
+
+        const QString review = textIfString(ticket, u"cash_review_status");
+        if (review == u"pending") {
+            say(complementPending, OperationFeedbackTone::Pending);
+            co_return;
+        }
+        if (review == u"rejected") {
+            QCoro::Task<void> reviewing = complement_->review(ticket, guard);
+            co_await std::move(reviewing);
+            co_return;
+        }
+        Payment payment = paymentOf(ticket);
+        if (payment.operationType == u"deposit") {
+            const BankTicket record = BankTicket::fromJson(ticket);
+            const bool reviewer = isRoot() || isBankManager();
+            if (!reviewer || !record.canReviewDeposit(actor)) {
+                const QString approver = textOf(payment.control, u"approval_actor_id");
+                const QString reason = textOf(payment.control, u"approval_block_reason");
+                if (!approver.isEmpty() && approver != actor)
+                    say(QStringLiteral("Actualisez les tickets pour vérifier vos droits sur ce dépôt."),
+                        OperationFeedbackTone::Pending);
+                else
+                    say(!reason.isEmpty() ? reason
+                                          : QStringLiteral("Ce dépôt attend le contrôle d’un gérant affecté ou d’un "
+                                                           "Root indépendant."),
+                        OperationFeedbackTone::Pending);
+                co_return;
+            }
+        }
+        if (textOf(ticket, u"payout_claimed_by") == actor && review.isEmpty())
+            payment.reviewTicket = ticket;
+        QCoro::Task<void> paying = confirmPayment(std::move(payment), guard);
+        co_await std::move(paying);
+    } catch (...) {
+        // The edge of the sequence: a failure ends it with the flag cleared.
+        if (*alive_ && validating_) {
+            validating_ = false;
+            Q_EMIT changed();
+        }
+    }
+}
+
+QCoro::Task<std::optional<QString>> BankTicketProcessing::uploadProof(const FundingProofFile &file, Guard guard,
+                                                                      bool &failed)
+{
+    failed = false;
+    if (!uploadedId_.isEmpty() && uploadedFile_ == file) {
+        const QString known = uploadedId_;
+        co_return known;
+    }
+    const std::shared_ptr<bool> alive = alive_;
+    try {
+        FinancialFundingService funding(*holders_.client);
+        QCoro::Task<OrderedJson> sending =
+            funding.uploadEvidence(file.bytes(), file.name(), QStringLiteral("bank_withdrawal"), actorId());
+        const OrderedJson answer = co_await std::move(sending);
+        if (!*alive || !guard())
+            co_return std::nullopt;
+        const QString id = textOf(answer, u"evidence_id").trimmed();
+        if (id.isEmpty()) {
+            failed = true;
+            say(QStringLiteral("Ticket bancaire non enregistré."), OperationFeedbackTone::Error);
+            co_return std::nullopt;
+        }
+        uploadedFile_ = file;
+        uploadedId_ = id;
+        co_return id;
+    } catch (const WalletException &error) {
+        if (*alive && guard()) {
+            failed = true;
+            say(error.message(), OperationFeedbackTone::Error);
+        }
+    } catch (...) {
+        if (*alive && guard()) {
+            failed = true;
+            say(QStringLiteral("Le ticket bancaire ne peut pas être envoyé. Le retrait n’est pas confirmé."),
+                OperationFeedbackTone::Error);
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard guard)
+{
+    QPointer<BankTicketProcessing> self(this);
+    const std::shared_ptr<bool> alive = alive_;
+    const QString actor = actorId();
+    const bool deposit = payment.operationType == u"deposit";
+    const bool withdrawal = payment.operationType == u"withdrawal";
+    std::optional<BankWithdrawalProof> proof;
+    std::optional<BankDepositReview> review;
+    if (withdrawal) {
+        QString bankName = payment.bankName;
+        if (bankName.isEmpty()) {
+            const std::optional<OrderedJson> record = staff();
+            if (record)
+                bankName = textOf(*record, u"bank_name");
+        }
+        proof_.reset();
+        reviewAsked_ = false;
+        QCoro::Task<void> waiting = awaitDialog(guard);
+        // The list shows no holder: only a verification confirms one.
+        Q_EMIT proofRequested(payment.exactAmount, bankName, payment.branchName, payment.currency, payment.fee,
+                              style_ == Style::List ? ZorvaneQrIdentity() : holder_, payment.reviewTicket.has_value());
+        co_await std::move(waiting);
+        if (!self)
+            co_return;
+        if (reviewAsked_ && payment.reviewTicket) {
+            reviewAsked_ = false;
+            if (guard()) {
+                QCoro::Task<void> reviewing = complement_->review(*payment.reviewTicket, guard);
+                co_await std::move(reviewing);
+            }
+            co_return;
+        }
+        proof = std::exchange(proof_, std::nullopt);
+        if (!proof)
+            co_return;
+    } else if (deposit) {
+        const bool allowed = (isRoot() || isBankManager()) && isTrue(payment.control, u"can_complete")
+                             && !textOf(payment.control, u"evidence_id").trimmed().isEmpty();
+        if (!allowed) {
+            const QString reason = textOf(payment.control, u"approval_block_reason");
+            say(!reason.isEmpty() ? reason : QStringLiteral("Validation indépendante requise pour ce dépôt."),
+                OperationFeedbackTone::Error);
+            co_return;
+        }
+        review_.reset();
+        QCoro::Task<void> waiting = awaitDialog(guard);
+        Q_EMIT reviewRequested(payment.exactAmount, payment.creator, payment.currency,
+                               textOf(payment.control, u"source_reference"), textOf(payment.control, u"evidence_id"));
+        co_await std::move(waiting);
+        if (!self)
+            co_return;
+        review = std::exchange(review_, std::nullopt);
+        if (!review)
+            co_return;
+    }
+    if (!guard())
+        co_return;
+    const QString pinTitle = deposit ? (isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du gérant"))
+                                     : cashierPin;
+    QCoro::Task<std::optional<QString>> asking = askPin_(pinTitle, pinSubtitle);
+    std::optional<QString> pin = co_await std::move(asking);
+    if (!self || !pin || !guard())
+        co_return;
+    std::optional<QString> evidenceId;
+    if (proof) {
+        bool failed = false;
+        QCoro::Task<std::optional<QString>> uploading = uploadProof(proof->file(), guard, failed);
+        evidenceId = co_await std::move(uploading);
+        if (!self || !evidenceId)
+            co_return;
+    }
+    if (!guard() || !holders_.wallet)
+        co_return;
+    const QString key = FinancialFundingService::newIdempotencyKey();
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    WalletDesk *desk = wallet->desk();
+    const QString pinText = *pin;
+    pin->fill(u'0');
+    std::function<QCoro::Task<std::optional<OrderedJson>>()> send;
+    if (payment.ticketKind == u"bank_cash") {
+        WalletDesk::CashTicketCompletion c;
+        c.ticketId = payment.ticketId;
+        c.expectedActorId = actor;
+        c.pin = pinText;
+        if (withdrawal)
+            c.bankReceiptChecked = true;
+        if (proof && !proof->bankReference().isEmpty())
+            c.bankReference = proof->bankReference();
+        else if (review && !review->bankReference().isEmpty())
+            c.bankReference = review->bankReference();
+        if (deposit && review) {
+            c.countedAmount = review->countedAmount();
+            c.currency = payment.currency;
+        }
+        if (withdrawal)
+            c.evidenceId = evidenceId;
+        send = [desk, c]() { return desk->completeBankCashTicket(c); };
+    } else {
+        const std::optional<QString> reference =
+            proof && !proof->bankReference().isEmpty() ? std::optional<QString>(proof->bankReference()) : std::nullopt;
+        send = [desk, proof, reference, evidenceId, actor, pinText, ticketId = payment.ticketId]() {
+            return desk->payBankTicket(proof.has_value(), reference, evidenceId, actor, pinText, ticketId);
+        };
+    }
+    QCoro::Task<std::optional<OrderedJson>> paying = OperationOutcomes::withOperationFeedbackKey(key, send);
+    const std::optional<OrderedJson> answer = co_await std::move(paying);
+    if (!self || !guard())
+        co_return;
+    const bool list = style_ == Style::List;
+    if (!answer || !isTrue(*answer, u"success")) {
+        const QString error = wallet ? wallet->errorText() : QString();
+        const QString fallback = list ? QStringLiteral("Traitement impossible") : QStringLiteral("Échec du paiement");
+        say(error.isEmpty() ? fallback : error, OperationFeedbackTone::Error, key);
+        co_return;
+    }
+    say(list      ? QStringLiteral("Ticket traité")
+        : deposit ? QStringLiteral("Dépôt validé.")
+                  : QStringLiteral("Ticket payé."),
+        OperationFeedbackTone::Success, key);
+    const OrderedJson receiptObject = answer->value(u"receipt");
+    receipt_ = CashOperationReceipt::bankCashReceipt(receiptObject,
+                                                     deposit ? QStringLiteral("deposit") : QStringLiteral("withdrawal"));
+    receiptTitle_ = isTrue(*answer, u"already_completed") ? QStringLiteral("Opération déjà enregistrée")
+                    : deposit                              ? QStringLiteral("Dépôt validé")
+                                                           : QStringLiteral("Retrait payé");
+    QCoro::Task<void> waiting = awaitDialog(guard);
+    Q_EMIT receiptRequested();
+    co_await std::move(waiting);
+    if (!self)
+        co_return;
+    // The list loads again after every operation, the desk after a deposit.
+    if ((deposit || style_ == Style::List) && guard())
+        Q_EMIT refreshRequested();
+}
+
+bool BankTicketProcessing::mayProcess(const BankTicket &ticket) const
+{
+    if (ticket.isDeposit())
+        return (isRoot() || isBankManager()) && ticket.canReviewDeposit(actorId());
+    if (style_ == Style::List && !ticket.isWithdrawal())
+        return false;
+    return staff().has_value() && ticket.isPending();
+}
+
+QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
+{
+    const QString actor = actorId();
+    const qint64 e = epoch();
+    if (opening_ || validating_ || actor.isEmpty() || !actorCurrent(e))
+        co_return;
+    const qint64 reset = resetEpoch();
+    const std::shared_ptr<bool> alive = alive_;
+    const Guard guard = [this, alive, e, reset]() { return *alive && actorCurrent(e) && resetEpoch() == reset; };
+    QPointer<BankTicketProcessing> self(this);
+    const BankTicket record = BankTicket::fromJson(ticket);
+    const bool isDeposit = record.isDeposit();
+    const bool mayProcess = this->mayProcess(record);
+    const bool list = style_ == Style::List;
+    opening_ = true;
+    Q_EMIT changed();
+    try {
+        const QString review = textIfString(ticket, u"cash_review_status");
+        if (!list
+            && (isTrue(ticket, u"can_approve_cash_review")
+                || (review == u"rejected" && textOf(ticket, u"payout_claimed_by") == actor))) {
+            QCoro::Task<void> reviewing = complement_->review(ticket, guard);
+            co_await std::move(reviewing);
+        } else if (!list && review == u"pending") {
+            say(complementPending, OperationFeedbackTone::Pending);
+        } else {
+            action_.reset();
+            QCoro::Task<void> waiting = awaitDialog(guard);
+            Q_EMIT actionsRequested(actor, mayProcess, ticket.toQJson().toObject().toVariantMap());
+            co_await std::move(waiting);
+            const std::optional<int> action = self ? std::exchange(action_, std::nullopt) : std::nullopt;
+            if (self && action && guard()) {
+                if (*action == int(BankTicketActionsState::Action::Process) && mayProcess) {
+                    if (isDeposit) {
+                        Payment payment = paymentOf(ticket);
+                        payment.fee.clear();
+                        payment.bankName.clear();
+                        payment.branchName.clear();
+                        QCoro::Task<void> paying = confirmPayment(std::move(payment), guard);
+                        co_await std::move(paying);
+                    } else if (list) {
+                        // The list pays from the ticket itself, with its
+                        // exact fee; the service checks the payout.
+                        Payment payment = paymentOf(ticket);
+                        const OrderedJson *exactFee = member(ticket, u"fee_amount_exact");
+                        payment.fee = exactFee && exactFee->isString() ? exactFee->toString()
+                                                                       : QString::number(record.fee(), 'f', 4);
+                        QCoro::Task<void> paying = confirmPayment(std::move(payment), guard);
+                        co_await std::move(paying);
+                    } else {
+                        // The cashier PIN and the holder check come first.
+                        QCoro::Task<void> verifying = verifyTask(record.ticketCode());
+                        co_await std::move(verifying);
+                    }
+                } else if (*action == int(BankTicketActionsState::Action::CancelDeposit)) {
+                    Q_EMIT cancellationRequested(actor, ticket.toQJson().toObject().toVariantMap());
+                }
+            }
+        }
+    } catch (const WalletException &error) {
+        if (self && guard())
+            say(error.message(), OperationFeedbackTone::Error);
+    } catch (...) {
+        if (self && guard())
+            say(QStringLiteral("Actualisez les tickets pour vérifier l’état de l’opération."),
+                OperationFeedbackTone::Error);
+    }
+    if (self && actorCurrent(e) && opening_) {
+        opening_ = false;
+        Q_EMIT changed();
+    }
+}

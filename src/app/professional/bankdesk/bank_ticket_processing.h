@@ -1,0 +1,213 @@
+#pragma once
+
+// What a bank desk does with one customer ticket: verify it under the
+// cashier PIN (which also confirms its current holder), then pay out a
+// withdrawal after the bank's exit ticket was photographed (proof dialog)
+// or credit a deposit after its control (review dialog), each under a PIN
+// and ending on the receipt dialog. The desk screen and the bank tickets
+// list share it.
+//
+// The page shows the dialogs this object asks for (its `*Requested`
+// signals) and hands their answers back (`answer*`, `dialogClosed`); a
+// dialog closed without answer ends the sequence without a request.
+//
+// Every sequence captures its guard first (the scope's epoch, the wallet
+// holder's reset count, and for a verification the ticket generation) and
+// ends silently once it fails. The payout bodies carry no idempotency key:
+// the fresh 48-hex key only names the operation for the feedback host. An
+// answer lost after sending is left to the wallet holder's unconfirmed
+// rule: its text is shown, and the next payout reloads the desk and sends
+// nothing.
+//
+// From C++:
+//     BankTicketProcessing processing(holders, pinAsk);
+//     processing.setScope({{actorId, epochFn, isCurrentFn, staffFn}, isRootFn});
+//     processing.openTicket(ticketJson);   // a ticket of a list
+//     processing.verify(code);             // a typed or scanned code
+// From QML the holder's `openRecord(record)` and `verify(code)` do the same.
+//
+// The desk hands a withdrawal's complement (a claimed payout submitted to
+// a manager, approved or sent back) and the release of an abandoned claim
+// to its `complement`. The bank tickets list uses the same handling in its
+// list form (`Style::List`): a withdrawal opened from the list goes to its
+// proof at once, and the outcome reads "Ticket traité".
+
+#include "professional/bankdesk/bank_deposit_review_state.h"
+#include "professional/bankdesk/bank_withdrawal_proof_state.h"
+#include "professional/bankdesk/bank_actor_scope.h"
+#include "client/json/ordered_json.h"
+#include "client/records/bank_ticket.h"
+#include "personal/deposit/funding_proof.h"
+#include "personal/payments/payment_context.h"
+#include "foundation/receipts/cash_operation_receipt.h"
+#include "personal/transfers/zorvane_qr_identity.h"
+#include "personal/transfers/zorvane_qr_payload.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class BankWithdrawalComplement;
+Q_MOC_INCLUDE("professional/bankdesk/bank_withdrawal_complement.h")
+
+class BankTicketProcessing : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Read from the bank desk's state.")
+    Q_PROPERTY(bool validating READ validating NOTIFY changed)
+    Q_PROPERTY(bool opening READ opening NOTIFY changed)
+    Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY changed)
+    Q_PROPERTY(QString identifiedCode READ identifiedCode NOTIFY changed)
+    Q_PROPERTY(bool identified READ identified NOTIFY changed)
+    Q_PROPERTY(ZorvaneQrIdentity identifiedHolder READ identifiedHolder NOTIFY changed)
+    // The still-current test of the dialog open now.
+    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
+    Q_PROPERTY(QString receiptTitle READ receiptTitle NOTIFY changed)
+    Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
+    Q_PROPERTY(CashOperationReceipt receipt READ receipt NOTIFY changed)
+    Q_PROPERTY(BankWithdrawalComplement *complement READ complement CONSTANT)
+
+public:
+    // What the desk around the processing tells it.
+    struct Scope : BankActorScope {
+        std::function<bool()> isRoot;
+        // The desk's forced, visible refresh, awaited after a complement.
+        std::function<QCoro::Task<void>()> refresh;
+    };
+    // Where the tickets are handled: the desk, or the bank tickets list.
+    enum class Style { Desk, List };
+    // The ticket read for a payment.
+    struct Payment {
+        QString ticketId;
+        QString exactAmount;
+        QString creator;
+        QString currency = QStringLiteral("USD");
+        OrderedJson control = OrderedJson::object();
+        QString operationType = QStringLiteral("withdrawal");
+        QString ticketKind;
+        QString fee;
+        QString bankName;
+        QString branchName;
+        std::optional<OrderedJson> reviewTicket;
+    };
+    using Guard = std::function<bool()>;
+
+    static QString ticketCodeFromPayload(const ZorvaneQrPayload &payload);
+    static QString ticketCodeFromPayload(const QString &type, const QString &value, const QString &raw);
+    // The ticket of a verification answer, and its fields for a payment.
+    static OrderedJson ticketOf(const OrderedJson &answer);
+    static Payment paymentOf(const OrderedJson &ticket);
+    static QString exactAmountOf(const OrderedJson &ticket);
+
+    explicit BankTicketProcessing(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
+    ~BankTicketProcessing() override;
+
+    void setScope(Scope scope);
+    void setStyle(Style style) { style_ = style; }
+    Style style() const { return style_; }
+    BankWithdrawalComplement *complement() const { return complement_; }
+    // Whether the actor may process `ticket` (a deposit he may control, a
+    // pending withdrawal at an assigned desk).
+    bool mayProcess(const BankTicket &ticket) const;
+
+    // "Vérifier": `codeOverride`, else the identified code, else the field.
+    Q_INVOKABLE void verify(const QString &codeOverride = QString());
+    // A scanned ticket QR.
+    Q_INVOKABLE void takeScan(const ZorvaneQrPayload &payload);
+    // A ticket of the list, as the service sent it.
+    Q_INVOKABLE void openRecord(const QVariantMap &record);
+    void openTicket(const OrderedJson &ticket);
+    // The scope changed: everything identified is forgotten.
+    void reset();
+
+    // The dialogs' answers.
+    Q_INVOKABLE void answerAction(int action);
+    Q_INVOKABLE void answerProof(const BankWithdrawalProof &proof);
+    Q_INVOKABLE void answerReviewRequest();
+    Q_INVOKABLE void answerReview(const BankDepositReview &review);
+    Q_INVOKABLE void dialogClosed();
+    Q_INVOKABLE void receiptClosed();
+
+    QCoro::Task<void> verifyTask(QString codeOverride);
+    QCoro::Task<void> openTask(OrderedJson ticket);
+    QCoro::Task<void> confirmPayment(Payment payment, Guard guard);
+
+    bool validating() const { return validating_; }
+    bool opening() const { return opening_; }
+    const QString &codeText() const { return code_; }
+    void setCodeText(const QString &text);
+    const QString &identifiedCode() const { return identifiedCode_; }
+    bool identified() const { return !identifiedCode_.isEmpty(); }
+    const ZorvaneQrIdentity &identifiedHolder() const { return holder_; }
+    bool dialogCurrent() const { return dialogGuard_ ? dialogGuard_() : false; }
+    const QString &receiptTitle() const { return receiptTitle_; }
+    bool hasReceipt() const { return receipt_.has_value(); }
+    CashOperationReceipt receipt() const { return receipt_.value_or(CashOperationReceipt()); }
+    int ticketGeneration() const { return generation_; }
+
+Q_SIGNALS:
+    void changed();
+    // tone: OperationFeedbackTone::Tone; key: the operation's key or empty.
+    void notice(const QString &text, int tone, const QString &key);
+    void actionsRequested(const QString &actorId, bool mayProcess, const QVariantMap &record);
+    void proofRequested(const QString &amount, const QString &bankName, const QString &branchName,
+                        const QString &currency, const QString &fee, const ZorvaneQrIdentity &identity,
+                        bool reviewOffered);
+    void reviewRequested(const QString &amount, const QString &creator, const QString &currency,
+                         const QString &reference, const QString &evidenceId);
+    void cancellationRequested(const QString &actorId, const QVariantMap &record);
+    void receiptRequested();
+    // The desk should reload (forced).
+    void refreshRequested();
+    void answered();
+    // A holder was confirmed: the page shows the search tab.
+    void identifiedTicket();
+
+private:
+    friend class BankWithdrawalComplement;
+
+    QString actorId() const;
+    qint64 epoch() const;
+    bool actorCurrent(qint64 epoch) const;
+    std::optional<OrderedJson> staff() const;
+    bool isRoot() const;
+    bool isBankManager() const;
+    qint64 resetEpoch() const;
+    QCoro::Task<void> awaitDialog(Guard guard);
+    void finishDialog();
+    void say(const QString &text, int tone, const QString &key = QString());
+    void start(QCoro::Task<void> task);
+    QCoro::Task<std::optional<QString>> uploadProof(const FundingProofFile &file, Guard guard, bool &failed);
+
+    PaymentHolders holders_;
+    PinAsk askPin_;
+    Scope scope_;
+    Style style_ = Style::Desk;
+    BankWithdrawalComplement *complement_ = nullptr;
+    bool validating_ = false;
+    bool opening_ = false;
+    QString code_;
+    QString identifiedCode_;
+    ZorvaneQrIdentity holder_;
+    int generation_ = 0;
+
+    Guard dialogGuard_;
+    // A dialog is open and its sequence waits for the first answer.
+    bool waiting_ = false;
+    std::optional<int> action_;
+    std::optional<BankWithdrawalProof> proof_;
+    std::optional<BankDepositReview> review_;
+    bool reviewAsked_ = false;
+    // The photo last uploaded and its evidence id, reused until it changes.
+    FundingProofFile uploadedFile_;
+    QString uploadedId_;
+    std::optional<CashOperationReceipt> receipt_;
+    QString receiptTitle_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,597 @@
+#include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+
+#include "client/outcomes/outcome_members.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "professional/cashpointdesk/cabine_rules.h"
+#include "personal/withdrawal/cash_deposit_request_service.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "personal/deposit/cash_deposit_request_chooser_state.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/shell/quoted_amounts.h"
+#include "foundation/wallet/wallet_desk.h"
+#include "foundation/wallet/wallet_provider.h"
+
+#include <QCoroSignal>
+
+namespace {
+
+const QString unconfirmedText = QStringLiteral(
+    "Le résultat du dépôt ne peut pas être confirmé. Conservez ce brouillon et réessayez pour retrouver le reçu sans "
+    "nouveau crédit.");
+
+using outcome_members::textOf;
+
+QVariantMap reviewRow(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+// Who the quote says pays the deposit's fee: nobody when there is none,
+// the customer (with the cash he hands over) unless it names the cash point.
+QString feePayerText(const OrderedJson &quote, const QString &fee)
+{
+    if (exactUnits(fee) == 0)
+        return QStringLiteral("Aucun frais sur ce dépôt");
+    if (textOf(quote, u"fee_payer") == u"cabine")
+        return QStringLiteral("La cabine");
+    return QStringLiteral("Le client, en plus du montant");
+}
+
+// The amount validator's refusals: a sign or more decimals than the
+// currency takes, empty, not a money text, zero.
+QString amountRefusal(const QString &typed, const QString &currency)
+{
+    if (const std::optional<QString> refusal = currencyStepRefusal(typed, currency))
+        return *refusal;
+    if (typed.trimmed().isEmpty())
+        return QStringLiteral("Le montant est requis");
+    if (!normalizeMoneyInput(typed, true))
+        return QStringLiteral("Montant invalide");
+    if (!normalizeMoneyInput(typed, false))
+        return QStringLiteral("Doit être supérieur à 0");
+    if (!CabineRules::exactAmount(typed))
+        return QStringLiteral("Montant invalide");
+    return QString();
+}
+
+} // namespace
+
+CabineDepositScreenState::CabineDepositScreenState(QObject *parent)
+    : CabineDepositScreenState(
+          PaymentHolders::fromApp(),
+          [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
+          parent)
+{
+}
+
+CabineDepositScreenState::CabineDepositScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin))
+{
+    chooser_ = new CashDepositRequestChooserState(holders_.auth, holders_.wallet, this);
+    holders_.listen(this, [this] { followScope(); });
+    followScope();
+}
+
+CabineDepositScreenState::~CabineDepositScreenState()
+{
+    // A flow waiting on a dialog ends with the page.
+    dialog_ = Dialog::None;
+}
+
+CashDepositRequestService &CabineDepositScreenState::requests()
+{
+    if (!requests_)
+        requests_ = std::make_unique<CashDepositRequestService>(*holders_.client);
+    return *requests_;
+}
+
+std::optional<CabineDepositScreenState::Scope> CabineDepositScreenState::scope() const
+{
+    const PaymentSession session = holders_.session();
+    if (!session.usable() || !holders_.wallet)
+        return std::nullopt;
+    const QString cabine = holders_.wallet->desk()->selectedCabineIdText();
+    if (cabine.isEmpty())
+        return std::nullopt;
+    return Scope{session, cabine};
+}
+
+QString CabineDepositScreenState::cabineId() const
+{
+    const std::optional<Scope> s = scope();
+    return s ? s->cabine : QString();
+}
+
+bool CabineDepositScreenState::current(const Scope &scope) const
+{
+    const std::optional<Scope> now = this->scope();
+    return now && *now == scope;
+}
+
+bool CabineDepositScreenState::flowCurrent() const
+{
+    return dialogScope_ && current(*dialogScope_);
+}
+
+void CabineDepositScreenState::followScope()
+{
+    const std::optional<Scope> now = scope();
+    if (scopeSeen_ && now == lastScope_) {
+        Q_EMIT changed();
+        return;
+    }
+    const bool hadScope = scopeSeen_ && lastScope_.has_value();
+    scopeSeen_ = true;
+    if (request_)
+        clearRequest();
+    if (hadScope) {
+        customer_.reset();
+        busy_ = false;
+    }
+    lastScope_ = now;
+    if (holders_.wallet)
+        currency_ = holders_.wallet->selectedCurrency() == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD");
+    Q_EMIT changed();
+}
+
+void CabineDepositScreenState::clearRequest()
+{
+    request_.reset();
+    amount_.clear();
+    note_.clear();
+    reference_.clear();
+    amountError_.clear();
+    customer_.reset();
+}
+
+void CabineDepositScreenState::setAmountText(const QString &text)
+{
+    if (amount_ == text || busy_ || amountLocked())
+        return;
+    amount_ = text;
+    amountError_.clear();
+    Q_EMIT changed();
+}
+
+void CabineDepositScreenState::setNote(const QString &text)
+{
+    if (note_ == text || busy_)
+        return;
+    note_ = text;
+    Q_EMIT changed();
+}
+
+void CabineDepositScreenState::setReference(const QString &text)
+{
+    if (reference_ == text || busy_)
+        return;
+    reference_ = text.left(120);
+    Q_EMIT changed();
+}
+
+QString CabineDepositScreenState::amountLabel() const
+{
+    return QStringLiteral("Montant (") + currency_ + QStringLiteral(")");
+}
+
+bool CabineDepositScreenState::amountLocked() const
+{
+    return request_ && !cashDepositRequestAmount(*request_).isEmpty();
+}
+
+ZorvaneQrIdentity CabineDepositScreenState::customerIdentity() const
+{
+    return customer_ ? customer_->identityOrEmpty() : ZorvaneQrIdentity();
+}
+
+QString CabineDepositScreenState::requestBanner() const
+{
+    if (!request_)
+        return QString();
+    QStringList parts;
+    for (QStringView key : {u"target_label", u"target_account_number"}) {
+        const OrderedJson value = request_->value(key);
+        if (value.isString() && !value.toString().isEmpty())
+            parts.append(value.toString());
+    }
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString CabineDepositScreenState::submitLabel() const
+{
+    return request_ ? QStringLiteral("Transmettre au gérant") : QStringLiteral("Valider le dépôt");
+}
+
+void CabineDepositScreenState::chooseCurrency(const QString &currency)
+{
+    if (busy_ || request_ || currency_ == currency || !(currency == u"USD" || currency == u"CDF"))
+        return;
+    currency_ = currency;
+    Q_EMIT changed();
+}
+
+void CabineDepositScreenState::takeCustomer(const ZorvaneQrPayload &payload)
+{
+    if (busy_)
+        return;
+    if (!payload.isTransferTarget()) {
+        Q_EMIT notice(QStringLiteral("QR non valide pour identifier un client."), true);
+        return;
+    }
+    customer_ = payload;
+    Q_EMIT changed();
+}
+
+void CabineDepositScreenState::leaveRequest()
+{
+    if (busy_ || !request_)
+        return;
+    clearRequest();
+    Q_EMIT changed();
+}
+
+// ---- the customers' requests ---------------------------------------------------------
+
+void CabineDepositScreenState::openRequests()
+{
+    const std::optional<Scope> s = scope();
+    if (!s || busy_ || !holders_.client)
+        return;
+    chooserScope_ = s;
+    const Scope captured = *s;
+    QPointer<CabineDepositScreenState> self(this);
+    QCoro::Task<std::vector<OrderedJson>> listing =
+        requests().list(captured.session.userId, captured.cabine, QStringLiteral("cabine"), true);
+    chooser_->start(std::move(listing), [self, captured] { return self && self->current(captured); });
+    Q_EMIT requestsShown();
+}
+
+void CabineDepositScreenState::requestsClosed()
+{
+    if (!chooserScope_)
+        return;
+    const Scope captured = *chooserScope_;
+    chooserScope_.reset();
+    const std::optional<OrderedJson> row = chooser_->chosen();
+    if (!row || !current(captured))
+        return;
+    QCoro::Task<void> running = requestChosenTask(*row, captured);
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> CabineDepositScreenState::requestChosenTask(OrderedJson row, Scope scope)
+{
+    const QString currency = textOf(row, u"currency");
+    const OrderedJson id = row.value(u"request_id");
+    if (textOf(row, u"agency_id") != scope.cabine || !id.isString() || id.toString().isEmpty()
+        || !(currency == u"USD" || currency == u"CDF")) {
+        Q_EMIT notice(QStringLiteral("Cette demande ne correspond plus à votre cabine."), true);
+        co_return;
+    }
+    if (row.value(u"can_approve").toBool()) {
+        QCoro::Task<void> approving = approveRequest(row, scope);
+        co_await std::move(approving);
+        co_return;
+    }
+    if (!row.value(u"can_submit").toBool() || busy_)
+        co_return;
+    clearRequest();
+    request_ = row;
+    currency_ = currency;
+    amount_ = cashDepositRequestAmount(row);
+    note_ = textOf(row, u"notes");
+    reference_ = textOf(row, u"reference").left(120);
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scope scope)
+{
+    if (!holders_.auth || holders_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT notice(QStringLiteral("Configurez votre PIN transactionnel pour valider ce dépôt."), true);
+        co_return;
+    }
+    if (busy_)
+        co_return;
+    QPointer<CabineDepositScreenState> self(this);
+    busy_ = true;
+    Q_EMIT changed();
+    summaryRows_ = {reviewRow(QStringLiteral("Titulaire"), textOf(row, u"target_label")),
+                    reviewRow(QStringLiteral("Compte Zorvane"), textOf(row, u"target_account_number")),
+                    reviewRow(QStringLiteral("Montant reçu"),
+                         financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency")))};
+    if (!textOf(row, u"reference").isEmpty())
+        summaryRows_.append(reviewRow(QStringLiteral("Référence"), textOf(row, u"reference")));
+    if (!textOf(row, u"notes").isEmpty())
+        summaryRows_.append(reviewRow(QStringLiteral("Note"), textOf(row, u"notes")));
+    dialogScope_ = scope;
+    QString failure;
+    try {
+        QCoro::Task<bool> asking = ask(Dialog::Summary);
+        const bool confirmed = co_await std::move(asking);
+        if (!self)
+            co_return;
+        if (confirmed && current(scope)) {
+            QCoro::Task<std::optional<QString>> pinAsk =
+                askPin_(QStringLiteral("PIN du gérant"), QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
+            std::optional<QString> pin = co_await std::move(pinAsk);
+            if (!self)
+                co_return;
+            if (pin && current(scope)) {
+                QCoro::Task<OrderedJson> approving =
+                    requests().approveCabine(scope.cabine, scope.session.userId, *pin, textOf(row, u"request_id"));
+                pin->fill(u'0');
+                const OrderedJson answer = co_await std::move(approving);
+                if (!self)
+                    co_return;
+                if (current(scope)) {
+                    const OrderedJson receipt = answer.value(u"receipt");
+                    receipt_.reset();
+                    if (receipt.isObject())
+                        receipt_ = CashOperationReceipt::fromJson(receipt, CashReceiptKind::Deposit,
+                                                                  CashReceiptLocation::Cabine);
+                    QCoro::Task<bool> closing = ask(Dialog::Completion);
+                    co_await std::move(closing);
+                    if (!self)
+                        co_return;
+                }
+            }
+        }
+    } catch (const WalletException &error) {
+        failure = serviceMessageMoney(error.message());
+    } catch (...) {
+        failure = QStringLiteral("Erreur lors du dépôt cash");
+    }
+    if (!self || !current(scope))
+        co_return;
+    if (!failure.isEmpty())
+        Q_EMIT notice(failure, true);
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
+{
+    const std::optional<Scope> s = scope();
+    if (!s || textOf(row, u"agency_id") != s->cabine)
+        co_return;
+    const Scope scope = *s;
+    const std::optional<QString> amount = financialAmountInput(amount_, currency_ == u"CDF" ? 0 : 4);
+    if (!amount || !CabineRules::exactAmount(*amount)) {
+        Q_EMIT notice(QStringLiteral("Le montant saisi ne correspond pas à la devise."), true);
+        co_return;
+    }
+    const QString note = note_.trimmed();
+    const QString reference = reference_.trimmed();
+    const QString currency = currency_;
+    const bool pinRequired =
+        holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present;
+    QPointer<CabineDepositScreenState> self(this);
+    busy_ = true;
+    Q_EMIT changed();
+    auto sameRow = [this, &row] { return request_ && *request_ == row; };
+    QString failure;
+    try {
+        std::optional<QString> pin;
+        bool go = true;
+        if (pinRequired) {
+            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du guichetier"),
+                                                                 QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
+            pin = co_await std::move(pinAsk);
+            if (!self)
+                co_return;
+            go = pin.has_value();
+        }
+        if (go && current(scope) && sameRow()) {
+            std::optional<QString> sentNote;
+            if (!note.isEmpty())
+                sentNote = note;
+            std::optional<QString> sentReference;
+            if (!reference.isEmpty())
+                sentReference = reference;
+            QCoro::Task<OrderedJson> submitting =
+                requests().submitCabine(scope.cabine, *amount, currency, scope.session.userId, sentNote, pin,
+                                        sentReference, textOf(row, u"request_id"));
+            if (pin)
+                pin->fill(u'0');
+            co_await std::move(submitting);
+            if (!self)
+                co_return;
+            if (current(scope) && sameRow()) {
+                clearRequest();
+                Q_EMIT notice(QStringLiteral("Demande transmise au gérant pour contrôle."), false);
+            }
+        }
+    } catch (const WalletException &error) {
+        failure = serviceMessageMoney(error.message());
+    } catch (...) {
+        failure = QStringLiteral("Erreur lors du dépôt cash");
+    }
+    if (!self || !current(scope))
+        co_return;
+    if (!failure.isEmpty() && sameRow())
+        Q_EMIT notice(failure, true);
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+// ---- the direct deposit ----------------------------------------------------------------
+
+void CabineDepositScreenState::submit()
+{
+    QCoro::Task<void> running = submitTask();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> CabineDepositScreenState::submitTask()
+{
+    if (busy_)
+        co_return;
+    amountError_ = amountRefusal(amount_, currency_);
+    Q_EMIT changed();
+    if (!amountError_.isEmpty())
+        co_return;
+    if (request_) {
+        QCoro::Task<void> forwarding = forwardRequest(*request_);
+        co_await std::move(forwarding);
+        co_return;
+    }
+    QCoro::Task<void> depositing = directDeposit();
+    co_await std::move(depositing);
+}
+
+QCoro::Task<void> CabineDepositScreenState::directDeposit()
+{
+    if (!customer_ || !customer_->hasIdentity()) {
+        Q_EMIT notice(QStringLiteral("Veuillez scanner le QR code du client."), true);
+        co_return;
+    }
+    const std::optional<Scope> s = scope();
+    const std::optional<QString> amount = CabineRules::exactAmount(amount_);
+    if (!s || !amount || !holders_.wallet)
+        co_return;
+    const Scope scope = *s;
+    const ZorvaneQrPayload customer = *customer_;
+    const QString currency = currency_;
+    const QString note = note_.trimmed();
+    const bool pinRequired =
+        holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present;
+    const QString fingerprint =
+        QStringList{scope.session.userId, QString::number(scope.session.walletGeneration), scope.cabine, customer.raw(),
+                    *amount, currency, note}
+            .join(u'|');
+    if (fingerprint != draftFingerprint_) {
+        draftFingerprint_ = fingerprint;
+        draftKey_ = newIdempotencyKey();
+    }
+    const QString key = draftKey_;
+    QPointer<CabineDepositScreenState> self(this);
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    busy_ = true;
+    Q_EMIT changed();
+    QString failure;
+    try {
+        // The quote first: the fee the service charges and a cash point
+        // short of the amount, refused before the review and the PIN.
+        QCoro::Task<std::optional<OrderedJson>> quoting = wallet->desk()->quoteCabineCashDeposit(
+            *amount, currency, customer.value(), scope.session.userId, customer.raw());
+        const std::optional<OrderedJson> quote = co_await std::move(quoting);
+        if (!self || !current(scope) || !wallet) {
+            if (self && current(scope)) {
+                busy_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        const std::optional<QuotedAmounts> priced = quote ? quotedAmounts(*quote) : std::nullopt;
+        if (!priced || exactUnits(priced->amount) != exactUnits(*amount)) {
+            const QString error = quote ? QString() : serviceMessageMoney(wallet->errorText());
+            busy_ = false;
+            Q_EMIT changed();
+            Q_EMIT notice(!error.isEmpty() ? error
+                          : quote          ? QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.")
+                                           : QStringLiteral("Le devis du dépôt est indisponible."),
+                          true);
+            co_return;
+        }
+        // The review, then the PIN: what the confirmation shows is what is
+        // sent, the exact amount, with the quoted fee and total.
+        confirmAmount_ = financialMoneyText(*amount, currency);
+        confirmRows_ = {reviewRow(QStringLiteral("Frais"), financialMoneyText(priced->fee, currency)),
+                        reviewRow(QStringLiteral("Total à encaisser"), financialMoneyText(priced->total, currency)),
+                        reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote, priced->fee))};
+        dialogScope_ = scope;
+        QCoro::Task<bool> asking = ask(Dialog::Confirm);
+        const bool confirmed = co_await std::move(asking);
+        if (!self)
+            co_return;
+        std::optional<QString> pin;
+        bool go = confirmed && current(scope);
+        if (go && pinRequired) {
+            QCoro::Task<std::optional<QString>> pinAsk =
+                askPin_(QStringLiteral("PIN Dépôt Cash"), QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
+            pin = co_await std::move(pinAsk);
+            if (!self)
+                co_return;
+            go = pin.has_value();
+        }
+        if (go && current(scope)) {
+            if (wallet) {
+                std::optional<CashOperationReceipt> kept;
+                const WalletDesk::ReceiptCallback onReceipt = [&kept](const OrderedJson &receipt) {
+                    kept = CashOperationReceipt::fromJson(receipt, CashReceiptKind::Deposit,
+                                                          CashReceiptLocation::Cabine);
+                };
+                std::optional<QString> sentNote;
+                if (!note.isEmpty())
+                    sentNote = note;
+                const QString pinText = pin.value_or(QString());
+                std::optional<QString> actor = scope.session.userId;
+                std::optional<QString> sentKey = key;
+                QCoro::Task<bool> depositing = wallet->desk()->cabineCashDeposit(
+                    *amount, currency, customer.value(), actor, sentKey, sentNote, onReceipt, pinText, customer.raw());
+                if (pin)
+                    pin->fill(u'0');
+                const bool credited = co_await std::move(depositing);
+                if (!self)
+                    co_return;
+                if (current(scope) && wallet) {
+                    if (credited) {
+                        receipt_ = kept;
+                        QCoro::Task<bool> closing = ask(Dialog::Completion);
+                        co_await std::move(closing);
+                        if (!self)
+                            co_return;
+                        if (current(scope)) {
+                            draftFingerprint_.clear();
+                            busy_ = false;
+                            Q_EMIT changed();
+                            Q_EMIT finished();
+                            co_return;
+                        }
+                    } else if (const std::optional<WalletException> &kyc = wallet->kycException();
+                               kyc && kyc->kycData()) {
+                        const QVariantMap data = kyc->kycData()->toVariantMap();
+                        wallet->clearKycException();
+                        Q_EMIT kycRefused(data);
+                    } else {
+                        const QString error = serviceMessageMoney(wallet->errorText());
+                        failure = error.isEmpty() ? QStringLiteral("Erreur lors du dépôt cash") : error;
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        failure = unconfirmedText;
+    }
+    if (!self || !current(scope))
+        co_return;
+    if (!failure.isEmpty())
+        Q_EMIT notice(failure, true);
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+// ---- dialogs ---------------------------------------------------------------------------
+
+QCoro::Task<bool> CabineDepositScreenState::ask(Dialog dialog)
+{
+    dialog_ = dialog;
+    Q_EMIT changed();
+    QPointer<CabineDepositScreenState> self(this);
+    const bool answer = co_await qCoro(this, &CabineDepositScreenState::dialogAnswered);
+    if (self) {
+        dialog_ = Dialog::None;
+        Q_EMIT changed();
+    }
+    co_return answer;
+}
+
+void CabineDepositScreenState::answerDialog(bool confirmed)
+{
+    if (dialog_ == Dialog::None)
+        return;
+    Q_EMIT dialogAnswered(confirmed && flowCurrent());
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+// The cash point's counter deposit: a customer identified by his QR (the
+// holder confirmed by the service) is credited at once with the cash he
+// hands over, after the service's quote (amount, fee, total, who pays) was
+// reviewed and the PIN given; a customer's deposit request announced to this cash point is
+// forwarded by the teller or approved by the manager, as the service marks
+// each request. Every step keeps the scope it started in (signed-in user,
+// lock, cash point, wallet generation, account) and stops silently once it
+// changed.
+//
+// Keys: the direct deposit keeps one idempotency key for as long as its
+// draft (customer, exact amount, currency, note, cash point, actor,
+// generation) is unchanged, so that a retry of an unconfirmed deposit
+// finds the first outcome; the approval's key is derived from the request.
+
+#include "client/json/ordered_json.h"
+#include "personal/deposit/cash_deposit_request_chooser_state.h"
+#include "personal/payments/payment_context.h"
+#include "foundation/receipts/cash_operation_receipt.h"
+#include "personal/transfers/zorvane_qr_payload.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+class CashDepositRequestService;
+
+class CabineDepositScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasScope READ hasScope NOTIFY changed)
+    Q_PROPERTY(QString cabineId READ cabineId NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
+    Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+    Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY changed)
+    Q_PROPERTY(bool amountLocked READ amountLocked NOTIFY changed)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
+    Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY changed)
+    Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
+    Q_PROPERTY(ZorvaneQrIdentity customerIdentity READ customerIdentity NOTIFY changed)
+    Q_PROPERTY(bool requestMode READ requestMode NOTIFY changed)
+    Q_PROPERTY(QString requestBanner READ requestBanner NOTIFY changed)
+    Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
+    Q_PROPERTY(CashDepositRequestChooserState *chooser READ chooser NOTIFY changed)
+    // The confirmation of a direct deposit, open while the flow waits.
+    Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY changed)
+    Q_PROPERTY(QString confirmAmount READ confirmAmount NOTIFY changed)
+    // Its quoted fee, total and who pays, as { label, value } rows.
+    Q_PROPERTY(QVariantList confirmRows READ confirmRows NOTIFY changed)
+    // The summary of an approval, open while the flow waits.
+    Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
+    Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    // The closing dialog of a credited deposit.
+    Q_PROPERTY(bool completionOpen READ completionOpen NOTIFY changed)
+    Q_PROPERTY(CashOperationReceipt completionReceipt READ completionReceipt NOTIFY changed)
+    Q_PROPERTY(bool completionHasReceipt READ completionHasReceipt NOTIFY changed)
+    Q_PROPERTY(bool flowCurrent READ flowCurrent NOTIFY changed)
+
+public:
+    explicit CabineDepositScreenState(QObject *parent = nullptr);
+    CabineDepositScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
+    ~CabineDepositScreenState() override;
+
+    // The scope a step runs in; none while signed out, locked or without a
+    // selected cash point.
+    struct Scope {
+        PaymentSession session;
+        QString cabine;
+        friend bool operator==(const Scope &, const Scope &) = default;
+    };
+    std::optional<Scope> scope() const;
+    bool hasScope() const { return scope().has_value(); }
+    QString cabineId() const;
+    bool busy() const { return busy_; }
+    const QString &currency() const { return currency_; }
+    const QString &amountText() const { return amount_; }
+    void setAmountText(const QString &text);
+    const QString &amountError() const { return amountError_; }
+    QString amountLabel() const;
+    bool amountLocked() const;
+    const QString &note() const { return note_; }
+    void setNote(const QString &text);
+    const QString &reference() const { return reference_; }
+    void setReference(const QString &text);
+    bool hasCustomer() const { return customer_.has_value(); }
+    ZorvaneQrIdentity customerIdentity() const;
+    bool requestMode() const { return request_.has_value(); }
+    QString requestBanner() const;
+    QString submitLabel() const;
+    CashDepositRequestChooserState *chooser() const { return chooser_; }
+    bool confirmOpen() const { return dialog_ == Dialog::Confirm; }
+    const QString &confirmAmount() const { return confirmAmount_; }
+    const QVariantList &confirmRows() const { return confirmRows_; }
+    bool summaryOpen() const { return dialog_ == Dialog::Summary; }
+    const QVariantList &summaryRows() const { return summaryRows_; }
+    bool completionOpen() const { return dialog_ == Dialog::Completion; }
+    CashOperationReceipt completionReceipt() const { return receipt_.value_or(CashOperationReceipt()); }
+    bool completionHasReceipt() const { return receipt_.has_value(); }
+    bool flowCurrent() const;
+    // The key of the draft sent last (for the tests and the follow-up).
+    const QString &draftKey() const { return draftKey_; }
+
+    Q_INVOKABLE void chooseCurrency(const QString &currency);
+    Q_INVOKABLE void takeCustomer(const ZorvaneQrPayload &payload);
+    Q_INVOKABLE void openRequests();
+    // The chooser closed: with the request picked, or none.
+    Q_INVOKABLE void requestsClosed();
+    Q_INVOKABLE void leaveRequest();
+    Q_INVOKABLE void submit();
+    // The answer of the open confirmation, summary or completion dialog.
+    Q_INVOKABLE void answerDialog(bool confirmed);
+
+    QCoro::Task<void> submitTask();
+    QCoro::Task<void> requestChosenTask(OrderedJson row, Scope scope);
+
+Q_SIGNALS:
+    void changed();
+    void notice(const QString &text, bool error);
+    void scannerRequested();
+    void requestsShown();
+    void kycRefused(const QVariantMap &kycData);
+    // A direct deposit was credited and its closing dialog closed.
+    void finished();
+    void dialogAnswered(bool confirmed);
+
+private:
+    enum class Dialog { None, Confirm, Summary, Completion };
+    void followScope();
+    void clearRequest();
+    bool current(const Scope &scope) const;
+    QCoro::Task<bool> ask(Dialog dialog);
+    QCoro::Task<void> directDeposit();
+    QCoro::Task<void> forwardRequest(OrderedJson row);
+    QCoro::Task<void> approveRequest(OrderedJson row, Scope scope);
+    CashDepositRequestService &requests();
+
+    PaymentHolders holders_;
+    PinAsk askPin_;
+    std::unique_ptr<CashDepositRequestService> requests_;
+    QPointer<CashDepositRequestChooserState> chooser_;
+    std::optional<Scope> chooserScope_;
+    std::optional<Scope> lastScope_;
+    bool scopeSeen_ = false;
+    bool busy_ = false;
+    QString currency_ = QStringLiteral("USD");
+    QString amount_;
+    QString amountError_;
+    QString note_;
+    QString reference_;
+    std::optional<ZorvaneQrPayload> customer_;
+    std::optional<OrderedJson> request_;
+    QString draftFingerprint_;
+    QString draftKey_;
+    Dialog dialog_ = Dialog::None;
+    std::optional<Scope> dialogScope_;
+    QString confirmAmount_;
+    QVariantList confirmRows_;
+    QVariantList summaryRows_;
+    std::optional<CashOperationReceipt> receipt_;
+};

@@ -1,0 +1,827 @@
+#include "personnel_salary_panel_state.h"
+
+#include "payroll_rules.h"
+#include "personnel_salary_payment.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/secret_text.h"
+#include "client/core/wallet_exception.h"
+#include "client/json/ordered_json.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/shell/wallet_app.h"
+#include "platform/secure_store.h"
+#include "foundation/receipts/confirmed_receipt.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QCoroSignal>
+
+#include <map>
+
+namespace {
+
+// A failure the panel states itself.
+struct SalaryPanelFailure {
+    QString message;
+};
+
+QString salaryText(const QVariant &value)
+{
+    return PayrollRules::text(value).trimmed();
+}
+
+bool isTrueFlag(const QVariant &value)
+{
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+QString salaryMessage(const QVariantMap &body)
+{
+    const QVariant message = body.value(QStringLiteral("message"));
+    QString text = message.isValid() && !message.isNull() ? salaryText(message) : salaryText(body.value(QStringLiteral("error")));
+    return text.isEmpty() ? PersonnelSalaryPanelState::unconfirmedText : text;
+}
+
+QVariantMap salaryBody(const OrderedJson &answer)
+{
+    return answer.isObject() ? answer.toQJson().toObject().toVariantMap() : QVariantMap();
+}
+
+QVariantMap salaryPayload(const OrderedJson &answer)
+{
+    const QVariantMap body = salaryBody(answer);
+    const QVariant success = body.value(QStringLiteral("success"));
+    if (success.typeId() == QMetaType::Bool && !success.toBool())
+        throw SalaryPanelFailure{salaryMessage(body)};
+    const QVariant data = body.value(QStringLiteral("data"));
+    return data.typeId() == QMetaType::QVariantMap ? data.toMap() : body;
+}
+
+QString personnelPagePath(int staffNumber)
+{
+    return QStringLiteral("/v1/root/personnel/") + QString::number(staffNumber) + QStringLiteral("/payroll");
+}
+
+} // namespace
+
+PersonnelSalaryPanelState::PersonnelSalaryPanelState(QObject *parent)
+    : PersonnelSalaryPanelState(WalletApp::current() ? WalletApp::current()->authProvider() : nullptr,
+                                WalletApp::current() ? &WalletApp::current()->client() : nullptr,
+                                WalletApp::current() ? WalletApp::current()->secureStore() : nullptr, parent)
+{
+}
+
+PersonnelSalaryPanelState::PersonnelSalaryPanelState(AuthProvider *auth, HttpClient *client, SecureStore *store,
+                                                     QObject *parent)
+    : QObject(parent)
+    , auth_(auth)
+    , client_(client)
+    , store_(store)
+{
+    pinAsk_ = [this](QString title, QString subtitle, std::function<bool()> stillCurrent) {
+        return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent);
+    };
+    summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
+    if (auth_)
+        connect(auth_, &AuthProvider::changed, this, &PersonnelSalaryPanelState::applyScope);
+    if (client_)
+        connect(client_, &HttpClient::sessionEpochChanged, this, &PersonnelSalaryPanelState::applyScope);
+}
+
+PersonnelSalaryPanelState::~PersonnelSalaryPanelState() = default;
+
+void PersonnelSalaryPanelState::setStaffNumber(int number)
+{
+    if (staffNumber_ == number)
+        return;
+    staffNumber_ = number;
+    Q_EMIT changed();
+    applyScope();
+}
+
+std::optional<PersonnelSalaryPanelState::Scope> PersonnelSalaryPanelState::liveScope() const
+{
+    if (!auth_ || !client_ || !auth_->isAuthenticated() || auth_->isLocked() || !auth_->isRoot()
+        || auth_->userIdText().isEmpty() || staffNumber_ < 1 || staffNumber_ > 1000)
+        return std::nullopt;
+    return Scope{auth_->userIdText(), staffNumber_, client_->sessionEpoch()};
+}
+
+void PersonnelSalaryPanelState::applyScope()
+{
+    const std::optional<Scope> next = liveScope();
+    if (next == scope_)
+        return;
+    scope_ = next;
+    dossier_.reset();
+    entries_.clear();
+    nextOffset_.reset();
+    busy_ = false;
+    error_.reset();
+    notice_.reset();
+    pending_.reset();
+    pendingLoaded_ = false;
+    const bool summaryWasOpen = summaryOpen_;
+    summaryOpen_ = false;
+    summaryRows_.clear();
+    Q_EMIT changed();
+    if (summaryWasOpen)
+        Q_EMIT summaryAnswered(false);
+    if (scope_) {
+        const Scope scheduled = *scope_;
+        QTimer::singleShot(0, this, [this, scheduled] {
+            if (current(scheduled))
+                reload();
+        });
+    }
+}
+
+bool PersonnelSalaryPanelState::current(const Scope &scope) const
+{
+    return scope_ && *scope_ == scope && liveScope() == scope;
+}
+
+QString PersonnelSalaryPanelState::failureText(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SalaryPanelFailure &own) {
+        return own.message;
+    } catch (const TransportFailure &transport) {
+        if (transport.walletCause() && !transport.response())
+            return transport.walletCause()->message();
+        return salaryMessage(transport.response() ? salaryBody(transport.response()->data) : QVariantMap());
+    } catch (...) {
+        return otherFailureText;
+    }
+}
+
+void PersonnelSalaryPanelState::run(std::function<QCoro::Task<void>(Scope)> action)
+{
+    if (busy_ || !scope_ || !current(*scope_))
+        return;
+    busy_ = true;
+    error_.reset();
+    notice_.reset();
+    Q_EMIT changed();
+    guarded(std::move(action), *scope_);
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::guarded(std::function<QCoro::Task<void>(Scope)> action, Scope scope)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<void> task = action(scope);
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !current(scope))
+        co_return;
+    if (failure)
+        error_ = failureText(failure);
+    busy_ = false;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::readPage(Scope scope, int offset)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<HttpClient> client = client_;
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
+    RequestOptions options;
+    options.extras.expectedActorId = scope.actor;
+    QCoro::Task<HttpResponse> request = client->get(personnelPagePath(scope.staffNumber), std::move(query), std::move(options));
+    const HttpResponse answer = co_await std::move(request);
+    const QVariantMap page = salaryPayload(answer.data);
+    if (salaryText(page.value(QStringLiteral("user_number"))) != QString::number(scope.staffNumber)
+        || page.value(QStringLiteral("entries")).typeId() != QMetaType::QVariantList
+        || page.value(QStringLiteral("can_prepare")).typeId() != QMetaType::Bool)
+        throw SalaryPanelFailure{unavailableText};
+    if (!self || !current(scope))
+        co_return;
+    dossier_ = page;
+    // Keyed by id: an entry that comes again replaces itself in place.
+    std::vector<std::pair<QString, QVariantMap>> keyed;
+    if (offset > 0)
+        for (const QVariantMap &e : std::as_const(entries_))
+            keyed.emplace_back(salaryText(e.value(QStringLiteral("payroll_id"))), e);
+    const QVariantList given = page.value(QStringLiteral("entries")).toList();
+    for (const QVariant &v : given) {
+        if (v.typeId() != QMetaType::QVariantMap || !isUuid(v.toMap().value(QStringLiteral("payroll_id"))))
+            continue;
+        const QVariantMap e = v.toMap();
+        const QString id = salaryText(e.value(QStringLiteral("payroll_id")));
+        auto found = std::find_if(keyed.begin(), keyed.end(), [&id](const auto &p) { return p.first == id; });
+        if (found != keyed.end())
+            found->second = e;
+        else
+            keyed.emplace_back(id, e);
+    }
+    entries_.clear();
+    for (const auto &p : keyed)
+        entries_.append(p.second);
+    bool ok = false;
+    const int next = salaryText(page.value(QStringLiteral("next_offset"))).toInt(&ok);
+    nextOffset_ = ok && next > offset ? std::optional<int>(next) : std::nullopt;
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fields, QString subtitle)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<HttpClient> client = client_;
+    QCoro::Task<std::optional<QString>> asking = this->pin(scope, QStringLiteral("Proposer à un autre Root"), subtitle);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !typed || !current(scope))
+        co_return;
+    fields.insert(QStringLiteral("transaction_pin"), *typed);
+    wipeSecret(*typed);
+    typed.reset();
+    std::optional<OrderedJson> body = OrderedJson::fromQJson(QJsonObject::fromVariantMap(fields));
+    fields.clear();
+    QCoro::Task<HttpResponse> sending =
+        client->postForActor(personnelPagePath(scope.staffNumber) + QStringLiteral("/proposals"), scope.actor, std::move(body));
+    const HttpResponse answer = co_await std::move(sending);
+    const QVariantMap result = salaryPayload(answer.data);
+    if (!isTrueFlag(result.value(QStringLiteral("requires_second_approval")))
+        || salaryText(result.value(QStringLiteral("approval_id"))).isEmpty())
+        throw SalaryPanelFailure{proposalUnclearText};
+    if (!self || !current(scope))
+        co_return;
+    notice_ = QStringLiteral("Proposition en attente de la validation d’un autre Root.");
+    Q_EMIT changed();
+    co_await readPage(scope, 0);
+}
+
+// Actions.
+
+void PersonnelSalaryPanelState::reload()
+{
+    run([this](Scope s) -> QCoro::Task<void> {
+        QPointer<PersonnelSalaryPanelState> self(this);
+        if (!pendingLoaded_)
+            co_await loadRecord(s);
+        if (!self || !current(s))
+            co_return;
+        if (pending_) {
+            const PersonnelSalaryPayment payment = *pending_;
+            co_await reconcile(s, payment, nullptr);
+            co_return;
+        }
+        co_await readPage(s, 0);
+    });
+}
+
+void PersonnelSalaryPanelState::loadMore()
+{
+    if (!nextOffset_)
+        return;
+    const int offset = *nextOffset_;
+    run([this, offset](Scope s) -> QCoro::Task<void> {
+        QPointer<PersonnelSalaryPanelState> self(this);
+        if (!pendingLoaded_)
+            co_await loadRecord(s);
+        if (!self || !current(s))
+            co_return;
+        co_await readPage(s, offset);
+    });
+}
+
+void PersonnelSalaryPanelState::proposeLink(const QString &accountNumber)
+{
+    const QString number = accountNumber.trimmed();
+    if (!accountError(number).isEmpty() || !canAct())
+        return;
+    const QVariantMap fields{{QStringLiteral("operation"), QStringLiteral("link")},
+                             {QStringLiteral("personal_account_number"), number}};
+    const QString subtitle = QStringLiteral("Compte personnel proposé ") + number
+                             + QStringLiteral("\nUn autre Root vérifie le titulaire.");
+    run([this, fields, subtitle](Scope s) { return propose(s, fields, subtitle); });
+}
+
+void PersonnelSalaryPanelState::proposeUnlink()
+{
+    if (!canAct() || !beneficiaryActive())
+        return;
+    const QVariantMap fields{{QStringLiteral("operation"), QStringLiteral("unlink")}};
+    const QString subtitle = QStringLiteral("Retirer le lien du compte personnel ") + beneficiaryNumber() + u'.';
+    run([this, fields, subtitle](Scope s) { return propose(s, fields, subtitle); });
+}
+
+void PersonnelSalaryPanelState::proposeSalary(const QString &start, const QString &end, const QString &amount,
+                                              const QString &currency)
+{
+    const std::optional<QString> normalised = financialAmountInput(amount.trimmed());
+    if (!canAct() || !linkActive() || !sourceConfigured() || !normalised || !amountError(amount, currency).isEmpty()
+        || !periodError(start, end).isEmpty()
+        || (currency != u"USD" && currency != u"CDF"))
+        return;
+    const QDate from = QDate::fromString(start.trimmed(), Qt::ISODate);
+    const QDate to = QDate::fromString(end.trimmed(), Qt::ISODate);
+    const QVariantMap fields{{QStringLiteral("operation"), QStringLiteral("salary")},
+                             {QStringLiteral("period_start"), from.toString(QStringLiteral("yyyy-MM-dd"))},
+                             {QStringLiteral("period_end"), to.toString(QStringLiteral("yyyy-MM-dd"))},
+                             {QStringLiteral("amount"), *normalised},
+                             {QStringLiteral("currency"), currency}};
+    const QString subtitle = financialMoneyText(*normalised, currency) + QStringLiteral("\nDu ") + day(from)
+                             + QStringLiteral(" au ") + day(to);
+    run([this, fields, subtitle](Scope s) { return propose(s, fields, subtitle); });
+}
+
+void PersonnelSalaryPanelState::proposeCancel(const QString &payrollId)
+{
+    QVariantMap entry;
+    for (const QVariantMap &e : std::as_const(entries_))
+        if (salaryText(e.value(QStringLiteral("payroll_id"))) == payrollId)
+            entry = e;
+    if (entry.isEmpty() || !canAct() || salaryText(entry.value(QStringLiteral("status"))) != u"approved")
+        return;
+    const QVariantMap fields{{QStringLiteral("operation"), QStringLiteral("cancel")},
+                             {QStringLiteral("payroll_id"), entry.value(QStringLiteral("payroll_id"))}};
+    const QString subtitle = QStringLiteral("Demander l’annulation du salaire du ")
+                             + dateText(entry.value(QStringLiteral("period_start"))) + QStringLiteral(" au ")
+                             + dateText(entry.value(QStringLiteral("period_end"))) + u'.';
+    run([this, fields, subtitle](Scope s) { return propose(s, fields, subtitle); });
+}
+
+// The PIN of a proposal or a payment: none when the scope moved on or the
+// dialog was left; a failure when no transaction PIN is set.
+QCoro::Task<std::optional<QString>> PersonnelSalaryPanelState::pin(Scope scope, QString title, QString subtitle)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<AuthProvider> auth = auth_;
+    std::optional<QString> none;
+    if (!auth || !current(scope))
+        co_return none;
+    QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
+    co_await std::move(status);
+    if (!self || !auth || !current(scope))
+        co_return none;
+    if (auth->transactionPinStatus() != TransactionPinStatus::present)
+        throw SalaryPanelFailure{noPinText};
+    const std::function<bool()> stillCurrent = [this, self, scope] { return self && current(scope); };
+    PinAsk ask = pinAsk_;
+    QCoro::Task<std::optional<QString>> asking = ask(title, subtitle, stillCurrent);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !current(scope)) {
+        if (typed)
+            wipeSecret(*typed);
+        co_return none;
+    }
+    co_return typed;
+}
+
+// Payments.
+
+// Reads the record of a payment awaiting its outcome for this operator and
+// staff number; an unreadable one leaves payments impossible until a reload
+// reads it.
+QCoro::Task<void> PersonnelSalaryPanelState::loadRecord(Scope scope)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<SecureStore> store = store_;
+    if (!store) {
+        error_ = localRecordText;
+        Q_EMIT changed();
+        co_return;
+    }
+    QCoro::Task<SecureStoreResult> reading = store->read(PersonnelSalaryPayment::storageKey(scope.actor, scope.staffNumber));
+    const SecureStoreResult read = co_await std::move(reading);
+    if (!self || !current(scope))
+        co_return;
+    std::optional<PersonnelSalaryPayment> restored;
+    if (read.ok())
+        restored = PersonnelSalaryPayment::restore(read.value);
+    if (read.unavailable() || (read.ok() && !restored)) {
+        // A record that is there but cannot be restored is incomplete; a
+        // store that cannot be read is inaccessible.
+        error_ = read.ok() ? incompleteRecordText : localRecordText;
+        Q_EMIT changed();
+        co_return;
+    }
+    pending_ = restored ? std::make_shared<const PersonnelSalaryPayment>(*restored) : nullptr;
+    pendingLoaded_ = true;
+    Q_EMIT changed();
+}
+
+void PersonnelSalaryPanelState::pay(const QString &payrollId)
+{
+    QVariantMap entry;
+    for (const QVariantMap &e : std::as_const(entries_))
+        if (salaryText(e.value(QStringLiteral("payroll_id"))) == payrollId.trimmed())
+            entry = e;
+    if (entry.isEmpty() || !canAct() || !payable() || !pendingLoaded_
+        || salaryText(entry.value(QStringLiteral("status"))) != u"approved")
+        return;
+    run([this, entry](Scope s) { return payEntry(s, entry); });
+}
+
+void PersonnelSalaryPanelState::resume()
+{
+    if (!pending_ || busy_ || !canPrepare() || !sourceConfigured())
+        return;
+    const PersonnelSalaryPayment payment = *pending_;
+    run([this, payment](Scope s) { return confirm(s, payment, true); });
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::payEntry(Scope scope, QVariantMap entry)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<HttpClient> client = client_;
+    const QString payrollId = salaryText(entry.value(QStringLiteral("payroll_id")));
+    const QString base = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payrollId);
+    QCoro::Task<HttpResponse> quoting = client->postForActor(base + QStringLiteral("/quote"), scope.actor);
+    const HttpResponse answer = co_await std::move(quoting);
+    if (!self || !current(scope))
+        co_return;
+    const QVariantMap quote = salaryPayload(answer.data);
+    const std::optional<PersonnelSalaryPayment> payment =
+        PersonnelSalaryPayment::fromQuote(quote, payrollId, beneficiaryName());
+    if (!payment)
+        throw SalaryPanelFailure{PersonnelSalaryPayment::unverifiableText};
+    // The quote must still be the one of this entry and this beneficiary.
+    const std::optional<QString> entryAmount = financialAmountInput(salaryText(entry.value(QStringLiteral("amount"))));
+    if (payment->expiresAt <= QDateTime::currentDateTimeUtc()
+        || salaryText(quote.value(QStringLiteral("payroll_entry_id"))) != payment->payrollId
+        || payment->recipientNumber != beneficiaryNumber()
+        || payment->currency != salaryText(entry.value(QStringLiteral("currency"))) || !entryAmount
+        || payment->amount != *entryAmount)
+        throw SalaryPanelFailure{mismatchText};
+    const PersonnelSalaryPayment quoted = *payment;
+    co_await confirm(scope, quoted, false);
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalaryPayment payment, bool resumed)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<HttpClient> client = client_;
+    QPointer<SecureStore> store = store_;
+    QVariantList rows;
+    const auto row = [&rows](const QString &label, const QString &value) {
+        rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+    };
+    row(QStringLiteral("Compte Zorvane débité"), payment.sourceNumber);
+    row(QStringLiteral("Titulaire du compte personnel"), payment.recipientName);
+    row(QStringLiteral("Libellé du compte bénéficiaire"), payment.recipientLabel);
+    row(QStringLiteral("Compte personnel crédité"), payment.recipientNumber);
+    row(QStringLiteral("Salaire"), financialMoneyText(payment.amount, payment.currency));
+    row(QStringLiteral("Frais"), financialMoneyText(payment.fee, payment.currency));
+    row(QStringLiteral("Total débité"), financialMoneyText(payment.total, payment.currency));
+    row(QStringLiteral("Devis valable jusqu’au"), kinshasa(payment.expiresAt.toString(Qt::ISODateWithMs)));
+    const QString title = resumed ? QStringLiteral("Reprendre le même versement") : QStringLiteral("Vérifier le versement du salaire");
+    const QString note = resumed ? QStringLiteral("La reprise utilise le même devis et la même référence.")
+                                 : QStringLiteral("Vérifiez les coordonnées et le total avant de saisir votre PIN.");
+    SummaryAsk summary = summaryAsk_;
+    QCoro::Task<bool> reviewing = summary(rows, note, title);
+    const bool goOn = co_await std::move(reviewing);
+    if (!self || !goOn || !current(scope))
+        co_return;
+    const QString total = financialMoneyText(payment.total, payment.currency);
+    QCoro::Task<std::optional<QString>> asking =
+        this->pin(scope, QStringLiteral("PIN du versement"), QStringLiteral("Total débité ") + total);
+    std::optional<QString> typed = co_await std::move(asking);
+    if (!self || !typed || !current(scope))
+        co_return;
+    const QString key = PersonnelSalaryPayment::storageKey(scope.actor, scope.staffNumber);
+    if (!resumed) {
+        if (payment.expiresAt <= QDateTime::currentDateTimeUtc()) {
+            wipeSecret(*typed);
+            throw SalaryPanelFailure{expiredText};
+        }
+        if (!store) {
+            wipeSecret(*typed);
+            throw SalaryPanelFailure{localRecordText};
+        }
+        QCoro::Task<SecureStoreResult> looking = store->read(key);
+        const SecureStoreResult existing = co_await std::move(looking);
+        if (!self || !store || !current(scope)) {
+            wipeSecret(*typed);
+            co_return;
+        }
+        if (!existing.missing()) {
+            wipeSecret(*typed);
+            pendingLoaded_ = false;
+            throw SalaryPanelFailure{existing.ok() ? alreadyPendingText : localRecordText};
+        }
+        // Written and read back before anything is sent: without the record
+        // a lost answer could not be resumed under the same key.
+        QCoro::Task<SecureStoreResult> writing = writeVerified(store, key, payment.encode());
+        const SecureStoreResult written = co_await std::move(writing);
+        if (!self || !current(scope)) {
+            wipeSecret(*typed);
+            co_return;
+        }
+        if (!written.ok()) {
+            wipeSecret(*typed);
+            pendingLoaded_ = false;
+            throw SalaryPanelFailure{localRecordText};
+        }
+        pending_ = std::make_shared<const PersonnelSalaryPayment>(payment);
+        Q_EMIT changed();
+    }
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), OrderedJson(payment.quoteId));
+    body.set(QStringLiteral("idempotency_key"), OrderedJson(payment.idempotencyKey));
+    body.set(QStringLiteral("transaction_pin"), OrderedJson(*typed));
+    wipeSecret(*typed);
+    typed.reset();
+    RequestOptions options;
+    options.extras.expectedActorId = scope.actor;
+    setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
+    const QString path = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payment.payrollId)
+                         + QStringLiteral("/confirm");
+    std::exception_ptr submitError;
+    try {
+        QCoro::Task<HttpResponse> sending = client->post(path, std::move(body), std::move(options));
+        co_await std::move(sending);
+    } catch (...) {
+        submitError = std::current_exception();
+    }
+    if (!self || !current(scope))
+        co_return;
+    co_await reconcile(scope, payment, submitError);
+}
+
+QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSalaryPayment payment,
+                                                       std::exception_ptr submitError)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QPointer<SecureStore> store = store_;
+    std::optional<QString> status;
+    for (int page = 0; page < reconcilePages; ++page) {
+        if (page > 0 && !nextOffset_)
+            break;
+        const int offset = page == 0 ? 0 : *nextOffset_;
+        co_await readPage(scope, offset);
+        if (!self || !current(scope))
+            co_return;
+        for (const QVariantMap &e : std::as_const(entries_))
+            if (salaryText(e.value(QStringLiteral("payroll_id"))) == payment.payrollId)
+                status = salaryText(e.value(QStringLiteral("status")));
+        if (status)
+            break;
+    }
+    bool quoteExpired = false;
+    if (submitError && status == u"approved") {
+        try {
+            std::rethrow_exception(submitError);
+        } catch (const TransportFailure &failure) {
+            const std::optional<HttpResponse> &response = failure.response();
+            quoteExpired = response && response->statusCode == 410
+                           && salaryText(salaryBody(response->data).value(QStringLiteral("error_code"))) == u"quote_expired";
+        } catch (...) {
+        }
+    }
+    if (status == u"paid" || status == u"cancelled" || quoteExpired) {
+        const QString settled = status == u"paid" ? paidText : status == u"cancelled" ? cancelledText : quoteExpiredText;
+        bool removed = false;
+        if (store) {
+            QCoro::Task<SecureStoreResult> removing =
+                store->remove(PersonnelSalaryPayment::storageKey(scope.actor, scope.staffNumber));
+            const SecureStoreResult result = co_await std::move(removing);
+            removed = result.ok();
+        }
+        if (!self || !current(scope))
+            co_return;
+        pending_.reset();
+        // A record that could not be removed is read (and settled) again by
+        // the next reload before any other payment.
+        if (!removed)
+            pendingLoaded_ = false;
+        notice_ = settled;
+        Q_EMIT changed();
+        co_return;
+    }
+    error_ = submitError ? failureText(submitError) + u'\n' + verifyAfterFailureText : toVerifyText;
+    Q_EMIT changed();
+}
+
+QCoro::Task<bool> PersonnelSalaryPanelState::showSummary(QVariantList rows, QString note, QString title)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    summaryRows_ = rows;
+    summaryNote_ = note;
+    summaryTitle_ = title;
+    summaryOpen_ = true;
+    Q_EMIT changed();
+    const bool answer = co_await qCoro(this, &PersonnelSalaryPanelState::summaryAnswered);
+    if (self && summaryOpen_) {
+        summaryOpen_ = false;
+        summaryRows_.clear();
+        Q_EMIT changed();
+    }
+    co_return answer;
+}
+
+void PersonnelSalaryPanelState::answerSummary(bool confirmed)
+{
+    if (!summaryOpen_)
+        return;
+    summaryOpen_ = false;
+    summaryRows_.clear();
+    Q_EMIT changed();
+    Q_EMIT summaryAnswered(confirmed && scope_ && current(*scope_));
+}
+
+bool PersonnelSalaryPanelState::canAct() const
+{
+    return !busy_ && canPrepare() && !pending_;
+}
+
+bool PersonnelSalaryPanelState::hasPending() const
+{
+    return pending_ != nullptr;
+}
+
+QString PersonnelSalaryPanelState::pendingText() const
+{
+    return pending_ ? QStringLiteral("Versement à vérifier · ") + financialMoneyText(pending_->amount, pending_->currency)
+                    : QString();
+}
+
+std::optional<PersonnelSalaryPayment> PersonnelSalaryPanelState::pendingPayment() const
+{
+    if (!pending_)
+        return std::nullopt;
+    return *pending_;
+}
+
+// Checks of the input dialog.
+
+QString PersonnelSalaryPanelState::accountError(const QString &text)
+{
+    const QString t = text.trimmed();
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{15}")));
+    if (!digits.match(t).hasMatch() || !ZorvaneAccountNumber::isCurrent(t))
+        return QStringLiteral("Saisissez les 15 chiffres du compte personnel.");
+    return {};
+}
+
+// A salary is paid in its currency's step: the proposal refuses more
+// decimals, and a sign, before anything is proposed.
+QString PersonnelSalaryPanelState::amountError(const QString &text, const QString &currency)
+{
+    if (const std::optional<QString> refusal = currencyStepRefusal(text, currency))
+        return *refusal;
+    return financialAmountInput(text.trimmed()) ? QString() : QStringLiteral("Saisissez un montant positif.");
+}
+
+QString PersonnelSalaryPanelState::periodError(const QString &start, const QString &end)
+{
+    const QDate from = QDate::fromString(start.trimmed(), Qt::ISODate);
+    const QDate to = QDate::fromString(end.trimmed(), Qt::ISODate);
+    const QDate first(2000, 1, 1);
+    const QDate last(2100, 12, 31);
+    if (!from.isValid() || !to.isValid() || from > to || from < first || to > last)
+        return QStringLiteral("Période du salaire");
+    return {};
+}
+
+// What the panel shows.
+
+QString PersonnelSalaryPanelState::proposalsText() const
+{
+    const int n = dossier_ ? dossier_->value(QStringLiteral("pending_proposals")).toList().size() : 0;
+    if (n <= 0)
+        return {};
+    return n == 1 ? QStringLiteral("Une proposition attend un autre Root.")
+                  : QString::number(n) + QStringLiteral(" propositions attendent un autre Root.");
+}
+
+bool PersonnelSalaryPanelState::canPrepare() const
+{
+    return dossier_ && isTrueFlag(dossier_->value(QStringLiteral("can_prepare")));
+}
+
+bool PersonnelSalaryPanelState::sourceConfigured() const
+{
+    return dossier_ && isTrueFlag(dossier_->value(QStringLiteral("source_configured")));
+}
+
+bool PersonnelSalaryPanelState::hasBeneficiary() const
+{
+    const QVariant b = dossier_ ? dossier_->value(QStringLiteral("beneficiary")) : QVariant();
+    return b.typeId() == QMetaType::QVariantMap && !b.toMap().isEmpty();
+}
+
+QString PersonnelSalaryPanelState::beneficiaryName() const
+{
+    return hasBeneficiary() ? salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("personal_name")))
+                            : QString();
+}
+
+QString PersonnelSalaryPanelState::beneficiaryNumber() const
+{
+    return hasBeneficiary()
+               ? salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("personal_number")))
+               : QString();
+}
+
+bool PersonnelSalaryPanelState::beneficiaryActive() const
+{
+    return hasBeneficiary()
+           && salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("status"))) == u"active";
+}
+
+bool PersonnelSalaryPanelState::linkActive() const
+{
+    return beneficiaryActive()
+           && salaryText(dossier_->value(QStringLiteral("beneficiary")).toMap().value(QStringLiteral("staff_role")))
+                  == salaryText(dossier_->value(QStringLiteral("staff_role")));
+}
+
+QString PersonnelSalaryPanelState::linkText() const
+{
+    if (linkActive())
+        return QStringLiteral("Lien actif");
+    if (beneficiaryActive())
+        return QStringLiteral("Faites valider le rattachement pour la fonction actuelle.");
+    return QStringLiteral("Lien retiré");
+}
+
+QVariantList PersonnelSalaryPanelState::entryRows() const
+{
+    QVariantList out;
+    for (const QVariantMap &e : entries_) {
+        const QString status = salaryText(e.value(QStringLiteral("status")));
+        const QString statusText = status == u"approved"    ? QStringLiteral("Approuvé")
+                                   : status == u"paid"      ? QStringLiteral("Versé")
+                                   : status == u"cancelled" ? QStringLiteral("Annulé")
+                                                            : status;
+        const bool paid = status == u"paid";
+        const QString paidAt = paid ? kinshasa(e.value(QStringLiteral("paid_at"))) : QString();
+        const QString reference = paid ? salaryText(e.value(QStringLiteral("reference"))) : QString();
+        const QString operation = paid ? salaryText(e.value(QStringLiteral("payment_operation_id"))) : QString();
+        out.append(QVariantMap{
+            {QStringLiteral("id"), salaryText(e.value(QStringLiteral("payroll_id")))},
+            {QStringLiteral("title"), dateText(e.value(QStringLiteral("period_start"))) + QStringLiteral(" au ")
+                                          + dateText(e.value(QStringLiteral("period_end"))) + QStringLiteral(" · ")
+                                          + financialMoneyText(e.value(QStringLiteral("amount")),
+                                                               salaryText(e.value(QStringLiteral("currency"))))},
+            {QStringLiteral("status"), statusText},
+            {QStringLiteral("paidAt"), paidAt.isEmpty() ? QString() : QStringLiteral("Versé le ") + paidAt},
+            {QStringLiteral("reference"), reference.isEmpty() ? QString() : QStringLiteral("Reçu ") + reference},
+            {QStringLiteral("operation"), operation.isEmpty() ? QString() : QStringLiteral("Opération ") + operation},
+            {QStringLiteral("approved"), status == u"approved"}});
+        if (paid) {
+            // The receipt of a paid salary, by its operation or its reference.
+            const OrderedJson record = OrderedJson::fromQJson(QJsonObject::fromVariantMap(e));
+            const OrderedJson amount = record.value(u"amount");
+            const OrderedJson currency = OrderedJson(salaryText(e.value(QStringLiteral("currency"))));
+            const OrderedJson paidOn = record.value(u"paid_at");
+            const std::vector<OrderedJson> references{record.value(u"payment_operation_id"), record.value(u"reference")};
+            const std::optional<ConfirmedReceipt> receipt = ConfirmedReceipt::create(
+                amount, true, currency, ConfirmedReceipt::parseDate(paidOn), references, QStringLiteral("Versement de salaire"));
+            QVariantMap row = out.takeLast().toMap();
+            row.insert(QStringLiteral("hasReceipt"), receipt.has_value());
+            if (receipt)
+                row.insert(QStringLiteral("receipt"), QVariant::fromValue(*receipt));
+            out.append(row);
+        }
+    }
+    return out;
+}
+
+QString PersonnelSalaryPanelState::day(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString PersonnelSalaryPanelState::dateText(const QVariant &value)
+{
+    const QString t = salaryText(value);
+    const QDate date = t.size() >= 10 ? QDate::fromString(t.left(10), Qt::ISODate) : QDate();
+    return date.isValid() ? day(date) : QStringLiteral("—");
+}
+
+QString PersonnelSalaryPanelState::kinshasa(const QVariant &value)
+{
+    QString t = salaryText(value);
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression zone(QStringLiteral("(Z|[+-][0-9]{2}:[0-9]{2})\\z"));
+    if (!zone.match(t).hasMatch())
+        t += u'Z';
+    const QDateTime at = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!at.isValid())
+        return {};
+    return at.toUTC().addSecs(3600).toString(QStringLiteral("dd/MM/yyyy HH:mm")) + QStringLiteral(" (Kinshasa)");
+}
+
+bool PersonnelSalaryPanelState::isUuid(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return false;
+    static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
+    return uuid.match(value.toString().trimmed()).hasMatch();
+}

@@ -1,0 +1,369 @@
+// The PIN entry panel and the PIN dialog loaded offscreen: no QML warning,
+// a screenshot each, and the dialog opened by showPinDialog returns the PIN
+// typed on its keypad.
+
+#include "foundation/auth/pin_dialog.h"
+#include "foundation/auth/pin_dialog_state.h"
+
+#include "support/qml_harness.h"
+#include "foundation/theme/theme_provider.h"
+#include "foundation/theme/zorvane_palette.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <optional>
+
+namespace {
+
+QQuickItem *findNamed(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+QColor paletteColor(bool dark, QRgb (ZorvanePalette::*role)() const)
+{
+    const ZorvanePalette &palette = ZorvanePalette::builtIn(dark ? ThemeBrightness::Dark : ThemeBrightness::Light);
+    return QColor::fromRgba((palette.*role)());
+}
+
+// Keeps a test from returning while the dialog it opened is still waiting:
+// on the way out it cancels the dialog (or removes it when a validation
+// holds it) and spins the event loop until the dialog's coroutine is over.
+// Declare it after everything the coroutine writes to.
+class DialogCloser
+{
+public:
+    DialogCloser(QmlHarness &harness, const bool &finished)
+        : harness_(harness)
+        , finished_(finished)
+    {
+    }
+    ~DialogCloser()
+    {
+        if (finished_)
+            return;
+        if (PinDialogState *state = harness_.window().contentItem()->findChild<PinDialogState *>())
+            state->cancel();
+        if (!QTest::qWaitFor([this] { return finished_; }, 2000)) {
+            if (PinDialogState *state = harness_.window().contentItem()->findChild<PinDialogState *>())
+                delete state;
+            if (QTest::qWaitFor([this] { return finished_; }, 2000))
+                return;
+        }
+        if (!finished_)
+            qFatal("the PIN dialog's coroutine did not finish");
+    }
+
+private:
+    QmlHarness &harness_;
+    const bool &finished_;
+};
+
+} // namespace
+
+class TestPinDialogQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void panelStates_data()
+    {
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("screenshot");
+        QTest::newRow("typing, normal size")
+            << QVariantMap{{"title", "Code PIN"}, {"subtitle", "Saisissez votre PIN à quatre chiffres."},
+                           {"digitCount", 2}, {"cancelAvailable", true}}
+            << 800 << "pin-panel-typing";
+        QTest::newRow("error, compact")
+            << QVariantMap{{"title", "Code PIN"}, {"digitCount", 4}, {"errorText", "PIN incorrect"},
+                           {"cancelAvailable", true}}
+            << 719 << "pin-panel-error-compact";
+        QTest::newRow("busy, no cancel row")
+            << QVariantMap{{"title", "Déverrouiller"}, {"digitCount", 4}, {"busy", true}, {"biometricAvailable", true}}
+            << 720 << "pin-panel-busy";
+    }
+
+    // Drawn from the palette's roles in both modes: the texts, the cells
+    // and their glow follow the theme, never fixed dark colours.
+    void panelStates()
+    {
+        QFETCH(QVariantMap, properties);
+        QFETCH(int, height);
+        QFETCH(QString, screenshot);
+        for (const bool dark : {false, true}) {
+            QmlHarness harness;
+            ThemeProvider::forEngine(&harness.engine())
+                ->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+            QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Theme
+import Zorvane.Auth
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias panel: panel
+    ZorvanePinEntryPanel { id: panel; anchors.centerIn: parent; width: Math.min(parent.width - 36, 420) }
+})");
+            QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QObject *panel = page->property("panel").value<QObject *>();
+            for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+                QVERIFY(panel->setProperty(it.key().toLatin1(), it.value()));
+            QVERIFY(harness.render(440, height));
+            QCOMPARE(panel->property("compact").toBool(), height < 720);
+
+            QQuickItem *title = findNamed(page, QStringLiteral("pin-panel-title"));
+            QVERIFY(title);
+            QCOMPARE(title->property("color").value<QColor>(), paletteColor(dark, &ZorvanePalette::textPrimary));
+            QCOMPARE(title->property("font").value<QFont>().weight(), QFont::ExtraBold); // the level-2 heading
+            QQuickItem *message = findNamed(page, QStringLiteral("pin-panel-message"));
+            QCOMPARE(message->property("color").value<QColor>(), paletteColor(dark, &ZorvanePalette::danger));
+            const int digits = properties.value(QStringLiteral("digitCount")).toInt();
+            const bool error = !properties.value(QStringLiteral("errorText")).toString().isEmpty();
+            QQuickItem *firstCell = findNamed(page, QStringLiteral("pin-cell-0"));
+            QVERIFY(firstCell);
+            QTRY_COMPARE(firstCell->property("border").value<QObject *>()->property("color").value<QColor>(),
+                         error ? paletteColor(dark, &ZorvanePalette::danger)
+                               : paletteColor(dark, &ZorvanePalette::accent));
+            QQuickItem *lastCell = findNamed(page, QStringLiteral("pin-cell-3"));
+            QQuickItem *glow = findNamed(lastCell, QStringLiteral("pin-cell-glow"));
+            QVERIFY(glow);
+            QCOMPARE(glow->isVisible(), digits == 4);
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(screenshot + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
+                         .isEmpty());
+        }
+    }
+
+    void dialogReturnsTheTypedPin()
+    {
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline("import QtQuick\nRectangle { color: \"#0b1220\" }");
+        QVERIFY(page);
+        QVERIFY(harness.render(440, 800));
+
+        std::optional<std::optional<PinValidationResult>> outcome;
+        QStringList validated;
+        bool finished = false;
+        // Named outside the co_await: GCC 12 destroys a lambda written
+        // inside the co_await expression twice.
+        PinValidator validator = [&](QString pin) -> QCoro::Task<PinValidationResult> {
+            validated.append(pin);
+            co_return PinValidationResult::accepted(pin);
+        };
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, validator, QStringLiteral("Confirmer le transfert"));
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QTRY_VERIFY(state->shown());
+        for (const char *digit : {"2", "0", "2", "6"})
+            state->addDigit(QString::fromLatin1(digit));
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("pin-dialog")).isEmpty());
+
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(outcome->has_value());
+        QCOMPARE((*outcome)->pin, QStringLiteral("2026"));
+        QCOMPARE(validated, QStringList{QStringLiteral("2026")});
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A modal popup opened over the PIN dialog makes it no longer current:
+    // the fourth digit submits nothing until the dialog is on top again.
+    void coveredDialogDoesNotSubmit()
+    {
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+Item {
+    property alias cover: cover
+    Popup { id: cover; modal: true; width: 200; height: 120; closePolicy: Popup.NoAutoClose
+            background: Rectangle { color: "white" } }
+})");
+        QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(440, 800));
+
+        std::optional<std::optional<PinValidationResult>> outcome;
+        QStringList validated;
+        bool finished = false;
+        PinValidator validator = [&](QString pin) -> QCoro::Task<PinValidationResult> {
+            validated.append(pin);
+            co_return PinValidationResult::accepted(pin);
+        };
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, validator);
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QTRY_VERIFY(state->shown());
+        QTRY_VERIFY(state->current());
+
+        QObject *cover = page->property("cover").value<QObject *>();
+        QVERIFY(cover);
+        QVERIFY(QMetaObject::invokeMethod(cover, "open"));
+        QTRY_VERIFY(!state->current());
+        for (const char *digit : {"1", "9", "8", "4"})
+            state->addDigit(QString::fromLatin1(digit));
+        QTest::qWait(300);
+        QVERIFY(validated.isEmpty());
+        QVERIFY(!outcome.has_value());
+
+        QVERIFY(QMetaObject::invokeMethod(cover, "close"));
+        QTRY_VERIFY(state->current());
+        state->removeDigit();
+        state->addDigit(QStringLiteral("4"));
+        QTRY_VERIFY(outcome.has_value());
+        QCOMPARE(validated, QStringList{QStringLiteral("1984")});
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Once the dialog is closed, by the PIN typed, by "Annuler" reached with
+    // Tab and pressed with Return, or by Escape, the keys are back on the
+    // control that opened it; when that control went away meanwhile, on the
+    // window's first control, never on nothing.
+    void focusGoesBackToTheOpener_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("openerGone");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("PIN typed") << "pin" << false << true;
+        QTest::newRow("Annuler") << "cancel" << false << false;
+        QTest::newRow("Escape") << "escape" << false << false;
+        QTest::newRow("PIN typed, opener gone") << "pin" << true << true;
+        QTest::newRow("Escape, opener gone") << "escape" << true << false;
+    }
+    void focusGoesBackToTheOpener()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, openerGone);
+        QFETCH(bool, answered);
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+Column {
+    property alias first: first
+    property alias opener: opener
+    Button { id: first; text: "Historique"; focusPolicy: Qt.StrongFocus }
+    Button { id: opener; text: "Envoyer"; focusPolicy: Qt.StrongFocus }
+})");
+        QVERIFY2(page, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(440, 800));
+        QQuickWindow *window = &harness.window();
+        auto *opener = page->property("opener").value<QQuickItem *>();
+        auto *first = page->property("first").value<QQuickItem *>();
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(window->activeFocusItem(), opener);
+
+        std::optional<std::optional<PinValidationResult>> outcome;
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, PinDialogState::acceptWellFormed(), QStringLiteral("PIN transfert local"));
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QTRY_VERIFY(state->shown() && state->current());
+        QTRY_VERIFY(window->activeFocusItem() && window->activeFocusItem() != opener);
+        if (openerGone)
+            opener->setVisible(false);
+
+        if (how == u"pin") {
+            for (const Qt::Key key : {Qt::Key_1, Qt::Key_9, Qt::Key_8, Qt::Key_4})
+                QTest::keyClick(window, key);
+        } else if (how == u"escape") {
+            QTest::keyClick(window, Qt::Key_Escape);
+        } else {
+            QQuickItem *cancel = findNamed(window->contentItem(), QStringLiteral("pin-panel-cancel"));
+            QVERIFY(cancel);
+            for (int i = 0; i < 20 && window->activeFocusItem() != cancel; ++i)
+                QTest::keyClick(window, Qt::Key_Tab);
+            QCOMPARE(window->activeFocusItem(), cancel);
+            QTest::keyClick(window, Qt::Key_Return);
+        }
+        QTRY_VERIFY(finished);
+        QVERIFY(outcome.has_value());
+        QCOMPARE(outcome->has_value(), answered);
+        QTRY_COMPARE(window->activeFocusItem(), openerGone ? first : opener);
+        // The keys reach it: Space presses the control that has the focus.
+        QSignalSpy pressed(window->activeFocusItem(), SIGNAL(clicked()));
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(pressed.count(), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Cancelled by the user, or closed from outside (a lock or a sign-out
+    // closes every popup), the dialog answers its caller with nothing and
+    // goes: the caller does not wait for ever, and no dialog stays above the
+    // window for the rest of the session.
+    void cancelledDialogReturnsNothing_data()
+    {
+        QTest::addColumn<bool>("fromOutside");
+        QTest::newRow("Annuler") << false;
+        QTest::newRow("closed from outside") << true;
+    }
+
+    void cancelledDialogReturnsNothing()
+    {
+        QFETCH(bool, fromOutside);
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline("import QtQuick\nItem {}");
+        QVERIFY(page);
+        QVERIFY(harness.render(440, 700));
+        std::optional<std::optional<PinValidationResult>> outcome;
+        bool finished = false;
+        auto run = [&]() -> QCoro::Task<> {
+            outcome = co_await showPinDialog(page, PinDialogState::acceptWellFormed());
+            finished = true;
+        };
+        QCoro::Task<> dialogTask = run();
+        DialogCloser closer(harness, finished);
+        PinDialogState *state = nullptr;
+        QTRY_VERIFY((state = harness.window().contentItem()->findChild<PinDialogState *>()));
+        QObject *dialog = nullptr;
+        for (QObject *child : harness.window().contentItem()->children()) {
+            if (child->inherits("QQuickPopup"))
+                dialog = child;
+        }
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        state->addDigit(QStringLiteral("1"));
+        if (fromOutside)
+            QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        else
+            state->cancel();
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(!outcome->has_value());
+        QTRY_VERIFY(!harness.window().contentItem()->findChild<PinDialogState *>());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestPinDialogQml)
+#include "tst_pin_dialog_qml.moc"

@@ -1,0 +1,952 @@
+// The shared controls (button, text field, text area, combo box, switch,
+// check box)
+// under the program's own style, light and dark: they load without a QML
+// warning, every variant reads on its background, a busy button cannot be
+// pressed by mouse or key, and the field's eye, amount keyboard and
+// validator, the combo's list and the toggles behave as a user expects.
+
+#include "support/qml_harness.h"
+#include "foundation/theme/theme_provider.h"
+#include "foundation/widgets/secret_field_accessible.h"
+
+#include <QAccessible>
+#include <QColor>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QByteArray controlsWrap(const QByteArray &body)
+{
+    return "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Zorvane.Theme\nimport Zorvane.Widgets\n"
+           "Item {\n" + body + "\n}\n";
+}
+
+struct ControlsHarness : QmlHarness {
+    explicit ControlsHarness(bool dark = false)
+    {
+        ThemeProvider::forEngine(&engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+    }
+};
+
+QQuickItem *controlsFindNamed(QQuickItem *root, const char *name)
+{
+    return QmlHarness::findNamed(root, QString::fromLatin1(name));
+}
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// A colour drawn with its alpha over an opaque one.
+QColor over(const QColor &top, const QColor &under)
+{
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + under.redF() * (1 - a), top.greenF() * a + under.greenF() * (1 - a),
+                            top.blueF() * a + under.blueF() * (1 - a));
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+const QByteArray gallery = R"(
+  Flow { anchors.fill: parent; anchors.margins: 12; spacing: 10
+    ZorvaneButton { text: "Envoyer"; iconName: "arrow_forward" }
+    ZorvaneButton { text: "Tonal"; variant: ZorvaneButton.Tonal }
+    ZorvaneButton { text: "Annuler"; variant: ZorvaneButton.Outlined }
+    ZorvaneButton { text: "Plus tard"; variant: ZorvaneButton.Text }
+    ZorvaneButton { text: "Supprimer"; danger: true }
+    ZorvaneButton { text: "Fermer la session"; danger: true; variant: ZorvaneButton.Outlined }
+    ZorvaneButton { text: "Envoi…"; busy: true }
+    ZorvaneButton { text: "Désactivé"; enabled: false }
+    ZorvaneButton { text: "Désactivé"; enabled: false; variant: ZorvaneButton.Outlined }
+    ZorvaneTextField { width: 300; label: "Montant"; text: "12,50"; amount: true; suffixText: "USD"; helperText: "Frais : 0,25 USD" }
+    ZorvaneTextField { width: 300; label: "Téléphone"; prefixText: "+243"; placeholderText: "812345678" }
+    ZorvaneTextField { width: 300; label: "Mot de passe"; text: "secret"; password: true; errorText: "Mot de passe incorrect." }
+    ZorvaneTextField { width: 300; label: "Référence"; text: "ZRV-1"; readOnly: true }
+    ZorvaneTextField { width: 300; label: "Bloqué"; text: "—"; enabled: false }
+    ZorvaneTextArea { width: 300; label: "Message"; text: "Bonjour,\nle colis part demain."; helperText: "Quatre lignes au plus avant de défiler" }
+    ZorvaneComboBox { width: 300; label: "Devise"; model: [ {label: "Dollar — USD", value: "USD"}, {label: "Franc — FC", value: "CDF"} ]; textRole: "label"; valueRole: "value" }
+    ZorvaneComboBox { width: 300; label: "Langue"; model: ["Français"]; errorText: "Choisissez une langue."; enabled: false }
+    ZorvaneSwitch { text: "Notifications"; checked: true }
+    ZorvaneSwitch { text: "Désactivé"; enabled: false }
+    ZorvaneCheckBox { text: "J’accepte les conditions"; checked: true }
+    ZorvaneCheckBox { text: "Se souvenir de moi" } })";
+
+} // namespace
+
+class TestControlsQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // As the program does before its first item.
+        SecretFieldAccessible::install();
+        QAccessible::setActive(true);
+    }
+
+    void galleryLoadsInBothModes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void galleryLoadsInBothModes()
+    {
+        QFETCH(bool, dark);
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(gallery));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(640, 760));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-") + (dark ? "dark" : "light")).isEmpty());
+    }
+
+    // The harness draws the program's style in the theme's mode.
+    void harnessDrawsMaterialInTheThemesMode_data() { galleryLoadsInBothModes_data(); }
+    void harnessDrawsMaterialInTheThemesMode()
+    {
+        QFETCH(bool, dark);
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  Button { objectName: "stock"; text: "x" } )"));
+        QVERIFY(root);
+        QVERIFY(harness.render(200, 100));
+        QQuickItem *stock = controlsFindNamed(root, "stock");
+        QVERIFY(stock);
+        QCOMPARE(QQuickStyle::name(), QStringLiteral("Material"));
+        // A stock control follows the theme's mode (the Basic style draws
+        // the same light grey button in both), over the theme's background.
+        auto *background = qvariant_cast<QQuickItem *>(stock->property("background"));
+        QVERIFY(background);
+        const QColor page = harness.window().grabWindow().pixelColor(2, 90);
+        QCOMPARE(luminance(page) < 0.2, dark);
+        const QColor buttonColor = over(background->property("color").value<QColor>(), page);
+        QVERIFY2((luminance(buttonColor) < 0.2) == dark, qPrintable(buttonColor.name(QColor::HexArgb)));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Every variant's label reads on what is drawn under it.
+    void buttonLabelsReadOnTheirBackground_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QByteArray>("button");
+        for (const bool dark : {false, true}) {
+            const char *mode = dark ? "dark" : "light";
+            for (const char *variant : {"Filled", "Tonal", "Outlined", "Text"}) {
+                for (const bool danger : {false, true}) {
+                    QTest::addRow("%s-%s%s", mode, variant, danger ? "-danger" : "")
+                        << dark << QByteArray("variant: ZorvaneButton.") + variant + (danger ? "; danger: true" : "");
+                }
+                QTest::addRow("%s-%s-disabled", mode, variant)
+                    << dark << QByteArray("enabled: false; variant: ZorvaneButton.") + variant;
+            }
+        }
+    }
+    void buttonLabelsReadOnTheirBackground()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QByteArray, button);
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap("ZorvaneButton { objectName: \"b\"; text: \"Continuer\"; " + button + " }"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(240, 80));
+        QQuickItem *b = controlsFindNamed(root, "b");
+        auto *background = qvariant_cast<QQuickItem *>(b->property("background"));
+        QVERIFY(background);
+        const QColor page = harness.window().grabWindow().pixelColor(1, 1);
+        const QColor fill = over(background->property("color").value<QColor>(), page);
+        const QColor label = over(b->property("contentColor").value<QColor>(), fill);
+        const double ratio = contrast(label, fill);
+        const double wanted = b->isEnabled() ? 3.0 : 1.6;
+        QVERIFY2(ratio >= wanted, qPrintable(QStringLiteral("contrast %1 of %2 on %3").arg(ratio).arg(label.name(), fill.name())));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Busy: the spinner shows and neither a click nor a key presses it;
+    // once done, both do.
+    void busyButtonIgnoresPresses()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int presses: 0
+  ZorvaneButton { objectName: "pay"; x: 10; y: 10; width: 200; text: "Payer"; busy: true; onClicked: parent.presses++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(240, 80));
+        QQuickItem *pay = controlsFindNamed(root, "pay");
+        QVERIFY(controlsFindNamed(pay, "zorvane-button-spinner")->isVisible());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(pay));
+        pay->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 0);
+        pay->setProperty("busy", false);
+        // The spinner goes with the work (built only while busy).
+        QQuickItem *spinner = controlsFindNamed(pay, "zorvane-button-spinner");
+        QVERIFY(!spinner || !spinner->isVisible());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(pay));
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 2);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pay);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Payer"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The ring shows for keyboard focus only.
+    void focusRingFollowsKeyboardFocus()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  Row { ZorvaneButton { objectName: "a"; text: "A" } ZorvaneButton { objectName: "b"; text: "B" } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(240, 80));
+        QQuickItem *a = controlsFindNamed(root, "a");
+        QQuickItem *b = controlsFindNamed(root, "b");
+        // The ring is built only while it shows.
+        const auto ringShown = [](QQuickItem *button) {
+            QQuickItem *ring = controlsFindNamed(button, "zorvane-button-focus-ring");
+            return ring && ring->isVisible();
+        };
+        a->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(ringShown(a));
+        QVERIFY(!ringShown(b));
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(b->hasActiveFocus());
+        QVERIFY(ringShown(b));
+        QVERIFY(!ringShown(a));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Every pressable control is a Tab stop that Return, Enter and Space
+    // press once each, and a screen reader is told its name and role.
+    void keyboardPressesEveryControl_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        const int button = int(QAccessible::Button);
+        QTest::newRow("button") << QByteArray("ZorvaneButton { text: \"Payer\"") << u"Payer"_qs << button;
+        QTest::newRow("tile") << QByteArray("ZorvaneTile { text: \"Transférer\"; width: 90; height: 80; tileColor: \"#12443E\"")
+                              << u"Transférer"_qs << button;
+        QTest::newRow("row") << QByteArray("ZorvaneItemDelegate { text: \"Sécurité\"; width: 200") << u"Sécurité"_qs
+                             << int(QAccessible::ListItem);
+        QTest::newRow("choice") << QByteArray("ZorvaneSegmentButton { text: \"USD\"; caption: \"Dollars\"; width: 120")
+                                << u"USD, Dollars"_qs << button;
+        QTest::newRow("tab") << QByteArray("ZorvaneTabButton { text: \"Envoyées\"; width: 120") << u"Envoyées"_qs
+                             << int(QAccessible::PageTab);
+        QTest::newRow("row that shows more") << QByteArray("ZorvaneItemDelegate { contentItem: Row { "
+                                                           "ZorvaneIcon { name: \"savings\" } Label { text: \"Loyer\" } "
+                                                           "Label { text: \"120,00 USD\" } }\n width: 200")
+                                             << u"Loyer, 120,00 USD"_qs << int(QAccessible::ListItem);
+        QTest::newRow("icon") << QByteArray("ZorvaneIconButton { iconName: \"refresh\"; toolTipText: \"Actualiser\"")
+                              << u"Actualiser"_qs << button;
+        QTest::newRow("day") << QByteArray("ZorvaneDayCell { year: 2027; month: 2; dayOfMonth: 12")
+                             << u"12 mars 2027"_qs << button;
+    }
+    void keyboardPressesEveryControl()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int presses: 0
+  Row { spacing: 8
+    ZorvaneButton { objectName: "before"; text: "Avant" }
+    )" + control + R"(; objectName: "pressed"; onClicked: root.presses++ } }
+  id: root)"));
+        QVERIFY(root);
+        QVERIFY(harness.render(480, 120));
+        QQuickItem *before = controlsFindNamed(root, "before");
+        QQuickItem *pressed = controlsFindNamed(root, "pressed");
+        before->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(pressed->hasActiveFocus());
+        QVERIFY(pressed->property("visualFocus").toBool());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("presses").toInt(), 1);
+        QTest::keyClick(&harness.window(), Qt::Key_Enter);
+        QCOMPARE(root->property("presses").toInt(), 2);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 3);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(pressed);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), name);
+        QCOMPARE(int(reader->role()), role);
+        QVERIFY(reader->state().focused);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A card that opens something is one Tab stop beneath its texts, named
+    // by its title and pressed by a click, Return, Enter and Space, the
+    // buttons it holds staying stops of their own; a card that opens nothing
+    // is no stop at all.
+    void pressableCardIsOneTabStop_data()
+    {
+        QTest::addColumn<bool>("tappable");
+        QTest::newRow("opens") << true;
+        QTest::newRow("opens nothing") << false;
+    }
+    void pressableCardIsOneTabStop()
+    {
+        QFETCH(bool, tappable);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int presses: 0
+  property int shares: 0
+  property alias tappable: card.tappable
+  Column { spacing: 8
+    ZorvaneButton { objectName: "before"; text: "Avant" }
+    ZorvanePressableCard {
+      id: card
+      objectName: "card"
+      width: 300; height: 120
+      title: "Mariage de Grâce"
+      onTapped: root.presses++
+      Column { anchors.fill: parent; anchors.margins: 12
+        Label { text: "Mariage de Grâce" }
+        Label { text: "120,00 USD sur 500,00 USD" }
+        ZorvaneButton { objectName: "share"; text: "Partager"; onClicked: root.shares++ } } }
+  }
+  id: root)"));
+        QVERIFY(root);
+        root->setProperty("tappable", tappable);
+        QVERIFY(harness.render(360, 240));
+        QQuickItem *before = controlsFindNamed(root, "before");
+        QQuickItem *tile = controlsFindNamed(root, "pressable-card-tile");
+        QQuickItem *share = controlsFindNamed(root, "share");
+        QVERIFY(before && tile && share);
+        before->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        if (!tappable) {
+            QTRY_VERIFY(share->hasActiveFocus());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(250, 100));
+            QCOMPARE(root->property("presses").toInt(), 0);
+            QML_VERIFY_NO_WARNINGS(harness);
+            return;
+        }
+        QTRY_VERIFY(tile->hasActiveFocus());
+        QVERIFY(tile->property("visualFocus").toBool());
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(tile);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), u"Mariage de Grâce"_qs);
+        QCOMPARE(reader->role(), QAccessible::Button);
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+            QTest::keyClick(&harness.window(), key);
+        QCOMPARE(root->property("presses").toInt(), 3);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(share->hasActiveFocus());
+        // A click on its texts opens it; its own button only does its own.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(250, 100));
+        QCOMPARE(root->property("presses").toInt(), 4);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(share));
+        QCOMPARE(root->property("shares").toInt(), 1);
+        QCOMPARE(root->property("presses").toInt(), 4);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A day of a calendar is told checked while it is the chosen one, and a
+    // day that may not be chosen takes no press.
+    void dayCellTellsTheChosenDay()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int chosen: 12
+  Row {
+    ZorvaneDayCell { objectName: "d12"; year: 2027; month: 0; dayOfMonth: 12; chosen: root.chosen === 12; onClicked: root.chosen = 12 }
+    ZorvaneDayCell { objectName: "d13"; year: 2027; month: 0; dayOfMonth: 13; chosen: root.chosen === 13; onClicked: root.chosen = 13 }
+    ZorvaneDayCell { objectName: "d14"; year: 2027; month: 0; dayOfMonth: 14; enabled: false; onClicked: root.chosen = 14 } }
+  id: root)"));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 80));
+        QAccessibleInterface *d12 = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "d12"));
+        QAccessibleInterface *d13 = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "d13"));
+        QVERIFY(d12 && d13);
+        QCOMPARE(d13->text(QAccessible::Name), u"13 janvier 2027"_qs);
+        QVERIFY(d12->state().checked);
+        QVERIFY(!d13->state().checked);
+        controlsFindNamed(root, "d13")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("chosen").toInt(), 13);
+        QTRY_VERIFY(d13->state().checked);
+        QVERIFY(!d12->state().checked);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QVERIFY(!controlsFindNamed(root, "d14")->hasActiveFocus());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(controlsFindNamed(root, "d14")));
+        QCOMPARE(root->property("chosen").toInt(), 13);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A choice among others is told checked only while it is the one made.
+    void choiceTellsWhetherItIsMade()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property string currency: "USD"
+  Row {
+    ZorvaneSegmentButton { objectName: "usd"; text: "USD"; selected: root.currency === "USD"; onClicked: root.currency = "USD" }
+    ZorvaneSegmentButton { objectName: "cdf"; text: "CDF"; selected: root.currency === "CDF"; onClicked: root.currency = "CDF" } }
+  id: root)"));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 80));
+        QAccessibleInterface *usd = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "usd"));
+        QAccessibleInterface *cdf = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "cdf"));
+        QVERIFY(usd && cdf);
+        QVERIFY(usd->state().checkable && usd->state().checked);
+        QVERIFY(!cdf->state().checked);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(controlsFindNamed(root, "cdf")));
+        QTRY_VERIFY(cdf->state().checked);
+        QVERIFY(!usd->state().checked);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A secret field tells its name, that it is protected, and never its
+    // text, even while the eye shows it; an ordinary field reads as usual.
+    void secretFieldNeverTellsItsText()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  Column {
+    ZorvaneSecretField { objectName: "password"; width: 300; label: "Mot de passe"; text: "Demo2026!"; helperText: "Huit caractères au moins" }
+    ZorvanePinField { objectName: "pin"; width: 300; label: "PIN"; text: "1234" }
+    ZorvaneTextField { objectName: "email"; width: 300; label: "Adresse e-mail"; text: "amani@demo.zorvane.cd" } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 300));
+        QQuickItem *password = controlsFindNamed(root, "password");
+        for (const char *name : {"password", "pin"}) {
+            QQuickItem *field = controlsFindNamed(root, name);
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(field);
+            QVERIFY(reader);
+            QCOMPARE(reader->role(), QAccessible::EditableText);
+            QVERIFY(reader->state().passwordEdit);
+            QVERIFY(!reader->textInterface());
+            QVERIFY(!reader->editableTextInterface());
+            for (QAccessible::Text kind : {QAccessible::Value, QAccessible::Help, QAccessible::Accelerator}) {
+                QVERIFY(reader->text(kind).isEmpty());
+            }
+            QCOMPARE(reader->childCount(), 0);
+        }
+        QAccessibleInterface *secret = QAccessible::queryAccessibleInterface(password);
+        QCOMPARE(secret->text(QAccessible::Name), u"Mot de passe"_qs);
+        QCOMPARE(secret->text(QAccessible::Description), u"Huit caractères au moins"_qs);
+        QCOMPARE(QAccessible::queryAccessibleInterface(controlsFindNamed(root, "pin"))->text(QAccessible::Name), u"PIN"_qs);
+        QVERIFY(secret->parent());
+        QVERIFY(secret->parent()->indexOfChild(secret) >= 0);
+        password->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(secret->state().focused);
+        password->setProperty("revealed", true);
+        QVERIFY(secret->text(QAccessible::Value).isEmpty());
+        QVERIFY(!secret->textInterface());
+        QAccessibleInterface *email = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "email"));
+        QCOMPARE(email->text(QAccessible::Name), u"Adresse e-mail"_qs);
+        QVERIFY(email->textInterface());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Tab and Shift+Tab leave a multi-line field: no tab character is typed.
+    void textAreaLetsTabMoveOn()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"qml(
+  Column {
+    ZorvaneTextField { objectName: "amount"; width: 300; label: "Montant" }
+    ZorvaneTextArea { objectName: "note"; width: 300; placeholderText: "Note (optionnel)" }
+    ZorvaneButton { objectName: "send"; text: "Envoyer" } })qml"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 300));
+        QQuickItem *note = controlsFindNamed(root, "note");
+        QQuickItem *area = controlsFindNamed(note, "zorvane-text-area");
+        QQuickItem *amount = controlsFindNamed(root, "amount");
+        QQuickItem *send = controlsFindNamed(root, "send");
+        amount->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(area->hasActiveFocus());
+        typeText(&harness.window(), QStringLiteral("loyer"));
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(send->hasActiveFocus());
+        QCOMPARE(note->property("text").toString(), u"loyer"_qs);
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(area->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(amount->hasActiveFocus());
+        QCOMPARE(note->property("text").toString(), u"loyer"_qs);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(area);
+        QCOMPARE(reader->text(QAccessible::Name), u"Note (optionnel)"_qs);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void passwordEyeShowsAndHides()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneTextField { objectName: "pw"; width: 300; label: "Mot de passe"; password: true; text: "s3cret" })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 120));
+        QQuickItem *field = controlsFindNamed(root, "pw");
+        QQuickItem *eye = controlsFindNamed(field, "password-visibility");
+        QVERIFY(eye && eye->isVisible());
+        QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
+        QCOMPARE(field->property("field").value<QObject *>(), field);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(eye));
+        QCOMPARE(field->property("echoMode").toInt(), 0);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(eye));
+        QCOMPARE(field->property("echoMode").toInt(), 2);
+        QVERIFY(field->property("inputMethodHints").toInt() & Qt::ImhSensitiveData);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // An amount field keeps digits, grouping spaces and one decimal
+    // separator of what is typed, and a leading sign as typed (the form
+    // refuses it; a dropped sign would turn -5 into 5), and asks for the
+    // number keyboard.
+    void amountFieldTakesADecimalNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("comma") << "12,50" << "12,50";
+        QTest::newRow("point") << "7.25" << "7.25";
+        QTest::newRow("letters") << "1a0b" << "10";
+        QTest::newRow("two separators") << "1,2,3" << "1,23";
+        QTest::newRow("sign kept for the form to refuse") << "-5" << "-5";
+        QTest::newRow("plus sign kept") << "+5" << "+5";
+        QTest::newRow("sign inside") << "5-0" << "50";
+        QTest::newRow("grouped") << "1 500,25" << "1 500,25";
+    }
+    void amountFieldTakesADecimalNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int edits: 0
+  property int accepts: 0
+  ZorvaneTextField { objectName: "amount"; width: 300; label: "Montant"; amount: true; suffixText: "USD"
+    onTextEdited: parent.edits++; onAccepted: parent.accepts++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 120));
+        QQuickItem *field = controlsFindNamed(root, "amount");
+        QVERIFY(field->property("inputMethodHints").toInt() & Qt::ImhFormattedNumbersOnly);
+        field->forceActiveFocus();
+        typeText(&harness.window(), typed);
+        QCOMPARE(field->property("text").toString(), kept);
+        QVERIFY(root->property("edits").toInt() > 0);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("accepts").toInt(), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void errorLineReplacesTheHelper()
+    {
+        ControlsHarness harness(true);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneTextField { objectName: "f"; width: 300; label: "Téléphone"; helperText: "Neuf chiffres"; maximumLength: 9 })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 140));
+        QQuickItem *field = controlsFindNamed(root, "f");
+        QVERIFY(controlsFindNamed(field, "zorvane-field-helper"));
+        field->setProperty("errorText", QStringLiteral("Numéro invalide."));
+        QQuickItem *error = controlsFindNamed(field, "zorvane-field-error");
+        QVERIFY(error && error->isVisible());
+        QCOMPARE(error->property("text").toString(), QStringLiteral("Numéro invalide."));
+        field->forceActiveFocus();
+        typeText(&harness.window(), QStringLiteral("8123456789"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("812345678"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The text area grows line by line up to its limit, then scrolls;
+    // Enter submits where asked and Shift+Enter breaks the line; the limit
+    // of characters holds against typing.
+    void textAreaGrowsToItsLimitAndSubmits()
+    {
+        ControlsHarness harness(false);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int submits: 0
+  ZorvaneTextArea { objectName: "a"; width: 300; placeholderText: "Ecrire un message"; submitOnEnter: true
+                    maximumLines: 4; maximumLength: 40; onSubmitted: parent.submits++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 300));
+        QQuickItem *area = controlsFindNamed(root, "a");
+        QCOMPARE(area->height(), 48.0); // one line in the field's least height
+        area->forceActiveFocus();
+        typeText(&harness.window(), QStringLiteral("un"));
+        QCOMPARE(area->property("text").toString(), QStringLiteral("un"));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("submits").toInt(), 1);
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(&harness.window(), Qt::Key_Return, Qt::ShiftModifier);
+            typeText(&harness.window(), QStringLiteral("x"));
+        }
+        QCOMPARE(root->property("submits").toInt(), 1);
+        QCOMPARE(area->property("text").toString(), QStringLiteral("un\nx\nx\nx\nx\nx"));
+        QVERIFY(harness.render(320, 300));
+        const qreal lineHeight = area->property("lineHeight").toReal();
+        // Four lines tall (and their padding), never six.
+        QVERIFY2(qAbs(area->height() - (4 * lineHeight + 24)) < 1, qPrintable(QString::number(area->height())));
+        typeText(&harness.window(), QStringLiteral("abcdefghijklmnopqrstuvwxyzabcdefghij"));
+        QCOMPARE(area->property("text").toString().size(), 40);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The list opens in the theme, and choosing reports the index.
+    void comboListIsThemedAndReportsTheChoice_data() { galleryLoadsInBothModes_data(); }
+    void comboListIsThemedAndReportsTheChoice()
+    {
+        QFETCH(bool, dark);
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int chosen: -1
+  ZorvaneComboBox { objectName: "c"; x: 10; y: 10; width: 300; label: "Devise"
+    model: [ {label: "Dollar — USD", value: "USD"}, {label: "Franc — FC", value: "CDF"} ]
+    textRole: "label"; valueRole: "value"; currentIndex: 1
+    onActivated: index => parent.chosen = index })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 260));
+        QQuickItem *combo = controlsFindNamed(root, "c");
+        QCOMPARE(combo->property("currentText").toString(), QStringLiteral("Franc — FC"));
+        QCOMPARE(combo->property("currentValue").toString(), QStringLiteral("CDF"));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(combo) + QPoint(0, 8));
+        QObject *popup = combo->property("popup").value<QObject *>();
+        QTRY_VERIFY(popup->property("opened").toBool());
+        auto *background = qvariant_cast<QQuickItem *>(popup->property("background"));
+        QColor surface = background->property("color").value<QColor>();
+        QCOMPARE(luminance(surface) < 0.2, dark);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-combo-open-") + (dark ? "dark" : "light")).isEmpty());
+        QTest::keyClick(&harness.window(), Qt::Key_Up);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(root->property("chosen").toInt(), 0);
+        QCOMPARE(combo->property("currentValue").toString(), QStringLiteral("USD"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The menu of a button at the window's right edge (the account menu's
+    // place), with entries wider than the window: its card is drawn (the
+    // page does not show through between the entries) and it stays inside
+    // the window.
+    void menuDrawsItsCardAndFitsTheWindow_data() { galleryLoadsInBothModes_data(); }
+    void menuDrawsItsCardAndFitsTheWindow()
+    {
+        QFETCH(bool, dark);
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  Rectangle { anchors.fill: parent; color: "red" }
+  ToolButton { id: button; objectName: "b"; anchors.right: parent.right; width: 36; height: 36; text: "AK"
+    onClicked: menu.open() }
+  ZorvaneMenu { id: menu; objectName: "m"; parent: button; x: button.width - width; y: button.height
+    MenuItem { text: "Mon profil" }
+    MenuItem { text: "Administration de la plateforme Zorvane et de toutes ses structures" }
+    MenuItem { text: "Se déconnecter" } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 400));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(controlsFindNamed(root, "b")));
+        QObject *menu = root->findChild<QObject *>(QStringLiteral("m"));
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QVERIFY(harness.render(320, 400));
+        auto *card = qvariant_cast<QQuickItem *>(menu->property("background"));
+        QVERIFY(card);
+        const QRectF shown = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(shown.left() >= 8 && shown.right() <= 320 - 8, qPrintable(QStringLiteral("menu at %1..%2")
+                                                                         .arg(shown.left()).arg(shown.right())));
+        const QImage image = harness.window().grabWindow();
+        const qreal ratio = image.width() / 320.0;
+        const QColor inside = image.pixelColor(QPointF(shown.left() + 12, shown.bottom() - 3).toPoint() * ratio);
+        QVERIFY2(inside.red() < 200 || inside.green() > 100, qPrintable(inside.name()));
+        QCOMPARE(luminance(inside) < 0.2, dark);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-menu-open-") + (dark ? "dark" : "light")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A row's menu button holds no menu until pressed; pressed, the menu
+    // opens under it and its entry acts; closed, it is let go, and a
+    // second press builds it again.
+    void menuButtonBuildsItsMenuWhenPressed()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page; property int chosen: 0
+  Column { anchors.fill: parent
+    Repeater { objectName: "rows"; model: 3
+      delegate: ZorvaneMenuButton { objectName: "more-" + index; toolTipText: "Actions"
+        menu: ZorvaneMenu { MenuItem { objectName: "act"; text: "Approuver"; onTriggered: page.chosen++ }
+          MenuItem { objectName: "long"; text: "Modifier le score de risque" } } } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 400));
+        const auto menus = [&] {
+            int built = 0;
+            for (const char *name : {"more-0", "more-1", "more-2"})
+                built += qvariant_cast<QObject *>(controlsFindNamed(root, name)->property("openedMenu")) ? 1 : 0;
+            return built;
+        };
+        QCOMPARE(menus(), 0);
+        for (int press = 0; press < 2; ++press) {
+            QQuickItem *button = controlsFindNamed(root, "more-1");
+            QVERIFY(button);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(button));
+            QObject *menu = qvariant_cast<QObject *>(button->property("openedMenu"));
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->property("opened").toBool());
+            QCOMPARE(menus(), 1);
+            QVERIFY(harness.render(320, 400));
+            auto *entry = menu->findChild<QQuickItem *>(QStringLiteral("act"));
+            QVERIFY(entry);
+            QVERIFY(entry->mapToScene(QPointF(0, 0)).y() >= button->mapToScene(QPointF(0, button->height())).y() - 1);
+            // As wide as its longest entry, which the card's width alone cut short.
+            auto *longest = menu->findChild<QQuickItem *>(QStringLiteral("long"));
+            QVERIFY(longest);
+            QVERIFY2(longest->implicitWidth() > 220 && longest->width() >= longest->implicitWidth(),
+                     qPrintable(QStringLiteral("%1 of %2").arg(longest->width()).arg(longest->implicitWidth())));
+            if (press == 0)
+                QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-menu-button-open")).isEmpty());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(entry));
+            QTRY_COMPARE(root->property("chosen").toInt(), press + 1);
+            QTRY_VERIFY(!qvariant_cast<QObject *>(button->property("openedMenu")));
+            QTRY_COMPARE(menus(), 0);
+        }
+        // The rows go while a menu is open (the page left from elsewhere).
+        QQuickItem *button = controlsFindNamed(root, "more-2");
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(button));
+        QTRY_VERIFY(qvariant_cast<QObject *>(button->property("openedMenu")));
+        QVERIFY(root->findChild<QObject *>(QStringLiteral("rows"))->setProperty("model", 0));
+        QVERIFY(harness.render(320, 400));
+        QTest::qWait(50);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A long list builds the rows in view and a screen around them; a
+    // scroll builds the rows it reaches, which then stay (a row scrolled
+    // away keeps its state); outside a scrolling page, every row at once;
+    // hidden, none until shown.
+    void lazyRowsBuildWhatComesIntoView()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page; property bool tabShown: false; property int rowCount: 0
+  Flickable { objectName: "view"; anchors.fill: parent; contentHeight: rows.implicitHeight
+    ColumnLayout { id: rows; width: parent.width
+      Label { text: "En-tête"; Layout.fillWidth: true }
+      Repeater { model: page.rowCount
+        delegate: ZorvaneLazyRow { id: slot; required property int index; objectName: "slot-" + index
+          placeholderHeight: 100; Layout.fillWidth: true
+          row: Component { Rectangle { objectName: "row-" + slot.index; implicitHeight: 100
+            property int presses: 0 } } } } } }
+  Column { x: 0; y: 0; width: 10
+    Repeater { model: 3
+      delegate: ZorvaneLazyRow { id: plain; required property int index; objectName: "plain-" + index
+        width: 10; row: Component { Item { implicitHeight: 5 } } } } }
+  Flickable { visible: page.tabShown; width: 100; height: 300; contentHeight: 2000
+    Column { width: 100
+      Repeater { model: 3
+        delegate: ZorvaneLazyRow { objectName: "hidden-" + index; width: 100
+          row: Component { Item { implicitHeight: 50 } } } } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 400));
+        // The rows arrive once the page shows (a list's answer).
+        root->setProperty("rowCount", 50);
+        const auto built = [&](const QString &prefix, int count) {
+            int rows = 0;
+            for (int i = 0; i < count; ++i)
+                rows += controlsFindNamed(root, qPrintable(prefix + QString::number(i)))->property("built").toBool() ? 1 : 0;
+            return rows;
+        };
+        // 400 px shown, a screen above and two below: about twelve of fifty.
+        QTRY_VERIFY(built(QStringLiteral("slot-"), 50) >= 4);
+        QVERIFY2(built(QStringLiteral("slot-"), 50) <= 13, qPrintable(QString::number(built(QStringLiteral("slot-"), 50))));
+        QVERIFY(controlsFindNamed(root, "row-0"));
+        QVERIFY(!controlsFindNamed(root, "row-40"));
+        QQuickItem *first = controlsFindNamed(root, "row-0");
+        first->setProperty("presses", 3);
+        QQuickItem *view = controlsFindNamed(root, "view");
+        view->setProperty("contentY", 3900);
+        QTRY_VERIFY(controlsFindNamed(root, "row-40"));
+        view->setProperty("contentY", 0);
+        QVERIFY(harness.render(320, 400));
+        QCOMPARE(controlsFindNamed(root, "row-0"), first);
+        QCOMPARE(first->property("presses").toInt(), 3);
+        QTRY_COMPARE(built(QStringLiteral("plain-"), 3), 3);
+        QCOMPARE(built(QStringLiteral("hidden-"), 3), 0);
+        root->setProperty("tabShown", true);
+        QTRY_COMPARE(built(QStringLiteral("hidden-"), 3), 3);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The dialog Qt draws itself (no platform dialog offscreen) belongs to
+    // the window once shown: without the shared dialog's keeper each page
+    // that showed one left it there, its folder list with it.
+    void fileDialogGoesWithItsPage()
+    {
+        ControlsHarness harness;
+        const QByteArray page = controlsWrap(R"qml(
+  ZorvaneFileDialog { id: picker; objectName: "picker"; title: "Choisir une photo"
+    nameFilters: ["Images (*.png)"] })qml");
+        const auto drawnDialogs = [&] {
+            int count = 0;
+            for (QObject *child : harness.window().findChildren<QObject *>(Qt::FindDirectChildrenOnly))
+                count += child->inherits("QQuickFileDialogImpl") ? 1 : 0;
+            return count;
+        };
+        for (int visit = 0; visit < 2; ++visit) {
+            QQuickItem *root = harness.loadInline(page);
+            QVERIFY(root);
+            QVERIFY(harness.render(420, 640));
+            QObject *picker = root->findChild<QObject *>(QStringLiteral("picker"));
+            QVERIFY(picker);
+            // (Loaded before the window took it, the page's dialog is told its window.)
+            QVERIFY(picker->setProperty("parentWindow", QVariant::fromValue<QWindow *>(&harness.window())));
+            QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+            QTRY_COMPARE(drawnDialogs(), 1);
+            QVERIFY(QMetaObject::invokeMethod(picker, "close"));
+            harness.clear();
+            QTRY_COMPARE(drawnDialogs(), 0);
+        }
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void togglesReportTheirChange_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("switch") << QByteArray("ZorvaneSwitch");
+        QTest::newRow("check box") << QByteArray("ZorvaneCheckBox");
+    }
+    void togglesReportTheirChange()
+    {
+        QFETCH(QByteArray, type);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap("property int toggles: 0\n  " + type
+                                                   + R"( { objectName: "t"; text: "Notifications"; onToggled: parent.toggles++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 80));
+        QQuickItem *toggle = controlsFindNamed(root, "t");
+        QVERIFY(!toggle->property("checked").toBool());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(toggle));
+        QVERIFY(toggle->property("checked").toBool());
+        toggle->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QVERIFY(!toggle->property("checked").toBool());
+        QCOMPARE(root->property("toggles").toInt(), 2);
+        // Set from code, it reports nothing: only the user's change does.
+        toggle->setProperty("checked", true);
+        QCOMPARE(root->property("toggles").toInt(), 2);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // An error that appears below the fold of a form is scrolled into view
+    // (in a ScrollView, as the pages hold their forms), no further than
+    // needed; one already in view moves nothing.
+    void anErrorIsScrolledIntoView()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page
+  width: 360; height: 300
+  property bool failed: false
+  property bool noticed: false
+  ScrollView {
+    objectName: "area"; anchors.fill: parent
+    ColumnLayout {
+      width: 340; spacing: 12
+      Label { id: notice; text: "Rappel"; visible: page.noticed }
+      readonly property ZorvaneScrollIntoView revealNotice: ZorvaneScrollIntoView { target: notice; shown: notice.visible }
+      Repeater { model: 12; ZorvaneTextField { label: "Champ " + (index + 1); Layout.fillWidth: true } }
+      Label { id: error; objectName: "error"; text: "Enregistrement impossible."; visible: page.failed }
+      readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: error; shown: error.visible }
+    }
+  })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(360, 300));
+        QQuickItem *area = controlsFindNamed(root, "area");
+        QQuickItem *error = controlsFindNamed(root, "error");
+        QVERIFY(area && error);
+        QObject *flickable = area->property("contentItem").value<QObject *>();
+        QVERIFY(flickable && flickable->property("contentY").isValid());
+        QCOMPARE(flickable->property("contentY").toReal(), 0.0);
+
+        // Shown, then drawn: the layout places it on the next frame.
+        root->setProperty("failed", true);
+        QVERIFY(harness.render(360, 300));
+        QTRY_VERIFY(flickable->property("contentY").toReal() > 0);
+        const QRectF seen = error->mapRectToItem(area, QRectF(0, 0, error->width(), error->height()));
+        QVERIFY2(seen.top() >= 0 && seen.bottom() <= area->height(),
+                 qPrintable(QStringLiteral("error at %1..%2 of %3").arg(seen.top()).arg(seen.bottom()).arg(area->height())));
+        QVERIFY(harness.render(360, 300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("scroll-into-view")).isEmpty());
+
+        // Back at the top, a notice shown in view leaves the scroll alone.
+        root->setProperty("failed", false);
+        flickable->setProperty("contentY", 0.0);
+        root->setProperty("noticed", true);
+        QTest::qWait(50);
+        QCOMPARE(flickable->property("contentY").toReal(), 0.0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A page whose scrolling area keeps room above its content (a
+    // collapsing header's top margin) rests above its origin: a control at
+    // its top taking the focus leaves it there, where the content would
+    // otherwise slide under the header.
+    void aFocusedControlAtTheTopLeavesTheHeaderRoom()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  width: 360; height: 300
+  Flickable {
+    id: flick
+    objectName: "flick"; anchors.fill: parent
+    topMargin: 72; contentY: -72
+    contentHeight: column.height
+    readonly property ZorvaneFocusFollower follower: ZorvaneFocusFollower { area: flick }
+    Column {
+      id: column
+      width: 340; spacing: 12
+      ZorvaneButton { objectName: "first"; text: "Historique" }
+      Repeater { model: 12; ZorvaneTextField { label: "Champ " + (index + 1); width: 340 } }
+      ZorvaneButton { objectName: "last"; text: "Envoyer" }
+    }
+  })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(360, 300));
+        QObject *flick = controlsFindNamed(root, "flick");
+        QQuickItem *first = controlsFindNamed(root, "first");
+        QQuickItem *last = controlsFindNamed(root, "last");
+        QVERIFY(flick && first && last);
+        QCOMPARE(flick->property("contentY").toReal(), -72.0);
+        first->forceActiveFocus(Qt::TabFocusReason);
+        QTest::qWait(50);
+        QCOMPARE(flick->property("contentY").toReal(), -72.0);
+        // The last one is brought up from under the fold, and back again.
+        last->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(flick->property("contentY").toReal() > 0);
+        first->forceActiveFocus(Qt::BacktabFocusReason);
+        QTRY_VERIFY(flick->property("contentY").toReal() <= 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestControlsQml)
+#include "tst_controls_qml.moc"

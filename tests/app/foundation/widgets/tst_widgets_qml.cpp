@@ -1,0 +1,725 @@
+// Every shared component loaded offscreen with representative state; any
+// QML warning fails. Frames and bars are saved as screenshots, light and dark.
+
+#include "support/qml_harness.h"
+#include "foundation/theme/theme_provider.h"
+#include "foundation/widgets/operation_feedback_host.h"
+#include "foundation/widgets/shell_slots.h"
+#include "foundation/widgets/widget_navigator.h"
+
+#include <QAccessible>
+#include <QJSValue>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray wrap(const QByteArray &body)
+{
+    return "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Zorvane.Theme\nimport Zorvane.Widgets\n"
+           "Item {\n" + body + "\n}\n";
+}
+
+// A confirmed transfer of the signed-in person, with its receipt.
+FeedbackIntent confirmedTransferWithReceipt()
+{
+    FeedbackIntent intent;
+    intent.intentKey = QStringLiteral("intent-1");
+    intent.scopeActor = QStringLiteral("u1");
+    intent.scopeRole = QStringLiteral("individual");
+    intent.scopeAccount = QStringLiteral("acc1");
+    intent.status = FeedbackOutcome::Status::Confirmed;
+    intent.message = QStringLiteral("Transfert de 25,00 USD confirmé.");
+    ReceiptView receipt;
+    receipt.reference = QStringLiteral("ZRV-2026-0042");
+    receipt.title = QStringLiteral("Transfert");
+    receipt.amountText = QStringLiteral("25,00 USD");
+    receipt.shareText = QStringLiteral("Reçu Zorvane\nTransfert de 25,00 USD\nRéférence : ZRV-2026-0042");
+    intent.receipt = receipt;
+    return intent;
+}
+
+FeedbackSession signedInSession()
+{
+    FeedbackSession s;
+    s.userId = QStringLiteral("u1");
+    s.role = s.userType = QStringLiteral("individual");
+    s.authenticated = true;
+    s.sourceAccountId = QStringLiteral("acc1");
+    return s;
+}
+
+// Qt 6.4 does not look for modules under qrc:/qt/qml by itself.
+struct Harness : QmlHarness {
+    explicit Harness(bool dark = false)
+    {
+        engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ThemeProvider::forEngine(&engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+    }
+};
+
+// Searches the visual tree, where Repeater delegates live.
+QQuickItem *findNamed(QQuickItem *root, const char *name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == QLatin1String(name))
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestWidgetsQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void componentsLoadCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+
+        QTest::newRow("feedback-scaffold") << QByteArray(R"(
+  FeedbackScaffold { anchors.fill: parent
+    header: ToolBar { Label { text: "Paiements"; anchors.centerIn: parent } }
+    Label { text: "Contenu"; anchors.centerIn: parent } })") << 400 << 700;
+        QTest::newRow("focused-flow-scaffold") << QByteArray(R"(
+  FocusedFlowScaffold { anchors.fill: parent; title: "Envoyer de l’argent"; showBack: true
+    actions: [ ToolButton { text: "?" } ]
+    ColumnLayout { anchors.fill: parent; anchors.margins: 16; spacing: 12
+      OperationIntro { title: "Transfert"; message: "Envoyez vers un compte Zorvane."; icon: "info"; Layout.fillWidth: true }
+      OperationSectionCard { Layout.fillWidth: true; Label { text: "Montant" } }
+      OperationStatusBanner { title: "Devis expiré"; message: "Demandez un nouveau devis."; tone: OperationFeedbackTone.Warning; retryable: true; Layout.fillWidth: true }
+      OperationPrimaryButton { label: "Continuer"; iconName: "check"; Layout.fillWidth: true }
+      OperationPrimaryButton { busy: true; label: "Continuer"; Layout.fillWidth: true } } })") << 400 << 700;
+        QTest::newRow("sliver-scaffold-top-level") << QByteArray(R"(
+  ZorvaneSliverScaffold { anchors.fill: parent; title: "Tickets"; location: "/bank/tickets"
+    Column { width: parent.width; Repeater { model: 12; ZorvaneSkeletonTransactionItem { width: parent.width } } } })") << 400 << 700;
+        QTest::newRow("sliver-scaffold-child") << QByteArray(R"(
+  ZorvaneSliverScaffold { anchors.fill: parent; title: "Ticket T1"; location: "/bank/tickets/T1"; fillRemaining: true
+    tabBar: ZorvaneSectionTabs { width: 400; values: ["a", "b"]; selected: "a"; scrolling: true }
+    Label { text: "Détails" } })") << 400 << 700;
+        QTest::newRow("section-tabs-grid") << QByteArray(R"(
+  ZorvaneSectionTabs { width: parent.width; values: ["Résumé", "Historique des paiements", "Membres", "Réglages", "Documents"]; selected: "Membres" })") << 400 << 240;
+        QTest::newRow("search-field") << QByteArray(R"(
+  Column { width: parent.width; spacing: 8
+    ZorvaneSearchField { width: parent.width; placeholderText: "Rechercher un contact"; text: "Ama" }
+    ZorvaneSearchField { width: parent.width; placeholderText: "Rechercher"; text: "Kin"; searching: true } })") << 400 << 160;
+        QTest::newRow("responsive") << QByteArray(R"(
+  ZorvaneResponsiveList { anchors.fill: parent; minColumnWidth: 160; maxColumns: 3
+    Rectangle { height: 60; color: ZorvaneTheme.palette.surface } Rectangle { height: 60; color: ZorvaneTheme.palette.surfaceAlt }
+    Rectangle { height: 60; color: ZorvaneTheme.palette.surface } })") << 600 << 200;
+        QTest::newRow("contextual-info") << QByteArray(R"(
+  Row { ContextualInfoButton { title: "Frais"; message: "Les frais dépendent du montant." }
+        ContextualInfoButton { title: "Vide"; message: "   " } })") << 200 << 60;
+        QTest::newRow("friendly-error") << QByteArray(R"(
+  FriendlyErrorView { anchors.fill: parent })") << 400 << 500;
+        QTest::newRow("friendly-error-compact") << QByteArray(R"(
+  FriendlyErrorView { anchors.fill: parent })") << 400 << 90;
+        QTest::newRow("skeletons") << QByteArray(R"(
+  Column { width: parent.width; spacing: 8
+    Row { spacing: 8; ZorvaneSkeletonBox { width: 120; height: 40 } ZorvaneSkeletonLine { width: 80; height: 12 } ZorvaneSkeletonCircle { size: 32 } ZorvaneBrandMark { size: 40 } }
+    ZorvaneSkeletonTransactionList { width: parent.width; count: 8 } })") << 400 << 600;
+        QTest::newRow("navigation-bar") << QByteArray(R"(
+  AnchoredNavigationBar { width: parent.width; anchors.bottom: parent.bottom; height: implicitHeight; maxVisible: 5; selectedIndex: 1
+    items: [ {label: "Accueil", icon: "home"}, {label: "Transactions", icon: "receipt_long"}, {label: "QR", icon: "qr_code_2"},
+             {label: "Découvrir", icon: "explore_outlined"}, {label: "Profil", icon: "person"} ] })") << 400 << 120;
+        QTest::newRow("navigation-bar-overflow") << QByteArray(R"(
+  AnchoredNavigationBar { width: parent.width; anchors.bottom: parent.bottom; height: implicitHeight; maxVisible: 5; selectedIndex: 6
+    items: [ {label: "Accueil", icon: "home"}, {label: "Agence", icon: "storefront"}, {label: "Opérations", icon: "account_balance_wallet"},
+             {label: "QR", icon: "qr_code_2"}, {label: "Admin", icon: "admin_panel_settings"}, {label: "Benefices", icon: "paid"},
+             {label: "Historique", icon: "history"} ] })") << 450 << 120;
+        QTest::newRow("overflow-actions") << QByteArray(R"(
+  Row { AppOverflowActionsIconButton { title: "Actions transactions"
+          actions: [ AppOverflowAction { label: "Exporter"; icon: "receipt_long" }, AppOverflowAction { label: "Caché"; visible: false } ] }
+        AppOverflowActionsIconButton { title: "Rien"; actions: [ AppOverflowAction { label: "Caché"; visible: false } ] } })") << 200 << 60;
+        QTest::newRow("navigation-shell") << QByteArray(R"(
+  MainNavigationShell { anchors.fill: parent
+    shellState.signedIn: true; shellState.userType: "individual"; shellState.currentPath: "/dashboard"
+    shellState.completion: ({done: 7, total: 10, showProgress: true, nextLabel: "Adresse", nextRoute: "/profile/edit?section=contact"})
+    Label { text: "Accueil"; anchors.centerIn: parent } })") << 400 << 700;
+        QTest::newRow("dense-tiles") << QByteArray(R"(
+  Column { width: parent.width - 24; x: 12; y: 12
+    InfoSectionHeading { width: parent.width; title: "Règlements"; text: "Les règlements du jour, par devise." }
+    DenseTile { width: parent.width; title: "USD"; subtitle: "12 opérations · frais 3,50"; trailing: "+1 250,00 / -300,00" }
+    DenseTile { width: parent.width; title: "Incident de rapprochement du guichet central de Gombe, signalé par l’agent"
+                subtitle: "Écart constaté entre le grand livre et le relevé de la banque partenaire, à vérifier avant la clôture de la journée comptable"
+                trailing: "Critique · écart de 1 250 000,00 FC à justifier" }
+    DenseTile { width: parent.width }
+    DenseTile { width: parent.width; bordered: false; title: "Frais scolaires"; subtitle: "Payeurs : 42"; trailing: "8 400,00 USD" } })") << 400 << 460;
+        QTest::newRow("navigation-shell-root-sidebar") << QByteArray(R"(
+  MainNavigationShell { anchors.fill: parent
+    shellState.signedIn: true; shellState.userType: "root"; shellState.currentPath: "/root/users/42"
+    Label { text: "Utilisateurs"; anchors.centerIn: parent } })") << 1200 << 600;
+    }
+    void componentsLoadCleanly()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        host.controller()->post(QStringLiteral("Virement de 25,00 USD envoyé."), OperationFeedbackTone::Success, true,
+                                QStringLiteral("op-1"), QStringLiteral("Reçu"));
+        host.controller()->post(QStringLiteral("Paiement en attente de confirmation."), OperationFeedbackTone::Pending,
+                                true, QStringLiteral("op-2"), QStringLiteral("Suivi"));
+        for (const bool dark : {false, true}) {
+            Harness harness(dark);
+            QQuickItem *item = harness.loadInline(wrap(body));
+            QVERIFY2(item, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(width, height));
+            QML_VERIFY_NO_WARNINGS(harness);
+            const QString name = QString::fromLatin1(QTest::currentDataTag()) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+            QVERIFY(!harness.saveScreenshot(name).isEmpty());
+        }
+    }
+
+    // The banners modules give the shell: the account banner above every
+    // sliver page and focused flow, the payment follow-up banner above the
+    // focused flows that ask for their banners, and neither where a page
+    // gives its own or asks for none.
+    void shellBannersOnPageFrames_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<bool>("intent");
+        QTest::newRow("focused flow with its banners")
+            << QByteArray("FocusedFlowScaffold { anchors.fill: parent; title: \"Paiement\"; showContextBanners: true }")
+            << true << true;
+        QTest::newRow("focused flow without banners")
+            << QByteArray("FocusedFlowScaffold { anchors.fill: parent; title: \"Paiement\" }") << false << false;
+        QTest::newRow("sliver page")
+            << QByteArray("ZorvaneSliverScaffold { anchors.fill: parent; title: \"Tickets\"; location: \"/bank/tickets\" }")
+            << true << false;
+        QTest::newRow("sliver page with its own banner")
+            << QByteArray("ZorvaneSliverScaffold { anchors.fill: parent; title: \"Contacts\"; location: \"/contacts\"\n"
+                          "  contextBanner: Component { Label { objectName: \"own-banner\"; text: \"Compte Épargne\" } } }")
+            << false << false;
+    }
+    void shellBannersOnPageFrames()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(bool, account);
+        QFETCH(bool, intent);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto banner = [&dir](const QString &file, const QByteArray &name) {
+            QFile out(dir.filePath(file));
+            if (!out.open(QIODevice::WriteOnly))
+                return QUrl();
+            out.write("import QtQuick\nimport QtQuick.Controls\nLabel { objectName: \"" + name + "\"; text: \"" + name + "\" }\n");
+            return QUrl::fromLocalFile(out.fileName());
+        };
+        const QUrl savedAccount = ShellSlots::contextBanner();
+        const QUrl savedIntent = ShellSlots::intentBanner();
+        ShellSlots::setContextBanner(banner(QStringLiteral("AccountBanner.qml"), "account-banner"));
+        ShellSlots::setIntentBanner(banner(QStringLiteral("IntentBanner.qml"), "intent-banner"));
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(frame));
+        ShellSlots::setContextBanner(savedAccount);
+        ShellSlots::setIntentBanner(savedIntent);
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 500));
+        QCOMPARE(findNamed(root, "account-banner") != nullptr, account);
+        QCOMPARE(findNamed(root, "intent-banner") != nullptr, intent);
+        if (frame.contains("own-banner"))
+            QVERIFY(findNamed(root, "own-banner"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void identityKeys()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        host.controller()->post(QStringLiteral("Opération confirmée."), OperationFeedbackTone::Success, true, QStringLiteral("k"));
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { anchors.fill: parent; header: ToolBar {}
+    ColumnLayout { anchors.fill: parent
+      ZorvaneSearchField { Layout.fillWidth: true; text: "x" }
+      AnchoredNavigationBar { Layout.fillWidth: true; Layout.preferredHeight: implicitHeight; items: [ {label: "Accueil", icon: "home"} ] } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 700));
+        QVERIFY(findNamed(root, "operation-feedback-banner"));
+        QVERIFY(findNamed(root, "anchored-navigation-dock"));
+        QVERIFY(findNamed(root, "zorvane-search-clear"));
+        QVERIFY(findNamed(root, "zorvane-search-submit"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // "Reçu" opens the application's receipt dialog with the receipt of the
+    // notice; a change of session turns it to "Session modifiée".
+    void receiptActionOpensTheDialog()
+    {
+        for (const bool dark : {false, true}) {
+            OperationFeedbackHost host;
+            host.updateSession(signedInSession());
+            const FeedbackIntent intent = confirmedTransferWithReceipt();
+            const ReceiptView receipt = *intent.receipt;
+            host.acceptIntentFeedback(intent, true, true);
+
+            Harness harness(dark);
+            QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { anchors.fill: parent; header: ToolBar {} }
+  FeedbackReceiptDialog { objectName: "dialog"; opensOnRequest: true })"));
+            QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(400, 600));
+            QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+            QVERIFY(dialog);
+            QVERIFY(!dialog->property("visible").toBool());
+
+            // "Reçu" pressed with the mouse, as a person does.
+            QQuickItem *action = findNamed(harness.window().contentItem(), "operation-feedback-action");
+            QVERIFY(action);
+            QTRY_VERIFY(action->isVisible() && action->width() > 0);
+            const QPointF centre = action->mapToScene(QPointF(action->width() / 2, action->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QCOMPARE(dialog->property("title").toString(), QStringLiteral("Reçu Zorvane"));
+            QCOMPARE(dialog->property("receipt").value<ReceiptView>(), receipt);
+            QQuickItem *text = findNamed(harness.window().contentItem(), "feedback-receipt-text");
+            QVERIFY(text);
+            QCOMPARE(text->property("text").toString(), receipt.shareText);
+            QVERIFY(harness.render(400, 600));
+            QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("receipt-dialog-dark")
+                                                 : QStringLiteral("receipt-dialog-light")).isEmpty());
+
+            FeedbackSession other = signedInSession();
+            other.userId = QStringLiteral("u2");
+            host.updateSession(other);
+            QTRY_COMPARE(dialog->property("title").toString(), QStringLiteral("Session modifiée"));
+            QCOMPARE(text->property("text").toString(), QString());
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
+    }
+
+    // A notice never covers the page's tab strip: it hangs below it. Nor
+    // the focused control (the one that raised it) where it would hang: it
+    // then sits at the bottom of the page.
+    void noticesKeepClearOfTabsAndTheFocusedControl()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    Column {
+      width: parent.width
+      ZorvaneSectionTabs { objectName: "tabs"; width: parent.width; values: [0, 1, 2]; selected: 0 }
+      Button { objectName: "raiser"; text: "Valider"; focusPolicy: Qt.StrongFocus }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        QQuickItem *tabs = findNamed(root, "tabs");
+        QQuickItem *raiser = findNamed(root, "raiser");
+        QVERIFY(tabs && raiser);
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto stackRect = [&] {
+            QQuickItem *stack = findNamed(harness.window().contentItem(), "operation-feedback-stack");
+            return stack && stack->isVisible() && stack->height() > 0 ? sceneRect(stack) : QRectF();
+        };
+
+        host.controller()->post(QStringLiteral("Demande rejetée."), OperationFeedbackTone::Success, true, QStringLiteral("k-1"));
+        QTRY_VERIFY(!stackRect().isEmpty());
+        QTRY_VERIFY(stackRect().top() >= sceneRect(tabs).bottom());
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-below-tabs")).isEmpty());
+
+        raiser->forceActiveFocus();
+        QTRY_VERIFY(!stackRect().intersects(sceneRect(raiser)));
+        QVERIFY(stackRect().top() > sceneRect(raiser).bottom());
+        QVERIFY(!stackRect().intersects(sceneRect(tabs)));
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-clear-of-focus")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A confirmed result with its receipt stays past the display time of
+    // the others, its "Reçu" still offered; a click on the card, late or
+    // not, stays on it and never reaches the page beneath (the account
+    // banner there would open the accounts).
+    void receiptNoticeStaysAndKeepsItsClicks()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        host.controller()->post(QStringLiteral("Paramètres enregistrés."), OperationFeedbackTone::Success, true,
+                                QStringLiteral("settings-1"));
+        const FeedbackIntent intent = confirmedTransferWithReceipt();
+        host.acceptIntentFeedback(intent, true, true);
+
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    MouseArea { objectName: "beneath"; property int clicks: 0; anchors.fill: parent; onClicked: clicks++ }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        // The messages of the cards on screen, top first.
+        auto messages = [&] {
+            QStringList shown;
+            if (QQuickItem *stack = findNamed(harness.window().contentItem(), "operation-feedback-stack")) {
+                for (QQuickItem *card : stack->childItems()) {
+                    if (QQuickItem *message = findNamed(card, "operation-feedback-message"); message && card->isVisible())
+                        shown << message->property("text").toString();
+                }
+            }
+            return shown;
+        };
+        QTRY_COMPARE(messages().size(), 2);
+
+        // Past the display time of a plain confirmation: that one has gone,
+        // the one with the receipt stays with its "Reçu".
+        QTest::qWait(OperationFeedbackNotice::displayTimeMs(OperationFeedbackTone::Success) + 600);
+        QCOMPARE(messages(), QStringList{intent.message});
+        QQuickItem *action = findNamed(harness.window().contentItem(), "operation-feedback-action");
+        QVERIFY(action);
+        QVERIFY(action->isVisible());
+        QCOMPARE(action->property("text").toString(), QStringLiteral("Reçu"));
+
+        // Clicks on the card's text and on its bare edge stay on the card.
+        QQuickItem *beneath = root->findChild<QQuickItem *>(QStringLiteral("beneath"));
+        QVERIFY(beneath);
+        QQuickItem *card = findNamed(harness.window().contentItem(), "operation-feedback-banner");
+        QQuickItem *message = findNamed(card, "operation-feedback-message");
+        QVERIFY(card && message);
+        const QList<QPointF> points{message->mapToScene(QPointF(message->width() / 2, message->height() / 2)),
+                                    card->mapToScene(QPointF(4, card->height() / 2))};
+        for (const QPointF &point : points) {
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, point.toPoint());
+            QCOMPARE(beneath->property("clicks").toInt(), 0);
+        }
+        // The page beneath still takes the clicks beside the card.
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          card->mapToScene(QPointF(card->width() / 2, card->height() + 40)).toPoint());
+        QCOMPARE(beneath->property("clicks").toInt(), 1);
+        QCOMPARE(messages(), QStringList{intent.message});
+
+        // Closed by the person, it goes.
+        QQuickItem *close = findNamed(card, "operation-feedback-close");
+        QVERIFY(close);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+        QTRY_VERIFY(messages().isEmpty());
+        QCOMPARE(beneath->property("clicks").toInt(), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A page's notice from QML, with and without a host: present() is a
+    // function there (no property hides it) and the notice reaches the
+    // host's queue or the page frame's message bar.
+    void presentFromQmlReachesTheNotices()
+    {
+        OperationFeedbackHost host;
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { objectName: "frame"; anchors.fill: parent; header: ToolBar {} }
+  function notice() { OperationFeedbackScope.present("Code copié", OperationFeedbackTone.Success) })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        // Signed out: swallowed without a word.
+        QVERIFY(QMetaObject::invokeMethod(root, "notice"));
+        QVERIFY(host.controller()->notices().isEmpty());
+        host.updateSession(signedInSession());
+        QVERIFY(QMetaObject::invokeMethod(root, "notice"));
+        QCOMPARE(host.controller()->notices().size(), 1);
+        QCOMPARE(host.controller()->notices().first()->message(), QStringLiteral("Code copié"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Only the overlay of the current page reports to the controller, and
+    // it reports the platform's accessible-navigation setting.
+    void overlayReportsAccessibleNavigationWhenCurrent()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        OperationFeedbackController *controller = host.controller();
+        QVERIFY(!controller->accessibleNavigation());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { objectName: "page"; anchors.fill: parent; current: false
+    header: ToolBar {} })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 200)); // room for one notice only
+        QObject *page = root->findChild<QObject *>(QStringLiteral("page"));
+        QVERIFY(page);
+
+        QAccessible::setActive(true);
+        QTest::qWait(50);
+        // Not the current page: nothing reported.
+        QCOMPARE(controller->capacity(), 2);
+        QVERIFY(!controller->accessibleNavigation());
+
+        page->setProperty("current", true);
+        QTRY_VERIFY(controller->accessibleNavigation());
+        QCOMPARE(controller->capacity(), 1);
+
+        QAccessible::setActive(false);
+        QTRY_VERIFY(!controller->accessibleNavigation());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void serviceTextsAreNeverRichText()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        const QString markup = QStringLiteral("<img src=\"http://example.invalid/x.png\"><b>Payé</b>");
+        host.controller()->post(markup, OperationFeedbackTone::Error, true, QStringLiteral("k"));
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold { anchors.fill: parent; header: ToolBar {} })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 500));
+        QQuickItem *message = findNamed(root, "operation-feedback-message");
+        QVERIFY(message);
+        QCOMPARE(message->property("text").toString(), markup);
+        QCOMPARE(message->property("textFormat").toInt(), 0); // Text.PlainText
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // QML's navigator is the application's: a page's request reaches the
+    // one the router listens to.
+    void qmlNavigationReachesTheApplicationsNavigator()
+    {
+        WidgetNavigator application(nullptr);
+        QSignalSpy go(&application, &WidgetNavigator::goRequested);
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  Item { Component.onCompleted: WidgetNavigator.go("/transactions") })"));
+        QVERIFY(root);
+        QCOMPARE(go.count(), 1);
+        QCOMPARE(go.first().first().toString(), QStringLiteral("/transactions"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void searchWhileSearchingIsDisabled()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneSearchField { objectName: "field"; width: 300; text: "abc"; searching: true })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 80));
+        QVERIFY(!findNamed(root, "zorvane-search-submit")->isEnabled());
+        QVERIFY(!findNamed(root, "zorvane-search-clear")->isEnabled());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The pinned header is transparent at the top of its page and takes the
+    // pinned header's colour (or the page's own background) once content
+    // passes under it; the sign-in pages' primary button is drawn on the
+    // primary button decoration.
+    void surfaceDecorationsOnFrames_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void surfaceDecorationsOnFrames()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        Harness harness(dark);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  anchors.fill: parent
+  readonly property color appBackground: ZorvaneTheme.palette.appBackground
+  readonly property color ownBackground: ZorvaneTheme.palette.appBackgroundSecondary
+  property bool own: false
+  ZorvaneSliverScaffold {
+    anchors.fill: parent; title: "Ticket T1"; location: "/bank/tickets/T1"
+    backgroundColor: parent.own ? parent.ownBackground : parent.appBackground
+    Column {
+      width: parent.width; spacing: 12
+      Repeater { model: 12; delegate: Rectangle { width: parent.width; height: 90; radius: 16; color: ZorvaneTheme.palette.surface } }
+      ZorvaneButton { objectName: "gradient-button"; variant: ZorvaneButton.Gradient; width: parent.width; text: "Se connecter"; iconName: "login_rounded" }
+      ZorvaneButton { objectName: "gradient-button-off"; variant: ZorvaneButton.Gradient; width: parent.width; enabled: false; text: "Se connecter" }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(420, 700));
+        QQuickItem *header = findNamed(root, "sliver-header");
+        QQuickItem *scroll = findNamed(root, "sliver-scroll");
+        QVERIFY(header && scroll);
+        QCOMPARE(header->property("color").value<QColor>().alpha(), 0);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("sliver-header-top") + suffix).isEmpty());
+
+        // Collapsing without content under it stays transparent.
+        scroll->setProperty("contentY", -60.0);
+        QVERIFY(harness.render(420, 700));
+        QCOMPARE(header->property("color").value<QColor>().alpha(), 0);
+
+        scroll->setProperty("contentY", 400.0);
+        QVERIFY(harness.render(420, 700));
+        QCOMPARE(header->property("color").value<QColor>(), root->property("appBackground").value<QColor>());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("sliver-header-scrolled") + suffix).isEmpty());
+        root->setProperty("own", true);
+        QCOMPARE(header->property("color").value<QColor>(), root->property("ownBackground").value<QColor>());
+        scroll->setProperty("contentY", -72.0);
+        QCOMPARE(header->property("color").value<QColor>().alpha(), 0);
+
+        QQuickItem *button = findNamed(root, "gradient-button");
+        QVERIFY(button);
+        QVERIFY(button->height() >= 54);
+        auto *surface = button->property("background").value<QQuickItem *>();
+        QVERIFY(surface);
+        QCOMPARE(surface->property("radius").toReal(), 18.0);
+        QQuickItem *fill = findNamed(surface, "zorvane-button-gradient");
+        QVERIFY(fill && fill->isVisible());
+        QVERIFY(fill->property("gradient").value<QJSValue>().isQObject());
+        QCOMPARE(button->property("contentColor").value<QColor>(), QColor(Qt::white));
+        const QColor off = findNamed(root, "gradient-button-off")->property("contentColor").value<QColor>();
+        QCOMPARE(off.alpha(), int(0.6 * 255 + 0.5));
+        scroll->setProperty("contentY", 900.0);
+        QVERIFY(harness.render(420, 700));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("gradient-button") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void busyPrimaryButtonCannotBePressed()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int presses: 0
+  OperationPrimaryButton { objectName: "pay"; width: 300; busy: true; label: "Payer"; onClicked: parent.presses++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 80));
+        QQuickItem *button = findNamed(root, "pay");
+        QCOMPARE(button->property("text").toString(), QStringLiteral("Traitement..."));
+        QVERIFY(!button->isEnabled());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(150, 26)).toPoint());
+        QCOMPARE(root->property("presses").toInt(), 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The tile's halves: the text block keeps its half whatever its texts; a
+    // short trailing text stands right after the gap, a long one fills the
+    // other half on one line; the subtitle stops at two lines; the card
+    // grows with a wrapped title and keeps 8 free under it.
+    void denseTileLayout()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  Column { width: 400
+    DenseTile { objectName: "short"; width: 400; title: "USD"; subtitle: "2"; trailing: "OK" }
+    DenseTile { objectName: "long"; width: 400
+                title: "Un titre assez long pour occuper plusieurs lignes dans sa moitié de carte, sans jamais être coupé"
+                subtitle: "Un sous-titre très long qui ne tient pas sur deux lignes de sa moitié de carte et doit donc finir par une ellipsis visible"
+                trailing: "Une valeur bien trop longue pour tenir dans la seconde moitié" } })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 400));
+        QQuickItem *shortTile = findNamed(root, "short");
+        QQuickItem *longTile = findNamed(root, "long");
+        QVERIFY(shortTile && longTile);
+        const qreal half = (400 - 24 - 10) / 2.0;
+        for (QQuickItem *tile : {shortTile, longTile}) {
+            QQuickItem *title = findNamed(tile, "dense-tile-title");
+            QQuickItem *card = findNamed(tile, "dense-tile-card");
+            QVERIFY(title && card);
+            QCOMPARE(title->width(), half);
+            QCOMPARE(tile->height(), card->height() + 8);
+        }
+        QQuickItem *shortTrailing = findNamed(shortTile, "dense-tile-trailing");
+        QQuickItem *longTrailing = findNamed(longTile, "dense-tile-trailing");
+        QCOMPARE(shortTrailing->x(), 12 + half + 10);
+        QVERIFY(shortTrailing->width() < half);
+        QCOMPARE(longTrailing->width(), half);
+        QVERIFY(longTrailing->property("truncated").toBool());
+        QQuickItem *subtitle = findNamed(longTile, "dense-tile-subtitle");
+        QCOMPARE(subtitle->property("lineCount").toInt(), 2);
+        QVERIFY(subtitle->property("truncated").toBool());
+        QQuickItem *longTitle = findNamed(longTile, "dense-tile-title");
+        QVERIFY(longTitle->property("lineCount").toInt() >= 3);
+        QVERIFY(!longTitle->property("truncated").toBool());
+        // The trailing text stays centred on the grown text block.
+        const qreal blockCentre = longTitle->parentItem()->y() + longTitle->parentItem()->height() / 2;
+        QCOMPARE(longTrailing->y() + longTrailing->height() / 2, blockCentre);
+        QVERIFY(longTile->height() > shortTile->height());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The summary answers true only through "Continuer avec mon PIN"; a tap
+    // outside answers false; a session that moved on leaves only "Revenir".
+    void fundingSummaryAnswers()
+    {
+        for (const bool dark : {false, true}) {
+            Harness harness(dark);
+            QQuickItem *root = harness.loadInline(wrap(R"(
+  property var answers: []
+  property bool scopeCurrent: true
+  function show() { summary.showCompanyFundingSummary({ "Opération": "Apport bancaire réel", "Montant crédité par la banque": "1 500,00 USD", "Motif": "Apport du mois de décembre" },
+                    "La soumission ne crée pas de solde disponible.", "Vérifiez les informations") }
+  CompanyFundingSummaryDialog { id: summary; objectName: "summary"; current: scopeCurrent
+                                onAnswered: (ok) => answers = answers.concat([ok]) })"));
+            QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(600, 700));
+            QObject *summary = root->findChild<QObject *>(QStringLiteral("summary"));
+            QMetaObject::invokeMethod(root, "show");
+            QTRY_VERIFY(summary->property("opened").toBool());
+            QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("funding-summary-dark")
+                                                 : QStringLiteral("funding-summary-light")).isEmpty());
+            QCOMPARE(summary->property("title").toString(), QStringLiteral("Vérifiez les informations"));
+            QQuickItem *confirm = findNamed(harness.window().contentItem(), "company-summary-confirm");
+            QVERIFY(confirm);
+            QMetaObject::invokeMethod(confirm, "clicked");
+            QTRY_COMPARE(root->property("answers").toList(), QVariantList{true});
+
+            // Tapping outside the dialog.
+            QMetaObject::invokeMethod(root, "show");
+            QTRY_VERIFY(summary->property("opened").toBool());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTRY_COMPARE(root->property("answers").toList(), (QVariantList{true, false}));
+
+            // The session moved on while it was open: only "Revenir", and
+            // even a confirmation read before the change answers false.
+            QMetaObject::invokeMethod(root, "show");
+            QTRY_VERIFY(summary->property("opened").toBool());
+            root->setProperty("scopeCurrent", false);
+            QCOMPARE(summary->property("title").toString(), QStringLiteral("Session modifiée"));
+            QVERIFY(!confirm->isVisible());
+            QMetaObject::invokeMethod(summary, "answer", Q_ARG(QVariant, true));
+            QTRY_COMPARE(root->property("answers").toList(), (QVariantList{true, false, false}));
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
+    }
+
+    void overflowSheetReportsTheChosenIndex()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  property int chosen: -1
+  AnchoredNavigationBar { id: bar; objectName: "bar"; width: parent.width; anchors.bottom: parent.bottom; height: implicitHeight; maxVisible: 5; selectedIndex: 5
+    items: [ {label: "A", icon: "home"}, {label: "B", icon: "home"}, {label: "C", icon: "home"}, {label: "D", icon: "home"},
+             {label: "E", icon: "home"}, {label: "F", icon: "home"} ]
+    onSelected: index => parent.chosen = index })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 600));
+        auto *more = findNamed(root, "anchored-navigation-more");
+        QVERIFY(more);
+        QVERIFY(QMetaObject::invokeMethod(more, "clicked"));
+        QTRY_VERIFY(findNamed(harness.window().contentItem(), "anchored-navigation-more-entry-5"));
+        auto *entry = findNamed(harness.window().contentItem(), "anchored-navigation-more-entry-5");
+        QCOMPARE(entry->property("trailing").toString(), QStringLiteral("check"));
+        QVERIFY(QMetaObject::invokeMethod(entry, "clicked"));
+        QTRY_COMPARE(root->property("chosen").toInt(), 5);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+};
+
+QTEST_MAIN(TestWidgetsQml)
+#include "tst_widgets_qml.moc"

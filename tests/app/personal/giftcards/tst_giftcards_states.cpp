@@ -1,0 +1,559 @@
+// The gift pages' states over the fake wallet service with the real
+// money-accounts and financial-intent holders: the purchase by amount (one
+// intent under a lost answer), the contact's check and a changed product
+// quote, an account switch during the review, the gift's page as
+// beneficiary and as donor, its private QR guarded by the session, the
+// merchant's scan of a QR that is not a gift, the three first pages applied
+// together or not at all, and the product form's checks and key.
+
+#include "giftcards_fixture.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "client/core/wallet_exception.h"
+#include "personal/contacts/contact_intents.h"
+#include "personal/giftcards/gift_card_detail_screen_state.h"
+#include "personal/giftcards/gift_cards_screen_state.h"
+#include "personal/giftcards/gift_merchant_states.h"
+#include "personal/giftcards/gift_products_state.h"
+#include "personal/giftcards/gift_purchase_state.h"
+
+#include <QSignalSpy>
+
+using namespace GiftFixture;
+
+namespace {
+
+std::unique_ptr<GiftCardsScreenState> openList(Fixture &fx)
+{
+    auto state = std::make_unique<GiftCardsScreenState>(fx.context());
+    state->flow().setPinAsk(fx.pinAsk());
+    fx.answerDialogs(state->review(), state->receipt());
+    return state;
+}
+
+std::unique_ptr<GiftCardDetailScreenState> openGift(Fixture &fx)
+{
+    auto state = std::make_unique<GiftCardDetailScreenState>(fx.context());
+    state->setGiftId(giftId);
+    state->flow().setPinAsk(fx.pinAsk());
+    fx.answerDialogs(state->review(), state->receipt());
+    return state;
+}
+
+QJsonObject purchaseQuote(const QJsonObject &extra = {})
+{
+    QJsonObject q{{"quote_id", "q-1"},
+                  {"expires_at", "2099-03-01T10:15:00Z"},
+                  {"merchant_id", "m-1"},
+                  {"merchant_name", "Boutique Kivu"},
+                  {"beneficiary_account_id", "acc-b"},
+                  {"beneficiary_display_name", "Bintou Kalala"},
+                  {"beneficiary_account_label", "Compte principal"},
+                  {"beneficiary_account_masked", "243•••••••••025"},
+                  {"source_account_id", "acc-01"},
+                  {"source_account_number", "243000000000101"},
+                  {"amount", "10.50"},
+                  {"fee_amount", "0"},
+                  {"total_debited", "10.50"},
+                  {"currency", "USD"}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        q.insert(it.key(), it.value());
+    return q;
+}
+
+// Opens the purchase, picks the first row of the picker, checks the
+// beneficiary and ticks the terms.
+bool fillPurchase(GiftCardsScreenState &state, bool productMode, const QString &amount = QString())
+{
+    state.create(productMode);
+    GiftPurchaseState *form = state.purchase();
+    if (!form->isOpen())
+        return false;
+    form->choosePartner();
+    if (!QTest::qWaitFor([&] { return state.picker()->isOpen() && !state.picker()->loading(); }, 5000))
+        return false;
+    state.picker()->choose(0);
+    if (!QTest::qWaitFor([&] { return !form->partnerLabel().startsWith(u"Choisir"); }, 5000))
+        return false;
+    if (!amount.isEmpty())
+        form->setAmountText(amount);
+    if (form->beneficiaryNumber().isEmpty())
+        form->setBeneficiaryNumber(QStringLiteral("243000000000025"));
+    form->previewBeneficiary();
+    if (!QTest::qWaitFor([&] { return !form->busy(); }, 5000) || !form->checked())
+        return false;
+    form->setTermsAccepted(true);
+    return form->canSubmit();
+}
+
+} // namespace
+
+class TestGiftCardsStates : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void purchaseByAmountUnderALostAnswer()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists();
+        fx.desk.drops = 1;
+        fx.service().on("GET", "/v1/gift-cards/partners",
+                        ok(QJsonObject{{"partners", QJsonArray{QJsonObject{{"merchant_id", "m-1"}, {"business_name", "Boutique Kivu"},
+                                                                          {"city", "Goma"}, {"account_masked", "243•••033"}}}}}));
+        fx.service().on("GET", "/v1/gift-cards/beneficiary", ok(beneficiaryCheck()));
+        fx.service().on("POST", "/v1/gift-cards/purchase/quote", ok(purchaseQuote()));
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        QSignalSpy opened(state.get(), &GiftCardsScreenState::openRequested);
+        QVERIFY(fillPurchase(*state, false, QStringLiteral("10,5")));
+        QCOMPARE(state->purchase()->beneficiaryText(),
+                 QStringLiteral("Titulaire bénéficiaire (nom du profil) : Bintou Kalala\nLibellé du compte : Compte principal\n"
+                                "Compte : 243•••••••••025"));
+        QCOMPARE(fx.service().requestsTo("GET", "/v1/gift-cards/beneficiary").first().rawQuery,
+                 QByteArray("account=243000000000025&currency=USD"));
+        state->purchase()->submit();
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 10000);
+        QCOMPARE(opened.first().first().toString(), giftId);
+        const QJsonObject quoteBody = fx.service().requestsTo("POST", "/v1/gift-cards/purchase/quote").first().json();
+        QCOMPARE(quoteBody.value("amount").toString(), QStringLiteral("10.50"));
+        QCOMPARE(quoteBody.value("accept_terms"), QJsonValue(true));
+        QCOMPARE(quoteBody.value("terms_version").toString(), QStringLiteral("gift-cards-v1"));
+        QCOMPARE(quoteBody.value("source_account_id").toString(), QStringLiteral("acc-01"));
+        QVERIFY(!quoteBody.contains("product_id"));
+        QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le cadeau à financer"});
+        QVERIFY2(fx.reviewTexts.first().startsWith("Partenaire : Boutique Kivu\nBénéficiaire (nom du profil) : Bintou Kalala\n"),
+                 qPrintable(fx.reviewTexts.first()));
+        QVERIFY(fx.reviewTexts.first().endsWith("\nDevis valable jusqu’au 01/03/2099 11:15 (Kinshasa)."));
+        QCOMPARE(fx.pinTitles, QStringList{"Financer le bon cadeau"});
+        // One operation: every submission under one key, carrying only the quote.
+        QCOMPARE(fx.desk.executions.size(), 1);
+        for (const RecordedRequest &sent : fx.desk.sent) {
+            QCOMPARE(sent.path, QByteArray("/v1/gift-cards/purchase/confirm"));
+            QCOMPARE(sent.json().value("quote_id").toString(), QStringLiteral("q-1"));
+        }
+        QCOMPARE(fx.receiptTitles, QStringList{"Bon cadeau financé"});
+        QCOMPARE(fx.receiptHasActions, QList<bool>{true});
+        QVERIFY(!state->purchase()->isOpen());
+    }
+
+    void purchaseRefusals_data()
+    {
+        QTest::addColumn<bool>("productMode");
+        QTest::addColumn<QString>("checkedNumber");
+        QTest::addColumn<QJsonObject>("quote");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("the contact's account differs") << false << "243000000000033" << QJsonObject{}
+                                                       << "Le compte confirmé ne correspond pas au contact. Actualisez Contacts et sélectionnez-le à nouveau.";
+        QTest::newRow("a fee on the product") << true << "243000000000025"
+                                              << purchaseQuote({{"product", product()}, {"amount", "25.00"}, {"total_debited", "25.50"},
+                                                                {"fee_amount", "0.50"}})
+                                              << QString(GiftPurchaseState::changedProductText);
+        QTest::newRow("another product") << true << "243000000000025"
+                                         << purchaseQuote({{"product", QJsonObject{{"product_id", "other"}}}, {"amount", "25.00"},
+                                                           {"total_debited", "25.00"}})
+                                         << QString(GiftPurchaseState::changedProductText);
+    }
+
+    void purchaseRefusals()
+    {
+        QFETCH(bool, productMode);
+        QFETCH(QString, checkedNumber);
+        QFETCH(QJsonObject, quote);
+        QFETCH(QString, error);
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists();
+        fx.service().on("GET", "/v1/gift-cards/partners",
+                        ok(QJsonObject{{"partners", QJsonArray{QJsonObject{{"merchant_id", "m-1"}, {"business_name", "Boutique Kivu"}}}}}));
+        fx.service().on("GET", "/v1/gift-cards/products", ok(QJsonObject{{"products", QJsonArray{product()}}}));
+        fx.service().on("GET", "/v1/gift-cards/beneficiary", ok(beneficiaryCheck(checkedNumber)));
+        fx.service().on("POST", "/v1/gift-cards/purchase/quote", ok(quote));
+        auto state = openList(fx);
+        if (!productMode)
+            state->setContact(QVariant::fromValue(
+                ContactPaymentIntent(QStringLiteral("user-1"), fx.session.auth->sessionGeneration(), QStringLiteral("243000000000025"))));
+        QTRY_VERIFY(!state->guard()->loading());
+        if (!productMode) {
+            // The contact's purchase opens by itself, once.
+            QTRY_VERIFY(state->purchase()->isOpen());
+            QCOMPARE(state->purchase()->beneficiaryNumber(), QStringLiteral("243000000000025"));
+            state->purchase()->choosePartner();
+            QTRY_VERIFY(state->picker()->isOpen() && !state->picker()->loading());
+            state->picker()->choose(0);
+            state->purchase()->setAmountText(QStringLiteral("10"));
+            state->purchase()->previewBeneficiary();
+            QTRY_VERIFY(!state->purchase()->busy());
+            QVERIFY(!state->purchase()->checked());
+            QCOMPARE(state->purchase()->errorText(), error);
+            QVERIFY(!state->purchase()->canSubmit());
+            return;
+        }
+        QVERIFY(fillPurchase(*state, true));
+        QCOMPARE(state->purchase()->amountText(), QStringLiteral("25.00"));
+        state->purchase()->submit();
+        QTRY_VERIFY(!state->purchase()->busy());
+        QCOMPARE(state->purchase()->errorText(), error);
+        QVERIFY(fx.reviewTitles.isEmpty());
+        QVERIFY(fx.desk.sent.isEmpty());
+        QCOMPARE(fx.service().requestsTo("POST", "/v1/gift-cards/purchase/quote").first().json().value("product_id").toString(),
+                 productId);
+    }
+
+    void amountChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("10") << "10" << true;
+        QTest::newRow("10,5") << "10,5" << true;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("three decimals") << "10,555" << false;
+        QTest::newRow("negative") << "-1" << false;
+        QTest::newRow("text") << "dix" << false;
+    }
+
+    void amountChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists();
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        state->create(false);
+        state->purchase()->setAmountText(typed);
+        QCOMPARE(state->purchase()->amountError().isEmpty(), accepted);
+    }
+
+    void accountSwitchDuringTheReview()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveGift(gift(), QJsonArray{request()});
+        const QByteArray quotePath = "/v1/gift-cards/" + giftId.toUtf8() + "/requests/" + requestId.toUtf8() + "/quote";
+        fx.service().on("POST", quotePath,
+                        ok(QJsonObject{{"quote_id", "q-7"}, {"expires_at", "2099-03-01T10:15:00Z"}, {"merchant_name", "Boutique Kivu"},
+                                       {"amount", "12.00"}, {"fee_amount", "0"}, {"total_debited", "12.00"},
+                                       {"remaining_balance", "16.00"}, {"currency", "USD"}}));
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        fx.whileReview = [&] { fx.switchAccount(); };
+        runTask(state->quoted(state->requestRecords().first()));
+        QCOMPARE(fx.reviewTitlesAfter, QStringList{"Session modifiée"});
+        QCOMPARE(fx.pinAsked, 0);
+        QVERIFY(fx.desk.sent.isEmpty());
+        QVERIFY(!state->guard()->busy());
+    }
+
+    void beneficiaryPaysARequest()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveGift(gift(), QJsonArray{request(), request(QStringLiteral("r-done"), QStringLiteral("paid"))},
+                     QJsonArray{movement(QStringLiteral("4f0c5b1e-8a0d-4d5c-9f7e-0123456789ab")), movement(QStringLiteral("sans-ref"), "redeem")});
+        const QByteArray quotePath = "/v1/gift-cards/" + giftId.toUtf8() + "/requests/" + requestId.toUtf8() + "/quote";
+        fx.service().on("POST", quotePath,
+                        ok(QJsonObject{{"quote_id", "q-7"}, {"expires_at", "2099-03-01T10:15:00Z"}, {"merchant_name", "Boutique Kivu"},
+                                       {"amount", "12.00"}, {"fee_amount", "0"}, {"total_debited", "12.00"},
+                                       {"remaining_balance", "16.00"}, {"currency", "USD"}}));
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        QVERIFY(state->isBeneficiary());
+        const QVariantList cards = state->requestCards();
+        QCOMPARE(cards.size(), 2);
+        QVERIFY(cards.at(0).toMap().value("pending").toBool());
+        QVERIFY(!cards.at(1).toMap().value("pending").toBool());
+        const QVariantList movements = state->movementCards();
+        QVERIFY(movements.at(0).toMap().value("hasReceipt").toBool());
+        QVERIFY(!movements.at(1).toMap().value("hasReceipt").toBool());
+        runTask(state->quoted(state->requestRecords().first()));
+        QCOMPARE(fx.reviewTitles, QStringList{"Vérifier le paiement cadeau"});
+        QVERIFY(fx.reviewTexts.first().contains("\nTotal débité du bon : "));
+        QCOMPARE(fx.pinTitles, QStringList{"Confirmer mon paiement cadeau"});
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QCOMPARE(fx.desk.sent.first().path, "/v1/gift-cards/" + giftId.toUtf8() + "/requests/" + requestId.toUtf8() + "/confirm");
+        QCOMPARE(fx.desk.sent.first().json().value("quote_id").toString(), QStringLiteral("q-7"));
+        QCOMPARE(fx.receiptTitles, QStringList{"Paiement cadeau confirmé"});
+        QCOMPARE(fx.receiptHasActions, QList<bool>{true});
+        // Reloaded after the payment.
+        QTRY_VERIFY(!state->guard()->loading());
+        QCOMPARE(fx.service().countOf("GET", "/v1/gift-cards/" + giftId.toUtf8()), 2);
+    }
+
+    void donorActsOnNothing()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveGift(gift(false), QJsonArray{request()});
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        QVERIFY(!state->isBeneficiary());
+        QCOMPARE(fx.service().countOf("GET", "/v1/gift-cards/" + giftId.toUtf8() + "/requests"), 0);
+        QVERIFY(state->requestRecords().isEmpty());
+        const QStringList lines = state->tile().value("lines").toStringList();
+        QVERIFY(!lines.join(u'\n').contains(u"Solde réservé"));
+        state->returnBalance();
+        state->showQr();
+        QVERIFY(!state->qr()->isOpen());
+        QCOMPARE(fx.service().requestsTo("POST", "/v1/gift-cards/" + giftId.toUtf8() + "/return/quote").size(), 0);
+    }
+
+    void privateQr_data()
+    {
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("a gift QR") << QStringLiteral("ZORVANE:GIFT:V1:") + token << true;
+        QTest::newRow("a ticket QR") << QStringLiteral("ZORVANE:TICKET:V1:") + token << false;
+        QTest::newRow("absent") << QString() << false;
+    }
+
+    void privateQr()
+    {
+        QFETCH(QString, payload);
+        QFETCH(bool, shown);
+        Fixture fx;
+        QVERIFY(fx.started);
+        QJsonObject g = gift();
+        if (payload.isEmpty())
+            g.remove("qr_payload");
+        else
+            g.insert("qr_payload", payload);
+        fx.serveGift(g);
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        state->showQr();
+        QCOMPARE(state->qr()->isOpen(), shown);
+        if (!shown) {
+            QCOMPARE(state->guard()->noticeText(), GiftCardDetailScreenState::qrUnreadableText);
+            return;
+        }
+        QCOMPARE(state->qr()->payload(), payload);
+        QCOMPARE(state->qr()->title(), QStringLiteral("Mon QR cadeau privé"));
+        fx.switchAccount();
+        QVERIFY(state->qr()->payload().isEmpty());
+        QCOMPARE(state->qr()->title(), QStringLiteral("Session modifiée"));
+    }
+
+    void consentBlocksPaymentsNotTheReturn()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveGift(gift(true, QStringLiteral("active"), true), QJsonArray{request()});
+        fx.service().on("POST", "/v1/gift-cards/" + giftId.toUtf8() + "/return/quote",
+                        ok(QJsonObject{{"quote_id", "q-r"}, {"amount", "28.00"}, {"currency", "USD"}}));
+        fx.confirmReviews = false;
+        auto state = openGift(fx);
+        QTRY_VERIFY(state->hasDetail() && !state->guard()->loading());
+        state->pay(0);
+        state->showQr();
+        QVERIFY(!state->qr()->isOpen());
+        QCOMPARE(fx.service().countOf("POST", "/v1/gift-cards/" + giftId.toUtf8() + "/requests/" + requestId.toUtf8() + "/quote"), 0);
+        state->returnBalance();
+        QTRY_COMPARE(fx.reviewTitles, QStringList{"Retourner le solde au donateur ?"});
+        // A quote that came without its expiry can never be confirmed.
+        QVERIFY(fx.reviewTexts.first().startsWith("Retour de tout le solde restant : "));
+        QCOMPARE(fx.reviewFresh, QList<bool>{false});
+        QTRY_VERIFY(!state->guard()->busy());
+        QVERIFY(fx.desk.sent.isEmpty());
+    }
+
+    void scanOfAnotherQrSendsNothing()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists();
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        QVERIFY(state->beginScan());
+        runTask(state->doScan(QStringLiteral("ticket"), token));
+        QCOMPARE(state->guard()->noticeText(), GiftCardsScreenState::notGiftText);
+        QCOMPARE(fx.service().countOf("POST", "/v1/gift-card-requests/preview"), 0);
+        QVERIFY(!state->merchantRequest()->isOpen());
+        // A gift QR prepares the request.
+        fx.service().on("POST", "/v1/gift-card-requests/preview",
+                        ok(QJsonObject{{"merchant_name", "Boutique Kivu"}, {"beneficiary_display_name", "Bintou Kalala"},
+                                       {"currency", "USD"}}));
+        QVERIFY(state->beginScan());
+        runTask(state->doScan(QStringLiteral("gift_card"), token));
+        QCOMPARE(fx.service().requestsTo("POST", "/v1/gift-card-requests/preview").first().json().value("gift_token").toString(), token);
+        QVERIFY(state->merchantRequest()->isOpen());
+        QVERIFY(state->merchantRequest()->isCurrent());
+        state->merchantRequest()->setAmountText(QStringLiteral("0"));
+        QVERIFY(!state->merchantRequest()->canSubmit());
+        QCOMPARE(state->merchantRequest()->amountError(), QStringLiteral("Montant positif, deux décimales maximum."));
+    }
+
+    void firstPagesTogetherOrNotAtAll()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists(QJsonArray{gift()}, QJsonArray{gift(false)}, QJsonArray{request()});
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        QCOMPARE(state->items(0).size(), 1);
+        QCOMPARE(state->items(2).size(), 1);
+        fx.service().on("GET", "/v1/gift-card-requests/mine", ok(QJsonObject{{"requests", QJsonObject{{"request_id", "x"}}}}));
+        fx.service().on("GET", "/v1/gift-cards/mine", ok(QJsonObject{{"gifts", QJsonArray{}}}));
+        state->load();
+        QTRY_VERIFY(!state->guard()->loading());
+        QCOMPARE(state->guard()->errorValue(), QStringLiteral("Connexion impossible. Réessayez après vérification."));
+        QCOMPARE(state->items(0).size(), 1);
+        QCOMPARE(state->items(1).size(), 1);
+        QCOMPARE(state->items(2).size(), 1);
+    }
+
+    void merchantRequestStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("cancellable");
+        QTest::newRow("pending") << "pending" << true;
+        QTest::newRow("paid") << "paid" << false;
+        QTest::newRow("Pending") << "Pending" << false;
+    }
+
+    void merchantRequestStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, cancellable);
+        Fixture fx;
+        QVERIFY(fx.started);
+        QJsonObject row = request(requestId, status);
+        row.remove("merchant_name");
+        row.remove("beneficiary_display_name");
+        fx.serveLists({}, {}, QJsonArray{row});
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        state->merchantStatus(0);
+        GiftRequestStatusState *dialog = state->requestStatus();
+        QVERIFY(dialog->isCurrent());
+        QCOMPARE(dialog->canCancel(), cancellable);
+        QCOMPARE(dialog->lines().first(), QStringLiteral("Partenaire Zorvane"));
+        QVERIFY(dialog->lines().at(1).startsWith(u"Bénéficiaire (nom du profil) : Titulaire non renseigné\n"));
+        if (!cancellable)
+            return;
+        runTask(dialog->doCancel());
+        QCOMPARE(fx.reviewTitles, QStringList{"Annuler ma demande commerçant ?"});
+        QCOMPARE(fx.pinTitles, QStringList{"Annuler ma demande"});
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QCOMPARE(fx.desk.sent.first().path, "/v1/gift-card-requests/" + requestId.toUtf8() + "/cancel");
+        QCOMPARE(fx.desk.sent.first().json().value("request_id").toString(), requestId);
+        QCOMPARE(fx.receiptTitles, QStringList{"Demande annulée"});
+        QCOMPARE(fx.receiptHasActions, QList<bool>{false});
+        QVERIFY(!dialog->isOpen());
+    }
+
+    void ownProducts()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.serveLists();
+        QJsonObject withdrawn = product();
+        withdrawn.insert("product_id", "p-old");
+        withdrawn.insert("is_active", false);
+        QJsonObject live = product();
+        live.insert("is_active", true);
+        live.insert("quantity_remaining", 12);
+        bool merchant = false;
+        fx.service().on("GET", "/v1/gift-cards/products", [&](const RecordedRequest &) {
+            return ok(QJsonObject{{"products", merchant ? QJsonArray{live, withdrawn, live} : QJsonArray{}},
+                                  {"merchants", merchant ? QJsonArray{QJsonObject{{"merchant_id", "m-1"}, {"business_name", "Boutique Kivu"}}}
+                                                         : QJsonArray{}}});
+        });
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        GiftProductsState *products = state->products();
+        state->manageProducts();
+        QTRY_VERIFY(products->isOpen() && !products->loading());
+        QCOMPARE(fx.service().requestsTo("GET", "/v1/gift-cards/products").last().rawQuery, QByteArray("own=1&offset=0&limit=100"));
+        QVERIFY(!products->canPublish());
+        QCOMPARE(products->emptyText(),
+                 QStringLiteral("La publication de produits est réservée aux propriétaires d’un commerce actif."));
+        merchant = true;
+        products->load(false);
+        QTRY_VERIFY(!products->loading());
+        QVERIFY(products->canPublish());
+        // A repeated row is dropped, yet the offset counts every row received.
+        QCOMPARE(products->products().size(), 2);
+        QCOMPARE(products->offset(), 3);
+        const QVariantList rows = products->rows();
+        QVERIFY(rows.at(0).toMap().value("subtitle").toString().endsWith(u"12 disponible(s)"));
+        QVERIFY(rows.at(1).toMap().value("subtitle").toString().endsWith(u"Retiré du catalogue"));
+        // A withdrawn product cannot be withdrawn again; a live one asks first.
+        products->closeProduct(1);
+        QVERIFY(products->withdrawTitle().isEmpty());
+        products->closeProduct(0);
+        QCOMPARE(products->withdrawTitle(), QStringLiteral("Retirer « Panier de fruits » du catalogue ?"));
+        fx.service().on("POST", "/v1/gift-cards/products/" + productId.toUtf8() + "/close", ok(QJsonObject{}));
+        products->confirmWithdraw();
+        QTRY_VERIFY(!products->loading());
+        QCOMPARE(fx.service().countOf("POST", "/v1/gift-cards/products/" + productId.toUtf8() + "/close"), 1);
+    }
+
+    void productForm_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("blank name") << "   " << "5" << "1" << "Indiquez le nom du produit.";
+        QTest::newRow("zero price") << "Panier" << "0" << "1" << "Indiquez un prix positif.";
+        QTest::newRow("three decimals") << "Panier" << "1,555" << "1" << "Indiquez un prix positif.";
+        QTest::newRow("quantity 0") << "Panier" << "5" << "0" << "Indiquez une quantité de 1 à 10 000.";
+        QTest::newRow("quantity 10 001") << "Panier" << "5" << "10001" << "Indiquez une quantité de 1 à 10 000.";
+        QTest::newRow("quantity 1.5") << "Panier" << "5" << "1.5" << "Indiquez une quantité de 1 à 10 000.";
+        QTest::newRow("quantity 10 000") << "  Panier  " << "5" << "10000" << "";
+    }
+
+    void productForm()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, error);
+        GiftProductFormState form(nullptr);
+        int keys = 0;
+        form.setKeyMaker([&keys] { return QStringLiteral("k%1").arg(++keys); });
+        QList<OrderedJson> bodies;
+        int failures = 1;
+        GiftProductFormState::Publish publish = [&](OrderedJson body) -> QCoro::Task<void> {
+            bodies.append(body);
+            if (failures-- > 0)
+                throw WalletException(QStringLiteral("Service indisponible."));
+            co_return;
+        };
+        const QList<OrderedJson> merchants{*OrderedJson::parse(R"({"merchant_id":"m-1","business_name":"Boutique Kivu"})")};
+        QCoro::Task<bool> running = form.run(merchants, publish);
+        form.setName(name);
+        form.setInstructions(QStringLiteral(" Au comptoir "));
+        form.setPrice(price);
+        form.setQuantity(quantity);
+        form.submit();
+        const QString shown = form.nameError() + form.priceError() + form.quantityError();
+        QCOMPARE(shown, error);
+        if (!error.isEmpty()) {
+            QVERIFY(bodies.isEmpty());
+            form.close();
+            QVERIFY(!runTask(std::move(running)));
+            return;
+        }
+        // A failed publication, then the same key again.
+        QTRY_VERIFY(!form.busy());
+        QCOMPARE(form.errorText(), QStringLiteral("Service indisponible."));
+        form.submit();
+        QVERIFY(runTask(std::move(running)));
+        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies.at(0).value(u"idempotency_key").toString(), QStringLiteral("k1"));
+        QCOMPARE(bodies.at(1).value(u"idempotency_key").toString(), QStringLiteral("k1"));
+        QCOMPARE(bodies.at(0).value(u"name").toString(), QStringLiteral("Panier"));
+        QCOMPARE(bodies.at(0).value(u"pickup_instructions").toString(), QStringLiteral("Au comptoir"));
+        QCOMPARE(bodies.at(0).value(u"amount").toString(), QStringLiteral("5.00"));
+        QCOMPARE(QString::fromUtf8(bodies.at(0).value(u"quantity").serialize()), QStringLiteral("10000"));
+    }
+};
+
+QTEST_MAIN(TestGiftCardsStates)
+#include "tst_giftcards_states.moc"

@@ -1,0 +1,107 @@
+// The statements page offscreen in light and dark, with no QML warning:
+// issued statements, a quote under review, the day picker and a purchase
+// to resume, with screenshots under the build folder.
+
+#include "statements_fixture.h"
+
+#include "platform/preferences_store.h"
+#include "foundation/shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "support/scripted_platform_services.h"
+#include "foundation/theme/theme_provider.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace StatementsFixture;
+
+class TestStatementsQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void screen_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void screen()
+    {
+        QFETCH(bool, dark);
+        const auto store = keychain(QStringLiteral("statements-qml"));
+        if (!store)
+            QSKIP("no Secret Service in this session (run the tests inside scripts/with-keyring.sh)");
+        Fixture f(store.get());
+        QVERIFY(f.started);
+        MemoryPreferencesStore prefs;
+        ScriptedFileSelector files;
+        WalletApp app(nullptr, &f.session.client);
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app.provide(HolderSlot::moneyAccounts, [&f](WalletApp &) -> QObject * { return f.accounts.get(); });
+        app.setStores(store.get(), &prefs);
+        app.setPlatformServices(&files, nullptr);
+        f.fake().on("GET", statementsPath, [](const RecordedRequest &request) {
+            if (request.query().hasQueryItem("period_from"))
+                return FakeResponse::json(historyReply({}));
+            return FakeResponse::json(historyReply(
+                QJsonArray{statement(1), statement(2, "2024-06-01", "2024-12-31")}, true));
+        });
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Statements/AccountStatementScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<AccountStatementScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(state->ready());
+        QVERIFY(!state->busy());
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("statements-list") + suffix).isEmpty());
+
+        f.fake().on("POST", statementsPath + "/quote",
+                    FakeResponse::json(termsReply(state->firstDay().toString(Qt::ISODate),
+                                                  state->lastDay().toString(Qt::ISODate), QStringLiteral("CDF"))));
+        f.fake().on("GET", statementsPath, FakeResponse::json(historyReply({})));
+        state->setCurrency(QStringLiteral("CDF"));
+        QTRY_VERIFY(!state->busy());
+        state->requestQuote();
+        QTRY_VERIFY(state->hasTerms());
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("statements-quote") + suffix).isEmpty());
+
+        state->pickDay(false);
+        QVERIFY(state->pickerOpen());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("statements-picker") + suffix).isEmpty());
+        // The dialog's own buttons hand the day back to the state.
+        auto *choose = page->findChild<QObject *>(QStringLiteral("picker-choose"));
+        QVERIFY(choose);
+        QMetaObject::invokeMethod(choose, "clicked");
+        QVERIFY(!state->pickerOpen());
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        // A purchase whose answer was lost, found at the next load.
+        OrderedJson entry = OrderedJson::fromQJson(termsReply(QStringLiteral("2025-01-01"), QStringLiteral("2025-01-31"),
+                                                              QStringLiteral("CDF")));
+        entry.set(QStringLiteral("key"), QStringLiteral("statement-") + QString(32, QLatin1Char('e')));
+        QVERIFY(runTask(store->write(AccountStatementService::storageKey(f.scope()), QString::fromUtf8(entry.serialize()))).ok());
+        state->refresh();
+        QTRY_VERIFY(state->hasPending() && !state->busy());
+        QCOMPARE(state->noticeText(), AccountStatementScreenState::notYetIssuedText);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("statements-pending") + suffix).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStatementsQml)
+#include "tst_statements_qml.moc"

@@ -1,0 +1,728 @@
+// The transfer page's state against the fake wallet service: exact amounts
+// from the field to the wire, one execution per operation, the same key
+// after a dropped answer and after a restart, and nothing sent once the
+// session or the account moved.
+
+#include "transfer_fixture.h"
+
+#include "platform/keychain_secure_store.h"
+#include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/wallet/financial_intent_feedback.h"
+#include "foundation/widgets/operation_feedback_controller.h"
+#include "foundation/widgets/operation_feedback_notice.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+const QString recipientAccount = QStringLiteral("001000000001001");
+const QByteArray quotePath = "/v1/money/transfer/quote";
+const QByteArray confirmPath = "/v1/money/transfer/confirm";
+const QByteArray routesPath = "/v1/agency/routes";
+const QByteArray agencyPath = "/v1/agency/transfer";
+const QByteArray agencyQuotePath = "/v1/agency/transfer/quote";
+
+// The national transfer's quote: the amount asked and a route fee of 3.
+FakeResponse nationalQuote(const RecordedRequest &request)
+{
+    const double amount = request.json().value("amount").toDouble();
+    return FakeResponse::json(QJsonObject{{"success", true},
+                                          {"amount", QString::number(amount, 'f', 4)},
+                                          {"fee", "3.0000"},
+                                          {"total_amount", QString::number(amount + 3, 'f', 4)},
+                                          {"fee_payer", "sender"}});
+}
+
+QJsonObject quoteAnswer(const QString &amount, const QString &currency = QStringLiteral("USD"))
+{
+    return QJsonObject{{"success", true},
+                       {"confirmation_token", QString(64, QLatin1Char('a'))},
+                       {"amount", amount},
+                       {"fee", "0.5"},
+                       {"total_amount", "10.5"},
+                       {"currency", currency},
+                       {"recipient", QJsonObject{{"name", "Awa Kabila"}, {"zorvane_account_number", recipientAccount}}}};
+}
+
+QJsonObject receiptAnswer(const QString &amount)
+{
+    QJsonObject receipt = WalletFixture::transferReceipt();
+    receipt.insert(QStringLiteral("amount"), amount);
+    return receipt;
+}
+
+ZorvaneQrPayload verifiedPayload(const QString &text)
+{
+    OrderedJson record = OrderedJson::object();
+    record.set(QStringLiteral("display_name"), QStringLiteral("Awa Kabila"));
+    record.set(QStringLiteral("zorvane_account_number"), recipientAccount);
+    return ZorvaneQrPayload::parse(text)->withIdentity(*ZorvaneQrIdentity::fromJson(record));
+}
+
+} // namespace
+
+class TestTransferScreenState : public QObject
+{
+    Q_OBJECT
+
+    // Fills a local transfer to the typed account and presses send.
+    void sendLocal(TransferFixture &f, const QString &amount, const QString &currency = QStringLiteral("USD"))
+    {
+        f.state->chooseCurrency(currency);
+        f.state->chooseEntryMode(TransferScreenState::Code);
+        f.state->setRecipientText(recipientAccount);
+        f.state->setAmountText(amount);
+        f.state->submit();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void amountsTravelAsExactTexts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("exact");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("usd plain") << "12.5" << "USD" << "12.50" << "";
+        QTest::newRow("usd decimal comma") << "12,5" << "USD" << "12.50" << "";
+        QTest::newRow("usd grouped by spaces") << "1 500" << "USD" << "1500.00" << "";
+        QTest::newRow("usd thousands comma") << "1,500.50" << "USD" << "" << "Montant invalide";
+        QTest::newRow("usd three decimals") << "12.345" << "USD" << "" << "Deux décimales au maximum";
+        QTest::newRow("usd badly grouped") << "1 50" << "USD" << "" << "Montant invalide";
+        QTest::newRow("cdf whole") << "1500" << "CDF" << "1500" << "";
+        QTest::newRow("cdf zero decimals") << "1000.00" << "CDF" << "1000" << "";
+        QTest::newRow("cdf half franc") << "1500.5" << "CDF" << ""
+                                        << "Montant en francs entiers requis (sans décimales)";
+        QTest::newRow("empty") << "" << "USD" << "" << "Le montant est requis";
+        QTest::newRow("zero") << "0" << "USD" << "" << "Doit être supérieur à 0";
+        QTest::newRow("letters") << "12a" << "USD" << "" << "Montant invalide";
+    }
+    void amountsTravelAsExactTexts()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, currency);
+        QFETCH(QString, exact);
+        QFETCH(QString, error);
+        const TransferScreenState::AmountReading reading = TransferScreenState::readAmount(typed, currency);
+        QCOMPARE(reading.exact.value_or(QString()), exact);
+        QCOMPARE(reading.error, error);
+    }
+
+    void confirmationTextsAreNeverRounded_data()
+    {
+        QTest::addColumn<QString>("exact");
+        QTest::addColumn<QString>("currency");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole francs") << "1500" << "CDF" << "1 500 FC";
+        QTest::newRow("half franc fee") << "1500.5" << "CDF" << "1 500,50 FC";
+        QTest::newRow("dollars") << "12.5" << "USD" << "12,50 USD";
+        QTest::newRow("large dollars") << "1234567.89" << "USD" << "1 234 567,89 USD";
+    }
+    void confirmationTextsAreNeverRounded()
+    {
+        QFETCH(QString, exact);
+        QFETCH(QString, currency);
+        QFETCH(QString, shown);
+        QString text = TransferScreenState::moneyText(exact, currency);
+        text.replace(QChar(0x202f), u' ').replace(QChar(0x00a0), u' ');
+        QCOMPARE(text, shown);
+    }
+
+    // The balance check in minor units: equal passes, one cent more is
+    // refused before any quote.
+    void balanceCheck_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("quoted");
+        QTest::newRow("equal") << "100" << true;
+        QTest::newRow("one cent more") << "100.01" << false;
+        QTest::newRow("far above") << "1000" << false;
+    }
+    void balanceCheck()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, quoted);
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(400, QJsonObject{{"success", false}, {"error", "Refusé"}}));
+        sendLocal(f, amount);
+        QVERIFY(f.settle());
+        QCOMPARE(f.session.service.countOf("POST", quotePath), quoted ? 1 : 0);
+        if (!quoted)
+            QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Solde insuffisant (USD)."));
+    }
+
+    // Main road: the quote and the transfer carry the very text confirmed,
+    // a second press while it runs starts nothing, and the page ends on the
+    // confirmed receipt.
+    void localTransferRunsOnce()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("12.50")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(receiptAnswer("12.50")).withDelay(200));
+        f.state->setNoteText(QStringLiteral("  loyer  "));
+        sendLocal(f, QStringLiteral("12,5"));
+        f.state->submit();
+        QVERIFY(f.settle());
+        QVERIFY(f.state->confirming());
+        // The recipient was found: the search's notice is gone.
+        QCOMPARE(f.state->feedbackMessage(), QString());
+        QVERIFY(!f.state->feedbackProgress());
+        QCOMPARE(f.state->confirmTitle(), QStringLiteral("Confirmer le transfert local"));
+        QString amountText = f.state->confirmAmountText();
+        QCOMPARE(amountText.replace(QChar(0x202f), u' '), QStringLiteral("12,50 USD"));
+        QVERIFY(!f.state->confirmFeeText().isEmpty());
+        QVERIFY(!f.state->confirmTotalText().isEmpty());
+        QVERIFY(!f.state->confirmRiskWarning());
+        f.state->submit();
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+
+        QCOMPARE(f.session.service.countOf("POST", quotePath), 1);
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+        QCOMPARE(f.pinTitles, QStringList{QStringLiteral("PIN transfert local")});
+        const QJsonObject quoted = f.session.service.requestsTo("POST", quotePath).at(0).json();
+        const QJsonObject sent = f.session.service.requestsTo("POST", confirmPath).at(0).json();
+        QCOMPARE(quoted.value("amount").toString(), sent.value("amount").toString());
+        QVERIFY(sent.value("amount").toString().startsWith(QStringLiteral("12.50")));
+        QCOMPARE(sent.value("note").toString(), QStringLiteral("loyer"));
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Transfert enregistré"));
+        QVERIFY(f.state->hasReceipt());
+        QCOMPARE(f.state->receiptReference(), WalletFixture::receiptReference);
+    }
+
+    void refusedConfirmationSendsNothing()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("10.00")));
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        f.state->answerConfirmation(false);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 3000));
+        QVERIFY(f.pinTitles.isEmpty());
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
+    }
+
+    // A refusal for a too low identity level, of the quote or of the
+    // transfer: the page says so and asks for the identity sheet with the
+    // service's data; without data only the text.
+    void identityLevelRefusal_data()
+    {
+        QTest::addColumn<bool>("atQuote");
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("quote, with kyc_data") << true << true;
+        QTest::newRow("quote, without kyc_data") << true << false;
+        QTest::newRow("transfer, with kyc_data") << false << true;
+        QTest::newRow("transfer, without kyc_data") << false << false;
+    }
+    void identityLevelRefusal()
+    {
+        QFETCH(bool, atQuote);
+        QFETCH(bool, withData);
+        TransferFixture f;
+        QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."}, {"error_code", "kyc_insufficient"}};
+        if (withData)
+            refusal.insert("kyc_data", QJsonObject{{"required_level", 2}, {"kyc_level", 1}});
+        f.session.service.on("POST", quotePath,
+                             atQuote ? FakeResponse::json(403, refusal) : FakeResponse::json(quoteAnswer("10.00")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(403, refusal));
+        QSignalSpy sheet(f.state.get(), &TransferScreenState::kycRefused);
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        if (!atQuote) {
+            f.state->answerConfirmation(true);
+            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+            QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+        }
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(sheet.count(), withData ? 1 : 0);
+        if (withData)
+            QCOMPARE(sheet.first().first().toMap().value("required_level").toInt(), 2);
+        QVERIFY(!f.wallet->kycException());
+    }
+
+    // A quote that prices another amount is never confirmed.
+    void quoteForAnotherAmountIsRefused()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("15.00")));
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        QVERIFY(!f.state->confirming());
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Devis à vérifier"));
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
+    }
+
+    // The active account changes while the PIN dialog is open: nothing is
+    // sent and the page says the account changed.
+    void accountSwitchDuringPinSendsNothing()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("10.00")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(receiptAnswer("10.00")));
+        f.beforePin = [&f] { f.accounts.switchTo(QStringLiteral("acc-2"), 2); };
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return f.state->running() == 0; }, 5000));
+        QCOMPARE(f.pinTitles.size(), 1);
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
+        QCOMPARE(f.session.service.countOf("POST", "/wallet/transfer"), 0);
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Compte actif modifié"));
+        QVERIFY(!f.state->busy());
+        QVERIFY(f.state->amountText().isEmpty());
+    }
+
+    // The notice of another payment of the same user, published while this
+    // transfer runs, is not this transfer's outcome: its receipt never
+    // shows on this page.
+    void anotherPaymentsNoticeIsNotThisOutcome()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("12.50")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(receiptAnswer("12.50")).withDelay(600));
+        sendLocal(f, QStringLiteral("12.50"));
+        QVERIFY(f.settle());
+        f.state->answerConfirmation(true);
+        QVERIFY(f.session.service.waitForRequests(2));
+
+        const std::optional<ConfirmedReceipt> otherReceipt = ConfirmedReceipt::create(OrderedJson(QStringLiteral("3.00")), true, OrderedJson(QStringLiteral("USD")),
+                                                 std::nullopt, {OrderedJson(QStringLiteral("RC-FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"))},
+                                                 QStringLiteral("Paiement marchand"));
+        QVERIFY(otherReceipt);
+        const FinancialIntentFeedback other{QStringLiteral("another-payment-key"),
+                                            FinancialIntentScope(QStringLiteral("user-1"), QStringLiteral("individual"),
+                                                                 QStringLiteral("acc-1"), 1),
+                                            OperationOutcomeStatus::Confirmed,
+                                            QStringLiteral("Paiement marchand confirmé."), false, otherReceipt};
+        Q_EMIT f.intents->feedbackPublished(other);
+        QVERIFY(!f.state->hasReceipt());
+
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QVERIFY(f.state->hasReceipt());
+        QCOMPARE(f.state->receiptReference(), WalletFixture::receiptReference);
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+    }
+
+    // A switch of account: the page keeps the title and text, and the
+    // floating notice says both.
+    void accountSwitchNoticeSaysBoth()
+    {
+        TransferFixture f;
+        OperationFeedbackController controller;
+        f.state->setFeedbackController(&controller);
+        f.accounts.switchTo(QStringLiteral("acc-2"), 2);
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Compte actif modifié"));
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Vérifiez le compte débité et saisissez de nouveau le montant."));
+        QTRY_VERIFY(!controller.notices().isEmpty());
+        QCOMPARE(controller.notices().last()->message(),
+                 QStringLiteral("Compte actif modifié. Vérifiez le compte débité et saisissez de nouveau le montant."));
+        f.state->setFeedbackController(nullptr);
+    }
+
+    // The confirmation names the recipient only by a text safe to show.
+    void confirmationShowsOnlyASafeName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a name") << "Awa Kabila" << "Awa Kabila";
+        QTest::newRow("a QR payload") << "ZORVANE:ACCOUNT:V2:x:1" << "Identité à vérifier";
+        QTest::newRow("an identifier") << "9b2f6c1e-1a4d-4e7b-8c21-5d6f7a8b9c0d" << "Identité à vérifier";
+        QTest::newRow("blank") << "   " << "Compte Zorvane à vérifier";
+    }
+    void confirmationShowsOnlyASafeName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        TransferFixture f;
+        QJsonObject quote = quoteAnswer("10.00");
+        quote.insert(QStringLiteral("recipient"), QJsonObject{{"name", name}});
+        f.session.service.on("POST", quotePath, FakeResponse::json(quote));
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        QVERIFY(f.state->confirming());
+        QCOMPARE(f.state->confirmRecipientText(), shown);
+        f.state->answerConfirmation(false);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 3000));
+    }
+
+    void lockedSessionMakesSendDoNothing()
+    {
+        TransferFixture f;
+        f.session.auth->lock();
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(!f.state->busy());
+        QVERIFY(f.session.service.requestsTo("POST", quotePath).isEmpty());
+    }
+
+    // Locked while the confirmation is open: the confirmed sheet sends
+    // nothing, and after unlocking the form works again.
+    void lockDuringConfirmationEndsSilently()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("10.00")));
+        f.session.service.on("POST", confirmPath, FakeResponse::json(receiptAnswer("10.00")));
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        QVERIFY(f.state->confirming());
+        f.session.auth->lock();
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return f.state->running() == 0; }, 5000));
+        QVERIFY(f.pinTitles.isEmpty());
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
+        f.session.auth->unlock();
+        QVERIFY(!f.state->busy());
+        f.state->submit();
+        QVERIFY(f.settle());
+        QVERIFY(f.state->confirming());
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+    }
+
+    // The answer of a sent transfer is lost: the operation stays open under
+    // its key, and pressing send again (now or after a restart) never sends
+    // a second transfer.
+    void droppedAnswerIsNeverResentBlindly()
+    {
+        KeychainSecureStore keychain(QStringLiteral("zorvane-tst-transfer-screen-")
+                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const SecureStoreResult probe = runTask(keychain.read(QStringLiteral("probe")));
+        if (probe.unavailable())
+            QSKIP("no Secret Service on this bus (run through scripts/with-keyring.sh)");
+        TransferFixture f(&keychain);
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("10.00")));
+        f.session.service.on("POST", confirmPath, FakeResponse::dropped());
+        f.session.service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+        const QString key = f.session.service.requestsTo("POST", confirmPath).at(0).json().value("idempotency_key").toString();
+        QVERIFY(!key.isEmpty());
+        QVERIFY(f.state->feedbackTitle() != QStringLiteral("Transfert enregistré"));
+
+        for (int round = 0; round < 2; ++round) {
+            if (round == 1)
+                f.restart(&keychain);
+            const auto open = runTask(f.journal->activeForActor(QStringLiteral("user-1")));
+            QCOMPARE(open.size(), std::size_t(1));
+            QCOMPARE(open.front().key(), key);
+            sendLocal(f, QStringLiteral("10"));
+            QVERIFY(f.settle());
+            if (f.state->confirming())
+                f.state->answerConfirmation(true);
+            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+            QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+        }
+        runTask(keychain.remove(QStringLiteral("zorvane_financial_intents_v1")));
+    }
+
+    // A cash point's QR is no transfer recipient, typed or scanned; the
+    // previous recipient stays.
+    void cashPointQrIsRefused()
+    {
+        TransferFixture f;
+        const ZorvaneQrPayload person = verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount);
+        f.state->acceptScannedRecipient(person);
+        QVERIFY(f.state->hasLocalPayload());
+        f.state->acceptScannedRecipient(*ZorvaneQrPayload::parse(u"ZORVANE:CABINE:Cab-12"));
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("QR non compatible"));
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Ce QR ne peut pas etre utilise pour un transfert local."));
+        QCOMPARE(f.state->localPayloadValue(), person);
+        f.state->usePastedRecipient(QStringLiteral("zorvane:cabine:Cab-12"));
+        QCOMPARE(f.state->localPayloadValue(), person);
+        f.state->acceptScannedNationalRecipient(*ZorvaneQrPayload::parse(u"ZORVANE:CABINE:Cab-12"));
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Ce QR ne peut pas etre utilise pour un transfert national."));
+        QVERIFY(!f.state->hasNationalPayload());
+        QVERIFY(f.session.service.requests().isEmpty() || f.session.service.requestsTo("POST", "/v1/qr/scan").isEmpty());
+    }
+
+    // The pasted-code field: a paste (a whole text in one edit) is taken at
+    // once; typed characters wait for Enter, so that the first typed letter
+    // is never read as a code of its own.
+    void pastedCodeIsTakenWhenPasted()
+    {
+        TransferFixture f;
+        f.state->chooseEntryMode(TransferScreenState::Qr);
+        const QString code = QStringLiteral("zorvane:user:") + recipientAccount;
+        QVERIFY(!f.state->pastedRecipientEdited(QStringLiteral("z")));
+        QVERIFY(!f.state->pastedRecipientEdited(QStringLiteral("zo")));
+        QVERIFY(!f.state->hasLocalPayload());
+        QCOMPARE(f.state->feedbackMessage(), QString());
+        // Cleared, then the whole code pasted at once.
+        QVERIFY(!f.state->pastedRecipientEdited(QString()));
+        QVERIFY(f.state->pastedRecipientEdited(code));
+        QVERIFY(f.state->hasLocalPayload());
+        QCOMPARE(f.state->localPayloadValue().value(), recipientAccount);
+        // Typed to the end, it is taken with Enter.
+        TransferFixture typed;
+        typed.state->chooseEntryMode(TransferScreenState::Qr);
+        for (qsizetype n = 1; n <= code.size(); ++n)
+            QVERIFY(!typed.state->pastedRecipientEdited(code.left(n)));
+        QVERIFY(!typed.state->hasLocalPayload());
+        QVERIFY(typed.state->usePastedRecipient(code));
+        QVERIFY(typed.state->hasLocalPayload());
+    }
+
+    // The national key follows what is sent: "1000" and "1000.00" francs
+    // are one transfer and reuse the key after a lost answer; another amount
+    // is another transfer.
+    void nationalKeyFollowsTheTransfer()
+    {
+        TransferFixture f;
+        const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
+                                            {"destination_city", "Lubumbashi"}}};
+        f.session.service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        f.session.service.on("POST", agencyQuotePath, nationalQuote);
+        f.session.service.on("POST", agencyPath, FakeResponse::dropped());
+        f.session.service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        f.state->start();
+        f.state->chooseMode(TransferScreenState::National);
+        f.state->chooseCurrency(QStringLiteral("CDF"));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+
+        const auto send = [&](const QString &amount) {
+            f.state->setAmountText(amount);
+            f.state->submit();
+            if (!f.settle())
+                return false;
+            if (f.state->confirming())
+                f.state->answerConfirmation(true);
+            return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
+        };
+        QVERIFY(send(QStringLiteral("1000")));
+        QCOMPARE(f.pinTitles, QStringList{QStringLiteral("PIN transfert national")});
+        QCOMPARE(f.session.service.countOf("POST", agencyPath), 1);
+        const QJsonObject first = f.session.service.requestsTo("POST", agencyPath).at(0).json();
+        QCOMPARE(first.value("route_id").toString(), QStringLiteral("route-7"));
+        QCOMPARE(first.value("source_account_id").toString(), QStringLiteral("acc-1"));
+        QCOMPARE(first.value("currency").toString(), QStringLiteral("CDF"));
+        QCOMPARE(first.value("amount").toDouble(), 1000.0);
+        const QString key = first.value("idempotency_key").toString();
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(f.state->nationalKey(), key);
+
+        QVERIFY(send(QStringLiteral("1000.00")));
+        const auto again = f.session.service.requestsTo("POST", agencyPath);
+        QCOMPARE(again.last().json().value("idempotency_key").toString(), key);
+
+        // After a restart the open transfer keeps its key.
+        f.restart();
+        f.state->start();
+        f.state->chooseMode(TransferScreenState::National);
+        f.state->chooseCurrency(QStringLiteral("CDF"));
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+        QVERIFY(send(QStringLiteral("1000")));
+        QCOMPARE(f.state->nationalKey(), key);
+        const auto resumed = f.session.service.requestsTo("POST", agencyPath);
+        QCOMPARE(resumed.last().json().value("idempotency_key").toString(), key);
+
+        QVERIFY(send(QStringLiteral("2000")));
+        const auto later = f.session.service.requestsTo("POST", agencyPath);
+        if (later.size() > resumed.size())
+            QVERIFY(later.last().json().value("idempotency_key").toString() != key);
+        QVERIFY(f.state->nationalKey() != key);
+    }
+
+    // A definite answer closes the national transfer: a refusal or a funded
+    // transfer forgets its key, so the same values again are a new transfer.
+    // The national transfer is quoted before its review: the review shows
+    // the route's fee and the total before the PIN; a refusal at the quote
+    // asks no PIN and shows its amounts in the shared form.
+    void nationalQuoteBeforeTheReview()
+    {
+        TransferFixture f;
+        const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
+                                            {"destination_city", "Goma"}}};
+        f.session.service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        f.session.service.enqueue("POST", agencyQuotePath,
+                                  FakeResponse::json(400, QJsonObject{{"success", false},
+                                                                      {"error", "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."},
+                                                                      {"error_code", "amount_out_of_range"}}));
+        f.session.service.on("POST", agencyQuotePath, nationalQuote);
+        f.session.service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        f.state->start();
+        f.state->chooseMode(TransferScreenState::National);
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+        f.state->setAmountText(QStringLiteral("5"));
+        f.state->submit();
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+        QVERIFY(!f.state->confirming());
+        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Montant hors des limites de la route (10,00 à 1 500,00 USD)."));
+        QVERIFY(f.pinTitles.isEmpty());
+        QCOMPARE(f.session.service.countOf("POST", agencyPath), 0);
+
+        f.state->setAmountText(QStringLiteral("25"));
+        f.state->submit();
+        QVERIFY(QTest::qWaitFor([&] { return f.state->confirming(); }, 15000));
+        QCOMPARE(f.state->confirmAmountText(), QStringLiteral("25,00 USD"));
+        QCOMPARE(f.state->confirmFeeText(), QStringLiteral("3,00 USD"));
+        QCOMPARE(f.state->confirmTotalText(), QStringLiteral("28,00 USD"));
+        QVERIFY(f.pinTitles.isEmpty());
+        const QJsonObject quoted = f.session.service.requestsTo("POST", agencyQuotePath).last().json();
+        QCOMPARE(quoted.value("route_id").toString(), QStringLiteral("route-7"));
+        QVERIFY(!quoted.contains("pin") && !quoted.contains("idempotency_key"));
+        f.state->answerConfirmation(false);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+        QVERIFY(f.pinTitles.isEmpty());
+        QCOMPARE(f.session.service.countOf("POST", agencyPath), 0);
+    }
+
+    void nationalKeyEndsWithADefiniteAnswer_data()
+    {
+        QTest::addColumn<bool>("funded");
+        QTest::newRow("refused") << false;
+        QTest::newRow("funded") << true;
+    }
+    void nationalKeyEndsWithADefiniteAnswer()
+    {
+        QFETCH(bool, funded);
+        TransferFixture f;
+        const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
+                                            {"destination_city", "Lubumbashi"}}};
+        f.session.service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        f.session.service.on("POST", agencyQuotePath, nationalQuote);
+        if (funded)
+            f.session.service.on("POST", agencyPath,
+                                 FakeResponse::json(QJsonObject{{"success", true}, {"agency_transfer_id", "7d8f2c1e-4b6a-4c9d-9e2f-1a3b5c7d9e0f"},
+                                                                {"status", "funded"}, {"source_account_id", "acc-1"},
+                                                                {"amount", 25}, {"currency", "USD"}}));
+        else
+            f.session.service.on("POST", agencyPath,
+                                 FakeResponse::json(400, QJsonObject{{"success", false}, {"error", "Route fermée"}}));
+        f.session.service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        f.state->start();
+        f.state->chooseMode(TransferScreenState::National);
+        QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+        const auto send = [&] {
+            // (A funded transfer leaves the form empty: the same recipient
+            // is scanned again.)
+            if (!f.state->hasNationalPayload())
+                f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+            f.state->setAmountText(QStringLiteral("25"));
+            f.state->submit();
+            if (!f.settle())
+                return false;
+            if (f.state->confirming())
+                f.state->answerConfirmation(true);
+            return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
+        };
+        QVERIFY(send());
+        QCOMPARE(f.session.service.countOf("POST", agencyPath), 1);
+        const RecordedRequest first = f.session.service.requestsTo("POST", agencyPath).at(0);
+        QCOMPARE(first.json().value("recipient_name").toString(), QStringLiteral("zorvane:user:") + recipientAccount);
+        QCOMPARE(first.json().value("amount").toDouble(), 25.0);
+        QVERIFY(f.state->nationalKey().isEmpty());
+        if (funded) {
+            QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Transfert national en attente"));
+            // Done: the next transfer starts from an empty form.
+            QVERIFY(f.state->amountText().isEmpty());
+            QVERIFY(!f.state->hasNationalPayload());
+        } else {
+            QVERIFY(f.state->feedbackTone() == OperationFeedbackTone::Error);
+            // Refused: the form stays to be corrected.
+            QCOMPARE(f.state->amountText(), QStringLiteral("25"));
+            QVERIFY(f.state->hasNationalPayload());
+        }
+        // Once the result was seen, the same values are a new transfer.
+        runTask(f.intents->acknowledge(first.json().value("idempotency_key").toString()));
+        QVERIFY(send());
+        const QList<RecordedRequest> sent = f.session.service.requestsTo("POST", agencyPath);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(sent.last().json().value("idempotency_key").toString()
+                != first.json().value("idempotency_key").toString());
+    }
+
+    void nationalNeedsASourceAccount()
+    {
+        TransferFixture f;
+        f.session.client.bindBusinessAccount(std::nullopt, 0);
+        f.state->chooseMode(TransferScreenState::National);
+        f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+        f.state->setAmountText(QStringLiteral("10"));
+        f.state->submit();
+        QVERIFY(f.settle());
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Compte source requis"));
+    }
+
+    void formRefusesAMissingRecipient()
+    {
+        TransferFixture f;
+        f.state->setAmountText(QStringLiteral("10"));
+        f.state->submit();
+        QCOMPARE(f.state->qrError(), QStringLiteral("Scannez le QR du destinataire"));
+        QVERIFY(!f.state->busy());
+        f.state->chooseEntryMode(TransferScreenState::Code);
+        f.state->setRecipientText(QStringLiteral("12"));
+        f.state->submit();
+        QVERIFY(!f.state->recipientError().isEmpty());
+        QVERIFY(f.session.service.requestsTo("POST", quotePath).isEmpty());
+    }
+
+    // A contact made for this session is the recipient; one from an older
+    // session is ignored; a quote for someone else stops the transfer.
+    void contactRecipient()
+    {
+        TransferFixture f;
+        const qint64 generation = f.session.auth->sessionGeneration();
+        const ContactPaymentIntent stale(QStringLiteral("user-1"), generation + 1, QStringLiteral("user-2"),
+                                         QStringLiteral("user-2"), QStringLiteral("Awa"));
+        f.state->setContactValue(QVariant::fromValue(stale));
+        QVERIFY(!f.state->hasContact());
+
+        const QString contactId = QStringLiteral("aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee");
+        const ContactPaymentIntent contact(QStringLiteral("user-1"), generation, contactId, contactId,
+                                           QStringLiteral(" Awa "), recipientAccount);
+        f.state->setContactValue(QVariant::fromValue(contact));
+        QVERIFY(f.state->hasContact());
+        QCOMPARE(f.state->contactName(), QStringLiteral("Awa"));
+        QVERIFY(f.state->contactReferenceLine().isEmpty());
+
+        QJsonObject other = quoteAnswer("10.00");
+        other.insert("recipient", QJsonObject{{"user_id", "ffffffff-bbbb-4ccc-8ddd-eeeeeeeeeeee"}, {"name", "Autre"}});
+        f.session.service.on("POST", quotePath, FakeResponse::json(other));
+        f.state->setAmountText(QStringLiteral("10"));
+        f.state->submit();
+        QVERIFY(f.settle());
+        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Contact à vérifier"));
+        QCOMPARE(f.session.service.requestsTo("POST", quotePath).at(0).json().value("recipient_id").toString(), contactId);
+    }
+
+    // A bare account number handed over by another page is confirmed by the
+    // service; a versioned reference naming another account is dropped.
+    void initialRecipientIsConfirmed()
+    {
+        TransferFixture f;
+        f.session.service.on("POST", "/v1/qr/scan",
+                             FakeResponse::json(QJsonObject{{"success", true},
+                                                            {"identity", QJsonObject{{"display_name", "Awa Kabila"},
+                                                                                     {"zorvane_account_number", recipientAccount}}}}));
+        f.state->setInitialRecipientText(recipientAccount);
+        QCOMPARE(f.state->localPayloadValue().raw(), QStringLiteral("zorvane:user:") + recipientAccount);
+        f.state->start();
+        QVERIFY(QTest::qWaitFor([&] { return f.state->localPayloadValue().hasIdentity(); }, 5000));
+        QCOMPARE(f.state->recipientText(), recipientAccount);
+        QVERIFY(!f.state->showShortcuts());
+    }
+};
+
+QTEST_MAIN(TestTransferScreenState)
+#include "tst_transfer_screen_state.moc"

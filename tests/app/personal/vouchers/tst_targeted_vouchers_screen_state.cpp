@@ -1,0 +1,203 @@
+// The targeted vouchers page over the fake wallet service: the kit and
+// beneficiary lines, the quote body in its order (amount with a point,
+// validity in words sent null), the issue key made with the quote and kept
+// until the service names a batch, the batch detail and the copy of a
+// code, the voucher statuses, and the merchant's check (a code sent
+// trimmed, editing it drops the voucher shown), claim and pending claims.
+
+#include "vouchers_fixture.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "personal/vouchers/targeted_vouchers_screen_state.h"
+
+using namespace VouchersFixture;
+
+namespace {
+
+bool idle(const TargetedVouchersScreenState &page)
+{
+    return !page.busy();
+}
+
+} // namespace
+
+class TestTargetedVouchersScreenState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void kitLines_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("count");
+        QTest::newRow("two lines and a blank") << "2 | Cahiers\n\n 1|Cartable " << 2;
+        QTest::newRow("no bar") << "2 Cahiers" << -1;
+        QTest::newRow("empty left part") << " | Cahiers" << -1;
+        QTest::newRow("empty right part") << "2 |  " << -1;
+        QTest::newRow("two bars") << "2 | Cahiers | bleus" << -1;
+        QTest::newRow("blank only") << " \n " << 0;
+    }
+    void kitLines()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, count);
+        int read = -1;
+        try {
+            read = int(TargetedVouchersScreenState::lines(typed, QStringLiteral("format")).size());
+        } catch (...) {
+        }
+        QCOMPARE(read, count);
+    }
+
+    void statuses_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("claimable");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("active") << "active" << true << "Disponible";
+        QTest::newRow("active, past its date") << "active" << false << "Échu";
+        QTest::newRow("claimed") << "claimed" << false << "Pris en charge";
+        QTest::newRow("delivered") << "delivered" << false << "Remis";
+        QTest::newRow("expired") << "expired" << false << "Échu et restitué";
+        QTest::newRow("released") << "released" << false << "Clôturé et restitué";
+        QTest::newRow("unknown") << "lost" << false << "Statut inconnu";
+    }
+    void statuses()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, claimable);
+        QFETCH(QString, label);
+        OrderedJson v = OrderedJson::object();
+        v.set(QStringLiteral("status"), status);
+        v.set(QStringLiteral("can_claim"), claimable);
+        QCOMPARE(TargetedVouchersScreenState::statusLabel(v), label);
+    }
+
+    void quoteThenIssueKeepsItsKeyUntilABatch()
+    {
+        World w;
+        QVERIFY(w.f.started);
+        w.withBatchId = false;
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->organizationNames().size() == 1);
+        QCOMPARE(page->accountIndex(), 0);
+        QCOMPARE(page->merchantIndex(), 0);
+        page->selectMerchant(1);
+        page->setBatchTitle(QStringLiteral("  Kits scolaires "));
+        page->setCurrencyIndex(1);
+        page->setUnitAmount(QStringLiteral(" 12,5 "));
+        page->setValidity(QStringLiteral("30 jours"));
+        page->setItems(QStringLiteral("2 Cahiers"));
+        page->setBeneficiaries(QStringLiteral("F01 | Aline"));
+        page->prepare();
+        QTRY_VERIFY(idle(*page));
+        QCOMPARE(page->errorText(), TargetedVouchersScreenState::itemsText);
+        QVERIFY(w.f.service().requestsTo("POST", "/v1/targeted-vouchers/quote").isEmpty());
+        page->setItems(QStringLiteral("2 | Cahiers\ndeux | Crayons"));
+        page->prepare();
+        QTRY_VERIFY(idle(*page) && page->hasQuote());
+        const QByteArray sent = w.f.service().requestsTo("POST", "/v1/targeted-vouchers/quote").first().body;
+        QCOMPARE(sent, QByteArray(R"({"organization_id":"org-1","source_account_id":"org-1","merchant_id":"m-2",)"
+                                  R"("title":"Kits scolaires","currency":"USD","unit_amount":"12.5","valid_days":null,)"
+                                  R"("items":[{"quantity":2,"name":"Cahiers"},{"quantity":null,"name":"Crayons"}],)"
+                                  R"("beneficiaries":[{"reference":"F01","name":"Aline"}]})"));
+        QVERIFY(page->quoteLines().contains(QStringLiteral("Réserve totale 12,50 USD")));
+        QVERIFY(page->quoteLines().contains(QStringLiteral("1 bénéficiaires · 30 jours")));
+        const QString key = *page->issueKey();
+        QCOMPARE(key.size(), 32);
+
+        // No batch named and no notice shown: the quote and its key stay,
+        // and the same intent is asked again, never a second one.
+        page->issue();
+        QTRY_VERIFY(idle(*page) && w.issueKeys.size() == 1);
+        QCOMPARE(w.issueKeys.first(), key);
+        QCOMPARE(page->errorText(), TargetedVouchersScreenState::recoveryText);
+        QCOMPARE(w.pinTitle, QStringLiteral("Financer le lot de bons"));
+        QCOMPARE(w.pinSubtitle, TargetedVouchersScreenState::pinSubtitle);
+        QVERIFY(page->hasQuote());
+        page->issue();
+        QTRY_VERIFY(idle(*page) && w.pinAsked == 2);
+        QCOMPARE(w.issueKeys.size(), 1);
+        QCOMPARE(page->issueKey().value_or(QString()), key);
+
+        // Named: the batch is shown, the quote and its key are gone.
+        w.withBatchId = true;
+        page->backToForm();
+        page->prepare();
+        QTRY_VERIFY(idle(*page) && page->hasQuote());
+        QVERIFY(page->issueKey() != std::optional<QString>(key));
+        page->issue();
+        QTRY_VERIFY(idle(*page) && page->hasBatch());
+        QVERIFY(!page->hasQuote());
+        QVERIFY(!page->issueKey());
+        QVERIFY(page->batchLines().contains(QStringLiteral("Échéance 01/12/2026 à 10:30 (Kinshasa)")));
+        QCOMPARE(page->batchLines().first(), QStringLiteral("Kits scolaires"));
+        QVERIFY(page->canExpire());
+        page->copyCode(0);
+        QCOMPARE(w.copied, QStringLiteral("KIT-4821-B1D0"));
+        QVERIFY(!page->copiedText().isEmpty());
+    }
+
+    void noOrganizationNoForm()
+    {
+        World w;
+        w.withOrganizations = false;
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->batchRows().size() == 1);
+        QVERIFY(!page->hasOrganizations());
+        QVERIFY(!page->canPrepare());
+    }
+
+    void merchantChecksClaimsAndDropsAStalePreview()
+    {
+        World w;
+        w.f.service().on("POST", "/v1/targeted-vouchers/merchant/claim",
+                         FakeResponse::json(SavingsFixture::envelope(QJsonObject{{"status", "claimed"}, {"claim_owned", true}})));
+        auto page = w.page(true);
+        QCOMPARE(page->title(), QStringLiteral("Remettre un kit"));
+        QTRY_VERIFY(idle(*page) && page->claimRows().size() == 1);
+        QCOMPARE(page->claimRows().first().toMap().value("line").toString(), QStringLiteral("À examiner comme responsable"));
+        page->setCode(QStringLiteral("  KIT-4821-B1D0 "));
+        page->lookup();
+        QTRY_VERIFY(idle(*page) && page->hasPreview());
+        QCOMPARE(w.f.service().requestsTo("POST", "/v1/targeted-vouchers/merchant/preview").first().json().value("code").toString(),
+                 QStringLiteral("KIT-4821-B1D0"));
+        QVERIFY(page->canClaim());
+        QVERIFY(!page->canConfirm());
+        page->setIdentityChecked(true);
+        page->claim();
+        QTRY_VERIFY(idle(*page) && page->canConfirm());
+        const QJsonObject claimed = w.f.service().requestsTo("POST", "/v1/targeted-vouchers/merchant/claim").first().json();
+        QCOMPARE(claimed.value("code").toString(), QStringLiteral("KIT-4821-B1D0"));
+        QCOMPARE(claimed.value("identity_verified").toBool(), true);
+        QCOMPARE(claimed.value("transaction_pin").toString(), QStringLiteral("9173"));
+        QCOMPARE(w.pinTitle, QStringLiteral("Prendre le bon en charge"));
+        QVERIFY(page->previewLines().contains(QStringLiteral("Bintou Kalala · Pris en charge")));
+        // Another code typed: the voucher shown goes.
+        page->setCode(QStringLiteral("KIT-0000"));
+        QVERIFY(!page->hasPreview());
+        // A claim of another staff member, opened from the list, offers the closing.
+        page->openClaim(0);
+        QVERIFY(page->canRelease());
+        QVERIFY(!page->canConfirm());
+        QVERIFY(page->code().isEmpty());
+    }
+
+    void aLockClearsThePage()
+    {
+        World w;
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->organizationNames().size() == 1);
+        page->setBatchTitle(QStringLiteral("Kits"));
+        w.f.session.auth->lock();
+        QTRY_VERIFY(!page->signedIn());
+        QVERIFY(page->organizationNames().isEmpty());
+        QVERIFY(page->batchTitle().isEmpty());
+        QCOMPARE(page->validity(), QStringLiteral("30"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTargetedVouchersScreenState)
+#include "tst_targeted_vouchers_screen_state.moc"

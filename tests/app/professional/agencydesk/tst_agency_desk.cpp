@@ -1,0 +1,599 @@
+// The agency desk's screen states over the fake wallet service: the
+// dashboard's derived values from the held records, the switch to an
+// agency not active yet, and the funding from the owner's wallet (exact
+// amounts as JSON numbers, nothing sent for bad input, a lost answer
+// reloaded instead of sent again), and the till's opening and closure
+// (date and amount checks before sending, exact numbers on the wire), and
+// the international transfer (field and sender checks, both PINs, one key
+// per unchanged form across a reopened page, an answer without pick-up
+// code kept as unconfirmed, the identity-level refusal).
+
+#include "agency_fixture.h"
+
+#include "professional/agencydesk/agency_cash_closure_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "professional/agencydesk/agency_intl_screen_state.h"
+#include "foundation/auth/auth_provider.h"
+#include "client/outcomes/operation_outcomes.h"
+#include "foundation/wallet/wallet_desk.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace AgencyFixture;
+
+namespace {
+
+QDateTime fixedNow()
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+QList<RecordedRequest> fundings(FakeWalletService &service)
+{
+    return service.requestsTo("POST", "/v1/agency/fund-from-wallet");
+}
+
+const QString customerRef = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+
+// The international transfer page with its review answered by `confirm`.
+struct IntlPage {
+    explicit IntlPage(PaymentsFixture &f, bool confirm = true)
+        : state(f.holders(), f.pinAsk(), [this, &f](QVariantList rows) { return review(this, &f, rows); })
+    {
+        confirmAnswer = confirm;
+    }
+    static QCoro::Task<bool> review(IntlPage *page, PaymentsFixture *f, QVariantList rows)
+    {
+        ++page->reviews;
+        page->pinsBeforeReview = f->pin.asked;
+        page->reviewed.clear();
+        for (const QVariant &row : rows)
+            page->reviewed.insert(row.toMap().value("label").toString(), row.toMap().value("value").toString());
+        const bool answer = page->confirmAnswer;
+        co_return answer;
+    }
+    void fill(const QString &amount = QStringLiteral("25"))
+    {
+        state.setField("recipientName", QStringLiteral(" Bintou Kalala "));
+        state.setField("recipientPhone", QStringLiteral("+256700000001"));
+        state.setField("originCity", QStringLiteral("Kinshasa"));
+        state.setField("destinationCity", QStringLiteral("Kampala"));
+        state.setField("destinationCountry", QStringLiteral("ug"));
+        state.setField("amount", amount);
+    }
+    AgencyIntlScreenState state;
+    bool confirmAnswer = true;
+    int reviews = 0;
+    int pinsBeforeReview = -1;
+    // The review's lines by their label.
+    QMap<QString, QString> reviewed;
+};
+
+QJsonObject funded(const char *code = "PK-4821")
+{
+    return {{"success", true}, {"transfer_id", "T-1"}, {"status", "funded"}, {"pickup_code", code}};
+}
+
+} // namespace
+
+class TestAgencyDesk : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void dashboardReadsTheHeldRecords()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        QCOMPARE(state.content(), int(AgencyDashboardScreenState::Tabs));
+        QCOMPARE(state.agencyName(), QStringLiteral("Agence Gombe"));
+        QCOMPARE(state.subtitle(), QStringLiteral("Agence internationale - N° RCCM-KIN-44 - Active")); // no internal id
+        QVERIFY(state.statusActive());
+        // The lower-case "cdf" of the agency picks the CDF balance entry.
+        QCOMPARE(state.balanceCurrency(), QStringLiteral("CDF"));
+        QCOMPARE(state.balanceText(), QStringLiteral("50 000,00 CDF"));
+        QCOMPARE(state.pendingText(), QStringLiteral("5,00 CDF"));
+        const QVariantList stats = state.stats();
+        QCOMPARE(stats.at(0).toMap().value("value").toString(), QStringLiteral("2"));
+        QCOMPARE(stats.at(1).toMap().value("value").toString(), QStringLiteral("12"));
+        QCOMPARE(stats.at(2).toMap().value("value").toString(), QStringLiteral("2 345 678,00 USD"));
+        QCOMPARE(state.performance().at(0).toMap().value("value").toString(), QStringLiteral("1 500,00 USD"));
+        QCOMPARE(state.performance().at(1).toMap().value("value").toString(), QStringLiteral("999,50 USD"));
+        QCOMPARE(state.agencyChoices().size(), 2);
+
+        // At most five on the overview, all of them under the tab.
+        QCOMPARE(state.recentTransfers().size(), 5);
+        QCOMPARE(state.transfers().size(), 6);
+        const QVariantMap first = state.recentTransfers().at(0).toMap();
+        QCOMPARE(first.value("title").toString(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(first.value("kind").toString(), QStringLiteral("deposit"));
+        QCOMPARE(first.value("amount").toString(), QStringLiteral("+25,00"));
+        QCOMPARE(first.value("time").toString(), QStringLiteral("Il y a 3h"));
+        const QVariantMap second = state.recentTransfers().at(1).toMap();
+        QCOMPARE(second.value("title").toString(), QStringLiteral("Amani "));
+        QCOMPARE(second.value("amount").toString(), QStringLiteral("-10,00"));
+        QCOMPARE(second.value("time").toString(), QString());
+        state.setTransferFilter(QStringLiteral("failed"));
+        QCOMPARE(state.transfers().size(), 2);
+        state.setTransferFilter(QStringLiteral("paid"));
+        QCOMPARE(state.transfers().size(), 1);
+
+        QCOMPARE(state.locations().at(0).toMap().value("name").toString(), QStringLiteral("Gombe centre"));
+        QCOMPARE(state.locations().at(1).toMap().value("name").toString(), QStringLiteral("Point L2"));
+        QCOMPARE(state.locations().at(1).toMap().value("trailing").toString(), QStringLiteral("-"));
+        QCOMPARE(state.routes().at(0).toMap().value("subtitle").toString(), QStringLiteral("Frais: Agence 1.5%"));
+
+        // The agency waiting for approval: the panel, never the tabs.
+        f.wallet->desk()->chooseAgency(other);
+        QTRY_COMPARE(state.content(), int(AgencyDashboardScreenState::NotActive));
+        QCOMPARE(state.notActiveHeading(), QStringLiteral("Compte en attente de validation"));
+    }
+
+    void funding_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("sent"); // empty: nothing sent
+        QTest::addColumn<QString>("error");
+        const QString invalid = QStringLiteral("Montant invalide.");
+        // The agency's funding is in francs: whole amounts only, refused
+        // before the PIN in the currency's own words.
+        const QString step = QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF.");
+        QTest::newRow("grouped") << "1 250" << QByteArray("\"amount\":1250.0000,") << "";
+        QTest::newRow("zero decimals") << "12,00" << QByteArray("\"amount\":12.0000,") << "";
+        QTest::newRow("francs with a fraction") << "1 250,5" << QByteArray() << step;
+        QTest::newRow("point") << "12.75" << QByteArray() << step;
+        QTest::newRow("a sign") << "-12" << QByteArray() << QStringLiteral("Saisissez un montant sans signe.");
+        QTest::newRow("five decimals") << "1,23456" << QByteArray() << invalid;
+        QTest::newRow("bad grouping") << "12 50" << QByteArray() << invalid;
+        QTest::newRow("zero") << "0" << QByteArray() << invalid;
+        QTest::newRow("letters") << "abc" << QByteArray() << invalid;
+    }
+    void funding()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        QCOMPARE(state.fundingCurrency(), QStringLiteral("CDF"));
+        QCOMPARE(state.fundingAccount(), QStringLiteral("243 000000000044"));
+        QCOMPARE(state.fundingReference(), QStringLiteral("RCCM-KIN-44"));
+        state.setFundingAmount(typed);
+        runTask(state.fundingTask());
+        if (sent.isEmpty()) {
+            QFETCH(QString, error);
+            QCOMPARE(state.fundingError(), error);
+            QCOMPARE(f.pin.asked, 0);
+            QVERIFY(fundings(f.service()).isEmpty());
+            QVERIFY(state.fundingOpen());
+            return;
+        }
+        QCOMPARE(f.pin.asked, 1);
+        QCOMPARE(f.pin.title, QStringLiteral("PIN alimentation"));
+        const QList<RecordedRequest> posted = fundings(f.service());
+        QCOMPARE(posted.size(), 1);
+        QVERIFY2(posted.at(0).body.contains(sent), posted.at(0).body.constData());
+        QCOMPARE(posted.at(0).json().value("agency_id").toString(), gombe);
+        QCOMPARE(posted.at(0).json().value("currency").toString(), QStringLiteral("CDF"));
+        QCOMPARE(posted.at(0).json().value("pin").toString(), QStringLiteral("9173"));
+        QVERIFY(!state.fundingOpen());
+        QCOMPARE(state.messageTitle(), QStringLiteral("Alimentation terminee"));
+        QCOMPARE(state.messageText(),
+                 QStringLiteral("Le solde de la agence a ete alimente depuis votre compte personnel."));
+    }
+
+    // The service's answer names no ledger entry, so the client's outcome of
+    // the request stays open ("Résultat à vérifier"); the page, which knows
+    // the funding went through, settles that outcome by its key and shows
+    // its own result alone.
+    void confirmedFundingSettlesItsOutcome()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        OperationOutcomes outcomes;
+        f.session.client.setOperationOutcomeHooks(&outcomes);
+        QSignalSpy published(&outcomes, &OperationOutcomes::operationOutcomes);
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        QSignalSpy settled(&state, &AgencyDashboardScreenState::fundingSettled);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        runTask(state.fundingTask());
+        QCOMPARE(state.messageTitle(), QStringLiteral("Alimentation terminee"));
+        QCOMPARE(settled.size(), 1);
+        const QString key = settled.first().first().toString();
+        QVERIFY(!key.isEmpty());
+        QTRY_VERIFY(!published.isEmpty());
+        const OperationOutcome outcome = published.first().first().value<OperationOutcome>();
+        QCOMPARE(outcome.presentationKey().value_or(QString()), key);
+        f.session.client.setOperationOutcomeHooks(nullptr);
+    }
+
+    void fundingCancelledOrRefused()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet",
+                       FakeResponse::json(422, {{"success", false}, {"error", "Solde personnel insuffisant."}}));
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        f.pin.answer.reset();
+        runTask(state.fundingTask());
+        QVERIFY(fundings(f.service()).isEmpty());
+        QVERIFY(state.fundingOpen());
+        QCOMPARE(state.fundingError(), QString());
+
+        f.pin.answer = QStringLiteral("9173");
+        runTask(state.fundingTask());
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QVERIFY(state.fundingOpen());
+        QVERIFY(!state.fundingBusy());
+        QCOMPARE(state.fundingError(), QStringLiteral("Solde personnel insuffisant."));
+        QCOMPARE(state.fundingAmount(), QStringLiteral("10"));
+    }
+
+    // A PIN status that could not be read is read again before anything
+    // is sent: a user with a PIN is asked for it; one still unread sends
+    // nothing.
+    void fundingReadsAnUnknownPinStatusAgain()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        f.service().on("GET", "/auth/pin/status", FakeResponse::json(503, {{"success", false}}));
+        runTask(f.session.auth->refreshTransactionPinStatus());
+        if (f.session.auth->transactionPinStatus() != TransactionPinStatus::unknown)
+            QSKIP("the status reader keeps its last answer after a failed read");
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        runTask(state.fundingTask());
+        QVERIFY(fundings(f.service()).isEmpty());
+        QCOMPARE(f.pin.asked, 0);
+        QVERIFY(!state.fundingError().isEmpty());
+
+        f.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", true}}));
+        runTask(state.fundingTask());
+        QCOMPARE(f.pin.asked, 1);
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QCOMPARE(fundings(f.service()).at(0).json().value("pin").toString(), QStringLiteral("9173"));
+    }
+
+    void lostFundingIsReloadedNotResent()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().enqueue("POST", "/v1/agency/fund-from-wallet", FakeResponse::dropped());
+        f.service().on("POST", "/v1/agency/fund-from-wallet", FakeResponse::json({{"success", true}}));
+        AgencyDashboardScreenState state(f.holders(), f.pinAsk(), fixedNow);
+        runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        state.openFunding();
+        state.setFundingAmount(QStringLiteral("10"));
+        runTask(state.fundingTask());
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QVERIFY(state.fundingOpen());
+        QVERIFY(!state.fundingError().isEmpty());
+        const int dashboards = f.service().countOf("GET", "/v1/agency/dashboard");
+        // The next press reloads and sends nothing, and says so.
+        runTask(state.fundingTask());
+        QCOMPARE(fundings(f.service()).size(), 1);
+        QVERIFY(f.service().countOf("GET", "/v1/agency/dashboard") > dashboards);
+        QVERIFY2(state.fundingError().contains(QStringLiteral("pas confirmé")), qPrintable(state.fundingError()));
+        QVERIFY(state.fundingOpen());
+    }
+
+    void tillWrites_data()
+    {
+        QTest::addColumn<bool>("opening");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("zero opening") << true << "2026-03-07" << "0" << "Ouverture de caisse enregistree"
+                                      << QByteArray("\"opening_balance\":0.0000");
+        QTest::newRow("closure") << false << " 2026-03-01 " << "1 250" << "Cloture enregistree"
+                                 << QByteArray("\"declared_balance\":1250.0000");
+        // The till is in francs: whole amounts only; a sign is refused, never
+        // dropped ("-5" was recorded as 5).
+        QTest::newRow("francs with a fraction") << false << "2026-03-01" << "1 250,5"
+                                                << "Utilisez deux décimales en USD et un montant entier en CDF." << QByteArray();
+        QTest::newRow("negative opening") << true << "2026-03-07" << "-5" << "Saisissez un montant sans signe." << QByteArray();
+        QTest::newRow("tomorrow") << false << "2026-03-08" << "10" << "Indiquez une date valide, au format AAAA-MM-JJ, sans date future." << QByteArray();
+        QTest::newRow("impossible") << true << "2025-02-30" << "10" << "Indiquez une date valide, au format AAAA-MM-JJ, sans date future." << QByteArray();
+        QTest::newRow("letters opening") << true << "2026-03-07" << "abc" << "Solde d ouverture invalide" << QByteArray();
+        QTest::newRow("letters closure") << false << "2026-03-07" << "12 50" << "Solde declare invalide" << QByteArray();
+    }
+    void tillWrites()
+    {
+        QFETCH(bool, opening);
+        QFETCH(QString, date);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, sent);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("GET", "/v1/agency/cash-closures", FakeResponse::json({{"success", true}, {"closures", QJsonArray()}}));
+        f.service().on("POST", "/v1/agency/cash-closures/open", FakeResponse::json({{"success", true}}));
+        f.service().on("POST", "/v1/agency/cash-closures", FakeResponse::json({{"success", true}}));
+        // 23:30 in New York on the 7th is already the 8th in UTC: the
+        // device's own date is today.
+        const QByteArray savedTz = qgetenv("TZ");
+        qputenv("TZ", "America/New_York");
+        const QDateTime now(QDate(2026, 3, 8), QTime(4, 30), Qt::UTC);
+        AgencyCashClosureScreenState state(f.holders(), [now] { return now.toLocalTime(); });
+        QCOMPARE(state.today(), QStringLiteral("2026-03-07"));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        state.setCurrency(QStringLiteral("CDF"));
+        QTRY_VERIFY(!state.busy());
+        QStringList notices;
+        connect(&state, &AgencyCashClosureScreenState::notice, this, [&notices](const QString &t) { notices.append(t); });
+        state.setClosureDate(date);
+        if (opening)
+            state.setOpeningBalance(typed);
+        else
+            state.setDeclaredBalance(typed);
+        runTask(state.writeTask(opening));
+        if (savedTz.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", savedTz);
+        QFETCH(QString, notice);
+        QCOMPARE(notices, QStringList{notice});
+        const QByteArray path = opening ? "/v1/agency/cash-closures/open" : "/v1/agency/cash-closures";
+        const QList<RecordedRequest> posted = f.service().requestsTo("POST", path);
+        if (sent.isEmpty()) {
+            QVERIFY(posted.isEmpty());
+            return;
+        }
+        QCOMPARE(posted.size(), 1);
+        QVERIFY2(posted.at(0).body.contains(sent), posted.at(0).body.constData());
+        QCOMPARE(posted.at(0).json().value("currency").toString(), QStringLiteral("CDF"));
+        QCOMPARE(posted.at(0).json().value("closure_date").toString(), date.trimmed());
+        QCOMPARE(posted.at(0).json().value("agency_id").toString(), gombe);
+        // The loads went out in the chosen currency.
+        QCOMPARE(f.service().requestsTo("GET", "/v1/agency/cash-closures").last().query().queryItemValue("currency"),
+                 QStringLiteral("CDF"));
+    }
+
+    void intlRefusesBadForms_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("country with a digit") << "destinationCountry" << "K3" << "Indiquez le code pays à deux lettres.";
+        QTest::newRow("five decimals") << "amount" << "1,23456" << "Montant invalide";
+        QTest::newRow("bad grouping") << "amount" << "12 50" << "Montant invalide";
+        QTest::newRow("zero") << "amount" << "0" << "Doit être supérieur à 0";
+        QTest::newRow("letters") << "amount" << "abc" << "Montant invalide";
+        QTest::newRow("no recipient") << "recipientName" << "" << "Requis";
+    }
+    void intlRefusesBadForms()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        page.state.setField(field.toLatin1().constData(), value);
+        runTask(page.state.submitTask());
+        QTEST(page.state.fieldErrors().value(field).toString(), "error");
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
+    void intlNeedsASupportedSender()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+        runTask(page.state.submitTask());
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.at(0).at(0).toString(), QStringLiteral("Veuillez scanner le QR code de l'expéditeur."));
+        QCOMPARE(f.pin.asked, 0);
+        // A professional badge or a phone number QR is no account to debit.
+        for (const char *raw : {"ZORVANE:STAFF_BADGE:5a1c0d2e-0002-4a00-8000-000000000002", "+243810000002"}) {
+            const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(QString::fromLatin1(raw));
+            page.state.takeSender(payload.value_or(ZorvaneQrPayload()));
+            QVERIFY2(!page.state.hasSender(), raw);
+        }
+        QCOMPARE(notices.last().at(0).toString(),
+                 QStringLiteral("Présentez le QR actuel du compte Zorvane à débiter. Un badge professionnel ne permet "
+                                "pas un paiement."));
+        page.state.takeSender(*ZorvaneQrPayload::parse(customerRef));
+        QVERIFY(page.state.hasSender());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
+    void intlKeepsOneKeyPerForm()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        // The first answer proves nothing (no pick-up code); the second one
+        // is lost; the third is the funded transfer.
+        f.service().enqueue("POST", "/v1/agency/international-transfer",
+                            FakeResponse::json({{"success", true}, {"transfer_id", "T-1"}, {"status", "funded"},
+                                                {"pickup_code", ""}}));
+        f.service().enqueue("POST", "/v1/agency/international-transfer", FakeResponse::dropped());
+        f.service().on("POST", "/v1/agency/international-transfer", FakeResponse::json(funded()));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        QString key;
+        {
+            IntlPage page(f);
+            page.fill(QStringLiteral("1 250,5"));
+            page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+            QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+            QSignalSpy success(&page.state, &AgencyIntlScreenState::succeeded);
+            runTask(page.state.submitTask());
+            QCOMPARE(success.size(), 0);
+            QCOMPARE(notices.size(), 1);
+            QCOMPARE(notices.at(0).at(0).toString(),
+                     QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
+                                    "brouillon et réessayez pour retrouver le même reçu."));
+            // The review showed the quoted amount, fee, total and who pays
+            // before either PIN; then both PINs.
+            QCOMPARE(page.pinsBeforeReview, 0);
+            QCOMPARE(f.pin.asked, 2);
+            QCOMPARE(page.reviewed.value("Montant à transférer"), QStringLiteral("1 250,50 USD"));
+            QCOMPARE(page.reviewed.value("Frais"), QStringLiteral("31,27 USD"));
+            QCOMPARE(page.reviewed.value("Total débité à l’expéditeur"), QStringLiteral("1 281,77 USD"));
+            QCOMPARE(page.reviewed.value("Frais payés par"), QStringLiteral("L’expéditeur, en plus du montant"));
+            QCOMPARE(page.reviewed.value("Destinataire"), QStringLiteral("Bintou Kalala (UG)"));
+            const QJsonObject quoted = f.service().requestsTo("POST", "/v1/agency/international-transfer/quote").at(0).json();
+            QVERIFY(!quoted.contains("pin") && !quoted.contains("sender_pin") && !quoted.contains("idempotency_key"));
+            QCOMPARE(quoted.value("destination_country").toString(), QStringLiteral("UG"));
+            QVERIFY(!page.state.busy());
+            const QList<RecordedRequest> posted = f.service().requestsTo("POST", "/v1/agency/international-transfer");
+            QCOMPARE(posted.size(), 1);
+            QVERIFY2(posted.at(0).body.contains("\"amount\":1250.5000,"), posted.at(0).body.constData());
+            const QJsonObject body = posted.at(0).json();
+            key = body.value("idempotency_key").toString();
+            QVERIFY(!key.isEmpty());
+            QCOMPARE(body.value("destination_country").toString(), QStringLiteral("UG"));
+            QCOMPARE(body.value("recipient_name").toString(), QStringLiteral("Bintou Kalala"));
+            QCOMPARE(body.value("source_identifier").toString(), customerRef);
+            QCOMPARE(body.value("sender_pin").toString(), QStringLiteral("9173"));
+            QCOMPARE(body.value("pin").toString(), QStringLiteral("9173"));
+            QCOMPARE(body.value("currency").toString(), QStringLiteral("USD"));
+            QCOMPARE(body.value("agency_id").toString(), gombe);
+            QVERIFY(!body.contains("sender_identity"));
+
+            // Sent again unchanged: the lost answer keeps the key too.
+            runTask(page.state.submitTask());
+            QCOMPARE(f.service().requestsTo("POST", "/v1/agency/international-transfer").size(), 2);
+            QCOMPARE(f.service().requestsTo("POST", "/v1/agency/international-transfer").last().json()
+                         .value("idempotency_key").toString(), key);
+            QCOMPARE(success.size(), 0);
+        }
+        // The page left and opened again with the same form: the same key.
+        IntlPage again(f);
+        again.fill(QStringLiteral("1250.50"));
+        again.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        QSignalSpy success(&again.state, &AgencyIntlScreenState::succeeded);
+        runTask(again.state.submitTask());
+        const QList<RecordedRequest> posted = f.service().requestsTo("POST", "/v1/agency/international-transfer");
+        QCOMPARE(posted.size(), 3);
+        QCOMPARE(posted.last().json().value("idempotency_key").toString(), key);
+        QCOMPARE(success.size(), 1);
+        QCOMPARE(success.at(0).at(0).toString(),
+                 QStringLiteral("Transfert international créé avec succès !\nCode de retrait : PK-4821"));
+
+        // Another amount is another transfer.
+        IntlPage other(f);
+        other.fill(QStringLiteral("30"));
+        other.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        runTask(other.state.submitTask());
+        QVERIFY(f.service().requestsTo("POST", "/v1/agency/international-transfer").last().json()
+                    .value("idempotency_key").toString() != key);
+    }
+
+    // A refusal at the quote (a short balance, an amount outside the route)
+    // comes before any review or PIN, its amounts in the shared form.
+    void intlRefusedAtTheQuote_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short balance") << "Solde de l’expéditeur insuffisant." << "Solde de l’expéditeur insuffisant.";
+        QTest::newRow("outside the route") << "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."
+                                           << "Montant hors des limites de la route (10,00 à 1 500,00 USD).";
+    }
+    void intlRefusedAtTheQuote()
+    {
+        QFETCH(QString, error);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer/quote",
+                       FakeResponse::json(422, {{"success", false}, {"error", error}, {"error_code", "refused"}}));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+        runTask(page.state.submitTask());
+        QCOMPARE(notices.size(), 1);
+        QTEST(notices.at(0).at(0).toString(), "shown");
+        QCOMPARE(page.reviews, 0);
+        QCOMPARE(f.pin.asked, 0);
+        QVERIFY(!page.state.busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
+    // A quote that prices another amount than the form's is not reviewed.
+    void intlQuoteOfAnotherAmountIsNotReviewed()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer/quote",
+                       FakeResponse::json({{"success", true}, {"amount", "30.0000"}, {"fee_amount", "0.7500"},
+                                           {"total_amount", "30.7500"}, {"currency", "USD"}}));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        runTask(page.state.submitTask());
+        QCOMPARE(page.reviews, 0);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+    }
+
+    void intlCancelledReviewAndKyc()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        const QJsonObject refusal{{"success", false}, {"error", "Niveau KYC insuffisant."},
+                                  {"error_code", "kyc_insufficient"},
+                                  {"kyc_data", QJsonObject{{"required_level", 2}, {"kyc_level", 1}}}};
+        f.service().on("POST", "/v1/agency/international-transfer", FakeResponse::json(403, refusal));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f, false);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        runTask(page.state.submitTask());
+        // The review cancelled: no PIN asked, nothing sent, not busy.
+        QCOMPARE(page.reviews, 1);
+        QCOMPARE(f.pin.asked, 0);
+        QVERIFY(!page.state.busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+
+        page.confirmAnswer = true;
+        QSignalSpy sheet(&page.state, &AgencyIntlScreenState::kycRefused);
+        QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+        runTask(page.state.submitTask());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 1);
+        QCOMPARE(sheet.size(), 1);
+        QCOMPARE(notices.size(), 0);
+        QVERIFY(!f.wallet->kycException().has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAgencyDesk)
+#include "tst_agency_desk.moc"

@@ -1,0 +1,357 @@
+// The agency screens offscreen in light and dark with no QML warning,
+// screenshots under the build folder: the dashboard (its three tabs, the
+// funding dialog, the success message, an agency not active yet), the
+// revenue report, the till register and the international transfer form
+// (empty, then with a scanned sender and its field errors).
+
+#include "agency_fixture.h"
+
+#include "professional/agencydesk/agency_cash_closure_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "professional/agencydesk/agency_intl_screen_state.h"
+#include "professional/agencydesk/agency_revenue_screen_state.h"
+#include "foundation/auth/pin_dialog_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "support/qml_harness.h"
+#include "foundation/theme/theme_provider.h"
+#include "foundation/wallet/wallet_desk.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+using namespace AgencyFixture;
+
+namespace {
+
+QUrl screen(const char *name)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/AgencyDesk/") + QLatin1String(name) + QStringLiteral(".qml"));
+}
+
+struct AppFixture {
+    AppFixture()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return f.intents.get(); });
+        app->provide(HolderSlot::wallet, [this](WalletApp &) -> QObject * { return f.wallet.get(); });
+        app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return &f.accounts; });
+        serve(f.service());
+    }
+    PaymentsFixture f;
+    std::unique_ptr<WalletApp> app;
+};
+
+// The visible items named `name` under `item`, in the order of the page.
+QList<QQuickItem *> visibleNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->objectName() == name)
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found.append(visibleNamed(child, name));
+    return found;
+}
+
+// The texts of the visible items under `item`, as the agent reads them.
+QStringList visibleTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    const QVariant text = item->property("text");
+    if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+        texts.append(text.toString());
+    for (QQuickItem *child : item->childItems())
+        texts.append(visibleTexts(child));
+    return texts;
+}
+
+} // namespace
+
+class TestAgencyQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void dashboard_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void dashboard()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<AgencyDashboardScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE_WITH_TIMEOUT(state->content(), int(AgencyDashboardScreenState::Tabs), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 15000);
+        QTest::qWait(450); // the card's entrance
+        QVERIFY(harness.render(720, 1700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard") + suffix).isEmpty());
+        QVERIFY(harness.render(400, 2100));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-narrow") + suffix).isEmpty());
+
+        state->setTab(QStringLiteral("locations"));
+        QVERIFY(harness.render(720, 700));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-points") + suffix).isEmpty());
+        state->setTab(QStringLiteral("transfers"));
+        QVERIFY(harness.render(720, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-transfers") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+        // Each row's arrow, sign and type follow its own money: a paid
+        // transfer came in, an international transfer sent went out.
+        const QList<QQuickItem *> arrows = visibleNamed(page, QStringLiteral("transfer-direction"));
+        const QList<QQuickItem *> amounts = visibleNamed(page, QStringLiteral("transfer-amount"));
+        QVERIFY(arrows.size() >= 2 && amounts.size() >= 2);
+        QCOMPARE(arrows.at(0)->property("name").toString(), QStringLiteral("south"));
+        QCOMPARE(amounts.at(0)->property("text").toString(), QStringLiteral("+25,00"));
+        QCOMPARE(arrows.at(1)->property("name").toString(), QStringLiteral("north"));
+        QCOMPARE(amounts.at(1)->property("text").toString(), QStringLiteral("-10,00"));
+        QVERIFY(arrows.at(0)->property("color") != arrows.at(1)->property("color"));
+        QVERIFY(amounts.at(0)->property("color") != amounts.at(1)->property("color"));
+        const QStringList listed = visibleTexts(page);
+        QVERIFY2(listed.contains(QStringLiteral("Il y a 3h • Transfert national • USD")), qPrintable(listed.join(u'|')));
+        // A row opens its detail.
+        QVERIFY(QMetaObject::invokeMethod(amounts.at(1)->parentItem()->parentItem(), "opened"));
+        QTest::qWait(400);
+        QVERIFY(harness.render(720, 900));
+        const QStringList detail = visibleTexts(harness.window().contentItem());
+        for (const char *line : {"Transfert international", "Expéditeur", "Amani", "Montant", "-10,00 USD", "Statut"})
+            QVERIFY2(detail.contains(QString::fromUtf8(line)), qPrintable(detail.join(u'|')));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-transfer-detail") + suffix).isEmpty());
+        QQuickItem *closeDetail = harness.findNamed(harness.window().contentItem(), QStringLiteral("detail-dialog-close"));
+        QVERIFY(closeDetail);
+        QVERIFY(QMetaObject::invokeMethod(closeDetail, "clicked"));
+        QTest::qWait(300);
+
+        state->setTab(QStringLiteral("overview"));
+        state->openFunding();
+        state->setFundingAmount(QStringLiteral("abc"));
+        state->submitFunding();
+        QTest::qWait(400); // the dialog's opening transition
+        QVERIFY(harness.render(720, 1000));
+        auto *submit = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-funding-submit"));
+        QVERIFY(submit && submit->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-funding") + suffix).isEmpty());
+        state->closeFunding();
+
+        state->payoutConfirmed();
+        QTest::qWait(400);
+        QVERIFY(harness.render(720, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-message") + suffix).isEmpty());
+        state->closeMessage();
+        QTest::qWait(300);
+
+        // An agency waiting for its approval.
+        fixture.f.wallet->desk()->chooseAgency(other);
+        QTRY_COMPARE(state->content(), int(AgencyDashboardScreenState::NotActive));
+        QVERIFY(harness.render(720, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-not-active") + suffix).isEmpty());
+    }
+
+    // Each tab keeps its own scroll position; a tab seen first starts at
+    // the top.
+    void tabsKeepTheirScroll()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<AgencyDashboardScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE_WITH_TIMEOUT(state->content(), int(AgencyDashboardScreenState::Tabs), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 15000);
+        QVERIFY(harness.render(720, 500));
+        auto *scroll = QmlHarness::findNamed(page, QStringLiteral("sliver-scroll"));
+        QVERIFY(scroll);
+        const qreal top = -scroll->property("topMargin").toReal();
+        QVERIFY(scroll->property("contentHeight").toReal() > 700);
+        scroll->setProperty("contentY", 300.0);
+        state->setTab(QStringLiteral("transfers"));
+        QTRY_COMPARE(scroll->property("contentY").toReal(), top);
+        state->setTab(QStringLiteral("overview"));
+        QTRY_COMPARE(scroll->property("contentY").toReal(), 300.0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    void intl_data() { dashboard_data(); }
+    void intl()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("AgencyIntlScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<AgencyIntlScreenState *>();
+        QVERIFY(state);
+        QVERIFY(harness.render(720, 1500));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl") + suffix).isEmpty());
+        const QString raw = QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3");
+        const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromJson(
+            QJsonValue(QJsonObject{{"display_name", "Bintou Kalala"}, {"zorvane_account_number", "243000000000025"}}));
+        state->takeSender(ZorvaneQrPayload::parse(raw)->withIdentity(*identity));
+        state->setField("destinationCountry", QStringLiteral("K3"));
+        state->submit();
+        QTRY_VERIFY(!state->fieldErrors().isEmpty());
+        QVERIFY(harness.render(720, 1700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-errors") + suffix).isEmpty());
+
+        // A filled form: the quote's review shows the amount, the fee, the
+        // total and who pays, before any PIN.
+        runTask(fixture.f.wallet->desk()->loadMyAgencies());
+        state->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+        state->setField("recipientPhone", QStringLiteral("+32470000001"));
+        state->setField("originCity", QStringLiteral("Kinshasa"));
+        state->setField("destinationCity", QStringLiteral("Bruxelles"));
+        state->setField("destinationCountry", QStringLiteral("BE"));
+        state->setField("amount", QStringLiteral("100"));
+        state->submit();
+        QQuickItem *confirm = nullptr;
+        QTRY_VERIFY((confirm = harness.findNamed(harness.window().contentItem(),
+                                                 QStringLiteral("agency-intl-review-confirm")))
+                    && confirm->isVisible());
+        QTest::qWait(400);
+        QVERIFY(harness.render(720, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QStringList shown = visibleTexts(harness.window().contentItem());
+        for (const char *line : {"Montant à transférer", "100,00 USD", "Frais", "2,50 USD", "Total débité à l’expéditeur",
+                                 "102,50 USD", "Frais payés par", "L’expéditeur, en plus du montant"})
+            QVERIFY2(shown.contains(QString::fromUtf8(line)), qPrintable(shown.join(u'|')));
+        const PinDialogState *pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
+        QVERIFY(!pinDialog || !pinDialog->shown());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-review") + suffix).isEmpty());
+        state->answerReview(false);
+        QTRY_VERIFY(!state->busy());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+
+        // The second review, on a phone's width: both buttons whole.
+        QVERIFY(harness.render(420, 860));
+        state->submit();
+        QQuickItem *cancel = nullptr;
+        QTRY_VERIFY((cancel = harness.findNamed(harness.window().contentItem(),
+                                                QStringLiteral("agency-intl-review-cancel")))
+                    && cancel->isVisible());
+        QTest::qWait(400);
+        QVERIFY(harness.render(420, 860));
+        for (const char *name : {"agency-intl-review-cancel", "agency-intl-review-confirm"}) {
+            QQuickItem *button = harness.findNamed(harness.window().contentItem(), QString::fromLatin1(name));
+            QVERIFY(button);
+            QVERIFY2(button->width() >= button->implicitWidth() - 0.5,
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(name).arg(button->width()).arg(button->implicitWidth())));
+            for (QQuickItem *text : button->findChildren<QQuickItem *>()) {
+                if (text->inherits("QQuickText"))
+                    QVERIFY2(!text->property("truncated").toBool(), name);
+            }
+        }
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-review-again") + suffix).isEmpty());
+        state->answerReview(false);
+        QTRY_VERIFY(!state->busy());
+    }
+
+    void revenueAndTill_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("till");
+        QTest::newRow("revenue light") << false << false;
+        QTest::newRow("revenue dark") << true << false;
+        QTest::newRow("till light") << false << true;
+        QTest::newRow("till dark") << true << true;
+    }
+    void revenueAndTill()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        FakeWalletService &service = fixture.f.service();
+        service.on("GET", "/v1/agency/revenue-report",
+                   FakeResponse::json(
+                       {{"success", true},
+                        {"agency", QJsonObject{{"agency_name", "Agence Gombe"}}},
+                        {"summary", QJsonArray{QJsonObject{{"currency", "USD"}, {"agency_revenue", "1500.5"},
+                                                           {"zorvane_revenue", 18}, {"gross_fees", 60.5},
+                                                           {"operations_count", 12}},
+                                               QJsonObject{{"currency", "CDF"}, {"agency_revenue", 45000},
+                                                           {"zorvane_revenue", 15000}, {"gross_fees", 60000},
+                                                           {"operations_count", 4}}}},
+                        {"by_operation", QJsonArray{QJsonObject{{"operation_type", "international_transfer"},
+                                                                {"currency", "USD"}, {"operations_count", 3},
+                                                                {"volume", 250}, {"gross_fees", 7.5},
+                                                                {"zorvane_revenue", 2.5}, {"agency_revenue", 5}}}},
+                        {"recent", QJsonArray{QJsonObject{{"operation_type", "international_transfer"},
+                                                          {"currency", "USD"}, {"source_type", "cash_deposit"},
+                                                          {"fee_amount", 2.5}, {"zorvane_amount", 1},
+                                                          {"agency_amount", 1.5}},
+                                              QJsonValue("not a map")}}}));
+        service.on("GET", "/v1/agency/cash-closures",
+                   FakeResponse::json(
+                       {{"success", true},
+                        {"today_summary", QJsonObject{{"opening_balance", 100}, {"cash_deposit_total", "50"},
+                                                      {"cash_withdrawal_total", 20}, {"expected_balance", 130},
+                                                      {"operations_count", 3}, {"currency", "USD"}}},
+                        {"closures", QJsonArray{QJsonObject{{"closure_date", "2026-03-06"}, {"currency", "USD"},
+                                                            {"expected_balance", 130}, {"declared_balance", 128},
+                                                            {"difference", -2}, {"root_status", "pending_root_review"},
+                                                            {"status", "difference"}},
+                                                QJsonObject{{"closure_date", "2026-03-05"}, {"currency", "USD"},
+                                                            {"expected_balance", 90}, {"declared_balance", 90},
+                                                            {"status", "balanced"}}}}}));
+        QFETCH(bool, till);
+        if (!till) {
+            QmlHarness harness;
+            ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+            QQuickItem *page = harness.load(screen("AgencyRevenueScreen"));
+            QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+            auto *report = page->property("screenState").value<AgencyRevenueScreenState *>();
+            QVERIFY(report);
+            QTRY_VERIFY_WITH_TIMEOUT(!report->loading(), 15000);
+            QCOMPARE(report->title(), QStringLiteral("Benefices - Agence Gombe"));
+            QCOMPARE(report->summary().size(), 2);
+            QCOMPARE(report->recent().size(), 1);
+            QVERIFY(harness.render(720, 1000));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-revenue") + suffix).isEmpty());
+
+            return;
+        }
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screen("AgencyCashClosureScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *register_ = page->property("screenState").value<AgencyCashClosureScreenState *>();
+        QVERIFY(register_);
+        QTRY_VERIFY_WITH_TIMEOUT(register_->hasSummary() && !register_->busy(), 15000);
+        QCOMPARE(register_->history().size(), 2);
+        QVERIFY(harness.render(720, 1700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-till") + suffix).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAgencyQml)
+#include "tst_agency_qml.moc"

@@ -1,0 +1,342 @@
+// The bank desk's components offscreen in light and dark with no QML
+// warning, screenshots under the build folder: the provisional partner
+// bank notice in its forms, and the deposit control dialog (form, refusals,
+// session changed).
+
+#include "app/personal/payments/payments_fixture.h"
+
+#include "professional/bankdesk/bank_deposit_review_state.h"
+#include "professional/bankdesk/bank_teller_screen_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
+#include "professional/bankdesk/bank_withdrawal_proof_state.h"
+
+#include <QBuffer>
+#include <QImage>
+#include "foundation/theme/theme_provider.h"
+
+#include "support/qml_harness.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardPaths>
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+void setTheme(QmlHarness &harness, bool dark)
+{
+    ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+}
+
+struct AppFixture {
+    AppFixture()
+    {
+        app = std::make_unique<WalletApp>(nullptr, &f.session.client);
+        app->provide(HolderSlot::auth, [this](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app->provide(HolderSlot::financialIntents, [this](WalletApp &) -> QObject * { return f.intents.get(); });
+        app->provide(HolderSlot::wallet, [this](WalletApp &) -> QObject * { return f.wallet.get(); });
+        app->provide(HolderSlot::moneyAccounts, [this](WalletApp &) -> QObject * { return &f.accounts; });
+    }
+    PaymentsFixture f;
+    std::unique_ptr<WalletApp> app;
+};
+
+QJsonObject deskStaff()
+{
+    return {{"user_id", "bank-1"},    {"role", "teller"},        {"desk_type", "both"},
+            {"bank_id", "bk-raw"},    {"bank_name", "Rawbank"},  {"branch_id", "br-gombe"},
+            {"branch_name", "Gombe"}, {"branch_qr", "ZORVANE:BANK_BRANCH:br-gombe"},
+            {"configuration_provisional", true}};
+}
+
+} // namespace
+
+class TestBankQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void themes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void provisionalNotice_data() { themes_data(); }
+    void provisionalNotice()
+    {
+        QFETCH(bool, dark);
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Layouts
+import Zorvane.Theme
+import Zorvane.BankDesk
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias plain: plain
+    property alias none: none
+    property alias compactOne: compactOne
+    property alias rootOne: rootOne
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 0
+        Text { text: "Banque du Congo — agence Gombe"; color: ZorvaneTheme.palette.textPrimary }
+        PartnerBankProvisionalNotice { id: plain; bank: ({ configuration_provisional: true }); Layout.fillWidth: true }
+        PartnerBankProvisionalNotice { id: none; bank: ({ configuration_provisional: "true" }); Layout.fillWidth: true }
+        Text { text: "Carte de choix"; color: ZorvaneTheme.palette.textPrimary }
+        PartnerBankProvisionalNotice { id: compactOne; compact: true; bank: ({ configuration_provisional: true }); Layout.fillWidth: true }
+        PartnerBankProvisionalNotice { id: rootOne; showRootHint: true; bank: ({ configuration_provisional: true }); Layout.fillWidth: true }
+        Item { Layout.fillHeight: true }
+    }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(420, 560));
+        QML_VERIFY_NO_WARNINGS(harness);
+        auto item = [host](const char *name) { return host->property(name).value<QQuickItem *>(); };
+        QVERIFY(item("plain")->isVisible());
+        QVERIFY(!item("none")->isVisible());
+        QCOMPARE(item("none")->implicitHeight(), 0.0);
+        QVERIFY(item("compactOne")->implicitHeight() < item("plain")->implicitHeight());
+        QVERIFY(!QmlHarness::findNamed(item("plain"), QStringLiteral("bank-provisional-root-hint"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(item("rootOne"), QStringLiteral("bank-provisional-root-hint"))->isVisible());
+        QVERIFY(QmlHarness::findNamed(item("plain"), QStringLiteral("bank-provisional-notice")));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-provisional-notice") + (dark ? "-dark" : "-light")).isEmpty());
+    }
+
+    void depositReview_data() { themes_data(); }
+    void depositReview()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.BankDesk
+Rectangle {
+    id: page
+    color: ZorvaneTheme.palette.appBackground
+    property alias dialog: dialog
+    property bool current: true
+    BankDepositReviewDialog { id: dialog; current: page.current }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(520, 820));
+        auto *dialog = host->property("dialog").value<QObject *>();
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "showBankDepositReviewDialog", Q_ARG(QVariant, QStringLiteral("250000.0000")),
+                                  Q_ARG(QVariant, QStringLiteral("Agnès Mbuyi (guichet 2)")),
+                                  Q_ARG(QVariant, QStringLiteral("CDF")), Q_ARG(QVariant, QStringLiteral("BRD-2209-118")),
+                                  Q_ARG(QVariant, QStringLiteral("ev-1")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(harness.render(520, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review") + suffix).isEmpty());
+
+        auto *review = dialog->property("reviewState").value<BankDepositReviewState *>();
+        QVERIFY(review);
+        // What the controller types goes through the fields.
+        auto type = [&harness](const char *field, const QString &text) {
+            QQuickItem *item = QmlHarness::findNamed(harness.window().contentItem(), QString::fromLatin1(field));
+            QVERIFY(item);
+            item->setProperty("text", text);
+            QMetaObject::invokeMethod(item, "textEdited");
+        };
+        type("bank-deposit-counted-amount", QStringLiteral("249999"));
+        type("bank-deposit-bank-reference", QStringLiteral("n/a"));
+        QCOMPARE(review->countedAmount(), QStringLiteral("249999"));
+        QVERIFY(!review->confirm());
+        QVERIFY(harness.render(520, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review-refused") + suffix).isEmpty());
+
+        host->setProperty("current", false);
+        QVERIFY(review->sessionChanged());
+        QVERIFY(harness.render(520, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        auto *confirm = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bank-deposit-review-confirm"));
+        QVERIFY(confirm && !confirm->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-review-session") + suffix).isEmpty());
+    }
+
+    void tellerScreen_data() { themes_data(); }
+    void tellerScreen()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppFixture fx;
+        QVERIFY(fx.f.started && fx.f.session.signInAs(QStringLiteral("bank-1"), QStringLiteral("bank_staff")));
+        const QString created = QDateTime::currentDateTimeUtc().addSecs(-600).toString(Qt::ISODate);
+        fx.f.service().on("GET", "/v1/bank/dashboard",
+                          FakeResponse::json({{"success", true}, {"bank_staff", deskStaff()},
+                                              {"summary", QJsonObject{{"pending_tickets", 2}, {"total_deposits", 1250.5},
+                                                                      {"total_withdrawals", 300}}},
+                                              {"recent_operations", QJsonArray{QJsonObject{
+                                                   {"operation_type", "withdrawal"}, {"customer_phone", "+243810000003"},
+                                                   {"amount", "40.0000"}, {"currency", "USD"}}}}}));
+        fx.f.service().on(
+            "GET", "/v1/bank/tickets",
+            FakeResponse::json(
+                {{"success", true},
+                 {"bank_staff", deskStaff()},
+                 {"tickets",
+                  QJsonArray{QJsonObject{{"ticket_id", "bt-1"}, {"ticket_code", "BK-7Q2M"}, {"operation_type", "withdrawal"},
+                                         {"status", "validated"}, {"amount", "40.0000"}, {"currency", "USD"},
+                                         {"created_at", created}, {"bank_name", "Rawbank"},
+                                         {"user", QJsonObject{{"user_id", "u-3"}, {"first_name", "Bintou"},
+                                                              {"last_name", "Diallo"}}}},
+                             QJsonObject{{"ticket_id", "bt-2"}, {"cash_ticket_id", "ct-2"}, {"ticket_code", "BK-D3P9"},
+                                         {"operation_type", "deposit"}, {"status", "expired"}, {"amount", "150.0000"},
+                                         {"currency", "USD"}, {"customer_label", "Amani Kabila"}, {"can_cancel", true},
+                                         {"deposit_control", QJsonObject{{"created_by_label", "Agnès Mbuyi"}}}}}}}));
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/BankDesk/BankTellerScreen.qml")));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *desk = page->property("screenState").value<BankTellerScreenState *>();
+        QVERIFY(desk);
+        QVERIFY(QTest::qWaitFor([desk] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        QCOMPARE(desk->headerTitle(), QStringLiteral("Rawbank"));
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller") + suffix).isEmpty());
+
+        desk->setTab(BankTellerScreenState::ActivityTab);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-activity") + suffix).isEmpty());
+
+        desk->setTab(BankTellerScreenState::SearchTab);
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-search") + suffix).isEmpty());
+
+        desk->setTab(BankTellerScreenState::TicketsTab);
+        QVERIFY(harness.render(440, 1300));
+        QMetaObject::invokeMethod(page, "openTicket", Q_ARG(QVariant, 1));
+        QVERIFY(harness.render(440, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QTest::qWait(300);
+        QVERIFY(harness.render(440, 1300));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-teller-ticket") + suffix).isEmpty());
+        harness.clear();
+        fx.f.wallet->dispose();
+    }
+
+    void ticketDialogs_data() { themes_data(); }
+    void ticketDialogs()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.BankDesk
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias actions: actions
+    property alias cancel: cancel
+    readonly property var ticket: ({
+        ticket_id: "bt-1", cash_ticket_id: "ct-1", ticket_code: "BK-4Q7Z", operation_type: "deposit",
+        status: "issued", bank_name: "Rawbank", branch_name: "Gombe", customer_label: "Amani Kabila",
+        amount: "150.0000", amount_exact: "150.0000", fee_amount: 0, currency: "USD",
+        created_at: "2026-12-16T08:10:00Z", can_cancel: true,
+        deposit_control: { approval_block_reason: "Le préparateur ne contrôle pas son propre dépôt.",
+                           source_reference: "BRD-118", created_by_label: "Agnès Mbuyi" } })
+    BankTicketActionsDialog { id: actions }
+    BankDepositCancelDialog { id: cancel }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(480, 820));
+        auto *actions = host->property("actions").value<QObject *>();
+        const QVariant ticket = host->property("ticket");
+        QMetaObject::invokeMethod(actions, "showBankTicketActionsDialog", Q_ARG(QVariant, QStringLiteral("user-1")),
+                                  Q_ARG(QVariant, false), Q_ARG(QVariant, ticket));
+        QTRY_VERIFY(actions->property("opened").toBool());
+        QVERIFY(harness.render(480, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bank-ticket-actions-note"))->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-ticket-actions") + suffix).isEmpty());
+        QMetaObject::invokeMethod(actions, "close");
+        QTRY_VERIFY(!actions->property("visible").toBool());
+
+        auto *cancel = host->property("cancel").value<QObject *>();
+        QVariant opened;
+        QMetaObject::invokeMethod(cancel, "confirmBankDepositCancellation", Q_RETURN_ARG(QVariant, opened),
+                                  Q_ARG(QVariant, QStringLiteral("user-1")), Q_ARG(QVariant, ticket));
+        QVERIFY(opened.toBool());
+        QTRY_VERIFY(cancel->property("opened").toBool());
+        QVERIFY(harness.render(480, 820));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-cancel") + suffix).isEmpty());
+    }
+
+    void withdrawalProof_data() { themes_data(); }
+    void withdrawalProof()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        QmlHarness harness;
+        setTheme(harness, dark);
+        QQuickItem *host = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Theme
+import Zorvane.BankDesk
+Rectangle {
+    color: ZorvaneTheme.palette.appBackground
+    property alias dialog: dialog
+    BankWithdrawalProofDialog { id: dialog; reviewOffered: true }
+}
+)");
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(520, 1000));
+        auto *dialog = host->property("dialog").value<QObject *>();
+        QMetaObject::invokeMethod(dialog, "showBankWithdrawalProofDialog", Q_ARG(QVariant, QStringLiteral("250.0000")),
+                                  Q_ARG(QVariant, QStringLiteral("Rawbank")), Q_ARG(QVariant, QStringLiteral("Gombe")),
+                                  Q_ARG(QVariant, QStringLiteral("USD")), Q_ARG(QVariant, QStringLiteral("2.5000")));
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(harness.render(520, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof") + suffix).isEmpty());
+
+        auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(QColor(0xf4, 0xe8, 0xc1));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        QQuickItem *field = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("withdrawal-bank-reference"));
+        QVERIFY(field);
+        field->setProperty("text", QStringLiteral("SORT-2026-0042"));
+        QMetaObject::invokeMethod(field, "textEdited");
+        proof->setProof(FundingProofFile(QStringLiteral("ticket-sortie.png"), bytes));
+        proof->setReceiptChecked(true);
+        QVERIFY(proof->verify());
+        QVERIFY(harness.render(520, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof-summary") + suffix).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBankQml)
+#include "tst_bank_qml.moc"

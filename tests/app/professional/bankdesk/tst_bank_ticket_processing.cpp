@@ -1,0 +1,327 @@
+// The handling of one ticket at the bank desk over the fake wallet service:
+// a withdrawal verified under the cashier PIN, proven and paid once with
+// its uploaded exit ticket; an answer lost after sending that leaves the
+// retry sending nothing; an upload that fails and pays nothing; a holder
+// the service does not confirm; a cancelled PIN; the codes of scanned QRs.
+
+#include "app/personal/payments/payments_fixture.h"
+
+#include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_processing.h"
+#include "foundation/wallet/wallet_desk.h"
+
+#include "support/fake_wallet_service.h"
+#include "support/task_runner.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+QJsonObject staffRecord()
+{
+    return {{"user_id", "bank-1"},   {"role", "teller"},       {"desk_type", "both"},
+            {"bank_id", "bk-raw"},   {"bank_name", "Rawbank"}, {"branch_id", "br-gombe"},
+            {"branch_name", "Gombe"}};
+}
+
+QJsonObject verifiedTicket(const QJsonObject &extra = {})
+{
+    QJsonObject ticket{{"ticket_id", "bt-7"},
+                       {"ticket_code", "WD-7"},
+                       {"ticket_kind", "bank"},
+                       {"operation_type", "withdrawal"},
+                       {"status", "validated"},
+                       {"amount_exact", "250.0000"},
+                       {"fee_amount", "2.5000"},
+                       {"currency", "USD"},
+                       {"identity", QJsonObject{{"display_name", "Bintou Diallo"},
+                                                {"zorvane_account_number", "243000000000017"}}}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        ticket.insert(it.key(), it.value());
+    return {{"success", true}, {"ticket", ticket}};
+}
+
+const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c489");
+
+struct TicketDesk {
+    TicketDesk()
+    {
+        ok = f.started && f.session.signInAs(QStringLiteral("bank-1"), QStringLiteral("bank_staff"));
+        const QJsonObject board{{"success", true}, {"bank_staff", staffRecord()}};
+        f.service().on("GET", "/v1/bank/dashboard", FakeResponse::json(board));
+        f.service().on("GET", "/v1/bank/tickets",
+                       FakeResponse::json({{"success", true}, {"bank_staff", staffRecord()}, {"tickets", QJsonArray()}}));
+        f.service().on("POST", "/v1/bank/validate-ticket", FakeResponse::json(verifiedTicket()));
+        f.service().on("POST", "/v1/funding-evidence",
+                       FakeResponse::json({{"success", true}, {"evidence_id", "ev-1"}}));
+        f.service().on("POST", "/v1/bank/pay",
+                       FakeResponse::json({{"success", true},
+                                           {"receipt", QJsonObject{{"operation_id", "bt-7"}, {"amount", "250.0000"},
+                                                                   {"currency", "USD"}}}}));
+        state = std::make_unique<BankTellerScreenState>(f.holders(), f.pinAsk());
+        runTask(state->refreshBankData(true, false));
+        p = state->processing();
+        // The page's dialogs: the proof given, the receipt closed.
+        QObject::connect(p, &BankTicketProcessing::proofRequested, p, [this]() {
+            ++proofAsked;
+            QTimer::singleShot(0, p, [this]() {
+                if (giveProof)
+                    p->answerProof(BankWithdrawalProof(QStringLiteral("RAW-EXIT-1"),
+                                                       FundingProofFile(QStringLiteral("sortie.png"), png)));
+                else
+                    p->dialogClosed();
+                if (afterProof)
+                    afterProof(p);
+            });
+        });
+        QObject::connect(p, &BankTicketProcessing::receiptRequested, p, [this]() {
+            receiptTitle = p->receiptTitle();
+            ++receiptsShown;
+            QTimer::singleShot(0, p, [this]() {
+                p->receiptClosed();
+                if (afterReceipt)
+                    afterReceipt(p);
+            });
+        });
+        QObject::connect(p, &BankTicketProcessing::notice, p,
+                         [this](const QString &text, int, const QString &) { notices << text; });
+    }
+    int count(const QByteArray &path) const
+    {
+        int n = 0;
+        for (const RecordedRequest &r : f.session.service.requests())
+            n += r.method == "POST" && r.path == path ? 1 : 0;
+        return n;
+    }
+    RecordedRequest last(const QByteArray &path) const
+    {
+        RecordedRequest found;
+        for (const RecordedRequest &r : f.session.service.requests())
+            if (r.path == path)
+                found = r;
+        return found;
+    }
+    void verify(const QString &code)
+    {
+        runTask(p->verifyTask(code));
+    }
+
+    PaymentsFixture f;
+    bool ok = false;
+    std::unique_ptr<BankTellerScreenState> state;
+    BankTicketProcessing *p = nullptr;
+    bool giveProof = true;
+    // A second answer the page hands in right after the first (a double
+    // click, an answer and then the dialog's close).
+    std::function<void(BankTicketProcessing *)> afterProof;
+    std::function<void(BankTicketProcessing *)> afterReceipt;
+    int proofAsked = 0;
+    int receiptsShown = 0;
+    QString receiptTitle;
+    QStringList notices;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<void(BankTicketProcessing *)>)
+
+class TestBankTicketProcessing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void paysOnceWithTheUploadedProof()
+    {
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.f.pin.title, QStringLiteral("PIN Caissier"));
+        QCOMPARE(d.p->identifiedCode(), QStringLiteral("WD-7"));
+        // The field shows the holder's account, not the ticket code.
+        QCOMPARE(d.p->codeText(), QStringLiteral("243000000000017"));
+        QCOMPARE(d.state->tab(), int(BankTellerScreenState::SearchTab));
+        QCOMPARE(d.last("/v1/bank/validate-ticket").json().value("ticket_code").toString(), QStringLiteral("WD-7"));
+        QCOMPARE(d.count("/v1/funding-evidence"), 1);
+        QVERIFY(d.last("/v1/funding-evidence").body.contains("bank_withdrawal"));
+        QCOMPARE(d.count("/v1/bank/pay"), 1);
+        const QJsonObject body = d.last("/v1/bank/pay").json();
+        QCOMPARE(body.value("ticket_id").toString(), QStringLiteral("bt-7"));
+        QCOMPARE(body.value("evidence_id").toString(), QStringLiteral("ev-1"));
+        QCOMPARE(body.value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
+        QCOMPARE(body.value("bank_receipt_checked").toBool(), true);
+        QVERIFY(!body.contains("idempotency_key"));
+        QVERIFY(d.notices.contains(QStringLiteral("Ticket payé.")));
+        QCOMPARE(d.receiptTitle, QStringLiteral("Retrait payé"));
+        QVERIFY(!d.p->validating());
+    }
+
+    void lostAnswerLeavesTheRetrySendingNothing()
+    {
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.f.service().on("POST", "/v1/bank/pay", FakeResponse::dropped());
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.count("/v1/bank/pay"), 1);
+        QCOMPARE(d.notices.last(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QVERIFY(!d.notices.contains(QStringLiteral("Échec du paiement")));
+        // The teller starts again from the ticket: the desk reloads, nothing is paid.
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.proofAsked, 2);
+        QCOMPARE(d.count("/v1/bank/pay"), 1);
+        // The photo did not change: its evidence id serves again.
+        QCOMPARE(d.count("/v1/funding-evidence"), 1);
+    }
+
+    void failedUploadPaysNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("refused") << 400 << QJsonObject{{"success", false}, {"message", "Fichier refusé."}}
+                                 << QStringLiteral("Fichier refusé.");
+        QTest::newRow("no id") << 200 << QJsonObject{{"success", true}}
+                               << QStringLiteral("Ticket bancaire non enregistré.");
+    }
+    void failedUploadPaysNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, notice);
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.f.service().on("POST", "/v1/funding-evidence", FakeResponse::json(status, answer));
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.count("/v1/funding-evidence"), 1);
+        QCOMPARE(d.count("/v1/bank/pay"), 0);
+        QCOMPARE(d.notices.last(), notice);
+    }
+
+    void stopsBeforeAnyPayout_data()
+    {
+        QTest::addColumn<QJsonObject>("verified");
+        QTest::addColumn<bool>("pin");
+        QTest::addColumn<bool>("proof");
+        QTest::addColumn<int>("validations");
+        QTest::addColumn<QString>("notice");
+        QJsonObject noAccount = verifiedTicket();
+        QJsonObject inner = noAccount.value("ticket").toObject();
+        inner.insert("identity", QJsonObject{{"display_name", "Bintou"}, {"zorvane_account_number", "12345"}});
+        noAccount.insert("ticket", inner);
+        QTest::newRow("holder not confirmed")
+            << noAccount << true << true << 1
+            << QStringLiteral("Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le compte "
+                              "avant toute remise.");
+        QTest::newRow("PIN cancelled") << verifiedTicket() << false << true << 0 << QString();
+        QTest::newRow("proof dialog closed") << verifiedTicket() << true << false << 1 << QString();
+        QTest::newRow("complement pending")
+            << verifiedTicket({{"cash_review_status", "pending"}}) << true << true << 1
+            << QStringLiteral("Le complément attend la décision d’un gérant.");
+    }
+    void stopsBeforeAnyPayout()
+    {
+        QFETCH(QJsonObject, verified);
+        QFETCH(bool, pin);
+        QFETCH(bool, proof);
+        QFETCH(int, validations);
+        QFETCH(QString, notice);
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.f.service().on("POST", "/v1/bank/validate-ticket", FakeResponse::json(verified));
+        if (!pin)
+            d.f.pin.answer.reset();
+        d.giveProof = proof;
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.count("/v1/bank/validate-ticket"), validations);
+        QCOMPARE(d.count("/v1/funding-evidence"), 0);
+        QCOMPARE(d.count("/v1/bank/pay"), 0);
+        QCOMPARE(d.notices.isEmpty() ? QString() : d.notices.last(), notice);
+        QVERIFY(!d.p->validating());
+    }
+
+    void onlyTheFirstAnswerOfADialogCounts_data()
+    {
+        using Answer = std::function<void(BankTicketProcessing *)>;
+        QTest::addColumn<Answer>("afterProof");
+        QTest::addColumn<Answer>("afterReceipt");
+        const Answer none;
+        const Answer close = [](BankTicketProcessing *p) { p->dialogClosed(); };
+        const Answer proofAgain = [](BankTicketProcessing *p) {
+            p->answerProof(BankWithdrawalProof(QStringLiteral("RAW-EXIT-2"),
+                                               FundingProofFile(QStringLiteral("autre.png"), png + "x")));
+        };
+        const Answer reviewAsked = [](BankTicketProcessing *p) { p->answerReviewRequest(); };
+        const Answer receiptAgain = [](BankTicketProcessing *p) { p->receiptClosed(); };
+        QTest::newRow("proof given twice") << proofAgain << none;
+        QTest::newRow("proof given then dialog closed") << close << none;
+        QTest::newRow("proof given then review asked") << reviewAsked << none;
+        QTest::newRow("receipt closed twice") << none << receiptAgain;
+        QTest::newRow("receipt closed then a stray action") << none
+                                                            << Answer([](BankTicketProcessing *p) { p->answerAction(0); });
+    }
+    void onlyTheFirstAnswerOfADialogCounts()
+    {
+        using Answer = std::function<void(BankTicketProcessing *)>;
+        QFETCH(Answer, afterProof);
+        QFETCH(Answer, afterReceipt);
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.afterProof = afterProof;
+        d.afterReceipt = afterReceipt;
+        d.verify(QStringLiteral("WD-7"));
+        // Let any second resumption run before counting.
+        QTest::qWait(50);
+        QCOMPARE(d.proofAsked, 1);
+        QCOMPARE(d.count("/v1/funding-evidence"), 1);
+        QCOMPARE(d.count("/v1/bank/pay"), 1);
+        QCOMPARE(d.last("/v1/bank/pay").json().value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
+        QCOMPARE(d.receiptsShown, 1);
+        QVERIFY(!d.p->dialogCurrent());
+        // The next ticket opens its dialog as usual.
+        d.afterProof = {};
+        d.afterReceipt = {};
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.proofAsked, 2);
+        QCOMPARE(d.count("/v1/bank/pay"), 2);
+        QVERIFY(!d.p->validating());
+    }
+
+    void emptyCodeSendsNothing()
+    {
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.p->setCodeText(QStringLiteral("   "));
+        d.verify(QString());
+        QCOMPARE(d.f.pin.asked, 0);
+        QCOMPARE(d.count("/v1/bank/validate-ticket"), 0);
+    }
+
+    void codeOfScannedPayload_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("withdrawal kind") << "withdrawal" << " WD-42 " << "ZORVANE:WITHDRAWAL:WD-42" << "WD-42";
+        QTest::newRow("withdrawal prefix any case") << "text" << "" << "zorvane:withdrawal: WD-42 " << "WD-42";
+        QTest::newRow("cash prefix") << "text" << "" << "ZORVANE:CASH:TK-9" << "TK-9";
+        QTest::newRow("bare code") << "text" << "" << "  WD-77  " << "WD-77";
+        QTest::newRow("an account QR unchanged") << "account" << "243000000000017" << "ZORVANE:ACCOUNT:243000000000017"
+                                                 << "ZORVANE:ACCOUNT:243000000000017";
+        QTest::newRow("prefix only") << "text" << "" << "ZORVANE:CASH:  " << "";
+    }
+    void codeOfScannedPayload()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(QString, raw);
+        QFETCH(QString, code);
+        QCOMPARE(BankTicketProcessing::ticketCodeFromPayload(type, value, raw), code);
+    }
+};
+
+QTEST_MAIN(TestBankTicketProcessing)
+#include "tst_bank_ticket_processing.moc"
