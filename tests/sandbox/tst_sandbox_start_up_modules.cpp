@@ -4,7 +4,7 @@
 // on the lock page. A feature module's QML is imported the first time one
 // of its screens opens, so that start-up does not grow with the number of
 // screens. What was loaded is the program's own load trace
-// (shell/qml_load_trace.h, switched on by its environment variable): the
+// (foundation/shell/qml_load_trace.h, switched on by its environment variable): the
 // QML files the engine fetched, the modules it imported, at the first
 // frame and once the first page is shown.
 

@@ -45,7 +45,7 @@ public:
 // Library, or null for another interface version.
 inline constexpr const char *libraryName = "zorvane_print";
 
-// The app's side (receipts/receipt_platform.cpp): the library, loaded the first time it is asked for; null
+// The app's side (foundation/receipts/receipt_platform.cpp): the library, loaded the first time it is asked for; null
 // when it is missing or of another interface version (logged once).
 Library *library();
 

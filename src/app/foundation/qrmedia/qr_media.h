@@ -89,8 +89,8 @@ inline constexpr const char *cameraLibrary = "zorvane_qr_camera";
 
 // The app's side: each library, loaded the first time it is asked for; null
 // when it is missing or of another interface version (logged once): no code
-// is then drawn or read (transfers/qr_code_image.cpp), no camera listed
-// (scanner/multimedia_qr_camera_backend.cpp).
+// is then drawn or read (personal/transfers/qr_code_image.cpp), no camera listed
+// (foundation/scanner/multimedia_qr_camera_backend.cpp).
 Codec *codec();
 CameraLibrary *cameras();
 

@@ -32,6 +32,8 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     closePolicy: Popup.CloseOnEscape
+    // Its heading is the plain label below: no title bar of the style's.
+    header: null
     enter: Transition {}
     exit: Transition {}
     width: parent ? Math.min(720, parent.width - 36) : 720

@@ -1,6 +1,6 @@
 #pragma once
 
-// The one road of every change of a household (groupfinance/money_step_flow.h):
+// The one road of every change of a household (foundation/groupfinance/money_step_flow.h):
 // a review sheet, the transaction PIN, the financial intent, the receipt,
 // then the acknowledgement, and the wallet's balances after a disbursement.
 // A sheet that stays open once the session or account moved turns into

@@ -1,7 +1,7 @@
 #pragma once
 
 // The one road of every gift money step (purchase, merchant request,
-// payment, return, refusal, cancellation), as groupfinance/money_step_flow.h
+// payment, return, refusal, cancellation), as foundation/groupfinance/money_step_flow.h
 // draws it: the review of a quote, the transaction PIN, the financial
 // intent, the receipt, then the acknowledgement. An open review or receipt
 // turns into its "Session modifiée" form at once.

@@ -21,13 +21,13 @@ struct Allowed {
 
 // Relative to src/app.
 const Allowed allowed[] = {
-    {"shell/RouterView.qml", "TapHandler", "onTapped",
+    {"foundation/shell/RouterView.qml", "TapHandler", "onTapped",
      "the mouse's own back button, a second way to the header's back button, which is a Tab stop"},
-    {"contacts/BeneficiariesScreen.qml", "TapHandler", "onTapped",
+    {"personal/contacts/BeneficiariesScreen.qml", "TapHandler", "onTapped",
      "a tap dismisses the notice early; it goes by itself and is read out as an alert"},
-    {"rootfinance/RootBankBranchesDialog.qml", "MouseArea", "onClicked",
+    {"operators/root/finance/RootBankBranchesDialog.qml", "MouseArea", "onClicked",
      "a click anywhere on a branch's row edits it, as its own edit button (a Tab stop) does"},
-    {"widgets/ZorvaneSecretText.qml", "TapHandler", "onTapped",
+    {"foundation/widgets/ZorvaneSecretText.qml", "TapHandler", "onTapped",
      "a click gives the secret text the focus Tab gives it, so that Ctrl+C copies it"},
 };
 
