@@ -9,6 +9,8 @@ import Zorvane.Widgets
 // (both offered), opened on `initialDay`; a tapped day in range is chosen.
 // The day already chosen (`selectedDay`, by default the day it opens on)
 // is marked in the grid; an invalid date (`new Date(NaN)`) marks none.
+// Given `clearOf` (a page's header), it opens below that item, centred in
+// the rest of the window.
 Dialog {
     id: root
     header: ZorvaneDialogTitle { dialog: root }
@@ -19,6 +21,7 @@ Dialog {
     property date lastDay: new Date()
     property date initialDay: new Date()
     property date selectedDay: initialDay
+    property Item clearOf: null
     property int year: 2000
     property int month: 0 // 0 to 11, as the month grid counts
     signal chosen(date day)
@@ -50,6 +53,10 @@ Dialog {
     onAboutToShow: {
         root.year = initialDay.getFullYear()
         root.month = initialDay.getMonth()
+        if (clearOf) {
+            topMargin = clearOf.mapToItem(null, 0, clearOf.height).y + 8
+            bottomMargin = 8
+        }
     }
     function step(delta) {
         const index = root.year * 12 + root.month + delta
