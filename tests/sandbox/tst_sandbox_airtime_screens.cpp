@@ -3,8 +3,9 @@
 // reviews the quote and gives the PIN in the real PIN dialog; the price is
 // reserved once. cabine@ then takes the order on the airtime desk, declares
 // the delivery with a proof and is paid exactly the reserved price under the
-// same PIN, stops offering one bundle and pays a period of public
-// visibility; root then sets a new period length and its prices, and raises
+// same PIN; a second order, declared delivered from another device and left
+// unpaid, is paid on its own from the desk; cabine@ stops offering one
+// bundle and pays a period of public visibility; root then sets a new period length and its prices, and raises
 // the price of a bundle.
 
 #include "sandbox/sandbox_screens.h"
@@ -17,6 +18,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "client/core/identifiers.h"
+#include "client/services/financial_funding_service.h"
 
 #include <QQuickItem>
 #include <QtTest>
@@ -199,6 +201,100 @@ private Q_SLOTS:
                                  20000),
                  qPrintable(page->failure()));
         screens_.screenshot(QStringLiteral("offers"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // A second order, reserved by Amani, taken and delivered by cabine@
+    // from another device, whose payment was left to do: a newcomer at the
+    // desk pays it on its own ("Encaisser sans nouvelle livraison"). Once
+    // the service answers "Cabine encaissée.", everything on the page reads
+    // the settled order: nothing is still shown waiting.
+    void aDeliveredOrderIsSettledAlone()
+    {
+        SandboxClient buyer(screens_.sandbox().baseUrl());
+        buyer.signIn(amani);
+        buyer.bindMoneyContext();
+        OrderedJson quoteBody = OrderedJson::object();
+        quoteBody.set(QStringLiteral("accept_terms"), OrderedJson(true));
+        quoteBody.set(QStringLiteral("terms_version"), QStringLiteral("airtime-cabine-v2"));
+        quoteBody.set(QStringLiteral("cabine_id"), matonge);
+        quoteBody.set(QStringLiteral("source_account_id"), buyer.accountId);
+        quoteBody.set(QStringLiteral("phone_number"), QStringLiteral("+243810000002"));
+        quoteBody.set(QStringLiteral("offer_id"), vodacomGigabyte);
+        const HttpResponse quote = runTask(buyer.http.post(QStringLiteral("/v1/services/airtime/purchase/quote"), quoteBody));
+        OrderedJson confirmBody = OrderedJson::object();
+        confirmBody.set(QStringLiteral("quote_id"), quote.data.value(u"data").value(u"quote_id"));
+        confirmBody.set(QStringLiteral("transaction_pin"), pin);
+        confirmBody.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
+        const OrderedJson reserved =
+            runTask(buyer.http.post(QStringLiteral("/v1/services/airtime/purchase/confirm"), confirmBody)).data.value(u"data");
+        const QString orderId = reserved.value(u"order_id").toString();
+        QVERIFY(!orderId.isEmpty());
+
+        // The other device: the claim and the declared delivery, no payment.
+        SandboxClient elsewhere(screens_.sandbox().baseUrl());
+        elsewhere.signIn(cabine);
+        elsewhere.bindMoneyContext();
+        FinancialFundingService funding(elsewhere.http);
+        const QString evidence = runTask(funding.uploadEvidence(QByteArray("\x89PNG\r\n\x1a\n0000", 12), QStringLiteral("preuve.png"),
+                                                                QStringLiteral("airtime_order")))
+                                     .value(u"evidence_id").toString();
+        QVERIFY(!evidence.isEmpty());
+        const QString actions = QStringLiteral("/v1/services/airtime/orders/%1/actions").arg(orderId);
+        OrderedJson claim = OrderedJson::object();
+        claim.set(QStringLiteral("action"), QStringLiteral("claim"));
+        claim.set(QStringLiteral("expected_revision"), OrderedJson::integer(1));
+        claim.set(QStringLiteral("transaction_pin"), pin);
+        claim.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
+        runTask(elsewhere.http.post(actions, claim));
+        OrderedJson delivery = OrderedJson::object();
+        delivery.set(QStringLiteral("action"), QStringLiteral("confirm_delivery"));
+        delivery.set(QStringLiteral("expected_revision"), OrderedJson::integer(2));
+        delivery.set(QStringLiteral("note"), QStringLiteral("Forfait activé devant le client."));
+        delivery.set(QStringLiteral("external_reference"), QStringLiteral("VOD-2026-0043"));
+        delivery.set(QStringLiteral("evidence_id"), evidence);
+        delivery.set(QStringLiteral("confirm_delivered"), OrderedJson(true));
+        delivery.set(QStringLiteral("transaction_pin"), pin);
+        delivery.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
+        const OrderedJson declared = runTask(elsewhere.http.post(actions, delivery)).data.value(u"data");
+        QCOMPARE(declared.value(u"status").toString(), QStringLiteral("delivered_pending_settlement"));
+
+        AirtimeCabineScreenState *page = screens_.waitForShown<AirtimeCabineScreenState>();
+        QVERIFY(page);
+        page->setOffersView(false);
+        page->reload();
+        const auto firstStatus = [page] { return page->orders().value(0).toMap().value("status").toString(); };
+        QVERIFY2(QTest::qWaitFor([&] { return !page->loading() && page->orders().size() == 2
+                                              && firstStatus() == u"Livraison déclarée · encaissement en attente"; },
+                                 15000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Livraison déclarée · encaissement en attente")));
+        screens_.screenshot(QStringLiteral("delivered-unpaid"));
+
+        QVERIFY(screens_.click(QStringLiteral("Encaisser sans nouvelle livraison")));
+        QVERIFY(QTest::qWaitFor([&] { return page->decisionOpen(); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("La livraison est déjà enregistrée. Cette confirmation ne fait "
+                                                    "qu’encaisser les fonds sur le compte cabine fixé ; aucune "
+                                                    "nouvelle livraison et aucun changement de bénéficiaire.")));
+        // From the moment the service's answer is shown (a notice more than
+        // the earlier order's), nothing beside it still waits.
+        const QString settled = QStringLiteral("Cabine encaissée.");
+        const qsizetype before = screens_.screenText().count(settled);
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(screens_.typePin(pin));
+        QString shown;
+        QVERIFY2(QTest::qWaitFor([&] { shown = screens_.screenText(); return shown.count(settled) > before; }, 20000),
+                 qPrintable(page->failure() + u'\n' + shown));
+        QVERIFY2(!shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive), qPrintable(shown));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && firstStatus() == u"Livraison déclarée · cabine encaissée"; },
+                                 20000),
+                 qPrintable(page->failure() + u'\n' + screens_.screenText()));
+        QCOMPARE(page->failure(), QString());
+        QVERIFY(screens_.waitForText(QStringLiteral("Encaissement confirmé, sans nouvelle livraison.")));
+        QTest::qWait(500);
+        screens_.screenshot(QStringLiteral("settled-alone"));
+        QVERIFY2(!screens_.screenText().contains(QStringLiteral("en attente"), Qt::CaseInsensitive),
+                 qPrintable(screens_.screenText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

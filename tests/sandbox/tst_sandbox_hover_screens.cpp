@@ -4,13 +4,19 @@
 // entry of its menu the entry is shaded, and so is a list row under the
 // mouse; none leaves anything at the window's top-left corner (the style's
 // round shades were drawn there by the software renderer: a grey quarter
-// disc, a large grey disc under the menu).
+// disc, a large grey disc under the menu); the avatar hovered then left,
+// and its menu closed and left, keep no tip and no shade in the header or
+// below it.
 
 #include "sandbox/sandbox_screens.h"
 
+#include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 class TestSandboxHoverScreens : public QObject
 {
@@ -20,6 +26,38 @@ class TestSandboxHoverScreens : public QObject
 
     // The window's top-left corner, where nothing of the header is drawn.
     QImage corner() const { return screens_.window()->grabWindow().copy(0, 0, 16, 16); }
+
+    // The header around the avatar and the place below it where its tip and
+    // its menu open.
+    QImage aroundAvatar(const QPoint &avatar) const
+    {
+        const QImage window = screens_.window()->grabWindow();
+        const qreal ratio = window.width() / qreal(screens_.window()->width());
+        const QRect area = QRect(avatar.x() - 180, 0, 220, avatar.y() + 160) & screens_.window()->contentItem()->boundingRect().toRect();
+        return window.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
+    }
+
+    // Where `now` differs visibly from `then` (a channel off by more than
+    // 24 levels), as a pixel count and a bounding box; empty when nothing
+    // does.
+    static QString visibleChange(const QImage &then, const QImage &now)
+    {
+        if (then.size() != now.size())
+            return QStringLiteral("size changed");
+        QRect box;
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) {
+                const QColor a = then.pixelColor(x, y), b = now.pixelColor(x, y);
+                if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) > 24) {
+                    box |= QRect(x, y, 1, 1);
+                    ++changed;
+                }
+            }
+        if (changed == 0)
+            return {};
+        return QStringLiteral("%1 pixels in %2,%3 %4x%5").arg(changed).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height());
+    }
 
     QPoint centreOf(const QString &name) const
     {
@@ -44,12 +82,22 @@ private Q_SLOTS:
         QTest::mouseMove(screens_.window(), QPoint(200, 400));
         QTest::qWait(500);
         const QImage before = corner();
+        const QImage headerBefore = aroundAvatar(avatar);
 
         QTest::mouseMove(screens_.window(), avatar);
         QVERIFY2(screens_.waitForText(QStringLiteral("Compte et réglages")), qPrintable(screens_.screenText()));
         QTest::qWait(400); // the shade grows
         screens_.screenshot(QStringLiteral("avatar-hovered"));
         QCOMPARE(corner(), before);
+        // (The tip itself is a visible change of that part of the window.)
+        QVERIFY(!visibleChange(headerBefore, aroundAvatar(avatar)).isEmpty());
+        // Left, the avatar keeps no tip and no shade.
+        QTest::mouseMove(screens_.window(), QPoint(200, 400));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Compte et réglages")); }, 5000));
+        QTest::qWait(800);
+        screens_.screenshot(QStringLiteral("avatar-left"));
+        QVERIFY2(visibleChange(headerBefore, aroundAvatar(avatar)).isEmpty(),
+                 qPrintable(visibleChange(headerBefore, aroundAvatar(avatar))));
 
         // An icon button of the header (the shared one every page uses).
         const QPoint bell = centreOf(QStringLiteral("notification-bell"));
@@ -61,6 +109,8 @@ private Q_SLOTS:
         QTest::mouseMove(screens_.window(), avatar);
         QTest::mouseClick(screens_.window(), Qt::LeftButton, {}, avatar);
         QVERIFY(screens_.waitForText(QStringLiteral("Mon profil")));
+        QTest::qWait(400);
+        screens_.screenshot(QStringLiteral("avatar-menu-open"));
         const QPoint entry = centreOf(QStringLiteral("profile-avatar-entry-profile"));
         QVERIFY(entry.x() >= 0);
         QTest::mouseMove(screens_.window(), entry);
@@ -69,6 +119,13 @@ private Q_SLOTS:
         QCOMPARE(corner(), before);
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Mon profil")); }, 5000));
+        // Closed and left, nothing of the menu, the tip or a shade stays.
+        QTest::mouseMove(screens_.window(), QPoint(200, 400));
+        QTest::qWait(800);
+        screens_.screenshot(QStringLiteral("avatar-menu-closed"));
+        QVERIFY(!screens_.showsText(QStringLiteral("Compte et réglages")));
+        QVERIFY2(visibleChange(headerBefore, aroundAvatar(avatar)).isEmpty(),
+                 qPrintable(visibleChange(headerBefore, aroundAvatar(avatar))));
 
         // A row of the shared list rows (the active account's banner).
         const QPoint banner = centreOf(QStringLiteral("money-account-banner"));

@@ -74,6 +74,38 @@ private Q_SLOTS:
             }
             screens_.screenshot(QStringLiteral("platform-tab-%1").arg(tab));
         }
+        // The operations' states and kinds of the whole history, each row
+        // in French: none is the service's word, with or without its "_".
+        SandboxClient reader(screens_.sandbox().baseUrl());
+        reader.signIn(root);
+        const OrderedJson answer =
+            runTask(reader.http.get(QStringLiteral("/v1/root/platform-statistics?period=all"))).data;
+        const OrderedJson figures = answer.value(u"data").isObject() ? answer.value(u"data") : answer;
+        const QHash<QString, QString> panels{{u"États des opérations"_qs, u"by_status"_qs},
+                                             {u"Types d’opérations"_qs, u"by_type"_qs}};
+        int checked = 0;
+        for (int tab = 0; tab < 5; ++tab) {
+            page->selectTab(tab);
+            for (const QVariant &entry : page->blocks()) {
+                const QVariantMap block = entry.toMap();
+                const QString key = panels.value(block.value(QStringLiteral("title")).toString());
+                if (key.isEmpty())
+                    continue;
+                QStringList written;
+                const OrderedJson counts = figures.value(u"transactions").value(key);
+                for (const auto &[word, count] : counts.members())
+                    written << word << QString(word).replace(u'_', u' ');
+                QVERIFY(!written.isEmpty());
+                const QVariantList rows = block.value(QStringLiteral("rows")).toList();
+                QCOMPARE(rows.size() * 2, written.size());
+                for (const QVariant &row : rows) {
+                    const QString label = row.toMap().value(QStringLiteral("label")).toString();
+                    QVERIFY2(!written.contains(label, Qt::CaseInsensitive), qPrintable(key + QStringLiteral(": ") + label));
+                    ++checked;
+                }
+            }
+        }
+        QVERIFY(checked > 2);
         page->selectTab(1);
         QVERIFY2(screens_.waitForText(QStringLiteral("Évolution de la période")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("platform-statistics"));

@@ -196,6 +196,11 @@ QQuickItem *QmlHarness::findNamed(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+QRectF QmlHarness::sceneRect(const QQuickItem *item)
+{
+    return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
 QStringList QmlHarness::warnings() const
 {
     QMutexLocker lock(&warningsLock);

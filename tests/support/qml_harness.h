@@ -5,6 +5,7 @@
 // and the window can be saved as a screenshot under the build folder.
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -41,6 +42,8 @@ public:
     // The first item named `name` in the visual tree below `root` (where
     // Repeater delegates live), `root` included; null when there is none.
     static QQuickItem *findNamed(QQuickItem *root, const QString &name);
+    // Where `item` is drawn, in the window's coordinates (empty for null).
+    static QRectF sceneRect(const QQuickItem *item);
 
     // QML warnings and errors seen since construction (or the last take).
     QStringList warnings() const;

@@ -196,6 +196,8 @@ QString DisplayLabels::operationKind(QStringView word)
         {QStringLiteral("savings"), QStringLiteral("Épargne")},
         {QStringLiteral("savings_deposit"), QStringLiteral("Versement d’épargne")},
         {QStringLiteral("savings_withdrawal"), QStringLiteral("Retrait d’épargne")},
+        {QStringLiteral("savings_dealer_payment"), QStringLiteral("Paiement Tirelire")},
+        {QStringLiteral("statement"), QStringLiteral("Relevé de compte")},
         {QStringLiteral("tontine"), QStringLiteral("Tontine")},
         {QStringLiteral("tontine_contribution"), QStringLiteral("Cotisation de tontine")},
         {QStringLiteral("tontine_payout"), QStringLiteral("Versement de tontine")},

@@ -7,6 +7,10 @@ import Zorvane.Widgets
 
 // A day to choose: a month grid from `firstDay` to `lastDay`
 // (both offered), opened on `initialDay`; a tapped day in range is chosen.
+// The day already chosen (`selectedDay`, by default the day it opens on)
+// is marked in the grid; an invalid date (`new Date(NaN)`) marks none.
+// Given `clearOf` (a page's header), it opens below that item, centred in
+// the rest of the window.
 Dialog {
     id: root
     header: ZorvaneDialogTitle { dialog: root }
@@ -16,6 +20,8 @@ Dialog {
     property date firstDay: new Date()
     property date lastDay: new Date()
     property date initialDay: new Date()
+    property date selectedDay: initialDay
+    property Item clearOf: null
     property int year: 2000
     property int month: 0 // 0 to 11, as the month grid counts
     signal chosen(date day)
@@ -38,10 +44,19 @@ Dialog {
         return at >= dayIndex(firstDay.getFullYear(), firstDay.getMonth(), firstDay.getDate())
             && at <= dayIndex(lastDay.getFullYear(), lastDay.getMonth(), lastDay.getDate())
     }
-    function openOn() {
+    function isSelected(y, m, d) {
+        return !isNaN(selectedDay.getTime()) && selectedDay.getFullYear() === y && selectedDay.getMonth() === m
+            && selectedDay.getDate() === d
+    }
+    function openOn() { open() }
+    // Opened with open() as well, it shows the month of `initialDay`.
+    onAboutToShow: {
         root.year = initialDay.getFullYear()
         root.month = initialDay.getMonth()
-        open()
+        if (clearOf) {
+            topMargin = clearOf.mapToItem(null, 0, clearOf.height).y + 8
+            bottomMargin = 8
+        }
     }
     function step(delta) {
         const index = root.year * 12 + root.month + delta
@@ -105,6 +120,7 @@ Dialog {
                 enabled: root.offered(model.year, model.month, model.day)
                 faint: model.month !== grid.month
                 marked: model.today
+                chosen: root.isSelected(model.year, model.month, model.day)
                 onClicked: {
                     root.chosen(new Date(cell.year, cell.month, cell.dayOfMonth, 12))
                     root.close()

@@ -35,6 +35,8 @@ Page {
     property string scrollKey: ""
     // Header components of the top-level pages, given by their modules.
     property alias headerActions: topActions
+    // The header band itself, for what must open clear of it.
+    readonly property Item headerItem: headerArea
     default property alias body: content.data
     signal refreshRequested()
 

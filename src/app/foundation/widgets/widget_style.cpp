@@ -1,5 +1,7 @@
 #include "widget_style.h"
 
+#include "foundation/theme/theme_color.h"
+
 #include <algorithm>
 
 #include <QCoreApplication>
@@ -32,6 +34,11 @@ QColor WidgetStyle::tint(const QColor &colour, qreal opacity, const QColor &base
     const qreal a = qBound(0.0, opacity, 1.0);
     return QColor::fromRgbF(base.redF() * (1 - a) + colour.redF() * a, base.greenF() * (1 - a) + colour.greenF() * a,
                             base.blueF() * (1 - a) + colour.blueF() * a);
+}
+
+QColor WidgetStyle::textOn(const QColor &background) const
+{
+    return QColor::fromRgba(ThemeColor::onColor(background.rgba()));
 }
 
 QUrl WidgetStyle::logoUrl() const

@@ -34,6 +34,9 @@ public:
 
     // `colour` at `opacity` laid over `base`.
     Q_INVOKABLE QColor tint(const QColor &colour, qreal opacity, const QColor &base) const;
+    // Black or white, whichever reads on `background` (a chosen day on the
+    // theme's accent, for one).
+    Q_INVOKABLE QColor textOn(const QColor &background) const;
 
 Q_SIGNALS:
     void changed();

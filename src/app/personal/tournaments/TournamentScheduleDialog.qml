@@ -113,6 +113,7 @@ Dialog {
         parent: Overlay.overlay
         firstDay: new Date()
         initialDay: new Date()
+        selectedDay: new Date(NaN)
         lastDay: new Date(new Date().getFullYear() + 5, 11, 31)
         onChosen: (day) => {
             root.pickedDay = day

@@ -81,6 +81,7 @@ ZorvaneDialogSheet {
                 dayPicker.firstDay = root.editor.firstDay
                 dayPicker.lastDay = root.editor.lastDay
                 dayPicker.initialDay = root.editor.firstDay
+                dayPicker.selectedDay = new Date(NaN)
                 dayPicker.title = "Période du pass · heure de Kinshasa"
                 dayPicker.openOn()
             }
@@ -190,6 +191,7 @@ ZorvaneDialogSheet {
                 root.pickingLast = true
                 dayPicker.firstDay = day
                 dayPicker.initialDay = day
+                dayPicker.selectedDay = day
                 Qt.callLater(dayPicker.openOn)
             } else {
                 root.pickingLast = false

@@ -230,6 +230,7 @@ ZorvaneSliverScaffold {
         id: closureDay
         objectName: "agency-closure-date-picker"
         title: "Date de la clôture"
+        clearOf: root.headerItem
         onChosen: (day) => till.chooseClosureDay(day)
     }
 }

@@ -277,6 +277,7 @@ ZorvaneSliverScaffold {
         id: closureDay
         objectName: "cabine-closure-date-picker"
         title: "Date de la clôture"
+        clearOf: root.headerItem
         onChosen: (day) => till.chooseClosureDay(day)
     }
 }

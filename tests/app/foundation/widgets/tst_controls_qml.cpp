@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -400,6 +401,102 @@ private Q_SLOTS:
         QVERIFY(!controlsFindNamed(root, "d14")->hasActiveFocus());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(controlsFindNamed(root, "d14")));
         QCOMPARE(root->property("chosen").toInt(), 13);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The date picker marks the day already chosen: filled with the theme's
+    // accent, its number readable on it, and told checked and selected to a
+    // screen reader; no other day is. Today is only ringed with the accent
+    // and not told chosen. An invalid day marks none; opened with open() the
+    // picker shows the month of its first day.
+    void datePickerMarksTheChosenDay_data() { galleryLoadsInBothModes_data(); }
+    void datePickerMarksTheChosenDay()
+    {
+        QFETCH(bool, dark);
+        ControlsHarness harness(dark);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  readonly property color accent: ZorvaneTheme.accent
+  Rectangle { anchors.fill: parent; color: ZorvaneTheme.palette.appBackground }
+  ZorvaneDayCell { objectName: "today"; year: 2021; month: 4; dayOfMonth: 3; marked: true }
+  ZorvaneDatePicker { objectName: "picker"; title: "Date de la clôture"
+    firstDay: new Date(2021, 0, 1, 12); lastDay: new Date(2021, 11, 31, 12); initialDay: new Date(2021, 2, 12, 12) })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(420, 640));
+        QObject *picker = root->findChild<QObject *>(QStringLiteral("picker"));
+        QVERIFY(picker);
+        const QColor accent = root->property("accent").value<QColor>();
+        const auto days = [picker] {
+            QList<QQuickItem *> found;
+            QList<QQuickItem *> pending{picker->property("contentItem").value<QQuickItem *>()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (!item)
+                    continue;
+                if (item->property("dayOfMonth").isValid())
+                    found.append(item);
+                pending.append(item->childItems());
+            }
+            return found;
+        };
+        const auto named = [&days](const QString &name) -> QQuickItem * {
+            for (QQuickItem *day : days()) {
+                QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(day);
+                if (reader && reader->text(QAccessible::Name) == name)
+                    return day;
+            }
+            return nullptr;
+        };
+        // Below the number, inside the day's round fill.
+        const auto fillOf = [&harness](QQuickItem *day) {
+            const QImage image = harness.window().grabWindow();
+            const qreal ratio = image.width() / qreal(harness.window().width());
+            const QPointF at = day->mapToScene(QPointF(day->width() / 2, day->height() / 2 + day->height() * 0.35));
+            return image.pixelColor((at * ratio).toPoint());
+        };
+
+        QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QVERIFY(harness.render(420, 640));
+        QCOMPARE(picker->property("year").toInt(), 2021);
+        QCOMPARE(picker->property("month").toInt(), 2);
+        QQuickItem *twelfth = named(u"12 mars 2021"_qs);
+        QQuickItem *thirteenth = named(u"13 mars 2021"_qs);
+        QVERIFY(twelfth && thirteenth);
+        int chosen = 0;
+        for (QQuickItem *day : days()) {
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(day);
+            QVERIFY(reader);
+            chosen += reader->state().checked ? 1 : 0;
+            QCOMPARE(bool(reader->state().checked), day == twelfth);
+            QCOMPARE(bool(reader->state().selected), day == twelfth);
+        }
+        QCOMPARE(chosen, 1);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(twelfth);
+        QVERIFY(reader->state().checkable && reader->state().selectable);
+        const QColor fill = fillOf(twelfth);
+        QVERIFY2(contrast(fill, accent) < 1.1, qPrintable(fill.name() + u' ' + accent.name()));
+        const QColor plain = fillOf(thirteenth);
+        QVERIFY2(contrast(plain, accent) > 1.5, qPrintable(plain.name()));
+        auto *number = twelfth->property("contentItem").value<QQuickItem *>();
+        QVERIFY(number);
+        const QColor ink = number->property("color").value<QColor>();
+        QVERIFY2(contrast(ink, accent) >= 4.5, qPrintable(ink.name() + u' ' + accent.name()));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("date-picker-chosen-") + (dark ? "dark" : "light")).isEmpty());
+
+        QAccessibleInterface *today = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "today"));
+        QVERIFY(today && !today->state().checked && !today->state().selected);
+        auto *ring = controlsFindNamed(root, "today")->property("background").value<QQuickItem *>();
+        QVERIFY(ring);
+        QCOMPARE(ring->property("border").value<QObject *>()->property("color").value<QColor>(), accent);
+        QCOMPARE(ring->property("color").value<QColor>().alpha(), 0);
+
+        QVERIFY(QMetaObject::invokeMethod(picker, "close"));
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        picker->setProperty("selectedDay", QDateTime());
+        QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+        QTRY_VERIFY(picker->property("opened").toBool());
+        for (QQuickItem *day : days())
+            QVERIFY(!QAccessible::queryAccessibleInterface(day)->state().checked);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -5,6 +5,7 @@
 // (empty, then with a scanned sender and its field errors).
 
 #include "agency_fixture.h"
+#include "../structures/closure_picker_check.h"
 
 #include "professional/agencydesk/agency_cash_closure_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
@@ -350,6 +351,11 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 1700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-till") + suffix).isEmpty());
+        // The closure's date picker opens below the page's header.
+        const QString misplaced = closurePickerMisplaced(harness, page, QStringLiteral("agency"));
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-closure-date") + suffix).isEmpty());
     }
 };
 

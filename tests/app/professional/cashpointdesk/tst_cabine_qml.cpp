@@ -8,6 +8,7 @@
 // way, the completion) and the printed receipt of a paid withdrawal.
 
 #include "cabine_fixture.h"
+#include "../structures/closure_picker_check.h"
 
 #include "foundation/auth/pin_dialog_state.h"
 #include "professional/cashpointdesk/cabine_cash_closure_screen_state.h"
@@ -190,6 +191,11 @@ private Q_SLOTS:
         QVERIFY(harness.render(600, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-closures") + suffix).isEmpty());
+        // The closure's date picker opens below the page's header.
+        const QString misplaced = closurePickerMisplaced(harness, page, QStringLiteral("cabine"));
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-closure-date") + suffix).isEmpty());
     }
 
     void withdraw_data() { dashboard_data(); }

@@ -49,6 +49,7 @@ RootScaffold {
         picker.start = start
         const held = root.screenState.pendingDay(start)
         picker.initialDay = held.length === 3 ? new Date(held[0], held[1] - 1, held[2]) : new Date()
+        picker.selectedDay = held.length === 3 ? picker.initialDay : new Date(NaN)
         picker.open()
     }
 

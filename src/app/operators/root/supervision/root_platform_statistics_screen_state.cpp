@@ -71,12 +71,13 @@ void completedTotals(QVariantList &blocks, const OrderedJson &transactions)
     }
 }
 
-QVariantMap countMap(const QString &title, const OrderedJson &object)
+QVariantMap countMap(const QString &title, const OrderedJson &object,
+                     QString (*otherwise)(QStringView) = DisplayLabels::readable)
 {
     QVariantList rows;
     const OrderedJson members = objectOf(object);
     for (const auto &[key, value] : members.members())
-        rows.append(row(label(key), countText(value)));
+        rows.append(row(label(key, otherwise), countText(value)));
     return panel(title, rows, QStringLiteral("Données indisponibles."));
 }
 
@@ -275,8 +276,9 @@ QVariantList RootPlatformStatisticsScreenState::blocks() const
                                          "représentent pas forcément la part nette de Zorvane. Les conversions restent "
                                          "rattachées à leur devise d’origine ; aucune somme USD/CDF n’est calculée."));
         completedTotals(blocks, transactions);
-        blocks << countMap(QStringLiteral("États des opérations"), transactions.value(u"by_status"))
-               << countMap(QStringLiteral("Types d’opérations"), transactions.value(u"by_type")) << activityBlock;
+        blocks << countMap(QStringLiteral("États des opérations"), transactions.value(u"by_status"), DisplayLabels::status)
+               << countMap(QStringLiteral("Types d’opérations"), transactions.value(u"by_type"), DisplayLabels::operationKind)
+               << activityBlock;
         break;
     case 2: {
         blocks << text(QStringLiteral("Relevé : ") + instantText(funds.value(u"captured_at")))

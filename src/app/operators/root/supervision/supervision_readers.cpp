@@ -65,7 +65,7 @@ QString instantText(const OrderedJson &value)
     return at->toUTC().addSecs(3600).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QString label(const QString &key)
+QString label(const QString &key, QString (*otherwise)(QStringView))
 {
     static const QHash<QString, QString> labels = [] {
         const char *pairs[][2] = {
@@ -96,7 +96,7 @@ QString label(const QString &key)
     const auto found = labels.constFind(key);
     if (found != labels.constEnd())
         return *found;
-    return QString(key).replace(u'_', u' ');
+    return otherwise(key);
 }
 
 QList<OrderedJson> objectRows(const OrderedJson &value)

@@ -7,6 +7,7 @@
 // every wait, and whether he is an active root).
 
 #include "client/json/ordered_json.h"
+#include "foundation/shell/display_labels.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,8 +32,10 @@ QString countText(const OrderedJson &value);
 std::optional<QDateTime> parseInstant(const OrderedJson &value);
 // "dd/MM/yyyy HH:mm" at UTC+1, else "Indisponible".
 QString instantText(const OrderedJson &value);
-// The French label of a service key, else the key with "_" as spaces.
-QString label(const QString &key);
+// The French label of a service key in the supervision pages' own table,
+// else `otherwise` of the key (by default the key made readable; a status
+// or an operation kind in the shared tables of DisplayLabels).
+QString label(const QString &key, QString (*otherwise)(QStringView) = DisplayLabels::readable);
 // The elements of a list that are objects, in order; nothing else.
 QList<OrderedJson> objectRows(const OrderedJson &value);
 // A value as an object, else an empty object.

@@ -65,11 +65,30 @@ private Q_SLOTS:
         QCOMPARE(SupervisionReaders::instantText(*OrderedJson::parse(value)), shown);
     }
 
+    // The page's own word first; else the shared table asked for, else the
+    // key made readable (never as the service writes it).
+    void labels_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("own word") << u"transfer_internal"_qs << u"kind"_qs << u"Transferts internes"_qs;
+        QTest::newRow("own heading") << u"by_state"_qs << u""_qs << u"Répartition par état"_qs;
+        QTest::newRow("own state") << u"pending"_qs << u"status"_qs << u"En attente"_qs;
+        QTest::newRow("operation kind") << u"airtime_purchase"_qs << u"kind"_qs << u"Crédit téléphonique"_qs;
+        QTest::newRow("operation state") << u"reversed"_qs << u"status"_qs << u"Contrepassé"_qs;
+        QTest::newRow("unknown kind") << u"cash_point_closed"_qs << u"kind"_qs << u"Cash point closed"_qs;
+        QTest::newRow("unknown word") << u"cash_point_closed"_qs << u""_qs << u"Cash point closed"_qs;
+    }
     void labels()
     {
-        QCOMPARE(SupervisionReaders::label(QStringLiteral("transfer_internal")), QStringLiteral("Transferts internes"));
-        QCOMPARE(SupervisionReaders::label(QStringLiteral("by_state")), QStringLiteral("Répartition par état"));
-        QCOMPARE(SupervisionReaders::label(QStringLiteral("cash_point_closed")), QStringLiteral("cash point closed"));
+        QFETCH(QString, key);
+        QFETCH(QString, table);
+        QFETCH(QString, shown);
+        const QString label = table == u"kind"     ? SupervisionReaders::label(key, DisplayLabels::operationKind)
+                              : table == u"status" ? SupervisionReaders::label(key, DisplayLabels::status)
+                                                   : SupervisionReaders::label(key);
+        QCOMPARE(label, shown);
     }
 
     // The row a currency panel shows: unavailable is never made zero.

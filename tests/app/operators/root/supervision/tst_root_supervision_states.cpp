@@ -111,6 +111,44 @@ private Q_SLOTS:
         QCOMPARE(state.failedTitle(), QStringLiteral("Statistiques indisponibles"));
     }
 
+    // The operations' states and kinds read in French: the page's own word,
+    // else the shared status or operation kind, else the word made readable.
+    void operationPanelsReadFrench()
+    {
+        RootAppFixture app;
+        QVERIFY(app.started);
+        QJsonObject answer = periodAnswer(QStringLiteral("day"));
+        QJsonObject transactions = answer.value(QStringLiteral("transactions")).toObject();
+        transactions.insert(QStringLiteral("by_status"),
+                            QJsonObject{{"completed", 3}, {"reversed", 1}, {"pending_review", 2}, {"cancelled", 1}});
+        transactions.insert(QStringLiteral("by_type"),
+                            QJsonObject{{"transfer_internal", 2}, {"airtime_purchase", 1}, {"cash_deposit", 1},
+                                        {"savings_dealer_payment", 1}, {"statement", 1}, {"exchange", 1}});
+        answer.insert(QStringLiteral("transactions"), transactions);
+        app.service().on("GET", "/v1/root/platform-statistics", FakeResponse::json(answer));
+        RootPlatformStatisticsScreenState state;
+        QTRY_VERIFY(state.hasSnapshot() && !state.loading());
+        const QHash<QString, QStringList> expected{
+            {u"États des opérations"_qs, {u"Annulées"_qs, u"Terminées"_qs, u"En cours d’examen"_qs, u"Contrepassé"_qs}},
+            {u"Types d’opérations"_qs,
+             {u"Crédit téléphonique"_qs, u"Dépôt d’espèces"_qs, u"Change"_qs, u"Paiement Tirelire"_qs,
+              u"Relevé de compte"_qs, u"Transferts internes"_qs}}};
+        QHash<QString, QStringList> shown;
+        for (int tab = 0; tab < 5; ++tab) {
+            state.selectTab(tab);
+            for (const QVariant &block : state.blocks()) {
+                const QString title = block.toMap().value(QStringLiteral("title")).toString();
+                if (!expected.contains(title))
+                    continue;
+                QStringList labels;
+                for (const QVariant &row : block.toMap().value(QStringLiteral("rows")).toList())
+                    labels.append(row.toMap().value(QStringLiteral("label")).toString());
+                shown.insert(title, labels);
+            }
+        }
+        QCOMPARE(shown, expected);
+    }
+
     // A lock during a load: the answer is dropped, only the refusal shows,
     // nothing more is asked until the unlock.
     void platformStatisticsLock()
