@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -36,6 +37,17 @@ inline QJsonObject listPage(SandboxContext &c, const QString &key, const QJsonAr
     for (int i = offset; i < items.size() && i < offset + limit; ++i)
         shown.append(items.at(i));
     return QJsonObject{{key, shown}, {QStringLiteral("has_more"), offset + limit < items.size()}};
+}
+
+// A whole number of the request's query `key`, at most `maximum`;
+// `fallback` when it is absent, not a number or negative.
+inline int pageValue(SandboxContext &c, const QString &key, int fallback, int maximum)
+{
+    bool ok = false;
+    const int value = c.query(key).toInt(&ok);
+    if (!ok || value < 0)
+        return fallback;
+    return std::min(value, maximum);
 }
 
 // A lowercase UUID.

@@ -20,6 +20,8 @@
 
 namespace {
 
+using SandboxHandlers::pageValue;
+
 const QString columns = QStringLiteral(
     "id, owner_id, title, description, currency, mode, target_amount, collected_amount, contribution_count, status,"
     " closes_at, token");
@@ -47,15 +49,6 @@ QJsonObject potOf(const QSqlQuery &q, bool withOwner)
     if (withOwner)
         pot.insert("owner_user_id", q.value(1).toString());
     return pot;
-}
-
-int pageValue(SandboxContext &c, const QString &key, int fallback, int maximum)
-{
-    bool ok = false;
-    const int value = c.query(key).toInt(&ok);
-    if (!ok || value < 0)
-        return fallback;
-    return std::min(value, maximum);
 }
 
 SandboxReply listOf(SandboxContext &c, const QString &where, const QString &userId)

@@ -18,6 +18,7 @@
 namespace {
 
 using SandboxHandlers::newId;
+using SandboxHandlers::pageValue;
 using SandboxHandlers::refusal;
 
 constexpr int pageLimit = 100;
@@ -59,15 +60,6 @@ SandboxRefusal notFound()
 SandboxRefusal invalid(const QString &message)
 {
     return refusal(422, message, QStringLiteral("shared_expense_invalid"));
-}
-
-int pageValue(SandboxContext &c, const QString &key, int fallback, int maximum)
-{
-    bool ok = false;
-    const int value = c.query(key).toInt(&ok);
-    if (!ok || value < 0)
-        return fallback;
-    return std::min(value, maximum);
 }
 
 struct Expense {
