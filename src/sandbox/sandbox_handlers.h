@@ -50,6 +50,29 @@ inline int pageValue(SandboxContext &c, const QString &key, int fallback, int ma
     return std::min(value, maximum);
 }
 
+// A page read from a query asked for one row more than its limit: the rows
+// as shown, at most the limit, and whether a further row came.
+struct QueryPage {
+    QJsonArray list;
+    bool more = false;
+};
+
+// Reads `q` row by row through `row` (called with the query on its row)
+// until `limit` rows are shown; a row beyond them sets `more`.
+template <typename Row>
+QueryPage readPage(QSqlQuery &q, qint64 limit, Row &&row)
+{
+    QueryPage page;
+    while (q.next()) {
+        if (page.list.size() == limit) {
+            page.more = true;
+            break;
+        }
+        page.list.append(row(q));
+    }
+    return page;
+}
+
 // A lowercase UUID.
 inline QString newId()
 {
