@@ -1250,6 +1250,26 @@ Member activeMember(SandboxContext &c, const SandboxCaller &caller, const Tontin
     return *me;
 }
 
+// A request of a group the caller is an active member of: an unknown group,
+// a caller who is not an active member or an unknown request answers 404.
+struct MemberRequest {
+    Tontine tontine;
+    Member me;
+    Request request;
+};
+
+MemberRequest memberRequest(SandboxContext &c, const SandboxCaller &caller, const QString &tontineId, const QString &requestId)
+{
+    const std::optional<Tontine> t = findTontine(c, tontineId);
+    if (!t)
+        throw notFound();
+    const Member me = activeMember(c, caller, *t);
+    const std::optional<Request> r = findRequest(c, t->id, requestId);
+    if (!r)
+        throw requestNotFound();
+    return {*t, me, *r};
+}
+
 // POST /v1/tontines/{id}/requests
 SandboxReply createRequest(SandboxContext &c)
 {
@@ -1315,25 +1335,19 @@ SandboxReply requestStatus(SandboxContext &c)
 SandboxReply voteRequest(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    const Member me = activeMember(c, caller, *t);
-    const std::optional<Request> r = findRequest(c, t->id, c.param(u"request"));
-    if (!r)
-        throw requestNotFound();
+    const auto [t, me, r] = memberRequest(c, caller, c.param(u"id"), c.param(u"request"));
     const QString decision = requireWord(c.body(), "decision", {"approve", "reject"}, "");
-    if (r->status != u"pending" || t->approvalMode == u"manager" || decision.isEmpty())
+    if (r.status != u"pending" || t.approvalMode == u"manager" || decision.isEmpty())
         throw refusal(409, QStringLiteral("Le vote n’est pas ouvert pour cette demande."), QStringLiteral("vote_closed"));
     c.store().exec(QStringLiteral("INSERT OR REPLACE INTO tontine_request_votes (request_id, member_id, decision, created_at)"
                                   " VALUES (?, ?, ?, ?)"),
-                   {r->id, me.id, decision, SandboxStore::now()});
-    const qint64 needed = std::max<qint64>(1, t->settings.value(QLatin1String("min_approval_count")).toInteger(1));
-    const qint64 yes = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'approve'"), {r->id});
-    const qint64 no = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'reject'"), {r->id});
+                   {r.id, me.id, decision, SandboxStore::now()});
+    const qint64 needed = std::max<qint64>(1, t.settings.value(QLatin1String("min_approval_count")).toInteger(1));
+    const qint64 yes = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'approve'"), {r.id});
+    const qint64 no = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'reject'"), {r.id});
     if (yes >= needed || no >= needed)
         c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = ? WHERE id = ?"),
-                       {yes >= needed ? QStringLiteral("approved") : QStringLiteral("rejected"), r->id});
+                       {yes >= needed ? QStringLiteral("approved") : QStringLiteral("rejected"), r.id});
     return done(QStringLiteral("Décision enregistrée."));
 }
 
@@ -1378,42 +1392,37 @@ SandboxReply repayRequest(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     return c.once(caller, QStringLiteral("tontine_repayment"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
-        const std::optional<Tontine> t = findTontine(c, body.value(QLatin1String("tontine_id")).toString());
-        if (!t)
-            throw notFound();
-        const Member me = activeMember(c, caller, *t);
-        const std::optional<Request> r = findRequest(c, t->id, body.value(QLatin1String("request_id")).toString());
-        if (!r)
-            throw requestNotFound();
-        if (r->type != u"loan" || r->status != u"disbursed")
+        const auto [t, me, r] = memberRequest(c, caller, body.value(QLatin1String("tontine_id")).toString(),
+                                              body.value(QLatin1String("request_id")).toString());
+        if (r.type != u"loan" || r.status != u"disbursed")
             throw refusal(409, QStringLiteral("Ce prêt n’attend pas de remboursement."), QStringLiteral("loan_not_due"));
-        if (r->userId != caller.user.id && !managesGroup(*t, me, caller.user.id))
+        if (r.userId != caller.user.id && !managesGroup(t, me, caller.user.id))
             throw refusal(403, QStringLiteral("Seul l’emprunteur ou le gestionnaire rembourse ce prêt."),
                           QStringLiteral("loan_repayment_forbidden"));
         const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
-        requireCurrencyStep(amount, t->currency);
-        if (amount > r->amount - r->repaid)
+        requireCurrencyStep(amount, t.currency);
+        if (amount > r.amount - r.repaid)
             throw refusal(422, QStringLiteral("Le montant dépasse le reste à rembourser."), QStringLiteral("amount_above_remaining"));
-        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
+        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t.currency) < amount)
             throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
         const SandboxOperation op = SandboxLedger::move(
             c.store(), {.from = caller.user.accountId,
-                        .to = potOf(t->id),
-                        .currency = t->currency,
+                        .to = potOf(t.id),
+                        .currency = t.currency,
                         .units = amount,
                         .kind = QStringLiteral("tontine_repayment"),
-                        .fromText = QStringLiteral("Remboursement tontine — %1").arg(t->name)});
-        const qint64 repaid = r->repaid + amount;
+                        .fromText = QStringLiteral("Remboursement tontine — %1").arg(t.name)});
+        const qint64 repaid = r.repaid + amount;
         c.store().exec(QStringLiteral("UPDATE tontine_requests SET repaid_units = ?, status = ? WHERE id = ?"),
-                       {repaid, repaid >= r->amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r->id});
+                       {repaid, repaid >= r.amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r.id});
         const QString &reference = op.reference;
-        addEvent(c, t->id, QStringLiteral("Remboursement"),
-                 caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::text(amount) + u' ' + t->currency + u'.');
+        addEvent(c, t.id, QStringLiteral("Remboursement"),
+                 caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("reference"), reference},
                                  {QStringLiteral("amount"), SandboxMoney::text(amount)},
-                                 {QStringLiteral("currency"), t->currency},
+                                 {QStringLiteral("currency"), t.currency},
                                  {QStringLiteral("message"), QStringLiteral("Remboursement enregistré.")}});
     });
 }
@@ -1440,14 +1449,8 @@ constexpr qint64 maxProofBytes = 8 * 1024 * 1024;
 SandboxReply uploadAttachment(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    const Member me = activeMember(c, caller, *t);
-    const std::optional<Request> r = findRequest(c, t->id, c.param(u"request"));
-    if (!r)
-        throw requestNotFound();
-    if (r->userId != caller.user.id && !managesGroup(*t, me, caller.user.id))
+    const auto [t, me, r] = memberRequest(c, caller, c.param(u"id"), c.param(u"request"));
+    if (r.userId != caller.user.id && !managesGroup(t, me, caller.user.id))
         throw refusal(403, QStringLiteral("Seul le demandeur ou le gestionnaire ajoute un justificatif."),
                       QStringLiteral("attachment_forbidden"));
     const SandboxForm *form = c.form();
@@ -1461,8 +1464,8 @@ SandboxReply uploadAttachment(SandboxContext &c)
         name = QStringLiteral("justificatif");
     c.store().exec(QStringLiteral("INSERT INTO tontine_attachments (id, tontine_id, request_id, member_id, original_name,"
                                   " mime_type, bytes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), t->id, r->id, me.id, name, QString::fromLatin1(type), file->data, SandboxStore::now()});
-    addEvent(c, t->id, QStringLiteral("Justificatif"), caller.user.name() + QStringLiteral(" a ajouté ") + name + u'.');
+                   {newId(), t.id, r.id, me.id, name, QString::fromLatin1(type), file->data, SandboxStore::now()});
+    addEvent(c, t.id, QStringLiteral("Justificatif"), caller.user.name() + QStringLiteral(" a ajouté ") + name + u'.');
     return done(QStringLiteral("Justificatif ajouté."));
 }
 
