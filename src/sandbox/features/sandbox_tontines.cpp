@@ -991,6 +991,22 @@ SandboxReply reopen(SandboxContext &c)
     return waiveOrReopen(c, false);
 }
 
+// Moves `amount` from the caller's Money account into the group's pot
+// through the ledger; 422 `insufficient_funds` without a Money account or
+// with too little on it.
+SandboxOperation payIntoPot(SandboxContext &c, const SandboxCaller &caller, const Tontine &t, qint64 amount,
+                            const QString &kind, const QString &fromText)
+{
+    if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t.currency) < amount)
+        throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
+    return SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                           .to = potOf(t.id),
+                                           .currency = t.currency,
+                                           .units = amount,
+                                           .kind = kind,
+                                           .fromText = fromText});
+}
+
 // POST /v1/tontines/pay-contribution {tontine_id, cycle_id?, amount,
 // idempotency_key, transaction_pin}: once per key, from the payer's Money
 // account, at most what remains of the contribution.
@@ -1021,15 +1037,8 @@ SandboxReply payContribution(SandboxContext &c)
         if (amount > k->required - k->paid)
             throw refusal(422, QStringLiteral("Le montant dépasse le reste à payer de la cotisation."),
                           QStringLiteral("amount_above_remaining"));
-        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
-            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        const SandboxOperation op = SandboxLedger::move(
-            c.store(), {.from = caller.user.accountId,
-                        .to = potOf(t->id),
-                        .currency = t->currency,
-                        .units = amount,
-                        .kind = QStringLiteral("tontine_contribution"),
-                        .fromText = QStringLiteral("Cotisation tontine — %1").arg(t->name)});
+        const SandboxOperation op = payIntoPot(c, caller, *t, amount, QStringLiteral("tontine_contribution"),
+                                               QStringLiteral("Cotisation tontine — %1").arg(t->name));
         const qint64 paid = k->paid + amount;
         c.store().exec(QStringLiteral("UPDATE tontine_contributions SET paid_units = ?, status = ? WHERE id = ?"),
                        {paid, paid >= k->required ? QStringLiteral("paid") : QStringLiteral("partial"), k->id});
@@ -1403,15 +1412,8 @@ SandboxReply repayRequest(SandboxContext &c)
         requireCurrencyStep(amount, t.currency);
         if (amount > r.amount - r.repaid)
             throw refusal(422, QStringLiteral("Le montant dépasse le reste à rembourser."), QStringLiteral("amount_above_remaining"));
-        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t.currency) < amount)
-            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        const SandboxOperation op = SandboxLedger::move(
-            c.store(), {.from = caller.user.accountId,
-                        .to = potOf(t.id),
-                        .currency = t.currency,
-                        .units = amount,
-                        .kind = QStringLiteral("tontine_repayment"),
-                        .fromText = QStringLiteral("Remboursement tontine — %1").arg(t.name)});
+        const SandboxOperation op = payIntoPot(c, caller, t, amount, QStringLiteral("tontine_repayment"),
+                                               QStringLiteral("Remboursement tontine — %1").arg(t.name));
         const qint64 repaid = r.repaid + amount;
         c.store().exec(QStringLiteral("UPDATE tontine_requests SET repaid_units = ?, status = ? WHERE id = ?"),
                        {repaid, repaid >= r.amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r.id});
