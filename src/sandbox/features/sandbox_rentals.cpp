@@ -264,16 +264,9 @@ SandboxReply rentals(SandboxContext &c)
                                                                        : QStringLiteral("WHERE tenant_id = ?"))
                                      + QStringLiteral(" ORDER BY created_at DESC, id LIMIT ? OFFSET ?"),
                                  {caller.user.id, rentPage + 1, offset});
-    QJsonArray rows;
-    bool more = false;
-    while (q.next()) {
-        if (rows.size() == rentPage) {
-            more = true;
-            break;
-        }
-        rows.append(rentalJson(c, q, caller.user.id));
-    }
-    return SandboxReply::ok({{QStringLiteral("rentals"), rows}, {QStringLiteral("has_more"), more}});
+    const SandboxHandlers::QueryPage page =
+        SandboxHandlers::readPage(q, rentPage, [&](const QSqlQuery &row) { return rentalJson(c, row, caller.user.id); });
+    return SandboxReply::ok({{QStringLiteral("rentals"), page.list}, {QStringLiteral("has_more"), page.more}});
 }
 
 // GET /v1/rentals/{id}
@@ -293,16 +286,9 @@ SandboxReply installments(SandboxContext &c)
     openInstallments(c.store(), id);
     QSqlQuery q = c.store().exec(installmentColumns + QStringLiteral("WHERE rental_id = ? ORDER BY period DESC LIMIT ? OFFSET ?"),
                                  {id, installmentPage + 1, pageOffset(c)});
-    QJsonArray rows;
-    bool more = false;
-    while (q.next()) {
-        if (rows.size() == installmentPage) {
-            more = true;
-            break;
-        }
-        rows.append(installmentJson(q, tenantMayPay));
-    }
-    return SandboxReply::ok({{QStringLiteral("installments"), rows}, {QStringLiteral("has_more"), more}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(
+        q, installmentPage, [&](const QSqlQuery &row) { return installmentJson(row, tenantMayPay); });
+    return SandboxReply::ok({{QStringLiteral("installments"), page.list}, {QStringLiteral("has_more"), page.more}});
 }
 
 // POST /v1/rentals {tenant_contact_id, receiving_account_id, unit_label,
@@ -606,16 +592,9 @@ SandboxReply reservations(SandboxContext &c)
                                                                             : QStringLiteral("WHERE customer_id = ?"))
                                      + QStringLiteral(" ORDER BY created_at DESC, id LIMIT ? OFFSET ?"),
                                  {caller.user.id, reservationPage + 1, pageOffset(c)});
-    QJsonArray rows;
-    bool more = false;
-    while (q.next()) {
-        if (rows.size() == reservationPage) {
-            more = true;
-            break;
-        }
-        rows.append(reservationJson(c, q, caller.user.id));
-    }
-    return SandboxReply::ok({{QStringLiteral("reservations"), rows}, {QStringLiteral("has_more"), more}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(
+        q, reservationPage, [&](const QSqlQuery &row) { return reservationJson(c, row, caller.user.id); });
+    return SandboxReply::ok({{QStringLiteral("reservations"), page.list}, {QStringLiteral("has_more"), page.more}});
 }
 
 // GET /v1/reservations/{id}
