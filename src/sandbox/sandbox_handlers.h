@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -36,6 +37,40 @@ inline QJsonObject listPage(SandboxContext &c, const QString &key, const QJsonAr
     for (int i = offset; i < items.size() && i < offset + limit; ++i)
         shown.append(items.at(i));
     return QJsonObject{{key, shown}, {QStringLiteral("has_more"), offset + limit < items.size()}};
+}
+
+// A whole number of the request's query `key`, at most `maximum`;
+// `fallback` when it is absent, not a number or negative.
+inline int pageValue(SandboxContext &c, const QString &key, int fallback, int maximum)
+{
+    bool ok = false;
+    const int value = c.query(key).toInt(&ok);
+    if (!ok || value < 0)
+        return fallback;
+    return std::min(value, maximum);
+}
+
+// A page read from a query asked for one row more than its limit: the rows
+// as shown, at most the limit, and whether a further row came.
+struct QueryPage {
+    QJsonArray list;
+    bool more = false;
+};
+
+// Reads `q` row by row through `row` (called with the query on its row)
+// until `limit` rows are shown; a row beyond them sets `more`.
+template <typename Row>
+QueryPage readPage(QSqlQuery &q, qint64 limit, Row &&row)
+{
+    QueryPage page;
+    while (q.next()) {
+        if (page.list.size() == limit) {
+            page.more = true;
+            break;
+        }
+        page.list.append(row(q));
+    }
+    return page;
 }
 
 // A lowercase UUID.

@@ -75,7 +75,12 @@ QByteArray textDocument(const QStringList &lines)
         objects.append("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream");
     }
 
-    QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    return objectsDocument("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n", objects);
+}
+
+QByteArray objectsDocument(const QByteArray &header, const QList<QByteArray> &objects)
+{
+    QByteArray pdf = header;
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {
         offsets.append(pdf.size());

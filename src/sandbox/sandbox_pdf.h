@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 // A plain PDF document of text lines, written byte by byte (no graphics
@@ -9,5 +10,10 @@
 namespace SandboxPdf {
 
 QByteArray textDocument(const QStringList &lines);
+
+// A PDF file of prepared objects, numbered from 1 in their order (the first
+// the catalog), after `header` (the version line and any comment line),
+// with its cross-reference table and trailer.
+QByteArray objectsDocument(const QByteArray &header, const QList<QByteArray> &objects);
 
 } // namespace SandboxPdf

@@ -20,6 +20,8 @@
 
 namespace {
 
+using SandboxHandlers::pageValue;
+
 const QString columns = QStringLiteral(
     "id, owner_id, title, description, currency, mode, target_amount, collected_amount, contribution_count, status,"
     " closes_at, token");
@@ -47,15 +49,6 @@ QJsonObject potOf(const QSqlQuery &q, bool withOwner)
     if (withOwner)
         pot.insert("owner_user_id", q.value(1).toString());
     return pot;
-}
-
-int pageValue(SandboxContext &c, const QString &key, int fallback, int maximum)
-{
-    bool ok = false;
-    const int value = c.query(key).toInt(&ok);
-    if (!ok || value < 0)
-        return fallback;
-    return std::min(value, maximum);
 }
 
 SandboxReply listOf(SandboxContext &c, const QString &where, const QString &userId)
@@ -174,16 +167,9 @@ QJsonObject ownContributions(SandboxContext &c, const QString &id, const QString
                                      + QStringLiteral("WHERE campaign_id = ? AND user_id = ? ORDER BY created_at DESC, id"
                                                       " LIMIT ? OFFSET ?"),
                                  {id, userId, limit + 1, offset});
-    QJsonArray list;
-    bool more = false;
-    while (q.next()) {
-        if (list.size() == limit) {
-            more = true;
-            break;
-        }
-        list.append(contributionOf(q));
-    }
-    return {{"contributions", list}, {"has_more", more}};
+    const SandboxHandlers::QueryPage page =
+        SandboxHandlers::readPage(q, limit, [](const QSqlQuery &row) { return contributionOf(row); });
+    return {{"contributions", page.list}, {"has_more", page.more}};
 }
 
 QJsonObject payoutOf(const QSqlQuery &q)
@@ -340,8 +326,7 @@ SandboxReply payouts(SandboxContext &c)
     requireReader(c, caller, id);
     const int offset = pageValue(c, QStringLiteral("offset"), 0, 1000000);
     const int limit = std::max(1, pageValue(c, QStringLiteral("limit"), 100, 100));
-    QJsonArray list;
-    bool more = false;
+    SandboxHandlers::QueryPage page;
     QSqlQuery owned = c.store().exec(QStringLiteral("SELECT 1 FROM cagnottes WHERE id = ? AND owner_id = ?"),
                                      {id, caller.user.id});
     if (owned.next()) {
@@ -350,15 +335,9 @@ SandboxReply payouts(SandboxContext &c)
                            " beneficiary_name, paid_at FROM cagnotte_payouts WHERE campaign_id = ?"
                            " ORDER BY paid_at DESC, operation_id LIMIT ? OFFSET ?"),
             {id, limit + 1, offset});
-        while (q.next()) {
-            if (list.size() == limit) {
-                more = true;
-                break;
-            }
-            list.append(payoutOf(q));
-        }
+        page = SandboxHandlers::readPage(q, limit, [](const QSqlQuery &row) { return payoutOf(row); });
     }
-    return SandboxReply::ok({{"data", QJsonObject{{"payouts", list}, {"has_more", more}}}});
+    return SandboxReply::ok({{"data", QJsonObject{{"payouts", page.list}, {"has_more", page.more}}}});
 }
 
 // GET /v1/cagnottes/{id}/my-contributions

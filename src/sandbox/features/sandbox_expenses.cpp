@@ -18,6 +18,7 @@
 namespace {
 
 using SandboxHandlers::newId;
+using SandboxHandlers::pageValue;
 using SandboxHandlers::refusal;
 
 constexpr int pageLimit = 100;
@@ -59,15 +60,6 @@ SandboxRefusal notFound()
 SandboxRefusal invalid(const QString &message)
 {
     return refusal(422, message, QStringLiteral("shared_expense_invalid"));
-}
-
-int pageValue(SandboxContext &c, const QString &key, int fallback, int maximum)
-{
-    bool ok = false;
-    const int value = c.query(key).toInt(&ok);
-    if (!ok || value < 0)
-        return fallback;
-    return std::min(value, maximum);
 }
 
 struct Expense {
@@ -165,16 +157,9 @@ SandboxReply mine(SandboxContext &c)
     paged << limit + 1 << offset;
     QSqlQuery q = c.store().exec(expenseColumns + where + QStringLiteral(" ORDER BY created_at DESC, id LIMIT ? OFFSET ?"),
                                  paged);
-    QJsonArray list;
-    bool more = false;
-    while (q.next()) {
-        if (list.size() == limit) {
-            more = true;
-            break;
-        }
-        list.append(expenseJson(c, expenseOf(q), caller.user.id));
-    }
-    return data(QJsonObject{{"expenses", list}, {"has_more", more}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(
+        q, limit, [&](const QSqlQuery &row) { return expenseJson(c, expenseOf(row), caller.user.id); });
+    return data(QJsonObject{{"expenses", page.list}, {"has_more", page.more}});
 }
 
 // GET /v1/shared-expenses/{id}
@@ -200,28 +185,22 @@ SandboxReply payments(SandboxContext &c)
                        " WHERE expense_id = ? AND (? OR payer_id = ?) ORDER BY created_at DESC LIMIT ? OFFSET ?"),
         {e.id, creator ? 1 : 0, caller.user.id, limit + 1, offset});
     const std::optional<SandboxUser> owner = c.userById(e.creatorId);
-    QJsonArray list;
-    bool more = false;
-    while (q.next()) {
-        if (list.size() == limit) {
-            more = true;
-            break;
-        }
-        const std::optional<SandboxUser> payer = c.userById(q.value(1).toString());
-        const qint64 amount = q.value(2).toLongLong();
-        const qint64 fee = q.value(3).toLongLong();
-        list.append(QJsonObject{{"operation_id", q.value(0).toString()},
-                                {"payer_display_name", payer ? payer->name() : QString()},
-                                {"payer_account_label", QStringLiteral("Compte principal")},
-                                {"identity_context", QStringLiteral("current_profile")},
-                                {"amount", centsText(amount)},
-                                {"currency", e.currency},
-                                {"fee_amount", centsText(fee)},
-                                {"total_debited", centsText(amount + fee)},
-                                {"destination_account_number", owner ? owner->accountNumber : QString()},
-                                {"created_at", q.value(4).toString()}});
-    }
-    return data(QJsonObject{{"payments", list}, {"has_more", more}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(q, limit, [&](const QSqlQuery &row) {
+        const std::optional<SandboxUser> payer = c.userById(row.value(1).toString());
+        const qint64 amount = row.value(2).toLongLong();
+        const qint64 fee = row.value(3).toLongLong();
+        return QJsonObject{{"operation_id", row.value(0).toString()},
+                           {"payer_display_name", payer ? payer->name() : QString()},
+                           {"payer_account_label", QStringLiteral("Compte principal")},
+                           {"identity_context", QStringLiteral("current_profile")},
+                           {"amount", centsText(amount)},
+                           {"currency", e.currency},
+                           {"fee_amount", centsText(fee)},
+                           {"total_debited", centsText(amount + fee)},
+                           {"destination_account_number", owner ? owner->accountNumber : QString()},
+                           {"created_at", row.value(4).toString()}};
+    });
+    return data(QJsonObject{{"payments", page.list}, {"has_more", page.more}});
 }
 
 // GET /v1/shared-expenses/participant?account=<15 digits>&currency=

@@ -221,16 +221,9 @@ SandboxReply requestPage(SandboxContext &c, const QString &where, QVariantList v
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + QString::fromLatin1(requestColumns) + QStringLiteral(" FROM mm_requests WHERE ")
                                      + where + QStringLiteral(" ORDER BY created_at DESC, request_id LIMIT ? OFFSET ?"),
                                  values);
-    QJsonArray list;
-    bool more = false;
-    while (q.next()) {
-        if (list.size() == limit) {
-            more = true;
-            break;
-        }
-        list.append(shown(readRequest(q)));
-    }
-    return data({{QStringLiteral("requests"), list}, {QStringLiteral("has_more"), more}});
+    const SandboxHandlers::QueryPage page =
+        SandboxHandlers::readPage(q, limit, [&](const QSqlQuery &row) { return shown(readRequest(row)); });
+    return data({{QStringLiteral("requests"), page.list}, {QStringLiteral("has_more"), page.more}});
 }
 
 // ---- the customer ---------------------------------------------------------------

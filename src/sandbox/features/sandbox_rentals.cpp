@@ -87,16 +87,63 @@ void requirePayableQuote(SandboxContext &c, const QString &table, const QString 
         throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
 }
 
+QString quoteKey()
+{
+    return SandboxStore::randomHex(32);
+}
+
+// Where the quotes of one kind of payment are kept: the table and its
+// column naming the item paid.
+struct QuoteTable {
+    QString table;
+    QString itemColumn;
+};
+
+const QuoteTable rentQuotes{QStringLiteral("rent_quotes"), QStringLiteral("installment_id")};
+const QuoteTable reservationQuotes{QStringLiteral("reservation_quotes"), QStringLiteral("payment_id")};
+
+// A new quote for the item, valid for the quote minutes: its id and when
+// it expires.
+struct StoredQuote {
+    QString id;
+    QString expires;
+};
+
+StoredQuote storeQuote(SandboxContext &c, const QuoteTable &quotes, const QString &itemId, const QString &userId,
+                       const QString &source, qint64 amount, qint64 fee)
+{
+    const StoredQuote quote{quoteKey(), expiry(quoteMinutes)};
+    c.store().exec(QStringLiteral("INSERT INTO %1 (id, %2, user_id, source_account_id, amount_units, fee_units, expires_at)"
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?)")
+                       .arg(quotes.table, quotes.itemColumn),
+                   {quote.id, itemId, userId, source, amount, fee, quote.expires});
+    return quote;
+}
+
+// A payment of the item against its quote: the quote checked
+// (requirePayableQuote) and spent, then the one ledger move from `source`
+// to `to`, `text` on both sides.
+SandboxOperation payQuoted(SandboxContext &c, const SandboxCaller &caller, const QuoteTable &quotes, const QString &itemId,
+                           const QString &source, const QString &to, const QString &currency, qint64 amount, qint64 fee,
+                           const QString &kind, const QString &text)
+{
+    requirePayableQuote(c, quotes.table, quotes.itemColumn, itemId, caller.user.id, source, amount, fee, currency);
+    c.store().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quotes.table, quotes.itemColumn), {itemId});
+    return SandboxLedger::move(c.store(), {.from = source,
+                                           .to = to,
+                                           .currency = currency,
+                                           .units = amount,
+                                           .fee = fee,
+                                           .kind = kind,
+                                           .fromText = text,
+                                           .toText = text});
+}
+
 int pageOffset(SandboxContext &c)
 {
     bool ok = false;
     const int offset = c.query(QStringLiteral("offset")).toInt(&ok);
     return ok && offset > 0 ? offset : 0;
-}
-
-QString quoteKey()
-{
-    return SandboxStore::randomHex(32);
 }
 
 QString nameOf(SandboxContext &c, const QString &userId)
@@ -264,16 +311,9 @@ SandboxReply rentals(SandboxContext &c)
                                                                        : QStringLiteral("WHERE tenant_id = ?"))
                                      + QStringLiteral(" ORDER BY created_at DESC, id LIMIT ? OFFSET ?"),
                                  {caller.user.id, rentPage + 1, offset});
-    QJsonArray rows;
-    bool more = false;
-    while (q.next()) {
-        if (rows.size() == rentPage) {
-            more = true;
-            break;
-        }
-        rows.append(rentalJson(c, q, caller.user.id));
-    }
-    return SandboxReply::ok({{QStringLiteral("rentals"), rows}, {QStringLiteral("has_more"), more}});
+    const SandboxHandlers::QueryPage page =
+        SandboxHandlers::readPage(q, rentPage, [&](const QSqlQuery &row) { return rentalJson(c, row, caller.user.id); });
+    return SandboxReply::ok({{QStringLiteral("rentals"), page.list}, {QStringLiteral("has_more"), page.more}});
 }
 
 // GET /v1/rentals/{id}
@@ -293,16 +333,9 @@ SandboxReply installments(SandboxContext &c)
     openInstallments(c.store(), id);
     QSqlQuery q = c.store().exec(installmentColumns + QStringLiteral("WHERE rental_id = ? ORDER BY period DESC LIMIT ? OFFSET ?"),
                                  {id, installmentPage + 1, pageOffset(c)});
-    QJsonArray rows;
-    bool more = false;
-    while (q.next()) {
-        if (rows.size() == installmentPage) {
-            more = true;
-            break;
-        }
-        rows.append(installmentJson(q, tenantMayPay));
-    }
-    return SandboxReply::ok({{QStringLiteral("installments"), rows}, {QStringLiteral("has_more"), more}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(
+        q, installmentPage, [&](const QSqlQuery &row) { return installmentJson(row, tenantMayPay); });
+    return SandboxReply::ok({{QStringLiteral("installments"), page.list}, {QStringLiteral("has_more"), page.more}});
 }
 
 // POST /v1/rentals {tenant_contact_id, receiving_account_id, unit_label,
@@ -444,11 +477,7 @@ SandboxReply rentQuote(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     const QString source = requireOwnMoneyAccount(caller, c.body().value(QLatin1String("source_account_id")).toString());
     const RentTerms t = rentTerms(c, caller);
-    const QString quoteId = quoteKey();
-    const QString expires = expiry(quoteMinutes);
-    c.store().exec(QStringLiteral("INSERT INTO rent_quotes (id, installment_id, user_id, source_account_id, amount_units,"
-                                  " fee_units, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {quoteId, t.installmentId, caller.user.id, source, t.amount, t.fee, expires});
+    const auto [quoteId, expires] = storeQuote(c, rentQuotes, t.installmentId, caller.user.id, source, t.amount, t.fee);
     return SandboxReply::ok(withMoney(QJsonObject{{QStringLiteral("quote_id"), quoteId},
                                                  {QStringLiteral("quote_type"), QStringLiteral("rent_pay")},
                                                  {QStringLiteral("rental_id"), t.rentalId},
@@ -471,18 +500,9 @@ SandboxReply rentConfirm(SandboxContext &c)
     return c.once(caller, QStringLiteral("rent_pay"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
         const QString source = requireOwnMoneyAccount(caller, body.value(QLatin1String("source_account_id")).toString());
         const RentTerms t = rentTerms(c, caller);
-        requirePayableQuote(c, QStringLiteral("rent_quotes"), QStringLiteral("installment_id"), t.installmentId,
-                            caller.user.id, source, t.amount, t.fee, t.currency);
-        c.store().exec(QStringLiteral("DELETE FROM rent_quotes WHERE installment_id = ?"), {t.installmentId});
         const QString text = QStringLiteral("Loyer %1 — %2").arg(t.period, t.unitLabel);
-        const SandboxOperation operation = SandboxLedger::move(c.store(), {.from = source,
-                                                                           .to = t.landlordAccount,
-                                                                           .currency = t.currency,
-                                                                           .units = t.amount,
-                                                                           .fee = t.fee,
-                                                                           .kind = QStringLiteral("rent_payment"),
-                                                                           .fromText = text,
-                                                                           .toText = text});
+        const SandboxOperation operation = payQuoted(c, caller, rentQuotes, t.installmentId, source, t.landlordAccount,
+                                                     t.currency, t.amount, t.fee, QStringLiteral("rent_payment"), text);
         const QString at = SandboxStore::now();
         c.store().exec(QStringLiteral("UPDATE rent_installments SET status = 'paid', reference = ?, paid_at = ?,"
                                       " operation_id = ? WHERE id = ?"),
@@ -606,16 +626,9 @@ SandboxReply reservations(SandboxContext &c)
                                                                             : QStringLiteral("WHERE customer_id = ?"))
                                      + QStringLiteral(" ORDER BY created_at DESC, id LIMIT ? OFFSET ?"),
                                  {caller.user.id, reservationPage + 1, pageOffset(c)});
-    QJsonArray rows;
-    bool more = false;
-    while (q.next()) {
-        if (rows.size() == reservationPage) {
-            more = true;
-            break;
-        }
-        rows.append(reservationJson(c, q, caller.user.id));
-    }
-    return SandboxReply::ok({{QStringLiteral("reservations"), rows}, {QStringLiteral("has_more"), more}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(
+        q, reservationPage, [&](const QSqlQuery &row) { return reservationJson(c, row, caller.user.id); });
+    return SandboxReply::ok({{QStringLiteral("reservations"), page.list}, {QStringLiteral("has_more"), page.more}});
 }
 
 // GET /v1/reservations/{id}
@@ -777,11 +790,7 @@ SandboxReply reservationQuote(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     const QString source = requireOwnMoneyAccount(caller, c.body().value(QLatin1String("source_account_id")).toString());
     const StageTerms t = stageTerms(c, caller);
-    const QString quoteId = quoteKey();
-    const QString expires = expiry(quoteMinutes);
-    c.store().exec(QStringLiteral("INSERT INTO reservation_quotes (id, payment_id, user_id, source_account_id, amount_units,"
-                                  " fee_units, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {quoteId, t.paymentId, caller.user.id, source, t.amount, t.fee, expires});
+    const auto [quoteId, expires] = storeQuote(c, reservationQuotes, t.paymentId, caller.user.id, source, t.amount, t.fee);
     return SandboxReply::ok(withMoney(QJsonObject{{QStringLiteral("quote_id"), quoteId},
                                                  {QStringLiteral("quote_type"), QStringLiteral("reservation_pay")},
                                                  {QStringLiteral("reservation_id"), t.reservationId},
@@ -809,18 +818,9 @@ SandboxReply reservationConfirm(SandboxContext &c)
             throw refusal(400, QStringLiteral("Acceptez les conditions d’annulation."), QStringLiteral("terms_required"));
         const QString source = requireOwnMoneyAccount(caller, body.value(QLatin1String("source_account_id")).toString());
         const StageTerms t = stageTerms(c, caller);
-        requirePayableQuote(c, QStringLiteral("reservation_quotes"), QStringLiteral("payment_id"), t.paymentId,
-                            caller.user.id, source, t.amount, t.fee, t.currency);
-        c.store().exec(QStringLiteral("DELETE FROM reservation_quotes WHERE payment_id = ?"), {t.paymentId});
         const QString text = (t.stage == u"deposit" ? QStringLiteral("Acompte — ") : QStringLiteral("Solde — ")) + t.label;
-        const SandboxOperation operation = SandboxLedger::move(c.store(), {.from = source,
-                                                                           .to = t.providerAccount,
-                                                                           .currency = t.currency,
-                                                                           .units = t.amount,
-                                                                           .fee = t.fee,
-                                                                           .kind = QStringLiteral("reservation_payment"),
-                                                                           .fromText = text,
-                                                                           .toText = text});
+        const SandboxOperation operation = payQuoted(c, caller, reservationQuotes, t.paymentId, source, t.providerAccount,
+                                                     t.currency, t.amount, t.fee, QStringLiteral("reservation_payment"), text);
         const QString at = SandboxStore::now();
         c.store().exec(QStringLiteral("UPDATE reservation_payments SET status = 'paid', reference = ?, paid_at = ? WHERE id = ?"),
                        {operation.id, at, t.paymentId});

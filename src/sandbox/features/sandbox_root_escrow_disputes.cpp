@@ -93,40 +93,34 @@ SandboxReply list(SandboxContext &c)
                        " ON r.escrow_id = e.id AND r.status = 'pending' WHERE e.status = 'disputed'"
                        " ORDER BY e.created_at, e.id LIMIT ? OFFSET ?"),
         {pageSize + 1, offset});
-    QJsonArray disputes;
-    bool more = false;
-    while (q.next()) {
-        if (disputes.size() == pageSize) {
-            more = true;
-            break;
-        }
-        const QString id = q.value(0).toString();
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(q, pageSize, [&](const QSqlQuery &row) {
+        const QString id = row.value(0).toString();
         QJsonObject d{{"escrow_id", id},
                       {"reference", referenceOf(id)},
-                      {"title", q.value(3).toString()},
-                      {"amount", SandboxMoney::text(q.value(4).toLongLong())},
-                      {"currency", q.value(5).toString()},
-                      {"payer_user_id", q.value(1).toString()},
-                      {"payer_name", nameOf(c, q.value(1).toString())},
-                      {"beneficiary_user_id", q.value(2).toString()},
-                      {"beneficiary_name", nameOf(c, q.value(2).toString())},
-                      {"conditions_text", q.value(6).toString()},
-                      {"dispute_reason", q.value(9).toString()},
-                      {"participant", q.value(1).toString() == caller.user.id || q.value(2).toString() == caller.user.id}};
-        if (q.value(7).toInt() != 0)
-            d.insert("payer_confirmed_at", q.value(10).toString());
-        if (q.value(8).toInt() != 0)
-            d.insert("beneficiary_confirmed_at", q.value(10).toString());
-        if (!q.value(11).isNull()) {
-            d.insert("review_id", q.value(11).toString());
-            d.insert("outcome", q.value(12).toString());
-            d.insert("reason", q.value(13).toString());
-            d.insert("evidence_reference", q.value(14).toString());
-            d.insert("proposed_by", q.value(15).toString());
+                      {"title", row.value(3).toString()},
+                      {"amount", SandboxMoney::text(row.value(4).toLongLong())},
+                      {"currency", row.value(5).toString()},
+                      {"payer_user_id", row.value(1).toString()},
+                      {"payer_name", nameOf(c, row.value(1).toString())},
+                      {"beneficiary_user_id", row.value(2).toString()},
+                      {"beneficiary_name", nameOf(c, row.value(2).toString())},
+                      {"conditions_text", row.value(6).toString()},
+                      {"dispute_reason", row.value(9).toString()},
+                      {"participant", row.value(1).toString() == caller.user.id || row.value(2).toString() == caller.user.id}};
+        if (row.value(7).toInt() != 0)
+            d.insert("payer_confirmed_at", row.value(10).toString());
+        if (row.value(8).toInt() != 0)
+            d.insert("beneficiary_confirmed_at", row.value(10).toString());
+        if (!row.value(11).isNull()) {
+            d.insert("review_id", row.value(11).toString());
+            d.insert("outcome", row.value(12).toString());
+            d.insert("reason", row.value(13).toString());
+            d.insert("evidence_reference", row.value(14).toString());
+            d.insert("proposed_by", row.value(15).toString());
         }
-        disputes.append(d);
-    }
-    return SandboxReply::ok({{"success", true}, {"offset", offset}, {"has_more", more}, {"disputes", disputes}});
+        return d;
+    });
+    return SandboxReply::ok({{"success", true}, {"offset", offset}, {"has_more", page.more}, {"disputes", page.list}});
 }
 
 QString requiredText(const QJsonObject &body, const char *key, int maximum, const QString &message)

@@ -13,6 +13,7 @@
 #include "sandbox_handlers.h"
 #include "sandbox_ledger.h"
 #include "sandbox_money.h"
+#include "sandbox_pdf.h"
 #include "sandbox_root_shared.h"
 #include "sandbox_store.h"
 
@@ -288,19 +289,7 @@ QByteArray reportPdf(int count)
         "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets.append(pdf.size());
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects.at(i) + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return SandboxPdf::objectsDocument("%PDF-1.4\n", objects);
 }
 
 // GET /v1/root/tontines/export

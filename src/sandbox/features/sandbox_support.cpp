@@ -132,17 +132,10 @@ SandboxReply listOf(SandboxContext &c, const QString &where, const QVariantList 
     QVariantList bound = values;
     bound << pageSize + 1 << offset;
     QSqlQuery q = c.store().exec(ticketColumns + where + QStringLiteral(" ORDER BY priority DESC, created_at DESC, public_id LIMIT ? OFFSET ?"), bound);
-    QJsonArray tickets;
-    bool more = false;
-    while (q.next()) {
-        if (tickets.size() == pageSize) {
-            more = true;
-            break;
-        }
-        tickets.append(ticketJson(c, q, false));
-    }
-    return SandboxReply::ok({{QStringLiteral("tickets"), tickets},
-                             {QStringLiteral("next_offset"), more ? QJsonValue(offset + pageSize) : QJsonValue()}});
+    const SandboxHandlers::QueryPage page =
+        SandboxHandlers::readPage(q, pageSize, [&](QSqlQuery &row) { return ticketJson(c, row, false); });
+    return SandboxReply::ok({{QStringLiteral("tickets"), page.list},
+                             {QStringLiteral("next_offset"), page.more ? QJsonValue(offset + pageSize) : QJsonValue()}});
 }
 
 // GET /v1/support/tickets
@@ -268,19 +261,13 @@ SandboxReply auditPage(SandboxContext &c)
     const qint64 offset = offsetOf(c);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT seq, actor_id, ticket_id, action, detail, created_at FROM support_audit"
                                                 " ORDER BY seq DESC LIMIT ? OFFSET ?"), {pageSize + 1, offset});
-    QJsonArray events;
-    bool more = false;
-    while (q.next()) {
-        if (events.size() == pageSize) {
-            more = true;
-            break;
-        }
-        events.append(QJsonObject{{QStringLiteral("id"), q.value(0).toLongLong()}, {QStringLiteral("actor_id"), q.value(1).toString()},
-                                  {QStringLiteral("ticket_id"), q.value(2).toString()}, {QStringLiteral("action"), q.value(3).toString()},
-                                  {QStringLiteral("detail"), q.value(4).toString()}, {QStringLiteral("created_at"), q.value(5).toString()}});
-    }
-    return SandboxReply::ok({{QStringLiteral("events"), events},
-                             {QStringLiteral("next_offset"), more ? QJsonValue(offset + pageSize) : QJsonValue()}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(q, pageSize, [](const QSqlQuery &row) {
+        return QJsonObject{{QStringLiteral("id"), row.value(0).toLongLong()}, {QStringLiteral("actor_id"), row.value(1).toString()},
+                           {QStringLiteral("ticket_id"), row.value(2).toString()}, {QStringLiteral("action"), row.value(3).toString()},
+                           {QStringLiteral("detail"), row.value(4).toString()}, {QStringLiteral("created_at"), row.value(5).toString()}};
+    });
+    return SandboxReply::ok({{QStringLiteral("events"), page.list},
+                             {QStringLiteral("next_offset"), page.more ? QJsonValue(offset + pageSize) : QJsonValue()}});
 }
 
 // POST /v1/root/support-tickets/{id}/actions {revision, action, assignee_id | note_code}

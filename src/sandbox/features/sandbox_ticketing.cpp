@@ -34,6 +34,7 @@
 
 namespace {
 
+using SandboxHandlers::pageValue;
 using SandboxHandlers::refusal;
 
 const QString columns = QStringLiteral(
@@ -161,15 +162,6 @@ QJsonObject eventOf(SandboxStore &store, const QSqlQuery &q, const QString &call
         }
     }
     return event;
-}
-
-int pageValue(SandboxContext &c, const QString &key, int fallback, int maximum)
-{
-    bool ok = false;
-    const int value = c.query(key).toInt(&ok);
-    if (!ok || value < 0)
-        return fallback;
-    return std::min(value, maximum);
 }
 
 QJsonArray eventsWhere(SandboxContext &c, const QString &where, const QVariantList &values, const QString &callerId)

@@ -169,6 +169,15 @@ SandboxRefusal notFound()
     return refusal(404, QStringLiteral("Tontine introuvable."), QStringLiteral("tontine_not_found"));
 }
 
+// The group, or 404 when there is none of that id.
+Tontine requireTontine(SandboxContext &c, const QString &id)
+{
+    const std::optional<Tontine> t = findTontine(c, id);
+    if (!t)
+        throw notFound();
+    return *t;
+}
+
 // What the caller still owes on the group's open contributions.
 qint64 pendingUnits(SandboxContext &c, const Tontine &t, const std::optional<Member> &me)
 {
@@ -407,12 +416,10 @@ struct Visible {
 
 Visible visibleTontine(SandboxContext &c, const SandboxCaller &caller)
 {
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    Visible v{*t, members(c, t->id), std::nullopt, false};
+    const Tontine t = requireTontine(c, c.param(u"id"));
+    Visible v{t, members(c, t.id), std::nullopt, false};
     v.me = membership(v.members, caller.user.id);
-    if (!v.me && t->visibility != u"public")
+    if (!v.me && t.visibility != u"public")
         throw notFound();
     v.inner = v.me && v.me->status == u"active";
     return v;
@@ -716,12 +723,10 @@ SandboxReply joinByQr(SandboxContext &c)
     const QString payload = c.body().value(QLatin1String("qr_payload")).toString().trimmed();
     if (!payload.startsWith(invitationPrefix, Qt::CaseInsensitive) || payload.size() <= invitationPrefix.size())
         throw refusal(400, QStringLiteral("QR tontine invalide."), QStringLiteral("invalid_tontine_qr"));
-    const std::optional<Tontine> t = findTontine(c, payload.mid(invitationPrefix.size()).trimmed());
-    if (!t)
-        throw notFound();
-    if (t->status == u"completed" || t->status == u"cancelled")
+    const Tontine t = requireTontine(c, payload.mid(invitationPrefix.size()).trimmed());
+    if (t.status == u"completed" || t.status == u"cancelled")
         throw refusal(409, QStringLiteral("Cette tontine n’accepte plus de membres."), QStringLiteral("tontine_closed"));
-    return askToJoin(c, caller, *t);
+    return askToJoin(c, caller, t);
 }
 
 // POST /v1/tontines/{id}/join: a public group, from its page.
@@ -748,14 +753,12 @@ struct Managed {
 
 Managed managedTontine(SandboxContext &c, const SandboxCaller &caller, const QString &id)
 {
-    const std::optional<Tontine> t = findTontine(c, id);
-    if (!t)
-        throw notFound();
-    Managed m{*t, members(c, t->id)};
+    const Tontine t = requireTontine(c, id);
+    Managed m{t, members(c, t.id)};
     const std::optional<Member> me = membership(m.members, caller.user.id);
-    if (!me && t->visibility != u"public")
+    if (!me && t.visibility != u"public")
         throw notFound();
-    if (!managesGroup(*t, me, caller.user.id))
+    if (!managesGroup(t, me, caller.user.id))
         throw refusal(403, QStringLiteral("Seul le gestionnaire peut faire cette opération."),
                       QStringLiteral("tontine_manager_required"));
     return m;
@@ -991,6 +994,22 @@ SandboxReply reopen(SandboxContext &c)
     return waiveOrReopen(c, false);
 }
 
+// Moves `amount` from the caller's Money account into the group's pot
+// through the ledger; 422 `insufficient_funds` without a Money account or
+// with too little on it.
+SandboxOperation payIntoPot(SandboxContext &c, const SandboxCaller &caller, const Tontine &t, qint64 amount,
+                            const QString &kind, const QString &fromText)
+{
+    if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t.currency) < amount)
+        throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
+    return SandboxLedger::move(c.store(), {.from = caller.user.accountId,
+                                           .to = potOf(t.id),
+                                           .currency = t.currency,
+                                           .units = amount,
+                                           .kind = kind,
+                                           .fromText = fromText});
+}
+
 // POST /v1/tontines/pay-contribution {tontine_id, cycle_id?, amount,
 // idempotency_key, transaction_pin}: once per key, from the payer's Money
 // account, at most what remains of the contribution.
@@ -999,53 +1018,44 @@ SandboxReply payContribution(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     return c.once(caller, QStringLiteral("tontine_contribution"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
-        const std::optional<Tontine> t = findTontine(c, body.value(QLatin1String("tontine_id")).toString());
-        if (!t)
-            throw notFound();
-        const std::optional<Member> me = membership(members(c, t->id), caller.user.id);
+        const Tontine t = requireTontine(c, body.value(QLatin1String("tontine_id")).toString());
+        const std::optional<Member> me = membership(members(c, t.id), caller.user.id);
         if (!me || me->status != u"active")
             throw notFound();
-        if (t->status != u"active")
+        if (t.status != u"active")
             throw refusal(409, QStringLiteral("La tontine n’est pas active."), QStringLiteral("tontine_not_active"));
         const QString cycleId = body.value(QLatin1String("cycle_id")).toString();
         QSqlQuery q = c.store().exec(
             QStringLiteral("SELECT k.id FROM tontine_contributions k JOIN tontine_cycles y ON y.id = k.cycle_id"
                            " WHERE k.tontine_id = ? AND k.member_id = ? AND k.status IN ('pending', 'partial', 'late')"
                            " AND (? = '' OR k.cycle_id = ?) ORDER BY y.number LIMIT 1"),
-            {t->id, me->id, cycleId, cycleId});
+            {t.id, me->id, cycleId, cycleId});
         if (!q.next())
             throw refusal(409, QStringLiteral("Aucune cotisation à payer pour ce cycle."), QStringLiteral("nothing_owed"));
-        const std::optional<Contribution> k = findContribution(c, t->id, q.value(0).toString());
+        const std::optional<Contribution> k = findContribution(c, t.id, q.value(0).toString());
         const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
-        requireCurrencyStep(amount, t->currency);
+        requireCurrencyStep(amount, t.currency);
         if (amount > k->required - k->paid)
             throw refusal(422, QStringLiteral("Le montant dépasse le reste à payer de la cotisation."),
                           QStringLiteral("amount_above_remaining"));
-        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
-            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        const SandboxOperation op = SandboxLedger::move(
-            c.store(), {.from = caller.user.accountId,
-                        .to = potOf(t->id),
-                        .currency = t->currency,
-                        .units = amount,
-                        .kind = QStringLiteral("tontine_contribution"),
-                        .fromText = QStringLiteral("Cotisation tontine — %1").arg(t->name)});
+        const SandboxOperation op = payIntoPot(c, caller, t, amount, QStringLiteral("tontine_contribution"),
+                                               QStringLiteral("Cotisation tontine — %1").arg(t.name));
         const qint64 paid = k->paid + amount;
         c.store().exec(QStringLiteral("UPDATE tontine_contributions SET paid_units = ?, status = ? WHERE id = ?"),
                        {paid, paid >= k->required ? QStringLiteral("paid") : QStringLiteral("partial"), k->id});
         settleCycle(c, k->cycleId);
         const QString &reference = op.reference;
-        addEvent(c, t->id, QStringLiteral("Cotisation reçue"),
-                 caller.user.name() + QStringLiteral(" a cotisé ") + SandboxMoney::text(amount) + u' ' + t->currency + u'.');
-        c.console(QStringLiteral("Cotisation tontine ") + t->name + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' '
-                  + t->currency + QStringLiteral(" (") + reference + u')');
+        addEvent(c, t.id, QStringLiteral("Cotisation reçue"),
+                 caller.user.name() + QStringLiteral(" a cotisé ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
+        c.console(QStringLiteral("Cotisation tontine ") + t.name + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' '
+                  + t.currency + QStringLiteral(" (") + reference + u')');
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("reference"), reference},
                                  {QStringLiteral("transaction_id"), op.id},
                                  {QStringLiteral("contribution_id"), k->id},
                                  {QStringLiteral("amount"), SandboxMoney::text(amount)},
-                                 {QStringLiteral("currency"), t->currency},
+                                 {QStringLiteral("currency"), t.currency},
                                  {QStringLiteral("message"), QStringLiteral("Cotisation enregistrée.")}});
     });
 }
@@ -1250,21 +1260,37 @@ Member activeMember(SandboxContext &c, const SandboxCaller &caller, const Tontin
     return *me;
 }
 
+// A request of a group the caller is an active member of: an unknown group,
+// a caller who is not an active member or an unknown request answers 404.
+struct MemberRequest {
+    Tontine tontine;
+    Member me;
+    Request request;
+};
+
+MemberRequest memberRequest(SandboxContext &c, const SandboxCaller &caller, const QString &tontineId, const QString &requestId)
+{
+    const Tontine t = requireTontine(c, tontineId);
+    const Member me = activeMember(c, caller, t);
+    const std::optional<Request> r = findRequest(c, t.id, requestId);
+    if (!r)
+        throw requestNotFound();
+    return {t, me, *r};
+}
+
 // POST /v1/tontines/{id}/requests
 SandboxReply createRequest(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    const Member me = activeMember(c, caller, *t);
+    const Tontine t = requireTontine(c, c.param(u"id"));
+    const Member me = activeMember(c, caller, t);
     const QJsonObject &body = c.body();
     const QString type = body.value(QLatin1String("request_type")).toString();
-    if (!allowedRequestTypes(*t).contains(type))
+    if (!allowedRequestTypes(t).contains(type))
         throw refusal(400, QStringLiteral("Ce type de demande n’est pas prévu par cette tontine."),
                       QStringLiteral("invalid_request_type"));
     const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
-    requireCurrencyStep(amount, t->currency);
+    requireCurrencyStep(amount, t.currency);
     const int count = type == u"loan" ? requireCount(body, "repayment_count", 1, 120, 1,
                                                      QStringLiteral("Le nombre d’échéances doit aller de 1 à 120."))
                                       : 0;
@@ -1276,18 +1302,18 @@ SandboxReply createRequest(SandboxContext &c)
             throw refusal(404, QStringLiteral("Bénéficiaire introuvable."), QStringLiteral("target_not_found"));
         target = user->id;
     }
-    const bool autoApprove = body.value(QLatin1String("auto_approve")).toBool() && t->approvalMode == u"manager"
-                          && managesGroup(*t, me, caller.user.id);
+    const bool autoApprove = body.value(QLatin1String("auto_approve")).toBool() && t.approvalMode == u"manager"
+                          && managesGroup(t, me, caller.user.id);
     const QString id = newId();
     c.store().exec(QStringLiteral("INSERT INTO tontine_requests (id, tontine_id, member_id, request_type, title, reason,"
                                   " amount_units, status, repayment_count, due_date, target_user, repaid_units, created_at)"
                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-                   {id, t->id, me.id, type, body.value(QLatin1String("title")).toString().left(120),
+                   {id, t.id, me.id, type, body.value(QLatin1String("title")).toString().left(120),
                     body.value(QLatin1String("reason")).toString().left(1000), amount,
                     autoApprove ? QStringLiteral("approved") : QStringLiteral("pending"), count,
                     body.value(QLatin1String("due_date")).toString().left(10), target, SandboxStore::now()});
-    addEvent(c, t->id, QStringLiteral("Demande interne"),
-             caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::text(amount) + u' ' + t->currency
+    addEvent(c, t.id, QStringLiteral("Demande interne"),
+             caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::text(amount) + u' ' + t.currency
                  + QStringLiteral(" (") + requestLabel(type) + QStringLiteral(")."));
     return done(QStringLiteral("Demande envoyée."));
 }
@@ -1315,25 +1341,19 @@ SandboxReply requestStatus(SandboxContext &c)
 SandboxReply voteRequest(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    const Member me = activeMember(c, caller, *t);
-    const std::optional<Request> r = findRequest(c, t->id, c.param(u"request"));
-    if (!r)
-        throw requestNotFound();
+    const auto [t, me, r] = memberRequest(c, caller, c.param(u"id"), c.param(u"request"));
     const QString decision = requireWord(c.body(), "decision", {"approve", "reject"}, "");
-    if (r->status != u"pending" || t->approvalMode == u"manager" || decision.isEmpty())
+    if (r.status != u"pending" || t.approvalMode == u"manager" || decision.isEmpty())
         throw refusal(409, QStringLiteral("Le vote n’est pas ouvert pour cette demande."), QStringLiteral("vote_closed"));
     c.store().exec(QStringLiteral("INSERT OR REPLACE INTO tontine_request_votes (request_id, member_id, decision, created_at)"
                                   " VALUES (?, ?, ?, ?)"),
-                   {r->id, me.id, decision, SandboxStore::now()});
-    const qint64 needed = std::max<qint64>(1, t->settings.value(QLatin1String("min_approval_count")).toInteger(1));
-    const qint64 yes = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'approve'"), {r->id});
-    const qint64 no = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'reject'"), {r->id});
+                   {r.id, me.id, decision, SandboxStore::now()});
+    const qint64 needed = std::max<qint64>(1, t.settings.value(QLatin1String("min_approval_count")).toInteger(1));
+    const qint64 yes = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'approve'"), {r.id});
+    const qint64 no = sumOf(c, QStringLiteral("SELECT COUNT(*) FROM tontine_request_votes WHERE request_id = ? AND decision = 'reject'"), {r.id});
     if (yes >= needed || no >= needed)
         c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = ? WHERE id = ?"),
-                       {yes >= needed ? QStringLiteral("approved") : QStringLiteral("rejected"), r->id});
+                       {yes >= needed ? QStringLiteral("approved") : QStringLiteral("rejected"), r.id});
     return done(QStringLiteral("Décision enregistrée."));
 }
 
@@ -1378,42 +1398,30 @@ SandboxReply repayRequest(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     const QJsonObject &body = c.body();
     return c.once(caller, QStringLiteral("tontine_repayment"), body, QStringLiteral("transaction_pin"), [&]() -> SandboxReply {
-        const std::optional<Tontine> t = findTontine(c, body.value(QLatin1String("tontine_id")).toString());
-        if (!t)
-            throw notFound();
-        const Member me = activeMember(c, caller, *t);
-        const std::optional<Request> r = findRequest(c, t->id, body.value(QLatin1String("request_id")).toString());
-        if (!r)
-            throw requestNotFound();
-        if (r->type != u"loan" || r->status != u"disbursed")
+        const auto [t, me, r] = memberRequest(c, caller, body.value(QLatin1String("tontine_id")).toString(),
+                                              body.value(QLatin1String("request_id")).toString());
+        if (r.type != u"loan" || r.status != u"disbursed")
             throw refusal(409, QStringLiteral("Ce prêt n’attend pas de remboursement."), QStringLiteral("loan_not_due"));
-        if (r->userId != caller.user.id && !managesGroup(*t, me, caller.user.id))
+        if (r.userId != caller.user.id && !managesGroup(t, me, caller.user.id))
             throw refusal(403, QStringLiteral("Seul l’emprunteur ou le gestionnaire rembourse ce prêt."),
                           QStringLiteral("loan_repayment_forbidden"));
         const qint64 amount = requireAmount(body.value(QLatin1String("amount")));
-        requireCurrencyStep(amount, t->currency);
-        if (amount > r->amount - r->repaid)
+        requireCurrencyStep(amount, t.currency);
+        if (amount > r.amount - r.repaid)
             throw refusal(422, QStringLiteral("Le montant dépasse le reste à rembourser."), QStringLiteral("amount_above_remaining"));
-        if (caller.user.product != u"money" || c.balanceUnits(caller.user.accountId, t->currency) < amount)
-            throw refusal(422, QStringLiteral("Solde insuffisant sur votre compte Money."), QStringLiteral("insufficient_funds"));
-        const SandboxOperation op = SandboxLedger::move(
-            c.store(), {.from = caller.user.accountId,
-                        .to = potOf(t->id),
-                        .currency = t->currency,
-                        .units = amount,
-                        .kind = QStringLiteral("tontine_repayment"),
-                        .fromText = QStringLiteral("Remboursement tontine — %1").arg(t->name)});
-        const qint64 repaid = r->repaid + amount;
+        const SandboxOperation op = payIntoPot(c, caller, t, amount, QStringLiteral("tontine_repayment"),
+                                               QStringLiteral("Remboursement tontine — %1").arg(t.name));
+        const qint64 repaid = r.repaid + amount;
         c.store().exec(QStringLiteral("UPDATE tontine_requests SET repaid_units = ?, status = ? WHERE id = ?"),
-                       {repaid, repaid >= r->amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r->id});
+                       {repaid, repaid >= r.amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r.id});
         const QString &reference = op.reference;
-        addEvent(c, t->id, QStringLiteral("Remboursement"),
-                 caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::text(amount) + u' ' + t->currency + u'.');
+        addEvent(c, t.id, QStringLiteral("Remboursement"),
+                 caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("reference"), reference},
                                  {QStringLiteral("amount"), SandboxMoney::text(amount)},
-                                 {QStringLiteral("currency"), t->currency},
+                                 {QStringLiteral("currency"), t.currency},
                                  {QStringLiteral("message"), QStringLiteral("Remboursement enregistré.")}});
     });
 }
@@ -1440,14 +1448,8 @@ constexpr qint64 maxProofBytes = 8 * 1024 * 1024;
 SandboxReply uploadAttachment(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    const Member me = activeMember(c, caller, *t);
-    const std::optional<Request> r = findRequest(c, t->id, c.param(u"request"));
-    if (!r)
-        throw requestNotFound();
-    if (r->userId != caller.user.id && !managesGroup(*t, me, caller.user.id))
+    const auto [t, me, r] = memberRequest(c, caller, c.param(u"id"), c.param(u"request"));
+    if (r.userId != caller.user.id && !managesGroup(t, me, caller.user.id))
         throw refusal(403, QStringLiteral("Seul le demandeur ou le gestionnaire ajoute un justificatif."),
                       QStringLiteral("attachment_forbidden"));
     const SandboxForm *form = c.form();
@@ -1461,8 +1463,8 @@ SandboxReply uploadAttachment(SandboxContext &c)
         name = QStringLiteral("justificatif");
     c.store().exec(QStringLiteral("INSERT INTO tontine_attachments (id, tontine_id, request_id, member_id, original_name,"
                                   " mime_type, bytes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {newId(), t->id, r->id, me.id, name, QString::fromLatin1(type), file->data, SandboxStore::now()});
-    addEvent(c, t->id, QStringLiteral("Justificatif"), caller.user.name() + QStringLiteral(" a ajouté ") + name + u'.');
+                   {newId(), t.id, r.id, me.id, name, QString::fromLatin1(type), file->data, SandboxStore::now()});
+    addEvent(c, t.id, QStringLiteral("Justificatif"), caller.user.name() + QStringLiteral(" a ajouté ") + name + u'.');
     return done(QStringLiteral("Justificatif ajouté."));
 }
 
@@ -1471,13 +1473,11 @@ SandboxReply uploadAttachment(SandboxContext &c)
 SandboxReply downloadAttachment(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    activeMember(c, caller, *t);
+    const Tontine t = requireTontine(c, c.param(u"id"));
+    activeMember(c, caller, t);
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT bytes, mime_type FROM tontine_attachments WHERE id = ? AND"
                                                 " request_id = ? AND tontine_id = ?"),
-                                 {c.param(u"attachment"), c.param(u"request"), t->id});
+                                 {c.param(u"attachment"), c.param(u"request"), t.id});
     if (!q.next())
         throw refusal(404, QStringLiteral("Justificatif introuvable."), QStringLiteral("attachment_not_found"));
     return SandboxReply::document(q.value(1).toString().toLatin1(), q.value(0).toByteArray());
@@ -1489,15 +1489,13 @@ SandboxReply downloadAttachment(SandboxContext &c)
 SandboxReply createBid(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    const std::optional<Tontine> t = findTontine(c, c.param(u"id"));
-    if (!t)
-        throw notFound();
-    const Member me = activeMember(c, caller, *t);
-    if (t->type != u"auction" || t->status != u"active")
+    const Tontine t = requireTontine(c, c.param(u"id"));
+    const Member me = activeMember(c, caller, t);
+    if (t.type != u"auction" || t.status != u"active")
         throw refusal(409, QStringLiteral("Les enchères ne sont ouvertes que dans une tontine aux enchères active."),
                       QStringLiteral("bids_closed"));
     const QString wanted = c.body().value(QLatin1String("cycle_id")).toString();
-    const QList<Cycle> cycles = cyclesOf(c, t->id);
+    const QList<Cycle> cycles = cyclesOf(c, t.id);
     const Cycle *cycle = nullptr;
     for (const Cycle &y : cycles)
         if (!cycle && (y.status == u"collecting" || y.status == u"ready") && (wanted.isEmpty() || y.id == wanted))
@@ -1505,13 +1503,13 @@ SandboxReply createBid(SandboxContext &c)
     if (!cycle)
         throw refusal(409, QStringLiteral("Aucun cycle n’est ouvert aux enchères."), QStringLiteral("no_bidding_cycle"));
     const qint64 amount = requireAmount(c.body().value(QLatin1String("bid_amount")));
-    requireCurrencyStep(amount, t->currency);
+    requireCurrencyStep(amount, t.currency);
     c.store().exec(QStringLiteral("DELETE FROM tontine_bids WHERE cycle_id = ? AND member_id = ? AND status = 'active'"),
                    {cycle->id, me.id});
     c.store().exec(QStringLiteral("INSERT INTO tontine_bids (id, tontine_id, cycle_id, member_id, amount_units, status,"
                                   " created_at) VALUES (?, ?, ?, ?, ?, 'active', ?)"),
-                   {newId(), t->id, cycle->id, me.id, amount, SandboxStore::now()});
-    addEvent(c, t->id, QStringLiteral("Enchère"), caller.user.name() + QStringLiteral(" propose une enchère."));
+                   {newId(), t.id, cycle->id, me.id, amount, SandboxStore::now()});
+    addEvent(c, t.id, QStringLiteral("Enchère"), caller.user.name() + QStringLiteral(" propose une enchère."));
     return done(QStringLiteral("Enchère enregistrée."));
 }
 

@@ -71,24 +71,19 @@ SandboxReply tournaments(SandboxContext &c)
                        " FROM ticket_events e JOIN tournament_events t ON t.id = e.id"
                        " ORDER BY e.starts_at DESC, e.id LIMIT ? OFFSET ?"),
         {caller.user.id, limit + 1, offset});
-    QJsonArray list;
-    bool more = false;
-    while (q.next()) {
-        if (list.size() == limit) {
-            more = true;
-            break;
-        }
-        list.append(QJsonObject{
-            {QStringLiteral("event_id"), q.value(0).toString()},
-            {QStringLiteral("title"), q.value(1).toString()},
-            {QStringLiteral("discipline"), q.value(2).toString()},
-            {QStringLiteral("city"), q.value(3).toString()},
-            {QStringLiteral("starts_at"), q.value(4).toString()},
-            {QStringLiteral("invited"), q.value(5).toInt() != 0},
-            {QStringLiteral("status"), statusOf(q.value(6).toString())},
-        });
-    }
-    return SandboxReply::ok({{QStringLiteral("data"), QJsonObject{{QStringLiteral("tournaments"), list}, {QStringLiteral("has_more"), more}}}});
+    const SandboxHandlers::QueryPage page = SandboxHandlers::readPage(q, limit, [](const QSqlQuery &row) {
+        return QJsonObject{
+            {QStringLiteral("event_id"), row.value(0).toString()},
+            {QStringLiteral("title"), row.value(1).toString()},
+            {QStringLiteral("discipline"), row.value(2).toString()},
+            {QStringLiteral("city"), row.value(3).toString()},
+            {QStringLiteral("starts_at"), row.value(4).toString()},
+            {QStringLiteral("invited"), row.value(5).toInt() != 0},
+            {QStringLiteral("status"), statusOf(row.value(6).toString())},
+        };
+    });
+    return SandboxReply::ok(
+        {{QStringLiteral("data"), QJsonObject{{QStringLiteral("tournaments"), page.list}, {QStringLiteral("has_more"), page.more}}}});
 }
 
 // The caller's own team of the tournament, or an empty object.
