@@ -286,6 +286,9 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { shown = screens_.screenText(); return shown.count(settled) > before; }, 20000),
                  qPrintable(page->failure() + u'\n' + shown));
         QVERIFY2(!shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive), qPrintable(shown));
+        // The payment follow-up page is not a cash point agent's: its notice
+        // offers no way there (it led to "Accès refusé").
+        QVERIFY2(!shown.split(u'\n').contains(QStringLiteral("Suivi")), qPrintable(shown));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && firstStatus() == u"Livraison déclarée · cabine encaissée"; },
                                  20000),
                  qPrintable(page->failure() + u'\n' + screens_.screenText()));

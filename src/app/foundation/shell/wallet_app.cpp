@@ -2,6 +2,9 @@
 
 #include "app_lifecycle.h"
 #include "foundation/auth/admin_permissions_provider.h"
+#include "foundation/auth/app_permissions.h"
+#include "foundation/auth/auth_provider.h"
+#include "holder_interfaces.h"
 #include "client/core/http_client.h"
 #include "foundation/theme/theme_provider.h"
 #include "app_router.h"
@@ -110,6 +113,16 @@ AppLifecycle &WalletApp::lifecycle() const
 AuthProvider *WalletApp::authProvider()
 {
     return holderAs<AuthProvider>(HolderSlot::auth);
+}
+
+bool WalletApp::mayOpen(const QString &route)
+{
+    AuthProvider *auth = authProvider();
+    if (!auth)
+        return false;
+    auto *accounts = holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts);
+    return AppPermissions::canAccessRoute(auth->role(), route, auth->isProfessionalAgent(), auth->agentWorkspace(),
+                                          accounts ? accounts->activeAccount() : std::optional<QJsonObject>());
 }
 
 AdminPermissionsProvider *WalletApp::adminPermissions()

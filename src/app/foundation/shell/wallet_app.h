@@ -97,6 +97,10 @@ public:
     void setAssetsFolder(const QString &folder) { assetsFolder_ = folder; }
     AuthProvider *authProvider();
     AdminPermissionsProvider *adminPermissions();
+    // Whether the navigation guard lets the signed-in person open `route`,
+    // with the active money account it reads for professional agents: what
+    // offers a way to a page asks here first.
+    bool mayOpen(const QString &route);
 
     // The platform's secure store and the preferences store of the run (not
     // owned; null when the platform has none). Set before the first lookup

@@ -227,6 +227,7 @@ void WalletRouterHost::updateFeedbackSession()
     session.sourceAccountId = moneyAccounts_ ? moneyAccounts_->sourceAccountId().value_or(QString()) : QString();
     session.sessionGeneration = auth_->sessionGeneration();
     session.businessContextVersion = app_.client().boundContextVersion();
+    session.followUpOpen = app_.mayOpen(QStringLiteral("/payment-recovery"));
     feedbackHost_->updateSession(session);
 }
 

@@ -49,6 +49,10 @@ bool FinancialIntentBannerState::shown() const
 {
     if (!provider_)
         return false;
+    // Its button leads to the follow-up page: none where that page is not
+    // the person's to open (a cash point's agent).
+    if (WalletApp *app = WalletApp::current(); app && !app->mayOpen(route()))
+        return false;
     const bool failed = mobileMoneyOnly_ ? provider_->mobileMoneyVerificationError().has_value()
                                          : provider_->verificationError().has_value();
     return count() > 0 || failed;

@@ -165,7 +165,7 @@ void OperationFeedbackHost::acceptIntentFeedback(const FeedbackIntent &feedback,
                 controller_.remove(notice);
         }
     }
-    else if (feedback.status != FeedbackOutcome::Status::Rejected || feedback.recovered)
+    else if ((feedback.status != FeedbackOutcome::Status::Rejected || feedback.recovered) && session_.followUpOpen)
         actionLabel = QStringLiteral("Suivi");
     // A result with its receipt stays until the person closes it or leaves
     // the page: the receipt must not slip away before it can be opened. So

@@ -62,6 +62,9 @@ struct FeedbackSession {
     QString sourceAccountId;
     qint64 sessionGeneration = 0;
     qint64 businessContextVersion = 0;
+    // Whether the person may open the payment follow-up page: a notice
+    // offers "Suivi" only then (a cash point's agent may not).
+    bool followUpOpen = true;
 
     // The session identity text: the values joined with "|".
     QString identity() const;

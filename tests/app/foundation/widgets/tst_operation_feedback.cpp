@@ -587,21 +587,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("receipt");
         QTest::addColumn<bool>("recovered");
+        QTest::addColumn<bool>("followUp");
         QTest::addColumn<QString>("action");
-        QTest::newRow("confirmed with receipt") << int(FeedbackOutcome::Status::Confirmed) << true << false << QStringLiteral("Reçu");
-        QTest::newRow("pending") << int(FeedbackOutcome::Status::Pending) << false << false << QStringLiteral("Suivi");
-        QTest::newRow("uncertain") << int(FeedbackOutcome::Status::Uncertain) << false << false << QStringLiteral("Suivi");
-        QTest::newRow("rejected") << int(FeedbackOutcome::Status::Rejected) << false << false << QString();
-        QTest::newRow("rejected recovered") << int(FeedbackOutcome::Status::Rejected) << false << true << QStringLiteral("Suivi");
+        QTest::newRow("confirmed with receipt") << int(FeedbackOutcome::Status::Confirmed) << true << false << true << QStringLiteral("Reçu");
+        QTest::newRow("pending") << int(FeedbackOutcome::Status::Pending) << false << false << true << QStringLiteral("Suivi");
+        QTest::newRow("uncertain") << int(FeedbackOutcome::Status::Uncertain) << false << false << true << QStringLiteral("Suivi");
+        QTest::newRow("rejected") << int(FeedbackOutcome::Status::Rejected) << false << false << true << QString();
+        QTest::newRow("rejected recovered") << int(FeedbackOutcome::Status::Rejected) << false << true << true << QStringLiteral("Suivi");
+        // Someone who may not open the follow-up page (a cash point's agent)
+        // is offered no way there.
+        QTest::newRow("pending, no follow-up page") << int(FeedbackOutcome::Status::Pending) << false << false << false << QString();
+        QTest::newRow("recovered, no follow-up page") << int(FeedbackOutcome::Status::Rejected) << false << true << false << QString();
+        QTest::newRow("receipt, no follow-up page") << int(FeedbackOutcome::Status::Confirmed) << true << false << false << QStringLiteral("Reçu");
     }
     void intentFeedbackActions()
     {
         QFETCH(int, status);
         QFETCH(bool, receipt);
         QFETCH(bool, recovered);
+        QFETCH(bool, followUp);
         QFETCH(QString, action);
         OperationFeedbackHost host;
-        host.updateSession(signedIn());
+        FeedbackSession session = signedIn();
+        session.followUpOpen = followUp;
+        host.updateSession(session);
         FeedbackIntent f;
         f.intentKey = QStringLiteral("intent-1");
         f.scopeActor = QStringLiteral("u1");
