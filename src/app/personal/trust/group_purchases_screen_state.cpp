@@ -283,10 +283,7 @@ bool GroupPurchasesScreenState::sheetSwitchVisible() const
 
 std::optional<GroupPurchasesScreenState::Session> GroupPurchasesScreenState::session() const
 {
-    const std::optional<ContactSessionKey> key = contactSessionKey(auth_);
-    if (!key)
-        return std::nullopt;
-    return Session{key->actor, key->generation};
+    return contactSessionKey(auth_);
 }
 
 bool GroupPurchasesScreenState::holds(const Session &session) const
@@ -756,28 +753,15 @@ void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)
 QCoro::Task<void> GroupPurchasesScreenState::doPinWrite(Session now, QString pinTitle, PinCall call, QString success,
                                                         QString fallback)
 {
-    const bool hasPin = TrustFlow::hasPin(auth_);
     const QPointer<GroupPurchasesScreenState> self(this);
-    std::optional<QString> pin;
-    try {
-        QCoro::Task<std::optional<QString>> asking = TrustFlow::requestPin(this, auth_, askPin_, pinTitle);
-        pin = co_await std::move(asking);
-    } catch (...) {
-        pin.reset();
-    }
+    const std::function<bool()> still = [self, now] { return self && self->holds(now); };
+    QCoro::Task<std::optional<bool>> writing =
+        TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call));
+    const std::optional<bool> outcome = co_await std::move(writing);
     // A dismissed PIN stops the write without a word.
-    if (!self || !holds(now) || (hasPin && !pin))
+    if (!outcome)
         co_return;
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = call(pin);
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
-    pin.reset();
-    if (!self || !holds(now))
-        co_return;
+    const bool done = *outcome;
     if (done && wallet_) {
         try {
             co_await wallet_->loadBalance(false);
