@@ -9,6 +9,7 @@
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "personal/tontines/holder_failure.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -51,19 +52,6 @@ QString failureText(std::exception_ptr failure, const QString &fallback, int *st
         return e.message();
     } catch (...) {
         return fallback;
-    }
-}
-
-QString connectionFailure(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur de connexion: erreur inconnue");
     }
 }
 
@@ -311,7 +299,7 @@ QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJs
         const std::exception_ptr failure = std::current_exception();
         if (!self || !sessionIsCurrent(epoch))
             co_return std::nullopt;
-        error_ = connectionFailure(failure);
+        error_ = holderConnectionFailure(failure);
     }
     finishWrite(epoch);
     co_return created;
@@ -339,7 +327,7 @@ QCoro::Task<bool> TontineProvider::joinByQr(QString payload)
         const std::exception_ptr failure = std::current_exception();
         if (!self || !sessionIsCurrent(epoch))
             co_return false;
-        error_ = connectionFailure(failure);
+        error_ = holderConnectionFailure(failure);
     }
     finishWrite(epoch);
     co_return joined;

@@ -1,6 +1,7 @@
 #include "trust_payment_provider.h"
 
 #include "client/core/wallet_exception.h"
+#include "personal/tontines/holder_failure.h"
 #include "client/json/ordered_json.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service.h"
@@ -24,19 +25,6 @@ QVariantList asMapList(const OrderedJson *value)
             out.append(element.toQJson().toObject().toVariantMap());
     }
     return out;
-}
-
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur de connexion: erreur inconnue");
-    }
 }
 
 bool isUncertain(const std::exception_ptr &failure)
@@ -168,7 +156,7 @@ QCoro::Task<void> TrustPaymentProvider::loadEscrows()
         pendingEscrowIds_.clear();
         escrowCreationPending_ = false;
     } else {
-        error_ = failureText(failure);
+        error_ = holderConnectionFailure(failure);
     }
     isLoading_ = false;
     notify();
@@ -205,7 +193,7 @@ QCoro::Task<void> TrustPaymentProvider::loadGroupPurchases(bool silent)
         if (!silent)
             error_.reset();
     } else if (!silent) {
-        error_ = failureText(failure);
+        error_ = holderConnectionFailure(failure);
     }
     groupLoadInFlight_ = false;
     if (!silent) {
@@ -236,7 +224,7 @@ QCoro::Task<std::optional<QVariantMap>> TrustPaymentProvider::groupPurchaseDetai
         error_.reset();
         co_return answer->toQJson().toObject().toVariantMap();
     }
-    error_ = failureText(failure);
+    error_ = holderConnectionFailure(failure);
     notify();
     co_return std::nullopt;
 }
@@ -270,7 +258,7 @@ QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, R
         co_await reload(feature);
         co_return self && sessionIsCurrent(epoch);
     }
-    const QString text = failureText(failure);
+    const QString text = holderConnectionFailure(failure);
     const bool uncertain = isUncertain(failure);
     if (uncertain) {
         // The write may have been carried out: never sent again blindly.
