@@ -92,6 +92,26 @@ bool answerTrue(const QVariant &value)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
+// The answer of a read that names the revision the client holds: its map
+// and revision. An "unchanged" answer must carry that very revision, else
+// it is refused as `mismatch`.
+struct RevisedAnswer {
+    QVariantMap map;
+    std::optional<QString> revision;
+    bool unchanged = false;
+};
+
+RevisedAnswer revisedAnswer(const OrderedJson &data, const std::optional<QString> &known, const char *mismatch)
+{
+    RevisedAnswer answer;
+    answer.map = objectMap(data);
+    answer.revision = voteRevision(answer.map.value(QStringLiteral("revision")));
+    answer.unchanged = answerTrue(answer.map.value(QStringLiteral("unchanged")));
+    if (answer.unchanged && (!known || answer.revision != known))
+        throw VoteAnswerError(mismatch);
+    return answer;
+}
+
 std::optional<int> statusOf(std::exception_ptr failure)
 {
     try {
@@ -256,17 +276,13 @@ QCoro::Task<void> VoteProvider::loadVotes(bool silent)
         co_return;
     if (!failure) {
         try {
-            const QVariantMap answer = objectMap(data);
-            const std::optional<QString> revision = voteRevision(answer.value(QStringLiteral("revision")));
-            if (answerTrue(answer.value(QStringLiteral("unchanged")))) {
-                if (!known || revision != known)
-                    throw VoteAnswerError("unexpected list revision");
-            } else {
-                const QVariant list = answer.value(QStringLiteral("votes"));
+            const RevisedAnswer answer = revisedAnswer(data, known, "unexpected list revision");
+            if (!answer.unchanged) {
+                const QVariant list = answer.map.value(QStringLiteral("votes"));
                 if (list.typeId() != QMetaType::QVariantList)
                     throw VoteAnswerError("vote list incomplete");
                 votes_ = mapList(list);
-                votesRevision_ = revision;
+                votesRevision_ = answer.revision;
                 if (!silent)
                     error_.reset();
             }
@@ -318,20 +334,17 @@ QCoro::Task<std::optional<QVariantMap>> VoteProvider::loadVote(QString voteId, b
     std::optional<QVariantMap> vote;
     if (!failure) {
         try {
-            const QVariantMap answer = objectMap(data);
-            const std::optional<QString> revision = voteRevision(answer.value(QStringLiteral("revision")));
-            if (answerTrue(answer.value(QStringLiteral("unchanged")))) {
-                if (!known || revision != known)
-                    throw VoteAnswerError("unexpected vote revision");
+            const RevisedAnswer answer = revisedAnswer(data, known, "unexpected vote revision");
+            if (answer.unchanged) {
                 std::optional<QVariantMap> held = selectedVote_;
                 co_return held;
             }
-            vote = asMap(answer.value(QStringLiteral("vote")));
+            vote = asMap(answer.map.value(QStringLiteral("vote")));
             if (!vote || vote->value(QStringLiteral("vote_id")).typeId() != QMetaType::QString
                 || vote->value(QStringLiteral("vote_id")).toString() != voteId)
                 throw VoteAnswerError("unexpected vote");
             selectedVote_ = vote;
-            selectedRevision_ = revision;
+            selectedRevision_ = answer.revision;
             if (!silent)
                 error_.reset();
         } catch (...) {
