@@ -81,6 +81,18 @@ qint64 GroupFinanceGuard::beginLoad()
     return ++generation_;
 }
 
+std::optional<qint64> GroupFinanceGuard::startLoad(bool possible)
+{
+    const qint64 generation = beginLoad();
+    setError(std::nullopt);
+    setLoading(true);
+    if (!possible) {
+        setLoading(false);
+        return std::nullopt;
+    }
+    return generation;
+}
+
 bool GroupFinanceGuard::contextCurrent(qint64 generation, const MoneyAccountsHolder *accounts, qint64 revision,
                                        const QString &sourceAccountId) const
 {

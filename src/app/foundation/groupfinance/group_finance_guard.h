@@ -72,6 +72,9 @@ public:
     qint64 generation() const { return generation_; }
     // Starts a new load: every answer still out is stale from now on.
     qint64 beginLoad();
+    // beginLoad for a load shown with the loading flag and no banner; none,
+    // the flag down again, when the screen cannot load (`possible` false).
+    std::optional<qint64> startLoad(bool possible);
     // The screen is still alive and `generation` is the current one.
     bool current(qint64 generation) const { return !disposed_ && generation == generation_; }
     // current, an actor, and the money context unchanged since the action

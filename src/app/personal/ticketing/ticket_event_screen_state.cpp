@@ -161,14 +161,9 @@ QString TicketEventScreenState::currentEventId() const
 void TicketEventScreenState::load()
 {
     started_ = true;
-    const qint64 generation = guard_->beginLoad();
-    guard_->setError(std::nullopt);
-    guard_->setLoading(true);
-    if (!service_) {
-        guard_->setLoading(false);
-        return;
-    }
-    doLoad(generation, guard_->actorIdText());
+    const std::optional<qint64> generation = guard_->startLoad(service_ != nullptr);
+    if (generation)
+        doLoad(*generation, guard_->actorIdText());
 }
 
 QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
