@@ -7,12 +7,11 @@
 #include "client/wallet/wallet_service.h"
 #include "personal/contacts/chat_contact_intent.h"
 #include "personal/contacts/contact_intents.h"
-#include "foundation/shell/app_lifecycle.h"
-#include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/wallet_app.h"
+#include "personal/tontines/group_page_refresh.h"
 #include "personal/tontines/tontine_rules.h"
 #include "trust_flow.h"
 #include "trust_payment_provider.h"
@@ -347,8 +346,7 @@ void GroupPurchasesScreenState::tick()
 {
     if (!holder_ || !pageCurrent_ || !session())
         return;
-    const AppLifecycle *lifecycle = AppLifecycle::application();
-    if (lifecycle && !canRefreshPageInBackground(nullptr, auth_, *lifecycle))
+    if (!groupPageMayRefresh(auth_))
         return;
     QCoro::Task<void> loading = load(true);
     Q_UNUSED(loading);
