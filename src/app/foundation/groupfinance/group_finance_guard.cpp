@@ -150,6 +150,18 @@ QCoro::Task<std::optional<QString>> GroupFinanceGuard::pinAfter(bool confirmed, 
     co_return typed;
 }
 
+QCoro::Task<std::optional<QString>> GroupFinanceGuard::pinAfterReview(QCoro::Task<bool> review, QString title,
+                                                                      qint64 generation, std::function<bool()> still)
+{
+    QPointer<GroupFinanceGuard> self(this);
+    const bool confirmed = co_await std::move(review);
+    if (!self)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> pinning = pinAfter(confirmed, title, generation, still);
+    std::optional<QString> typed = co_await std::move(pinning);
+    co_return typed;
+}
+
 QCoro::Task<> GroupFinanceGuard::pinnedWrite(QString title, qint64 generation, std::function<bool()> still,
                                              std::function<QCoro::Task<void>(QString pin)> send, QString doneText)
 {
@@ -177,6 +189,12 @@ QCoro::Task<> GroupFinanceGuard::pinnedWrite(QString title, qint64 generation, s
     }
     if (self && started && !disposed_)
         setBusy(false);
+}
+
+void GroupFinanceGuard::startBusy()
+{
+    setBusy(true);
+    setError(std::nullopt);
 }
 
 void GroupFinanceGuard::setBusy(bool busy)

@@ -105,6 +105,10 @@ public:
     // `still` holds before and after the dialog; none otherwise.
     QCoro::Task<std::optional<QString>> pinAfter(bool confirmed, QString title, qint64 generation,
                                                  std::function<bool()> still);
+    // pinAfter once `review` (already started) tells whether the user
+    // confirmed; none when the screen left meanwhile.
+    QCoro::Task<std::optional<QString>> pinAfterReview(QCoro::Task<bool> review, QString title, qint64 generation,
+                                                       std::function<bool()> still);
     // A write of the page under the PIN of `title`, outside the financial
     // intents (asked while `still` holds): `send` runs with the typed PIN under the busy flag, then
     // `doneText` is shown and the page reloaded while `generation` is
@@ -114,6 +118,8 @@ public:
 
     bool busy() const { return busy_; }
     void setBusy(bool busy);
+    // The screen is busy from now on, with no banner.
+    void startBusy();
     bool loading() const { return loading_; }
     void setLoading(bool loading);
     const std::optional<QString> &error() const { return error_; }

@@ -507,6 +507,12 @@ bool TicketEventScreenState::contextCurrent(const Context &context) const
     return guard_->moneyCurrent(context, money_.accounts) && guard_->userType() == context.userType;
 }
 
+std::function<bool()> TicketEventScreenState::stillCurrent(const Context &context)
+{
+    QPointer<TicketEventScreenState> self(this);
+    return [self, context] { return self && self->contextCurrent(context); };
+}
+
 std::optional<OrderedJson> TicketEventScreenState::ownOrder(const QString &orderId) const
 {
     for (const OrderedJson &order : orders_) {
@@ -543,6 +549,7 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
     const std::optional<Context> context = capture();
     if (!context)
         co_return;
+    const std::function<bool()> still = stillCurrent(*context);
     const QList<OrderedJson> accounts = personalSavingsAccounts(money_.accounts->accounts(), context->actorId);
     if (accounts.isEmpty()) {
         guard_->showNotice(noPersonalAccountText);
@@ -562,8 +569,7 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
         if (!self || !input || !contextCurrent(*context))
             co_return;
         started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
+        guard_->startBusy();
         QCoro::Task<OrderedJson> quoting = service_->purchaseQuote(context->actorId, textOf(event, u"event_id"), *input);
         const OrderedJson quote = co_await std::move(quoting);
         if (!self || !contextCurrent(*context)) {
@@ -594,24 +600,22 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
         const QString expiresAt = textOf(quote, u"expires_at");
         QCoro::Task<bool> reviewing =
             confirm(*context, QStringLiteral("Vérifier mon achat"), lines.join(u'\n'), expiresAt);
-        const bool confirmed = co_await std::move(reviewing);
-        if (self && confirmed && contextCurrent(*context)) {
-            const QString pinTitle = transport_ ? QStringLiteral("Confirmer l’achat du titre")
-                                                : QStringLiteral("Confirmer l’achat de billets");
-            QCoro::Task<std::optional<QString>> pinning = guard_->pin(pinTitle, context->generation);
-            const std::optional<QString> pin = co_await std::move(pinning);
-            if (self && pin && contextCurrent(*context)) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                OrderedJson evidence = OrderedJson::object();
-                evidence.set(QStringLiteral("quantity"), quote.value(u"quantity"));
-                const std::optional<OrderedJson> amount = quote.value(u"amount");
-                const QString success = transport_ ? QStringLiteral("Achat du titre confirmé")
-                                                   : QStringLiteral("Achat de billets confirmé");
-                QCoro::Task<> running = execute(FinancialIntentKind::ticketPurchase, std::move(body), *pin, *context,
-                                                success, amount, std::move(evidence));
-                co_await std::move(running);
-            }
+        const QString pinTitle = transport_ ? QStringLiteral("Confirmer l’achat du titre")
+                                            : QStringLiteral("Confirmer l’achat de billets");
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfterReview(std::move(reviewing), pinTitle, context->generation, still);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (pin) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            OrderedJson evidence = OrderedJson::object();
+            evidence.set(QStringLiteral("quantity"), quote.value(u"quantity"));
+            const std::optional<OrderedJson> amount = quote.value(u"amount");
+            const QString success = transport_ ? QStringLiteral("Achat du titre confirmé")
+                                               : QStringLiteral("Achat de billets confirmé");
+            QCoro::Task<> running = execute(FinancialIntentKind::ticketPurchase, std::move(body), *pin, *context,
+                                            success, amount, std::move(evidence));
+            co_await std::move(running);
         }
     } catch (...) {
         if (self && guard_->current(context->generation))
@@ -644,11 +648,9 @@ QCoro::Task<> TicketEventScreenState::doRefund(QString orderId)
             + QStringLiteral("\nFrais : 0. La commande entière sera remboursée ; aucun compte destinataire différent ne "
                              "peut être choisi.");
         QCoro::Task<bool> reviewing = confirm(*context, QStringLiteral("Rembourser ma commande ?"), text, std::nullopt);
-        const bool confirmed = co_await std::move(reviewing);
-        const Context captured = *context;
-        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
+        const std::function<bool()> still = stillCurrent(*context);
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+            std::move(reviewing), QStringLiteral("Confirmer mon remboursement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin)
             co_return;
@@ -679,8 +681,7 @@ QCoro::Task<> TicketEventScreenState::doReauthorize(QString orderId)
     if (!context)
         co_return;
     const QString eventId = currentEventId();
-    const Context captured = *context;
-    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const std::function<bool()> still = stillCurrent(*context);
     const QString actorId = context->actorId;
     const TicketingService *service = service_.get();
     const std::function<QCoro::Task<void>(QString)> send = [service, actorId, eventId, orderId](QString pin) {
@@ -734,9 +735,9 @@ void TicketEventScreenState::acceptScan(bool ticketTarget, bool boardingTarget, 
 QCoro::Task<> TicketEventScreenState::doCheckin(Context context, QString token)
 {
     QPointer<TicketEventScreenState> self(this);
+    const std::function<bool()> still = stillCurrent(context);
     const OrderedJson event = *event_;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         QCoro::Task<OrderedJson> previewing = service_->checkinPreview(context.actorId, textOf(event, u"event_id"), token);
         const OrderedJson answer = co_await std::move(previewing);
@@ -762,23 +763,21 @@ QCoro::Task<> TicketEventScreenState::doCheckin(Context context, QString token)
                                                    : QStringLiteral("Vérifier le billet avant l’entrée");
             const QString expiresAt = textOf(answer, u"expires_at");
             QCoro::Task<bool> reviewing = confirm(context, reviewTitle, text, expiresAt);
-            const bool confirmed = co_await std::move(reviewing);
-            if (self && confirmed && contextCurrent(context)) {
-                const QString pinTitle =
-                    transport_ ? QStringLiteral("Valider l’embarquement") : QStringLiteral("Valider l’entrée du billet");
-                QCoro::Task<std::optional<QString>> pinning = guard_->pin(pinTitle, context.generation);
-                const std::optional<QString> pin = co_await std::move(pinning);
-                if (self && pin && contextCurrent(context)) {
-                    OrderedJson body = OrderedJson::object();
-                    body.set(QStringLiteral("quote_id"), answer.value(u"quote_id"));
-                    OrderedJson evidence = OrderedJson::object();
-                    evidence.set(QStringLiteral("ticket_id"), ticket.value(u"ticket_id"));
-                    const QString success =
-                        transport_ ? QStringLiteral("Embarquement validé") : QStringLiteral("Entrée validée");
-                    QCoro::Task<> running = execute(FinancialIntentKind::ticketCheckin, std::move(body), *pin, context,
-                                                    success, std::nullopt, std::move(evidence));
-                    co_await std::move(running);
-                }
+            const QString pinTitle =
+                transport_ ? QStringLiteral("Valider l’embarquement") : QStringLiteral("Valider l’entrée du billet");
+            QCoro::Task<std::optional<QString>> pinning =
+                guard_->pinAfterReview(std::move(reviewing), pinTitle, context.generation, still);
+            const std::optional<QString> pin = co_await std::move(pinning);
+            if (pin) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("quote_id"), answer.value(u"quote_id"));
+                OrderedJson evidence = OrderedJson::object();
+                evidence.set(QStringLiteral("ticket_id"), ticket.value(u"ticket_id"));
+                const QString success =
+                    transport_ ? QStringLiteral("Embarquement validé") : QStringLiteral("Entrée validée");
+                QCoro::Task<> running = execute(FinancialIntentKind::ticketCheckin, std::move(body), *pin, context,
+                                                success, std::nullopt, std::move(evidence));
+                co_await std::move(running);
             }
         }
     } catch (...) {
@@ -847,8 +846,7 @@ QCoro::Task<> TicketEventScreenState::doStaff(Context context, QString account, 
         if (!self || !pin || !contextCurrent(context))
             co_return;
         started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
+        guard_->startBusy();
         QCoro::Task<void> sending = revoke ? service_->revokeStaff(context.actorId, eventId, textOf(*revoke, u"mandate_id"), *pin)
                                            : service_->addStaff(context.actorId, eventId, account, *pin);
         co_await std::move(sending);
@@ -878,8 +876,7 @@ QCoro::Task<> TicketEventScreenState::doPayout()
     if (!context)
         co_return;
     const OrderedJson event = *event_;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         QCoro::Task<OrderedJson> quoting = service_->payoutQuote(context->actorId, textOf(event, u"event_id"));
         const OrderedJson quote = co_await std::move(quoting);
@@ -906,21 +903,19 @@ QCoro::Task<> TicketEventScreenState::doPayout()
                                  "nouveau versement confirmé.\nDevis valable jusqu’au ")
                 + ticketDate(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa).");
             const QString expiresAt = textOf(quote, u"expires_at");
+            const std::function<bool()> still = stillCurrent(*context);
             QCoro::Task<bool> reviewing =
                 confirm(*context, QStringLiteral("Vérifier le versement des recettes"), text, expiresAt);
-            const bool confirmed = co_await std::move(reviewing);
-            if (self && confirmed && contextCurrent(*context)) {
-                QCoro::Task<std::optional<QString>> pinning =
-                    guard_->pin(QStringLiteral("Verser les recettes"), context->generation);
-                const std::optional<QString> pin = co_await std::move(pinning);
-                if (self && pin && contextCurrent(*context)) {
-                    OrderedJson body = OrderedJson::object();
-                    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                    const std::optional<OrderedJson> amount = quote.value(u"amount");
-                    QCoro::Task<> running = execute(FinancialIntentKind::ticketPayout, std::move(body), *pin, *context,
-                                                    QStringLiteral("Recettes versées"), amount, OrderedJson::object());
-                    co_await std::move(running);
-                }
+            QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+                std::move(reviewing), QStringLiteral("Verser les recettes"), context->generation, still);
+            const std::optional<QString> pin = co_await std::move(pinning);
+            if (pin) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+                const std::optional<OrderedJson> amount = quote.value(u"amount");
+                QCoro::Task<> running = execute(FinancialIntentKind::ticketPayout, std::move(body), *pin, *context,
+                                                QStringLiteral("Recettes versées"), amount, OrderedJson::object());
+                co_await std::move(running);
             }
         }
     } catch (...) {
@@ -952,11 +947,9 @@ QCoro::Task<> TicketEventScreenState::doCancel()
                            "billets, y compris ceux contrôlés avant le début. Chaque acheteur pourra demander le "
                            "remboursement intégral vers son compte d’origine. Les recettes ne pourront pas être versées."),
             std::nullopt);
-        const bool confirmed = co_await std::move(reviewing);
-        const Context captured = *context;
-        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed, QStringLiteral("Confirmer l’annulation de l’événement"), context->generation, still);
+        const std::function<bool()> still = stillCurrent(*context);
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+            std::move(reviewing), QStringLiteral("Confirmer l’annulation de l’événement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin)
             co_return;
@@ -981,8 +974,7 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
     QPointer<FinancialIntentProvider> intents = money_.intents;
     QPointer<WalletProvider> wallet = money_.wallet;
     const OrderedJson event = *event_;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         if (!intents)
             throw WalletException(GroupFinanceGuard::connectionFailedText);
@@ -1028,7 +1020,7 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
         } else if (self && contextCurrent(context)) {
             TicketReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
             shown.result = result;
-            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            const std::function<bool()> still = stillCurrent(context);
             QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
             if (co_await std::move(presenting)) {
                 guard_->setBusy(false);
