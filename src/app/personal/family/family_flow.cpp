@@ -97,12 +97,5 @@ std::optional<FamilyFlow::Step> FamilyFlow::begin(QPointer<QObject> page, QPoint
 
 FamilyFlow::Operation FamilyFlow::operation(const Step &step, FinancialIntentKind kind, QString pin)
 {
-    Operation operation;
-    operation.session = step.session;
-    operation.body = OrderedJson::object();
-    operation.kind = kind;
-    operation.pin = std::move(pin);
-    operation.presentation = OrderedJson::object();
-    operation.check = step.still;
-    return operation;
+    return MoneyStepFlow::operation(step.session, kind, std::move(pin), step.still);
 }

@@ -72,6 +72,7 @@ public:
     // The operation of `step` under `pin`: the step's session and check, an
     // empty body and presentation.
     static Operation operation(const Step &step, FinancialIntentKind kind, QString pin);
+    using MoneyStepFlow::operation;
 
 private:
     QPointer<FamilyReviewState> review_;
