@@ -6,6 +6,7 @@
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/background_page_sync.h"
+#include "personal/tontines/holder_read.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -140,23 +141,20 @@ QCoro::Task<void> TrustPaymentProvider::loadEscrows()
     setLoading();
     if (!sessionIsCurrent(epoch))
         co_return;
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        answer = co_await service_->listEscrows();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service] { return service->listEscrows(); };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch))
         co_return;
-    if (answer) {
-        escrows_ = asMapList(answer->find(u"escrows"));
+    if (read.answer) {
+        escrows_ = asMapList(read.answer->find(u"escrows"));
         error_.reset();
         // The list shows what the service holds: nothing is unknown now.
         pendingEscrowIds_.clear();
         escrowCreationPending_ = false;
     } else {
-        error_ = holderConnectionFailure(failure);
+        error_ = holderConnectionFailure(read.failure);
     }
     isLoading_ = false;
     notify();
@@ -178,22 +176,19 @@ QCoro::Task<void> TrustPaymentProvider::loadGroupPurchases(bool silent)
         setLoading();
     if (!sessionIsCurrent(epoch))
         co_return;
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        answer = co_await service_->listGroupPurchases();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service] { return service->listGroupPurchases(); };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch) || groupRequestSerial_ != serial)
         co_return;
-    if (answer) {
-        groupPurchases_ = asMapList(answer->find(u"campaigns"));
+    if (read.answer) {
+        groupPurchases_ = asMapList(read.answer->find(u"campaigns"));
         pendingGroupIds_.clear();
         if (!silent)
             error_.reset();
     } else if (!silent) {
-        error_ = holderConnectionFailure(failure);
+        error_ = holderConnectionFailure(read.failure);
     }
     groupLoadInFlight_ = false;
     if (!silent) {
@@ -211,20 +206,19 @@ QCoro::Task<std::optional<QVariantMap>> TrustPaymentProvider::groupPurchaseDetai
         co_return std::nullopt;
     const QPointer<TrustPaymentProvider> self(this);
     const qint64 epoch = sessionEpoch_;
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        answer = co_await service_->groupPurchaseDetail(campaignId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service, campaignId] {
+        return service->groupPurchaseDetail(campaignId);
+    };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch))
         co_return std::nullopt;
-    if (answer) {
+    if (read.answer) {
         error_.reset();
-        co_return answer->toQJson().toObject().toVariantMap();
+        co_return read.answer->toQJson().toObject().toVariantMap();
     }
-    error_ = holderConnectionFailure(failure);
+    error_ = holderConnectionFailure(read.failure);
     notify();
     co_return std::nullopt;
 }

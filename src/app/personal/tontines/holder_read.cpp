@@ -1,0 +1,13 @@
+#include "holder_read.h"
+
+QCoro::Task<HolderRead> holderRead(std::function<QCoro::Task<OrderedJson>()> read)
+{
+    HolderRead out;
+    try {
+        QCoro::Task<OrderedJson> reading = read();
+        out.answer = co_await std::move(reading);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    co_return out;
+}
