@@ -648,24 +648,36 @@ void GroupPurchasesScreenState::createCampaign()
 
 QCoro::Task<void> GroupPurchasesScreenState::doCreate(OrderedJson body)
 {
-    const std::optional<Session> now = session();
-    if (!now)
+    TrustPaymentProvider *holder = holder_;
+    const std::function<QCoro::Task<bool>()> call = [holder, body] { return holder->createGroupPurchase(body); };
+    QCoro::Task<std::optional<bool>> writing = heldWrite(call);
+    const std::optional<bool> done = co_await std::move(writing);
+    if (!done)
         co_return;
-    const QPointer<GroupPurchasesScreenState> self(this);
-    bool done = false;
-    try {
-        done = co_await holder_->createGroupPurchase(std::move(body));
-    } catch (...) {
-        done = false;
-    }
-    if (!self || !holds(*now))
-        co_return;
-    if (done) {
+    if (*done) {
         const QString unit = form_.value(QStringLiteral("unit")).toString();
         clearForm();
         form_.insert(QStringLiteral("unit"), unit);
     }
-    tell(done, QStringLiteral("Campagne creee. Les participants peuvent cotiser."), QStringLiteral("Creation impossible."));
+    tell(*done, QStringLiteral("Campagne creee. Les participants peuvent cotiser."), QStringLiteral("Creation impossible."));
+}
+
+QCoro::Task<std::optional<bool>> GroupPurchasesScreenState::heldWrite(std::function<QCoro::Task<bool>()> call)
+{
+    const std::optional<Session> now = session();
+    if (!now)
+        co_return std::nullopt;
+    const QPointer<GroupPurchasesScreenState> self(this);
+    bool done = false;
+    try {
+        QCoro::Task<bool> calling = call();
+        done = co_await std::move(calling);
+    } catch (...) {
+        done = false;
+    }
+    if (!self || !holds(*now))
+        co_return std::nullopt;
+    co_return done;
 }
 
 void GroupPurchasesScreenState::tell(bool done, const QString &success, const QString &fallback)
@@ -796,20 +808,13 @@ void GroupPurchasesScreenState::complete(const QVariantMap &campaign)
 QCoro::Task<void> GroupPurchasesScreenState::doSimple(QVariantMap campaign, Action action, QString success,
                                                       QString fallback)
 {
-    const std::optional<Session> now = session();
-    if (!now)
+    const QString campaignId = shown(campaign.value(QStringLiteral("campaign_id")));
+    const std::function<QCoro::Task<bool>()> call = [action, campaignId] { return action(campaignId); };
+    QCoro::Task<std::optional<bool>> writing = heldWrite(call);
+    const std::optional<bool> done = co_await std::move(writing);
+    if (!done)
         co_return;
-    const QPointer<GroupPurchasesScreenState> self(this);
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = action(shown(campaign.value(QStringLiteral("campaign_id"))));
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
-    if (!self || !holds(*now))
-        co_return;
-    tell(done, success, fallback);
+    tell(*done, success, fallback);
 }
 
 void GroupPurchasesScreenState::showQr(const QVariantMap &campaign)

@@ -171,6 +171,10 @@ private:
     QCoro::Task<std::optional<QVariantMap>> readDetail(QString campaignId);
     void showDetail(const QVariantMap &detail, const Session &session);
     QCoro::Task<void> doCreate(OrderedJson body);
+    // A holder write under the session it starts in: whether it went
+    // through (a failure counts as not); none when the page went away or the
+    // session changed meanwhile.
+    QCoro::Task<std::optional<bool>> heldWrite(std::function<QCoro::Task<bool>()> call);
     QCoro::Task<void> doContribute(QVariantMap campaign, QString amount, std::optional<QString> quantity);
     // A write under the PIN: the PIN asked (when the user has one), the
     // call, the balance reloaded after a success, the feedback.
