@@ -81,6 +81,20 @@ qint64 GroupFinanceGuard::beginLoad()
     return ++generation_;
 }
 
+std::optional<qint64> GroupFinanceGuard::beginSignedInLoad(const std::function<bool()> &canLoad)
+{
+    const qint64 generation = beginLoad();
+    if (!signedIn() || !canLoad()) {
+        setLoading(false);
+        if (clearPrivate_)
+            clearPrivate_();
+        return std::nullopt;
+    }
+    setLoading(true);
+    setError(std::nullopt);
+    return generation;
+}
+
 std::optional<qint64> GroupFinanceGuard::startLoad(bool possible)
 {
     const qint64 generation = beginLoad();

@@ -75,6 +75,11 @@ public:
     // beginLoad for a load shown with the loading flag and no banner; none,
     // the flag down again, when the screen cannot load (`possible` false).
     std::optional<qint64> startLoad(bool possible);
+    // beginLoad for the signed-in user's data: nobody signed in, or
+    // `canLoad` (asked only for someone signed in) false, drops the loading
+    // flag and clears the screen's private data (none); else the loading
+    // flag rises and the banner goes.
+    std::optional<qint64> beginSignedInLoad(const std::function<bool()> &canLoad);
     // The screen is still alive and `generation` is the current one.
     bool current(qint64 generation) const { return !disposed_ && generation == generation_; }
     // current, an actor, and the money context unchanged since the action

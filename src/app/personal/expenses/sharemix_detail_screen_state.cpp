@@ -243,15 +243,9 @@ std::optional<OrderedJson> ShareMixDetailScreenState::myPart() const
 void ShareMixDetailScreenState::load()
 {
     loadedOnce_ = true;
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText(), expenseId_);
+    const std::optional<qint64> generation = guard_->beginSignedInLoad([this] { return service() != nullptr; });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText(), expenseId_);
 }
 
 QCoro::Task<> ShareMixDetailScreenState::doLoad(qint64 generation, QString actor, QString id)

@@ -65,15 +65,9 @@ void ShareMixScreenState::clearPrivate()
 
 void ShareMixScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText());
+    const std::optional<qint64> generation = guard_->beginSignedInLoad([this] { return service() != nullptr; });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText());
 }
 
 QCoro::Task<> ShareMixScreenState::doLoad(qint64 generation, QString actor)

@@ -233,15 +233,10 @@ void FamilyDetailScreenState::clearPrivate()
 
 void FamilyDetailScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service_ || familyId_.isEmpty()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText(), familyId_);
+    const std::optional<qint64> generation =
+        guard_->beginSignedInLoad([this] { return service_ && !familyId_.isEmpty(); });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText(), familyId_);
 }
 
 QCoro::Task<> FamilyDetailScreenState::doLoad(qint64 generation, QString actor, QString familyId)

@@ -185,15 +185,10 @@ bool GiftCardDetailScreenState::canAct() const
 
 void GiftCardDetailScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service_ || giftId_.isEmpty()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText(), giftId_);
+    const std::optional<qint64> generation =
+        guard_->beginSignedInLoad([this] { return service_ && !giftId_.isEmpty(); });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText(), giftId_);
 }
 
 QCoro::Task<> GiftCardDetailScreenState::doLoad(qint64 generation, QString actor, QString giftId)
