@@ -11,3 +11,15 @@ QCoro::Task<HolderRead> holderRead(std::function<QCoro::Task<OrderedJson>()> rea
     }
     co_return out;
 }
+
+QCoro::Task<bool> holderWriteDone(std::function<QCoro::Task<bool>()> write)
+{
+    bool done = false;
+    try {
+        QCoro::Task<bool> writing = write();
+        done = co_await std::move(writing);
+    } catch (...) {
+        done = false;
+    }
+    co_return done;
+}

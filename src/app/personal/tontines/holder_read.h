@@ -1,7 +1,8 @@
 #pragma once
 
 // A read of a session-wide holder of the group pages (tontines, trust
-// payments): the service's answer, or the failure the read ended with.
+// payments): the service's answer, or the failure the read ended with; and
+// the outcome of a write, a failure counting as not done.
 
 #include "client/json/ordered_json.h"
 
@@ -18,3 +19,6 @@ struct HolderRead {
 
 // Runs `read` and keeps what it ended with.
 QCoro::Task<HolderRead> holderRead(std::function<QCoro::Task<OrderedJson>()> read);
+
+// Whether a holder write went through; a failure counts as not.
+QCoro::Task<bool> holderWriteDone(std::function<QCoro::Task<bool>()> write);

@@ -8,6 +8,7 @@
 #include "tontine_provider.h"
 #include "tontine_rules.h"
 #include "group_page_refresh.h"
+#include "holder_read.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -368,13 +369,8 @@ QCoro::Task<void> TontineDetailScreenState::simpleAction(HolderCall call, QStrin
     if (!g || !call)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = call();
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
+    QCoro::Task<bool> writing = holderWriteDone(call);
+    const bool done = co_await std::move(writing);
     if (!self)
         co_return;
     const bool current = guard_.isCurrent(*g);

@@ -12,6 +12,7 @@
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/tontines/group_page_refresh.h"
+#include "personal/tontines/holder_read.h"
 #include "personal/tontines/tontine_rules.h"
 #include "trust_flow.h"
 #include "trust_payment_provider.h"
@@ -668,13 +669,8 @@ QCoro::Task<std::optional<bool>> GroupPurchasesScreenState::heldWrite(std::funct
     if (!now)
         co_return std::nullopt;
     const QPointer<GroupPurchasesScreenState> self(this);
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = call();
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
+    QCoro::Task<bool> writing = holderWriteDone(call);
+    const bool done = co_await std::move(writing);
     if (!self || !holds(*now))
         co_return std::nullopt;
     co_return done;
