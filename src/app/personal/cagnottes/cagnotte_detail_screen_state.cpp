@@ -246,25 +246,23 @@ void CagnotteDetailScreenState::moreContributions()
 QCoro::Task<> CagnotteDetailScreenState::doMoreContributions(qint64 generation, QString actor, QString id,
                                                              QList<OrderedJson> shown)
 {
-    QPointer<CagnotteDetailScreenState> self(this);
-    try {
-        const OrderedJson page = co_await service_->contributions(actor, id, int(shown.size()));
-        if (self && guard_->current(generation) && campaign_) {
+    const int offset = int(shown.size());
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, id, offset] { return service_->contributions(actor, id, offset); },
+        [this, shown](const OrderedJson &page) {
+            if (!campaign_)
+                return;
             const QList<OrderedJson> all = appendNew(shown, objectsOf(page, u"contributions", true), u"contribution_id");
             OrderedJson list = OrderedJson::array();
             for (const OrderedJson &item : all)
                 list.append(item);
             campaign_->set(QStringLiteral("own_contributions"), std::move(list));
             campaign_->set(QStringLiteral("own_contributions_has_more"), OrderedJson(isTrue(page, u"has_more")));
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingContributions_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingContributions_ = false;
+            Q_EMIT changed();
+        });
 }
 
 void CagnotteDetailScreenState::morePayouts()
@@ -278,21 +276,16 @@ void CagnotteDetailScreenState::morePayouts()
 
 QCoro::Task<> CagnotteDetailScreenState::doMorePayouts(qint64 generation, QString actor, QString id, int offset)
 {
-    QPointer<CagnotteDetailScreenState> self(this);
-    try {
-        const OrderedJson page = co_await service_->payouts(actor, id, offset);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, id, offset] { return service_->payouts(actor, id, offset); },
+        [this](const OrderedJson &page) {
             payouts_ = appendNew(payouts_, objectsOf(page, u"payouts", false), u"operation_id");
             payoutsHaveMore_ = isTrue(page, u"has_more");
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingPayouts_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingPayouts_ = false;
+            Q_EMIT changed();
+        });
 }
 
 QVariantMap CagnotteDetailScreenState::view() const

@@ -284,13 +284,11 @@ void TicketEventScreenState::more(List list)
 
 QCoro::Task<> TicketEventScreenState::doMore(qint64 generation, QString actor, QString eventId, List list, int offset)
 {
-    QPointer<TicketEventScreenState> self(this);
     const QStringView key = list == List::Orders ? u"orders" : list == List::Staff ? u"staff" : u"payouts";
     const QStringView identity = list == List::Orders ? u"order_id" : list == List::Staff ? u"mandate_id" : u"operation_id";
-    try {
-        QCoro::Task<OrderedJson> reading = page(list, actor, eventId, offset);
-        const OrderedJson answer = co_await std::move(reading);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, list, actor, eventId, offset] { return page(list, actor, eventId, offset); },
+        [this, list, key, identity](const OrderedJson &answer) {
             QList<OrderedJson> &held = list == List::Orders ? orders_ : list == List::Staff ? staff_ : payouts_;
             QSet<QString> seen;
             for (const OrderedJson &item : held)
@@ -304,15 +302,11 @@ QCoro::Task<> TicketEventScreenState::doMore(qint64 generation, QString actor, Q
             }
             (list == List::Orders ? ordersHaveMore_ : list == List::Staff ? staffHasMore_ : payoutsHaveMore_) =
                 isTrue(answer, u"has_more");
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        (list == List::Orders ? loadingMoreOrders_ : list == List::Staff ? loadingMoreStaff_ : loadingMorePayouts_) = false;
-        Q_EMIT changed();
-    }
+        },
+        [this, list] {
+            (list == List::Orders ? loadingMoreOrders_ : list == List::Staff ? loadingMoreStaff_ : loadingMorePayouts_) = false;
+            Q_EMIT changed();
+        });
 }
 
 QVariantMap TicketEventScreenState::view() const
