@@ -81,6 +81,32 @@ qint64 GroupFinanceGuard::beginLoad()
     return ++generation_;
 }
 
+std::optional<qint64> GroupFinanceGuard::beginSignedInLoad(const std::function<bool()> &canLoad)
+{
+    const qint64 generation = beginLoad();
+    if (!signedIn() || !canLoad()) {
+        setLoading(false);
+        if (clearPrivate_)
+            clearPrivate_();
+        return std::nullopt;
+    }
+    setLoading(true);
+    setError(std::nullopt);
+    return generation;
+}
+
+std::optional<qint64> GroupFinanceGuard::startLoad(bool possible)
+{
+    const qint64 generation = beginLoad();
+    setError(std::nullopt);
+    setLoading(true);
+    if (!possible) {
+        setLoading(false);
+        return std::nullopt;
+    }
+    return generation;
+}
+
 bool GroupFinanceGuard::contextCurrent(qint64 generation, const MoneyAccountsHolder *accounts, qint64 revision,
                                        const QString &sourceAccountId) const
 {
@@ -138,6 +164,18 @@ QCoro::Task<std::optional<QString>> GroupFinanceGuard::pinAfter(bool confirmed, 
     co_return typed;
 }
 
+QCoro::Task<std::optional<QString>> GroupFinanceGuard::pinAfterReview(QCoro::Task<bool> review, QString title,
+                                                                      qint64 generation, std::function<bool()> still)
+{
+    QPointer<GroupFinanceGuard> self(this);
+    const bool confirmed = co_await std::move(review);
+    if (!self)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<QString>> pinning = pinAfter(confirmed, title, generation, still);
+    std::optional<QString> typed = co_await std::move(pinning);
+    co_return typed;
+}
+
 QCoro::Task<> GroupFinanceGuard::pinnedWrite(QString title, qint64 generation, std::function<bool()> still,
                                              std::function<QCoro::Task<void>(QString pin)> send, QString doneText)
 {
@@ -165,6 +203,12 @@ QCoro::Task<> GroupFinanceGuard::pinnedWrite(QString title, qint64 generation, s
     }
     if (self && started && !disposed_)
         setBusy(false);
+}
+
+void GroupFinanceGuard::startBusy()
+{
+    setBusy(true);
+    setError(std::nullopt);
 }
 
 void GroupFinanceGuard::setBusy(bool busy)

@@ -72,6 +72,14 @@ public:
     qint64 generation() const { return generation_; }
     // Starts a new load: every answer still out is stale from now on.
     qint64 beginLoad();
+    // beginLoad for a load shown with the loading flag and no banner; none,
+    // the flag down again, when the screen cannot load (`possible` false).
+    std::optional<qint64> startLoad(bool possible);
+    // beginLoad for the signed-in user's data: nobody signed in, or
+    // `canLoad` (asked only for someone signed in) false, drops the loading
+    // flag and clears the screen's private data (none); else the loading
+    // flag rises and the banner goes.
+    std::optional<qint64> beginSignedInLoad(const std::function<bool()> &canLoad);
     // The screen is still alive and `generation` is the current one.
     bool current(qint64 generation) const { return !disposed_ && generation == generation_; }
     // current, an actor, and the money context unchanged since the action
@@ -102,6 +110,10 @@ public:
     // `still` holds before and after the dialog; none otherwise.
     QCoro::Task<std::optional<QString>> pinAfter(bool confirmed, QString title, qint64 generation,
                                                  std::function<bool()> still);
+    // pinAfter once `review` (already started) tells whether the user
+    // confirmed; none when the screen left meanwhile.
+    QCoro::Task<std::optional<QString>> pinAfterReview(QCoro::Task<bool> review, QString title, qint64 generation,
+                                                       std::function<bool()> still);
     // A write of the page under the PIN of `title`, outside the financial
     // intents (asked while `still` holds): `send` runs with the typed PIN under the busy flag, then
     // `doneText` is shown and the page reloaded while `generation` is
@@ -111,6 +123,8 @@ public:
 
     bool busy() const { return busy_; }
     void setBusy(bool busy);
+    // The screen is busy from now on, with no banner.
+    void startBusy();
     bool loading() const { return loading_; }
     void setLoading(bool loading);
     const std::optional<QString> &error() const { return error_; }

@@ -203,6 +203,19 @@ MoneyStepFlow::MoneyStepFlow(MoneyStepContext context, MoneyStepReviewState *rev
 
 MoneyStepFlow::~MoneyStepFlow() = default;
 
+MoneyStepFlow::Operation MoneyStepFlow::operation(GroupFinanceSession session, FinancialIntentKind kind, QString pin,
+                                                  Check check)
+{
+    Operation operation;
+    operation.session = std::move(session);
+    operation.body = OrderedJson::object();
+    operation.kind = kind;
+    operation.pin = std::move(pin);
+    operation.presentation = OrderedJson::object();
+    operation.check = std::move(check);
+    return operation;
+}
+
 std::optional<GroupFinanceSession> MoneyStepFlow::session(const QString &actorId,
                                                           const std::optional<QString> &userType) const
 {

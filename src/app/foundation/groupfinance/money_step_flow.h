@@ -195,6 +195,9 @@ public:
     virtual ~MoneyStepFlow();
 
     const MoneyStepContext &context() const { return context_; }
+    // An operation of `kind` for `session` under `pin`, checked with
+    // `check`, with an empty body and presentation.
+    static Operation operation(GroupFinanceSession session, FinancialIntentKind kind, QString pin, Check check);
     // The snapshot as it is now (none without an actor or an active account).
     std::optional<GroupFinanceSession> session(const QString &actorId, const std::optional<QString> &userType) const;
     QCoro::Task<bool> confirm(GroupFinanceSession session, QString title, QString text,

@@ -246,25 +246,23 @@ void CagnotteDetailScreenState::moreContributions()
 QCoro::Task<> CagnotteDetailScreenState::doMoreContributions(qint64 generation, QString actor, QString id,
                                                              QList<OrderedJson> shown)
 {
-    QPointer<CagnotteDetailScreenState> self(this);
-    try {
-        const OrderedJson page = co_await service_->contributions(actor, id, int(shown.size()));
-        if (self && guard_->current(generation) && campaign_) {
+    const int offset = int(shown.size());
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, id, offset] { return service_->contributions(actor, id, offset); },
+        [this, shown](const OrderedJson &page) {
+            if (!campaign_)
+                return;
             const QList<OrderedJson> all = appendNew(shown, objectsOf(page, u"contributions", true), u"contribution_id");
             OrderedJson list = OrderedJson::array();
             for (const OrderedJson &item : all)
                 list.append(item);
             campaign_->set(QStringLiteral("own_contributions"), std::move(list));
             campaign_->set(QStringLiteral("own_contributions_has_more"), OrderedJson(isTrue(page, u"has_more")));
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingContributions_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingContributions_ = false;
+            Q_EMIT changed();
+        });
 }
 
 void CagnotteDetailScreenState::morePayouts()
@@ -278,21 +276,16 @@ void CagnotteDetailScreenState::morePayouts()
 
 QCoro::Task<> CagnotteDetailScreenState::doMorePayouts(qint64 generation, QString actor, QString id, int offset)
 {
-    QPointer<CagnotteDetailScreenState> self(this);
-    try {
-        const OrderedJson page = co_await service_->payouts(actor, id, offset);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, id, offset] { return service_->payouts(actor, id, offset); },
+        [this](const OrderedJson &page) {
             payouts_ = appendNew(payouts_, objectsOf(page, u"payouts", false), u"operation_id");
             payoutsHaveMore_ = isTrue(page, u"has_more");
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingPayouts_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingPayouts_ = false;
+            Q_EMIT changed();
+        });
 }
 
 QVariantMap CagnotteDetailScreenState::view() const
@@ -406,6 +399,12 @@ bool CagnotteDetailScreenState::contextCurrent(const Context &context) const
     return guard_->moneyCurrent(context, money_.accounts);
 }
 
+std::function<bool()> CagnotteDetailScreenState::stillCurrent(const Context &context)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    return [self, context] { return self && self->contextCurrent(context); };
+}
+
 std::optional<OrderedJson> CagnotteDetailScreenState::ownContribution(const QString &contributionId) const
 {
     if (!campaign_)
@@ -495,11 +494,9 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
             + QStringLiteral(" (") + text(*contribution, u"source_account_number")
             + QStringLiteral("). Frais : 0. Le compte destinataire ne peut pas être changé.");
         QCoro::Task<bool> asking = review_->ask(std::move(request));
-        const bool confirmed = co_await std::move(asking);
-        const Context captured = *context;
-        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
+        const std::function<bool()> still = stillCurrent(*context);
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+            std::move(asking), QStringLiteral("Confirmer mon remboursement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin)
             co_return;
@@ -531,8 +528,7 @@ QCoro::Task<> CagnotteDetailScreenState::doReauthorize(QString contributionId)
     if (!context)
         co_return;
     const QString campaignId = text(*campaign_, u"campaign_id");
-    const Context captured = *context;
-    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const std::function<bool()> still = stillCurrent(*context);
     const QString actorId = context->actorId;
     const CagnotteService *service = service_.get();
     const std::function<QCoro::Task<void>(QString)> send = [service, actorId, campaignId, contributionId](QString pin) {
@@ -557,8 +553,7 @@ QCoro::Task<> CagnotteDetailScreenState::doPayout()
     if (!context)
         co_return;
     const QString campaignId = text(*campaign_, u"campaign_id");
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         QCoro::Task<OrderedJson> quoting = service_->payoutQuote(context->actorId, campaignId);
         const OrderedJson quote = co_await std::move(quoting);
@@ -593,20 +588,18 @@ QCoro::Task<> CagnotteDetailScreenState::doPayout()
             QStringLiteral("Devis valable jusqu’au ") + CagnotteTexts::date(quote.value(u"expires_at"))
                 + QStringLiteral(" (Kinshasa)."),
         }.join(u'\n');
+        const std::function<bool()> still = stillCurrent(*context);
         QCoro::Task<bool> asking = review_->ask(std::move(request));
-        const bool confirmed = co_await std::move(asking);
-        if (self && confirmed && contextCurrent(*context)) {
-            QCoro::Task<std::optional<QString>> pinning =
-                guard_->pin(QStringLiteral("Verser au bénéficiaire"), context->generation);
-            const std::optional<QString> pin = co_await std::move(pinning);
-            if (self && pin && contextCurrent(*context)) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                const std::optional<OrderedJson> amount = quote.value(u"amount");
-                QCoro::Task<> running = execute(FinancialIntentKind::cagnottePayout, std::move(body), *pin, *context,
-                                                QStringLiteral("Versement confirmé"), amount);
-                co_await std::move(running);
-            }
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+            std::move(asking), QStringLiteral("Verser au bénéficiaire"), context->generation, still);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (pin) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            const std::optional<OrderedJson> amount = quote.value(u"amount");
+            QCoro::Task<> running = execute(FinancialIntentKind::cagnottePayout, std::move(body), *pin, *context,
+                                            QStringLiteral("Versement confirmé"), amount);
+            co_await std::move(running);
         }
     } catch (...) {
         if (self && guard_->current(context->generation))
@@ -645,12 +638,10 @@ QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
             request.message = QStringLiteral("La collecte n’acceptera plus de participation. ") + CagnotteTexts::terms(*campaign_);
         }
         QCoro::Task<bool> asking = review_->ask(std::move(request));
-        const bool confirmed = co_await std::move(asking);
-        const Context captured = *context;
-        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
         const QString pinTitle = cancel ? QStringLiteral("Confirmer l’annulation") : QStringLiteral("Confirmer la clôture");
+        const std::function<bool()> still = stillCurrent(*context);
         QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed, pinTitle, context->generation, still);
+            guard_->pinAfterReview(std::move(asking), pinTitle, context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin)
             co_return;
@@ -677,8 +668,7 @@ QCoro::Task<> CagnotteDetailScreenState::execute(FinancialIntentKind kind, Order
     QPointer<WalletProvider> wallet = money_.wallet;
     const OrderedJson pot = *campaign_;
     const QString currency = text(pot, u"currency");
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         if (!intents)
             throw WalletException(GroupFinanceGuard::connectionFailedText);
@@ -705,7 +695,7 @@ QCoro::Task<> CagnotteDetailScreenState::execute(FinancialIntentKind kind, Order
             else
                 shown.result = result;
             shown.currency = currency;
-            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            const std::function<bool()> still = stillCurrent(context);
             QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
             if (co_await std::move(presenting)) {
                 guard_->setBusy(false);

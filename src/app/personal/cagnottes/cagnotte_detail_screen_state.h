@@ -24,6 +24,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -137,6 +138,9 @@ private:
     // None while the accounts are loading (no active source account).
     std::optional<Context> capture() const;
     bool contextCurrent(const Context &context) const;
+    // The check a step makes after each wait: the page is still there and
+    // `context` is still its current one.
+    std::function<bool()> stillCurrent(const Context &context);
     std::optional<OrderedJson> ownContribution(const QString &contributionId) const;
     QCoro::Task<> doContribute();
     QCoro::Task<> doRefund(QString contributionId);

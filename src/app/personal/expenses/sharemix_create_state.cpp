@@ -369,10 +369,7 @@ QCoro::Task<> ShareMixCreateState::doAddPerson(QString digits)
         if (still())
             error_ = GroupFinanceGuard::failureText(std::current_exception());
     }
-    if (self && opening == self->opening_ && self->open_) {
-        busy_ = false;
-        Q_EMIT changed();
-    }
+    settle(self, opening);
 }
 
 OrderedJson ShareMixCreateState::body(const QStringList &shares) const
@@ -550,9 +547,14 @@ QCoro::Task<> ShareMixCreateState::doSubmit()
         if (still())
             error_ = GroupFinanceGuard::failureText(std::current_exception());
     }
-    if (self && opening == self->opening_ && self->open_) {
-        busy_ = false;
-        Q_EMIT changed();
+    settle(self, opening);
+}
+
+void ShareMixCreateState::settle(QPointer<ShareMixCreateState> form, qint64 opening)
+{
+    if (form && opening == form->opening_ && form->open_) {
+        form->busy_ = false;
+        Q_EMIT form->changed();
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -136,6 +137,8 @@ Q_SIGNALS:
     void finished();
 
 private:
+    // The form is idle again, while `form` still shows the same opening.
+    static void settle(QPointer<ShareMixCreateState> form, qint64 opening);
     struct Person {
         OrderedJson record;
         QString share;

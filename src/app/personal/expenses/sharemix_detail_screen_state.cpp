@@ -243,15 +243,9 @@ std::optional<OrderedJson> ShareMixDetailScreenState::myPart() const
 void ShareMixDetailScreenState::load()
 {
     loadedOnce_ = true;
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText(), expenseId_);
+    const std::optional<qint64> generation = guard_->beginSignedInLoad([this] { return service() != nullptr; });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText(), expenseId_);
 }
 
 QCoro::Task<> ShareMixDetailScreenState::doLoad(qint64 generation, QString actor, QString id)
@@ -293,11 +287,9 @@ void ShareMixDetailScreenState::loadMore()
 
 QCoro::Task<> ShareMixDetailScreenState::doLoadMore(qint64 generation, QString actor, QString id, int offset)
 {
-    QPointer<ShareMixDetailScreenState> self(this);
-    try {
-        QCoro::Task<OrderedJson> paging = service_->payments(actor, id, offset);
-        const OrderedJson page = co_await std::move(paging);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, id, offset] { return service_->payments(actor, id, offset); },
+        [this](const OrderedJson &page) {
             const QList<OrderedJson> received = listOf(page, u"payments");
             QSet<QString> seen;
             for (const OrderedJson &payment : payments_)
@@ -311,15 +303,11 @@ QCoro::Task<> ShareMixDetailScreenState::doLoadMore(qint64 generation, QString a
             }
             const OrderedJson *more = page.find(u"has_more");
             hasMore_ = more && more->isBool() && more->toBool();
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingMore_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingMore_ = false;
+            Q_EMIT changed();
+        });
 }
 
 std::optional<ShareMixOperationContext> ShareMixDetailScreenState::capture() const

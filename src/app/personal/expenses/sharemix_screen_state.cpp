@@ -65,15 +65,9 @@ void ShareMixScreenState::clearPrivate()
 
 void ShareMixScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText());
+    const std::optional<qint64> generation = guard_->beginSignedInLoad([this] { return service() != nullptr; });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText());
 }
 
 QCoro::Task<> ShareMixScreenState::doLoad(qint64 generation, QString actor)
@@ -114,12 +108,10 @@ void ShareMixScreenState::loadMore(int index)
 
 QCoro::Task<> ShareMixScreenState::doLoadMore(qint64 generation, QString actor, int index)
 {
-    QPointer<ShareMixScreenState> self(this);
-    try {
-        const int offset = int(lists_[index].size());
-        QCoro::Task<OrderedJson> reading = service_->mine(actor, index == 0, offset);
-        const OrderedJson page = co_await std::move(reading);
-        if (self && guard_->current(generation)) {
+    const int offset = int(lists_[index].size());
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, actor, index, offset] { return service_->mine(actor, index == 0, offset); },
+        [this, index](const OrderedJson &page) {
             const OrderedJson items = page.value(u"expenses");
             const QList<OrderedJson> received = ShareMixTexts::maps(page.find(u"expenses") ? &items : nullptr);
             QList<OrderedJson> &list = lists_[index];
@@ -134,15 +126,11 @@ QCoro::Task<> ShareMixScreenState::doLoadMore(qint64 generation, QString actor, 
                 list.append(expense);
             }
             hasMore_[index] = hasMoreOf(page);
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        loadingMore_ = false;
-        Q_EMIT changed();
-    }
+        },
+        [this] {
+            loadingMore_ = false;
+            Q_EMIT changed();
+        });
 }
 
 void ShareMixScreenState::create(const QString &initialReference)

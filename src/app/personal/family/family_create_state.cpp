@@ -178,21 +178,16 @@ QCoro::Task<> FamilyCreateState::doSubmit()
         busy_ = true;
         error_.clear();
         Q_EMIT changed();
-        FamilyFlow::Operation operation;
-        operation.session = session;
-        operation.body = OrderedJson::object();
+        FamilyFlow::Operation operation = FamilyFlow::operation(
+            session, FinancialIntentKind::familyCreate, *pin, still);
         operation.body.set(QStringLiteral("name"), name);
         operation.body.set(QStringLiteral("source_account_id"), sourceId);
         operation.body.set(QStringLiteral("currency"), currency);
         operation.body.set(QStringLiteral("accept_terms"), OrderedJson(true));
         operation.body.set(QStringLiteral("terms_version"), QStringLiteral("family-v1"));
-        operation.kind = FinancialIntentKind::familyCreate;
-        operation.pin = *pin;
-        operation.presentation = OrderedJson::object();
         operation.presentation.set(QStringLiteral("title"), name);
         operation.presentation.set(QStringLiteral("currency"), currency);
         operation.receiptTitle = QStringLiteral("Foyer créé, aucun versement");
-        operation.check = still;
         QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
         const std::optional<OrderedJson> result = co_await std::move(running);
         if (result && still()) {

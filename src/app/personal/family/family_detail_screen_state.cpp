@@ -233,15 +233,10 @@ void FamilyDetailScreenState::clearPrivate()
 
 void FamilyDetailScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service_ || familyId_.isEmpty()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText(), familyId_);
+    const std::optional<qint64> generation =
+        guard_->beginSignedInLoad([this] { return service_ && !familyId_.isEmpty(); });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText(), familyId_);
 }
 
 QCoro::Task<> FamilyDetailScreenState::doLoad(qint64 generation, QString actor, QString familyId)
@@ -390,40 +385,26 @@ void FamilyDetailScreenState::leave()
 QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, QString message, bool leaving)
 {
     QPointer<FamilyDetailScreenState> self(this);
-    const qint64 generation = guard_->generation();
-    const std::optional<FamilySession> session = flow_->session(guard_->actorIdText(), guard_->userType());
-    if (!session)
+    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
+    if (!step)
         co_return;
-    const FamilySession context = *session;
-    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
-    auto still = [self, generation, accounts, context]() {
-        return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
-    };
     const QString familyId = familyId_;
     const OrderedJson name = detail_ ? detail_->value(u"name") : OrderedJson();
     try {
-        QCoro::Task<bool> confirming = flow_->confirm(context.actorId, context.userType, title, message);
+        QCoro::Task<bool> confirming = flow_->confirm(step->session.actorId, step->session.userType, title, message);
         const bool confirmed = co_await std::move(confirming);
-        if (!confirmed || !still())
-            co_return;
-        QCoro::Task<std::optional<QString>> pinning = guard_->pin(title, generation);
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfter(confirmed, title, step->generation, step->still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin || !still())
+        if (!pin)
             co_return;
-        FamilyFlow::Operation operation;
-        operation.session = context;
-        operation.body = OrderedJson::object();
+        FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyAction, *pin);
         operation.body.set(QStringLiteral("family_id"), familyId);
         for (const OrderedJson::Member &entry : body.members())
             operation.body.set(entry.first, entry.second);
-        operation.kind = FinancialIntentKind::familyAction;
-        operation.pin = *pin;
-        operation.presentation = OrderedJson::object();
         operation.presentation.set(QStringLiteral("family_id"), familyId);
         operation.presentation.set(QStringLiteral("title"), name);
         operation.receiptTitle = QStringLiteral("Modification Famille confirmée");
-        operation.check = still;
-        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+        QCoro::Task<bool> submitting = flow_->submit(guard_, step->generation, operation);
         const bool done = co_await std::move(submitting);
         if (done && self) {
             if (leaving)
@@ -432,7 +413,7 @@ QCoro::Task<> FamilyDetailScreenState::action(OrderedJson body, QString title, Q
                 load();
         }
     } catch (...) {
-        if (self && guard_->current(generation))
+        if (self && guard_->current(step->generation))
             guard_->fail(std::current_exception());
     }
 }
@@ -450,24 +431,18 @@ void FamilyDetailScreenState::pay(int index)
 QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
 {
     QPointer<FamilyDetailScreenState> self(this);
-    const qint64 generation = guard_->generation();
-    const std::optional<FamilySession> session = flow_->session(guard_->actorIdText(), guard_->userType());
-    if (!session || !service_)
+    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
+    if (!step || !service_)
         co_return;
-    const FamilySession context = *session;
-    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
-    auto still = [self, generation, accounts, context]() {
-        return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
-    };
     const QString familyId = familyId_;
     const OrderedJson name = detail_ ? detail_->value(u"name") : OrderedJson();
     guard_->setBusy(true);
     guard_->setError(std::nullopt);
     try {
         QCoro::Task<OrderedJson> quoting =
-            service_->paymentQuote(context.actorId, familyId, text(request, u"request_id"));
+            service_->paymentQuote(step->session.actorId, familyId, text(request, u"request_id"));
         const OrderedJson quote = co_await std::move(quoting);
-        if (still()) {
+        if (step->still()) {
             const QString currency = text(quote, u"currency");
             const QStringList lines{
                 QStringLiteral("Foyer : ") + name.scalarText(),
@@ -487,38 +462,30 @@ QCoro::Task<> FamilyDetailScreenState::payRequest(OrderedJson request)
                     + QStringLiteral(" (Kinshasa)."),
             };
             QCoro::Task<bool> confirming =
-                flow_->confirm(context.actorId, context.userType, QStringLiteral("Vérifier le versement au membre"),
+                flow_->confirm(step->session.actorId, step->session.userType, QStringLiteral("Vérifier le versement au membre"),
                                lines.join(u'\n'), text(quote, u"expires_at"));
             const bool confirmed = co_await std::move(confirming);
             std::optional<QString> pin;
-            if (confirmed && still()) {
+            if (confirmed && step->still()) {
                 QCoro::Task<std::optional<QString>> pinning =
-                    guard_->pin(QStringLiteral("Confirmer ce versement Famille"), generation);
+                    guard_->pin(QStringLiteral("Confirmer ce versement Famille"), step->generation);
                 pin = co_await std::move(pinning);
             }
-            if (pin && still()) {
-                FamilyFlow::Operation operation;
-                operation.session = context;
-                operation.body = OrderedJson::object();
+            if (pin && step->still()) {
+                FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyDisbursement, *pin);
                 operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                operation.kind = FinancialIntentKind::familyDisbursement;
-                operation.pin = *pin;
-                operation.presentation = OrderedJson::object();
                 operation.presentation.set(QStringLiteral("family_id"), familyId);
                 operation.presentation.set(QStringLiteral("request_id"), request.value(u"request_id"));
                 operation.presentation.set(QStringLiteral("title"), name);
                 operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
                 operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
                 operation.receiptTitle = QStringLiteral("Versement Famille confirmé");
-                operation.check = still;
-                QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
-                const bool done = co_await std::move(submitting);
-                if (done && self)
-                    load();
+                QCoro::Task<> submitting = submitAndLoad(std::move(operation), step->generation);
+                co_await std::move(submitting);
             }
         }
     } catch (...) {
-        if (self && guard_->current(generation))
+        if (self && guard_->current(step->generation))
             guard_->fail(std::current_exception());
     }
     if (self && !guard_->disposed())
@@ -534,27 +501,22 @@ void FamilyDetailScreenState::requestFunds()
 QCoro::Task<> FamilyDetailScreenState::askFunds()
 {
     QPointer<FamilyDetailScreenState> self(this);
-    const qint64 generation = guard_->generation();
-    const std::optional<FamilySession> session = flow_->session(guard_->actorIdText(), guard_->userType());
-    if (!session || !detail_)
+    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
+    if (!step || !detail_)
         co_return;
-    const FamilySession context = *session;
     QPointer<MoneyAccountsProvider> accounts = context_.accounts;
-    const QList<OrderedJson> personal = accounts ? personalSavingsAccounts(accounts->accounts(), context.actorId)
+    const QList<OrderedJson> personal = accounts ? personalSavingsAccounts(accounts->accounts(), step->session.actorId)
                                                  : QList<OrderedJson>();
     if (personal.isEmpty()) {
         guard_->showNotice(QStringLiteral("Un compte Money personnel actif est requis."));
         co_return;
     }
-    auto still = [self, generation, accounts, context]() {
-        return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
-    };
     const QString familyId = familyId_;
     const QString money = currency();
     const OrderedJson name = detail_->value(u"name");
     try {
         FamilyRequestState::Request ask;
-        ask.session = context;
+        ask.session = step->session;
         ask.currency = money;
         ask.period = budgets_ ? text(*budgets_, u"period_key") : QString();
         if (ask.period.isEmpty())
@@ -563,7 +525,7 @@ QCoro::Task<> FamilyDetailScreenState::askFunds()
         ask.accounts = personal;
         QCoro::Task<std::optional<OrderedJson>> asking = fundsRequest_->ask(ask);
         const std::optional<OrderedJson> fields = co_await std::move(asking);
-        if (!fields || !still())
+        if (!fields || !step->still())
             co_return;
         const QString review = QStringLiteral("Montant demandé : ") + FamilyTexts::money(fields->value(u"amount"), money)
             + QStringLiteral("\nCatégorie : ") + FamilyTexts::category(fields->value(u"category"))
@@ -573,37 +535,37 @@ QCoro::Task<> FamilyDetailScreenState::askFunds()
                              "l’enregistrement, actualisez le foyer et reformulez la demande. Le responsable devra "
                              "confirmer chaque versement sur son appareil. Aucun débit n’a lieu à la création.");
         QCoro::Task<bool> confirming =
-            flow_->confirm(context.actorId, context.userType, QStringLiteral("Vérifier ma demande de fonds"), review);
+            flow_->confirm(step->session.actorId, step->session.userType, QStringLiteral("Vérifier ma demande de fonds"), review);
         const bool confirmed = co_await std::move(confirming);
-        if (!confirmed || !still())
-            co_return;
-        QCoro::Task<std::optional<QString>> pinning = guard_->pin(QStringLiteral("Envoyer ma demande de fonds"), generation);
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfter(confirmed, QStringLiteral("Envoyer ma demande de fonds"), step->generation, step->still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin || !still())
+        if (!pin)
             co_return;
-        FamilyFlow::Operation operation;
-        operation.session = context;
-        operation.body = OrderedJson::object();
+        FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyRequest, *pin);
         operation.body.set(QStringLiteral("family_id"), familyId);
         for (const OrderedJson::Member &entry : fields->members())
             operation.body.set(entry.first, entry.second);
-        operation.kind = FinancialIntentKind::familyRequest;
-        operation.pin = *pin;
-        operation.presentation = OrderedJson::object();
         operation.presentation.set(QStringLiteral("family_id"), familyId);
         operation.presentation.set(QStringLiteral("title"), name);
         operation.presentation.set(QStringLiteral("amount"), fields->value(u"amount"));
         operation.presentation.set(QStringLiteral("currency"), money);
         operation.receiptTitle = QStringLiteral("Demande envoyée, aucun versement");
-        operation.check = still;
-        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
-        const bool done = co_await std::move(submitting);
-        if (done && self)
-            load();
+        QCoro::Task<> submitting = submitAndLoad(std::move(operation), step->generation);
+        co_await std::move(submitting);
     } catch (...) {
-        if (self && guard_->current(generation))
+        if (self && guard_->current(step->generation))
             guard_->fail(std::current_exception());
     }
+}
+
+QCoro::Task<> FamilyDetailScreenState::submitAndLoad(FamilyFlow::Operation operation, qint64 generation)
+{
+    QPointer<FamilyDetailScreenState> self(this);
+    QCoro::Task<bool> submitting = flow_->submit(guard_, generation, std::move(operation));
+    const bool done = co_await std::move(submitting);
+    if (done && self)
+        load();
 }
 
 void FamilyDetailScreenState::editBudgets()

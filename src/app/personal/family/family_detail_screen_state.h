@@ -120,6 +120,9 @@ public:
     QCoro::Task<> action(OrderedJson body, QString title, QString message, bool leaving);
     QCoro::Task<> payRequest(OrderedJson request);
     QCoro::Task<> askFunds();
+    // Submits a step's operation; the household is read again after its
+    // result came back.
+    QCoro::Task<> submitAndLoad(FamilyFlow::Operation operation, qint64 generation);
     QCoro::Task<> askBudgets();
     QCoro::Task<> askInvitation();
 

@@ -1,6 +1,7 @@
 #include "personal/family/family_flow.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/groupfinance/group_finance_guard.h"
 #include "personal/family/family_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 
@@ -76,4 +77,25 @@ QCoro::Task<bool> FamilyFlow::confirm(QString actorId, std::optional<QString> us
     QCoro::Task<bool> asking = review->ask(actorId, userType, title, text, expiresAt);
     const bool confirmed = co_await std::move(asking);
     co_return confirmed;
+}
+
+std::optional<FamilyFlow::Step> FamilyFlow::begin(QPointer<QObject> page, QPointer<GroupFinanceGuard> guard) const
+{
+    if (!guard)
+        return std::nullopt;
+    const qint64 generation = guard->generation();
+    const std::optional<FamilySession> now = session(guard->actorIdText(), guard->userType());
+    if (!now)
+        return std::nullopt;
+    const FamilySession captured = *now;
+    QPointer<MoneyAccountsProvider> accounts = context().accounts;
+    Check still = [page, guard, generation, accounts, captured]() {
+        return page && guard && guard->contextCurrent(generation, accounts, captured.revision, captured.accountId);
+    };
+    return Step{generation, captured, std::move(still)};
+}
+
+FamilyFlow::Operation FamilyFlow::operation(const Step &step, FinancialIntentKind kind, QString pin)
+{
+    return MoneyStepFlow::operation(step.session, kind, std::move(pin), step.still);
 }

@@ -59,6 +59,21 @@ public:
     QCoro::Task<bool> confirm(QString actorId, std::optional<QString> userType, QString title, QString text,
                               std::optional<QString> expiresAt = std::nullopt) const;
 
+    // What a step of a household page captured when it started: the page's
+    // generation, the session, and the check that the page is still there,
+    // the generation current and the money context unchanged.
+    struct Step {
+        qint64 generation = 0;
+        FamilySession session;
+        Check still;
+    };
+    // None without an actor or an active money account.
+    std::optional<Step> begin(QPointer<QObject> page, QPointer<GroupFinanceGuard> guard) const;
+    // The operation of `step` under `pin`: the step's session and check, an
+    // empty body and presentation.
+    static Operation operation(const Step &step, FinancialIntentKind kind, QString pin);
+    using MoneyStepFlow::operation;
+
 private:
     QPointer<FamilyReviewState> review_;
 };

@@ -158,15 +158,9 @@ void FamilyScreenState::answer(int index, bool accept)
 QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
 {
     QPointer<FamilyScreenState> self(this);
-    const qint64 generation = guard_->generation();
-    const std::optional<FamilySession> session = flow_->session(guard_->actorIdText(), guard_->userType());
-    if (!session)
+    const std::optional<FamilyFlow::Step> step = flow_->begin(this, guard_);
+    if (!step)
         co_return;
-    const FamilySession context = *session;
-    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
-    auto still = [self, generation, accounts, context]() {
-        return self && self->guard_->contextCurrent(generation, accounts, context.revision, context.accountId);
-    };
     try {
         using FamilyTexts::text;
         const QString review = QStringLiteral("Foyer : ") + text(item, u"name")
@@ -176,36 +170,30 @@ QCoro::Task<> FamilyScreenState::invitation(OrderedJson item, bool accept)
             + (accept ? FamilyTexts::rulesText
                       : QStringLiteral("Refuser ne déclenche aucun versement et n’accorde aucun accès au foyer."));
         QCoro::Task<bool> confirming =
-            flow_->confirm(context.actorId, context.userType,
+            flow_->confirm(step->session.actorId, step->session.userType,
                            accept ? QStringLiteral("Accepter cette invitation ?") : QStringLiteral("Refuser cette invitation ?"),
                            review);
         const bool confirmed = co_await std::move(confirming);
-        if (!confirmed || !still())
-            co_return;
-        QCoro::Task<std::optional<QString>> pinning = guard_->pin(
-            accept ? QStringLiteral("Rejoindre le foyer") : QStringLiteral("Refuser l’invitation"), generation);
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfter(confirmed,
+                             accept ? QStringLiteral("Rejoindre le foyer") : QStringLiteral("Refuser l’invitation"),
+                             step->generation, step->still);
         const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin || !still())
+        if (!pin)
             co_return;
-        FamilyFlow::Operation operation;
-        operation.session = context;
-        operation.body = OrderedJson::object();
+        FamilyFlow::Operation operation = FamilyFlow::operation(*step, FinancialIntentKind::familyAction, *pin);
         operation.body.set(QStringLiteral("family_id"), item.value(u"family_id"));
         operation.body.set(QStringLiteral("action"),
                            accept ? QStringLiteral("accept") : QStringLiteral("decline_invitation"));
-        operation.kind = FinancialIntentKind::familyAction;
-        operation.pin = *pin;
-        operation.presentation = OrderedJson::object();
         operation.presentation.set(QStringLiteral("family_id"), item.value(u"family_id"));
         operation.presentation.set(QStringLiteral("title"), item.value(u"name"));
         operation.receiptTitle = accept ? QStringLiteral("Invitation acceptée") : QStringLiteral("Invitation refusée");
-        operation.check = still;
-        QCoro::Task<bool> submitting = flow_->submit(guard_, generation, operation);
+        QCoro::Task<bool> submitting = flow_->submit(guard_, step->generation, operation);
         const bool done = co_await std::move(submitting);
         if (done && self)
             load();
     } catch (...) {
-        if (self && guard_->current(generation))
+        if (self && guard_->current(step->generation))
             guard_->fail(std::current_exception());
     }
 }

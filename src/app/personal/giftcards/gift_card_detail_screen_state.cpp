@@ -185,15 +185,10 @@ bool GiftCardDetailScreenState::canAct() const
 
 void GiftCardDetailScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    if (!guard_->signedIn() || !service_ || giftId_.isEmpty()) {
-        guard_->setLoading(false);
-        clearPrivate();
-        return;
-    }
-    guard_->setLoading(true);
-    guard_->setError(std::nullopt);
-    doLoad(generation, guard_->actorIdText(), giftId_);
+    const std::optional<qint64> generation =
+        guard_->beginSignedInLoad([this] { return service_ && !giftId_.isEmpty(); });
+    if (generation)
+        doLoad(*generation, guard_->actorIdText(), giftId_);
 }
 
 QCoro::Task<> GiftCardDetailScreenState::doLoad(qint64 generation, QString actor, QString giftId)
@@ -377,13 +372,9 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
                 QCoro::Task<std::optional<QString>> pinning = flow_->pin(pinTitle, still);
                 const std::optional<QString> pin = co_await std::move(pinning);
                 if (pin && still()) {
-                    GiftFlow::Operation operation;
-                    operation.session = session;
-                    operation.body = OrderedJson::object();
+                    GiftFlow::Operation operation = GiftFlow::operation(
+                        session, paying ? FinancialIntentKind::giftRedeem : FinancialIntentKind::giftReturn, *pin, still);
                     operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                    operation.kind = paying ? FinancialIntentKind::giftRedeem : FinancialIntentKind::giftReturn;
-                    operation.pin = *pin;
-                    operation.presentation = OrderedJson::object();
                     operation.presentation.set(QStringLiteral("gift_id"), giftId);
                     if (paying)
                         operation.presentation.set(QStringLiteral("request_id"), request->value(u"request_id"));
@@ -393,7 +384,6 @@ QCoro::Task<> GiftCardDetailScreenState::quoted(std::optional<OrderedJson> reque
                     operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
                     operation.receiptTitle =
                         paying ? QStringLiteral("Paiement cadeau confirmé") : QStringLiteral("Solde retourné au donateur");
-                    operation.check = still;
                     QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
                     const std::optional<OrderedJson> result = co_await std::move(running);
                     if (result && self && guard_->current(generation)) {
@@ -441,17 +431,12 @@ QCoro::Task<> GiftCardDetailScreenState::cancel(OrderedJson request)
         started = true;
         guard_->setBusy(true);
         guard_->setError(std::nullopt);
-        GiftFlow::Operation operation;
-        operation.session = session;
-        operation.body = OrderedJson::object();
+        GiftFlow::Operation operation = GiftFlow::operation(
+            session, FinancialIntentKind::giftRequestCancel, *pin, still);
         operation.body.set(QStringLiteral("request_id"), request.value(u"request_id"));
-        operation.kind = FinancialIntentKind::giftRequestCancel;
-        operation.pin = *pin;
-        operation.presentation = OrderedJson::object();
         operation.presentation.set(QStringLiteral("gift_id"), giftId);
         operation.presentation.set(QStringLiteral("title"), QStringLiteral("Refus demande cadeau"));
         operation.receiptTitle = QStringLiteral("Demande refusée");
-        operation.check = still;
         QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
         const std::optional<OrderedJson> result = co_await std::move(running);
         if (result && self && guard_->current(generation)) {

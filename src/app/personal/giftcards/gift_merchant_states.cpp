@@ -164,18 +164,13 @@ QCoro::Task<> GiftMerchantRequestState::doSubmit()
                     flow_->pin(QStringLiteral("Envoyer la demande au bénéficiaire"), still);
                 const std::optional<QString> pin = co_await std::move(pinning);
                 if (pin && still()) {
-                    GiftFlow::Operation operation;
-                    operation.session = session;
-                    operation.body = OrderedJson::object();
+                    GiftFlow::Operation operation = GiftFlow::operation(
+                        session, FinancialIntentKind::giftRequest, *pin, still);
                     operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                    operation.kind = FinancialIntentKind::giftRequest;
-                    operation.pin = *pin;
-                    operation.presentation = OrderedJson::object();
                     operation.presentation.set(QStringLiteral("title"), QStringLiteral("Demande bon cadeau"));
                     operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
                     operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
                     operation.receiptTitle = QStringLiteral("Demande envoyée, aucun débit");
-                    operation.check = still;
                     QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
                     const std::optional<OrderedJson> result = co_await std::move(running);
                     if (result && still()) {
@@ -299,16 +294,11 @@ QCoro::Task<> GiftRequestStatusState::doCancel()
         busy_ = true;
         error_.clear();
         Q_EMIT changed();
-        GiftFlow::Operation operation;
-        operation.session = session;
-        operation.body = OrderedJson::object();
+        GiftFlow::Operation operation = GiftFlow::operation(
+            session, FinancialIntentKind::giftRequestCancel, *pin, still);
         operation.body.set(QStringLiteral("request_id"), row.value(u"request_id"));
-        operation.kind = FinancialIntentKind::giftRequestCancel;
-        operation.pin = *pin;
-        operation.presentation = OrderedJson::object();
         operation.presentation.set(QStringLiteral("title"), QStringLiteral("Annulation demande cadeau"));
         operation.receiptTitle = QStringLiteral("Demande annulée");
-        operation.check = still;
         QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
         const std::optional<OrderedJson> result = co_await std::move(running);
         if (result && still()) {

@@ -312,10 +312,7 @@ QCoro::Task<> GiftProductsState::doLoad(bool append)
         if (self && opening_ == opening && isCurrent())
             error_ = GroupFinanceGuard::failureText(std::current_exception());
     }
-    if (self && opening_ == opening && open_) {
-        loading_ = false;
-        Q_EMIT changed();
-    }
+    settle(self, opening);
 }
 
 void GiftProductsState::publish()
@@ -387,10 +384,7 @@ QCoro::Task<> GiftProductsState::doWithdraw(OrderedJson row)
         if (self && opening_ == opening && isCurrent())
             error_ = GroupFinanceGuard::failureText(std::current_exception());
     }
-    if (self && opening_ == opening && open_) {
-        loading_ = false;
-        Q_EMIT changed();
-    }
+    settle(self, opening);
 }
 
 void GiftProductsState::close()
@@ -404,4 +398,12 @@ void GiftProductsState::close()
     withdrawing_.reset();
     loading_ = false;
     Q_EMIT changed();
+}
+
+void GiftProductsState::settle(QPointer<GiftProductsState> list, qint64 opening)
+{
+    if (list && list->opening_ == opening && list->open_) {
+        list->loading_ = false;
+        Q_EMIT list->changed();
+    }
 }

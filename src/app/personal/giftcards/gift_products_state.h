@@ -156,6 +156,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The list is idle again, while `list` still shows the same opening.
+    static void settle(QPointer<GiftProductsState> list, qint64 opening);
     const GiftFlow *flow_;
     const GiftCardService *service_;
     GiftProductFormState *form_ = nullptr;

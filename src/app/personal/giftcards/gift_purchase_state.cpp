@@ -509,20 +509,14 @@ QCoro::Task<> GiftPurchaseState::doSubmit()
             }
             co_return;
         }
-        GiftFlow::Operation operation;
-        operation.session = session;
-        operation.body = OrderedJson::object();
+        GiftFlow::Operation operation = GiftFlow::operation(session, FinancialIntentKind::giftPurchase, *pin, still);
         operation.body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-        operation.kind = FinancialIntentKind::giftPurchase;
-        operation.pin = *pin;
-        operation.presentation = OrderedJson::object();
         operation.presentation.set(QStringLiteral("title"), QStringLiteral("Bon cadeau chez ") + text(quote, u"merchant_name"));
         operation.presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
         operation.presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
         if (productMode)
             operation.presentation.set(QStringLiteral("product_id"), body.value(u"product_id"));
         operation.receiptTitle = QStringLiteral("Bon cadeau financé");
-        operation.check = still;
         QCoro::Task<std::optional<OrderedJson>> running = flow_->execute(operation);
         const std::optional<OrderedJson> result = co_await std::move(running);
         if (result && still()) {

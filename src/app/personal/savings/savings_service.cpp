@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "foundation/shell/json_objects.h"
 
 #include <stdexcept>
 
@@ -65,12 +66,7 @@ QList<OrderedJson> listOf(const OrderedJson &data)
 {
     if (!data.isArray())
         throw WalletException(SavingsService::incompleteListText);
-    QList<OrderedJson> rows;
-    for (const OrderedJson &element : data.elements()) {
-        if (element.isObject())
-            rows.append(element);
-    }
-    return rows;
+    return objectsOfList(data);
 }
 
 } // namespace

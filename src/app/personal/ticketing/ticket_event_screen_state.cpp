@@ -161,14 +161,9 @@ QString TicketEventScreenState::currentEventId() const
 void TicketEventScreenState::load()
 {
     started_ = true;
-    const qint64 generation = guard_->beginLoad();
-    guard_->setError(std::nullopt);
-    guard_->setLoading(true);
-    if (!service_) {
-        guard_->setLoading(false);
-        return;
-    }
-    doLoad(generation, guard_->actorIdText());
+    const std::optional<qint64> generation = guard_->startLoad(service_ != nullptr);
+    if (generation)
+        doLoad(*generation, guard_->actorIdText());
 }
 
 QCoro::Task<> TicketEventScreenState::doLoad(qint64 generation, QString actor)
@@ -289,13 +284,11 @@ void TicketEventScreenState::more(List list)
 
 QCoro::Task<> TicketEventScreenState::doMore(qint64 generation, QString actor, QString eventId, List list, int offset)
 {
-    QPointer<TicketEventScreenState> self(this);
     const QStringView key = list == List::Orders ? u"orders" : list == List::Staff ? u"staff" : u"payouts";
     const QStringView identity = list == List::Orders ? u"order_id" : list == List::Staff ? u"mandate_id" : u"operation_id";
-    try {
-        QCoro::Task<OrderedJson> reading = page(list, actor, eventId, offset);
-        const OrderedJson answer = co_await std::move(reading);
-        if (self && guard_->current(generation)) {
+    return guard_->loadMore<OrderedJson>(
+        generation, [this, list, actor, eventId, offset] { return page(list, actor, eventId, offset); },
+        [this, list, key, identity](const OrderedJson &answer) {
             QList<OrderedJson> &held = list == List::Orders ? orders_ : list == List::Staff ? staff_ : payouts_;
             QSet<QString> seen;
             for (const OrderedJson &item : held)
@@ -309,15 +302,11 @@ QCoro::Task<> TicketEventScreenState::doMore(qint64 generation, QString actor, Q
             }
             (list == List::Orders ? ordersHaveMore_ : list == List::Staff ? staffHasMore_ : payoutsHaveMore_) =
                 isTrue(answer, u"has_more");
-        }
-    } catch (...) {
-        if (self && guard_->current(generation))
-            guard_->fail(std::current_exception());
-    }
-    if (self && !guard_->disposed()) {
-        (list == List::Orders ? loadingMoreOrders_ : list == List::Staff ? loadingMoreStaff_ : loadingMorePayouts_) = false;
-        Q_EMIT changed();
-    }
+        },
+        [this, list] {
+            (list == List::Orders ? loadingMoreOrders_ : list == List::Staff ? loadingMoreStaff_ : loadingMorePayouts_) = false;
+            Q_EMIT changed();
+        });
 }
 
 QVariantMap TicketEventScreenState::view() const
@@ -512,6 +501,12 @@ bool TicketEventScreenState::contextCurrent(const Context &context) const
     return guard_->moneyCurrent(context, money_.accounts) && guard_->userType() == context.userType;
 }
 
+std::function<bool()> TicketEventScreenState::stillCurrent(const Context &context)
+{
+    QPointer<TicketEventScreenState> self(this);
+    return [self, context] { return self && self->contextCurrent(context); };
+}
+
 std::optional<OrderedJson> TicketEventScreenState::ownOrder(const QString &orderId) const
 {
     for (const OrderedJson &order : orders_) {
@@ -548,6 +543,7 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
     const std::optional<Context> context = capture();
     if (!context)
         co_return;
+    const std::function<bool()> still = stillCurrent(*context);
     const QList<OrderedJson> accounts = personalSavingsAccounts(money_.accounts->accounts(), context->actorId);
     if (accounts.isEmpty()) {
         guard_->showNotice(noPersonalAccountText);
@@ -567,8 +563,7 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
         if (!self || !input || !contextCurrent(*context))
             co_return;
         started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
+        guard_->startBusy();
         QCoro::Task<OrderedJson> quoting = service_->purchaseQuote(context->actorId, textOf(event, u"event_id"), *input);
         const OrderedJson quote = co_await std::move(quoting);
         if (!self || !contextCurrent(*context)) {
@@ -599,24 +594,22 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
         const QString expiresAt = textOf(quote, u"expires_at");
         QCoro::Task<bool> reviewing =
             confirm(*context, QStringLiteral("Vérifier mon achat"), lines.join(u'\n'), expiresAt);
-        const bool confirmed = co_await std::move(reviewing);
-        if (self && confirmed && contextCurrent(*context)) {
-            const QString pinTitle = transport_ ? QStringLiteral("Confirmer l’achat du titre")
-                                                : QStringLiteral("Confirmer l’achat de billets");
-            QCoro::Task<std::optional<QString>> pinning = guard_->pin(pinTitle, context->generation);
-            const std::optional<QString> pin = co_await std::move(pinning);
-            if (self && pin && contextCurrent(*context)) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                OrderedJson evidence = OrderedJson::object();
-                evidence.set(QStringLiteral("quantity"), quote.value(u"quantity"));
-                const std::optional<OrderedJson> amount = quote.value(u"amount");
-                const QString success = transport_ ? QStringLiteral("Achat du titre confirmé")
-                                                   : QStringLiteral("Achat de billets confirmé");
-                QCoro::Task<> running = execute(FinancialIntentKind::ticketPurchase, std::move(body), *pin, *context,
-                                                success, amount, std::move(evidence));
-                co_await std::move(running);
-            }
+        const QString pinTitle = transport_ ? QStringLiteral("Confirmer l’achat du titre")
+                                            : QStringLiteral("Confirmer l’achat de billets");
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->pinAfterReview(std::move(reviewing), pinTitle, context->generation, still);
+        const std::optional<QString> pin = co_await std::move(pinning);
+        if (pin) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            OrderedJson evidence = OrderedJson::object();
+            evidence.set(QStringLiteral("quantity"), quote.value(u"quantity"));
+            const std::optional<OrderedJson> amount = quote.value(u"amount");
+            const QString success = transport_ ? QStringLiteral("Achat du titre confirmé")
+                                               : QStringLiteral("Achat de billets confirmé");
+            QCoro::Task<> running = execute(FinancialIntentKind::ticketPurchase, std::move(body), *pin, *context,
+                                            success, amount, std::move(evidence));
+            co_await std::move(running);
         }
     } catch (...) {
         if (self && guard_->current(context->generation))
@@ -649,11 +642,9 @@ QCoro::Task<> TicketEventScreenState::doRefund(QString orderId)
             + QStringLiteral("\nFrais : 0. La commande entière sera remboursée ; aucun compte destinataire différent ne "
                              "peut être choisi.");
         QCoro::Task<bool> reviewing = confirm(*context, QStringLiteral("Rembourser ma commande ?"), text, std::nullopt);
-        const bool confirmed = co_await std::move(reviewing);
-        const Context captured = *context;
-        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed, QStringLiteral("Confirmer mon remboursement"), context->generation, still);
+        const std::function<bool()> still = stillCurrent(*context);
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+            std::move(reviewing), QStringLiteral("Confirmer mon remboursement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin)
             co_return;
@@ -684,8 +675,7 @@ QCoro::Task<> TicketEventScreenState::doReauthorize(QString orderId)
     if (!context)
         co_return;
     const QString eventId = currentEventId();
-    const Context captured = *context;
-    const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
+    const std::function<bool()> still = stillCurrent(*context);
     const QString actorId = context->actorId;
     const TicketingService *service = service_.get();
     const std::function<QCoro::Task<void>(QString)> send = [service, actorId, eventId, orderId](QString pin) {
@@ -739,9 +729,9 @@ void TicketEventScreenState::acceptScan(bool ticketTarget, bool boardingTarget, 
 QCoro::Task<> TicketEventScreenState::doCheckin(Context context, QString token)
 {
     QPointer<TicketEventScreenState> self(this);
+    const std::function<bool()> still = stillCurrent(context);
     const OrderedJson event = *event_;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         QCoro::Task<OrderedJson> previewing = service_->checkinPreview(context.actorId, textOf(event, u"event_id"), token);
         const OrderedJson answer = co_await std::move(previewing);
@@ -767,23 +757,21 @@ QCoro::Task<> TicketEventScreenState::doCheckin(Context context, QString token)
                                                    : QStringLiteral("Vérifier le billet avant l’entrée");
             const QString expiresAt = textOf(answer, u"expires_at");
             QCoro::Task<bool> reviewing = confirm(context, reviewTitle, text, expiresAt);
-            const bool confirmed = co_await std::move(reviewing);
-            if (self && confirmed && contextCurrent(context)) {
-                const QString pinTitle =
-                    transport_ ? QStringLiteral("Valider l’embarquement") : QStringLiteral("Valider l’entrée du billet");
-                QCoro::Task<std::optional<QString>> pinning = guard_->pin(pinTitle, context.generation);
-                const std::optional<QString> pin = co_await std::move(pinning);
-                if (self && pin && contextCurrent(context)) {
-                    OrderedJson body = OrderedJson::object();
-                    body.set(QStringLiteral("quote_id"), answer.value(u"quote_id"));
-                    OrderedJson evidence = OrderedJson::object();
-                    evidence.set(QStringLiteral("ticket_id"), ticket.value(u"ticket_id"));
-                    const QString success =
-                        transport_ ? QStringLiteral("Embarquement validé") : QStringLiteral("Entrée validée");
-                    QCoro::Task<> running = execute(FinancialIntentKind::ticketCheckin, std::move(body), *pin, context,
-                                                    success, std::nullopt, std::move(evidence));
-                    co_await std::move(running);
-                }
+            const QString pinTitle =
+                transport_ ? QStringLiteral("Valider l’embarquement") : QStringLiteral("Valider l’entrée du billet");
+            QCoro::Task<std::optional<QString>> pinning =
+                guard_->pinAfterReview(std::move(reviewing), pinTitle, context.generation, still);
+            const std::optional<QString> pin = co_await std::move(pinning);
+            if (pin) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("quote_id"), answer.value(u"quote_id"));
+                OrderedJson evidence = OrderedJson::object();
+                evidence.set(QStringLiteral("ticket_id"), ticket.value(u"ticket_id"));
+                const QString success =
+                    transport_ ? QStringLiteral("Embarquement validé") : QStringLiteral("Entrée validée");
+                QCoro::Task<> running = execute(FinancialIntentKind::ticketCheckin, std::move(body), *pin, context,
+                                                success, std::nullopt, std::move(evidence));
+                co_await std::move(running);
             }
         }
     } catch (...) {
@@ -852,8 +840,7 @@ QCoro::Task<> TicketEventScreenState::doStaff(Context context, QString account, 
         if (!self || !pin || !contextCurrent(context))
             co_return;
         started = true;
-        guard_->setBusy(true);
-        guard_->setError(std::nullopt);
+        guard_->startBusy();
         QCoro::Task<void> sending = revoke ? service_->revokeStaff(context.actorId, eventId, textOf(*revoke, u"mandate_id"), *pin)
                                            : service_->addStaff(context.actorId, eventId, account, *pin);
         co_await std::move(sending);
@@ -883,8 +870,7 @@ QCoro::Task<> TicketEventScreenState::doPayout()
     if (!context)
         co_return;
     const OrderedJson event = *event_;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         QCoro::Task<OrderedJson> quoting = service_->payoutQuote(context->actorId, textOf(event, u"event_id"));
         const OrderedJson quote = co_await std::move(quoting);
@@ -911,21 +897,19 @@ QCoro::Task<> TicketEventScreenState::doPayout()
                                  "nouveau versement confirmé.\nDevis valable jusqu’au ")
                 + ticketDate(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa).");
             const QString expiresAt = textOf(quote, u"expires_at");
+            const std::function<bool()> still = stillCurrent(*context);
             QCoro::Task<bool> reviewing =
                 confirm(*context, QStringLiteral("Vérifier le versement des recettes"), text, expiresAt);
-            const bool confirmed = co_await std::move(reviewing);
-            if (self && confirmed && contextCurrent(*context)) {
-                QCoro::Task<std::optional<QString>> pinning =
-                    guard_->pin(QStringLiteral("Verser les recettes"), context->generation);
-                const std::optional<QString> pin = co_await std::move(pinning);
-                if (self && pin && contextCurrent(*context)) {
-                    OrderedJson body = OrderedJson::object();
-                    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                    const std::optional<OrderedJson> amount = quote.value(u"amount");
-                    QCoro::Task<> running = execute(FinancialIntentKind::ticketPayout, std::move(body), *pin, *context,
-                                                    QStringLiteral("Recettes versées"), amount, OrderedJson::object());
-                    co_await std::move(running);
-                }
+            QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+                std::move(reviewing), QStringLiteral("Verser les recettes"), context->generation, still);
+            const std::optional<QString> pin = co_await std::move(pinning);
+            if (pin) {
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+                const std::optional<OrderedJson> amount = quote.value(u"amount");
+                QCoro::Task<> running = execute(FinancialIntentKind::ticketPayout, std::move(body), *pin, *context,
+                                                QStringLiteral("Recettes versées"), amount, OrderedJson::object());
+                co_await std::move(running);
             }
         }
     } catch (...) {
@@ -957,11 +941,9 @@ QCoro::Task<> TicketEventScreenState::doCancel()
                            "billets, y compris ceux contrôlés avant le début. Chaque acheteur pourra demander le "
                            "remboursement intégral vers son compte d’origine. Les recettes ne pourront pas être versées."),
             std::nullopt);
-        const bool confirmed = co_await std::move(reviewing);
-        const Context captured = *context;
-        const std::function<bool()> still = [self, captured] { return self && self->contextCurrent(captured); };
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfter(confirmed, QStringLiteral("Confirmer l’annulation de l’événement"), context->generation, still);
+        const std::function<bool()> still = stillCurrent(*context);
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+            std::move(reviewing), QStringLiteral("Confirmer l’annulation de l’événement"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!pin)
             co_return;
@@ -986,8 +968,7 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
     QPointer<FinancialIntentProvider> intents = money_.intents;
     QPointer<WalletProvider> wallet = money_.wallet;
     const OrderedJson event = *event_;
-    guard_->setBusy(true);
-    guard_->setError(std::nullopt);
+    guard_->startBusy();
     try {
         if (!intents)
             throw WalletException(GroupFinanceGuard::connectionFailedText);
@@ -1033,7 +1014,7 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
         } else if (self && contextCurrent(context)) {
             TicketReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
             shown.result = result;
-            const std::function<bool()> still = [self, context] { return self && self->contextCurrent(context); };
+            const std::function<bool()> still = stillCurrent(context);
             QCoro::Task<bool> presenting = receipt_->present(std::move(shown), result, intents, wallet, still);
             if (co_await std::move(presenting)) {
                 guard_->setBusy(false);

@@ -28,6 +28,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -166,6 +167,9 @@ private:
     // None without an actor or an active source account.
     std::optional<Context> capture() const;
     bool contextCurrent(const Context &context) const;
+    // The check a step makes after each wait: the page is still there and
+    // `context` is still its current one.
+    std::function<bool()> stillCurrent(const Context &context);
     bool canAct() const;
     std::optional<OrderedJson> ownOrder(const QString &orderId) const;
     QCoro::Task<bool> confirm(Context context, QString title, QString text, std::optional<QString> expiresAt);

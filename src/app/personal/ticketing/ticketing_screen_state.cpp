@@ -105,14 +105,9 @@ QCoro::Task<TicketingScreenState::Page> TicketingScreenState::fetch(int tab, QSt
 
 void TicketingScreenState::load()
 {
-    const qint64 generation = guard_->beginLoad();
-    guard_->setError(std::nullopt);
-    guard_->setLoading(true);
-    if (!service_) {
-        guard_->setLoading(false);
-        return;
-    }
-    doLoad(generation, guard_->actorIdText());
+    const std::optional<qint64> generation = guard_->startLoad(service_ != nullptr);
+    if (generation)
+        doLoad(*generation, guard_->actorIdText());
 }
 
 QCoro::Task<> TicketingScreenState::doLoad(qint64 generation, QString actor)

@@ -4,11 +4,11 @@
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/wallet/financial_intent_provider.h"
-#include "foundation/shell/app_lifecycle.h"
-#include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/wallet_app.h"
 #include "tontine_provider.h"
 #include "tontine_rules.h"
+#include "group_page_refresh.h"
+#include "holder_read.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -180,8 +180,7 @@ void TontineDetailScreenState::tick()
 {
     if (!holder_ || tontineId_.isEmpty() || guard_.busy() || !pageCurrent_ || !guard_.isCurrent(guard_.generation()))
         return;
-    const AppLifecycle *lifecycle = AppLifecycle::application();
-    if (lifecycle && !canRefreshPageInBackground(nullptr, auth_, *lifecycle))
+    if (!groupPageMayRefresh(auth_))
         return;
     QCoro::Task<void> loading = load(true);
     Q_UNUSED(loading);
@@ -192,21 +191,21 @@ QCoro::Task<void> TontineDetailScreenState::load(bool silent)
     if (!holder_ || tontineId_.isEmpty())
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    if (!silent) {
-        refreshing_ = true;
-        Q_EMIT changed();
-    }
+    if (!silent)
+        setRefreshing(true);
     try {
         co_await holder_->loadDetail(tontineId_, silent);
     } catch (...) {
         // The holder keeps its failures in its error text.
     }
-    if (!self)
-        co_return;
-    if (!silent) {
-        refreshing_ = false;
-        Q_EMIT changed();
-    }
+    if (self && !silent)
+        setRefreshing(false);
+}
+
+void TontineDetailScreenState::setRefreshing(bool refreshing)
+{
+    refreshing_ = refreshing;
+    Q_EMIT changed();
 }
 
 void TontineDetailScreenState::showReport()
@@ -370,13 +369,8 @@ QCoro::Task<void> TontineDetailScreenState::simpleAction(HolderCall call, QStrin
     if (!g || !call)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = call();
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
+    QCoro::Task<bool> writing = holderWriteDone(call);
+    const bool done = co_await std::move(writing);
     if (!self)
         co_return;
     const bool current = guard_.isCurrent(*g);

@@ -213,6 +213,8 @@ private:
     void dependenciesChanged();
     void tick();
     QCoro::Task<void> load(bool silent);
+    // The indicator of a load that is not silent.
+    void setRefreshing(bool refreshing);
     QCoro::Task<void> fetchReport(qint64 generation);
     // The sheet's result, or nothing when it closed without one or the
     // flow no longer holds.

@@ -9,6 +9,8 @@
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "personal/tontines/holder_failure.h"
+#include "personal/tontines/holder_read.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -51,19 +53,6 @@ QString failureText(std::exception_ptr failure, const QString &fallback, int *st
         return e.message();
     } catch (...) {
         return fallback;
-    }
-}
-
-QString connectionFailure(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur de connexion: erreur inconnue");
     }
 }
 
@@ -192,30 +181,27 @@ QCoro::Task<void> TontineProvider::loadList(bool silent, bool updateError)
     if (!sessionIsCurrent(epoch))
         co_return;
 
-    std::optional<OrderedJson> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await service_->listTontines();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service] { return service->listTontines(); };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch) || serial != listSerial_)
         co_return;
     const bool mayTouchError = updateError && (!silent || isMutating_);
-    if (answer) {
+    if (read.answer) {
         try {
-            QVariantList tontines = mapList(answer->find(u"tontines"));
-            QVariantList types = mapList(answer->find(u"types"));
+            QVariantList tontines = mapList(read.answer->find(u"tontines"));
+            QVariantList types = mapList(read.answer->find(u"types"));
             tontines_ = std::move(tontines);
             types_ = std::move(types);
             if (mayTouchError)
                 error_.reset();
         } catch (...) {
-            failure = std::current_exception();
+            read.failure = std::current_exception();
         }
     }
-    if (failure && mayTouchError)
-        error_ = failureText(failure, listFailure);
+    if (read.failure && mayTouchError)
+        error_ = failureText(read.failure, listFailure);
     isRefreshingList_ = false;
     listInFlight_ = false;
     isLoading_ = false;
@@ -247,23 +233,22 @@ QCoro::Task<void> TontineProvider::loadDetail(QString tontineId, bool silent)
             co_return;
     }
 
-    std::optional<OrderedJson> answer;
-    std::exception_ptr failure;
-    try {
-        answer = co_await service_->tontineDetail(tontineId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service, tontineId] {
+        return service->tontineDetail(tontineId);
+    };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch) || serial != detailSerial_ || currentTontineId_ != tontineId)
         co_return;
     const bool visibleOrWriting = !silent || isMutating_;
-    if (answer) {
-        detail_ = mapOf(*answer);
+    if (read.answer) {
+        detail_ = mapOf(*read.answer);
         if (visibleOrWriting)
             error_.reset();
     } else {
         int status = 0;
-        const QString text = failureText(failure, detailFailure, &status);
+        const QString text = failureText(read.failure, detailFailure, &status);
         const bool refused = status == 403 || status == 404;
         if (refused)
             detail_.reset();
@@ -311,7 +296,7 @@ QCoro::Task<std::optional<QVariantMap>> TontineProvider::createTontine(OrderedJs
         const std::exception_ptr failure = std::current_exception();
         if (!self || !sessionIsCurrent(epoch))
             co_return std::nullopt;
-        error_ = connectionFailure(failure);
+        error_ = holderConnectionFailure(failure);
     }
     finishWrite(epoch);
     co_return created;
@@ -339,7 +324,7 @@ QCoro::Task<bool> TontineProvider::joinByQr(QString payload)
         const std::exception_ptr failure = std::current_exception();
         if (!self || !sessionIsCurrent(epoch))
             co_return false;
-        error_ = connectionFailure(failure);
+        error_ = holderConnectionFailure(failure);
     }
     finishWrite(epoch);
     co_return joined;

@@ -2,12 +2,11 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "client/json/ordered_json.h"
-#include "foundation/shell/app_lifecycle.h"
-#include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/wallet_app.h"
 #include "tontine_creation.h"
 #include "tontine_provider.h"
 #include "tontine_rules.h"
+#include "group_page_refresh.h"
 
 #include <QTimer>
 
@@ -141,8 +140,7 @@ void TontinesScreenState::tick()
 {
     if (!holder_ || guard_.busy() || !pageCurrent_ || !guard_.isCurrent(guard_.generation()))
         return;
-    const AppLifecycle *lifecycle = AppLifecycle::application();
-    if (lifecycle && !canRefreshPageInBackground(nullptr, auth_, *lifecycle))
+    if (!groupPageMayRefresh(auth_))
         return;
     QCoro::Task<void> loading = load(true);
     Q_UNUSED(loading);
@@ -153,21 +151,21 @@ QCoro::Task<void> TontinesScreenState::load(bool silent)
     if (!holder_)
         co_return;
     const QPointer<TontinesScreenState> self(this);
-    if (!silent) {
-        refreshing_ = true;
-        Q_EMIT changed();
-    }
+    if (!silent)
+        setRefreshing(true);
     try {
         co_await holder_->loadTontines(silent);
     } catch (...) {
         // The holder keeps its failures in its error text.
     }
-    if (!self)
-        co_return;
-    if (!silent) {
-        refreshing_ = false;
-        Q_EMIT changed();
-    }
+    if (self && !silent)
+        setRefreshing(false);
+}
+
+void TontinesScreenState::setRefreshing(bool refreshing)
+{
+    refreshing_ = refreshing;
+    Q_EMIT changed();
 }
 
 void TontinesScreenState::startCreation()

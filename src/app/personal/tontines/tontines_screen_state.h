@@ -89,6 +89,8 @@ private:
     void sessionChanged();
     void tick();
     QCoro::Task<void> load(bool silent);
+    // The indicator of a load that is not silent.
+    void setRefreshing(bool refreshing);
     QCoro::Task<void> create(qint64 generation, OrderedJson body);
     QCoro::Task<void> join(qint64 generation, QString payload);
 

@@ -265,10 +265,7 @@ void EscrowScreenState::forgetUncertainCreation()
 
 std::optional<EscrowScreenState::Session> EscrowScreenState::session() const
 {
-    const std::optional<ContactSessionKey> key = contactSessionKey(auth_);
-    if (!key)
-        return std::nullopt;
-    return Session{key->actor, key->generation};
+    return contactSessionKey(auth_);
 }
 
 bool EscrowScreenState::holds(const Session &session) const
@@ -522,28 +519,15 @@ QCoro::Task<void> EscrowScreenState::doAction(PinCall call, QString pinTitle, QS
     const std::optional<Session> now = session();
     if (!now)
         co_return;
-    const bool hasPin = TrustFlow::hasPin(auth_);
     const QPointer<EscrowScreenState> self(this);
-    std::optional<QString> pin;
-    try {
-        QCoro::Task<std::optional<QString>> asking = TrustFlow::requestPin(this, auth_, askPin_, pinTitle);
-        pin = co_await std::move(asking);
-    } catch (...) {
-        pin.reset();
-    }
-    if (!self || !holds(*now) || (hasPin && !pin))
+    const Session held = *now;
+    const std::function<bool()> still = [self, held] { return self && self->holds(held); };
+    QCoro::Task<std::optional<bool>> writing =
+        TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call));
+    const std::optional<bool> done = co_await std::move(writing);
+    if (!done)
         co_return;
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = call(pin);
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
-    pin.reset();
-    if (!self || !holds(*now))
-        co_return;
-    if (!done) {
+    if (!*done) {
         const QString error = holderError();
         setFeedback(error.isEmpty() ? QStringLiteral("Operation impossible.") : error, true);
         co_return;

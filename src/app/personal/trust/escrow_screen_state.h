@@ -6,7 +6,9 @@
 // user's role, and the dispute. Every flow captures the session (user and
 // generation) when it starts and drops what comes back under another one.
 
+#include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "personal/trust/trust_flow.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -121,10 +123,7 @@ Q_SIGNALS:
     void disputeRequested(const QString &escrowId);
 
 private:
-    struct Session {
-        QString actor;
-        qint64 generation = 0;
-    };
+    using Session = ContactSessionKey;
     std::optional<Session> session() const;
     bool holds(const Session &session) const;
     void start();
@@ -140,7 +139,7 @@ private:
     void forgetUncertainCreation();
     QCoro::Task<void> doCreate(QString beneficiary, QString conditions, QString currency, QString title,
                                QString amount, QString content);
-    using PinCall = std::function<QCoro::Task<bool>(std::optional<QString> pin)>;
+    using PinCall = TrustFlow::PinCall;
     QCoro::Task<void> doAction(PinCall call, QString pinTitle, QString success);
     QCoro::Task<void> doDispute(Session session, QString escrowId, QString reason);
 

@@ -7,12 +7,12 @@
 #include "client/wallet/wallet_service.h"
 #include "personal/contacts/chat_contact_intent.h"
 #include "personal/contacts/contact_intents.h"
-#include "foundation/shell/app_lifecycle.h"
-#include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/wallet_app.h"
+#include "personal/tontines/group_page_refresh.h"
+#include "personal/tontines/holder_read.h"
 #include "personal/tontines/tontine_rules.h"
 #include "trust_flow.h"
 #include "trust_payment_provider.h"
@@ -283,10 +283,7 @@ bool GroupPurchasesScreenState::sheetSwitchVisible() const
 
 std::optional<GroupPurchasesScreenState::Session> GroupPurchasesScreenState::session() const
 {
-    const std::optional<ContactSessionKey> key = contactSessionKey(auth_);
-    if (!key)
-        return std::nullopt;
-    return Session{key->actor, key->generation};
+    return contactSessionKey(auth_);
 }
 
 bool GroupPurchasesScreenState::holds(const Session &session) const
@@ -350,8 +347,7 @@ void GroupPurchasesScreenState::tick()
 {
     if (!holder_ || !pageCurrent_ || !session())
         return;
-    const AppLifecycle *lifecycle = AppLifecycle::application();
-    if (lifecycle && !canRefreshPageInBackground(nullptr, auth_, *lifecycle))
+    if (!groupPageMayRefresh(auth_))
         return;
     QCoro::Task<void> loading = load(true);
     Q_UNUSED(loading);
@@ -653,24 +649,31 @@ void GroupPurchasesScreenState::createCampaign()
 
 QCoro::Task<void> GroupPurchasesScreenState::doCreate(OrderedJson body)
 {
-    const std::optional<Session> now = session();
-    if (!now)
+    TrustPaymentProvider *holder = holder_;
+    const std::function<QCoro::Task<bool>()> call = [holder, body] { return holder->createGroupPurchase(body); };
+    QCoro::Task<std::optional<bool>> writing = heldWrite(call);
+    const std::optional<bool> done = co_await std::move(writing);
+    if (!done)
         co_return;
-    const QPointer<GroupPurchasesScreenState> self(this);
-    bool done = false;
-    try {
-        done = co_await holder_->createGroupPurchase(std::move(body));
-    } catch (...) {
-        done = false;
-    }
-    if (!self || !holds(*now))
-        co_return;
-    if (done) {
+    if (*done) {
         const QString unit = form_.value(QStringLiteral("unit")).toString();
         clearForm();
         form_.insert(QStringLiteral("unit"), unit);
     }
-    tell(done, QStringLiteral("Campagne creee. Les participants peuvent cotiser."), QStringLiteral("Creation impossible."));
+    tell(*done, QStringLiteral("Campagne creee. Les participants peuvent cotiser."), QStringLiteral("Creation impossible."));
+}
+
+QCoro::Task<std::optional<bool>> GroupPurchasesScreenState::heldWrite(std::function<QCoro::Task<bool>()> call)
+{
+    const std::optional<Session> now = session();
+    if (!now)
+        co_return std::nullopt;
+    const QPointer<GroupPurchasesScreenState> self(this);
+    QCoro::Task<bool> writing = holderWriteDone(call);
+    const bool done = co_await std::move(writing);
+    if (!self || !holds(*now))
+        co_return std::nullopt;
+    co_return done;
 }
 
 void GroupPurchasesScreenState::tell(bool done, const QString &success, const QString &fallback)
@@ -756,28 +759,15 @@ void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)
 QCoro::Task<void> GroupPurchasesScreenState::doPinWrite(Session now, QString pinTitle, PinCall call, QString success,
                                                         QString fallback)
 {
-    const bool hasPin = TrustFlow::hasPin(auth_);
     const QPointer<GroupPurchasesScreenState> self(this);
-    std::optional<QString> pin;
-    try {
-        QCoro::Task<std::optional<QString>> asking = TrustFlow::requestPin(this, auth_, askPin_, pinTitle);
-        pin = co_await std::move(asking);
-    } catch (...) {
-        pin.reset();
-    }
+    const std::function<bool()> still = [self, now] { return self && self->holds(now); };
+    QCoro::Task<std::optional<bool>> writing =
+        TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call));
+    const std::optional<bool> outcome = co_await std::move(writing);
     // A dismissed PIN stops the write without a word.
-    if (!self || !holds(now) || (hasPin && !pin))
+    if (!outcome)
         co_return;
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = call(pin);
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
-    pin.reset();
-    if (!self || !holds(now))
-        co_return;
+    const bool done = *outcome;
     if (done && wallet_) {
         try {
             co_await wallet_->loadBalance(false);
@@ -814,20 +804,13 @@ void GroupPurchasesScreenState::complete(const QVariantMap &campaign)
 QCoro::Task<void> GroupPurchasesScreenState::doSimple(QVariantMap campaign, Action action, QString success,
                                                       QString fallback)
 {
-    const std::optional<Session> now = session();
-    if (!now)
+    const QString campaignId = shown(campaign.value(QStringLiteral("campaign_id")));
+    const std::function<QCoro::Task<bool>()> call = [action, campaignId] { return action(campaignId); };
+    QCoro::Task<std::optional<bool>> writing = heldWrite(call);
+    const std::optional<bool> done = co_await std::move(writing);
+    if (!done)
         co_return;
-    const QPointer<GroupPurchasesScreenState> self(this);
-    bool done = false;
-    try {
-        QCoro::Task<bool> calling = action(shown(campaign.value(QStringLiteral("campaign_id"))));
-        done = co_await std::move(calling);
-    } catch (...) {
-        done = false;
-    }
-    if (!self || !holds(*now))
-        co_return;
-    tell(done, success, fallback);
+    tell(*done, success, fallback);
 }
 
 void GroupPurchasesScreenState::showQr(const QVariantMap &campaign)

@@ -8,6 +8,9 @@
 // session (user and epoch) when it starts and drops what comes back under
 // another one.
 
+#include "personal/contacts/contact_intents.h"
+#include "personal/trust/trust_flow.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -151,10 +154,7 @@ Q_SIGNALS:
     void listingConfirmRequested();
 
 private:
-    struct Session {
-        QString actor;
-        qint64 generation = 0;
-    };
+    using Session = ContactSessionKey;
     std::optional<Session> session() const;
     bool holds(const Session &session) const;
     void start();
@@ -171,10 +171,14 @@ private:
     QCoro::Task<std::optional<QVariantMap>> readDetail(QString campaignId);
     void showDetail(const QVariantMap &detail, const Session &session);
     QCoro::Task<void> doCreate(OrderedJson body);
+    // A holder write under the session it starts in: whether it went
+    // through (a failure counts as not); none when the page went away or the
+    // session changed meanwhile.
+    QCoro::Task<std::optional<bool>> heldWrite(std::function<QCoro::Task<bool>()> call);
     QCoro::Task<void> doContribute(QVariantMap campaign, QString amount, std::optional<QString> quantity);
     // A write under the PIN: the PIN asked (when the user has one), the
     // call, the balance reloaded after a success, the feedback.
-    using PinCall = std::function<QCoro::Task<bool>(std::optional<QString> pin)>;
+    using PinCall = TrustFlow::PinCall;
     QCoro::Task<void> doPinWrite(Session now, QString pinTitle, PinCall call, QString success, QString fallback);
     using Action = std::function<QCoro::Task<bool>(QString campaignId)>;
     QCoro::Task<void> doSimple(QVariantMap campaign, Action action, QString success, QString fallback);

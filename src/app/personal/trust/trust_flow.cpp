@@ -35,6 +35,32 @@ QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const Au
     co_return result->pin;
 }
 
+QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                              QString title, std::function<bool()> still, PinCall call)
+{
+    const bool pinned = hasPin(auth);
+    std::optional<QString> pin;
+    try {
+        QCoro::Task<std::optional<QString>> asking = requestPin(where, auth, ask, title);
+        pin = co_await std::move(asking);
+    } catch (...) {
+        pin.reset();
+    }
+    if (!where || !still() || (pinned && !pin))
+        co_return std::nullopt;
+    bool done = false;
+    try {
+        QCoro::Task<bool> calling = call(pin);
+        done = co_await std::move(calling);
+    } catch (...) {
+        done = false;
+    }
+    pin.reset();
+    if (!where || !still())
+        co_return std::nullopt;
+    co_return done;
+}
+
 std::optional<QString> exactNumber(QStringView text, int decimals)
 {
     std::optional<QString> exact = financialAmountInput(text, decimals);

@@ -32,6 +32,15 @@ bool hasPin(const AuthProvider *auth);
 QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                                QString title);
 
+// A write behind the PIN: the PIN asked under `title` (when the user has
+// one), then `call` with it, and the PIN forgotten. Whether the call went
+// through; nothing when `where` went away or `still` no longer holds after
+// either step, or a PIN the user has was not typed (the write stops without
+// a word).
+using PinCall = std::function<QCoro::Task<bool>(std::optional<QString> pin)>;
+QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                              QString title, std::function<bool()> still, PinCall call);
+
 // The exact decimal text of a typed amount or quantity ("1 000,50" gives
 // "1000.5"), or nothing when it is not a positive number with at most
 // `decimals` significant decimals (0 to 4).

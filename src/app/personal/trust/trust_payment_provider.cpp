@@ -1,10 +1,12 @@
 #include "trust_payment_provider.h"
 
 #include "client/core/wallet_exception.h"
+#include "personal/tontines/holder_failure.h"
 #include "client/json/ordered_json.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/background_page_sync.h"
+#include "personal/tontines/holder_read.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -24,19 +26,6 @@ QVariantList asMapList(const OrderedJson *value)
             out.append(element.toQJson().toObject().toVariantMap());
     }
     return out;
-}
-
-QString failureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Erreur de connexion: erreur inconnue");
-    }
 }
 
 bool isUncertain(const std::exception_ptr &failure)
@@ -152,23 +141,20 @@ QCoro::Task<void> TrustPaymentProvider::loadEscrows()
     setLoading();
     if (!sessionIsCurrent(epoch))
         co_return;
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        answer = co_await service_->listEscrows();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service] { return service->listEscrows(); };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch))
         co_return;
-    if (answer) {
-        escrows_ = asMapList(answer->find(u"escrows"));
+    if (read.answer) {
+        escrows_ = asMapList(read.answer->find(u"escrows"));
         error_.reset();
         // The list shows what the service holds: nothing is unknown now.
         pendingEscrowIds_.clear();
         escrowCreationPending_ = false;
     } else {
-        error_ = failureText(failure);
+        error_ = holderConnectionFailure(read.failure);
     }
     isLoading_ = false;
     notify();
@@ -190,22 +176,19 @@ QCoro::Task<void> TrustPaymentProvider::loadGroupPurchases(bool silent)
         setLoading();
     if (!sessionIsCurrent(epoch))
         co_return;
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        answer = co_await service_->listGroupPurchases();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service] { return service->listGroupPurchases(); };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch) || groupRequestSerial_ != serial)
         co_return;
-    if (answer) {
-        groupPurchases_ = asMapList(answer->find(u"campaigns"));
+    if (read.answer) {
+        groupPurchases_ = asMapList(read.answer->find(u"campaigns"));
         pendingGroupIds_.clear();
         if (!silent)
             error_.reset();
     } else if (!silent) {
-        error_ = failureText(failure);
+        error_ = holderConnectionFailure(read.failure);
     }
     groupLoadInFlight_ = false;
     if (!silent) {
@@ -223,20 +206,19 @@ QCoro::Task<std::optional<QVariantMap>> TrustPaymentProvider::groupPurchaseDetai
         co_return std::nullopt;
     const QPointer<TrustPaymentProvider> self(this);
     const qint64 epoch = sessionEpoch_;
-    std::exception_ptr failure;
-    std::optional<OrderedJson> answer;
-    try {
-        answer = co_await service_->groupPurchaseDetail(campaignId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WalletService *service = service_.get();
+    const std::function<QCoro::Task<OrderedJson>()> request = [service, campaignId] {
+        return service->groupPurchaseDetail(campaignId);
+    };
+    QCoro::Task<HolderRead> reading = holderRead(request);
+    HolderRead read = co_await std::move(reading);
     if (!self || !sessionIsCurrent(epoch))
         co_return std::nullopt;
-    if (answer) {
+    if (read.answer) {
         error_.reset();
-        co_return answer->toQJson().toObject().toVariantMap();
+        co_return read.answer->toQJson().toObject().toVariantMap();
     }
-    error_ = failureText(failure);
+    error_ = holderConnectionFailure(read.failure);
     notify();
     co_return std::nullopt;
 }
@@ -270,7 +252,7 @@ QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, R
         co_await reload(feature);
         co_return self && sessionIsCurrent(epoch);
     }
-    const QString text = failureText(failure);
+    const QString text = holderConnectionFailure(failure);
     const bool uncertain = isUncertain(failure);
     if (uncertain) {
         // The write may have been carried out: never sent again blindly.

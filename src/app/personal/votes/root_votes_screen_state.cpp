@@ -196,19 +196,11 @@ void RootVotesScreenState::setVoteStatus(const QString &status)
 QCoro::Task<bool> RootVotesScreenState::sendStatus(QVariantMap vote, QString status)
 {
     const QString voteId = idOf(vote, "vote_id");
-    if (!holder_ || voteId.isEmpty() || holder_->isSaving())
-        co_return false;
-    QPointer<RootVotesScreenState> self(this);
-    QPointer<VoteProvider> holder = holder_;
-    const bool adminApi = adminApi_;
-    bool done = false;
-    try {
-        done = co_await holder->setRootVoteStatus(adminApi, status, voteId);
-    } catch (...) {
-        done = false;
-    }
-    if (self)
-        self->select(voteId);
+    const HolderCall call = [status, voteId](VoteProvider *holder, bool adminApi) {
+        return holder->setRootVoteStatus(adminApi, status, voteId);
+    };
+    QCoro::Task<bool> sending = sendCommand(voteId, voteId, true, call);
+    const bool done = co_await std::move(sending);
     co_return done;
 }
 
@@ -220,40 +212,24 @@ void RootVotesScreenState::setCandidateStatus(const QString &candidateId, const 
 
 QCoro::Task<bool> RootVotesScreenState::sendCandidateStatus(QString candidateId, QString voteId, QString status)
 {
-    if (!holder_ || candidateId.isEmpty() || holder_->isSaving())
-        co_return false;
-    QPointer<RootVotesScreenState> self(this);
-    QPointer<VoteProvider> holder = holder_;
-    const bool adminApi = adminApi_;
-    bool done = false;
-    try {
-        done = co_await holder->setCandidateStatus(adminApi, candidateId, status);
-    } catch (...) {
-        done = false;
-    }
-    if (self)
-        self->select(voteId);
+    const HolderCall call = [candidateId, status](VoteProvider *holder, bool adminApi) {
+        return holder->setCandidateStatus(adminApi, candidateId, status);
+    };
+    QCoro::Task<bool> sending = sendCommand(candidateId, voteId, true, call);
+    const bool done = co_await std::move(sending);
     co_return done;
 }
 
 QCoro::Task<bool> RootVotesScreenState::sendControl(QVariantMap vote, R::ControlChange change)
 {
     const QString voteId = idOf(vote, "vote_id");
-    if (!holder_ || voteId.isEmpty() || holder_->isSaving())
-        co_return false;
     const QVariantMap payload = R::controlPayload(vote, change);
-    QPointer<RootVotesScreenState> self(this);
-    QPointer<VoteProvider> holder = holder_;
-    const bool adminApi = adminApi_;
-    const QMap<int, VotePrizeImage> noImages;
-    bool done = false;
-    try {
-        done = co_await holder->createRootVote(payload, adminApi, noImages);
-    } catch (...) {
-        done = false;
-    }
-    if (self && done)
-        self->select(voteId);
+    const HolderCall call = [payload](VoteProvider *holder, bool adminApi) {
+        const QMap<int, VotePrizeImage> noImages;
+        return holder->createRootVote(payload, adminApi, noImages);
+    };
+    QCoro::Task<bool> sending = sendCommand(voteId, voteId, false, call);
+    const bool done = co_await std::move(sending);
     co_return done;
 }
 
@@ -333,18 +309,30 @@ void RootVotesScreenState::resetVote(bool resetCandidates, const QString &status
 QCoro::Task<bool> RootVotesScreenState::sendReset(QVariantMap vote, bool resetCandidates, QString status)
 {
     const QString voteId = idOf(vote, "vote_id");
-    if (!holder_ || voteId.isEmpty() || holder_->isSaving())
+    const HolderCall call = [resetCandidates, status, voteId](VoteProvider *holder, bool adminApi) {
+        return holder->resetRootVote(adminApi, resetCandidates, status, voteId);
+    };
+    QCoro::Task<bool> sending = sendCommand(voteId, voteId, false, call);
+    const bool done = co_await std::move(sending);
+    co_return done;
+}
+
+QCoro::Task<bool> RootVotesScreenState::sendCommand(QString subjectId, QString voteId, bool selectAfterFailure,
+                                                    HolderCall call)
+{
+    if (!holder_ || subjectId.isEmpty() || holder_->isSaving())
         co_return false;
     QPointer<RootVotesScreenState> self(this);
     QPointer<VoteProvider> holder = holder_;
     const bool adminApi = adminApi_;
     bool done = false;
     try {
-        done = co_await holder->resetRootVote(adminApi, resetCandidates, status, voteId);
+        QCoro::Task<bool> calling = call(holder.data(), adminApi);
+        done = co_await std::move(calling);
     } catch (...) {
         done = false;
     }
-    if (self && done)
+    if (self && (done || selectAfterFailure))
         self->select(voteId);
     co_return done;
 }

@@ -23,6 +23,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class AuthProvider;
 class VoteProvider;
 
@@ -117,6 +119,12 @@ public:
     QCoro::Task<bool> sendCandidateStatus(QString candidateId, QString voteId, QString status);
     QCoro::Task<bool> sendControl(QVariantMap vote, RootVoteRules::ControlChange change);
     QCoro::Task<bool> sendReset(QVariantMap vote, bool resetCandidates, QString status);
+    // One command of the holder under the page's API: false at once while
+    // the holder saves or without `subjectId`, false when it failed; the
+    // vote is selected again afterwards (after a failure too when
+    // `selectAfterFailure`).
+    using HolderCall = std::function<QCoro::Task<bool>(VoteProvider *holder, bool adminApi)>;
+    QCoro::Task<bool> sendCommand(QString subjectId, QString voteId, bool selectAfterFailure, HolderCall call);
     QCoro::Task<bool> sendCreate(QVariantMap body, QMap<int, VotePrizeImage> images);
     // The create body of the form's texts, the round and the prize editor
     // (none when a check fails; the failing fields then carry their messages).

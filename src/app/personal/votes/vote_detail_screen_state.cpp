@@ -219,8 +219,7 @@ QVariantMap VoteDetailScreenState::header() const
         return {};
     const QVariantMap &v = *found;
     const QString word = statusWord(v);
-    const QString title = v.value(QStringLiteral("title")).toString();
-    QVariantMap out{{QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Vote") : title},
+    QVariantMap out{{QStringLiteral("title"), shownTitle(v)},
                     {QStringLiteral("statusLabel"), detailStatusLabel(word)},
                     {QStringLiteral("statusRole"), statusRole(word)},
                     {QStringLiteral("location"), voteLocationText(v).value_or(QString())},

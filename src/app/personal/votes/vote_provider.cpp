@@ -92,6 +92,26 @@ bool answerTrue(const QVariant &value)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
+// The answer of a read that names the revision the client holds: its map
+// and revision. An "unchanged" answer must carry that very revision, else
+// it is refused as `mismatch`.
+struct RevisedAnswer {
+    QVariantMap map;
+    std::optional<QString> revision;
+    bool unchanged = false;
+};
+
+RevisedAnswer revisedAnswer(const OrderedJson &data, const std::optional<QString> &known, const char *mismatch)
+{
+    RevisedAnswer answer;
+    answer.map = objectMap(data);
+    answer.revision = voteRevision(answer.map.value(QStringLiteral("revision")));
+    answer.unchanged = answerTrue(answer.map.value(QStringLiteral("unchanged")));
+    if (answer.unchanged && (!known || answer.revision != known))
+        throw VoteAnswerError(mismatch);
+    return answer;
+}
+
 std::optional<int> statusOf(std::exception_ptr failure)
 {
     try {
@@ -256,17 +276,13 @@ QCoro::Task<void> VoteProvider::loadVotes(bool silent)
         co_return;
     if (!failure) {
         try {
-            const QVariantMap answer = objectMap(data);
-            const std::optional<QString> revision = voteRevision(answer.value(QStringLiteral("revision")));
-            if (answerTrue(answer.value(QStringLiteral("unchanged")))) {
-                if (!known || revision != known)
-                    throw VoteAnswerError("unexpected list revision");
-            } else {
-                const QVariant list = answer.value(QStringLiteral("votes"));
+            const RevisedAnswer answer = revisedAnswer(data, known, "unexpected list revision");
+            if (!answer.unchanged) {
+                const QVariant list = answer.map.value(QStringLiteral("votes"));
                 if (list.typeId() != QMetaType::QVariantList)
                     throw VoteAnswerError("vote list incomplete");
                 votes_ = mapList(list);
-                votesRevision_ = revision;
+                votesRevision_ = answer.revision;
                 if (!silent)
                     error_.reset();
             }
@@ -318,20 +334,17 @@ QCoro::Task<std::optional<QVariantMap>> VoteProvider::loadVote(QString voteId, b
     std::optional<QVariantMap> vote;
     if (!failure) {
         try {
-            const QVariantMap answer = objectMap(data);
-            const std::optional<QString> revision = voteRevision(answer.value(QStringLiteral("revision")));
-            if (answerTrue(answer.value(QStringLiteral("unchanged")))) {
-                if (!known || revision != known)
-                    throw VoteAnswerError("unexpected vote revision");
+            const RevisedAnswer answer = revisedAnswer(data, known, "unexpected vote revision");
+            if (answer.unchanged) {
                 std::optional<QVariantMap> held = selectedVote_;
                 co_return held;
             }
-            vote = asMap(answer.value(QStringLiteral("vote")));
+            vote = asMap(answer.map.value(QStringLiteral("vote")));
             if (!vote || vote->value(QStringLiteral("vote_id")).typeId() != QMetaType::QString
                 || vote->value(QStringLiteral("vote_id")).toString() != voteId)
                 throw VoteAnswerError("unexpected vote");
             selectedVote_ = vote;
-            selectedRevision_ = revision;
+            selectedRevision_ = answer.revision;
             if (!silent)
                 error_.reset();
         } catch (...) {
@@ -483,46 +496,34 @@ QCoro::Task<bool> VoteProvider::castVote(std::optional<QString> amount, QString 
 QCoro::Task<bool> VoteProvider::submitCandidate(QVariantMap fields, std::optional<QByteArray> photoBytes,
                                                 std::optional<QString> photoFilename)
 {
-    const qint64 g = generation_;
-    if (disposed_)
-        co_return false;
-    setSaving();
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/v1/votes/candidates/submit");
-        if (photoBytes && !photoBytes->isEmpty()) {
-            MultipartForm form;
-            for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-                MultipartPart part;
-                part.name = it.key();
-                part.data = textForm(it.value());
-                form.parts.append(part);
-            }
-            MultipartPart photo;
-            photo.name = QStringLiteral("photo");
-            photo.data = *photoBytes;
-            const QString name = photoFilename.value_or(QString()).trimmed();
-            photo.fileName = name.isEmpty() ? QStringLiteral("candidate_photo.jpg") : name;
-            photo.contentType = candidatePhotoType(*photoBytes).toUtf8();
-            form.parts.append(photo);
-            co_await wire_->upload(path, std::move(form));
-        } else {
-            co_await wire_->post(path, jsonOf(fields));
+    std::optional<MultipartForm> form;
+    if (photoBytes && !photoBytes->isEmpty()) {
+        MultipartForm built;
+        for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+            MultipartPart part;
+            part.name = it.key();
+            part.data = textForm(it.value());
+            built.parts.append(part);
         }
-    } catch (...) {
-        failure = std::current_exception();
+        MultipartPart photo;
+        photo.name = QStringLiteral("photo");
+        photo.data = *photoBytes;
+        const QString name = photoFilename.value_or(QString()).trimmed();
+        photo.fileName = name.isEmpty() ? QStringLiteral("candidate_photo.jpg") : name;
+        photo.contentType = candidatePhotoType(*photoBytes).toUtf8();
+        built.parts.append(photo);
+        form = std::move(built);
     }
-    if (!current(g))
-        co_return false;
-    if (failure)
-        co_return finishSaving(errorMessage(failure, QStringLiteral("Candidature impossible")));
     const QString voteId = fields.value(QStringLiteral("vote_id")).toString();
-    if (!voteId.isEmpty()) {
+    const std::function<QCoro::Task<void>()> reload = [this, voteId] { return reloadVote(voteId); };
+    co_return co_await savingWrite(QStringLiteral("/v1/votes/candidates/submit"), std::move(fields), std::move(form),
+                                   QStringLiteral("Candidature impossible"), reload);
+}
+
+QCoro::Task<void> VoteProvider::reloadVote(QString voteId)
+{
+    if (!voteId.isEmpty())
         co_await loadVote(voteId, false, false);
-        if (!current(g))
-            co_return false;
-    }
-    co_return finishSaving(std::nullopt);
 }
 
 QCoro::Task<void> VoteProvider::loadRootVotes(bool adminApi)
@@ -557,6 +558,14 @@ QCoro::Task<void> VoteProvider::loadRootVotes(bool adminApi)
 QCoro::Task<bool> VoteProvider::rootWrite(bool adminApi, QString path, QVariantMap body,
                                           std::optional<MultipartForm> form, QString fallback)
 {
+    const std::function<QCoro::Task<void>()> reload = [this, adminApi] { return loadRootVotes(adminApi); };
+    co_return co_await savingWrite(rootBase(adminApi) + path, std::move(body), std::move(form), std::move(fallback),
+                                   reload);
+}
+
+QCoro::Task<bool> VoteProvider::savingWrite(QString path, QVariantMap body, std::optional<MultipartForm> form,
+                                            QString fallback, std::function<QCoro::Task<void>()> reload)
+{
     const qint64 g = generation_;
     if (disposed_)
         co_return false;
@@ -564,9 +573,9 @@ QCoro::Task<bool> VoteProvider::rootWrite(bool adminApi, QString path, QVariantM
     std::exception_ptr failure;
     try {
         if (form)
-            co_await wire_->upload(rootBase(adminApi) + path, std::move(*form));
+            co_await wire_->upload(path, std::move(*form));
         else
-            co_await wire_->post(rootBase(adminApi) + path, jsonOf(body));
+            co_await wire_->post(path, jsonOf(body));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -574,7 +583,7 @@ QCoro::Task<bool> VoteProvider::rootWrite(bool adminApi, QString path, QVariantM
         co_return false;
     if (failure)
         co_return finishSaving(errorMessage(failure, fallback));
-    co_await loadRootVotes(adminApi);
+    co_await reload();
     if (!current(g))
         co_return false;
     co_return finishSaving(std::nullopt);

@@ -27,6 +27,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -107,6 +108,12 @@ private:
     // Ends a save with `error` as the page's error text (none: saved); true when saved.
     bool finishSaving(std::optional<QString> error);
     void clearCastFeedback();
+    // A write under the saving flag: `form` uploaded to `path`, else `body`
+    // posted there, then `reload` while the generation holds; the saving flag
+    // falls with the failure's text (`fallback` when it has none).
+    QCoro::Task<bool> savingWrite(QString path, QVariantMap body, std::optional<MultipartForm> form, QString fallback,
+                                  std::function<QCoro::Task<void>()> reload);
+    QCoro::Task<void> reloadVote(QString voteId);
     QCoro::Task<bool> rootWrite(bool adminApi, QString path, QVariantMap body, std::optional<MultipartForm> form,
                                 QString fallback);
 

@@ -191,9 +191,8 @@ QVariantMap VoteResultsScreenState::header() const
         return {};
     const QVariantMap &v = *found;
     const QString word = statusWord(v);
-    const QString title = v.value(QStringLiteral("title")).toString();
     const double objective = number(v.value(QStringLiteral("max_total_points")));
-    return {{QStringLiteral("title"), title.isEmpty() ? QStringLiteral("Vote") : title},
+    return {{QStringLiteral("title"), shownTitle(v)},
             {QStringLiteral("statusLabel"), detailStatusLabel(word == u"-" ? QString() : word)},
             {QStringLiteral("statusRole"), statusRole(word)},
             {QStringLiteral("location"), voteLocationText(v).value_or(QString())},

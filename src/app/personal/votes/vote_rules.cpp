@@ -121,6 +121,12 @@ QString listStatusLabel(const QString &word)
     return word;
 }
 
+QString shownTitle(const QVariantMap &vote)
+{
+    const QString title = vote.value(QStringLiteral("title")).toString();
+    return title.isEmpty() ? QStringLiteral("Vote") : title;
+}
+
 QString detailStatusLabel(const QString &word)
 {
     if (word == u"open")

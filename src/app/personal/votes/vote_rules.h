@@ -29,6 +29,8 @@ QString percentLabel(double share);
 // A real number in its shortest form with at least one decimal: "10.0".
 QString realText(double value);
 
+// The vote's title, "Vote" when it has none.
+QString shownTitle(const QVariantMap &vote);
 QString statusWord(const QVariantMap &vote);
 // The list's pill and the detail's status line.
 QString listStatusLabel(const QString &word);

@@ -9,6 +9,7 @@
 #include "client/intents/financial_intent_kind.h"
 #include "platform/secret_clipboard.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -32,18 +33,6 @@ QString text(const OrderedJson &row, QStringView key)
     return row.value(key).scalarText();
 }
 
-QList<OrderedJson> objects(const OrderedJson &value)
-{
-    QList<OrderedJson> out;
-    if (!value.isArray())
-        return out;
-    for (const OrderedJson &element : value.elements()) {
-        if (element.isObject())
-            out.append(element);
-    }
-    return out;
-}
-
 bool isTrue(const OrderedJson &row, QStringView key)
 {
     const OrderedJson *value = row.find(key);
@@ -64,7 +53,7 @@ QString kinshasaDate(const OrderedJson &value)
 QStringList kitLines(const OrderedJson &row)
 {
     QStringList out;
-    for (const OrderedJson &item : objects(row.value(u"items")))
+    for (const OrderedJson &item : objectsOfList(row.value(u"items")))
         out << text(item, u"quantity") + QStringLiteral(" × ") + text(item, u"name");
     return out;
 }
@@ -248,25 +237,25 @@ int TargetedVouchersScreenState::organizationIndex() const { return indexOfId(or
 QStringList TargetedVouchersScreenState::accountNames() const
 {
     const OrderedJson *org = organization();
-    return org ? namesOf(objects(org->value(u"accounts")), u"label") : QStringList();
+    return org ? namesOf(objectsOfList(org->value(u"accounts")), u"label") : QStringList();
 }
 
 int TargetedVouchersScreenState::accountIndex() const
 {
     const OrderedJson *org = organization();
-    return org ? indexOfId(objects(org->value(u"accounts")), accountId_, u"account_id") : -1;
+    return org ? indexOfId(objectsOfList(org->value(u"accounts")), accountId_, u"account_id") : -1;
 }
 
 QStringList TargetedVouchersScreenState::merchantNames() const
 {
     const OrderedJson *org = organization();
-    return org ? namesOf(objects(org->value(u"merchants")), u"name") : QStringList();
+    return org ? namesOf(objectsOfList(org->value(u"merchants")), u"name") : QStringList();
 }
 
 int TargetedVouchersScreenState::merchantIndex() const
 {
     const OrderedJson *org = organization();
-    return org ? indexOfId(objects(org->value(u"merchants")), merchantId_, u"merchant_id") : -1;
+    return org ? indexOfId(objectsOfList(org->value(u"merchants")), merchantId_, u"merchant_id") : -1;
 }
 
 void TargetedVouchersScreenState::selectOrganization(int index)
@@ -282,8 +271,8 @@ void TargetedVouchersScreenState::chooseOrganization(int index)
         return;
     organizationId_ = id;
     const OrderedJson &org = organizations_.at(index);
-    accountId_ = indexedId(objects(org.value(u"accounts")), 0, u"account_id");
-    merchantId_ = indexedId(objects(org.value(u"merchants")), 0, u"merchant_id");
+    accountId_ = indexedId(objectsOfList(org.value(u"accounts")), 0, u"account_id");
+    merchantId_ = indexedId(objectsOfList(org.value(u"merchants")), 0, u"merchant_id");
     Q_EMIT changed();
 }
 
@@ -292,7 +281,7 @@ void TargetedVouchersScreenState::selectAccount(int index)
     const OrderedJson *org = organization();
     if (busy_ || !org)
         return;
-    if (const std::optional<QString> id = indexedId(objects(org->value(u"accounts")), index, u"account_id")) {
+    if (const std::optional<QString> id = indexedId(objectsOfList(org->value(u"accounts")), index, u"account_id")) {
         accountId_ = id;
         Q_EMIT changed();
     }
@@ -303,7 +292,7 @@ void TargetedVouchersScreenState::selectMerchant(int index)
     const OrderedJson *org = organization();
     if (busy_ || !org)
         return;
-    if (const std::optional<QString> id = indexedId(objects(org->value(u"merchants")), index, u"merchant_id")) {
+    if (const std::optional<QString> id = indexedId(objectsOfList(org->value(u"merchants")), index, u"merchant_id")) {
         merchantId_ = id;
         Q_EMIT changed();
     }
@@ -314,8 +303,8 @@ void TargetedVouchersScreenState::keepChoices()
     const int at = indexOfId(organizations_, organizationId_, u"organization_id");
     if (at >= 0) {
         const OrderedJson &org = organizations_.at(at);
-        if (indexOfId(objects(org.value(u"accounts")), accountId_, u"account_id") >= 0
-            && indexOfId(objects(org.value(u"merchants")), merchantId_, u"merchant_id") >= 0)
+        if (indexOfId(objectsOfList(org.value(u"accounts")), accountId_, u"account_id") >= 0
+            && indexOfId(objectsOfList(org.value(u"merchants")), merchantId_, u"merchant_id") >= 0)
             return;
         chooseOrganization(at);
         return;
@@ -383,7 +372,7 @@ QVariantList TargetedVouchersScreenState::voucherRows() const
     QVariantList out;
     if (!batch_)
         return out;
-    for (const OrderedJson &v : objects(batch_->value(u"vouchers"))) {
+    for (const OrderedJson &v : objectsOfList(batch_->value(u"vouchers"))) {
         const QString voucherCode = text(v, u"code");
         QString line = text(v, u"beneficiary_reference") + QStringLiteral(" · ") + statusLabel(v);
         if (!voucherCode.isEmpty())
@@ -399,7 +388,7 @@ bool TargetedVouchersScreenState::canExpire() const
 {
     if (!batch_ || !isTrue(*batch_, u"expired"))
         return false;
-    for (const OrderedJson &v : objects(batch_->value(u"vouchers"))) {
+    for (const OrderedJson &v : objectsOfList(batch_->value(u"vouchers"))) {
         if (text(v, u"status") == u"active")
             return true;
     }
@@ -492,7 +481,7 @@ void TargetedVouchersScreenState::copyCode(int index)
 {
     if (!batch_)
         return;
-    const QList<OrderedJson> vouchers = objects(batch_->value(u"vouchers"));
+    const QList<OrderedJson> vouchers = objectsOfList(batch_->value(u"vouchers"));
     if (index < 0 || index >= vouchers.size() || text(vouchers.at(index), u"code").isEmpty())
         return;
     if (clipboard_)
@@ -616,7 +605,7 @@ QCoro::Task<void> TargetedVouchersScreenState::merchantAction(QString word, Orde
     Q_EMIT changed();
     QCoro::Task<OrderedJson> reading = request(QStringLiteral("/merchant/claims"), std::nullopt, generation);
     const OrderedJson claims = co_await std::move(reading);
-    claims_ = objects(claims.value(u"claims"));
+    claims_ = objectsOfList(claims.value(u"claims"));
 }
 
 QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QString actor, qint64 generation)
@@ -626,15 +615,15 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         if (merchantView_) {
             QCoro::Task<OrderedJson> reading = request(QStringLiteral("/merchant/claims"), std::nullopt, generation);
             const OrderedJson claims = co_await std::move(reading);
-            claims_ = objects(claims.value(u"claims"));
+            claims_ = objectsOfList(claims.value(u"claims"));
             break;
         }
         QCoro::Task<OrderedJson> options = request(QStringLiteral("/options"), std::nullopt, generation);
         QCoro::Task<OrderedJson> batches = request(QStringLiteral("/batches"), std::nullopt, generation);
         const OrderedJson optionsAnswer = co_await std::move(options);
         const OrderedJson batchesAnswer = co_await std::move(batches);
-        organizations_ = objects(optionsAnswer.value(u"organizations"));
-        batches_ = objects(batchesAnswer.value(u"batches"));
+        organizations_ = objectsOfList(optionsAnswer.value(u"organizations"));
+        batches_ = objectsOfList(batchesAnswer.value(u"batches"));
         keepChoices();
         break;
     }
@@ -714,7 +703,7 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         batch_ = detail;
         QCoro::Task<OrderedJson> listing = request(QStringLiteral("/batches"), std::nullopt, generation);
         const OrderedJson list = co_await std::move(listing);
-        batches_ = objects(list.value(u"batches"));
+        batches_ = objectsOfList(list.value(u"batches"));
         const OrderedJson *intentKey = answer.find(u"_client_intent_key");
         const std::optional<QString> shownKey =
             intentKey && intentKey->isString() ? std::optional<QString>(intentKey->toString()) : std::nullopt;

@@ -63,6 +63,19 @@ ActionTexts textsOf(const QString &action)
     return {FinancialIntentKind::weekendPassPurchase, QStringLiteral("Payer le pass"), QStringLiteral("Pass acheté")};
 }
 
+// What every pass card starts with: its index, title and subtitle (city,
+// price, period).
+QVariantMap cardHead(const OrderedJson &row, int index)
+{
+    QVariantMap card;
+    card.insert(QStringLiteral("index"), index);
+    card.insert(QStringLiteral("title"), text(row, u"title"));
+    card.insert(QStringLiteral("subtitle"), text(row, u"city") + QStringLiteral(" · ")
+                                                + WeekendPassRules::money(row.value(u"amount"), row.value(u"currency"))
+                                                + u'\n' + WeekendPassRules::period(row));
+    return card;
+}
+
 } // namespace
 
 WeekendPassScreenState::WeekendPassScreenState(QObject *parent)
@@ -209,12 +222,7 @@ QVariantList WeekendPassScreenState::cards() const
 
 QVariantMap WeekendPassScreenState::offerCard(const OrderedJson &row, int index, bool partner) const
 {
-    QVariantMap card;
-    card.insert(QStringLiteral("index"), index);
-    card.insert(QStringLiteral("title"), text(row, u"title"));
-    card.insert(QStringLiteral("subtitle"), text(row, u"city") + QStringLiteral(" · ")
-                                                + WeekendPassRules::money(row.value(u"amount"), row.value(u"currency"))
-                                                + u'\n' + WeekendPassRules::period(row));
+    QVariantMap card = cardHead(row, index);
     if (partner) {
         const QString status = text(row, u"status");
         card.insert(QStringLiteral("status"), status == u"cancelled" ? QStringLiteral("Offre annulée")
@@ -240,12 +248,7 @@ QVariantMap WeekendPassScreenState::offerCard(const OrderedJson &row, int index,
 
 QVariantMap WeekendPassScreenState::orderCard(const OrderedJson &row, int index) const
 {
-    QVariantMap card;
-    card.insert(QStringLiteral("index"), index);
-    card.insert(QStringLiteral("title"), text(row, u"title"));
-    card.insert(QStringLiteral("subtitle"), text(row, u"city") + QStringLiteral(" · ")
-                                                + WeekendPassRules::money(row.value(u"amount"), row.value(u"currency"))
-                                                + u'\n' + WeekendPassRules::period(row));
+    QVariantMap card = cardHead(row, index);
     if (text(row, u"pass_status") == u"cancelled")
         card.insert(QStringLiteral("status"), QStringLiteral("Ce pass a été annulé."));
     QVariantList tiles;

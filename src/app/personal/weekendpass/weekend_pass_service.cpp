@@ -5,6 +5,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 
 #include <QDate>
@@ -151,14 +152,7 @@ namespace WeekendPassRules {
 
 QList<OrderedJson> rows(const OrderedJson &value)
 {
-    QList<OrderedJson> out;
-    if (!value.isArray())
-        return out;
-    for (const OrderedJson &element : value.elements()) {
-        if (element.isObject())
-            out.append(element);
-    }
-    return out;
+    return objectsOfList(value);
 }
 
 bool flag(const OrderedJson &row, QStringView key)
