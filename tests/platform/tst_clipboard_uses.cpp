@@ -20,9 +20,9 @@ struct Allowed {
 
 // Relative to src/.
 const Allowed allowed[] = {
-    {"app/personal/cagnottes/cagnotte_link_dialog_state.cpp", "CagnotteLinkDialogState::paste", "reads a pasted link"},
+    {"app/personal/collectionpots/cagnotte_link_dialog_state.cpp", "CagnotteLinkDialogState::paste", "reads a pasted link"},
     {"app/personal/ticketing/ticketing_screen_state.cpp", "TicketingScreenState::clipboardText", "reads a pasted link"},
-    {"app/personal/cagnottes/cagnotte_share_state.cpp", "CagnotteShareState::chatUnavailable", "a pot's public page"},
+    {"app/personal/collectionpots/cagnotte_share_state.cpp", "CagnotteShareState::chatUnavailable", "a pot's public page"},
     {"app/foundation/groupfinance/public_link_share_state.cpp", "PublicLinkShareState::copyLink", "a public link"},
     {"app/personal/settings/settings_external_link_state.cpp", "SettingsExternalLinkState::copyAddress", "a web address"},
     {"app/personal/deposit/agent_locator_screen_state.cpp", "AgentLocatorScreenState::copyAddress", "an agent's street address"},

@@ -11,8 +11,8 @@
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
 
-#include "personal/cagnottes/cagnotte_create_state.h"
-#include "personal/cagnottes/cagnotte_service.h"
+#include "personal/collectionpots/cagnotte_create_state.h"
+#include "personal/collectionpots/cagnotte_service.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"

@@ -8,9 +8,9 @@
 
 #include "sandbox/sandbox_screens.h"
 
-#include "personal/cagnottes/cagnotte_detail_screen_state.h"
-#include "personal/cagnottes/cagnotte_operation_states.h"
-#include "personal/cagnottes/cagnottes_screen_state.h"
+#include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/collectionpots/cagnotte_operation_states.h"
+#include "personal/collectionpots/cagnottes_screen_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 
 #include <QtTest>

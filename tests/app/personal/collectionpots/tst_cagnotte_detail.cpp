@@ -8,9 +8,9 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
-#include "personal/cagnottes/cagnotte_detail_screen_state.h"
-#include "personal/cagnottes/cagnotte_operation_states.h"
-#include "personal/cagnottes/cagnotte_share_state.h"
+#include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/collectionpots/cagnotte_operation_states.h"
+#include "personal/collectionpots/cagnotte_share_state.h"
 #include "support/scripted_platform_services.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/wallet_app.h"

@@ -1,8 +1,8 @@
-#include "personal/cagnottes/cagnotte_operation_states.h"
+#include "personal/collectionpots/cagnotte_operation_states.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
-#include "personal/cagnottes/cagnotte_texts.h"
+#include "personal/collectionpots/cagnotte_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"

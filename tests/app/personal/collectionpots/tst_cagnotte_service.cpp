@@ -4,7 +4,7 @@
 
 #include "app/foundation/shell/session_holder_fixture.h"
 
-#include "personal/cagnottes/cagnotte_service.h"
+#include "personal/collectionpots/cagnotte_service.h"
 #include "client/core/wallet_exception.h"
 
 #include <QJsonArray>

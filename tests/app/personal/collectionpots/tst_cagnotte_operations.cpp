@@ -9,8 +9,8 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
-#include "personal/cagnottes/cagnotte_detail_screen_state.h"
-#include "personal/cagnottes/cagnotte_operation_states.h"
+#include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/collectionpots/cagnotte_operation_states.h"
 #include "client/intents/financial_intent_journal.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "support/test_keychain.h"

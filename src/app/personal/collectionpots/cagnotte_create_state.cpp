@@ -1,8 +1,8 @@
-#include "personal/cagnottes/cagnotte_create_state.h"
+#include "personal/collectionpots/cagnotte_create_state.h"
 
 #include "foundation/auth/auth_provider.h"
-#include "personal/cagnottes/cagnotte_service.h"
-#include "personal/cagnottes/cagnotte_texts.h"
+#include "personal/collectionpots/cagnotte_service.h"
+#include "personal/collectionpots/cagnotte_texts.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"

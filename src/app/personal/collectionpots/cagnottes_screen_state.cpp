@@ -1,9 +1,9 @@
-#include "personal/cagnottes/cagnottes_screen_state.h"
+#include "personal/collectionpots/cagnottes_screen_state.h"
 
 #include "foundation/auth/auth_provider.h"
-#include "personal/cagnottes/cagnotte_create_state.h"
-#include "personal/cagnottes/cagnotte_service.h"
-#include "personal/cagnottes/cagnotte_texts.h"
+#include "personal/collectionpots/cagnotte_create_state.h"
+#include "personal/collectionpots/cagnotte_service.h"
+#include "personal/collectionpots/cagnotte_texts.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/exact_money.h"

@@ -1,4 +1,4 @@
-#include "personal/cagnottes/cagnotte_share_state.h"
+#include "personal/collectionpots/cagnotte_share_state.h"
 
 #include "foundation/shell/launch_links.h"
 

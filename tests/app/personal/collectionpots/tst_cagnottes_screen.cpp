@@ -4,7 +4,7 @@
 
 #include "app/foundation/shell/session_holder_fixture.h"
 
-#include "personal/cagnottes/cagnottes_screen_state.h"
+#include "personal/collectionpots/cagnottes_screen_state.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/wallet_app.h"

@@ -1,4 +1,4 @@
-#include "personal/cagnottes/cagnotte_texts.h"
+#include "personal/collectionpots/cagnotte_texts.h"
 
 #include "client/json/ordered_json.h"
 #include "foundation/shell/money_input.h"

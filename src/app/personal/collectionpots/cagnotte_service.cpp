@@ -1,4 +1,4 @@
-#include "personal/cagnottes/cagnotte_service.h"
+#include "personal/collectionpots/cagnotte_service.h"
 
 #include "client/core/http_client.h"
 #include "client/core/http_transport.h"

@@ -1,4 +1,4 @@
-#include "personal/cagnottes/cagnotte_link_dialog_state.h"
+#include "personal/collectionpots/cagnotte_link_dialog_state.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

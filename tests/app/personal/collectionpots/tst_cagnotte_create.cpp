@@ -6,7 +6,7 @@
 
 #include "app/foundation/shell/session_holder_fixture.h"
 
-#include "personal/cagnottes/cagnotte_create_state.h"
+#include "personal/collectionpots/cagnotte_create_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"

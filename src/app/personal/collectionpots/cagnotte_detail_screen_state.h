@@ -45,7 +45,7 @@ using CagnotteMoney = MoneyStepContext;
 class CagnotteDetailScreenState : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("personal/cagnottes/cagnotte_operation_states.h")
+    Q_MOC_INCLUDE("personal/collectionpots/cagnotte_operation_states.h")
     QML_ELEMENT
     Q_PROPERTY(GroupFinanceGuard *guard READ guard CONSTANT)
     Q_PROPERTY(QString campaignId READ campaignId WRITE setCampaignId NOTIFY changed)

@@ -2,7 +2,7 @@
 // two-decimal amount rule, Kinshasa dates, status labels, terms, and which
 // link forms give an invitation token.
 
-#include "personal/cagnottes/cagnotte_texts.h"
+#include "personal/collectionpots/cagnotte_texts.h"
 #include "client/json/ordered_json.h"
 #include "foundation/shell/launch_links.h"
 
