@@ -1,12 +1,14 @@
 #pragma once
 
-// The entries of a JSON list that are objects, in order; none for anything
-// that is not a list.
+// Small readers of JSON values as the service sends them.
 
 #include "client/json/ordered_json.h"
 
 #include <QList>
+#include <QString>
 
+// The entries of a JSON list that are objects, in order; none for anything
+// that is not a list.
 inline QList<OrderedJson> objectsOfList(const OrderedJson &list)
 {
     QList<OrderedJson> out;
@@ -17,4 +19,17 @@ inline QList<OrderedJson> objectsOfList(const OrderedJson &list)
             out.append(entry);
     }
     return out;
+}
+
+// The text of a string, or the exact literal of a number; empty for anything
+// else or nothing.
+inline QString jsonScalarText(const OrderedJson *value)
+{
+    if (!value)
+        return {};
+    if (value->isString())
+        return value->toString();
+    if (value->isNumber())
+        return value->numberText();
+    return {};
 }
