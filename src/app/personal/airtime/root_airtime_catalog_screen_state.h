@@ -165,11 +165,14 @@ Q_SIGNALS:
 
 private:
     void clearPrivateState();
+    void closeOpenDialogs();
     QStringList options(QStringView key) const;
     QVariantMap errorsNow() const;
     void closeForm(bool submitted);
     AirtimeCabineService &service();
     QCoro::Task<void> pageTask(bool cabines, bool next);
+    QCoro::Task<void> sendCatalogAction(std::function<bool()> guard, QString pinTitle, OrderedJson body,
+                                        OrderedJson presentation, QString notice);
 
     PaymentHolders holders_;
     AirtimeCabineSession *session_ = nullptr;
