@@ -549,6 +549,13 @@ void AccountRulesScreenState::confirm()
     start(doMigrate(target->code));
 }
 
+// The migration stops before anything more is sent.
+void AccountRulesScreenState::stopMigrating()
+{
+    migrating_ = false;
+    Q_EMIT changed();
+}
+
 QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
 {
     if (migrating_)
@@ -563,14 +570,12 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
         const std::optional<AccountTierRule> target = selectedTarget();
         if (!captured || !quote || quoteScope_ != captured || !target || target->code != tierCode
             || !holders_.wallet || !holders_.auth) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         const TierRules::QuoteCardInput check{*quote, target->name, currency_, consent_, false, std::nullopt};
         if (!TierRules::quoteCard(check).value(QStringLiteral("canConfirm")).toBool()) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         const OrderedJson terms = quote->value(u"monthly_terms").isObject() ? quote->value(u"monthly_terms")
@@ -580,8 +585,7 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
         if (!self)
             co_return;
         if (scope() != captured) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         if (!hasPin) {
@@ -600,8 +604,7 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
             co_return;
         if (!pin || scope() != captured) {
             pin.reset();
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         const OrderedJson *monthlyValue = terms.find(u"monthly_amount");
@@ -620,8 +623,7 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
         if (!self)
             co_return;
         if (scope() != captured) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         migrating_ = false;
