@@ -333,13 +333,10 @@ void CheckoutScreenState::dependenciesChanged()
 {
     if (disposed_)
         return;
-    const PaymentSession now = holders_.session();
-    if (sessionSeen_ && now == session_) {
+    if (!followSession(holders_.session(), sessionSeen_, session_)) {
         Q_EMIT changed();
         return;
     }
-    sessionSeen_ = true;
-    session_ = now;
     resetCheckout();
 }
 

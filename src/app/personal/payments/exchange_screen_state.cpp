@@ -102,13 +102,10 @@ QString ExchangeScreenState::courseText(const OrderedJson &value)
 
 void ExchangeScreenState::dependenciesChanged()
 {
-    const PaymentSession now = holders_.session();
-    if (sessionSeen_ && now == session_) {
+    if (!followSession(holders_.session(), sessionSeen_, session_)) {
         Q_EMIT changed();
         return;
     }
-    sessionSeen_ = true;
-    session_ = now;
     invalidate();
     receipt_.reset();
     confirming_ = false;

@@ -113,14 +113,11 @@ QString PayInstitutionScreenState::recordKey(const QString &userId, const QStrin
 
 void PayInstitutionScreenState::dependenciesChanged()
 {
-    const PaymentSession now = holders_.session();
-    if (sessionSeen_ && now == session_) {
+    const bool first = !sessionSeen_;
+    if (!followSession(holders_.session(), sessionSeen_, session_)) {
         Q_EMIT changed();
         return;
     }
-    const bool first = !sessionSeen_;
-    sessionSeen_ = true;
-    session_ = now;
     ++generation_;
     submitting_ = false;
     error_.clear();
