@@ -83,7 +83,7 @@ RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(QObject *parent)
 }
 
 RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(holders)
+    : AirtimeSessionPage(parent), holders_(holders)
 {
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(AirtimeCabineSession::rootOnly(holders_.auth), [this] { clearPrivateState(); }, [this] { reload(); });
@@ -104,13 +104,7 @@ AirtimeCabineService &RootAirtimeCatalogScreenState::service()
 }
 
 bool RootAirtimeCatalogScreenState::allowed() const { return session_->allowed(); }
-bool RootAirtimeCatalogScreenState::loading() const { return session_->loading(); }
-bool RootAirtimeCatalogScreenState::busy() const { return session_->busy(); }
 bool RootAirtimeCatalogScreenState::canMutate() const { return session_->canMutate(); }
-bool RootAirtimeCatalogScreenState::intentsPresent() const { return holders_.intents; }
-QString RootAirtimeCatalogScreenState::failure() const { return session_->failure().value_or(QString()); }
-QString RootAirtimeCatalogScreenState::notice() const { return session_->notice(); }
-void RootAirtimeCatalogScreenState::dismissNotice() { session_->showNotice(QString()); }
 
 bool RootAirtimeCatalogScreenState::canCreate() const
 {
