@@ -361,4 +361,15 @@ OrderedJson fromMap(const QVariantMap &map)
     return OrderedJson::fromQJson(QJsonObject::fromVariantMap(map));
 }
 
+QCoro::Task<bool> acceptedOrFalse(QCoro::Task<bool> write)
+{
+    bool accepted = false;
+    try {
+        accepted = co_await std::move(write);
+    } catch (...) {
+        accepted = false;
+    }
+    co_return accepted;
+}
+
 } // namespace RootNetworkValues
