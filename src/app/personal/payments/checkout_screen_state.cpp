@@ -76,11 +76,8 @@ CheckoutScreenState::~CheckoutScreenState()
 {
     disposed_ = true;
     ++generation_;
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -354,11 +351,8 @@ void CheckoutScreenState::resetCheckout()
     pinSetupNeeded_ = false;
     successShown_ = false;
     orderIntentKey_.clear();
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
     loading_ = hasPaymentCode() && session_.usable();
     Q_EMIT changed();
     if (!loading_)
@@ -484,24 +478,19 @@ void CheckoutScreenState::retry()
 
 void CheckoutScreenState::answerConfirmation(bool confirmed)
 {
-    if (!confirming_)
-        return;
-    confirmAnswer_ = confirmed;
-    Q_EMIT confirmationAnswered();
+    if (confirmation_.answer(confirmed))
+        Q_EMIT confirmationAnswered();
 }
 
 QCoro::Task<bool> CheckoutScreenState::confirm()
 {
     QPointer<CheckoutScreenState> self(this);
-    confirming_ = true;
-    confirmAnswer_ = false;
+    confirmation_.open();
     Q_EMIT changed();
     co_await qCoro(this, &CheckoutScreenState::confirmationAnswered);
     if (!self || disposed_)
         co_return false;
-    const bool answer = confirmAnswer_;
-    confirming_ = false;
-    confirmAnswer_ = false;
+    const bool answer = confirmation_.take();
     Q_EMIT changed();
     co_return answer;
 }

@@ -146,11 +146,8 @@ TransferScreenState::~TransferScreenState()
 {
     disposed_ = true;
     clearFloating(false);
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
 }
 
 void TransferScreenState::setPinAsker(PinAsker asker)
@@ -222,11 +219,8 @@ void TransferScreenState::resetForNewAccount()
     qrError_.clear();
     nationalQrError_.clear();
     routeError_.clear();
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
     // The page keeps the title and the text; the floating notice, after the
     // next frame, says both in one line.
     clearFloating();
@@ -808,7 +802,7 @@ bool TransferScreenState::validateForm()
 
 void TransferScreenState::submit()
 {
-    if (busy_ || running_ > 0 || disposed_ || confirming_)
+    if (busy_ || running_ > 0 || disposed_ || confirmation_.isOpen())
         return;
     if (!validateForm())
         return;
@@ -945,25 +939,20 @@ QCoro::Task<bool> TransferScreenState::confirm(Snapshot snap, Confirmation sheet
 {
     QPointer<TransferScreenState> self(this);
     confirm_ = std::move(sheet);
-    confirming_ = true;
-    confirmAnswer_ = false;
+    confirmation_.open();
     Q_EMIT changed();
     co_await qCoro(this, &TransferScreenState::confirmationAnswered);
     if (!self || disposed_)
         co_return false;
-    const bool answer = confirmAnswer_;
-    confirming_ = false;
-    confirmAnswer_ = false;
+    const bool answer = confirmation_.take();
     Q_EMIT changed();
     co_return answer && isCurrent(snap);
 }
 
 void TransferScreenState::answerConfirmation(bool confirmed)
 {
-    if (!confirming_)
-        return;
-    confirmAnswer_ = confirmed;
-    Q_EMIT confirmationAnswered();
+    if (confirmation_.answer(confirmed))
+        Q_EMIT confirmationAnswered();
 }
 
 QCoro::Task<std::optional<QString>> TransferScreenState::requestPin(QString title)
