@@ -33,3 +33,8 @@ inline QString jsonScalarText(const OrderedJson *value)
         return value->numberText();
     return {};
 }
+
+inline QString jsonScalarText(const OrderedJson &value)
+{
+    return jsonScalarText(&value);
+}

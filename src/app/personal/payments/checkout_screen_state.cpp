@@ -1,5 +1,6 @@
 #include "checkout_screen_state.h"
 
+#include "foundation/shell/json_objects.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
@@ -41,15 +42,6 @@ QHash<QString, QString> &openPayments()
 QString openPaymentSlot(const QString &actorId, const QString &code)
 {
     return actorId + QChar(0x1f) + code;
-}
-
-QString textOf(const OrderedJson &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isNumber())
-        return value.numberText();
-    return {};
 }
 
 } // namespace
@@ -212,7 +204,7 @@ void CheckoutScreenState::setFeedbackController(OperationFeedbackController *con
 QString CheckoutScreenState::textField(const OrderedJson &map, QStringView key) const
 {
     const OrderedJson *value = map.isObject() ? map.find(key) : nullptr;
-    return value ? textOf(*value) : QString();
+    return value ? jsonScalarText(*value) : QString();
 }
 
 std::optional<QString> CheckoutScreenState::exactAmount() const
