@@ -4,8 +4,12 @@
 
 #include "client/json/ordered_json.h"
 
+#include <QJsonValue>
 #include <QList>
+#include <QLocale>
 #include <QString>
+
+#include <optional>
 
 // The entries of a JSON list that are objects, in order; none for anything
 // that is not a list.
@@ -37,4 +41,28 @@ inline QString jsonScalarText(const OrderedJson *value)
 inline QString jsonScalarText(const OrderedJson &value)
 {
     return jsonScalarText(&value);
+}
+
+// The literal of a number, or a string without its outer blanks (to be read
+// as a number); nothing for anything else.
+inline std::optional<QString> jsonNumericText(const OrderedJson &value)
+{
+    if (value.isNumber())
+        return value.numberText();
+    if (value.isString())
+        return value.toString().trimmed();
+    return std::nullopt;
+}
+
+// A text as it is, a number as written (shortest), a boolean as "true" or
+// "false"; empty for anything else.
+inline QString jsonValueText(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    if (value.isBool())
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    return QString();
 }

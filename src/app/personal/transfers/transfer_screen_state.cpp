@@ -9,6 +9,7 @@
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/validators.h"
 #include "foundation/shell/wallet_app.h"
@@ -57,14 +58,8 @@ std::optional<qint64> minorUnits(const QString &exact)
 // The exact text of a quote value given as a number or a numeric text.
 std::optional<QString> exactOf(const OrderedJson &value)
 {
-    QString text;
-    if (value.isNumber())
-        text = value.numberText();
-    else if (value.isString())
-        text = value.toString().trimmed();
-    else
-        return std::nullopt;
-    if (!isJsonNumberLiteral(text) || text.contains(u'e') || text.contains(u'E'))
+    const std::optional<QString> text = jsonNumericText(value);
+    if (!text || !isJsonNumberLiteral(*text) || text->contains(u'e') || text->contains(u'E'))
         return std::nullopt;
     return text;
 }
