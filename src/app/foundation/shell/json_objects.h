@@ -66,3 +66,26 @@ inline QString jsonValueText(const QJsonValue &value)
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return QString();
 }
+
+// True for the boolean true or the number 1.
+inline bool jsonTrueOrOne(const OrderedJson &value)
+{
+    if (value.isBool())
+        return value.toBool();
+    if (value.isNumber()) {
+        bool ok = false;
+        const double number = value.numberText().toDouble(&ok);
+        return ok && number == 1.0;
+    }
+    return false;
+}
+
+// A text as it is, a number as QVariant writes it; empty for anything else.
+inline QString jsonTextOrNumber(const QJsonValue &value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble())
+        return value.toVariant().toString();
+    return QString();
+}

@@ -7,6 +7,7 @@
 #include "client/outcomes/operation_outcomes.h"
 #include "foundation/shell/account_migration.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 
@@ -55,15 +56,6 @@ QCoro::Task<> acknowledgeQuietly(QPointer<FinancialIntentProvider> intents, QPoi
         }
     } catch (...) {
     }
-}
-
-QString rulesTextOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return value.toVariant().toString();
-    return QString();
 }
 
 } // namespace
@@ -184,7 +176,7 @@ AccountRulesScreenState::Panel AccountRulesScreenState::panel() const
         holders_.auth && !holders_.auth->userIdText().isEmpty() ? std::optional<QString>(holders_.auth->userIdText())
                                                                 : std::nullopt;
     p.mayMigrate = canUseCustomerAccountMigration(p.activeAccount, userId, migrationFirst_, options);
-    p.currentCode = p.activeAccount ? rulesTextOf(p.activeAccount->value(u"tier_code")) : QString();
+    p.currentCode = p.activeAccount ? jsonTextOrNumber(p.activeAccount->value(u"tier_code")) : QString();
     if (p.currentCode.isEmpty())
         p.currentCode = personalTier.value_or(QString());
     for (const AccountTierRule &rule : p.tiers) {

@@ -1,6 +1,7 @@
 #include "root_network_values.h"
 
 #include "foundation/shell/display_labels.h"
+#include "foundation/shell/json_objects.h"
 
 #include "foundation/support/app_documentation.h"
 
@@ -13,14 +14,7 @@ namespace RootNetworkValues {
 
 bool flag(const OrderedJson &value)
 {
-    if (value.isBool())
-        return value.toBool();
-    if (value.isNumber()) {
-        bool ok = false;
-        const double number = value.numberText().toDouble(&ok);
-        return ok && number == 1.0;
-    }
-    return value.isString() && value.toString() == u"1";
+    return jsonTrueOrOne(value) || (value.isString() && value.toString() == u"1");
 }
 
 qint64 integer(const OrderedJson &value)
