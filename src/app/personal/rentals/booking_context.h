@@ -16,10 +16,7 @@
 #include <functional>
 #include <optional>
 
-class AuthProvider;
 class FinancialIntentProvider;
-class HttpClient;
-class MoneyAccountsProvider;
 class WalletProvider;
 
 struct BookingContext : MoneyStepContext {
