@@ -5,6 +5,7 @@
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/failure_description.h"
+#include "foundation/shell/json_objects.h"
 
 #include <QDebug>
 #include <QJsonValue>
@@ -74,16 +75,9 @@ QString serviceErrorMessage(std::optional<int> status)
 // none for null or absent.
 std::optional<QString> textOf(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
+    if (!value.isString() && !value.isDouble() && !value.isBool())
         return std::nullopt;
-    }
+    return jsonValueText(value);
 }
 
 bool nonBlankText(const QJsonValue &value)
