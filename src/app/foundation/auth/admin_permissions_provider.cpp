@@ -1,6 +1,7 @@
 #include "foundation/auth/admin_permissions_provider.h"
 
 #include "client/wallet/wallet_service.h"
+#include "foundation/shell/json_objects.h"
 
 #include <QPointer>
 
@@ -10,14 +11,7 @@ namespace {
 // the number 1.
 bool capabilityFlag(const OrderedJson &value)
 {
-    if (value.isBool())
-        return value.toBool();
-    if (value.isNumber()) {
-        bool ok = false;
-        const double number = value.numberText().toDouble(&ok);
-        return ok && number == 1.0;
-    }
-    return false;
+    return jsonTrueOrOne(value);
 }
 
 QHash<QString, bool> defaultPermissions(AppRole role)

@@ -4,6 +4,8 @@
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
+#include "foundation/shell/failure_description.h"
+#include "foundation/shell/json_objects.h"
 
 #include <QDebug>
 #include <QJsonValue>
@@ -69,33 +71,13 @@ QString serviceErrorMessage(std::optional<int> status)
         "Le service Zorvane est temporairement inaccessible. Vérifiez votre connexion puis réessayez.");
 }
 
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &e) {
-        return e.toString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 // A JSON value as text: a string as is, a number or boolean written out,
 // none for null or absent.
 std::optional<QString> textOf(const QJsonValue &value)
 {
-    switch (value.type()) {
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Double:
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
+    if (!value.isString() && !value.isDouble() && !value.isBool())
         return std::nullopt;
-    }
+    return jsonValueText(value);
 }
 
 bool nonBlankText(const QJsonValue &value)
@@ -159,6 +141,27 @@ void AuthProvider::dispose()
 void AuthProvider::setNotificationReset(std::function<void()> reset)
 {
     notificationReset_ = std::move(reset);
+}
+
+// A new operation starts: answers for older ones are dropped, the loading
+// flag goes up and the last error goes. The caller notifies.
+quint64 AuthProvider::beginOperation()
+{
+    const quint64 serial = ++operationSerial_;
+    isLoading_ = true;
+    error_.reset();
+    return serial;
+}
+
+// An operation ends: its failure, if any, shows as the service's message
+// or the connection text; the loading flag drops. Whether it succeeded.
+bool AuthProvider::finishOperation(const std::exception_ptr &failure)
+{
+    if (failure)
+        error_ = failureText(failure);
+    isLoading_ = false;
+    notify();
+    return !failure;
 }
 
 void AuthProvider::notify()
@@ -258,7 +261,7 @@ QCoro::Task<void> AuthProvider::init()
     if (!self || disposed_)
         co_return;
     if (failure && serial == operationSerial_) {
-        qDebug().noquote() << "[AuthProvider] Initialization error: " + describe(failure);
+        qDebug().noquote() << "[AuthProvider] Initialization error: " + failureDescription(failure);
         isAuthenticated_ = false;
         userId_.reset();
         isLocked_ = true;
@@ -336,7 +339,7 @@ QCoro::Task<TransactionPinStatus> AuthProvider::readTransactionPinStatus(std::op
     } catch (...) {
         failure = std::current_exception();
     }
-    qDebug().noquote() << "[AuthProvider] hasTransactionPin error: " + describe(failure);
+    qDebug().noquote() << "[AuthProvider] hasTransactionPin error: " + failureDescription(failure);
     co_return TransactionPinStatus::unknown;
 }
 
@@ -416,9 +419,7 @@ QCoro::Task<bool> AuthProvider::retrySessionRestore()
     if (disposed_ || isLoading_ || !sessionValidationPending_ || isAuthenticated_)
         co_return false;
     QPointer<AuthProvider> self(this);
-    const quint64 serial = ++operationSerial_;
-    isLoading_ = true;
-    error_.reset();
+    const quint64 serial = beginOperation();
     notify();
     co_await checkAuthStatus(serial);
     if (!self || disposed_ || serial != operationSerial_)
@@ -436,9 +437,7 @@ QCoro::Task<bool> AuthProvider::login(QString email, QString password, std::opti
     if (isLoading_ || disposed_)
         co_return false;
     QPointer<AuthProvider> self(this);
-    const quint64 serial = ++operationSerial_;
-    isLoading_ = true;
-    error_.reset();
+    const quint64 serial = beginOperation();
     serviceUnavailable_ = false;
     emailVerificationRequired_ = false;
     notify();
@@ -545,9 +544,7 @@ QCoro::Task<RegistrationOutcome> AuthProvider::registerAccount(QString email, QS
     if (isLoading_ || disposed_)
         co_return RegistrationOutcome::uncertain;
     QPointer<AuthProvider> self(this);
-    const quint64 serial = ++operationSerial_;
-    isLoading_ = true;
-    error_.reset();
+    const quint64 serial = beginOperation();
     emailVerificationRequired_ = false;
     notify();
 
@@ -677,13 +674,10 @@ QCoro::Task<bool> AuthProvider::verifyPin(QString pin)
     } catch (const WalletException &e) {
         if (e.hasErrorCode(u"pin_setup_required"))
             pinStatus_ = TransactionPinStatus::absent;
-        error_ = e.message();
     } catch (...) {
-        error_ = kConnectionError;
+        // Any other failure only shows the connection text.
     }
-    isLoading_ = false;
-    notify();
-    co_return false;
+    co_return finishOperation(failure);
 }
 
 QCoro::Task<bool> AuthProvider::refreshTransactionPinStatus()
@@ -732,10 +726,7 @@ QCoro::Task<bool> AuthProvider::changePassword(QString newPassword, QString curr
         notify();
         co_return false;
     }
-    error_ = failureText(failure);
-    isLoading_ = false;
-    notify();
-    co_return false;
+    co_return finishOperation(failure);
 }
 
 QCoro::Task<void> AuthProvider::changePin(QString newPin, std::optional<QString> currentPin)
@@ -776,13 +767,10 @@ QCoro::Task<bool> AuthProvider::updatePhone(QString phone)
         std::rethrow_exception(failure);
     } catch (const WalletException &e) {
         phoneChangePendingApproval_ = e.hasErrorCode(u"root_change_pending");
-        error_ = e.message();
     } catch (...) {
-        error_ = kConnectionError;
+        // Any other failure only shows the connection text.
     }
-    isLoading_ = false;
-    notify();
-    co_return false;
+    co_return finishOperation(failure);
 }
 
 QCoro::Task<bool> AuthProvider::resetPassword(QString newPassword, QString token)
@@ -799,12 +787,7 @@ QCoro::Task<bool> AuthProvider::resetPassword(QString newPassword, QString token
     }
     if (!self || disposed_)
         co_return false;
-    if (failure) {
-        error_ = failureText(failure);
-    }
-    isLoading_ = false;
-    notify();
-    co_return !failure;
+    co_return finishOperation(failure);
 }
 
 QCoro::Task<std::optional<QJsonObject>> AuthProvider::forgotPassword(QString email)
@@ -836,9 +819,7 @@ QCoro::Task<bool> AuthProvider::resendEmailVerification(QString email, QString p
     if (isLoading_ || disposed_ || isAuthenticated_)
         co_return false;
     QPointer<AuthProvider> self(this);
-    const quint64 serial = ++operationSerial_;
-    isLoading_ = true;
-    error_.reset();
+    const quint64 serial = beginOperation();
     notify();
     std::exception_ptr failure;
     try {
@@ -848,12 +829,7 @@ QCoro::Task<bool> AuthProvider::resendEmailVerification(QString email, QString p
     }
     if (!self || disposed_ || serial != operationSerial_)
         co_return false;
-    if (failure) {
-        error_ = failureText(failure);
-    }
-    isLoading_ = false;
-    notify();
-    co_return !failure;
+    co_return finishOperation(failure);
 }
 
 void AuthProvider::clearError()
@@ -976,7 +952,7 @@ QCoro::Task<void> AuthProvider::refreshProfile()
         failure = std::current_exception();
     }
     if (failure) {
-        qDebug().noquote() << "[AuthProvider] refreshProfile error: " + describe(failure);
+        qDebug().noquote() << "[AuthProvider] refreshProfile error: " + failureDescription(failure);
         co_return;
     }
     if (!self || disposed_)

@@ -208,6 +208,8 @@ private:
     struct ValidatedSession;
 
     void notify();
+    quint64 beginOperation();
+    bool finishOperation(const std::exception_ptr &failure);
     QCoro::Task<void> init();
     QCoro::Task<void> checkAuthStatus(quint64 serial);
     QCoro::Task<TransactionPinStatus> readTransactionPinStatus(std::optional<QJsonObject> profileAnswer);

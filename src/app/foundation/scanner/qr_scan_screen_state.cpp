@@ -1,5 +1,6 @@
 #include "qr_scan_screen_state.h"
 
+#include "foundation/shell/json_objects.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
@@ -12,15 +13,6 @@
 #include <QUrl>
 
 namespace {
-
-QString textOf(const OrderedJson &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isNumber())
-        return value.numberText();
-    return {};
-}
 
 [[noreturn]] void refuse(const QString &message)
 {
@@ -269,7 +261,7 @@ void QRScanScreenState::applyAnswer(const QString &text, const OrderedJson &answ
         const OrderedJson error = answer.value(u"error");
         refuse(error.isString() ? error.toString() : QStringLiteral("Ce QR ne peut pas être utilisé."));
     }
-    const QString type = textOf(answer.value(u"qr_type"));
+    const QString type = jsonScalarText(answer.value(u"qr_type"));
     const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromResponse(answer);
     const bool versioned = ZorvanePublicReference::isVersioned(text);
     if (identity && versioned && ZorvanePublicReference::recipientNumber(text) != identity->accountNumber())
@@ -280,14 +272,14 @@ void QRScanScreenState::applyAnswer(const QString &text, const OrderedJson &answ
     QString number;
     if (target.isObject()) {
         for (const char16_t *key : {u"zorvane_account_number", u"account_id", u"user_id"}) {
-            number = textOf(target.value(QStringView(key)));
+            number = jsonScalarText(target.value(QStringView(key)));
             if (!number.isEmpty())
                 break;
         }
     }
     if (type == u"MERCHANT") {
         const OrderedJson payment = answer.value(u"payment");
-        const QString code = payment.isObject() ? textOf(payment.value(u"payment_code")).trimmed() : QString();
+        const QString code = payment.isObject() ? jsonScalarText(payment.value(u"payment_code")).trimmed() : QString();
         if (code.isEmpty())
             refuse(QStringLiteral("La référence du paiement est absente. Demandez un nouveau QR au marchand."));
         destination_ = QStringLiteral("/checkout/") + QString::fromLatin1(QUrl::toPercentEncoding(code));

@@ -1,5 +1,7 @@
 #include "account_migration.h"
 
+#include "json_objects.h"
+
 #include <QJsonValue>
 
 #include <array>
@@ -16,16 +18,6 @@ int tierRank(QStringView tier)
             return int(i);
     }
     return -1;
-}
-
-// A member's text form: strings as they are, whole numbers in digits.
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return value.toVariant().toString();
-    return QString();
 }
 
 } // namespace
@@ -48,7 +40,7 @@ bool canUseCustomerAccountMigration(const std::optional<QJsonObject> &account,
     if (holderType != u"user" && holderType != u"organization" && holderType != u"merchant")
         return false;
     if (holderType == u"user") {
-        const QString holderId = textOf(a.value(u"holder_id"));
+        const QString holderId = jsonTextOrNumber(a.value(u"holder_id"));
         if (!userId || userId->isEmpty() || holderId != *userId)
             return false;
     }
@@ -63,7 +55,7 @@ bool canUseCustomerAccountMigration(const std::optional<QJsonObject> &account,
         return false;
     if (a.value(u"administrative_hold") == QJsonValue(true))
         return false;
-    if (!options.allowPrivateTier && isPrivateAccountTier(textOf(a.value(u"tier_code"))))
+    if (!options.allowPrivateTier && isPrivateAccountTier(jsonTextOrNumber(a.value(u"tier_code"))))
         return false;
     const QJsonValue permissions = a.value(u"permissions");
     if (!permissions.isObject())

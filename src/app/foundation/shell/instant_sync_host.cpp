@@ -3,7 +3,7 @@
 #include "app_lifecycle.h"
 #include "foundation/auth/auth_provider.h"
 #include "background_page_sync.h"
-#include "client/core/wallet_exception.h"
+#include "failure_description.h"
 
 #include <QDebug>
 #include <QStringList>
@@ -14,22 +14,9 @@
 
 namespace {
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const WalletException &e) {
-        return e.toString();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 void logError(const std::exception_ptr &error)
 {
-    qDebug().noquote() << QStringLiteral("[InstantSync] ") + errorText(error);
+    qDebug().noquote() << QStringLiteral("[InstantSync] ") + failureDescription(error);
 }
 
 // Runs `start` inside a coroutine, so that a failure raised before its task

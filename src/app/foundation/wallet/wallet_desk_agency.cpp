@@ -24,10 +24,8 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     QString refusal;
     if (name.isEmpty())
         refusal = recipientNameText;
-    else if (!isPositiveDecimal(exact))
-        refusal = invalidAmountText;
-    else if (!pin.isEmpty() && !isValidTransactionPin(pin))
-        refusal = pinText;
+    else
+        refusal = amountAndPinRefusal(exact, pin);
     if (!refusal.isEmpty()) {
         setError(refusal);
         notify();

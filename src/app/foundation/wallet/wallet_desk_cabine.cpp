@@ -15,11 +15,7 @@ QCoro::Task<bool> WalletDesk::cabineCashDeposit(QString amount, QString currency
     if (disposed())
         co_return false;
     const QString exact = amount.trimmed();
-    QString refusal;
-    if (!isPositiveDecimal(exact))
-        refusal = invalidAmountText;
-    else if (!pin.isEmpty() && !isValidTransactionPin(pin))
-        refusal = pinText;
+    const QString refusal = amountAndPinRefusal(exact, pin);
     if (!refusal.isEmpty()) {
         setError(refusal);
         notify();

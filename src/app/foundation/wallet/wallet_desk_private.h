@@ -91,6 +91,17 @@ inline bool isPositiveDecimal(const QString &text)
     return isPlainDecimal(text) && text.contains(QRegularExpression(QStringLiteral("[1-9]")));
 }
 
+// Why a desk form's amount and PIN are refused before anything is sent, the
+// amount first; empty when both may go (an empty PIN is asked for later).
+inline QString amountAndPinRefusal(const QString &exact, const QString &pin)
+{
+    if (!isPositiveDecimal(exact))
+        return invalidAmountText;
+    if (!pin.isEmpty() && !isValidTransactionPin(pin))
+        return pinText;
+    return QString();
+}
+
 // The exact decimal text as a JSON number; anything else is refused before
 // sending.
 inline OrderedJson exactNumber(const QString &text, bool positive)

@@ -4,6 +4,7 @@
 #include "foundation/auth/admin_permissions_provider.h"
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/access_redirect.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/holder_interfaces.h"
@@ -85,12 +86,8 @@ QString counterText(const QJsonValue &value)
 {
     if (value.isUndefined() || value.isNull())
         return QStringLiteral("0");
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.isString() || value.isDouble() || value.isBool())
+        return jsonValueText(value);
     return QString::fromUtf8(QJsonDocument(value.isArray() ? QJsonDocument(value.toArray())
                                                            : QJsonDocument(value.toObject()))
                                  .toJson(QJsonDocument::Compact));

@@ -579,6 +579,19 @@ void ManualServiceScreenState::showNotice(const QString &text)
     Q_EMIT changed();
 }
 
+// A failed flow's notice: the service's own message, or `otherwise` for a
+// failure that carries none.
+void ManualServiceScreenState::showFailure(const std::exception_ptr &failure, const QString &otherwise)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        showNotice(error.message());
+    } catch (...) {
+        showNotice(otherwise);
+    }
+}
+
 void ManualServiceScreenState::dismissNotice()
 {
     if (notice_.isEmpty())
@@ -735,12 +748,9 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         }
         if (current(g))
             load();
-    } catch (const WalletException &failure) {
-        if (guard())
-            showNotice(failure.message());
     } catch (...) {
         if (guard())
-            showNotice(unsettledText);
+            showFailure(std::current_exception(), unsettledText);
     }
 }
 
@@ -816,11 +826,8 @@ QCoro::Task<void> ManualServiceScreenState::actionTask(int index, QString word)
         co_await std::move(acknowledging);
         if (self && current(g))
             load();
-    } catch (const WalletException &failure) {
-        if (guard())
-            showNotice(failure.message());
     } catch (...) {
         if (guard())
-            showNotice(actionUnsettledText);
+            showFailure(std::current_exception(), actionUnsettledText);
     }
 }

@@ -26,6 +26,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -169,6 +170,7 @@ private:
     bool formValid() const;
     bool unsettledTwin(const QString &amount) const;
     void showNotice(const QString &text);
+    void showFailure(const std::exception_ptr &failure, const QString &otherwise);
     void endBusy(qint64 generation);
     QCoro::Task<std::optional<QString>> askPin(qint64 generation);
     QCoro::Task<void> acknowledge(OrderedJson result);

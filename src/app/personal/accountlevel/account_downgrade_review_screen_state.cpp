@@ -169,6 +169,16 @@ QVariantList AccountDowngradeReviewScreenState::rows() const
     return list;
 }
 
+// A flow ends while its session and queue still hold: its failure, if any,
+// shows and its flag drops.
+void AccountDowngradeReviewScreenState::endFlow(const std::exception_ptr &failure, bool &running)
+{
+    if (failure)
+        error_ = AccountDowngradeReviewService::failure(failure);
+    running = false;
+    Q_EMIT changed();
+}
+
 void AccountDowngradeReviewScreenState::load(bool append)
 {
     if (busy())
@@ -210,10 +220,7 @@ QCoro::Task<> AccountDowngradeReviewScreenState::doLoad(bool append)
     }
     if (!self || !self->isCurrent(session, queue))
         co_return;
-    if (failure)
-        error_ = AccountDowngradeReviewService::failure(failure);
-    loading_ = false;
-    Q_EMIT changed();
+    endFlow(failure, loading_);
 }
 
 void AccountDowngradeReviewScreenState::review(const QString &requestId, qint64 offset)
@@ -279,10 +286,7 @@ QCoro::Task<> AccountDowngradeReviewScreenState::doReview(QString requestId, qin
     }
     if (!self || !self->isCurrent(session, queue))
         co_return;
-    if (failure)
-        error_ = AccountDowngradeReviewService::failure(failure);
-    reviewing_ = false;
-    Q_EMIT changed();
+    endFlow(failure, reviewing_);
 }
 
 // ---- the decision dialog -------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -117,6 +118,7 @@ private:
     };
 
     bool isCurrent(const StaffSession &session, quint64 queue) const;
+    void endFlow(const std::exception_ptr &failure, bool &running);
     bool dialogCurrent() const;
     void dependenciesChanged();
     void finishDialog(std::optional<AccountDowngradeDecisionResult> result);

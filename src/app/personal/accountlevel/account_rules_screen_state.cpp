@@ -7,6 +7,7 @@
 #include "client/outcomes/operation_outcomes.h"
 #include "foundation/shell/account_migration.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 
@@ -55,15 +56,6 @@ QCoro::Task<> acknowledgeQuietly(QPointer<FinancialIntentProvider> intents, QPoi
         }
     } catch (...) {
     }
-}
-
-QString rulesTextOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return value.toVariant().toString();
-    return QString();
 }
 
 } // namespace
@@ -184,7 +176,7 @@ AccountRulesScreenState::Panel AccountRulesScreenState::panel() const
         holders_.auth && !holders_.auth->userIdText().isEmpty() ? std::optional<QString>(holders_.auth->userIdText())
                                                                 : std::nullopt;
     p.mayMigrate = canUseCustomerAccountMigration(p.activeAccount, userId, migrationFirst_, options);
-    p.currentCode = p.activeAccount ? rulesTextOf(p.activeAccount->value(u"tier_code")) : QString();
+    p.currentCode = p.activeAccount ? jsonTextOrNumber(p.activeAccount->value(u"tier_code")) : QString();
     if (p.currentCode.isEmpty())
         p.currentCode = personalTier.value_or(QString());
     for (const AccountTierRule &rule : p.tiers) {
@@ -549,6 +541,13 @@ void AccountRulesScreenState::confirm()
     start(doMigrate(target->code));
 }
 
+// The migration stops before anything more is sent.
+void AccountRulesScreenState::stopMigrating()
+{
+    migrating_ = false;
+    Q_EMIT changed();
+}
+
 QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
 {
     if (migrating_)
@@ -563,14 +562,12 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
         const std::optional<AccountTierRule> target = selectedTarget();
         if (!captured || !quote || quoteScope_ != captured || !target || target->code != tierCode
             || !holders_.wallet || !holders_.auth) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         const TierRules::QuoteCardInput check{*quote, target->name, currency_, consent_, false, std::nullopt};
         if (!TierRules::quoteCard(check).value(QStringLiteral("canConfirm")).toBool()) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         const OrderedJson terms = quote->value(u"monthly_terms").isObject() ? quote->value(u"monthly_terms")
@@ -580,8 +577,7 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
         if (!self)
             co_return;
         if (scope() != captured) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         if (!hasPin) {
@@ -600,8 +596,7 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
             co_return;
         if (!pin || scope() != captured) {
             pin.reset();
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         const OrderedJson *monthlyValue = terms.find(u"monthly_amount");
@@ -620,8 +615,7 @@ QCoro::Task<> AccountRulesScreenState::doMigrate(QString tierCode)
         if (!self)
             co_return;
         if (scope() != captured) {
-            migrating_ = false;
-            Q_EMIT changed();
+            stopMigrating();
             co_return;
         }
         migrating_ = false;

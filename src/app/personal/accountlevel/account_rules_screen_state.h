@@ -144,6 +144,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void stopMigrating();
     struct Panel;
     Panel panel() const;
     QList<OrderedJson> dashboardTiers() const;

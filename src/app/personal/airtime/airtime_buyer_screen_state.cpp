@@ -79,7 +79,7 @@ AirtimeBuyerScreenState::AirtimeBuyerScreenState(QObject *parent)
 }
 
 AirtimeBuyerScreenState::AirtimeBuyerScreenState(PaymentHolders holders, PinAsk askPin, Clock clock, QObject *parent)
-    : QObject(parent), holders_(holders), clock_(std::move(clock))
+    : AirtimeDialogPage(parent), holders_(holders), clock_(std::move(clock))
 {
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
@@ -145,21 +145,9 @@ void AirtimeBuyerScreenState::clearPrivateState()
     validated_ = false;
 }
 
-bool AirtimeBuyerScreenState::loading() const { return session_->loading(); }
-bool AirtimeBuyerScreenState::busy() const { return session_->busy(); }
 bool AirtimeBuyerScreenState::occupied() const { return session_->busy() || session_->loading() || offersLoading_; }
 bool AirtimeBuyerScreenState::enabled() const { return Airtime::cabineEnabled(catalogState_); }
-bool AirtimeBuyerScreenState::intentsPresent() const { return holders_.intents; }
 bool AirtimeBuyerScreenState::canMutate() const { return session_->canMutate(); }
-QString AirtimeBuyerScreenState::failure() const { return session_->failure().value_or(QString()); }
-QString AirtimeBuyerScreenState::notice() const { return session_->notice(); }
-bool AirtimeBuyerScreenState::dialogOpen() const { return session_->dialogOpen(); }
-bool AirtimeBuyerScreenState::dialogCurrent() const { return session_->dialogCurrent(); }
-QString AirtimeBuyerScreenState::dialogTitle() const { return session_->dialogTitle(); }
-QStringList AirtimeBuyerScreenState::dialogLines() const { return session_->dialogLines(); }
-QString AirtimeBuyerScreenState::dialogConfirmLabel() const { return session_->dialogConfirmLabel(); }
-void AirtimeBuyerScreenState::answerDialog(bool confirmed) { session_->answerDialog(confirmed); }
-void AirtimeBuyerScreenState::dismissNotice() { session_->showNotice(QString()); }
 
 QString AirtimeBuyerScreenState::statusTitle() const
 {

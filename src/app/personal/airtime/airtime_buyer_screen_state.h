@@ -9,6 +9,7 @@
 
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
+#include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
 
 #include <QCoroTask>
@@ -24,18 +25,15 @@
 
 class AirtimeCabineSession;
 
-class AirtimeBuyerScreenState : public QObject
+class AirtimeBuyerScreenState : public AirtimeDialogPage
 {
     Q_OBJECT
     QML_ELEMENT
     // A contact payment intent: its number fills the field when it was made
     // in this session by this user.
     Q_PROPERTY(QVariant contactIntent READ contactIntent WRITE setContactIntent NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool occupied READ occupied NOTIFY changed)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed)
-    Q_PROPERTY(bool intentsPresent READ intentsPresent NOTIFY changed)
     Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     // The listing policy card, without its details (empty: no card).
@@ -65,17 +63,10 @@ class AirtimeBuyerScreenState : public QObject
     Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY changed)
     Q_PROPERTY(bool purchaseAllowed READ purchaseAllowed NOTIFY changed)
     Q_PROPERTY(bool canMutate READ canMutate NOTIFY changed)
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(QVariantList orders READ orders NOTIFY changed)
     Q_PROPERTY(QString ordersError READ ordersError NOTIFY changed)
     Q_PROPERTY(bool ordersHasMore READ ordersHasMore NOTIFY changed)
     Q_PROPERTY(bool ordersPaged READ ordersPaged NOTIFY changed)
-    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
-    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
-    Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
-    Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -86,11 +77,8 @@ public:
 
     QVariant contactIntent() const { return contactIntent_; }
     void setContactIntent(const QVariant &intent);
-    bool loading() const;
-    bool busy() const;
     bool occupied() const;
     bool enabled() const;
-    bool intentsPresent() const;
     QString statusTitle() const;
     QString statusText() const;
     QStringList policyLines() const;
@@ -122,17 +110,10 @@ public:
     void setTermsAccepted(bool on);
     bool purchaseAllowed() const;
     bool canMutate() const;
-    QString failure() const;
-    QString notice() const;
     QVariantList orders() const;
     QString ordersError() const { return ordersError_.value_or(QString()); }
     bool ordersHasMore() const { return ordersHasMore_; }
     bool ordersPaged() const { return ordersOffset_ > 0; }
-    bool dialogOpen() const;
-    bool dialogCurrent() const;
-    QString dialogTitle() const;
-    QStringList dialogLines() const;
-    QString dialogConfirmLabel() const;
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void chooseCabine(const QString &cabineId);
@@ -144,16 +125,11 @@ public:
     Q_INVOKABLE void orderPage(bool next);
     Q_INVOKABLE void buy();
     Q_INVOKABLE void orderAction(int index, const QString &action);
-    Q_INVOKABLE void answerDialog(bool confirmed);
-    Q_INVOKABLE void dismissNotice();
 
     // For the tests: the running flows, to await.
     QCoro::Task<void> reloadTask();
     QCoro::Task<void> buyTask();
     QCoro::Task<void> orderActionTask(int index, QString action);
-
-Q_SIGNALS:
-    void changed();
 
 private:
     void clearPrivateState();
@@ -171,7 +147,6 @@ private:
 
     PaymentHolders holders_;
     Clock clock_;
-    AirtimeCabineSession *session_ = nullptr;
     std::unique_ptr<AirtimeCabineService> service_;
     QVariant contactIntent_;
     bool contactApplied_ = false;

@@ -42,7 +42,7 @@ AirtimeCabineScreenState::AirtimeCabineScreenState(QObject *parent)
 }
 
 AirtimeCabineScreenState::AirtimeCabineScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(holders)
+    : AirtimeDialogPage(parent), holders_(holders)
 {
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks([this] { return extraPermission(); }, [this] { clearPrivateState(); }, [this] { reload(); });
@@ -109,19 +109,7 @@ QString AirtimeCabineScreenState::title() const
                         : QStringLiteral("Crédit & forfaits de ma cabine");
 }
 
-bool AirtimeCabineScreenState::loading() const { return session_->loading(); }
-bool AirtimeCabineScreenState::busy() const { return session_->busy(); }
 bool AirtimeCabineScreenState::canMutate() const { return session_->canMutate(); }
-bool AirtimeCabineScreenState::intentsPresent() const { return holders_.intents; }
-QString AirtimeCabineScreenState::failure() const { return session_->failure().value_or(QString()); }
-QString AirtimeCabineScreenState::notice() const { return session_->notice(); }
-bool AirtimeCabineScreenState::dialogOpen() const { return session_->dialogOpen(); }
-bool AirtimeCabineScreenState::dialogCurrent() const { return session_->dialogCurrent(); }
-QString AirtimeCabineScreenState::dialogTitle() const { return session_->dialogTitle(); }
-QStringList AirtimeCabineScreenState::dialogLines() const { return session_->dialogLines(); }
-QString AirtimeCabineScreenState::dialogConfirmLabel() const { return session_->dialogConfirmLabel(); }
-void AirtimeCabineScreenState::answerDialog(bool confirmed) { session_->answerDialog(confirmed); }
-void AirtimeCabineScreenState::dismissNotice() { session_->showNotice(QString()); }
 
 void AirtimeCabineScreenState::clearSelection()
 {

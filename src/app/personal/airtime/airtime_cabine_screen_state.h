@@ -13,6 +13,7 @@
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
 #include "personal/deposit/funding_proof.h"
+#include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
 
 #include <QCoroTask>
@@ -29,7 +30,7 @@
 class AirtimeCabineSession;
 class FinancialFundingService;
 
-class AirtimeCabineScreenState : public QObject
+class AirtimeCabineScreenState : public AirtimeDialogPage
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,12 +39,7 @@ class AirtimeCabineScreenState : public QObject
     Q_PROPERTY(bool review READ reviewAsked WRITE setReview NOTIFY changed)
     Q_PROPERTY(bool reviewMode READ reviewMode NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool canMutate READ canMutate NOTIFY changed)
-    Q_PROPERTY(bool intentsPresent READ intentsPresent NOTIFY changed)
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(QVariantList cabines READ cabines NOTIFY changed)
     Q_PROPERTY(QString selectedCabineId READ selectedCabineId NOTIFY changed)
     Q_PROPERTY(bool cabinesHasMore READ cabinesHasMore NOTIFY changed)
@@ -56,12 +52,6 @@ class AirtimeCabineScreenState : public QObject
     Q_PROPERTY(QVariantList orders READ orders NOTIFY changed)
     Q_PROPERTY(bool ordersHasMore READ ordersHasMore NOTIFY changed)
     Q_PROPERTY(bool ordersPaged READ ordersPaged NOTIFY changed)
-    // The guarded confirmation of an availability.
-    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
-    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
-    Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
-    Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
     // The decision of an order action.
     Q_PROPERTY(bool decisionOpen READ decisionOpen NOTIFY changed)
     Q_PROPERTY(bool decisionCurrent READ decisionCurrent NOTIFY changed)
@@ -90,12 +80,7 @@ public:
     void setReview(bool on);
     bool reviewMode() const;
     QString title() const;
-    bool loading() const;
-    bool busy() const;
     bool canMutate() const;
-    bool intentsPresent() const;
-    QString failure() const;
-    QString notice() const;
     QVariantList cabines() const;
     QString selectedCabineId() const { return selected_.value_or(QString()); }
     bool cabinesHasMore() const { return cabinesHasMore_; }
@@ -109,11 +94,6 @@ public:
     QVariantList orders() const;
     bool ordersHasMore() const { return ordersHasMore_; }
     bool ordersPaged() const { return ordersOffset_ > 0; }
-    bool dialogOpen() const;
-    bool dialogCurrent() const;
-    QString dialogTitle() const;
-    QStringList dialogLines() const;
-    QString dialogConfirmLabel() const;
 
     bool decisionOpen() const { return bool(decisionGuard_); }
     bool decisionCurrent() const { return decisionGuard_ && decisionGuard_(); }
@@ -145,11 +125,9 @@ public:
     Q_INVOKABLE void orderPage(bool next);
     Q_INVOKABLE void orderAction(int index, const QString &action);
     Q_INVOKABLE void setAvailability(int index, bool available);
-    Q_INVOKABLE void answerDialog(bool confirmed);
     Q_INVOKABLE void submitDecision();
     Q_INVOKABLE void cancelDecision();
     Q_INVOKABLE void clearDecisionFile();
-    Q_INVOKABLE void dismissNotice();
 
     // For the tests: the running flows, to await.
     QCoro::Task<void> reloadTask();
@@ -158,7 +136,6 @@ public:
     QCoro::Task<void> availabilityTask(int index, bool available);
 
 Q_SIGNALS:
-    void changed();
     void decisionClosed(bool decided);
     // The order card now shows the known result of the step sent under
     // this intent key: its notice that leaves the result open goes.
@@ -185,7 +162,6 @@ private:
     void closeDecision(bool decided);
 
     PaymentHolders holders_;
-    AirtimeCabineSession *session_ = nullptr;
     std::unique_ptr<AirtimeCabineService> service_;
     std::unique_ptr<FinancialFundingService> funding_;
     QString cabineParam_;

@@ -105,7 +105,7 @@ AirtimeListingScreenState::AirtimeListingScreenState(QObject *parent)
 
 AirtimeListingScreenState::AirtimeListingScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
                                                      QObject *parent)
-    : QObject(parent), holders_(holders), clock_(std::move(clock))
+    : AirtimeDialogPage(parent), holders_(holders), clock_(std::move(clock))
 {
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
@@ -132,19 +132,7 @@ void AirtimeListingScreenState::setCabineId(const QString &id)
     Q_EMIT changed();
 }
 
-bool AirtimeListingScreenState::loading() const { return session_->loading(); }
-bool AirtimeListingScreenState::busy() const { return session_->busy(); }
 bool AirtimeListingScreenState::canMutate() const { return session_->canMutate(); }
-bool AirtimeListingScreenState::intentsPresent() const { return holders_.intents; }
-QString AirtimeListingScreenState::failure() const { return session_->failure().value_or(QString()); }
-QString AirtimeListingScreenState::notice() const { return session_->notice(); }
-bool AirtimeListingScreenState::dialogOpen() const { return session_->dialogOpen(); }
-bool AirtimeListingScreenState::dialogCurrent() const { return session_->dialogCurrent(); }
-QString AirtimeListingScreenState::dialogTitle() const { return session_->dialogTitle(); }
-QStringList AirtimeListingScreenState::dialogLines() const { return session_->dialogLines(); }
-QString AirtimeListingScreenState::dialogConfirmLabel() const { return session_->dialogConfirmLabel(); }
-void AirtimeListingScreenState::answerDialog(bool confirmed) { session_->answerDialog(confirmed); }
-void AirtimeListingScreenState::dismissNotice() { session_->showNotice(QString()); }
 
 QVariantMap AirtimeListingScreenState::dialogInvoice() const
 {

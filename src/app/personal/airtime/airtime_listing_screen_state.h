@@ -8,6 +8,7 @@
 
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
+#include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
 
 #include <QCoroTask>
@@ -32,17 +33,12 @@ std::optional<QString> visibilityAmount(const OrderedJson &value, QStringView cu
 QVariantMap invoiceCard(const OrderedJson &invoice);
 } // namespace Airtime
 
-class AirtimeListingScreenState : public QObject
+class AirtimeListingScreenState : public AirtimeDialogPage
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString cabineId READ cabineId WRITE setCabineId NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool canMutate READ canMutate NOTIFY changed)
-    Q_PROPERTY(bool intentsPresent READ intentsPresent NOTIFY changed)
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(QVariantList cabines READ cabines NOTIFY changed)
     Q_PROPERTY(QString selectedCabineId READ selectedCabineId NOTIFY changed)
     Q_PROPERTY(bool cabinesHasMore READ cabinesHasMore NOTIFY changed)
@@ -64,11 +60,6 @@ class AirtimeListingScreenState : public QObject
     Q_PROPERTY(QVariantList invoices READ invoices NOTIFY changed)
     Q_PROPERTY(bool invoicesHasMore READ invoicesHasMore NOTIFY changed)
     Q_PROPERTY(bool invoicesPaged READ invoicesPaged NOTIFY changed)
-    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
-    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
-    Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
-    Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
     // The receipt card the result dialog shows (empty for the review).
     Q_PROPERTY(QVariantMap dialogInvoice READ dialogInvoice NOTIFY changed)
 
@@ -81,12 +72,7 @@ public:
 
     const QString &cabineId() const { return cabineParam_; }
     void setCabineId(const QString &id);
-    bool loading() const;
-    bool busy() const;
     bool canMutate() const;
-    bool intentsPresent() const;
-    QString failure() const;
-    QString notice() const;
     QVariantList cabines() const;
     QString selectedCabineId() const { return selected_.value_or(QString()); }
     bool cabinesHasMore() const { return cabinesHasMore_; }
@@ -108,11 +94,6 @@ public:
     QVariantList invoices() const;
     bool invoicesHasMore() const { return invoicesHasMore_; }
     bool invoicesPaged() const { return invoicesOffset_ > 0; }
-    bool dialogOpen() const;
-    bool dialogCurrent() const;
-    QString dialogTitle() const;
-    QStringList dialogLines() const;
-    QString dialogConfirmLabel() const;
     QVariantMap dialogInvoice() const;
 
     Q_INVOKABLE void reload();
@@ -122,15 +103,10 @@ public:
     Q_INVOKABLE void cabinePage(bool next);
     Q_INVOKABLE void invoicePage(bool next);
     Q_INVOKABLE void pay();
-    Q_INVOKABLE void answerDialog(bool confirmed);
-    Q_INVOKABLE void dismissNotice();
 
     // For the tests: the running flows, to await.
     QCoro::Task<void> reloadTask();
     QCoro::Task<void> payTask();
-
-Q_SIGNALS:
-    void changed();
 
 private:
     void clearPrivateState();
@@ -150,7 +126,6 @@ private:
 
     PaymentHolders holders_;
     Clock clock_;
-    AirtimeCabineSession *session_ = nullptr;
     std::unique_ptr<AirtimeCabineService> service_;
     QString cabineParam_;
     QList<OrderedJson> cabineRows_;

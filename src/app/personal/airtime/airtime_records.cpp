@@ -3,6 +3,7 @@
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 
 #include <QDateTime>
@@ -12,14 +13,7 @@ namespace Airtime {
 
 QString text(const OrderedJson &record, QStringView key)
 {
-    const OrderedJson *value = record.find(key);
-    if (!value)
-        return {};
-    if (value->isString())
-        return value->toString();
-    if (value->isNumber())
-        return value->numberText();
-    return {};
+    return jsonScalarText(record.find(key));
 }
 
 bool isTrue(const OrderedJson &record, QStringView key)

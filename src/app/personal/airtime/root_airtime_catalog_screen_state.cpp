@@ -53,6 +53,15 @@ QStringList textsOf(const OrderedJson &record, QStringView key)
     return list;
 }
 
+// A record's revision, 0 for a record that has none yet; nothing when the
+// one it holds is not a whole number.
+std::optional<qint64> revisionOrZero(const OrderedJson &record)
+{
+    if (!record.find(u"revision"))
+        return 0;
+    return Airtime::integer(record, u"revision");
+}
+
 OrderedJson textArray(QStringList values)
 {
     // Ascending order of the character codes.
@@ -74,7 +83,7 @@ RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(QObject *parent)
 }
 
 RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(holders)
+    : AirtimeSessionPage(parent), holders_(holders)
 {
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(AirtimeCabineSession::rootOnly(holders_.auth), [this] { clearPrivateState(); }, [this] { reload(); });
@@ -84,12 +93,7 @@ RootAirtimeCatalogScreenState::RootAirtimeCatalogScreenState(PaymentHolders hold
 RootAirtimeCatalogScreenState::~RootAirtimeCatalogScreenState()
 {
     session_->dispose();
-    if (formGuard_)
-        closeForm(false);
-    if (authGuard_)
-        cancelAuth();
-    if (ownGuard_)
-        cancelOwn();
+    closeOpenDialogs();
 }
 
 AirtimeCabineService &RootAirtimeCatalogScreenState::service()
@@ -100,13 +104,7 @@ AirtimeCabineService &RootAirtimeCatalogScreenState::service()
 }
 
 bool RootAirtimeCatalogScreenState::allowed() const { return session_->allowed(); }
-bool RootAirtimeCatalogScreenState::loading() const { return session_->loading(); }
-bool RootAirtimeCatalogScreenState::busy() const { return session_->busy(); }
 bool RootAirtimeCatalogScreenState::canMutate() const { return session_->canMutate(); }
-bool RootAirtimeCatalogScreenState::intentsPresent() const { return holders_.intents; }
-QString RootAirtimeCatalogScreenState::failure() const { return session_->failure().value_or(QString()); }
-QString RootAirtimeCatalogScreenState::notice() const { return session_->notice(); }
-void RootAirtimeCatalogScreenState::dismissNotice() { session_->showNotice(QString()); }
 
 bool RootAirtimeCatalogScreenState::canCreate() const
 {
@@ -128,6 +126,12 @@ void RootAirtimeCatalogScreenState::clearPrivateState()
     offerRows_.clear();
     cabineRows_.clear();
     offersHasMore_ = cabinesHasMore_ = false;
+    closeOpenDialogs();
+}
+
+// Whatever form or dialog is still open closes without a choice.
+void RootAirtimeCatalogScreenState::closeOpenDialogs()
+{
     if (formGuard_)
         closeForm(false);
     if (authGuard_)
@@ -392,6 +396,27 @@ QString RootAirtimeCatalogScreenState::newOfferId()
            + QString::number(variant, 16) + key.mid(17, 3) + u'-' + key.mid(20, 12);
 }
 
+// One catalogue action under the PIN asked with `pinTitle`: once done, the
+// notice shows, the result is acknowledged and, while the flow still holds,
+// the page is read again. Failures reach the caller.
+QCoro::Task<void> RootAirtimeCatalogScreenState::sendCatalogAction(AirtimeCabineSession::Guard guard, QString pinTitle,
+                                                                   OrderedJson body, OrderedJson presentation,
+                                                                   QString notice)
+{
+    std::optional<QString> pin = co_await session_->requestPin(guard, pinTitle);
+    if (!pin || !guard())
+        co_return;
+    const OrderedJson done =
+        co_await session_->command(QStringLiteral("airtime_catalog_action"), body, *pin, guard, presentation);
+    pin->fill(u'0');
+    if (!guard())
+        co_return;
+    session_->showNotice(notice);
+    co_await session_->acknowledge(done);
+    if (guard())
+        reload();
+}
+
 void RootAirtimeCatalogScreenState::editOffer(int index)
 {
     QCoro::Task<void> running = editOfferTask(index);
@@ -407,14 +432,9 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
     QString offerId = Airtime::text(row, u"offer_id");
     if (offerId.isEmpty())
         offerId = newOfferId();
-    qint64 revision = 0;
-    if (row.find(u"revision")) {
-        const std::optional<qint64> given = Airtime::integer(row, u"revision");
-        if (!given)
-            co_return;
-        revision = *given;
-    }
-    QPointer<RootAirtimeCatalogScreenState> self(this);
+    const std::optional<qint64> revision = revisionOrZero(row);
+    if (!revision)
+        co_return;
     const AirtimeCabineSession::Guard guard = session_->guardFor(g);
     const BusyEnd ending = session_->busyUntilEnd(g);
     try {
@@ -442,7 +462,7 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("action"), str(QStringLiteral("save_offer")));
         body.set(QStringLiteral("offer_id"), str(offerId));
-        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
         body.set(QStringLiteral("name"), str(name_.trimmed()));
         body.set(QStringLiteral("provider"), str(provider_));
         body.set(QStringLiteral("product_type"), str(type_));
@@ -457,18 +477,10 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::editOfferTask(int index)
         presentation.set(QStringLiteral("offer_id"), str(offerId));
         presentation.set(QStringLiteral("action"), str(QStringLiteral("save_offer")));
         presentation.set(QStringLiteral("offer_name"), str(name_.trimmed()));
-        std::optional<QString> pin = co_await session_->requestPin(guard, QStringLiteral("PIN du catalogue Zorvane"));
-        if (!pin || !guard())
-            co_return;
-        const OrderedJson done =
-            co_await session_->command(QStringLiteral("airtime_catalog_action"), body, *pin, guard, presentation);
-        pin->fill(u'0');
-        if (!guard())
-            co_return;
-        session_->showNotice(QStringLiteral("L’offre centrale et son prix ont été enregistrés."));
-        co_await session_->acknowledge(done);
-        if (guard())
-            reload();
+        QCoro::Task<void> sending = sendCatalogAction(guard, QStringLiteral("PIN du catalogue Zorvane"), body,
+                                                      presentation,
+                                                      QStringLiteral("L’offre centrale et son prix ont été enregistrés."));
+        co_await std::move(sending);
     } catch (...) {
         if (guard())
             session_->showFailure(std::current_exception());
@@ -610,14 +622,9 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::authorizeTask(int index)
     const OrderedJson *found = row.find(u"authorization");
     const OrderedJson authorization = found && found->isObject() ? *found : OrderedJson::object();
     const bool existing = found && found->isObject();
-    qint64 revision = 0;
-    if (authorization.find(u"revision")) {
-        const std::optional<qint64> given = Airtime::integer(authorization, u"revision");
-        if (!given)
-            co_return;
-        revision = *given;
-    }
-    QPointer<RootAirtimeCatalogScreenState> self(this);
+    const std::optional<qint64> revision = revisionOrZero(authorization);
+    if (!revision)
+        co_return;
     const AirtimeCabineSession::Guard guard = session_->guardFor(g);
     const BusyEnd ending = session_->busyUntilEnd(g);
     try {
@@ -638,7 +645,7 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::authorizeTask(int index)
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("action"), str(QStringLiteral("authorize_cabine")));
         body.set(QStringLiteral("cabine_id"), str(cabineId));
-        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
         body.set(QStringLiteral("settlement_account_id"), str(authAccount_));
         body.set(QStringLiteral("is_active"), OrderedJson(authActive_));
         body.set(QStringLiteral("allowed_providers"), textArray(authProviders_));
@@ -648,19 +655,10 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::authorizeTask(int index)
         OrderedJson presentation = OrderedJson::object();
         presentation.set(QStringLiteral("cabine_id"), str(cabineId));
         presentation.set(QStringLiteral("action"), str(QStringLiteral("authorize_cabine")));
-        std::optional<QString> pin =
-            co_await session_->requestPin(guard, QStringLiteral("PIN d’autorisation de la cabine"));
-        if (!pin || !guard())
-            co_return;
-        const OrderedJson done =
-            co_await session_->command(QStringLiteral("airtime_catalog_action"), body, *pin, guard, presentation);
-        pin->fill(u'0');
-        if (!guard())
-            co_return;
-        session_->showNotice(QStringLiteral("L’autorisation de la cabine a été enregistrée."));
-        co_await session_->acknowledge(done);
-        if (guard())
-            reload();
+        QCoro::Task<void> sending =
+            sendCatalogAction(guard, QStringLiteral("PIN d’autorisation de la cabine"), body, presentation,
+                              QStringLiteral("L’autorisation de la cabine a été enregistrée."));
+        co_await std::move(sending);
     } catch (...) {
         if (guard())
             session_->showFailure(std::current_exception());
@@ -688,7 +686,6 @@ QCoro::Task<void> RootAirtimeCatalogScreenState::classifyTask(int index)
         co_return;
     const qint64 g = session_->generation();
     const QString cabineId = Airtime::text(row, u"cabine_id");
-    QPointer<RootAirtimeCatalogScreenState> self(this);
     const AirtimeCabineSession::Guard guard = session_->guardFor(g);
     const BusyEnd ending = session_->busyUntilEnd(g);
     try {

@@ -8,6 +8,7 @@
 
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
+#include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
 
 #include <QCoroTask>
@@ -21,18 +22,13 @@
 
 class AirtimeCabineSession;
 
-class RootAirtimeCatalogScreenState : public QObject
+class RootAirtimeCatalogScreenState : public AirtimeSessionPage
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool canMutate READ canMutate NOTIFY changed)
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
-    Q_PROPERTY(bool intentsPresent READ intentsPresent NOTIFY changed)
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(bool cabinesView READ cabinesView WRITE setCabinesView NOTIFY changed)
     Q_PROPERTY(QVariantList offers READ offers NOTIFY changed)
     Q_PROPERTY(bool offersHasMore READ offersHasMore NOTIFY changed)
@@ -89,13 +85,8 @@ public:
     ~RootAirtimeCatalogScreenState() override;
 
     bool allowed() const;
-    bool loading() const;
-    bool busy() const;
     bool canMutate() const;
     bool canCreate() const;
-    bool intentsPresent() const;
-    QString failure() const;
-    QString notice() const;
     bool cabinesView() const { return cabinesView_; }
     void setCabinesView(bool on);
     QVariantList offers() const;
@@ -140,7 +131,6 @@ public:
     Q_INVOKABLE void editOffer(int index);
     Q_INVOKABLE void submitForm();
     Q_INVOKABLE void cancelForm();
-    Q_INVOKABLE void dismissNotice();
     // The cash point cards' two flows, by row index.
     Q_INVOKABLE void authorize(int index);
     Q_INVOKABLE void classify(int index);
@@ -158,21 +148,22 @@ public:
     QCoro::Task<void> classifyTask(int index);
 
 Q_SIGNALS:
-    void changed();
     void formClosed(bool submitted);
     void authClosed(bool submitted);
     void ownClosed(bool submitted);
 
 private:
     void clearPrivateState();
+    void closeOpenDialogs();
     QStringList options(QStringView key) const;
     QVariantMap errorsNow() const;
     void closeForm(bool submitted);
     AirtimeCabineService &service();
     QCoro::Task<void> pageTask(bool cabines, bool next);
+    QCoro::Task<void> sendCatalogAction(std::function<bool()> guard, QString pinTitle, OrderedJson body,
+                                        OrderedJson presentation, QString notice);
 
     PaymentHolders holders_;
-    AirtimeCabineSession *session_ = nullptr;
     std::unique_ptr<AirtimeCabineService> service_;
     OrderedJson catalog_ = OrderedJson::object();
     QList<OrderedJson> offerRows_;

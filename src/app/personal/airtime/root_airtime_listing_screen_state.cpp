@@ -26,7 +26,7 @@ RootAirtimeListingScreenState::RootAirtimeListingScreenState(QObject *parent)
 }
 
 RootAirtimeListingScreenState::RootAirtimeListingScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(holders)
+    : AirtimeDialogPage(parent), holders_(holders)
 {
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(AirtimeCabineSession::rootOnly(holders_.auth), [this] { clearPrivateState(); }, [this] { reload(); });
@@ -48,18 +48,6 @@ AirtimeCabineService &RootAirtimeListingScreenState::service()
 }
 
 bool RootAirtimeListingScreenState::allowed() const { return session_->allowed(); }
-bool RootAirtimeListingScreenState::loading() const { return session_->loading(); }
-bool RootAirtimeListingScreenState::busy() const { return session_->busy(); }
-bool RootAirtimeListingScreenState::intentsPresent() const { return holders_.intents; }
-QString RootAirtimeListingScreenState::failure() const { return session_->failure().value_or(QString()); }
-QString RootAirtimeListingScreenState::notice() const { return session_->notice(); }
-bool RootAirtimeListingScreenState::dialogOpen() const { return session_->dialogOpen(); }
-bool RootAirtimeListingScreenState::dialogCurrent() const { return session_->dialogCurrent(); }
-QString RootAirtimeListingScreenState::dialogTitle() const { return session_->dialogTitle(); }
-QStringList RootAirtimeListingScreenState::dialogLines() const { return session_->dialogLines(); }
-QString RootAirtimeListingScreenState::dialogConfirmLabel() const { return session_->dialogConfirmLabel(); }
-void RootAirtimeListingScreenState::answerDialog(bool confirmed) { session_->answerDialog(confirmed); }
-void RootAirtimeListingScreenState::dismissNotice() { session_->showNotice(QString()); }
 
 void RootAirtimeListingScreenState::clearPrivateState()
 {

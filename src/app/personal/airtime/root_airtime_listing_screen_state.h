@@ -8,6 +8,7 @@
 
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
+#include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
 
 #include <QCoroTask>
@@ -20,24 +21,13 @@
 
 class AirtimeCabineSession;
 
-class RootAirtimeListingScreenState : public QObject
+class RootAirtimeListingScreenState : public AirtimeDialogPage
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
-    Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    Q_PROPERTY(bool intentsPresent READ intentsPresent NOTIFY changed)
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(QStringList policyLines READ policyLines NOTIFY changed)
     Q_PROPERTY(bool configureEnabled READ configureEnabled NOTIFY changed)
-    // The review of a change.
-    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
-    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
-    Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
-    Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
     // The policy form.
     Q_PROPERTY(bool formOpen READ formOpen NOTIFY changed)
     Q_PROPERTY(bool formCurrent READ formCurrent NOTIFY changed)
@@ -56,18 +46,8 @@ public:
     ~RootAirtimeListingScreenState() override;
 
     bool allowed() const;
-    bool loading() const;
-    bool busy() const;
-    bool intentsPresent() const;
-    QString failure() const;
-    QString notice() const;
     QStringList policyLines() const;
     bool configureEnabled() const;
-    bool dialogOpen() const;
-    bool dialogCurrent() const;
-    QString dialogTitle() const;
-    QStringList dialogLines() const;
-    QString dialogConfirmLabel() const;
 
     bool formOpen() const { return formGuard_ != nullptr; }
     bool formCurrent() const { return formGuard_ && formGuard_(); }
@@ -87,16 +67,13 @@ public:
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void configure();
-    Q_INVOKABLE void answerDialog(bool confirmed);
     Q_INVOKABLE void submitForm();
     Q_INVOKABLE void cancelForm();
-    Q_INVOKABLE void dismissNotice();
 
     QCoro::Task<void> reloadTask();
     QCoro::Task<void> configureTask();
 
 Q_SIGNALS:
-    void changed();
     void formClosed(bool submitted);
 
 private:
@@ -106,7 +83,6 @@ private:
     std::optional<qint64> daysValue() const;
 
     PaymentHolders holders_;
-    AirtimeCabineSession *session_ = nullptr;
     std::unique_ptr<AirtimeCabineService> service_;
     OrderedJson policy_ = OrderedJson::object();
     qint64 reloadCounter_ = 0;

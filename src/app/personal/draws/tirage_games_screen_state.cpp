@@ -8,6 +8,7 @@
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "foundation/shell/variant_numbers.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -278,12 +279,9 @@ int TirageGamesScreenState::vaultBubbles() const
 
 qint64 TirageGamesScreenState::asInt(const QVariant &value, qint64 fallback)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (holdsWholeNumber(value))
         return value.toLongLong();
+    switch (value.typeId()) {
     case QMetaType::Double: {
         const double d = value.toDouble();
         if (!std::isfinite(d) || std::abs(d) >= 9.2e18)

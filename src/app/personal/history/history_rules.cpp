@@ -1,6 +1,7 @@
 #include "history_rules.h"
 
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/json_objects.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -136,20 +137,9 @@ bool quickCancelAllowed(const Transaction &entry, const TransactionUiMeta &meta,
     return seconds < 0 || seconds / 60 <= quickCancelMinutes;
 }
 
-QString jsonText(const OrderedJson *value)
-{
-    if (!value)
-        return {};
-    if (value->isString())
-        return value->toString();
-    if (value->isNumber())
-        return value->numberText();
-    return {};
-}
-
 std::optional<QString> fourDecimals(const OrderedJson *value)
 {
-    const QString text = jsonText(value).trimmed();
+    const QString text = jsonScalarText(value).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     static const QRegularExpression decimal(QRegularExpression::anchoredPattern(
@@ -213,14 +203,14 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
             continue;
         QStringList parts;
         for (const char16_t *member : {u"name", u"zorvane_account_number"}) {
-            const QString part = jsonText(party->find(QStringView(member))).trimmed();
+            const QString part = jsonScalarText(party->find(QStringView(member))).trimmed();
             if (!part.isEmpty())
                 parts.append(part);
         }
         if (!parts.isEmpty())
             lines.append({QString::fromUtf16(label), parts.join(u'\n')});
     }
-    QString currency = jsonText(receipt.find(u"currency")).trimmed();
+    QString currency = jsonScalarText(receipt.find(u"currency")).trimmed();
     if (currency.isEmpty())
         currency = fallbackCurrency;
     const std::pair<const char16_t *, const char16_t *> amounts[] = {
@@ -230,7 +220,7 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
         if (exact)
             lines.append({QString::fromUtf16(label), financialMoneyText(*exact, currency)});
     }
-    const QString code = jsonText(receipt.find(u"verification_code")).trimmed();
+    const QString code = jsonScalarText(receipt.find(u"verification_code")).trimmed();
     if (!code.isEmpty())
         lines.append({QStringLiteral("Code de vérification"), code});
     return lines;

@@ -44,10 +44,6 @@ bool hasReceipt(const Transaction &entry);
 bool quickCancelAllowed(const Transaction &entry, const TransactionUiMeta &meta, const QDateTime &now);
 inline constexpr qint64 quickCancelMinutes = 10;
 
-// A JSON text or number as the service wrote it (a number keeps its exact
-// text); empty for anything else or nothing.
-QString jsonText(const OrderedJson *value);
-
 // A JSON value (text or number) read as an exact decimal and written with
 // exactly four decimals ("2500" gives "2500.0000", "1.23456" rounds half
 // up to "1.2346"); none for anything that is not a finite decimal number.

@@ -52,18 +52,20 @@ SecureIdentityDocumentsState::SecureIdentityDocumentsState(QObject *parent)
         client_ = &app->client();
         launcher_ = app->urlLauncher();
     }
-    transport_ = new HttpTransport(this);
-    if (auth_)
-        connect(auth_, &AuthProvider::changed, this, &SecureIdentityDocumentsState::bind);
-    if (client_)
-        connect(client_, &HttpClient::sessionEpochChanged, this, &SecureIdentityDocumentsState::bind);
-    bind();
+    connectAndBind();
 }
 
 SecureIdentityDocumentsState::SecureIdentityDocumentsState(AuthProvider *auth, HttpClient *client, QObject *parent)
     : QObject(parent)
     , auth_(auth)
     , client_(client)
+{
+    connectAndBind();
+}
+
+// Both constructors end here: the page's own transport, a new binding on
+// every change of the signed-in person or session, and the first one now.
+void SecureIdentityDocumentsState::connectAndBind()
 {
     transport_ = new HttpTransport(this);
     if (auth_)

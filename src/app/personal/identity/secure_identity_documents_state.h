@@ -114,6 +114,7 @@ private:
     std::optional<QString> computeKey() const;
     bool current(quint64 generation) const;
     bool attached(const QString &key) const;
+    void connectAndBind();
     void bind();
     void clear();
     void touch();

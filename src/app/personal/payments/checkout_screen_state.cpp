@@ -1,5 +1,6 @@
 #include "checkout_screen_state.h"
 
+#include "foundation/shell/json_objects.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
@@ -43,15 +44,6 @@ QString openPaymentSlot(const QString &actorId, const QString &code)
     return actorId + QChar(0x1f) + code;
 }
 
-QString textOf(const OrderedJson &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isNumber())
-        return value.numberText();
-    return {};
-}
-
 } // namespace
 
 CheckoutScreenState::CheckoutScreenState(QObject *parent)
@@ -76,11 +68,8 @@ CheckoutScreenState::~CheckoutScreenState()
 {
     disposed_ = true;
     ++generation_;
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -215,7 +204,7 @@ void CheckoutScreenState::setFeedbackController(OperationFeedbackController *con
 QString CheckoutScreenState::textField(const OrderedJson &map, QStringView key) const
 {
     const OrderedJson *value = map.isObject() ? map.find(key) : nullptr;
-    return value ? textOf(*value) : QString();
+    return value ? jsonScalarText(*value) : QString();
 }
 
 std::optional<QString> CheckoutScreenState::exactAmount() const
@@ -333,13 +322,10 @@ void CheckoutScreenState::dependenciesChanged()
 {
     if (disposed_)
         return;
-    const PaymentSession now = holders_.session();
-    if (sessionSeen_ && now == session_) {
+    if (!followSession(holders_.session(), sessionSeen_, session_)) {
         Q_EMIT changed();
         return;
     }
-    sessionSeen_ = true;
-    session_ = now;
     resetCheckout();
 }
 
@@ -357,11 +343,8 @@ void CheckoutScreenState::resetCheckout()
     pinSetupNeeded_ = false;
     successShown_ = false;
     orderIntentKey_.clear();
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
     loading_ = hasPaymentCode() && session_.usable();
     Q_EMIT changed();
     if (!loading_)
@@ -487,24 +470,19 @@ void CheckoutScreenState::retry()
 
 void CheckoutScreenState::answerConfirmation(bool confirmed)
 {
-    if (!confirming_)
-        return;
-    confirmAnswer_ = confirmed;
-    Q_EMIT confirmationAnswered();
+    if (confirmation_.answer(confirmed))
+        Q_EMIT confirmationAnswered();
 }
 
 QCoro::Task<bool> CheckoutScreenState::confirm()
 {
     QPointer<CheckoutScreenState> self(this);
-    confirming_ = true;
-    confirmAnswer_ = false;
+    confirmation_.open();
     Q_EMIT changed();
     co_await qCoro(this, &CheckoutScreenState::confirmationAnswered);
     if (!self || disposed_)
         co_return false;
-    const bool answer = confirmAnswer_;
-    confirming_ = false;
-    confirmAnswer_ = false;
+    const bool answer = confirmation_.take();
     Q_EMIT changed();
     co_return answer;
 }

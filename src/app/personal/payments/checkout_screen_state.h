@@ -20,6 +20,7 @@
 
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
+#include "foundation/shell/confirmation_wait.h"
 #include "foundation/widgets/operation_feedback_controller.h"
 
 #include <QCoroTask>
@@ -126,7 +127,7 @@ public:
     QString bannerRetryLabel() const;
     bool pinSetupNeeded() const { return pinSetupNeeded_; }
 
-    bool confirming() const { return confirming_; }
+    bool confirming() const { return confirmation_.isOpen(); }
     bool successShown() const { return successShown_; }
     QString successMessage() const;
 
@@ -203,8 +204,7 @@ private:
     // A payment was attempted since the request was last read.
     bool readBeforePaying_ = false;
     bool pinSetupNeeded_ = false;
-    bool confirming_ = false;
-    bool confirmAnswer_ = false;
+    ConfirmationWait confirmation_;
     bool successShown_ = false;
     QString orderIntentKey_;
     qint64 generation_ = 0;

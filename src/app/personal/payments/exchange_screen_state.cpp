@@ -4,6 +4,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/intents/financial_intent.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -14,17 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-QString textOf(const OrderedJson *value)
-{
-    if (!value)
-        return {};
-    if (value->isString())
-        return value->toString();
-    if (value->isNumber())
-        return value->numberText();
-    return {};
-}
 
 // The quote as the service sent it: the reply itself or its `quote` member.
 const OrderedJson &quoteBody(const OrderedJson &reply)
@@ -98,7 +88,7 @@ std::optional<QString> ExchangeScreenState::canonicalAmount(const QString &text)
 
 QString ExchangeScreenState::courseText(const OrderedJson &value)
 {
-    QString text = textOf(&value);
+    QString text = jsonScalarText(&value);
     if (text.isEmpty())
         return QStringLiteral("—");
     if (text.contains(u'.')) {
@@ -112,13 +102,10 @@ QString ExchangeScreenState::courseText(const OrderedJson &value)
 
 void ExchangeScreenState::dependenciesChanged()
 {
-    const PaymentSession now = holders_.session();
-    if (sessionSeen_ && now == session_) {
+    if (!followSession(holders_.session(), sessionSeen_, session_)) {
         Q_EMIT changed();
         return;
     }
-    sessionSeen_ = true;
-    session_ = now;
     invalidate();
     receipt_.reset();
     confirming_ = false;
@@ -207,12 +194,12 @@ bool ExchangeScreenState::expired() const
 
 QString ExchangeScreenState::quoteField(QStringView key) const
 {
-    return quote_ ? textOf(quote_->find(key)) : QString();
+    return quote_ ? jsonScalarText(quote_->find(key)) : QString();
 }
 
 QString ExchangeScreenState::receiptField(QStringView key) const
 {
-    return receipt_ ? textOf(receipt_->find(key)) : QString();
+    return receipt_ ? jsonScalarText(receipt_->find(key)) : QString();
 }
 
 QString ExchangeScreenState::quoteLine() const
@@ -405,10 +392,10 @@ QCoro::Task<> ExchangeScreenState::doPrepare()
     bool accepted = false;
     if (reply && reply->isObject()) {
         const OrderedJson &body = quoteBody(*reply);
-        const QString id = textOf(body.find(u"quote_id"));
-        accepted = isQuoteId(id) && textOf(body.find(u"amount")) == *amount
-            && textOf(body.find(u"from_currency")) == from && textOf(body.find(u"to_currency")) == to
-            && parseInstant(textOf(body.find(u"expires_at")));
+        const QString id = jsonScalarText(body.find(u"quote_id"));
+        accepted = isQuoteId(id) && jsonScalarText(body.find(u"amount")) == *amount
+            && jsonScalarText(body.find(u"from_currency")) == from && jsonScalarText(body.find(u"to_currency")) == to
+            && parseInstant(jsonScalarText(body.find(u"expires_at")));
         if (accepted) {
             quote_ = body;
             quoteKey_ = QStringLiteral("exchange-") + id;

@@ -4,6 +4,7 @@
 #include "client/wallet/financial_intent_operations.h"
 #include "public_institution_service.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/pending_request_store.h"
 #include "foundation/shell/validators.h"
@@ -17,17 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-QString institutionTextOf(const OrderedJson *value)
-{
-    if (!value)
-        return {};
-    if (value->isString())
-        return value->toString();
-    if (value->isNumber())
-        return value->numberText();
-    return {};
-}
 
 // "12.5000" as integer ten-thousandths, compared without floating point.
 std::optional<qint64> tenThousandths(const QString &text)
@@ -123,14 +113,11 @@ QString PayInstitutionScreenState::recordKey(const QString &userId, const QStrin
 
 void PayInstitutionScreenState::dependenciesChanged()
 {
-    const PaymentSession now = holders_.session();
-    if (sessionSeen_ && now == session_) {
+    const bool first = !sessionSeen_;
+    if (!followSession(holders_.session(), sessionSeen_, session_)) {
         Q_EMIT changed();
         return;
     }
-    const bool first = !sessionSeen_;
-    sessionSeen_ = true;
-    session_ = now;
     ++generation_;
     submitting_ = false;
     error_.clear();
@@ -192,7 +179,7 @@ QStringList PayInstitutionScreenState::definitionTitles() const
 {
     QStringList titles{QStringLiteral("Montant libre")};
     for (const OrderedJson &definition : definitions_) {
-        const QString title = institutionTextOf(definition.find(u"title"));
+        const QString title = jsonScalarText(definition.find(u"title"));
         titles << (title.isEmpty() ? QStringLiteral("Sans titre") : title);
     }
     return titles;
@@ -213,8 +200,8 @@ void PayInstitutionScreenState::select(int index)
     fields_.clear();
     amountTouched_ = false;
     if (const OrderedJson *definition = selectedDefinition()) {
-        amountText_ = institutionTextOf(definition->find(u"fixed_amount"));
-        const QString currency = institutionTextOf(definition->find(u"currency"));
+        amountText_ = jsonScalarText(definition->find(u"fixed_amount"));
+        const QString currency = jsonScalarText(definition->find(u"currency"));
         currency_ = currency.isEmpty() ? QStringLiteral("USD") : currency;
         const bool education = educationFee();
         const OrderedJson *required = definition->find(u"required_fields");
@@ -224,13 +211,13 @@ void PayInstitutionScreenState::select(int index)
             if (!entry.isObject())
                 continue;
             Field field;
-            field.name = institutionTextOf(entry.find(u"name"));
+            field.name = jsonScalarText(entry.find(u"name"));
             if (field.name.isEmpty())
                 continue;
-            field.label = institutionTextOf(entry.find(u"label"));
+            field.label = jsonScalarText(entry.find(u"label"));
             if (field.label.isEmpty())
                 field.label = field.name;
-            const QString type = institutionTextOf(entry.find(u"type"));
+            const QString type = jsonScalarText(entry.find(u"type"));
             field.type = (type == u"number" || type == u"email" || type == u"date") ? type : QStringLiteral("text");
             const OrderedJson *flag = entry.find(u"required");
             field.required = flag && flag->isBool() && flag->toBool();
@@ -253,7 +240,7 @@ void PayInstitutionScreenState::select(int index)
 bool PayInstitutionScreenState::educationFee() const
 {
     const OrderedJson *definition = selectedDefinition();
-    return definition && isEducationCategory(institutionTextOf(definition->find(u"payment_category")));
+    return definition && isEducationCategory(jsonScalarText(definition->find(u"payment_category")));
 }
 
 void PayInstitutionScreenState::setStudentName(const QString &text)
@@ -351,7 +338,7 @@ void PayInstitutionScreenState::setFieldDate(const QString &name, int year, int 
 bool PayInstitutionScreenState::amountEditable() const
 {
     const OrderedJson *definition = selectedDefinition();
-    return !definition || educationFee() || institutionTextOf(definition->find(u"fixed_amount")).isEmpty();
+    return !definition || educationFee() || jsonScalarText(definition->find(u"fixed_amount")).isEmpty();
 }
 
 void PayInstitutionScreenState::setAmountText(const QString &text)
@@ -433,7 +420,7 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     const QString org = orgId_;
     const QString currency = currency_;
     const OrderedJson *definition = selectedDefinition();
-    const QString definitionId = definition ? institutionTextOf(definition->find(u"definition_id")) : QString();
+    const QString definitionId = definition ? jsonScalarText(definition->find(u"definition_id")) : QString();
     submitting_ = true;
     Q_EMIT changed();
     const auto stillCurrent = [&]() { return self && generation == generation_ && holders_.session() == seen; };
@@ -546,12 +533,12 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     if (reply) {
         const OrderedJson *receipt = reply->find(u"receipt");
         if (receipt && receipt->isObject()) {
-            const QString due = institutionTextOf(receipt->find(u"balance_due"));
-            const QString receiptCurrency = institutionTextOf(receipt->find(u"currency"));
+            const QString due = jsonScalarText(receipt->find(u"balance_due"));
+            const QString receiptCurrency = jsonScalarText(receipt->find(u"currency"));
             success_ = QStringLiteral("Paiement effectue. Solde: ") + due + u' '
                 + (receiptCurrency.isEmpty() ? currency : receiptCurrency);
         } else {
-            success_ = QStringLiteral("Paiement effectué. Réf: ") + institutionTextOf(reply->find(u"reference"));
+            success_ = QStringLiteral("Paiement effectué. Réf: ") + jsonScalarText(reply->find(u"reference"));
         }
         if (holders_.wallet) {
             QCoro::Task<void> reloading = holders_.wallet->loadDashboard(true);

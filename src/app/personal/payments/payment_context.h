@@ -36,6 +36,17 @@ struct PaymentSession {
     friend bool operator==(const PaymentSession &, const PaymentSession &) = default;
 };
 
+// A page follows the session it last saw: `now` becomes `held`, and true
+// comes back when it is new; false when it is the one already seen.
+inline bool followSession(const PaymentSession &now, bool &seen, PaymentSession &held)
+{
+    if (seen && now == held)
+        return false;
+    seen = true;
+    held = now;
+    return true;
+}
+
 // Asks the four-digit transaction PIN with a title and a subtitle; none
 // when the user cancelled. The PIN is checked by the service.
 using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;

@@ -1,19 +1,15 @@
 #include "public_institution_service.h"
 
+#include "foundation/shell/json_objects.h"
+
 #include <QHash>
 
 namespace {
 
 QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key)
 {
-    QList<OrderedJson> out;
     const OrderedJson *list = answer.find(key);
-    if (!list || !list->isArray())
-        return out;
-    for (const OrderedJson &entry : list->elements())
-        if (entry.isObject())
-            out.append(entry);
-    return out;
+    return list ? objectsOfList(*list) : QList<OrderedJson>();
 }
 
 QHash<QString, QString> &names()

@@ -6,7 +6,6 @@
 #include "client/core/http_client.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "foundation/widgets/operation_feedback_host.h"
-#include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 
@@ -16,14 +15,7 @@ BookingContext BookingContext::fromApp()
     context.askPin = [](QPointer<QObject> where, QString title, PinValidator validator) {
         return showPinDialog(where.data(), std::move(validator), std::move(title));
     };
-    WalletApp *app = WalletApp::current();
-    if (!app)
-        return context;
-    context.auth = app->authProvider();
-    context.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
-    context.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
-    context.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
-    context.client = &app->client();
+    static_cast<MoneyStepContext &>(context) = MoneyStepContext::fromApp();
     return context;
 }
 

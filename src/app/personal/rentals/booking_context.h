@@ -1,10 +1,12 @@
 #pragma once
 
-// What the rent and reservation pages read and drive: the session, the
-// money accounts, the financial-intent holder, the wallet holder (balance),
-// the one HTTP client, the PIN question and the clock.
+// What the rent and reservation pages read and drive: the money step's
+// context (the session, the money accounts, the financial-intent holder,
+// the wallet holder and the one HTTP client), the PIN question and the
+// clock.
 
 #include "foundation/auth/pin_dialog_state.h"
+#include "foundation/groupfinance/money_step_context.h"
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
@@ -14,22 +16,14 @@
 #include <functional>
 #include <optional>
 
-class AuthProvider;
 class FinancialIntentProvider;
-class HttpClient;
-class MoneyAccountsProvider;
 class WalletProvider;
 
-struct BookingContext {
+struct BookingContext : MoneyStepContext {
     using PinAsk = std::function<QCoro::Task<std::optional<PinValidationResult>>(QPointer<QObject> where, QString title,
                                                                                  PinValidator validator)>;
     using Clock = std::function<QDateTime()>;
 
-    QPointer<AuthProvider> auth;
-    QPointer<MoneyAccountsProvider> accounts;
-    QPointer<FinancialIntentProvider> intents;
-    QPointer<WalletProvider> wallet;
-    HttpClient *client = nullptr;
     // The shared PIN dialog unless a test gives its own.
     PinAsk askPin;
     Clock clock;

@@ -1,5 +1,6 @@
 #include "personal/security/sessions_screen_state.h"
 #include "foundation/shell/formatter.h"
+#include "foundation/shell/json_objects.h"
 
 #include "foundation/auth/account_settings_service.h"
 #include "foundation/auth/auth_provider.h"
@@ -13,17 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isDouble())
-        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QString();
-}
 
 qsizetype codePoints(const QString &text)
 {
@@ -71,7 +61,7 @@ SessionsScreenState::~SessionsScreenState() = default;
 
 std::optional<QDateTime> SessionsScreenState::sessionDate(const QJsonValue &value)
 {
-    QString text = textOf(value).trimmed();
+    QString text = jsonValueText(value).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     const qsizetype space = text.indexOf(QLatin1Char(' '));
@@ -97,10 +87,10 @@ QString SessionsScreenState::dateLabel(const std::optional<QDateTime> &date)
 
 QString SessionsScreenState::deviceName(const QJsonObject &session)
 {
-    const QString info = textOf(session.value(QLatin1String("device_info"))).trimmed();
+    const QString info = jsonValueText(session.value(QLatin1String("device_info"))).trimmed();
     if (!info.isEmpty() && info != u"null" && !info.startsWith(QLatin1Char('{')) && codePoints(info) < 80)
         return info;
-    const QString agent = textOf(session.value(QLatin1String("user_agent"))).toLower();
+    const QString agent = jsonValueText(session.value(QLatin1String("user_agent"))).toLower();
     const QString platform = platformOf(agent);
     const QString client = clientOf(agent);
     return platform.isEmpty() ? client : client + QStringLiteral(" · ") + platform;
@@ -121,7 +111,7 @@ QDateTime SessionsScreenState::now() const
 
 bool SessionsScreenState::isCurrent(const QJsonObject &session) const
 {
-    return currentJti_ && !currentJti_->isEmpty() && textOf(session.value(QLatin1String("jti"))) == *currentJti_;
+    return currentJti_ && !currentJti_->isEmpty() && jsonValueText(session.value(QLatin1String("jti"))) == *currentJti_;
 }
 
 void SessionsScreenState::setHistoryTab(bool history)
@@ -155,7 +145,7 @@ QVariantList SessionsScreenState::cards() const
         if (active == historyTab_)
             continue;
         const bool current = active && isCurrent(session);
-        const QString tokenId = textOf(session.value(QLatin1String("token_id")));
+        const QString tokenId = jsonValueText(session.value(QLatin1String("token_id")));
         const bool closingThis = closingTokenId_ && !tokenId.isEmpty() && *closingTokenId_ == tokenId;
         QString status;
         if (current)
@@ -167,7 +157,7 @@ QVariantList SessionsScreenState::cards() const
         else
             status = QStringLiteral("Session active");
         QJsonValue lastActivity = session.value(QLatin1String("last_activity_at"));
-        if (textOf(lastActivity).trimmed().isEmpty())
+        if (jsonValueText(lastActivity).trimmed().isEmpty())
             lastActivity = session.value(QLatin1String("created_at"));
         list.append(QVariantMap{
             {QStringLiteral("tokenId"), tokenId},
@@ -177,7 +167,7 @@ QVariantList SessionsScreenState::cards() const
             {QStringLiteral("lastActivity"), dateLabel(sessionDate(lastActivity))},
             {QStringLiteral("openedAt"), dateLabel(sessionDate(session.value(QLatin1String("created_at"))))},
             {QStringLiteral("expiresAt"), dateLabel(sessionDate(session.value(QLatin1String("expires_at"))))},
-            {QStringLiteral("ipAddress"), textOf(session.value(QLatin1String("ip_address"))).trimmed()},
+            {QStringLiteral("ipAddress"), jsonValueText(session.value(QLatin1String("ip_address"))).trimmed()},
             {QStringLiteral("active"), active},
             {QStringLiteral("current"), current},
             {QStringLiteral("closing"), closingThis},
@@ -242,7 +232,7 @@ QCoro::Task<> SessionsScreenState::doLoad()
 std::optional<QJsonObject> SessionsScreenState::sessionOf(const QString &tokenId) const
 {
     for (const QJsonObject &session : sessions_) {
-        if (textOf(session.value(QLatin1String("token_id"))) == tokenId)
+        if (jsonValueText(session.value(QLatin1String("token_id"))) == tokenId)
             return session;
     }
     return std::nullopt;

@@ -1,4 +1,5 @@
 #include "qr_receive_screen_state.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/formatter.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -26,16 +27,6 @@ constexpr qint64 maxTimerMs = qint64(24) * 24 * 60 * 60 * 1000;
 QString flag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// A JSON value as text: a text as it is, a number as its literal.
-QString textOf(const OrderedJson &value)
-{
-    if (value.isString())
-        return value.toString();
-    if (value.isNumber())
-        return value.numberText();
-    return {};
 }
 
 OrderedJson fromQJson(const std::optional<QJsonObject> &object)
@@ -218,7 +209,7 @@ std::optional<OrderedJson> QRReceiveScreenState::selectedStructure() const
         return std::nullopt;
     const std::optional<QString> selected = cabine ? wallet_->selectedCabineId() : wallet_->selectedAgencyId();
     for (const OrderedJson &record : list) {
-        if (selected && textOf(record.value(u"agency_id")) == *selected)
+        if (selected && jsonScalarText(record.value(u"agency_id")) == *selected)
             return record;
     }
     return list.first();
@@ -257,15 +248,15 @@ QRReceiveScreenState::Encoded QRReceiveScreenState::encoded() const
         if (!structure)
             return {};
         Encoded out;
-        out.accountNumber = textOf(structure->value(u"zorvane_account_number"));
+        out.accountNumber = jsonScalarText(structure->value(u"zorvane_account_number"));
         const OrderedJson payload = structure->value(u"qr_code_payload");
         out.qrText = payload.isString() && !payload.toString().isEmpty() ? payload.toString()
-                                                                          : textOf(structure->value(u"agency_id"));
+                                                                          : jsonScalarText(structure->value(u"agency_id"));
         return out;
     }
     if (!accounts_ || !accountsObject_) {
         const OrderedJson profile = wallet_ && walletObject_ ? wallet_->dashboardProfile() : OrderedJson();
-        if (textOf(profile.value(u"user_id")) != *actor)
+        if (jsonScalarText(profile.value(u"user_id")) != *actor)
             return {};
         Encoded out;
         out.accountNumber = publishedZorvaneAccountNumber(profile.value(u"zorvane_account_number")).value_or(QString());
@@ -278,7 +269,7 @@ QRReceiveScreenState::Encoded QRReceiveScreenState::encoded() const
     out.accountNumber = selectedAccountNumber();
     const OrderedJson active = fromQJson(accounts_->activeAccount());
     bool ok = false;
-    const qint64 epoch = textOf(active.value(u"public_reference_epoch")).trimmed().toLongLong(&ok);
+    const qint64 epoch = jsonScalarText(active.value(u"public_reference_epoch")).trimmed().toLongLong(&ok);
     out.qrText = ZorvanePublicReference::account(*accounts_->sourceAccountId(), out.accountNumber, ok ? epoch : 2)
                      .value_or(QString());
     return out;
@@ -315,7 +306,7 @@ QString QRReceiveScreenState::activeCode() const
     static const QRegularExpression sixDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{6}")));
     if (!shareCode_ || !contextReady() || !isCurrent(scopeKey_, generation_))
         return {};
-    const QString code = textOf(shareCode_->value(u"code"));
+    const QString code = jsonScalarText(shareCode_->value(u"code"));
     const std::optional<QDateTime> until = expires();
     if (!sixDigits.match(code).hasMatch() || !until || *until <= clock_())
         return {};
@@ -432,7 +423,7 @@ QCoro::Task<> QRReceiveScreenState::requestShareCode()
         co_return;
 
     const bool belongs = !self->accounts_ || !self->accountsObject_
-        || (reply && textOf(reply->value(u"zorvane_account_number")) == self->selectedAccountNumber());
+        || (reply && jsonScalarText(reply->value(u"zorvane_account_number")) == self->selectedAccountNumber());
     self->generating_ = false;
     if (reply && reply->isObject() && belongs)
         self->shareCode_ = reply;

@@ -9,6 +9,7 @@
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/validators.h"
 #include "foundation/shell/wallet_app.h"
@@ -57,14 +58,8 @@ std::optional<qint64> minorUnits(const QString &exact)
 // The exact text of a quote value given as a number or a numeric text.
 std::optional<QString> exactOf(const OrderedJson &value)
 {
-    QString text;
-    if (value.isNumber())
-        text = value.numberText();
-    else if (value.isString())
-        text = value.toString().trimmed();
-    else
-        return std::nullopt;
-    if (!isJsonNumberLiteral(text) || text.contains(u'e') || text.contains(u'E'))
+    const std::optional<QString> text = jsonNumericText(value);
+    if (!text || !isJsonNumberLiteral(*text) || text->contains(u'e') || text->contains(u'E'))
         return std::nullopt;
     return text;
 }
@@ -146,11 +141,8 @@ TransferScreenState::~TransferScreenState()
 {
     disposed_ = true;
     clearFloating(false);
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
 }
 
 void TransferScreenState::setPinAsker(PinAsker asker)
@@ -222,11 +214,8 @@ void TransferScreenState::resetForNewAccount()
     qrError_.clear();
     nationalQrError_.clear();
     routeError_.clear();
-    if (confirming_) {
-        confirming_ = false;
-        confirmAnswer_ = false;
+    if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-    }
     // The page keeps the title and the text; the floating notice, after the
     // next frame, says both in one line.
     clearFloating();
@@ -808,7 +797,7 @@ bool TransferScreenState::validateForm()
 
 void TransferScreenState::submit()
 {
-    if (busy_ || running_ > 0 || disposed_ || confirming_)
+    if (busy_ || running_ > 0 || disposed_ || confirmation_.isOpen())
         return;
     if (!validateForm())
         return;
@@ -945,25 +934,20 @@ QCoro::Task<bool> TransferScreenState::confirm(Snapshot snap, Confirmation sheet
 {
     QPointer<TransferScreenState> self(this);
     confirm_ = std::move(sheet);
-    confirming_ = true;
-    confirmAnswer_ = false;
+    confirmation_.open();
     Q_EMIT changed();
     co_await qCoro(this, &TransferScreenState::confirmationAnswered);
     if (!self || disposed_)
         co_return false;
-    const bool answer = confirmAnswer_;
-    confirming_ = false;
-    confirmAnswer_ = false;
+    const bool answer = confirmation_.take();
     Q_EMIT changed();
     co_return answer && isCurrent(snap);
 }
 
 void TransferScreenState::answerConfirmation(bool confirmed)
 {
-    if (!confirming_)
-        return;
-    confirmAnswer_ = confirmed;
-    Q_EMIT confirmationAnswered();
+    if (confirmation_.answer(confirmed))
+        Q_EMIT confirmationAnswered();
 }
 
 QCoro::Task<std::optional<QString>> TransferScreenState::requestPin(QString title)

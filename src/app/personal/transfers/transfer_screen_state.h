@@ -18,6 +18,7 @@
 #include "client/outcomes/operation_outcome.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/shell/confirmation_wait.h"
 #include "foundation/widgets/operation_feedback_controller.h"
 
 #include <QCoroTask>
@@ -174,7 +175,7 @@ public:
     int feedbackTone() const { return feedbackTone_; }
     bool feedbackProgress() const { return feedbackProgress_; }
 
-    bool confirming() const { return confirming_; }
+    bool confirming() const { return confirmation_.isOpen(); }
     const QString &confirmTitle() const { return confirm_.title; }
     const QString &confirmAmountText() const { return confirm_.amountText; }
     bool confirmHasIdentity() const { return confirm_.identity.has_value(); }
@@ -365,8 +366,7 @@ private:
     // The length of the pasted-code field after its last edit.
     qsizetype pastedFieldLength_ = 0;
 
-    bool confirming_ = false;
-    bool confirmAnswer_ = false;
+    ConfirmationWait confirmation_;
     Confirmation confirm_;
 
     QString nationalFingerprint_;

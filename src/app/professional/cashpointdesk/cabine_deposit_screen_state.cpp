@@ -29,6 +29,19 @@ QVariantMap reviewRow(const QString &label, const QString &value)
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
 }
 
+// The notice for a deposit that failed: the service's own message, or the
+// general one.
+QString depositFailureText(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WalletException &error) {
+        return serviceMessageMoney(error.message());
+    } catch (...) {
+        return QStringLiteral("Erreur lors du dépôt cash");
+    }
+}
+
 // Who the quote says pays the deposit's fee: nobody when there is none,
 // the customer (with the cash he hands over) unless it names the cash point.
 QString feePayerText(const OrderedJson &quote, const QString &fee)
@@ -103,6 +116,16 @@ QString CabineDepositScreenState::cabineId() const
 {
     const std::optional<Scope> s = scope();
     return s ? s->cabine : QString();
+}
+
+// A deposit flow ends on its page: its failure, if any, shows as a notice
+// and the page is no longer busy.
+void CabineDepositScreenState::endFlow(const QString &failure)
+{
+    if (!failure.isEmpty())
+        Q_EMIT notice(failure, true);
+    busy_ = false;
+    Q_EMIT changed();
 }
 
 bool CabineDepositScreenState::current(const Scope &scope) const
@@ -339,17 +362,12 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
                 }
             }
         }
-    } catch (const WalletException &error) {
-        failure = serviceMessageMoney(error.message());
     } catch (...) {
-        failure = QStringLiteral("Erreur lors du dépôt cash");
+        failure = depositFailureText(std::current_exception());
     }
     if (!self || !current(scope))
         co_return;
-    if (!failure.isEmpty())
-        Q_EMIT notice(failure, true);
-    busy_ = false;
-    Q_EMIT changed();
+    endFlow(failure);
 }
 
 QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
@@ -404,10 +422,8 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
                 Q_EMIT notice(QStringLiteral("Demande transmise au gérant pour contrôle."), false);
             }
         }
-    } catch (const WalletException &error) {
-        failure = serviceMessageMoney(error.message());
     } catch (...) {
-        failure = QStringLiteral("Erreur lors du dépôt cash");
+        failure = depositFailureText(std::current_exception());
     }
     if (!self || !current(scope))
         co_return;
@@ -568,10 +584,7 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
     }
     if (!self || !current(scope))
         co_return;
-    if (!failure.isEmpty())
-        Q_EMIT notice(failure, true);
-    busy_ = false;
-    Q_EMIT changed();
+    endFlow(failure);
 }
 
 // ---- dialogs ---------------------------------------------------------------------------

@@ -137,6 +137,7 @@ private:
     void followScope();
     void clearRequest();
     bool current(const Scope &scope) const;
+    void endFlow(const QString &failure);
     QCoro::Task<bool> ask(Dialog dialog);
     QCoro::Task<void> directDeposit();
     QCoro::Task<void> forwardRequest(OrderedJson row);

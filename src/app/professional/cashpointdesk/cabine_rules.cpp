@@ -1,6 +1,7 @@
 #include "professional/cashpointdesk/cabine_rules.h"
 
 #include "foundation/shell/formatter.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
 #include "professional/structures/structure_rules.h"
 
@@ -21,15 +22,11 @@ QString statusWord(const QString &status)
 
 double numberOf(const OrderedJson &value)
 {
-    QString text;
-    if (value.isNumber())
-        text = value.numberText();
-    else if (value.isString())
-        text = value.toString().trimmed();
-    else
+    const std::optional<QString> text = jsonNumericText(value);
+    if (!text)
         return 0;
     bool ok = false;
-    const double number = text.toDouble(&ok);
+    const double number = text->toDouble(&ok);
     return ok && std::isfinite(number) ? number : 0;
 }
 

@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service_base.h"
+#include "foundation/shell/json_objects.h"
 #include "personal/payments/public_institution_service.h"
 
 // The wire calls of the holder: the decoded answers as they came, the
@@ -97,16 +98,8 @@ QMetaObject::Connection OrganizationProvider::listen(QObject *context, std::func
 
 QList<OrderedJson> OrganizationProvider::objectsOf(const OrderedJson &answer, QStringView key)
 {
-    QList<OrderedJson> out;
-    if (!answer.isObject())
-        return out;
-    const OrderedJson *list = answer.find(key);
-    if (!list || !list->isArray())
-        return out;
-    for (const OrderedJson &entry : list->elements())
-        if (entry.isObject())
-            out.append(entry);
-    return out;
+    const OrderedJson *list = answer.isObject() ? answer.find(key) : nullptr;
+    return list ? objectsOfList(*list) : QList<OrderedJson>();
 }
 
 std::optional<OrderedJson> OrganizationProvider::objectOf(const OrderedJson &answer, QStringView key)

@@ -3,6 +3,7 @@
 #include "client/outcomes/outcome_members.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
+#include "foundation/shell/json_objects.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -201,13 +202,7 @@ std::optional<QList<OrderedJson>> revenueBalances(const OrderedJson &dashboard)
 
 QList<OrderedJson> fundingRows(const OrderedJson *value)
 {
-    QList<OrderedJson> out;
-    if (!value || !value->isArray())
-        return out;
-    for (const OrderedJson &element : value->elements())
-        if (element.isObject())
-            out.append(element);
-    return out;
+    return value ? objectsOfList(*value) : QList<OrderedJson>();
 }
 
 QVariantMap balanceCard(const OrderedJson &row, bool revenue)

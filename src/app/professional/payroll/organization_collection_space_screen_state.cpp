@@ -2,6 +2,7 @@
 
 #include "client/outcomes/outcome_members.h"
 #include "professional/organizations/organization_provider.h"
+#include "foundation/shell/json_objects.h"
 #include "foundation/shell/wallet_app.h"
 
 #include <QTimer>
@@ -157,14 +158,8 @@ QString OrganizationCollectionSpaceScreenState::payerName(const OrderedJson &pay
 
 QList<OrderedJson> OrganizationCollectionSpaceScreenState::objects(const OrderedJson &object, QStringView key)
 {
-    QList<OrderedJson> out;
     const OrderedJson *value = member(object, key);
-    if (!value || !value->isArray())
-        return out;
-    for (const OrderedJson &element : value->elements())
-        if (element.isObject())
-            out.append(element);
-    return out;
+    return value ? objectsOfList(*value) : QList<OrderedJson>();
 }
 
 OrderedJson OrganizationCollectionSpaceScreenState::section(QStringView key) const

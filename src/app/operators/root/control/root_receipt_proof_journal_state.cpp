@@ -2,18 +2,16 @@
 
 #include "operators/root/workspace/root_provider.h"
 #include "operators/root/workspace/root_records.h"
+#include "foundation/shell/variant_numbers.h"
 
 #include <cmath>
 #include <optional>
 
 qint64 ReceiptProofJournal::count(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (holdsWholeNumber(value))
         return value.toLongLong();
+    switch (value.typeId()) {
     case QMetaType::Double: {
         const double number = value.toDouble();
         return std::isfinite(number) && std::abs(number) < 9.0e15 ? qint64(std::trunc(number)) : 0;

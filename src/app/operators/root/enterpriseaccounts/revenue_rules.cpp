@@ -1,5 +1,6 @@
 #include "revenue_rules.h"
 
+#include "foundation/shell/variant_numbers.h"
 #include "foundation/shell/variant_rows.h"
 #include "foundation/shell/formatter.h"
 
@@ -132,12 +133,9 @@ QString text(const QVariant &value)
 
 std::optional<qint64> integer(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
+    if (holdsWholeNumber(value))
         return value.toLongLong();
+    switch (value.typeId()) {
     case QMetaType::Double: {
         const double d = value.toDouble();
         if (d != double(qint64(d)) || std::abs(d) > 9.0e15)

@@ -6,6 +6,8 @@
 
 #include <QVariantMap>
 
+using RootFinanceRules::SaveEnd;
+using RootFinanceRules::awaitSave;
 using RootFinanceRules::textOf;
 
 namespace {
@@ -233,14 +235,8 @@ QCoro::Task<void> RootBankBranchEditorState::saveNow()
     if (branch_ && !textOf(*branch_, u"branch_id").isEmpty())
         branchId = textOf(*branch_, u"branch_id");
     const OrderedJson sent = body();
-    bool ok = false;
-    bool failed = false;
-    try {
-        QCoro::Task<bool> request = root->savePartnerBankBranch(bankId, branchId, sent);
-        ok = co_await std::move(request);
-    } catch (const std::exception &) {
-        failed = true;
-    }
+    QCoro::Task<SaveEnd> request = awaitSave(root->savePartnerBankBranch(bankId, branchId, sent));
+    const SaveEnd end = co_await std::move(request);
     if (!self || generation != generation_ || !shown_)
         co_return;
     saving_ = false;
@@ -250,18 +246,18 @@ QCoro::Task<void> RootBankBranchEditorState::saveNow()
         Q_EMIT finished(false);
         co_return;
     }
-    if (ok && !failed) {
+    if (end.confirmed && !end.failed) {
         shown_ = false;
         Q_EMIT changed();
         Q_EMIT finished(true);
         co_return;
     }
-    awaiting_ = !failed && root->partnerBankActionRequiresApproval();
+    awaiting_ = !end.failed && root->partnerBankActionRequiresApproval();
     if (awaiting_) {
         const std::optional<QString> message = root->partnerBankActionMessage();
         message_ = message && !message->isEmpty() ? *message : QStringLiteral("Demande en attente de la validation de l’autre root.");
     } else {
-        const QString held = failed ? QString() : root->errorText();
+        const QString held = end.failed ? QString() : root->errorText();
         message_ = held.isEmpty() ? QStringLiteral("Enregistrement impossible.") : held;
     }
     Q_EMIT changed();

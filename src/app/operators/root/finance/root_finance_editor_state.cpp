@@ -6,6 +6,9 @@
 #include "operators/root/workspace/root_provider.h"
 #include "foundation/shell/money_input.h"
 
+using RootFinanceRules::SaveEnd;
+using RootFinanceRules::awaitSave;
+
 namespace {
 
 struct Field {
@@ -300,18 +303,10 @@ QCoro::Task<void> RootFinanceEditorState::saveNow()
     QPointer<RootProvider> root = root_;
     const quint64 generation = generation_;
     const QString kind = kind_;
-    bool ok = false;
-    bool failed = false;
-    try {
-        QCoro::Task<bool> request = kind == u"rate" ? root->saveExchangeRate(*sent)
-            : kind == u"limit"                     ? root->saveLimit(*sent)
-                                                   : root->saveFeeRule(*sent);
-        ok = co_await std::move(request);
-    } catch (const std::exception &) {
-        // An answer that is not an object, or any failure the holder lets
-        // through: the save is not confirmed.
-        failed = true;
-    }
+    QCoro::Task<SaveEnd> request = awaitSave(kind == u"rate" ? root->saveExchangeRate(*sent)
+                                                 : kind == u"limit" ? root->saveLimit(*sent)
+                                                                    : root->saveFeeRule(*sent));
+    const SaveEnd end = co_await std::move(request);
     if (!self || generation != generation_ || !shown_)
         co_return;
     saving_ = false;
@@ -321,7 +316,7 @@ QCoro::Task<void> RootFinanceEditorState::saveNow()
         Q_EMIT closeRequested();
         co_return;
     }
-    if (ok && !failed) {
+    if (end.confirmed && !end.failed) {
         shown_ = false;
         const std::optional<QString> message = RootAnswers::message(root->financeSaveResult());
         const QString report = root->financeSaveRequiresApproval()
@@ -332,7 +327,7 @@ QCoro::Task<void> RootFinanceEditorState::saveNow()
         Q_EMIT saved(report);
         co_return;
     }
-    const QString held = failed ? QString() : root->errorText();
+    const QString held = end.failed ? QString() : root->errorText();
     error_ = held.isEmpty() ? fallbackError() : held;
     Q_EMIT changed();
 }

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <exception>
+
 namespace {
 
 const QRegularExpression &plainDecimal()
@@ -390,4 +392,15 @@ QString RootFinanceRules::reconciliationTone(const QString &status)
     if (status == u"resolved")
         return QStringLiteral("accent");
     return QStringLiteral("warning");
+}
+
+QCoro::Task<RootFinanceRules::SaveEnd> RootFinanceRules::awaitSave(QCoro::Task<bool> save)
+{
+    SaveEnd end;
+    try {
+        end.confirmed = co_await std::move(save);
+    } catch (const std::exception &) {
+        end.failed = true;
+    }
+    co_return end;
 }

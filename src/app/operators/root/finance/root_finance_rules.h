@@ -9,6 +9,7 @@
 
 #include "client/json/ordered_json.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,15 @@ QVariantList currencyChoices(const QString &current);
 std::optional<QString> roundedDecimal(const QString &text, int shift, int decimals);
 
 // ---- the partner bank editor's fields
+
+// How an editor's save ended: `confirmed` by the holder or not, and
+// `failed` when a failure came through (an answer that is not an object,
+// or any failure the holder lets pass): then the save is not confirmed.
+struct SaveEnd {
+    bool confirmed = false;
+    bool failed = false;
+};
+QCoro::Task<SaveEnd> awaitSave(QCoro::Task<bool> save);
 
 struct BankField {
     const char *key;

@@ -9,6 +9,8 @@
 
 #include <QVariantMap>
 
+using RootFinanceRules::SaveEnd;
+using RootFinanceRules::awaitSave;
 using RootFinanceRules::textOf;
 
 namespace {
@@ -286,30 +288,24 @@ QCoro::Task<void> RootPartnerBankEditorState::saveNow()
     QPointer<RootProvider> root = root_;
     const quint64 generation = generation_;
     const bool editing = record_.has_value();
-    bool ok = false;
-    bool failed = false;
-    try {
-        QCoro::Task<bool> request = editing ? root->updatePartnerBank(*sent) : root->createPartnerBank(*sent);
-        ok = co_await std::move(request);
-    } catch (const std::exception &) {
-        failed = true;
-    }
+    QCoro::Task<SaveEnd> request = awaitSave(editing ? root->updatePartnerBank(*sent) : root->createPartnerBank(*sent));
+    const SaveEnd end = co_await std::move(request);
     if (!self || generation != generation_ || !shown_)
         co_return;
     saving_ = false;
-    if (ok && !failed) {
+    if (end.confirmed && !end.failed) {
         shown_ = false;
         Q_EMIT changed();
         Q_EMIT finished(true);
         co_return;
     }
-    pending_ = !failed && root && root->partnerBankActionRequiresApproval();
+    pending_ = !end.failed && root && root->partnerBankActionRequiresApproval();
     if (pending_) {
         const std::optional<QString> message = root->partnerBankActionMessage();
         feedback_ = message && !message->isEmpty() ? *message
                                                    : QStringLiteral("Demande enregistrée, en attente de la validation d’un autre root.");
     } else {
-        const std::optional<QString> held = root && !failed ? root->partnerBankActionError() : std::nullopt;
+        const std::optional<QString> held = root && !end.failed ? root->partnerBankActionError() : std::nullopt;
         feedback_ = held && !held->isEmpty() ? *held
                                              : QStringLiteral("L’enregistrement n’a pas pu être confirmé. Vos saisies sont conservées.");
     }

@@ -112,12 +112,9 @@ QCoro::Task<void> RootAgenciesPendingScreenState::decide(QString agencyId, bool 
     Q_EMIT changed();
     bool accepted = false;
     if (root) {
-        try {
-            QCoro::Task<bool> write = approval ? root->approveAgency(agencyId) : root->rejectAgency(agencyId);
-            accepted = co_await std::move(write);
-        } catch (...) {
-            accepted = false;
-        }
+        QCoro::Task<bool> write =
+            acceptedOrFalse(approval ? root->approveAgency(agencyId) : root->rejectAgency(agencyId));
+        accepted = co_await std::move(write);
     }
     if (!self)
         co_return;

@@ -226,12 +226,9 @@ QCoro::Task<void> RootAgenciesScreenState::runAction(QString agencyId, QString a
     Q_EMIT changed();
     bool accepted = false;
     if (root) {
-        try {
-            QCoro::Task<bool> write = approval ? root->approveAgency(agencyId) : root->updateAgencyStatus(agencyId, action);
-            accepted = co_await std::move(write);
-        } catch (...) {
-            accepted = false;
-        }
+        QCoro::Task<bool> write =
+            acceptedOrFalse(approval ? root->approveAgency(agencyId) : root->updateAgencyStatus(agencyId, action));
+        accepted = co_await std::move(write);
     }
     if (!self)
         co_return;

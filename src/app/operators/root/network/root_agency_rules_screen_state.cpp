@@ -192,12 +192,8 @@ QCoro::Task<void> RootAgencyRulesScreenState::runSave(QString cardKey, OrderedJs
     typed.isActive = flag(rule.value(u"is_active")) || text(rule.value(u"is_active")) == u"1";
     bool accepted = false;
     if (root) {
-        try {
-            QCoro::Task<bool> write = root->saveTypedAgencyRule(std::move(typed));
-            accepted = co_await std::move(write);
-        } catch (...) {
-            accepted = false;
-        }
+        QCoro::Task<bool> write = acceptedOrFalse(root->saveTypedAgencyRule(std::move(typed)));
+        accepted = co_await std::move(write);
     }
     if (!self)
         co_return;

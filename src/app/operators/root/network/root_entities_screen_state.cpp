@@ -439,12 +439,8 @@ QCoro::Task<void> RootEntitiesScreenState::doCreate(bool bank, OrderedJson body)
     touch();
     bool accepted = false;
     if (root) {
-        try {
-            QCoro::Task<bool> write = bank ? root->createBank(body) : root->createAgency(body);
-            accepted = co_await std::move(write);
-        } catch (...) {
-            accepted = false;
-        }
+        QCoro::Task<bool> write = acceptedOrFalse(bank ? root->createBank(body) : root->createAgency(body));
+        accepted = co_await std::move(write);
     }
     if (!self)
         co_return;
@@ -524,12 +520,8 @@ QCoro::Task<void> RootEntitiesScreenState::doAgencyStatus(QString agencyId, QStr
     acting_.insert(agencyId);
     bool accepted = false;
     if (root) {
-        try {
-            QCoro::Task<bool> write = root->updateAgencyStatus(agencyId, target);
-            accepted = co_await std::move(write);
-        } catch (...) {
-            accepted = false;
-        }
+        QCoro::Task<bool> write = acceptedOrFalse(root->updateAgencyStatus(agencyId, target));
+        accepted = co_await std::move(write);
     }
     if (!self)
         co_return;
@@ -665,12 +657,9 @@ QCoro::Task<void> RootEntitiesScreenState::doEntityStatus(PendingNote note, QStr
     touch();
     bool accepted = false;
     if (root) {
-        try {
-            QCoro::Task<bool> write = root->updateEntityRequestStatus(note.entityId, note.kind, text, note.target);
-            accepted = co_await std::move(write);
-        } catch (...) {
-            accepted = false;
-        }
+        QCoro::Task<bool> write =
+            acceptedOrFalse(root->updateEntityRequestStatus(note.entityId, note.kind, text, note.target));
+        accepted = co_await std::move(write);
     }
     if (!self)
         co_return;

@@ -1,6 +1,7 @@
 #include "root_network_values.h"
 
 #include "foundation/shell/display_labels.h"
+#include "foundation/shell/json_objects.h"
 
 #include "foundation/support/app_documentation.h"
 
@@ -13,14 +14,7 @@ namespace RootNetworkValues {
 
 bool flag(const OrderedJson &value)
 {
-    if (value.isBool())
-        return value.toBool();
-    if (value.isNumber()) {
-        bool ok = false;
-        const double number = value.numberText().toDouble(&ok);
-        return ok && number == 1.0;
-    }
-    return value.isString() && value.toString() == u"1";
+    return jsonTrueOrOne(value) || (value.isString() && value.toString() == u"1");
 }
 
 qint64 integer(const OrderedJson &value)
@@ -359,6 +353,17 @@ QVariantMap toMap(const OrderedJson &object)
 OrderedJson fromMap(const QVariantMap &map)
 {
     return OrderedJson::fromQJson(QJsonObject::fromVariantMap(map));
+}
+
+QCoro::Task<bool> acceptedOrFalse(QCoro::Task<bool> write)
+{
+    bool accepted = false;
+    try {
+        accepted = co_await std::move(write);
+    } catch (...) {
+        accepted = false;
+    }
+    co_return accepted;
 }
 
 } // namespace RootNetworkValues

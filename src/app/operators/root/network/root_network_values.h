@@ -7,6 +7,7 @@
 
 #include "client/json/ordered_json.h"
 
+#include <QCoroTask>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -84,5 +85,8 @@ QString initialRuleText(const OrderedJson &rule);
 // For QML: an object as a map, a list of objects as a list of maps.
 QVariantMap toMap(const OrderedJson &object);
 OrderedJson fromMap(const QVariantMap &map);
+
+// Whether a root write was accepted: false for any failure.
+QCoro::Task<bool> acceptedOrFalse(QCoro::Task<bool> write);
 
 } // namespace RootNetworkValues

@@ -3,6 +3,8 @@
 // How the revenue pages read the decoded JSON values they check: the type
 // of a value decides, never its text.
 
+#include "foundation/shell/variant_numbers.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -26,16 +28,7 @@ inline bool isMap(const QVariant &value)
 // A JSON number.
 inline bool isNumber(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
+    return holdsWholeNumber(value) || value.typeId() == QMetaType::Double;
 }
 
 // The boolean true, nothing else.

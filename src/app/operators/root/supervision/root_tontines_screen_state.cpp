@@ -18,6 +18,18 @@ using namespace SupervisionReaders;
 
 namespace {
 
+// The answer of a root read, or none for any failure.
+QCoro::Task<std::optional<OrderedJson>> answerOrNone(QCoro::Task<std::optional<OrderedJson>> reading)
+{
+    std::optional<OrderedJson> answer;
+    try {
+        answer = co_await std::move(reading);
+    } catch (...) {
+        answer.reset();
+    }
+    co_return answer;
+}
+
 QString statusRole(const QString &status)
 {
     if (status == u"active")
@@ -153,6 +165,12 @@ QVariantList RootTontinesScreenState::cards() const
     return list;
 }
 
+void RootTontinesScreenState::setLoading(bool on)
+{
+    loading_ = on;
+    Q_EMIT changed();
+}
+
 void RootTontinesScreenState::refresh()
 {
     QCoro::Task<void> running = load();
@@ -164,8 +182,7 @@ QCoro::Task<void> RootTontinesScreenState::load()
     RootProvider *root = RootProvider::current();
     if (disposed_ || !root)
         co_return;
-    loading_ = true;
-    Q_EMIT changed();
+    setLoading(true);
     QPointer<RootTontinesScreenState> self(this);
     OrderedJson answer;
     try {
@@ -179,8 +196,7 @@ QCoro::Task<void> RootTontinesScreenState::load()
     tontines_ = objectRows(answer.value(u"tontines"));
     types_ = objectRows(answer.value(u"types"));
     stats_ = objectOf(answer.value(u"stats"));
-    loading_ = false;
-    Q_EMIT changed();
+    setLoading(false);
 }
 
 void RootTontinesScreenState::openDetail(const QString &tontineId)
@@ -195,13 +211,8 @@ QCoro::Task<void> RootTontinesScreenState::showDetail(QString tontineId)
     if (disposed_ || !root)
         co_return;
     QPointer<RootTontinesScreenState> self(this);
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<std::optional<OrderedJson>> reading = root->tontineDetail(tontineId);
-        answer = co_await std::move(reading);
-    } catch (...) {
-        answer.reset();
-    }
+    QCoro::Task<std::optional<OrderedJson>> reading = answerOrNone(root->tontineDetail(tontineId));
+    const std::optional<OrderedJson> answer = co_await std::move(reading);
     if (!self || disposed_ || !answer)
         co_return;
     ++sheet_;
@@ -348,13 +359,8 @@ QCoro::Task<void> RootTontinesScreenState::readReport()
     if (disposed_ || !root)
         co_return;
     QPointer<RootTontinesScreenState> self(this);
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<std::optional<OrderedJson>> reading = root->exportTontinesReport();
-        answer = co_await std::move(reading);
-    } catch (...) {
-        answer.reset();
-    }
+    QCoro::Task<std::optional<OrderedJson>> reading = answerOrNone(root->exportTontinesReport());
+    const std::optional<OrderedJson> answer = co_await std::move(reading);
     if (!self || disposed_)
         co_return;
     if (!answer) {
@@ -415,16 +421,10 @@ QCoro::Task<void> RootTontinesScreenState::maintain()
     RootProvider *root = RootProvider::current();
     if (disposed_ || !root)
         co_return;
-    loading_ = true;
-    Q_EMIT changed();
+    setLoading(true);
     QPointer<RootTontinesScreenState> self(this);
-    std::optional<OrderedJson> answer;
-    try {
-        QCoro::Task<std::optional<OrderedJson>> running = root->runTontineMaintenance();
-        answer = co_await std::move(running);
-    } catch (...) {
-        answer.reset();
-    }
+    QCoro::Task<std::optional<OrderedJson>> running = answerOrNone(root->runTontineMaintenance());
+    const std::optional<OrderedJson> answer = co_await std::move(running);
     if (!self || disposed_)
         co_return;
     QCoro::Task<void> reading = load();

@@ -96,6 +96,7 @@ Q_SIGNALS:
     void notice(const QString &text, const QString &role);
 
 private:
+    void setLoading(bool on);
     QString tontineId() const;
 
     QString process_ = QStringLiteral("all");
