@@ -432,8 +432,13 @@ function(zorvane_add_test name)
   # tests first: the tests given the most time (the screens walks, the
   # journal's fault injection) start first, so that none of them runs alone
   # at the end.
+  # The QML engine's compiled files are kept per build folder: the default
+  # place (~/.qttest/cache) is shared by every clone and build on the
+  # machine, and a file compiled against another build's C++ types (a
+  # property moved to a base class) is taken as valid there, since the QML
+  # source did not change.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT} LABELS ${area}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;ZORVANE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;QTEST_FUNCTION_TIMEOUT=${ARG_TIMEOUT}000;QML_DISK_CACHE_PATH=${CMAKE_BINARY_DIR}/qml-disk-cache")
   if(area STREQUAL "client")
     zorvane_sanitizer_tests(${name})
   endif()
