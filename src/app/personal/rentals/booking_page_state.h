@@ -5,6 +5,11 @@
 // page starts over and answers of the older page are dropped), the loading,
 // busy and error flags, the review dialog, the notice that the transaction
 // PIN is missing, and the opening and the failures of a payment.
+// What stays apart is what the two mean: a rental is an agreement between a
+// landlord and a tenant, paid installment by installment, with decisions
+// (accept, decline, end) on each of its versions; a reservation is a
+// customer's booking of a provider's service, paid by a deposit and a
+// balance under terms the customer accepts, withdrawn or declined.
 
 #include "personal/rentals/booking_context.h"
 #include "personal/rentals/booking_rules.h"
