@@ -31,6 +31,8 @@ Dialog {
     width: Math.min(360, (parent ? parent.width : 360) - 32)
     padding: 12
     standardButtons: Dialog.Cancel
+    // The style names its buttons in English: ours are French.
+    Component.onCompleted: standardButton(Dialog.Cancel).text = "Annuler"
     background: Rectangle {
         radius: 16
         color: ZorvaneTheme.palette.surface

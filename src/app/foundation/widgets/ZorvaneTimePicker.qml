@@ -22,6 +22,8 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     padding: 20
     standardButtons: Dialog.Cancel | Dialog.Ok
+    // The style names its buttons in English: ours are French.
+    Component.onCompleted: standardButton(Dialog.Cancel).text = "Annuler"
     background: Rectangle {
         radius: 16
         color: ZorvaneTheme.palette.surface

@@ -500,6 +500,36 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The style names a dialog's standard buttons in English ("Cancel"):
+    // the pickers' read "Annuler", on screen and to a screen reader.
+    void pickersNameTheirButtonsInFrench()
+    {
+        ControlsHarness harness(false);
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneDatePicker { objectName: "date"; title: "Date" }
+  ZorvaneTimePicker { objectName: "time" })"));
+        QVERIFY(root);
+        for (const char *name : {"date", "time"}) {
+            QObject *picker = root->findChild<QObject *>(QLatin1String(name));
+            QVERIFY(picker);
+            QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+            QTRY_VERIFY(picker->property("opened").toBool());
+            QStringList texts;
+            QList<QQuickItem *> pending{picker->property("footer").value<QQuickItem *>()};
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (!item)
+                    continue;
+                if (item->inherits("QQuickAbstractButton"))
+                    texts << item->property("text").toString();
+                pending.append(item->childItems());
+            }
+            QVERIFY2(texts.contains(u"Annuler"_qs), qPrintable(texts.join(u", ")));
+            QVERIFY2(!texts.contains(u"Cancel"_qs), qPrintable(texts.join(u", ")));
+            QVERIFY(QMetaObject::invokeMethod(picker, "close"));
+        }
+    }
+
     // A choice among others is told checked only while it is the one made.
     void choiceTellsWhetherItIsMade()
     {
