@@ -12,7 +12,7 @@
 #include "platform/local_authenticator.h"
 #include "platform/plugin_registry.h"
 #include "personal/transfers/qr_identity_photo.h"
-#include "foundation/widgets/material_icons.h"
+#include "widgets/material_icons.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "platform/url_launcher.h"
@@ -28,7 +28,7 @@
 #include "foundation/theme/theme_provider.h"
 #include "foundation/theme/window_theme.h"
 #include "foundation/theme/zorvane_theme.h"
-#include "foundation/widgets/secret_field_accessible.h"
+#include "widgets/secret_field_accessible.h"
 
 #include <QCoroTask>
 #include <QDebug>

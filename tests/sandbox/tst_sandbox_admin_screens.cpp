@@ -22,7 +22,7 @@
 #include "operators/admin/admin_users_screen_state.h"
 #include "operators/manualfulfillment/admin_mobile_money_channels_screen_state.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/home/dashboard_screen_state.h"
 #include "foundation/shell/wallet_app.h"

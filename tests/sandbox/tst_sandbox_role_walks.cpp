@@ -20,7 +20,7 @@
 #include "personal/home/dashboard_screen_state.h"
 #include "foundation/shell/app_router.h"
 #include "foundation/shell/route_table.h"
-#include "foundation/widgets/main_navigation_shell_state.h"
+#include "widgets/main_navigation_shell_state.h"
 
 #include <QtTest>
 

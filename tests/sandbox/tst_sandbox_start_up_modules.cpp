@@ -11,7 +11,7 @@
 #include "sandbox/sandbox_screens.h"
 #include "foundation/shell/qml_load_trace.h"
 #include "support/mapped_libraries.h"
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -16,7 +16,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "support/task_runner.h"
 #include "personal/accountlevel/account_downgrade_review_screen_state.h"
-#include "foundation/widgets/main_navigation_shell_state.h"
+#include "widgets/main_navigation_shell_state.h"
 
 #include <QPointer>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #include "support/icon_names.h"
 
-#include "foundation/widgets/material_icons.h"
+#include "widgets/material_icons.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,7 +3,7 @@
 
 #include "money_accounts_provider.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 void zorvaneProvideHolders_accounts(WalletApp &app);
 

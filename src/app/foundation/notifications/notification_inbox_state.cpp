@@ -7,7 +7,7 @@
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include <QVariantMap>
 

@@ -7,7 +7,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 void zorvaneProvideHolders_notifications(WalletApp &app);
 

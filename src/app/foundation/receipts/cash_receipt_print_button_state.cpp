@@ -1,7 +1,7 @@
 #include "foundation/receipts/cash_receipt_print_button_state.h"
 
 #include "foundation/receipts/receipt_printer.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QPointer>
 

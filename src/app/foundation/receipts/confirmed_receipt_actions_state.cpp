@@ -6,7 +6,7 @@
 #include "foundation/receipts/receipt_share_link.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QPointer>
 

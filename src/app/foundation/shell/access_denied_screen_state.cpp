@@ -1,7 +1,7 @@
 #include "access_denied_screen_state.h"
 
 #include "foundation/auth/app_permissions.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include <QDebug>
 #include <QQmlEngine>

@@ -11,7 +11,7 @@
 #include "client/outcomes/operation_outcome.h"
 #include "foundation/theme/app_presentation.h"
 #include "foundation/theme/personal_appearance.h"
-#include "foundation/widgets/receipt_view.h"
+#include "widgets/receipt_view.h"
 
 #include <QCoroTask>
 #include <QJsonObject>

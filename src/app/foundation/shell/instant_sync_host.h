@@ -12,7 +12,7 @@
 
 #include "foundation/auth/one_shot_timer.h"
 #include "holder_interfaces.h"
-#include "foundation/widgets/operation_feedback_scope.h"
+#include "widgets/operation_feedback_scope.h"
 
 #include <QCoroTask>
 #include <QMetaObject>

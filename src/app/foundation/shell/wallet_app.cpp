@@ -10,7 +10,7 @@
 #include "app_router.h"
 #include "wallet_router_host.h"
 #include "route_table.h"
-#include "foundation/widgets/main_navigation_shell_state.h"
+#include "widgets/main_navigation_shell_state.h"
 
 #include <QDebug>
 #include <QQmlEngine>

@@ -6,15 +6,15 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/outcomes/operation_outcomes.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_host.h"
 #include "holder_interfaces.h"
 #include "app_lifecycle.h"
 #include "app_presence_host.h"
 #include "background_page_sync.h"
 #include "instant_sync_host.h"
 #include "wallet_app.h"
-#include "foundation/widgets/overlay_guard.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/overlay_guard.h"
+#include "widgets/widget_navigator.h"
 
 #include <QDebug>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -4,7 +4,7 @@
 
 #include "foundation/shell/wallet_app.h"
 #include "foundation/support/app_update_host_state.h"
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 void zorvaneProvideHolders_support(WalletApp &app);
 

@@ -2,7 +2,7 @@
 
 #include "financial_intent_provider.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 FinancialIntentBannerState::FinancialIntentBannerState(QObject *parent)
     : QObject(parent)

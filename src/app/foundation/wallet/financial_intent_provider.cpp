@@ -12,7 +12,7 @@
 #include "client/outcomes/operation_receipts.h"
 #include "client/wallet/wallet_service.h"
 #include "task_deadline.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QCoroSignal>
 #include <QDebug>

@@ -6,7 +6,7 @@
 #include "offline_wallet_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "wallet_provider.h"
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 #include <QPointer>
 

@@ -12,7 +12,7 @@
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/financial_intent_provider.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

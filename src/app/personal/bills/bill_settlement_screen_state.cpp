@@ -17,7 +17,7 @@
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonObject>
 #include <QTimer>

@@ -7,7 +7,7 @@
 #include "foundation/shell/wallet_app.h"
 
 #include <QPointer>
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 void zorvaneProvideHolders_chat(WalletApp &app);
 

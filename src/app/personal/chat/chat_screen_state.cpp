@@ -8,7 +8,7 @@
 #include "foundation/notifications/notification_rules.h"
 #include "personal/tontines/tontine_provider.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "personal/contacts/chat_contact_intent.h"
 #include "foundation/shell/launch_links.h"
 #include "personal/ticketing/ticketing_service.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 using ContactRows::ContactFacts;
 using ContactRows::textOf;

@@ -9,7 +9,7 @@
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/transfers/zorvane_qr_identity.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include <QCoroTimer>
 #include <QJsonArray>

@@ -13,7 +13,7 @@
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/offline_wallet_provider.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/widgets/profile_progress.h"
+#include "widgets/profile_progress.h"
 
 #include <QClipboard>
 #include <QDebug>

@@ -11,8 +11,8 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/widgets/operation_feedback_controller.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroSignal>
 #include <QDebug>

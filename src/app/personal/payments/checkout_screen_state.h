@@ -21,7 +21,7 @@
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
 #include "foundation/shell/confirmation_wait.h"
-#include "foundation/widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

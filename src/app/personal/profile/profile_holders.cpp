@@ -1,7 +1,7 @@
 // The profile module gives the header bars their avatar menu.
 
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 void zorvaneProvideHolders_profile(WalletApp &app);
 

@@ -1,7 +1,7 @@
 // The account-hold strip that the navigation shell shows above every page.
 
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/shell_slots.h"
+#include "widgets/shell_slots.h"
 
 void zorvaneProvideHolders_protection(WalletApp &app);
 

@@ -5,7 +5,7 @@
 #include "personal/protection/account_protection_service.h"
 #include "foundation/shell/app_lifecycle.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 ProtectionPageBase::ProtectionPageBase(QObject *parent)
     : QObject(parent)

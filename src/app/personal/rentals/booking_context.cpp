@@ -5,7 +5,7 @@
 #include "foundation/auth/pin_dialog.h"
 #include "client/core/http_client.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_host.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 

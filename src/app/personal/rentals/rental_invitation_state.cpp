@@ -9,7 +9,7 @@
 #include "personal/rentals/booking_rules.h"
 #include "personal/rentals/rental_service.h"
 #include "foundation/shell/money_input.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QRegularExpression>
 

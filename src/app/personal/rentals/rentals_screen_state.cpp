@@ -15,8 +15,8 @@
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/widgets/operation_feedback_host.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QTimer>
 

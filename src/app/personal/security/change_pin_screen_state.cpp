@@ -6,7 +6,7 @@
 #include "foundation/auth/pin_dialog.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QPointer>
 

@@ -10,7 +10,7 @@
 // to the acting user and the user type it was opened for.
 
 #include "client/json/ordered_json.h"
-#include "foundation/widgets/form_rows_model.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QDate>

@@ -15,8 +15,8 @@
 #include "personal/ticketing/ticketing_texts.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
-#include "foundation/widgets/operation_feedback_controller.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_host.h"
 #include "foundation/wallet/wallet_provider.h"
 
 #include <QCoroSignal>

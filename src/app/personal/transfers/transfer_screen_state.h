@@ -19,7 +19,7 @@
 #include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "foundation/shell/confirmation_wait.h"
-#include "foundation/widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_controller.h"
 
 #include <QCoroTask>
 #include <QObject>

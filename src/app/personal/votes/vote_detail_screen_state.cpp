@@ -19,8 +19,8 @@
 #include "vote_rules.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/widgets/operation_feedback_notice.h"
-#include "foundation/widgets/operation_feedback_scope.h"
+#include "widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_scope.h"
 
 #include <QFile>
 #include <QFileInfo>

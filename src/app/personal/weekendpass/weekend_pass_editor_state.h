@@ -9,7 +9,7 @@
 // under its kept key; a failure keeps the editor open with its error.
 
 #include "client/json/ordered_json.h"
-#include "foundation/widgets/form_rows_model.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QDate>

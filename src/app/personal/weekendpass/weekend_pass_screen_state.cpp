@@ -12,8 +12,8 @@
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "personal/weekendpass/weekend_pass_service.h"
-#include "foundation/widgets/operation_feedback_controller.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QTimer>
 

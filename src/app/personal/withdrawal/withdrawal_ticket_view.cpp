@@ -2,7 +2,7 @@
 
 #include "personal/withdrawal/withdrawal_records.h"
 #include "foundation/receipts/cash_operation_receipt.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 using namespace Withdrawal;
 

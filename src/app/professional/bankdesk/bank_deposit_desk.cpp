@@ -17,7 +17,7 @@
 #include "personal/transfers/published_account_number.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroSignal>
 #include <cmath>

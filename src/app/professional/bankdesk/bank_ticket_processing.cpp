@@ -11,7 +11,7 @@
 #include "client/services/financial_funding_service.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonObject>
 #include <QPointer>

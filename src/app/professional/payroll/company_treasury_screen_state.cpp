@@ -15,7 +15,7 @@
 #include "client/services/financial_funding_service.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonObject>
 #include <QTimer>

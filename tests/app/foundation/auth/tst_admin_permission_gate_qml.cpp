@@ -10,7 +10,7 @@
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
 #include "support/task_runner.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -8,7 +8,7 @@
 #include "foundation/receipts/receipt_share_link.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

@@ -12,7 +12,7 @@
 #include "foundation/scanner/zorvane_qr_capture.h"
 #include "foundation/shell/route_table.h"
 #include "foundation/theme/theme_provider.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include "support/qml_harness.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/shell/access_denied_screen_state.h"
 #include "foundation/theme/theme_provider.h"
 #include "foundation/theme/zorvane_theme.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include "support/qml_harness.h"
 

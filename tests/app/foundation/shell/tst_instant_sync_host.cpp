@@ -13,8 +13,8 @@
 
 #include "client/core/wallet_exception.h"
 #include "support/qml_harness.h"
-#include "foundation/widgets/operation_feedback_host.h"
-#include "foundation/widgets/operation_feedback_scope.h"
+#include "widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_scope.h"
 
 #include <QCoroSignal>
 #include <QQuickItem>

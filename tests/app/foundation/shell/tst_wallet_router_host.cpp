@@ -16,7 +16,7 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/shell/wallet_router_host.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_host.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 

@@ -13,7 +13,7 @@
 #include "support/icon_names.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
-#include "foundation/widgets/main_navigation_shell_state.h"
+#include "widgets/main_navigation_shell_state.h"
 
 #include <QDirIterator>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "foundation/theme/theme_provider.h"
 #include "foundation/wallet/financial_intent_banner_state.h"
 #include "wallet_fixture.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>

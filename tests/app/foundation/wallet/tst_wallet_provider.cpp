@@ -9,7 +9,7 @@
 #include "foundation/wallet/offline_wallet_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "wallet_fixture.h"
-#include "foundation/widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QJsonArray>
 

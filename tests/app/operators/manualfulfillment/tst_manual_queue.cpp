@@ -8,7 +8,7 @@
 
 #include "operators/manualfulfillment/admin_mobile_money_screen_state.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -12,7 +12,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -8,12 +8,12 @@
 
 #include "personal/chat/chat_provider.h"
 #include "personal/chat/chat_screen_state.h"
-#include "foundation/widgets/widget_style.h"
+#include "widgets/widget_style.h"
 #include "personal/chat/chat_thumbnail.h"
 #include "personal/contacts/chat_contact_intent.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/tontines/tontine_provider.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
 

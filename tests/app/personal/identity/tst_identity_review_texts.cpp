@@ -3,7 +3,7 @@
 // scale.
 
 #include "foundation/auth/identity_review.h"
-#include "foundation/widgets/profile_progress.h"
+#include "widgets/profile_progress.h"
 
 #include <QJsonDocument>
 

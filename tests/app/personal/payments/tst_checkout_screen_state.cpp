@@ -9,8 +9,8 @@
 #include "client/outcomes/operation_outcomes.h"
 #include "personal/payments/checkout_screen_state.h"
 #include "foundation/shell/exact_money.h"
-#include "foundation/widgets/operation_feedback_controller.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

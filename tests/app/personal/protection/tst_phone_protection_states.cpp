@@ -12,7 +12,7 @@
 #include "personal/protection/strong_action_dialog_state.h"
 
 #include "foundation/shell/app_lifecycle.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include "protection_fixture.h"
 

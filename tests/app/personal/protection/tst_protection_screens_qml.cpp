@@ -14,8 +14,8 @@
 #include "protection_fixture.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/scripted_platform_services.h"
-#include "foundation/widgets/shell_slots.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/shell_slots.h"
+#include "widgets/widget_navigator.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -11,7 +11,7 @@
 #include "personal/rentals/rental_invitation_state.h"
 #include "personal/rentals/rental_service.h"
 #include "personal/rentals/rentals_screen_state.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QSignalSpy>
 

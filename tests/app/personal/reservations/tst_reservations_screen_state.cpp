@@ -11,7 +11,7 @@
 #include "personal/reservations/reservation_form_state.h"
 #include "personal/reservations/reservation_service.h"
 #include "personal/reservations/reservations_screen_state.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QSignalSpy>
 

@@ -8,8 +8,8 @@
 #include "platform/keychain_secure_store.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/wallet/financial_intent_feedback.h"
-#include "foundation/widgets/operation_feedback_controller.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>

@@ -13,7 +13,7 @@
 #include "personal/withdrawal/withdrawal_ticket_view.h"
 #include "personal/withdrawal/withdrawal_tickets_screen_state.h"
 #include "foundation/receipts/cash_operation_receipt.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>

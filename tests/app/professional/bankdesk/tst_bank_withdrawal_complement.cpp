@@ -9,7 +9,7 @@
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "professional/bankdesk/bank_ticket_processing.h"
 #include "professional/bankdesk/bank_withdrawal_complement.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"

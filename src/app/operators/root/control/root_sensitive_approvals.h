@@ -10,7 +10,7 @@
 
 #include "client/json/ordered_json.h"
 #include "operators/root/workspace/root_data_screen_state.h"
-#include "foundation/widgets/operation_feedback_notice.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroTask>
 #include <QImage>

@@ -7,7 +7,7 @@
 // read only.
 
 #include "client/json/ordered_json.h"
-#include "foundation/widgets/form_rows_model.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -8,7 +8,7 @@
 // recorded them, and otherwise stays open with everything typed.
 
 #include "client/json/ordered_json.h"
-#include "foundation/widgets/form_rows_model.h"
+#include "widgets/form_rows_model.h"
 
 #include <QCoroTask>
 #include <QHash>

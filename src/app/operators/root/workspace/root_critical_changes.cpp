@@ -5,7 +5,7 @@
 #include "root_provider.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/wallet_app.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/widget_navigator.h"
 
 #include <QDateTime>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/material_icons.h"
+#include "widgets/material_icons.h"
 
 #include <QDebug>
 #include <QDir>

@@ -27,7 +27,7 @@ const Allowed allowed[] = {
      "a tap dismisses the notice early; it goes by itself and is read out as an alert"},
     {"operators/root/finance/RootBankBranchesDialog.qml", "MouseArea", "onClicked",
      "a click anywhere on a branch's row edits it, as its own edit button (a Tab stop) does"},
-    {"foundation/widgets/ZorvaneSecretText.qml", "TapHandler", "onTapped",
+    {"widgets/ZorvaneSecretText.qml", "TapHandler", "onTapped",
      "a click gives the secret text the focus Tab gives it, so that Ctrl+C copies it"},
 };
 

@@ -1,4 +1,4 @@
-#include "foundation/widgets/secret_field_accessible.h"
+#include "widgets/secret_field_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleObject>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/accessible_navigation.h"
+#include "widgets/accessible_navigation.h"
 
 AccessibleNavigation::AccessibleNavigation(QObject *parent)
     : QObject(parent)

@@ -5,7 +5,7 @@
 #include "support/icon_names.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
-#include "foundation/widgets/material_icons.h"
+#include "widgets/material_icons.h"
 
 #include <QFontInfo>
 #include <QQmlEngine>

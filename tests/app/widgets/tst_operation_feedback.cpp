@@ -1,9 +1,9 @@
 // The notice queue and its host: one notice per operation, display times
 // once visible, what counts as seen, and the session scoping.
 
-#include "foundation/widgets/operation_feedback_controller.h"
-#include "foundation/widgets/operation_feedback_host.h"
-#include "foundation/widgets/operation_feedback_scope.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_host.h"
+#include "widgets/operation_feedback_scope.h"
 
 #include <QSignalSpy>
 #include <QObject>

@@ -7,7 +7,7 @@
 
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
-#include "foundation/widgets/secret_field_accessible.h"
+#include "widgets/secret_field_accessible.h"
 
 #include <QAccessible>
 #include <QColor>

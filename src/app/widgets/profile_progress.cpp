@@ -1,4 +1,4 @@
-#include "foundation/widgets/profile_progress.h"
+#include "widgets/profile_progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // and chrome of the navigation shell.
 
 #include "foundation/auth/identity_review.h"
-#include "foundation/widgets/anchored_navigation_bar_state.h"
-#include "foundation/widgets/main_navigation_shell_state.h"
+#include "widgets/anchored_navigation_bar_state.h"
+#include "widgets/main_navigation_shell_state.h"
 
 #include <QSignalSpy>
 #include <QTest>

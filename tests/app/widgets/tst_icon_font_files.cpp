@@ -3,7 +3,7 @@
 // library is copied into memory whole), and from the embedded copy for a
 // file missing there.
 
-#include "foundation/widgets/material_icons.h"
+#include "widgets/material_icons.h"
 
 #include <QDir>
 #include <QFile>

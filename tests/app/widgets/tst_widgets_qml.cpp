@@ -3,9 +3,9 @@
 
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
-#include "foundation/widgets/operation_feedback_host.h"
-#include "foundation/widgets/shell_slots.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/operation_feedback_host.h"
+#include "widgets/shell_slots.h"
+#include "widgets/widget_navigator.h"
 
 #include <QAccessible>
 #include <QJSValue>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/button_keys.h"
+#include "widgets/button_keys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "foundation/widgets/accessible_text.h"
+#include "widgets/accessible_text.h"
 
 #include <QFont>
 #include <QQuickItem>

@@ -2,8 +2,8 @@
 // section tab grids, the search field, the room for notices and the
 // session watch of the contextual help.
 
-#include "foundation/widgets/flow_rules.h"
-#include "foundation/widgets/widget_navigator.h"
+#include "widgets/flow_rules.h"
+#include "widgets/widget_navigator.h"
 
 #include <QSignalSpy>
 #include <QTest>
