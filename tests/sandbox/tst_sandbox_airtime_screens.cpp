@@ -283,22 +283,20 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QString shown;
-        // The page's own notice is a toast that goes after a few seconds:
-        // it is looked for while the answers come in, not only at the end.
-        const QString confirmed = QStringLiteral("Encaissement confirmé, sans nouvelle livraison.");
-        bool sawConfirmed = false;
-        const auto look = [&] { sawConfirmed = sawConfirmed || screens_.showsText(confirmed); };
-        QVERIFY2(QTest::qWaitFor([&] { look(); shown = screens_.screenText(); return shown.count(settled) > before; }, 20000),
+        // The service's confirmation is what the agent reads. The page's own
+        // line ("Encaissement confirmé, sans nouvelle livraison.") is a toast
+        // that the feedback bar leaves out while that confirmation has just
+        // been shown (one confirmation, not two), so it is not waited for.
+        QVERIFY2(QTest::qWaitFor([&] { shown = screens_.screenText(); return shown.count(settled) > before; }, 20000),
                  qPrintable(page->failure() + u'\n' + shown));
         QVERIFY2(!shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive), qPrintable(shown));
         // The payment follow-up page is not a cash point agent's: its notice
         // offers no way there (it led to "Accès refusé").
         QVERIFY2(!shown.split(u'\n').contains(QStringLiteral("Suivi")), qPrintable(shown));
-        QVERIFY2(QTest::qWaitFor([&] { look(); return !page->busy() && firstStatus() == u"Livraison déclarée · cabine encaissée"; },
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && firstStatus() == u"Livraison déclarée · cabine encaissée"; },
                                  20000),
                  qPrintable(page->failure() + u'\n' + screens_.screenText()));
         QCOMPARE(page->failure(), QString());
-        QVERIFY(QTest::qWaitFor([&] { look(); return sawConfirmed; }, 15000));
         QTest::qWait(500);
         screens_.screenshot(QStringLiteral("settled-alone"));
         QVERIFY2(!screens_.screenText().contains(QStringLiteral("en attente"), Qt::CaseInsensitive),
