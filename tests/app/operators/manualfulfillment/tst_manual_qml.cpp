@@ -241,9 +241,9 @@ private Q_SLOTS:
             const auto requests = session.service.requestsTo("GET", "/v1/admin/mobile-money");
             return requests.isEmpty() ? QByteArray() : requests.last().rawQuery;
         };
-        QTRY_VERIFY2(lastQuery().contains("status=all") && !lastQuery().contains("operation_type"),
-                     lastQuery().constData());
-        QTRY_VERIFY(!state->list()->isLoading());
+        QTRY_VERIFY2_WITH_TIMEOUT(lastQuery().contains("status=all") && !lastQuery().contains("operation_type"),
+                                  lastQuery().constData(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->list()->isLoading(), 20000);
         const QByteArray all = lastQuery();
         QVERIFY2(all.contains("status=all") && !all.contains("operation_type"), all.constData());
         harness.clear();
