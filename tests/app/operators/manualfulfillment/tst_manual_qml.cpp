@@ -235,17 +235,18 @@ private Q_SLOTS:
         state->setOperationType(QStringLiteral("withdrawal"));
         state->setStatus(QStringLiteral("all"));
         state->setOperationType(QStringLiteral("all"));
-        // (The list may still be between the withdrawal's answer and the
-        // next request: wait for the request, then for its answer.)
-        const auto lastQuery = [&session] {
-            const auto requests = session.service.requestsTo("GET", "/v1/admin/mobile-money");
-            return requests.isEmpty() ? QByteArray() : requests.last().rawQuery;
+        // The three changes send three reads, close together: they may reach
+        // the service in another order than they left (each on a connection
+        // of its own), so the read of "all" is looked for among them.
+        const auto allRead = [&session] {
+            for (const auto &request : session.service.requestsTo("GET", "/v1/admin/mobile-money")) {
+                if (request.rawQuery.contains("status=all") && !request.rawQuery.contains("operation_type"))
+                    return true;
+            }
+            return false;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(lastQuery().contains("status=all") && !lastQuery().contains("operation_type"),
-                                  lastQuery().constData(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(allRead(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(!state->list()->isLoading(), 20000);
-        const QByteArray all = lastQuery();
-        QVERIFY2(all.contains("status=all") && !all.contains("operation_type"), all.constData());
         harness.clear();
     }
 
