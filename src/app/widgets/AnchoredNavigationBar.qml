@@ -61,6 +61,8 @@ Rectangle {
                 Keys.onPressed: (event) => ButtonKeys.pressAsSpace(slot, event, true)
                 Keys.onReleased: (event) => ButtonKeys.pressAsSpace(slot, event, false)
                 onClicked: root.pickSlot(index)
+                // Inside the slot: the bar sits at the window's edge.
+                ZorvaneFocusRing { control: slot; anchors.margins: 3 }
                 contentItem: Column {
                     spacing: 2
                     topPadding: 8

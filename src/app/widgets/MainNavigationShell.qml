@@ -93,19 +93,16 @@ Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 36
                 color: ZorvaneTheme.palette.surface
-                Button {
+                ZorvaneButton {
                     objectName: "dashboard-profile-completion"
-                    flat: true
+                    variant: ZorvaneButton.Text
                     anchors.right: parent.right
+                    anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
+                    height: parent.height
+                    topPadding: 4
+                    bottomPadding: 4
                     text: shellStateObject.stripLabel
-                    contentItem: Label {
-                        textFormat: Text.PlainText
-                        text: parent.text
-                        color: ZorvaneTheme.palette.primary
-                        font.bold: true
-                        elide: Text.ElideRight
-                    }
                     onClicked: shellStateObject.pressStrip()
                 }
             }

@@ -244,6 +244,56 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The bottom dock's destinations and a text button in a thin strip show
+    // which one has the keyboard focus, inside the control itself (the
+    // dock's slots drew no ring; the strip's plain button drew its focus
+    // shade elsewhere in the window).
+    void dockAndStripShowTheirFocus()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  Column {
+    width: 400
+    Rectangle {
+      width: 400; height: 36
+      ZorvaneButton { objectName: "strip"; variant: ZorvaneButton.Text; anchors.right: parent.right
+                      anchors.verticalCenter: parent.verticalCenter; height: parent.height
+                      topPadding: 4; bottomPadding: 4; text: "81 % · À renseigner" }
+    }
+    AnchoredNavigationBar {
+      width: 400
+      items: [{ label: "Accueil", icon: "home" }, { label: "Profil", icon: "person" }]
+    }
+  })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(400, 120));
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        const auto ringOf = [](QQuickItem *control) -> QQuickItem * {
+            for (const char *name : {"zorvane-button-focus-ring", "zorvane-focus-ring"}) {
+                if (QQuickItem *ring = controlsFindNamed(control, name); ring && ring->isVisible())
+                    return ring;
+            }
+            return nullptr;
+        };
+        QQuickItem *strip = controlsFindNamed(root, "strip");
+        QQuickItem *home = controlsFindNamed(root, "anchored-navigation-slot-0");
+        QQuickItem *profile = controlsFindNamed(root, "anchored-navigation-slot-1");
+        QVERIFY(strip && home && profile);
+        strip->forceActiveFocus(Qt::TabFocusReason);
+        for (QQuickItem *expected : {strip, home, profile}) {
+            QTRY_VERIFY(expected->hasActiveFocus());
+            QQuickItem *ring = ringOf(expected);
+            QVERIFY2(ring, qPrintable(expected->objectName()));
+            QVERIFY2(sceneRect(expected).adjusted(-4, -4, 4, 4).contains(sceneRect(ring)), qPrintable(expected->objectName()));
+            for (QQuickItem *other : {strip, home, profile}) {
+                if (other != expected)
+                    QVERIFY2(!ringOf(other), qPrintable(other->objectName()));
+            }
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        }
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // Every pressable control is a Tab stop that Return, Enter and Space
     // press once each, and a screen reader is told its name and role.
     void keyboardPressesEveryControl_data()

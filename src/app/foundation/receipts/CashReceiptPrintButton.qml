@@ -33,6 +33,8 @@ Item {
     Button {
         id: button
         objectName: "cash-receipt-print"
+        // Its own background has no focus shade: the ring shows the keyboard focus.
+        ZorvaneFocusRing {}
         anchors.fill: parent
         visible: root.shown
         highlighted: true

@@ -55,6 +55,8 @@ ZorvaneSliverScaffold {
 
         Button {
             objectName: "cards-retry"
+            // Its own background has no focus shade: the ring shows the keyboard focus.
+            ZorvaneFocusRing {}
             visible: root.screenState.failed
             text: "Réessayer l’historique des cartes"
             enabled: !root.screenState.loading

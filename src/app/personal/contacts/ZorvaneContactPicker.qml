@@ -137,6 +137,8 @@ Dialog {
         Button {
             id: closeButton
             objectName: "contact-picker-close"
+            // Its own background has no focus shade: the ring shows the keyboard focus.
+            ZorvaneFocusRing {}
             text: "Fermer"
             flat: true
             background: Rectangle { implicitWidth: 90; implicitHeight: 40; radius: 10; color: "transparent" }

@@ -146,6 +146,8 @@ ZorvaneSliverScaffold {
                         }
                         Button {
                             objectName: "dashboard-error-retry"
+                            // Its own background has no focus shade: the ring shows the keyboard focus.
+                            ZorvaneFocusRing {}
                             text: "Réessayer"
                             Layout.alignment: Qt.AlignHCenter
                             contentItem: Label {

@@ -304,6 +304,8 @@ FocusedFlowScaffold {
             Button {
                 id: confirmButton
                 objectName: "checkout-confirm-ok"
+                // Its own background has no focus shade: the ring shows the keyboard focus.
+                ZorvaneFocusRing {}
                 text: "Confirmer"
                 background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: ZorvaneTheme.palette.primary }
                 contentItem: Label {

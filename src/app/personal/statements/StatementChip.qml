@@ -14,6 +14,8 @@ Button {
     rightPadding: 14
     opacity: enabled ? 1 : 0.5
     Accessible.name: text
+    // Its own background has no focus shade: the ring shows the keyboard focus.
+    ZorvaneFocusRing { radius: 22 }
     background: Rectangle {
         radius: 20
         color: root.selected ? WidgetStyle.tint(ZorvaneTheme.palette.primary, 0.18, ZorvaneTheme.palette.surface)

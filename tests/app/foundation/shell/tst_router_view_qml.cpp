@@ -112,6 +112,12 @@ private Q_SLOTS:
         QVERIFY2(strip, "the completion strip is not shown");
         QCOMPARE(strip->property("text").toString(),
                  QString::fromUtf8("0 % · À renseigner\u2009: Prénom"));
+        // From the keyboard, its focus ring is drawn on the strip itself.
+        strip->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem *ring = findVisible(strip, QStringLiteral("zorvane-button-focus-ring"));
+        QVERIFY2(ring, "the focused strip shows no ring");
+        const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        QVERIFY(sceneRect(strip).adjusted(-4, -4, 4, 4).contains(sceneRect(ring)));
         QQuickItem *progress = findVisible(root, QStringLiteral("dashboard-kyc-progress"));
         QVERIFY2(progress, "the completion progress bar is not shown");
         QCOMPARE(progress->property("value").toDouble(), 0.0);
