@@ -276,10 +276,9 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("La livraison est déjà enregistrée. Cette confirmation ne fait "
                                                     "qu’encaisser les fonds sur le compte cabine fixé ; aucune "
                                                     "nouvelle livraison et aucun changement de bénéficiaire.")));
-        // Once the service's answer is shown (a notice more than the earlier
-        // order's), nothing beside it still waits. (The answer is recorded,
-        // and shown, before the page reads it: on a loaded machine a frame
-        // can come between the two, so the row is waited for with it.)
+        // From the moment the service's answer is shown (a notice more than
+        // the earlier order's), nothing beside it still waits: the notice
+        // and the page's row change in the same turn.
         const QString settled = QStringLiteral("Cabine encaissée.");
         const qsizetype before = screens_.screenText().count(settled);
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
@@ -289,11 +288,9 @@ private Q_SLOTS:
         // line ("Encaissement confirmé, sans nouvelle livraison.") is a toast
         // that the feedback bar leaves out while that confirmation has just
         // been shown (one confirmation, not two), so it is not waited for.
-        QVERIFY2(QTest::qWaitFor([&] {
-                     shown = screens_.screenText();
-                     return shown.count(settled) > before && !shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive);
-                 }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { shown = screens_.screenText(); return shown.count(settled) > before; }, 20000),
                  qPrintable(page->failure() + u'\n' + shown));
+        QVERIFY2(!shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive), qPrintable(shown));
         // The payment follow-up page is not a cash point agent's: its notice
         // offers no way there (it led to "Accès refusé").
         QVERIFY2(!shown.split(u'\n').contains(QStringLiteral("Suivi")), qPrintable(shown));

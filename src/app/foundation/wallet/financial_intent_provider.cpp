@@ -298,6 +298,10 @@ bool FinancialIntentProvider::publish(const FinancialIntentFeedback &notice)
         return false;
     if (!isSignalConnected(QMetaMethod::fromSignal(&FinancialIntentProvider::feedbackPublished)))
         return false;
+    if (holdingNotices_.contains(notice.intentKey)) {
+        heldNotices_[notice.intentKey].append(notice);
+        return true;
+    }
     Q_EMIT feedbackPublished(notice);
     return true;
 }
@@ -434,6 +438,13 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::execute(OrderedJson body, Fina
         } catch (...) {
         }
     }
+    if (state.claimedKey) {
+        // Shown now, just before the caller resumes with the answer.
+        holdingNotices_.remove(*state.claimedKey);
+        const QList<FinancialIntentFeedback> held = heldNotices_.take(*state.claimedKey);
+        for (const FinancialIntentFeedback &notice : held)
+            publish(notice);
+    }
     if (!disposed_)
         Q_EMIT changed();
     if (failure)
@@ -472,6 +483,7 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::runSteps(ExecuteState &state)
         throw FinancialIntentPendingException(alreadyRecordedText);
     busyKeys_.insert(state.intent->key());
     state.claimedKey = state.intent->key();
+    holdingNotices_.insert(*state.claimedKey);
 
     // 8. What is already known.
     std::optional<Outcome> outcome;

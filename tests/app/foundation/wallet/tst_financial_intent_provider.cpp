@@ -551,6 +551,45 @@ private Q_SLOTS:
         QVERIFY(faulty.callCount() >= before + 1);
     }
 
+    // The notice of an operation's outcome reaches the screen in the same
+    // turn as the answer reaches the page that carried it out: between the
+    // two, nothing is drawn. (The journal is read again before the answer is
+    // returned; over the real keyring that read takes turns of the event
+    // loop, and a confirmation was drawn beside the page's row that still
+    // said it waited.)
+    void theNoticeComesWithTheAnswer()
+    {
+        KeychainSecureStore keychain(QStringLiteral("zorvane-tst-financial-intent-notice-")
+                                     + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        const SecureStoreResult probe = runTask(keychain.read(QStringLiteral("probe")));
+        if (probe.unavailable())
+            QSKIP("no Secret Service on this bus (run through scripts/with-keyring.sh)");
+        Holders h(&keychain);
+        h.bind();
+        h.service.on("POST", "/wallet/transfer", FakeResponse::json(transferReceipt()));
+        QObject probeTurns;
+        bool noticeShown = false;
+        bool turnSinceNotice = false;
+        QObject::connect(h.intents.get(), &FinancialIntentProvider::feedbackPublished, &probeTurns, [&] {
+            noticeShown = true;
+            QMetaObject::invokeMethod(&probeTurns, [&] { turnSinceNotice = true; }, Qt::QueuedConnection);
+        });
+        struct Seen {
+            bool notice = false;
+            bool turn = false;
+        };
+        const auto caller = [&]() -> QCoro::Task<Seen> {
+            co_await h.intents->execute(transferBody(), FinancialIntentKind::transfer, pin);
+            co_return Seen{noticeShown, turnSinceNotice};
+        };
+        const Seen seen = runTask(caller());
+        QVERIFY(seen.notice);
+        QVERIFY2(!seen.turn, "the event loop turned between the notice and the answer");
+        QCOMPARE(h.notices.size(), std::size_t(1));
+        QCOMPARE(h.notices.front().status, OperationOutcomeStatus::Confirmed);
+        runTask(keychain.remove(QStringLiteral("zorvane_financial_intents_v1")));
+    }
+
     void realKeyringEndToEnd()
     {
         KeychainSecureStore keychain(QStringLiteral("zorvane-tst-financial-intent-provider-")
