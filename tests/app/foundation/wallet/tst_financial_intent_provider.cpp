@@ -18,6 +18,12 @@ namespace {
 
 const QString pin = QStringLiteral("9173");
 
+// Whether the Secret Service answers on this bus.
+bool keyringAnswers(KeychainSecureStore &keychain)
+{
+    return !runTask(keychain.read(QStringLiteral("probe"))).unavailable();
+}
+
 QString keyOf(const RecordedRequest &request)
 {
     return request.json().value(QStringLiteral("idempotency_key")).toString();
@@ -561,8 +567,7 @@ private Q_SLOTS:
     {
         KeychainSecureStore keychain(QStringLiteral("zorvane-tst-financial-intent-notice-")
                                      + QUuid::createUuid().toString(QUuid::WithoutBraces));
-        const SecureStoreResult probe = runTask(keychain.read(QStringLiteral("probe")));
-        if (probe.unavailable())
+        if (!keyringAnswers(keychain))
             QSKIP("no Secret Service on this bus (run through scripts/with-keyring.sh)");
         Holders h(&keychain);
         h.bind();
@@ -594,8 +599,7 @@ private Q_SLOTS:
     {
         KeychainSecureStore keychain(QStringLiteral("zorvane-tst-financial-intent-provider-")
                                      + QUuid::createUuid().toString(QUuid::WithoutBraces));
-        const SecureStoreResult probe = runTask(keychain.read(QStringLiteral("probe")));
-        if (probe.unavailable())
+        if (!keyringAnswers(keychain))
             QSKIP("no Secret Service on this bus (run through scripts/with-keyring.sh)");
         AuthFixture::LogCatcher logs;
         Holders h(&keychain);
