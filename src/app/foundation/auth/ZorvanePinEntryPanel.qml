@@ -337,6 +337,17 @@ Item {
                 flat: true
                 objectName: "pin-panel-cancel"
                 text: panel.cancelLabel
+                // The keyboard focus ring (this module comes before the
+                // shared controls).
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.margins: -3
+                    visible: parent.visualFocus
+                    color: "transparent"
+                    radius: 12
+                    border.width: 2
+                    border.color: panel.colors.accent
+                }
                 enabled: !panel.busy
                 onClicked: panel.cancelPressed()
                 // Return and Enter press it as Space does.

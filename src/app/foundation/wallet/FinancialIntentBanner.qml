@@ -22,25 +22,15 @@ Item {
     implicitWidth: bannerState.shown ? button.implicitWidth : 0
     implicitHeight: bannerState.shown ? button.implicitHeight : 0
 
-    Button {
+    ZorvaneButton {
         id: button
         objectName: "financial-intent-banner-button"
-        flat: true
+        variant: ZorvaneButton.Text
         visible: bannerState.shown
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        Accessible.name: bannerState.label
-        contentItem: RowLayout {
-            spacing: 8
-            ZorvaneIcon { name: "receipt_long"; color: ZorvaneTheme.palette.primary; size: 18 }
-            Label {
-                text: bannerState.label
-                textFormat: Text.PlainText
-                color: ZorvaneTheme.palette.primary
-                font.bold: true
-                horizontalAlignment: Text.AlignHCenter
-            }
-        }
+        iconName: "receipt_long"
+        text: bannerState.label
         onClicked: bannerState.open()
     }
 }

@@ -74,18 +74,13 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 6
     }
-    Button {
+    ZorvaneButton {
         objectName: "qr-photo-preference-retry"
+        variant: ZorvaneButton.Text
         visible: root.settingState.errorMessage !== ""
         enabled: !root.settingState.busy
-        flat: true
-        text: "↻ Réessayer"
-        contentItem: Label {
-            textFormat: Text.PlainText
-            text: parent.text
-            color: ZorvaneTheme.palette.primary
-            font.weight: Font.Bold
-        }
+        iconName: "refresh"
+        text: "Réessayer"
         onClicked: root.settingState.load()
     }
     Label {
