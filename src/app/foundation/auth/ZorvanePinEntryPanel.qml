@@ -337,6 +337,16 @@ Item {
                 flat: true
                 objectName: "pin-panel-cancel"
                 text: panel.cancelLabel
+                // Its own shades: the style's ripple is drawn at the
+                // window's top left by the software renderer.
+                background: Rectangle {
+                    implicitWidth: 64
+                    implicitHeight: 40
+                    radius: 12
+                    readonly property color tone: panel.colors.accent
+                    color: parent.down ? Qt.rgba(tone.r, tone.g, tone.b, 0.16)
+                                       : parent.hovered ? Qt.rgba(tone.r, tone.g, tone.b, 0.08) : "transparent"
+                }
                 // The keyboard focus ring (this module comes before the
                 // shared controls).
                 Rectangle {

@@ -32,7 +32,7 @@ Item {
         eyebrow: "ROOT"
         actions: [
             Component {
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "enterprise-revenue-management"
                     enabled: !root.screenState.busy
                     contentItem: ZorvaneIcon { name: "account_balance_wallet"; color: ZorvaneTheme.palette.icon }
@@ -43,7 +43,7 @@ Item {
                 }
             },
             Component {
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "enterprise-reserved-accounts"
                     enabled: !root.screenState.busy
                     contentItem: ZorvaneIcon { name: "account_tree"; color: ZorvaneTheme.palette.icon }
@@ -54,7 +54,7 @@ Item {
                 }
             },
             Component {
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "enterprise-refresh"
                     enabled: !root.screenState.busy && !root.screenState.refreshing
                     contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.icon }
@@ -205,7 +205,7 @@ Item {
                     WidgetNavigator.push("/root/sensitive-approvals")
                 }
             }
-            ToolButton {
+            ZorvaneToolButton {
                 visible: root.screenState.noticeFollow
                 contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.appBackground }
                 Accessible.name: "Fermer"
