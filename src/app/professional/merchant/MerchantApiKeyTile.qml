@@ -66,7 +66,7 @@ Rectangle {
                 iconName: "more_vert"
                 toolTipText: "Actions"
                 menu: ZorvaneMenu {
-                    MenuItem {
+                    ZorvaneMenuItem {
                         objectName: "merchant-api-key-revoke"
                         text: "Revoquer"
                         enabled: root.canRevoke

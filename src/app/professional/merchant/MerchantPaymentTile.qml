@@ -79,12 +79,12 @@ Rectangle {
             iconName: "more_vert"
             toolTipText: "Actions"
             menu: ZorvaneMenu {
-                MenuItem {
+                ZorvaneMenuItem {
                     objectName: "merchant-payment-qr"
                     text: "QR"
                     onTriggered: root.qrRequested()
                 }
-                MenuItem {
+                ZorvaneMenuItem {
                     objectName: "merchant-payment-receipt"
                     text: "Recu"
                     enabled: root.row.paid === true

@@ -55,7 +55,7 @@ RootRecordTile {
                 toolTipText: "Actions sur la demande"
                 enabled: !tileState.busy
                 menu: ZorvaneMenu {
-                    MenuItem {
+                    ZorvaneMenuItem {
                         objectName: "validation-dossier"
                         visible: tileState.route.length > 0
                         height: visible ? implicitHeight : 0
@@ -66,13 +66,13 @@ RootRecordTile {
                         visible: tileState.route.length > 0
                         height: visible ? implicitHeight : 0
                     }
-                    MenuItem {
+                    ZorvaneMenuItem {
                         objectName: "validation-approve"
                         text: tileState.suspended ? "En attente" : "Approuver"
                         enabled: !tileState.suspended
                         onTriggered: tileState.approve()
                     }
-                    MenuItem {
+                    ZorvaneMenuItem {
                         objectName: "validation-reject"
                         text: "Rejeter"
                         onTriggered: tileState.beginReject()

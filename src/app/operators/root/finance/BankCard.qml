@@ -69,14 +69,14 @@ RootPanel {
                 iconName: "more_vert"
                 toolTipText: "Gérer cette banque"
                 menu: ZorvaneMenu {
-                    MenuItem { text: "Accéder"; enabled: false }
-                    MenuItem { objectName: "bank-action-staff"; text: "Personnel"; onTriggered: root.actionRequested("staff") }
-                    MenuItem { objectName: "bank-action-portal"; text: "Portail bancaire"; onTriggered: root.actionRequested("portal") }
+                    ZorvaneMenuItem { text: "Accéder"; enabled: false }
+                    ZorvaneMenuItem { objectName: "bank-action-staff"; text: "Personnel"; onTriggered: root.actionRequested("staff") }
+                    ZorvaneMenuItem { objectName: "bank-action-portal"; text: "Portail bancaire"; onTriggered: root.actionRequested("portal") }
                     MenuSeparator {}
-                    MenuItem { text: "Administrer"; enabled: false }
-                    MenuItem { objectName: "bank-action-edit"; text: "Modifier la banque"; onTriggered: root.actionRequested("edit") }
-                    MenuItem { objectName: "bank-action-branches"; text: "Guichets et adresses"; onTriggered: root.actionRequested("branches") }
-                    MenuItem {
+                    ZorvaneMenuItem { text: "Administrer"; enabled: false }
+                    ZorvaneMenuItem { objectName: "bank-action-edit"; text: "Modifier la banque"; onTriggered: root.actionRequested("edit") }
+                    ZorvaneMenuItem { objectName: "bank-action-branches"; text: "Guichets et adresses"; onTriggered: root.actionRequested("branches") }
+                    ZorvaneMenuItem {
                         objectName: "bank-action-payment"
                         text: "Régler les frais de création"
                         visible: root.card.canPay !== false
@@ -84,7 +84,7 @@ RootPanel {
                         onTriggered: root.actionRequested("payment")
                     }
                     ZorvaneMenuItem { objectName: "bank-action-certify"; text: root.card.certifyLabel || "Certification"; onTriggered: root.actionRequested("certify") }
-                    MenuItem { objectName: "bank-action-status"; text: "Changer le statut"; onTriggered: root.actionRequested("status") }
+                    ZorvaneMenuItem { objectName: "bank-action-status"; text: "Changer le statut"; onTriggered: root.actionRequested("status") }
                 }
             }
         }

@@ -38,7 +38,7 @@ RootPanel {
             Layout.minimumWidth: 48
             Layout.minimumHeight: 48
             menu: ZorvaneMenu {
-                MenuItem {
+                ZorvaneMenuItem {
                     id: primaryItem
                     objectName: "entity-primary-" + root.key
                     text: root.card.primaryLabel !== undefined ? root.card.primaryLabel : ""
@@ -53,7 +53,7 @@ RootPanel {
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
-                MenuItem {
+                ZorvaneMenuItem {
                     id: secondaryItem
                     objectName: "entity-secondary-" + root.key
                     visible: root.card.secondaryLabel !== undefined

@@ -107,13 +107,13 @@ RootScaffold {
                             toolTipText: "Décider pour cette structure"
                             enabled: card.modelData.agencyId.length > 0 && !card.modelData.deciding
                             menu: ZorvaneMenu {
-                                MenuItem {
+                                ZorvaneMenuItem {
                                     objectName: "pending-approve-" + card.modelData.agencyId
                                     text: "Approuver"
                                     onTriggered: root.decide(card.modelData.agencyId, true)
                                 }
                                 MenuSeparator {}
-                                MenuItem {
+                                ZorvaneMenuItem {
                                     id: rejectItem
                                     objectName: "pending-reject-" + card.modelData.agencyId
                                     text: "Rejeter"

@@ -56,7 +56,7 @@ RootPanel {
                 toolTipText: "Gérer cette structure"
                 enabled: !root.card.acting
                 menu: ZorvaneMenu {
-                    MenuItem {
+                    ZorvaneMenuItem {
                         objectName: "agency-approve-" + root.card.agencyId
                         visible: root.card.canApprove
                         height: visible ? implicitHeight : 0
@@ -64,11 +64,11 @@ RootPanel {
                         onTriggered: root.actionChosen("approve")
                     }
                     MenuSeparator { visible: root.card.canApprove; height: visible ? implicitHeight : 0 }
-                    MenuItem { text: "Changer le statut"; enabled: false }
-                    MenuItem { objectName: "agency-activate-" + root.card.agencyId; text: "Activer"; onTriggered: root.actionChosen("active") }
-                    MenuItem { objectName: "agency-suspend-" + root.card.agencyId; text: "Suspendre"; onTriggered: root.actionChosen("suspended") }
-                    MenuItem { text: "À valider"; onTriggered: root.actionChosen("pending_deposit") }
-                    MenuItem {
+                    ZorvaneMenuItem { text: "Changer le statut"; enabled: false }
+                    ZorvaneMenuItem { objectName: "agency-activate-" + root.card.agencyId; text: "Activer"; onTriggered: root.actionChosen("active") }
+                    ZorvaneMenuItem { objectName: "agency-suspend-" + root.card.agencyId; text: "Suspendre"; onTriggered: root.actionChosen("suspended") }
+                    ZorvaneMenuItem { text: "À valider"; onTriggered: root.actionChosen("pending_deposit") }
+                    ZorvaneMenuItem {
                         id: closeItem
                         text: "Fermer"
                         onTriggered: root.actionChosen("closed")

@@ -146,20 +146,20 @@ RootPanel {
     Component {
         id: manageMenu
         ZorvaneMenu {
-            MenuItem { text: "Gestion du risque"; enabled: false }
-            MenuItem {
+            ZorvaneMenuItem { text: "Gestion du risque"; enabled: false }
+            ZorvaneMenuItem {
                 objectName: root.embedded ? "" : "root-user-menu-risk"
                 text: "Modifier le score de risque"
                 onTriggered: root.cardState.editRiskScore()
             }
-            MenuItem {
+            ZorvaneMenuItem {
                 objectName: root.embedded ? "" : "root-user-menu-evaluate"
                 text: "Évaluer le risque"
                 onTriggered: root.cardState.evaluateRisk()
             }
             MenuSeparator {}
-            MenuItem { text: "Accès au compte"; enabled: false }
-            MenuItem {
+            ZorvaneMenuItem { text: "Accès au compte"; enabled: false }
+            ZorvaneMenuItem {
                 objectName: root.embedded ? "root-user-embedded-status" : "root-user-menu-status"
                 text: root.cardState.active ? "Bannir" : "Réactiver"
                 onTriggered: root.cardState.changeStatus()

@@ -30,7 +30,7 @@ Item {
         y: button.height
         Repeater {
             model: root.destinations
-            delegate: MenuItem {
+            delegate: ZorvaneMenuItem {
                 required property var modelData
                 objectName: "root-workspace-destination-" + modelData.route
                 height: 48
