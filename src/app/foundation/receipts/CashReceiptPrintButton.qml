@@ -30,36 +30,14 @@ Item {
         onNoticeRequested: (text, tone) => OperationFeedbackScope.present(text, tone)
     }
 
-    Button {
+    ZorvaneButton {
         id: button
         objectName: "cash-receipt-print"
-        // Its own background has no focus shade: the ring shows the keyboard focus.
-        ZorvaneFocusRing {}
         anchors.fill: parent
         visible: root.shown
-        highlighted: true
         enabled: !state.printing
+        iconName: "print_outlined"
         text: state.printing ? "Ouverture de l’impression…" : "Imprimer le ticket"
-        contentItem: RowLayout {
-            spacing: 8
-            ZorvaneIcon {
-                name: "print_outlined"
-                size: 20
-                color: ZorvaneTheme.palette.onBrand
-            }
-            Label {
-                textFormat: Text.PlainText
-                text: button.text
-                color: ZorvaneTheme.palette.onBrand
-                font.weight: Font.Medium
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
-        }
-        background: Rectangle {
-            radius: 20
-            color: button.enabled ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textSecondary
-        }
         onClicked: state.print()
     }
 }

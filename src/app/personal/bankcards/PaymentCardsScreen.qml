@@ -53,25 +53,13 @@ ZorvaneSliverScaffold {
 
         ProgressBar { visible: root.screenState.loading; indeterminate: true; Layout.fillWidth: true }
 
-        Button {
+        ZorvaneButton {
             objectName: "cards-retry"
-            // Its own background has no focus shade: the ring shows the keyboard focus.
-            ZorvaneFocusRing {}
+            variant: ZorvaneButton.Outlined
             visible: root.screenState.failed
             text: "Réessayer l’historique des cartes"
             enabled: !root.screenState.loading
-            Accessible.name: text
-            background: Rectangle {
-                radius: 12
-                color: "transparent"
-                border.color: ZorvaneTheme.palette.primary
-                opacity: parent.enabled ? 1 : 0.5
-            }
-            contentItem: RowLayout {
-                spacing: 8
-                ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.primary }
-                Label { text: "Réessayer l’historique des cartes"; color: ZorvaneTheme.palette.primary; font.bold: true }
-            }
+            iconName: "refresh"
             onClicked: root.screenState.reload()
         }
 

@@ -134,15 +134,11 @@ Dialog {
     }
     footer: DialogButtonBox {
         background: null
-        Button {
+        ZorvaneButton {
             id: closeButton
             objectName: "contact-picker-close"
-            // Its own background has no focus shade: the ring shows the keyboard focus.
-            ZorvaneFocusRing {}
+            variant: ZorvaneButton.Text
             text: "Fermer"
-            flat: true
-            background: Rectangle { implicitWidth: 90; implicitHeight: 40; radius: 10; color: "transparent" }
-            contentItem: Label { textFormat: Text.PlainText; text: closeButton.text; font.bold: true; color: ZorvaneTheme.palette.primary; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: root.close()
         }

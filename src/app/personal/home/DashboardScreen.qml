@@ -144,19 +144,11 @@ ZorvaneSliverScaffold {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                         }
-                        Button {
+                        ZorvaneButton {
                             objectName: "dashboard-error-retry"
-                            // Its own background has no focus shade: the ring shows the keyboard focus.
-                            ZorvaneFocusRing {}
+                            danger: true
                             text: "Réessayer"
                             Layout.alignment: Qt.AlignHCenter
-                            contentItem: Label {
-                                text: "Réessayer"
-                                color: "white"
-                                font.weight: Font.Bold
-                                horizontalAlignment: Text.AlignHCenter
-                            }
-                            background: Rectangle { radius: 10; color: ZorvaneTheme.palette.danger }
                             onClicked: dashboard.retry()
                         }
                     }

@@ -301,21 +301,10 @@ FocusedFlowScaffold {
                 text: "Annuler"
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            ZorvaneButton {
                 id: confirmButton
                 objectName: "checkout-confirm-ok"
-                // Its own background has no focus shade: the ring shows the keyboard focus.
-                ZorvaneFocusRing {}
                 text: "Confirmer"
-                background: Rectangle { implicitWidth: 110; implicitHeight: 40; radius: 12; color: ZorvaneTheme.palette.primary }
-                contentItem: Label {
-                    textFormat: Text.PlainText
-                    text: confirmButton.text
-                    font.bold: true
-                    color: ZorvaneTheme.palette.onBrand
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
             onAccepted: { confirmDialog.accepting = true; confirmDialog.close() }
