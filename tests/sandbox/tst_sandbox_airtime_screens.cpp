@@ -65,7 +65,7 @@ class TestSandboxAirtimeScreens : public QObject
     QString fieldText(const QString &name) const
     {
         QQuickItem *field = nullptr;
-        QTest::qWaitFor([&] { return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, 5000);
+        (void)QTest::qWaitFor([&] { return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name)); }, 5000);
         return field ? field->property("text").toString() : QStringLiteral("(no field %1)").arg(name);
     }
 

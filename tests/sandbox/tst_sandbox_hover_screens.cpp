@@ -11,6 +11,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
 #include <QtTest>
@@ -35,6 +36,24 @@ class TestSandboxHoverScreens : public QObject
         const qreal ratio = window.width() / qreal(screens_.window()->width());
         const QRect area = QRect(avatar.x() - 180, 0, 220, avatar.y() + 160) & screens_.window()->contentItem()->boundingRect().toRect();
         return window.copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
+    }
+
+    // The part around the avatar once the page has stopped changing (the
+    // home's answers still arrive after the sign-in on a loaded machine):
+    // two grabs 300 ms apart that agree.
+    QImage settledAroundAvatar(const QPoint &avatar) const
+    {
+        QImage last = aroundAvatar(avatar);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 10000) {
+            QTest::qWait(300);
+            QImage now = aroundAvatar(avatar);
+            if (visibleChange(last, now).isEmpty())
+                return now;
+            last = std::move(now);
+        }
+        return last;
     }
 
     // Where `now` differs visibly from `then` (a channel off by more than
@@ -80,9 +99,8 @@ private Q_SLOTS:
         const QPoint avatar = centreOf(QStringLiteral("profile-avatar-button"));
         QVERIFY(avatar.x() >= 0);
         QTest::mouseMove(screens_.window(), QPoint(200, 400));
-        QTest::qWait(500);
+        const QImage headerBefore = settledAroundAvatar(avatar);
         const QImage before = corner();
-        const QImage headerBefore = aroundAvatar(avatar);
 
         QTest::mouseMove(screens_.window(), avatar);
         QVERIFY2(screens_.waitForText(QStringLiteral("Compte et réglages")), qPrintable(screens_.screenText()));
@@ -96,8 +114,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Compte et réglages")); }, 5000));
         QTest::qWait(800);
         screens_.screenshot(QStringLiteral("avatar-left"));
-        QVERIFY2(visibleChange(headerBefore, aroundAvatar(avatar)).isEmpty(),
-                 qPrintable(visibleChange(headerBefore, aroundAvatar(avatar))));
+        const QImage headerLeft = settledAroundAvatar(avatar);
+        QVERIFY2(visibleChange(headerBefore, headerLeft).isEmpty(), qPrintable(visibleChange(headerBefore, headerLeft)));
 
         // An icon button of the header (the shared one every page uses).
         const QPoint bell = centreOf(QStringLiteral("notification-bell"));
@@ -124,8 +142,8 @@ private Q_SLOTS:
         QTest::qWait(800);
         screens_.screenshot(QStringLiteral("avatar-menu-closed"));
         QVERIFY(!screens_.showsText(QStringLiteral("Compte et réglages")));
-        QVERIFY2(visibleChange(headerBefore, aroundAvatar(avatar)).isEmpty(),
-                 qPrintable(visibleChange(headerBefore, aroundAvatar(avatar))));
+        const QImage headerClosed = settledAroundAvatar(avatar);
+        QVERIFY2(visibleChange(headerBefore, headerClosed).isEmpty(), qPrintable(visibleChange(headerBefore, headerClosed)));
 
         // A row of the shared list rows (the active account's banner).
         const QPoint banner = centreOf(QStringLiteral("money-account-banner"));

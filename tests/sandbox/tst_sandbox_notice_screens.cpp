@@ -70,7 +70,7 @@ class TestSandboxNoticeScreens : public QObject
             return nullptr;
         }
         QPointer<TransferScreenState> watched(transfer);
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return !watched || location() != u"/transfer" || (!watched->busy() && watched->hasFeedback()); },
             30000);
         return transfer;

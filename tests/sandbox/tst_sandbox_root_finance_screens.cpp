@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY(editor->parent() && editor->parent()->setProperty("groupOpen", true));
         const auto field = [&](const char *key) {
             QQuickItem *typed = nullptr;
-            QTest::qWaitFor([&] { return (typed = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+            (void)QTest::qWaitFor([&] { return (typed = SandboxScreens::itemNamed(screens_.window()->contentItem(),
                                                                             QStringLiteral("finance-field-") + QLatin1String(key))); },
                             5000);
             return typed ? typed->property("text").toString() : QStringLiteral("(hidden)");
