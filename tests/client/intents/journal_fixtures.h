@@ -17,11 +17,13 @@
 #include <vector>
 
 // Runs a task to its end from a test; rethrows its failure. (QCoro::waitFor
-// never returns when the task throws.)
+// never returns when the task throws.) A write of a thousand records to the
+// real keyring shares its one daemon with the whole suite: it is given up
+// to 100 s, inside QtTest's 120 s for the test function.
 template<typename T>
 T runSync(QCoro::Task<T> task)
 {
-    return runTask(std::move(task));
+    return runTask(std::move(task), 100000);
 }
 
 // A clock that moves only when told.
