@@ -298,8 +298,8 @@ bool FinancialIntentProvider::publish(const FinancialIntentFeedback &notice)
         return false;
     if (!isSignalConnected(QMetaMethod::fromSignal(&FinancialIntentProvider::feedbackPublished)))
         return false;
-    if (holdingNotices_.contains(notice.intentKey)) {
-        heldNotices_[notice.intentKey].append(notice);
+    if (const auto held = heldNotices_.find(notice.intentKey); held != heldNotices_.end()) {
+        held->append(notice);
         return true;
     }
     Q_EMIT feedbackPublished(notice);
@@ -440,7 +440,6 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::execute(OrderedJson body, Fina
     }
     if (state.claimedKey) {
         // Shown now, just before the caller resumes with the answer.
-        holdingNotices_.remove(*state.claimedKey);
         const QList<FinancialIntentFeedback> held = heldNotices_.take(*state.claimedKey);
         for (const FinancialIntentFeedback &notice : held)
             publish(notice);
@@ -483,7 +482,7 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::runSteps(ExecuteState &state)
         throw FinancialIntentPendingException(alreadyRecordedText);
     busyKeys_.insert(state.intent->key());
     state.claimedKey = state.intent->key();
-    holdingNotices_.insert(*state.claimedKey);
+    heldNotices_.insert(*state.claimedKey, {});
 
     // 8. What is already known.
     std::optional<Outcome> outcome;

@@ -188,11 +188,11 @@ private:
     ReceiptHistory history_;
     ReceiptHistory mobileMoneyHistory_;
     QSet<QString> busyKeys_;
-    // The notices of an operation being carried out wait until its caller
-    // is given the answer (after the journal is read again): the page that
-    // reads the answer and the notice change in the same turn, so a
-    // confirmation is never shown beside a row that still waits.
-    QSet<QString> holdingNotices_;
+    // The notices of an operation being carried out (by its key, from its
+    // claim) wait until its caller is given the answer, after the journal is
+    // read again: the page that reads the answer and the notice change in the
+    // same turn, so a confirmation is never shown beside a row that still
+    // waits.
     QHash<QString, QList<FinancialIntentFeedback>> heldNotices_;
     QSet<QString> acknowledgedKeys_; // by this holder, under the bound scope
     std::set<ActiveOperation> activeOperations_;
