@@ -143,6 +143,10 @@ private Q_SLOTS:
 
         state->pay();
         QTRY_VERIFY(state->confirming());
+        // The picture once the dialog has finished opening, as the person sees it.
+        auto *confirmDialog = page->findChild<QObject *>(QStringLiteral("checkout-confirm"));
+        QVERIFY(confirmDialog);
+        QTRY_VERIFY(confirmDialog->property("opened").toBool());
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-confirm") + suffix).isEmpty());
         state->answerConfirmation(false);
