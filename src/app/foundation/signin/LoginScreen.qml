@@ -146,7 +146,7 @@ AuthPageShell {
             variant: ZorvaneButton.Text
             text: "Mot de passe oublié ?"
             Layout.alignment: Qt.AlignRight
-            onClicked: forgotDialog.openWith(root.screenState.email)
+            onClicked: forgotDialog.dialog().openWith(root.screenState.email)
         }
         ZorvaneButton {
             objectName: "login-submit"
@@ -249,9 +249,11 @@ AuthPageShell {
         }
     }
 
-    ForgotPasswordDialog {
+    DialogOnFirstUse {
         id: forgotDialog
-        parent: Overlay.overlay
-        auth: root.auth
+        sourceComponent: ForgotPasswordDialog {
+            parent: Overlay.overlay
+            auth: root.auth
+        }
     }
 }

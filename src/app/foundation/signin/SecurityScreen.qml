@@ -23,7 +23,7 @@ FeedbackScaffold {
     // focus whenever it is the one shown.
     focus: true
     function takeKeyboard() {
-        if (root.current && root.visible && !confirmDialog.visible && !credentialDialog.visible)
+        if (root.current && root.visible && !confirmDialog.dialogVisible && !credentialDialog.dialogVisible)
             root.forceActiveFocus()
     }
     Component.onCompleted: takeKeyboard()
@@ -171,31 +171,35 @@ FeedbackScaffold {
         }
     }
 
-    ConfirmAccountActionDialog {
+    DialogOnFirstUse {
         id: confirmDialog
-        parent: Overlay.overlay
-        onAnswered: (confirmed) => root.screenState.answerLogoutConfirmation(confirmed)
-        onClosed: root.takeKeyboard()
+        sourceComponent: ConfirmAccountActionDialog {
+            parent: Overlay.overlay
+            onAnswered: (confirmed) => root.screenState.answerLogoutConfirmation(confirmed)
+            onClosed: root.takeKeyboard()
+        }
     }
-    DeviceCredentialDialog {
+    DialogOnFirstUse {
         id: credentialDialog
-        parent: Overlay.overlay
-        prompt: root.screenState.credentialPromptText
-        echo: root.screenState.credentialPromptEcho
-        onAnswered: (secret) => root.screenState.answerCredential(secret)
-        onCancelled: root.screenState.cancelCredential()
-        onClosed: root.takeKeyboard()
+        sourceComponent: DeviceCredentialDialog {
+            parent: Overlay.overlay
+            prompt: root.screenState.credentialPromptText
+            echo: root.screenState.credentialPromptEcho
+            onAnswered: (secret) => root.screenState.answerCredential(secret)
+            onCancelled: root.screenState.cancelCredential()
+            onClosed: root.takeKeyboard()
+        }
     }
     Connections {
         target: root.screenState
         function onConfirmationRequested(title, message, confirmLabel) {
-            confirmDialog.ask(title, message, confirmLabel)
+            confirmDialog.dialog().ask(title, message, confirmLabel)
         }
         function onCredentialPromptChanged() {
-            if (root.screenState.credentialPromptVisible && !credentialDialog.visible)
-                credentialDialog.ask()
-            else if (!root.screenState.credentialPromptVisible && credentialDialog.visible)
-                credentialDialog.close()
+            if (root.screenState.credentialPromptVisible && !credentialDialog.dialogVisible)
+                credentialDialog.dialog().ask()
+            else if (!root.screenState.credentialPromptVisible && credentialDialog.dialogVisible)
+                credentialDialog.item.close()
         }
         function onPinRefused() { pinPanel.shakeError() }
     }

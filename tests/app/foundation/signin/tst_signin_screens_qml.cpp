@@ -97,10 +97,25 @@ private Q_SLOTS:
         QVERIFY(shownOnScreen(findNamed(screen, "login-resend-link")));
         snapshot(harness, "login-confirm-email-" + theme);
 
-        // The forgotten-password dialog.
-        QMetaObject::invokeMethod(findNamed(screen, "login-forgot-password"), "clicked");
-        QTest::qWait(400);
-        snapshot(harness, "login-forgot-password-" + theme);
+        // The account recovery: built when the person first asks for it,
+        // then opened with the address of the form, as often as asked.
+        QQuickItem *content = harness.window().contentItem();
+        QVERIFY(!screen->findChild<QObject *>(QStringLiteral("forgot-password-dialog")));
+        QVERIFY(!findNamed(content, "forgot-password-email"));
+        for (int opening = 0; opening < 2; ++opening) {
+            QMetaObject::invokeMethod(findNamed(screen, "login-forgot-password"), "clicked");
+            auto *dialog = screen->findChild<QObject *>(QStringLiteral("forgot-password-dialog"));
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QCOMPARE(dialog->property("title").toString(), QStringLiteral("Récupération du compte"));
+            QCOMPARE(findNamed(content, "forgot-password-email")->property("text").toString(),
+                     QStringLiteral("amani@example.cd"));
+            if (opening == 0) {
+                snapshot(harness, "login-forgot-password-" + theme);
+                QMetaObject::invokeMethod(dialog, "close");
+                QTRY_VERIFY(!dialog->property("visible").toBool());
+            }
+        }
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
@@ -321,9 +336,22 @@ private Q_SLOTS:
         QVERIFY(shownOnScreen(findNamed(screen, "security-missing-pin")));
         QVERIFY(!shownOnScreen(findNamed(screen, "security-pin-panel")));
         snapshot(harness, "lock-missing-pin-" + themeName(dark));
+        // The confirmation is built when the page first asks; once it is
+        // answered "Annuler", the page has the keyboard again and the person
+        // is still signed in.
+        QVERIFY(!screen->findChild<QObject *>(QStringLiteral("confirm-account-action")));
+        harness.window().requestActivate();
         QMetaObject::invokeMethod(findNamed(screen, "security-reconnect"), "clicked");
-        QTest::qWait(300);
+        auto *confirmation = screen->findChild<QObject *>(QStringLiteral("confirm-account-action"));
+        QVERIFY(confirmation);
+        QTRY_VERIFY(confirmation->property("opened").toBool());
+        QQuickItem *content = harness.window().contentItem();
+        QVERIFY(!findNamed(content, "confirm-account-action-message")->property("text").toString().isEmpty());
         snapshot(harness, "lock-reconnect-confirmation-" + themeName(dark));
+        QMetaObject::invokeMethod(findNamed(content, "confirm-account-action-cancel"), "clicked");
+        QTRY_VERIFY(!confirmation->property("visible").toBool());
+        QTRY_VERIFY(screen->hasActiveFocus());
+        QVERIFY(session.auth->isLocked());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };
