@@ -13,6 +13,9 @@ Dialog {
     objectName: "forgot-password-dialog"
     property AuthProvider auth: null
     readonly property ForgotPasswordDialogState dialogState: ForgotPasswordDialogState { auth: root.auth }
+    // Named for a screen reader; once closed, the keyboard is back on the
+    // button that opened it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
 
     function openWith(email) {
         newPasswordField.clear()

@@ -99,11 +99,16 @@ private Q_SLOTS:
 
         // The account recovery: built when the person first asks for it,
         // then opened with the address of the form, as often as asked.
+        // Opened from the keyboard, it gives the keyboard back to its button.
         QQuickItem *content = harness.window().contentItem();
         QVERIFY(!screen->findChild<QObject *>(QStringLiteral("forgot-password-dialog")));
         QVERIFY(!findNamed(content, "forgot-password-email"));
+        QQuickItem *forgot = findNamed(screen, "login-forgot-password");
+        harness.window().requestActivate();
         for (int opening = 0; opening < 2; ++opening) {
-            QMetaObject::invokeMethod(findNamed(screen, "login-forgot-password"), "clicked");
+            forgot->forceActiveFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(forgot->hasActiveFocus());
+            QTest::keyClick(&harness.window(), Qt::Key_Space);
             auto *dialog = screen->findChild<QObject *>(QStringLiteral("forgot-password-dialog"));
             QVERIFY(dialog);
             QTRY_VERIFY(dialog->property("opened").toBool());
@@ -112,8 +117,9 @@ private Q_SLOTS:
                      QStringLiteral("amani@example.cd"));
             if (opening == 0) {
                 snapshot(harness, "login-forgot-password-" + theme);
-                QMetaObject::invokeMethod(dialog, "close");
+                QTest::keyClick(&harness.window(), Qt::Key_Escape);
                 QTRY_VERIFY(!dialog->property("visible").toBool());
+                QTRY_VERIFY(forgot->hasActiveFocus());
             }
         }
         QML_VERIFY_NO_WARNINGS(harness);
