@@ -37,7 +37,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -97,25 +96,6 @@ bool startWalletApp(EngineContext &context, ThemeProvider *themeProvider, HttpCl
     return true;
 }
 
-// The faces no page asked for yet, one per turn of the event loop once the
-// window's first frame is out, so that input stays answered meanwhile.
-void registerRemainingFontsAfterFirstFrame(QQuickWindow *window)
-{
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection] {
-        QObject::disconnect(*connection);
-        auto *timer = new QTimer(window);
-        timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-            if (!AppFontCatalogue::registerNextFace()) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-    });
-}
-
 // The start-up, in its fixed order; each step ends before the next begins.
 QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
 {
@@ -134,9 +114,11 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     QmlLoadTrace::startFromEnvironment(context.qmlEngine);
 
     // 2. Fonts come from the assets only, never from the network. A face is
-    // registered when a page first asks for it; the others follow once the
-    // first frame is out (registering all 50 first cost a third of the time
-    // to the first frame).
+    // registered when something first shows text in it: the theme's face
+    // before the first page, the others when a list of faces shows them.
+    // Registering all 50 at start cost a third of the time to the first
+    // frame; registering them after it, 1.2 MB and a third of a second of
+    // the main thread that most people never used.
     AppFontCatalogue::configureOfflineFontsOnDemand(context.assetsFolder);
     MaterialIcons::useAssetsFolder(context.assetsFolder);
 
@@ -188,11 +170,8 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
 
     // 9. The application's root page, with the restored theme.
     const bool started = startWalletApp(context, themeProvider, http, secureStore, &preferences);
-    if (started) {
-        registerRemainingFontsAfterFirstFrame(context.window);
-        if (QmlLoadTrace::installed())
-            QmlLoadTrace::reportFrames(context.window, WalletApp::current() ? WalletApp::current()->router() : nullptr);
-    }
+    if (started && QmlLoadTrace::installed())
+        QmlLoadTrace::reportFrames(context.window, WalletApp::current() ? WalletApp::current()->router() : nullptr);
     co_return started ? 0 : 1;
 }
 

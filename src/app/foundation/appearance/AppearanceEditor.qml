@@ -87,7 +87,8 @@ Item {
                         contentItem: Label {
                             textFormat: Text.PlainText
                             text: fontEntry.modelData.label
-                            font.family: fontEntry.modelData.family
+                            // Each face is registered when its entry is first shown.
+                            font.family: ZorvaneTheme.faceFamily(fontEntry.modelData.faceId)
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             color: ZorvaneTheme.palette.textPrimary

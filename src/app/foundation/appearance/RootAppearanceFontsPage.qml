@@ -109,7 +109,8 @@ RootScaffold {
                         contentItem: Label {
                             textFormat: Text.PlainText
                             text: modelData.label
-                            font.family: modelData.family
+                            // Each face is registered when its entry is first shown.
+                            font.family: ZorvaneTheme.faceFamily(modelData.id)
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             color: ZorvaneTheme.palette.textPrimary

@@ -204,10 +204,12 @@ QVariantList AppearanceEditorState::fontEntries() const
     QVariantList entries;
     entries.append(entry({{QStringLiteral("id"), QString()},
                           {QStringLiteral("label"), QStringLiteral("Selon le thème (%1)").arg(themeFace.label)},
+                          {QStringLiteral("faceId"), themeFace.id},
                           {QStringLiteral("family"), themeFace.family}}));
     for (const AppFontFace &face : AppFontCatalogue::faces()) {
         entries.append(entry({{QStringLiteral("id"), face.id},
                               {QStringLiteral("label"), face.label},
+                              {QStringLiteral("faceId"), face.id},
                               {QStringLiteral("family"), face.family}}));
     }
     return entries;

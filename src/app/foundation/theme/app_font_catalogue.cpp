@@ -247,20 +247,6 @@ void AppFontCatalogue::configureOfflineFontsOnDemand(const QString &assetsFolder
     s.assetsFolder = assetsFolder;
 }
 
-bool AppFontCatalogue::registerNextFace()
-{
-    CatalogueState &s = state();
-    if (!s.licensesRegistered)
-        return false;
-    for (const AppFontFace &f : faces()) {
-        if (!s.tried.contains(f.id)) {
-            ensureRegistered(f);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool AppFontCatalogue::licensesRegistered()
 {
     return state().licensesRegistered;

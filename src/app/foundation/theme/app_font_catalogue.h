@@ -1,8 +1,8 @@
 #pragma once
 
-// The font faces that ship with the application, registered from its assets
-// at start-up under their own family names ("Zorvane" + the face's name).
-// No font is ever fetched at run time.
+// The font faces that ship with the application, registered from their
+// assets under their own family names ("Zorvane" + the face's name). No font
+// is ever fetched at run time.
 
 #include <QList>
 #include <QString>
@@ -42,15 +42,13 @@ public:
     // fonts/<id>/) under its family name, and the licences once. Later
     // calls do nothing. Returns the number of faces registered by this call.
     static int configureOfflineFonts(const QString &assetsFolder);
-    // The start-up's form, which keeps the first frame cheap: remembers the
-    // folder (and the licences) without registering any face yet. From then
-    // on face() registers the face it returns before returning it, so that
-    // whatever a page shows in a face has it; registerNextFace() registers
-    // the others one at a time once the first frame is out. Later calls of
-    // either configure function do nothing.
+    // The program's form: remembers the folder (and the licences) without
+    // registering any face. From then on face() registers the face it
+    // returns before returning it, so that whatever shows text in a face
+    // (the theme, a list that shows each face in itself) has it, and a face
+    // nothing shows is never registered. Later calls of either configure
+    // function do nothing.
     static void configureOfflineFontsOnDemand(const QString &assetsFolder);
-    // Registers the next face not registered yet; false once all are.
-    static bool registerNextFace();
     static bool licensesRegistered();
 
     // The licences in catalogue order, read from the assets (cached after

@@ -1,5 +1,6 @@
 #include "foundation/theme/zorvane_theme.h"
 
+#include "foundation/theme/app_font_catalogue.h"
 #include "foundation/theme/app_theme.h"
 #include "foundation/theme/theme_provider.h"
 #include "foundation/theme/zorvane_text.h"
@@ -206,6 +207,11 @@ QVariantList ZorvaneThemeView::shadow(const QString &recipe) const
 QVariantList ZorvaneThemeView::glow(const QColor &color, qreal opacity) const
 {
     return shadowValues(ZorvaneShadows::glow(color.rgba(), opacity, shown_.get()));
+}
+
+QString ZorvaneThemeView::faceFamily(const QString &fontId) const
+{
+    return AppFontCatalogue::face(fontId).family;
 }
 
 ZorvaneSubtreeTheme::ZorvaneSubtreeTheme(QObject *parent)

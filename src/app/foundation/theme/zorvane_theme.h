@@ -90,6 +90,10 @@ public:
     Q_INVOKABLE QVariantList shadow(const QString &recipe) const;
     // The glow of a colour at an opacity, in the same form.
     Q_INVOKABLE QVariantList glow(const QColor &color, qreal opacity) const;
+    // The family that draws the catalogue's face of that id (the fallback
+    // face for an unknown id), registered first if it was not yet: what a
+    // list that shows each face in itself binds its text to.
+    Q_INVOKABLE QString faceFamily(const QString &fontId) const;
 
     // A gradient as QML reads it: "start" and "end" points, "stops" of
     // {position, color}.

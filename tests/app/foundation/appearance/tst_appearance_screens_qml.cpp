@@ -17,10 +17,14 @@
 #include "foundation/theme/app_font_catalogue.h"
 #include "foundation/theme/zorvane_theme.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QQmlProperty>
 #include <QQuickWindow>
 #include <QQuickStyle>
 #include <QStandardPaths>
+
+#include <functional>
 
 using namespace AppearancePagesFixture;
 
@@ -89,7 +93,8 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         QQuickStyle::setStyle(QStringLiteral("Material"));
-        AppFontCatalogue::configureOfflineFonts(QStringLiteral(ZORVANE_SOURCE_ASSETS));
+        // As the program does: a face is registered when something shows it.
+        AppFontCatalogue::configureOfflineFontsOnDemand(QStringLiteral(ZORVANE_SOURCE_ASSETS));
     }
 
     void personalScreen_data() { modes(); }
@@ -152,6 +157,64 @@ private Q_SLOTS:
         s.auth->lock();
         QVERIFY(shownOnScreen(findNamed(screen, "personal-appearance-signed-out")));
         shoot(harness, "personal-appearance-locked-" + modeName(dark), 560, 500);
+    }
+
+    // The font list, opened from the keyboard, shows each face's name in the
+    // face itself, registered as its entry is shown; a face no entry showed
+    // is not registered.
+    void fontListShowsEachFaceInItself()
+    {
+        Session s;
+        QVERIFY(s.signIn(QStringLiteral("u-1")));
+        s.serveAccount(QStringLiteral("u-1"), QStringLiteral("diamond"));
+        s.publish(style(3, {{"appearance", appearance(QStringLiteral("ocean"), QStringLiteral("waves"))}}));
+        s.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(QStringLiteral("u-1"))));
+        auto page = s.page<PersonalAppearanceScreenState>();
+        auto profile = s.page<AppearancePreviewState>();
+        SigninHarness harness(false);
+        QQuickItem *screen = harness.load(appearanceScreen("PersonalAppearanceScreen.qml"),
+                                          {{"screenState", QVariant::fromValue(page.get())},
+                                           {"profile", QVariant::fromValue(profile.get())}});
+        QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(1280, 820));
+        QTRY_COMPARE(profile->status(), QStringLiteral("ready"));
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Urbanist")));
+
+        QQuickItem *combo = findNamed(screen, "appearance-font");
+        QVERIFY(combo && combo->isEnabled());
+        harness.window().requestActivate();
+        combo->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(combo->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        auto *popup = QQmlProperty::read(combo, QStringLiteral("popup")).value<QObject *>();
+        QVERIFY(popup);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QVERIFY(harness.render(1280, 820));
+
+        // Every entry on screen but the theme's ("Selon le thème (…)") names
+        // a face and is drawn in it.
+        QList<QQuickItem *> texts;
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->inherits("QQuickText") && item->isVisible())
+                texts << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(harness.window().contentItem());
+        int shown = 0;
+        for (const AppFontFace &face : AppFontCatalogue::faces()) {
+            for (QQuickItem *text : std::as_const(texts)) {
+                if (text->property("text").toString() != face.label)
+                    continue;
+                const QFont font = text->property("font").value<QFont>();
+                QVERIFY2(QFontInfo(font).family().compare(face.label, Qt::CaseInsensitive) == 0,
+                         qPrintable(face.label + QStringLiteral(" drawn in ") + QFontInfo(font).family()));
+                ++shown;
+            }
+        }
+        QVERIFY2(shown >= 4, qPrintable(QString::number(shown)));
+        QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Urbanist")));
+        shoot(harness, "personal-appearance-font-list-light", 1280, 820);
     }
 
     void rootEditor_data() { modes(); }

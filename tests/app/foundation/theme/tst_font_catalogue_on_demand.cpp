@@ -1,6 +1,6 @@
-// The start-up's font registration: nothing before it is asked for, the
-// face a page asks for before it is returned, every other face afterwards
-// one at a time — and in the end the same fonts as the eager registration.
+// The program's font registration: nothing before it is asked for, the face
+// asked for before it is returned and only it — and, once every face has
+// been asked for, the same fonts as the eager registration.
 
 #include "foundation/theme/app_font_catalogue.h"
 
@@ -40,14 +40,16 @@ private Q_SLOTS:
         // An unknown id gets the fallback face, registered as well.
         QVERIFY(resolves(AppFontCatalogue::face(QStringLiteral("comic_sans"))));
 
-        // The rest, one call each: 48 faces left.
-        int calls = 0;
-        while (AppFontCatalogue::registerNextFace())
-            ++calls;
-        QCOMPARE(calls, 48);
-        QVERIFY(!AppFontCatalogue::registerNextFace());
-        for (const AppFontFace &face : AppFontCatalogue::faces())
+        // What is asked for again is not registered again.
+        const int withLoraAndInter = QFontDatabase::families().size();
+        QCOMPARE(AppFontCatalogue::face(QStringLiteral("lora")).family, lora.family);
+        QCOMPARE(QFontDatabase::families().size(), withLoraAndInter);
+
+        // Each of the others as it is asked for.
+        for (const AppFontFace &face : AppFontCatalogue::faces()) {
+            QCOMPARE(AppFontCatalogue::face(face.id), face);
             QVERIFY2(resolves(face), qPrintable(face.family));
+        }
         QFont heavy(QStringLiteral("ZorvaneInter"));
         heavy.setWeight(QFont::Black);
         QCOMPARE(QFontInfo(heavy).weight(), int(QFont::Black));
