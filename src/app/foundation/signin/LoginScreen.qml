@@ -31,28 +31,30 @@ AuthPageShell {
     Item { implicitHeight: 28 }
 
     // A restored session whose check failed.
-    ColumnLayout {
-        objectName: "login-restore-block"
-        visible: root.screenState.restoreBlockVisible
-        spacing: 10
+    BuiltWhileShown {
+        shown: root.screenState.restoreBlockVisible
         Layout.fillWidth: true
-        OperationStatusBanner {
-            objectName: "login-restore-banner"
-            title: root.screenState.restoreTitle
-            message: root.screenState.restoreMessage
-            tone: OperationFeedbackTone.Warning
-            Layout.fillWidth: true
+        sourceComponent: ColumnLayout {
+            objectName: "login-restore-block"
+            spacing: 10
+            OperationStatusBanner {
+                objectName: "login-restore-banner"
+                title: root.screenState.restoreTitle
+                message: root.screenState.restoreMessage
+                tone: OperationFeedbackTone.Warning
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "login-restore-retry"
+                variant: ZorvaneButton.Text
+                text: root.screenState.restoreButtonLabel
+                iconName: "refresh"
+                enabled: !root.busy
+                Layout.fillWidth: true
+                onClicked: root.screenState.retrySession()
+            }
+            Item { implicitHeight: 8 }
         }
-        ZorvaneButton {
-            objectName: "login-restore-retry"
-            variant: ZorvaneButton.Text
-            text: root.screenState.restoreButtonLabel
-            iconName: "refresh"
-            enabled: !root.busy
-            Layout.fillWidth: true
-            onClicked: root.screenState.retrySession()
-        }
-        Item { implicitHeight: 8 }
     }
 
     OperationStatusBanner {
@@ -111,35 +113,43 @@ AuthPageShell {
             onTextEdited: root.screenState.passwordEdited()
             onAccepted: root.screenState.signIn(passwordField.text)
         }
-        ZorvaneSecretField {
+        // The second factor and the two resends, built when the service
+        // asks for them.
+        BuiltWhileShown {
             id: codeField
-            objectName: "login-code"
+            shown: root.screenState.twoFactorRequired
             Layout.fillWidth: true
-            visible: root.screenState.twoFactorRequired
-            label: "Code 2FA"
-            inputMethodHints: Qt.ImhDigitsOnly
-            text: root.screenState.code
-            errorText: root.screenState.codeError
-            onTextEdited: root.screenState.code = text
-            onAccepted: root.screenState.signIn(passwordField.text)
+            sourceComponent: ZorvaneSecretField {
+                objectName: "login-code"
+                label: "Code 2FA"
+                inputMethodHints: Qt.ImhDigitsOnly
+                text: root.screenState.code
+                errorText: root.screenState.codeError
+                onTextEdited: root.screenState.code = text
+                onAccepted: root.screenState.signIn(passwordField.text)
+            }
         }
-        ZorvaneButton {
-            objectName: "login-resend-code"
-            variant: ZorvaneButton.Text
-            visible: root.screenState.resendCodeVisible
-            text: "Renvoyer le code"
-            enabled: !root.busy
+        BuiltWhileShown {
+            shown: root.screenState.resendCodeVisible
             Layout.alignment: Qt.AlignLeft
-            onClicked: root.screenState.resendCode(passwordField.text)
+            sourceComponent: ZorvaneButton {
+                objectName: "login-resend-code"
+                variant: ZorvaneButton.Text
+                text: "Renvoyer le code"
+                enabled: !root.busy
+                onClicked: root.screenState.resendCode(passwordField.text)
+            }
         }
-        ZorvaneButton {
-            objectName: "login-resend-link"
-            variant: ZorvaneButton.Text
-            visible: root.screenState.resendLinkVisible
-            text: "Renvoyer le lien de confirmation"
-            enabled: !root.busy
+        BuiltWhileShown {
+            shown: root.screenState.resendLinkVisible
             Layout.alignment: Qt.AlignLeft
-            onClicked: root.screenState.resendVerification(passwordField.text)
+            sourceComponent: ZorvaneButton {
+                objectName: "login-resend-link"
+                variant: ZorvaneButton.Text
+                text: "Renvoyer le lien de confirmation"
+                enabled: !root.busy
+                onClicked: root.screenState.resendVerification(passwordField.text)
+            }
         }
         ZorvaneButton {
             objectName: "login-forgot-password"
@@ -244,8 +254,9 @@ AuthPageShell {
         target: root.screenState
         // The service asked for a new code: the field follows the state.
         function onCodeChanged() {
-            if (codeField.text !== root.screenState.code)
-                codeField.text = root.screenState.code
+            const field = codeField.item
+            if (field && field.text !== root.screenState.code)
+                field.text = root.screenState.code
         }
     }
 

@@ -87,6 +87,28 @@ private Q_SLOTS:
         QVERIFY(shownOnScreen(findNamed(screen, "login-code")));
         QVERIFY(shownOnScreen(findNamed(screen, "login-resend-code")));
         snapshot(harness, "login-second-factor-" + theme);
+        // The code field, built when the service asked for it, comes next
+        // after the password on the keyboard, and what is typed there is
+        // the code the form sends.
+        harness.window().requestActivate();
+        QQuickItem *codeField = findNamed(screen, "login-code");
+        QQuickItem *passwordInput = findNamed(screen, "login-password")->property("field").value<QQuickItem *>();
+        QVERIFY(passwordInput);
+        passwordInput->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(passwordInput->hasActiveFocus());
+        const auto inside = [](QQuickItem *item, QQuickItem *parent) {
+            for (QQuickItem *up = item; up; up = up->parentItem()) {
+                if (up == parent)
+                    return true;
+            }
+            return false;
+        };
+        for (int tab = 0; tab < 3 && !inside(harness.window().activeFocusItem(), codeField); ++tab)
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QVERIFY(inside(harness.window().activeFocusItem(), codeField));
+        for (const char digit : {'4', '8', '2', '9', '1', '3'})
+            QTest::keyClick(&harness.window(), digit);
+        QCOMPARE(state->code(), QStringLiteral("482913"));
 
         // The address to confirm.
         session.service.enqueue("POST", "/auth/login",
