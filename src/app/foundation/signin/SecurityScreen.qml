@@ -106,65 +106,68 @@ FeedbackScaffold {
                 }
             }
 
-            Rectangle {
+            // Built only for an account without a PIN.
+            BuiltWhileShown {
                 id: missingCard
-                objectName: "security-missing-pin"
-                visible: root.screenState.missingPin
+                shown: root.screenState.missingPin
                 width: Math.min(420, parent.width - 32)
                 anchors.centerIn: parent
-                implicitHeight: missingColumn.implicitHeight + 48
-                height: implicitHeight
-                radius: 24
-                color: ZorvaneTheme.palette.surface
-                border.color: ZorvaneTheme.palette.border
+                sourceComponent: Rectangle {
+                    objectName: "security-missing-pin"
+                    implicitHeight: missingColumn.implicitHeight + 48
+                    height: implicitHeight
+                    radius: 24
+                    color: ZorvaneTheme.palette.surface
+                    border.color: ZorvaneTheme.palette.border
 
-                ColumnLayout {
-                    id: missingColumn
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.margins: 24
-                    spacing: 12
-                    ZorvaneIcon {
-                        name: "lock"
-                        size: 44
-                        color: ZorvaneTheme.palette.accent
-                        Layout.alignment: Qt.AlignHCenter
-                    }
-                    ZorvaneLabel {
-                        text: "Code PIN à créer"
-                        textFormat: Text.PlainText
-                        textStyle: "h2"
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    ZorvaneLabel {
-                        text: "Aucun PIN n’est défini pour ce compte. Votre session reste verrouillée : reconnectez-vous avec votre e-mail et votre mot de passe."
-                        textFormat: Text.PlainText
-                        textStyle: "body"
-                        colorRole: "textSecondary"
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    ZorvaneLabel {
-                        text: "Après la connexion, la page Sécurité du compte vous permettra de choisir « Créer un code PIN »."
-                        textFormat: Text.PlainText
-                        textStyle: "bodySmall"
-                        colorRole: "textSecondary"
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    OperationPrimaryButton {
-                        objectName: "security-reconnect"
-                        label: "Se reconnecter pour créer un PIN"
-                        iconName: "login_rounded"
-                        enabled: !root.working
-                        Layout.fillWidth: true
-                        Layout.topMargin: 4
-                        onClicked: root.screenState.confirmLogout(true)
+                    ColumnLayout {
+                        id: missingColumn
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.margins: 24
+                        spacing: 12
+                        ZorvaneIcon {
+                            name: "lock"
+                            size: 44
+                            color: ZorvaneTheme.palette.accent
+                            Layout.alignment: Qt.AlignHCenter
+                        }
+                        ZorvaneLabel {
+                            text: "Code PIN à créer"
+                            textFormat: Text.PlainText
+                            textStyle: "h2"
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        ZorvaneLabel {
+                            text: "Aucun PIN n’est défini pour ce compte. Votre session reste verrouillée : reconnectez-vous avec votre e-mail et votre mot de passe."
+                            textFormat: Text.PlainText
+                            textStyle: "body"
+                            colorRole: "textSecondary"
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        ZorvaneLabel {
+                            text: "Après la connexion, la page Sécurité du compte vous permettra de choisir « Créer un code PIN »."
+                            textFormat: Text.PlainText
+                            textStyle: "bodySmall"
+                            colorRole: "textSecondary"
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        OperationPrimaryButton {
+                            objectName: "security-reconnect"
+                            label: "Se reconnecter pour créer un PIN"
+                            iconName: "login_rounded"
+                            enabled: !root.working
+                            Layout.fillWidth: true
+                            Layout.topMargin: 4
+                            onClicked: root.screenState.confirmLogout(true)
+                        }
                     }
                 }
             }
