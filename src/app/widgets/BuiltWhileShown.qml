@@ -5,8 +5,8 @@ import QtQuick
 // sign-in form's second-factor field. What it held is gone once it hides,
 // so it shows only what its bindings give it. Layout properties go on this
 // item; `sourceComponent` is the part.
-Loader {
+OnDemandLoader {
     property bool shown: false
-    active: shown
+    wanted: shown
     visible: shown
 }

@@ -204,13 +204,11 @@ QVariantList AppearanceEditorState::fontEntries() const
     QVariantList entries;
     entries.append(entry({{QStringLiteral("id"), QString()},
                           {QStringLiteral("label"), QStringLiteral("Selon le thème (%1)").arg(themeFace.label)},
-                          {QStringLiteral("faceId"), themeFace.id},
-                          {QStringLiteral("family"), themeFace.family}}));
+                          {QStringLiteral("faceId"), themeFace.id}}));
     for (const AppFontFace &face : AppFontCatalogue::faces()) {
         entries.append(entry({{QStringLiteral("id"), face.id},
                               {QStringLiteral("label"), face.label},
-                              {QStringLiteral("faceId"), face.id},
-                              {QStringLiteral("family"), face.family}}));
+                              {QStringLiteral("faceId"), face.id}}));
     }
     return entries;
 }

@@ -65,6 +65,9 @@ class AppearanceEditorState : public QObject
     Q_PROPERTY(bool previewDark READ previewDark NOTIFY changed)
     // The appearance with the glass look kept only where it is allowed.
     Q_PROPERTY(AppearanceValue shown READ shown NOTIFY changed)
+    // The font list as {id, label, faceId}: the first entry, of no id, is
+    // the theme's face; a list shows each entry in its face through
+    // ZorvaneTheme.faceFamily(faceId).
     Q_PROPERTY(QVariantList fontEntries READ fontEntries NOTIFY changed)
     Q_PROPERTY(int fontIndex READ fontIndex NOTIFY changed)
     Q_PROPERTY(QVariantList graphicEntries READ graphicEntries CONSTANT)

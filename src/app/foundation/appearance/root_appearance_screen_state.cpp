@@ -91,8 +91,7 @@ QVariantList RootAppearanceScreenState::faces() const
     QVariantList list;
     for (const AppFontFace &face : AppFontCatalogue::faces()) {
         list.append(QVariantMap{{QStringLiteral("id"), face.id},
-                                {QStringLiteral("label"), face.label},
-                                {QStringLiteral("family"), face.family}});
+                                {QStringLiteral("label"), face.label}});
     }
     return list;
 }

@@ -51,7 +51,8 @@ public:
     QString message() const { return message_.value_or(QString()); }
     bool failed() const { return failed_; }
     int revision() const { return revision_; }
-    // The catalogue's faces as {id, label, family}.
+    // The catalogue's faces as {id, label}; a list shows each in itself
+    // through ZorvaneTheme.faceFamily(id).
     QVariantList faces() const;
     // The three audiences as {key, label}.
     QVariantList audiences() const;

@@ -72,6 +72,38 @@ class TestAppearanceScreensQml : public QObject
     Q_OBJECT
 
 private:
+    // Amani's own appearance page over the fake service: a diamond
+    // account, the "ocean" theme in force, her profile for the preview.
+    struct PersonalPage {
+        Session session;
+        bool signedIn = false;
+        std::unique_ptr<PersonalAppearanceScreenState> page;
+        std::unique_ptr<AppearancePreviewState> profile;
+        SigninHarness harness;
+        QQuickItem *screen = nullptr;
+
+        explicit PersonalPage(bool dark)
+            : harness(dark)
+        {
+            signedIn = session.signIn(QStringLiteral("u-1"));
+            session.serveAccount(QStringLiteral("u-1"), QStringLiteral("diamond"));
+            session.publish(style(3, {{"appearance", appearance(QStringLiteral("ocean"), QStringLiteral("waves"))}}));
+            session.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(QStringLiteral("u-1"))));
+            page = session.page<PersonalAppearanceScreenState>();
+            profile = session.page<AppearancePreviewState>();
+            screen = harness.load(appearanceScreen("PersonalAppearanceScreen.qml"),
+                                  {{"screenState", QVariant::fromValue(page.get())},
+                                   {"profile", QVariant::fromValue(profile.get())}});
+        }
+
+        // Signed in, drawn, and the preview's profile loaded.
+        bool ready()
+        {
+            return signedIn && screen && harness.render(1280, 820)
+                && QTest::qWaitFor([this] { return profile->status() == QStringLiteral("ready"); }, 5000);
+        }
+    };
+
     void shoot(SigninHarness &harness, const QString &name, int width, int height)
     {
         QVERIFY(harness.render(width, height));
@@ -101,20 +133,13 @@ private Q_SLOTS:
     void personalScreen()
     {
         QFETCH(bool, dark);
-        Session s;
-        QVERIFY(s.signIn(QStringLiteral("u-1")));
-        s.serveAccount(QStringLiteral("u-1"), QStringLiteral("diamond"));
-        s.publish(style(3, {{"appearance", appearance(QStringLiteral("ocean"), QStringLiteral("waves"))}}));
-        s.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(QStringLiteral("u-1"))));
-        auto page = s.page<PersonalAppearanceScreenState>();
-        auto profile = s.page<AppearancePreviewState>();
-        SigninHarness harness(dark);
-        QQuickItem *screen = harness.load(appearanceScreen("PersonalAppearanceScreen.qml"),
-                                          {{"screenState", QVariant::fromValue(page.get())},
-                                           {"profile", QVariant::fromValue(profile.get())}});
-        QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
-        QVERIFY(harness.render(1280, 820));
-        QTRY_COMPARE(profile->status(), QStringLiteral("ready"));
+        PersonalPage personal(dark);
+        QQuickItem *screen = personal.screen;
+        QVERIFY2(screen, qPrintable(personal.harness.warnings().join(QLatin1Char('\n'))));
+        auto &s = personal.session;
+        auto &page = personal.page;
+        SigninHarness &harness = personal.harness;
+        QVERIFY(personal.ready());
         // The preview is the profile's own header, inert, without badge actions.
         QTRY_VERIFY(shownOnScreen(findNamed(screen, "profile-display-name")));
         QCOMPARE(findNamed(screen, "profile-display-name")->property("text").toString(), QStringLiteral("Amani Kabila"));
@@ -164,20 +189,11 @@ private Q_SLOTS:
     // is not registered.
     void fontListShowsEachFaceInItself()
     {
-        Session s;
-        QVERIFY(s.signIn(QStringLiteral("u-1")));
-        s.serveAccount(QStringLiteral("u-1"), QStringLiteral("diamond"));
-        s.publish(style(3, {{"appearance", appearance(QStringLiteral("ocean"), QStringLiteral("waves"))}}));
-        s.service.on("GET", "/auth/profile", FakeResponse::json(profileAnswer(QStringLiteral("u-1"))));
-        auto page = s.page<PersonalAppearanceScreenState>();
-        auto profile = s.page<AppearancePreviewState>();
-        SigninHarness harness(false);
-        QQuickItem *screen = harness.load(appearanceScreen("PersonalAppearanceScreen.qml"),
-                                          {{"screenState", QVariant::fromValue(page.get())},
-                                           {"profile", QVariant::fromValue(profile.get())}});
-        QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
-        QVERIFY(harness.render(1280, 820));
-        QTRY_COMPARE(profile->status(), QStringLiteral("ready"));
+        PersonalPage personal(false);
+        QQuickItem *screen = personal.screen;
+        QVERIFY2(screen, qPrintable(personal.harness.warnings().join(QLatin1Char('\n'))));
+        SigninHarness &harness = personal.harness;
+        QVERIFY(personal.ready());
         QVERIFY(!QFontDatabase::families().contains(QStringLiteral("Urbanist")));
 
         QQuickItem *combo = findNamed(screen, "appearance-font");

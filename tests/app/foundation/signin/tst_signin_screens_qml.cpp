@@ -96,16 +96,13 @@ private Q_SLOTS:
         QVERIFY(passwordInput);
         passwordInput->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(passwordInput->hasActiveFocus());
-        const auto inside = [](QQuickItem *item, QQuickItem *parent) {
-            for (QQuickItem *up = item; up; up = up->parentItem()) {
-                if (up == parent)
-                    return true;
-            }
-            return false;
+        const auto inCodeField = [&] {
+            QQuickItem *focused = harness.window().activeFocusItem();
+            return focused == codeField || codeField->isAncestorOf(focused);
         };
-        for (int tab = 0; tab < 3 && !inside(harness.window().activeFocusItem(), codeField); ++tab)
+        for (int tab = 0; tab < 3 && !inCodeField(); ++tab)
             QTest::keyClick(&harness.window(), Qt::Key_Tab);
-        QVERIFY(inside(harness.window().activeFocusItem(), codeField));
+        QVERIFY(inCodeField());
         for (const char digit : {'4', '8', '2', '9', '1', '3'})
             QTest::keyClick(&harness.window(), digit);
         QCOMPARE(state->code(), QStringLiteral("482913"));
