@@ -52,15 +52,10 @@ public:
     // own (30 s from init).
     void setDefaultReceiveTimeout(std::chrono::milliseconds timeout);
 
-    // Requests. `path` is below the base address (it may hold a query).
+    // Reads. `path` is below the base address (it may hold a query). The
+    // writes are the client library's own: the app writes through the one
+    // door (WriteDoor) and reads a POST read step through WalletReader.
     QCoro::Task<HttpResponse> get(QString path, OrderedJson queryParameters = {}, RequestOptions options = {});
-    QCoro::Task<HttpResponse> post(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
-    QCoro::Task<HttpResponse> put(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
-    QCoro::Task<HttpResponse> deleteRequest(QString path, RequestOptions options = {});
-    QCoro::Task<HttpResponse> postForActor(QString path, QString actorId, std::optional<OrderedJson> data = std::nullopt);
-    // Sends a prepared request through the hooks (a changed copy of a
-    // request, a replay). No offline guard.
-    QCoro::Task<HttpResponse> fetch(HttpRequest request);
 
     // Guards and context.
     qint64 sessionEpoch() const;
@@ -118,6 +113,23 @@ Q_SIGNALS:
     void sessionEpochChanged(qint64 epoch);
 
 private:
+    // The writes, and a prepared request sent through the hooks (a changed
+    // copy of a request, a replay; no offline guard). Only the client
+    // library sends them: what an answer to a write means is read there.
+    friend class WalletServiceBase;
+    friend class FinancialIntentOperations;
+    friend class AuthService;
+    friend class NotificationsApiService;
+    friend class WalletReader;
+    friend struct HttpClientTestAccess;
+public:
+    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> post(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
+    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> put(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
+    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> deleteRequest(QString path, RequestOptions options = {});
+    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> postForActor(QString path, QString actorId, std::optional<OrderedJson> data = std::nullopt);
+    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> fetch(HttpRequest request);
+private:
+
     enum class SessionRenewal { Refreshed, Rejected, Unavailable, NotAttempted };
     struct PendingRotation;
 

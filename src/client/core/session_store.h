@@ -52,6 +52,8 @@ public:
     void setStorage(SecureStore *secureStore, PreferencesStore *preferences);
 
     qint64 epoch() const { return epoch_; }
+    // The secure store the session is kept in (not owned), null in memory.
+    SecureStore *secureStore() const { return secure_; }
     bool isCleared() const { return cleared_; }
     bool usesTemporarySession() const { return usesTemporarySession_; }
     const std::optional<QString> &memoryToken() const { return token_; }

@@ -13,7 +13,45 @@ namespace {
 using outcome_members::matches;
 using outcome_members::whole;
 
+// A body asking the route for a reading (`action` a read word).
+bool readAction(const std::optional<OrderedJson> &body)
+{
+    if (!body || !body->isObject())
+        return false;
+    static const QStringList readActions = {
+        QStringLiteral("preview"), QStringLiteral("preflight"), QStringLiteral("quote"),
+        QStringLiteral("simulate"), QStringLiteral("lookup"), QStringLiteral("resolve"),
+        QStringLiteral("list"), QStringLiteral("fetch"), QStringLiteral("check"), QStringLiteral("verify"),
+    };
+    const OrderedJson *action = body->find(u"action");
+    return action && action->isString() && readActions.contains(action->toString());
+}
+
+// A POST that reads, whatever it carries: a quote, a preview, a lookup, a
+// file sent for a later write to name, a QR read or made, a ticket checked.
+bool readStepPath(const QString &path)
+{
+    static const QRegularExpression readStep(QStringLiteral(
+        "/(?:quote|preview|preflight|lookup|simulate|resolve(?:-[a-z-]+)?|reauthorize|attachments|upload)(?:/|\\z)"));
+    if (matches(readStep, path))
+        return true;
+    static const QStringList notOperations = {
+        QStringLiteral("/v1/funding-evidence"), QStringLiteral("/v1/qr/scan"), QStringLiteral("/v1/qr/generate"),
+        QStringLiteral("/v1/qr/share-code"), QStringLiteral("/v1/bank/validate-ticket"),
+        QStringLiteral("/v1/bank/cash/validate-ticket"), QStringLiteral("/v1/money/context"),
+    };
+    return notOperations.contains(path);
+}
+
 } // namespace
+
+bool OperationSpec::isReadStep(const QByteArray &method, const QString &requestPath,
+                               const std::optional<OrderedJson> &body)
+{
+    if (method.toUpper() != "POST" || uncertainAfterSending(method, requestPath, body))
+        return false;
+    return readAction(body) || readStepPath(operationPathWithoutQuery(requestPath));
+}
 
 QString operationPathWithoutQuery(const QString &path)
 {
@@ -134,16 +172,8 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
         return std::nullopt;
     if (suppressOutcome)
         return std::nullopt;
-    if (body && body->isObject()) {
-        static const QStringList readActions = {
-            QStringLiteral("preview"), QStringLiteral("preflight"), QStringLiteral("quote"),
-            QStringLiteral("simulate"), QStringLiteral("lookup"), QStringLiteral("resolve"),
-            QStringLiteral("list"), QStringLiteral("fetch"), QStringLiteral("check"), QStringLiteral("verify"),
-        };
-        const OrderedJson *action = body->find(u"action");
-        if (action && action->isString() && readActions.contains(action->toString()))
-            return std::nullopt;
-    }
+    if (readAction(body))
+        return std::nullopt;
 
     const QString path = operationPathWithoutQuery(requestPath);
 
@@ -152,16 +182,7 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
     static const QRegularExpression manualReconfirmation = whole(QStringLiteral("/v1/mobile-money/requests/[^/]+/reauthorize"));
     if (matches(manualReconfirmation, path))
         return money();
-    static const QRegularExpression readStep(QStringLiteral(
-        "/(?:quote|preview|preflight|lookup|simulate|resolve(?:-[a-z-]+)?|reauthorize|attachments|upload)(?:/|\\z)"));
-    if (matches(readStep, path))
-        return std::nullopt;
-    static const QStringList notOperations = {
-        QStringLiteral("/v1/funding-evidence"), QStringLiteral("/v1/qr/scan"), QStringLiteral("/v1/qr/generate"),
-        QStringLiteral("/v1/qr/share-code"), QStringLiteral("/v1/bank/validate-ticket"),
-        QStringLiteral("/v1/bank/cash/validate-ticket"), QStringLiteral("/v1/money/context"),
-    };
-    if (notOperations.contains(path))
+    if (readStepPath(path))
         return std::nullopt;
     static const QStringList authOperations = {
         QStringLiteral("/auth/update-profile"), QStringLiteral("/auth/change-password"),

@@ -32,6 +32,11 @@ struct OperationSpec {
                                            const std::optional<OrderedJson> &body, bool suppressOutcome);
     static std::optional<OperationSpec> of(const HttpRequest &request);
 
+    // Whether the request is a POST that only reads (a quote, a preview, a
+    // lookup, a check): it changes nothing, so that a failure is "try
+    // again", never a result to check, and it needs no key.
+    static bool isReadStep(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body);
+
     // Whether a failure after sending (a 5xx, a time-out, a dropped
     // connection, an answer that cannot be read) leaves the request's
     // effect unknown, so that it must never be sent again under a new key:

@@ -1,18 +1,23 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QString>
 
 class HttpClient;
+class SecureStore;
+class SerialChain;
 class WriteOutcome;
 
 // The items a write may have acted on while the client does not know it:
 // per item (an escrow, a bill, a game, an order, named by its family and
 // id: "bill:42"), the key of the intent sent on it and whether it waits
-// for a reading of its state. One for the client's session (`of`), so
-// that the key and the hold outlive a page, a failed reload and the
-// kind of action pressed next.
+// for a reading of its state. One for the client (`of`), kept with the
+// session in the secure store for the signed-in user alone, so that the
+// key and the hold outlive a page, a failed reload, the kind of action
+// pressed next, a sign-out and sign-in of the same person and a restart;
+// another user's items are never read.
 //
 // A write whose outcome is not confirmed holds its item: the item takes no
 // new action of any kind until a reading of its state succeeded, and the
@@ -25,8 +30,11 @@ class UnsettledItems : public QObject
 public:
     explicit UnsettledItems(QObject *parent = nullptr);
 
-    // The one of `http`'s session: emptied when the session changes.
+    // The one of `http`: what it holds is the signed-in user's.
     static UnsettledItems &of(HttpClient &http);
+    // Completes once the signed-in user's kept items are read (at once when
+    // they are, or when nobody is signed in). The write door awaits it.
+    static QCoro::Task<void> loaded(HttpClient &http);
 
     // What a held item shows, and the action that reads it again.
     static QString resultToVerify();
@@ -38,8 +46,9 @@ public:
     QString keyFor(const QString &item, const QString &intent);
     // The key kept for the item's intent, empty when none is kept.
     QString keptKey(const QString &item, const QString &intent) const;
-    // What the write of `intent` on `item` did.
-    void record(const QString &item, const QString &intent, const WriteOutcome &outcome);
+    // What the write of `intent` on `item` did. `hold` false keeps only the
+    // key of a write whose outcome is not confirmed, for its resend.
+    void record(const QString &item, const QString &intent, const WriteOutcome &outcome, bool hold = true);
 
     // Whether the item takes no new action.
     bool holds(const QString &item) const;
@@ -51,8 +60,11 @@ public:
     void read(const QString &item);
     // The same for every item of `family` (a whole list read again).
     void readAll(QStringView family);
-    // A new session.
+    // Forgets what is in memory (what is kept for a user stays kept).
     void clear();
+
+    // The secure store's entry of a user's items.
+    static QString storageKey(const QString &userId);
 
 Q_SIGNALS:
     void changed();
@@ -63,6 +75,15 @@ private:
         QString key;
         bool held = false;
     };
+    void follow(HttpClient &http);
+    void save();
+    QCoro::Task<void> load(HttpClient &http);
+
     QHash<QString, Entry> items_;
     qint64 epoch_ = -1;
+    SecureStore *store_ = nullptr;
+    SerialChain *writes_ = nullptr;
+    // Whose items are in memory, and whether the kept ones were read.
+    QString user_;
+    bool loaded_ = false;
 };

@@ -66,7 +66,41 @@ bool carriesProof(const OrderedJson &answer, const QStringList &keys)
     return false;
 }
 
+// The answer itself and the operation it carries.
+OperationReceipts::Maps ownMaps(const OrderedJson &answer)
+{
+    OperationReceipts::Maps maps{&answer};
+    for (QStringView key : {u"data", u"operation", u"result"}) {
+        const OrderedJson *child = answer.find(key);
+        if (child && child->isObject())
+            maps.push_back(child);
+    }
+    return maps;
+}
+
+// Whether the body asks to reject, refuse or decline what it names.
+bool asksRejection(const std::optional<OrderedJson> &body)
+{
+    if (!body || !body->isObject())
+        return false;
+    static const QSet<QString> words = {
+        QStringLiteral("reject"), QStringLiteral("rejected"), QStringLiteral("refuse"), QStringLiteral("refused"),
+        QStringLiteral("decline"), QStringLiteral("declined"), QStringLiteral("deny"), QStringLiteral("denied"),
+        QStringLiteral("fail"), QStringLiteral("failed"),
+    };
+    for (const OrderedJson::Member &member : body->members()) {
+        if (member.second.isString() && words.contains(member.second.toString().toLower()))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString WriteOutcome::processingText()
+{
+    return QStringLiteral("Demande enregistrée. Son traitement est en cours.");
+}
 
 QString WriteOutcome::appliedText()
 {
@@ -123,13 +157,19 @@ WriteOutcome WriteOutcome::notConfirmed(QString text)
     return outcome;
 }
 
-WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, const QStringList &proof)
+WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, const QStringList &proof,
+                                    const std::optional<OrderedJson> &body)
 {
     if (statusCode == 204 && answer.isNull())
         return applied(OrderedJson::object(), QString());
     if (!answer.isObject())
         return notConfirmed();
     const OperationReceipts::Maps maps = OperationReceipts::outcomeMaps(answer);
+    // `success` is a JSON boolean or absent: "false", 0 or null say nothing
+    // the client can rely on.
+    const OrderedJson *success = answer.find(u"success");
+    if (success && !success->isBool())
+        return notConfirmed();
     // A refusal: `success` false, or an error stated without `success` true.
     const bool statedError = !anyBool(maps, u"success", true) && serviceText(maps, u"error").has_value();
     if (anyBool(maps, u"success", false) || statedError) {
@@ -145,6 +185,20 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
         outcome.settledByService_ = true;
         return outcome;
     }
+    // The operation's own word, at the top of the answer or in its `data`
+    // or `operation` (a ticket or order it names has a status of its own).
+    const OperationReceipts::Maps own = ownMaps(answer);
+    // A write the service says failed is refused with its text; a rejection
+    // that the write itself asked for is what it asked.
+    static const QSet<QString> failedWords = {QStringLiteral("failed"), QStringLiteral("declined"),
+                                              QStringLiteral("refused"), QStringLiteral("rejected"),
+                                              QStringLiteral("error")};
+    if (anyWord(own, failedWords) && !asksRejection(body)) {
+        const std::optional<QString> text = serviceText(maps, u"error");
+        WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
+        outcome.settledByService_ = true;
+        return outcome;
+    }
     static const QSet<QString> heldWords = {
         QStringLiteral("pending_approval"), QStringLiteral("awaiting_approval"),
         QStringLiteral("pending_second_approval"), QStringLiteral("awaiting_second_approval"),
@@ -155,7 +209,19 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
                                             QStringLiteral("outcome_unknown")};
     if (anyWord(maps, openWords))
         return notConfirmed();
-    if (!proof.isEmpty() && !carriesProof(answer, proof))
+    // Recorded, and carried out later (a 202, or the service's own word):
+    // not applied yet, and no failure either.
+    static const QSet<QString> processingWords = {QStringLiteral("processing"), QStringLiteral("pending"),
+                                                  QStringLiteral("in_progress"), QStringLiteral("queued")};
+    if (statusCode == 202 || anyWord(own, processingWords))
+        return held(answer, serviceText(maps, u"message").value_or(processingText()));
+    if (!proof.isEmpty())
+        return carriesProof(answer, proof) ? applied(answer, serviceText(maps, u"message").value_or(QString()))
+                                           : notConfirmed();
+    // Without a proof of its own, a route proves its write by `success`
+    // true: an object that says nothing ({}, a record without it) is no
+    // confirmation.
+    if (!success || !success->toBool())
         return notConfirmed();
     return applied(answer, serviceText(maps, u"message").value_or(QString()));
 }
@@ -163,7 +229,7 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
 WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &path,
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
 {
-    return ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body));
+    return ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
 }
 
 WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
@@ -175,9 +241,11 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
     } catch (const WalletException &error) {
         // No status: no answer came after sending (a time-out, a dropped
         // connection); a 408 or a 5xx says nothing of what was done.
+        // Whoever built the exception: no answer, a 408 or a 5xx says
+        // nothing of what was done.
         const std::optional<int> status = error.statusCode();
         if (!status || *status == 408 || *status >= 500)
-            return error.statedByService() || !status ? notConfirmed() : refused(error.message(), status, error.errorCode());
+            return notConfirmed();
         return refused(error.message(), status, error.errorCode(), error.statedByService());
     } catch (const TransportFailure &transport) {
         if (leavesUnsettled(transport))

@@ -22,7 +22,7 @@ class WriteOutcome
 public:
     enum class Kind {
         Applied,      // the service carried it out (with its proof, where the route asks one)
-        Held,         // recorded, and held for a second approval before it applies
+        Held,         // recorded, and not applied yet: held for a second approval, or still being carried out
         Refused,      // refused, by the service or by the client before sending
         NotConfirmed, // may have been carried out: never a failure, never sent again blindly
     };
@@ -56,7 +56,9 @@ public:
 
     // The reading of an answer in hand with a 2xx status. `proof` is what
     // the route asks of an applied answer (OperationSpec::appliedProof).
-    static WriteOutcome ofAnswer(const OrderedJson &answer, int statusCode = 200, const QStringList &proof = {});
+    // `body` is what was sent: a rejection it asks for is no refusal.
+    static WriteOutcome ofAnswer(const OrderedJson &answer, int statusCode = 200, const QStringList &proof = {},
+                                 const std::optional<OrderedJson> &body = std::nullopt);
     // The reading of a 2xx response to `method path body`, its route's proof
     // included.
     static WriteOutcome ofResponse(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body,
@@ -80,6 +82,7 @@ public:
     // The texts the client gives when the service gave none.
     static QString appliedText();
     static QString heldText();
+    static QString processingText();
     static QString refusedText();
 
 private:

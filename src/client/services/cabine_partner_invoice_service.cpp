@@ -21,10 +21,12 @@ RequestOptions forActor(const QString &actorId)
     return options;
 }
 
+} // namespace
+
 // A post through the client's one send path: the operation table decides
 // whether it moves money (the collection does), and such a post keeps its
 // key for the resend and reads a lost answer as interrupted.
-QCoro::Task<HttpResponse> sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId)
+QCoro::Task<HttpResponse> CabinePartnerInvoiceService::sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId)
 {
     std::optional<OrderedJson> sent = std::move(body);
     const WalletServiceBase::UncertainReading interrupted = [](const TransportFailure &failure) {
@@ -33,8 +35,6 @@ QCoro::Task<HttpResponse> sendPost(HttpClient &client, QString path, OrderedJson
     co_return co_await WalletServiceBase::sendClassified(client, QByteArrayLiteral("POST"), std::move(path),
                                                          std::move(sent), forActor(actorId), interrupted);
 }
-
-} // namespace
 
 QString CabinePartnerInvoiceService::unavailableText()
 {

@@ -11,6 +11,7 @@
 
 class HttpClient;
 struct HttpResponse;
+struct HttpResponse;
 
 // Invoices that partner organizations issue to be paid in cash at a cash
 // point. The organization lists, issues and cancels them; a teller of a cash
@@ -58,6 +59,10 @@ public:
     static QString interruptedText();
 
 private:
+    // A post through the client's one send path: the operation table decides
+    // whether it moves money (the collection does).
+    static QCoro::Task<HttpResponse> sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId);
+
     // The map under `key` of an answer whose success is true.
     static OrderedJson object(const OrderedJson &answer, QStringView key);
 

@@ -178,7 +178,9 @@ namespace {
 
 const QByteArray keyHeader = QByteArrayLiteral("Idempotency-Key");
 
-bool carriesOwnKey(const std::optional<OrderedJson> &body, const RequestOptions &options)
+} // namespace
+
+bool WalletServiceBase::carriesOwnKey(const std::optional<OrderedJson> &body, const RequestOptions &options)
 {
     const std::optional<QByteArray> header = headerValue(options.headers, keyHeader);
     if (header && !header->isEmpty())
@@ -186,6 +188,8 @@ bool carriesOwnKey(const std::optional<OrderedJson> &body, const RequestOptions 
     const OrderedJson *key = body && body->isObject() ? body->find(u"idempotency_key") : nullptr;
     return key && key->isString() && !key->toString().isEmpty();
 }
+
+namespace {
 
 // A digest of the request, so that the body (and its PIN) is not kept.
 QByteArray requestFingerprint(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body)
@@ -278,6 +282,7 @@ QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString pat
                                                   RequestOptions options) const
 {
     const UncertainReading uncertain;
+    const bool readStep = OperationSpec::isReadStep(method, path, body);
     std::optional<HttpResponse> response;
     std::optional<WalletException> failure;
     bool open = false;
@@ -287,8 +292,15 @@ QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString pat
     } catch (const TransportFailure &transport) {
         failure = handleError(transport);
         // A write whose failure leaves it open is not a refusal, whether or
-        // not it moves money.
-        open = WriteOutcome::leavesUnsettled(transport);
+        // not it moves money; a read step that failed changed nothing.
+        const std::optional<int> status = transport.statusCode();
+        if (readStep) {
+            if (!transport.walletCause() && (!status || *status >= 500 || *status == 408 || (*status >= 200 && *status < 300)))
+                failure = WalletException(QStringLiteral("Le service est momentanément indisponible. Réessayez dans un instant."),
+                                          status, QStringLiteral("service_unavailable"));
+        } else {
+            open = WriteOutcome::leavesUnsettled(transport);
+        }
     }
     if (failure && open) {
         WalletException unsettled(operationUncertainText(), failure->statusCode(), failure->errorCode());

@@ -29,7 +29,6 @@ public:
 class WalletServiceBase
 {
 public:
-    explicit WalletServiceBase(HttpClient &http, bool compactDashboard = false);
     virtual ~WalletServiceBase();
 
     bool compactDashboard() const { return compactDashboard_; }
@@ -80,11 +79,33 @@ public:
     // Any other failure is the HTTP client's TransportFailure, unchanged,
     // for the caller's own reading.
     using UncertainReading = std::function<WalletException(const TransportFailure &)>;
-    static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
-                                                    std::optional<OrderedJson> body, RequestOptions options,
-                                                    UncertainReading uncertain);
 
 protected:
+    // Only the client library's operation areas derive from this base: the
+    // app writes through the one door (WriteDoor).
+    friend class WriteDoor;
+    friend class FinancialIntentOperations;
+    friend class WalletTransferOperations;
+    friend class WalletContactOperations;
+    friend class WalletBillOperations;
+    friend class WalletTontineOperations;
+    friend class WalletBankOperations;
+    friend class WalletAgencyOperations;
+    friend class WalletAdminOperations;
+    friend class WalletRootUserOperations;
+    friend class WalletRootNetworkOperations;
+    friend class WalletRootControlOperations;
+    friend class WalletService;
+    friend class CabineNetworkApi;
+    friend class CabinePartnerInvoiceService;
+    friend class FinancialFundingService;
+    friend struct HttpClientTestAccess;
+public:
+    [[deprecated("WRITEVERB")]] static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
+                                                    std::optional<OrderedJson> body, RequestOptions options,
+                                                    UncertainReading uncertain);
+protected:
+
     // Sending with the error mapping; the answer as the service sent it.
     //
     // Whether a request moves money is decided once, by sendClassified,
@@ -115,7 +136,14 @@ protected:
     // A body that must be an object, else a WalletException with only `message`.
     static OrderedJson strictObjectOf(const HttpResponse &response, const QString &message);
 
+public:
+    [[deprecated("WRITEVERB")]] explicit WalletServiceBase(HttpClient &http, bool compactDashboard = false);
 private:
+
+    // Whether a write carries its own key (body `idempotency_key` or an
+    // Idempotency-Key header).
+    static bool carriesOwnKey(const std::optional<OrderedJson> &body, const RequestOptions &options);
+
     // The one send path of the helpers above.
     QCoro::Task<HttpResponse> send(QByteArray method, QString path, std::optional<OrderedJson> body,
                                    RequestOptions options) const;

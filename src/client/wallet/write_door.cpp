@@ -1,0 +1,156 @@
+#include "write_door.h"
+
+#include "client/core/http_client.h"
+#include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/wallet_service_base.h"
+
+#include <QSet>
+
+namespace {
+
+// A body's members without what a person types to prove who they are.
+OrderedJson withoutSecrets(const OrderedJson &body)
+{
+    static const QSet<QString> secrets = {
+        QStringLiteral("transaction_pin"), QStringLiteral("pin"), QStringLiteral("password"),
+        QStringLiteral("current_password"), QStringLiteral("new_password"), QStringLiteral("otp"),
+        QStringLiteral("code_2fa"), QStringLiteral("totp_code"), QStringLiteral("idempotency_key"),
+    };
+    if (!body.isObject())
+        return body;
+    OrderedJson kept = OrderedJson::object();
+    for (const OrderedJson::Member &member : body.members()) {
+        if (!secrets.contains(member.first))
+            kept.set(member.first, member.second);
+    }
+    return kept;
+}
+
+} // namespace
+
+QString WriteDoor::intentOf(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body)
+{
+    QString intent = QString::fromLatin1(method.toUpper()) + u' ' + path;
+    if (body)
+        intent += u'\n' + QString::fromUtf8(withoutSecrets(*body).serialize());
+    return intent;
+}
+
+QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request)
+{
+    const QByteArray method = request.method.toUpper();
+    const QString intent = request.intent.isEmpty() ? intentOf(method, request.path, request.body) : request.intent;
+    // A write without an item of its own is its route: its key is kept for
+    // the same intent, but no page waits on it.
+    const bool holdsItem = !request.item.isEmpty();
+    const QString item = holdsItem ? request.item
+                                   : QStringLiteral("write:") + QString::fromLatin1(method) + u' '
+            + operationPathWithoutQuery(request.path);
+    QPointer<HttpClient> client(&http);
+    try {
+        co_await UnsettledItems::loaded(http);
+    } catch (...) {
+        // What was kept could not be read: the write goes under a new key.
+    }
+    if (!client)
+        co_return WriteOutcome::refused(QString());
+    UnsettledItems &items = UnsettledItems::of(http);
+    // Held after a lost answer: nothing goes until its state was read.
+    if (holdsItem && items.holds(request.item))
+        co_return WriteOutcome::refused(UnsettledItems::resultToVerify());
+    RequestOptions options = std::move(request.options);
+    if (request.actorId)
+        options.extras.expectedActorId = *request.actorId;
+    if (!WalletServiceBase::carriesOwnKey(request.body, options))
+        setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), items.keyFor(item, intent).toUtf8());
+    const QString path = request.path;
+    const std::optional<OrderedJson> sentBody = request.body;
+    const QString lostText = request.notConfirmedText;
+    const WalletServiceBase::UncertainReading uncertain = [lostText](const TransportFailure &failed) {
+        return WalletException(lostText.isEmpty() ? WriteOutcome::notConfirmed().text() : lostText, failed.statusCode());
+    };
+    QCoro::Task<HttpResponse> sending = WalletServiceBase::sendClassified(http, method, request.path,
+                                                                          std::move(request.body), std::move(options),
+                                                                          uncertain);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(method, path, sentBody, std::move(sending));
+    WriteOutcome outcome = co_await std::move(reading);
+    if (outcome.isNotConfirmed() && !lostText.isEmpty())
+        outcome = WriteOutcome::notConfirmed(lostText);
+    if (client)
+        UnsettledItems::of(*client).record(item, intent, outcome, holdsItem);
+    co_return outcome;
+}
+
+QCoro::Task<WriteOutcome> WriteDoor::post(HttpClient &http, QString path, std::optional<OrderedJson> body,
+                                          RequestOptions options)
+{
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.options = std::move(options);
+    co_return co_await send(http, std::move(request));
+}
+
+QCoro::Task<WriteOutcome> WriteDoor::put(HttpClient &http, QString path, std::optional<OrderedJson> body,
+                                         RequestOptions options)
+{
+    WriteRequest request;
+    request.method = QByteArrayLiteral("PUT");
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.options = std::move(options);
+    co_return co_await send(http, std::move(request));
+}
+
+QCoro::Task<WriteOutcome> WriteDoor::remove(HttpClient &http, QString path, RequestOptions options)
+{
+    WriteRequest request;
+    request.method = QByteArrayLiteral("DELETE");
+    request.path = std::move(path);
+    request.options = std::move(options);
+    co_return co_await send(http, std::move(request));
+}
+
+QString WalletReader::unavailableText()
+{
+    return QStringLiteral("Le service est momentanément indisponible. Réessayez dans un instant.");
+}
+
+QCoro::Task<HttpResponse> WalletReader::get(HttpClient &http, QString path, OrderedJson query, RequestOptions options)
+{
+    try {
+        co_return co_await http.get(std::move(path), std::move(query), std::move(options));
+    } catch (const TransportFailure &failure) {
+        throw WalletServiceBase::handleError(failure);
+    }
+}
+
+QCoro::Task<HttpResponse> WalletReader::post(HttpClient &http, QString path, std::optional<OrderedJson> body,
+                                             RequestOptions options)
+{
+    if (!OperationSpec::isReadStep(QByteArrayLiteral("POST"), path, body)) {
+        qWarning("[client] a write was sent as a read, refused: %s", qPrintable(operationPathWithoutQuery(path)));
+        throw WalletException(QStringLiteral("Cette demande n’a pas été envoyée."), std::nullopt,
+                              QStringLiteral("write_not_a_read"));
+    }
+    std::optional<HttpResponse> response;
+    std::optional<WalletException> failure;
+    try {
+        response = co_await http.post(std::move(path), std::move(body), std::move(options));
+    } catch (const TransportFailure &transport) {
+        const WalletException mapped = WalletServiceBase::handleError(transport);
+        const std::optional<int> status = transport.statusCode();
+        // A read changes nothing: a failure without a stated refusal is
+        // "try again".
+        if (!transport.walletCause() && (!status || *status >= 500 || *status == 408 || (*status >= 200 && *status < 300)))
+            failure = WalletException(unavailableText(), status, QStringLiteral("service_unavailable"));
+        else
+            failure = mapped;
+    }
+    if (failure)
+        throw *failure;
+    HttpResponse answer = std::move(*response);
+    co_return answer;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "client/core/http_types.h"
+#include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class HttpClient;
+
+// One write to the wallet service as the app asks for it.
+struct WriteRequest {
+    QByteArray method = QByteArrayLiteral("POST"); // "POST", "PUT" or "DELETE"
+    QString path;                                   // below the base address
+    std::optional<OrderedJson> body;
+    RequestOptions options;
+    // The item the write acts on, by family and id ("invoice:42"), when the
+    // screen shows it as one thing that can be left unsettled. A write whose
+    // outcome is not confirmed then holds the item: it takes no new action
+    // until UnsettledItems::read says its state was read again.
+    QString item;
+    // What the write asks of its item, secrets left out; by default the
+    // method, the path and the body without its PIN, password or code.
+    QString intent;
+    // Sent on behalf of this actor (the request is refused before sending
+    // when the session is another one's).
+    std::optional<QString> actorId;
+    // The text of a not-confirmed end, when the screen has its own.
+    QString notConfirmedText;
+};
+
+// The one way the app writes. Every write goes out once under its
+// intent's key: the key a not-confirmed attempt was sent under is kept
+// (with the session's journal, for that user: across a failed reload, a
+// sign-out and sign-in of the same person and a restart) and the same
+// intent goes again only under it; an outcome the service settled ends it.
+// The answer is read once, here (WriteOutcome); nothing is thrown.
+class WriteDoor
+{
+public:
+    static QCoro::Task<WriteOutcome> send(HttpClient &http, WriteRequest request);
+
+    static QCoro::Task<WriteOutcome> post(HttpClient &http, QString path, std::optional<OrderedJson> body = std::nullopt,
+                                          RequestOptions options = {});
+    static QCoro::Task<WriteOutcome> put(HttpClient &http, QString path, std::optional<OrderedJson> body = std::nullopt,
+                                         RequestOptions options = {});
+    static QCoro::Task<WriteOutcome> remove(HttpClient &http, QString path, RequestOptions options = {});
+
+    // The intent of a body: its members without the secrets it carries.
+    static QString intentOf(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body);
+};
+
+// The app's reads: GETs, and the POSTs the operation table calls read steps
+// (a quote, a preview, a lookup, a check). A failure is a WalletException:
+// the service's own refusal as it stated it; no answer, a 5xx or an answer
+// that cannot be read is "unavailable, try again", never a result to check,
+// since a read step changes nothing.
+class WalletReader
+{
+public:
+    static QCoro::Task<HttpResponse> get(HttpClient &http, QString path, OrderedJson query = {},
+                                         RequestOptions options = {});
+    // A POST that is not a read step is refused before sending.
+    static QCoro::Task<HttpResponse> post(HttpClient &http, QString path, std::optional<OrderedJson> body = std::nullopt,
+                                          RequestOptions options = {});
+
+    // The text of a read that could not be done.
+    static QString unavailableText();
+};
