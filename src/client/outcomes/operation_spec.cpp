@@ -31,6 +31,10 @@ bool readAction(const std::optional<OrderedJson> &body)
 // file sent for a later write to name, a QR read or made, a ticket checked.
 bool readStepPath(const QString &path)
 {
+    // A tontine's bids resolved name the cycle's beneficiary: a decision.
+    static const QRegularExpression bidResolution = whole(QStringLiteral("/v1/tontines/[^/]+/bids/resolve"));
+    if (matches(bidResolution, path))
+        return false;
     static const QRegularExpression readStep(QStringLiteral(
         "/(?:quote|preview|preflight|lookup|simulate|resolve(?:-[a-z-]+)?|reauthorize|attachments|upload)(?:/|\\z)"));
     if (matches(readStep, path))

@@ -313,14 +313,26 @@ QCoro::Task<OrderedJson> WalletContactOperations::setGroupPurchaseDirectoryListi
                                                                                    bool listed) const
 {
     OrderedJson body = oneMember(QStringLiteral("listed"), OrderedJson(listed));
-    const HttpResponse response = co_await sendPost(
-        QStringLiteral("/v1/group-purchases/") + segment(campaignId) + QStringLiteral("/directory"), std::move(body),
-        actorOptions(actorId));
-    const OrderedJson &answer = response.data;
+    const QString unconfirmed = QStringLiteral("Le serveur n’a pas confirmé la publication.");
+    std::optional<HttpResponse> sent;
+    bool open = false;
+    try {
+        sent = co_await sendPost(QStringLiteral("/v1/group-purchases/") + segment(campaignId) + QStringLiteral("/directory"),
+                                 std::move(body), actorOptions(actorId));
+    } catch (const WriteNotConfirmedException &error) {
+        // An answer that does not confirm it: still not confirmed, in the
+        // listing's own words.
+        if (!error.statusCode() || *error.statusCode() < 200 || *error.statusCode() >= 300)
+            throw;
+        open = true;
+    }
+    if (open)
+        throw WriteNotConfirmedException(WalletException(unconfirmed));
+    const OrderedJson &answer = sent->data;
     const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
     const OrderedJson *data = answer.isObject() ? answer.find(u"data") : nullptr;
     if (!success || !success->isBool() || !success->toBool() || !data || !data->isObject())
-        throw WalletException(QStringLiteral("Le serveur n’a pas confirmé la publication."));
+        throw WalletException(unconfirmed);
     co_return OrderedJson(*data);
 }
 

@@ -249,13 +249,13 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
                 uncertainEnd = WalletException(operationUncertainText());
         }
     }
-    // An answer that says the write applied without what proves it for its
-    // route leaves it open, as a lost answer does.
+    // An answer that does not say the write was done, held or refused (one
+    // without what proves it for its route, `{}`, a `success` that is no
+    // JSON boolean) leaves it open, as a lost answer does. A read step's
+    // answer is its caller's to read.
     bool unproven = false;
-    if (response) {
-        const QStringList proof = OperationSpec::appliedProof(method, requestPath, sentBody);
-        unproven = !proof.isEmpty() && WriteOutcome::ofAnswer(response->data, response->statusCode, proof).isNotConfirmed();
-    }
+    if (response && !OperationSpec::isReadStep(method, requestPath, sentBody))
+        unproven = WriteOutcome::ofResponse(method, requestPath, sentBody, *response).isNotConfirmed();
     if (unproven) {
         const TransportFailure lacking(HttpRequest(), TransportFailure::Kind::BadResponse, operationUncertainText(),
                                        response, nullptr, true);

@@ -6,8 +6,13 @@
 
 #include "client/core/http_client.h"
 #include "client/outcomes/write_outcome.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 #include "money_fault_rows.h"
+#include "platform/memory_secure_store.h"
+#include "wallet_operation_probe.h"
+#include "write_outcome_rows.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -115,6 +120,149 @@ private Q_SLOTS:
                  WriteOutcome::Kind::Applied);
     }
 
+    // Every write route of the operation table, sent through the door and
+    // answered every way: the outcome, and the key kept while it is open,
+    // ended once the service settled it.
+    void doorReadsEveryWriteRoute_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        const auto row = [](const char *name, const char *method, const char *path, const char *body) {
+            QTest::newRow(name) << QByteArray(method) << QString::fromUtf8(path) << QByteArray(body);
+        };
+        row("transfer", "POST", "/v1/money/transfer/confirm",
+            R"({"amount":"25.00","currency":"USD","recipient":"+243810000001","transaction_pin":"1234"})");
+        row("invoice payment", "POST", "/v1/billing/invoices/inv-1/pay", R"({"transaction_pin":"1234"})");
+        row("reversal", "POST", "/v1/root/operations/reverse", R"({"operation_id":"op-1","reason":"Erreur"})");
+        row("voucher handed over", "POST", "/v1/targeted-vouchers/merchant/confirm", R"({"voucher_id":"v1"})");
+        row("savings", "POST", "/v1/savings/goals/g1/contribute", R"({"amount":"20.00","transaction_pin":"1234"})");
+        row("tontine", "POST", "/v1/tontines/pay-contribution", R"({"tontine_id":"t1","transaction_pin":"1234"})");
+        row("escrow", "POST", "/v1/escrow/create", R"({"amount":"15.00","currency":"USD"})");
+        row("agency deposit", "POST", "/v1/agency/cash-deposit", R"({"amount":"100.00","currency":"USD"})");
+        row("bank payment", "POST", "/v1/bank/pay", R"({"ticket_code":"BK-1","transaction_pin":"1234"})");
+        row("network cash", "POST", "/v1/cabine-network/operator/transfers", R"({"amount":"41.00","currency":"USD"})");
+        row("mobile money decision", "POST", "/v1/admin/mobile-money/r1/approve", R"({"note":"ok"})");
+        row("funding approval", "POST", "/v1/company-funding/f1/approve", R"({"transaction_pin":"1234"})");
+        row("structure", "POST", "/v1/organizations", R"({"name":"Ecole"})");
+        row("downgrade decision", "POST", "/v1/admin/users/downgrade-requests/d1/decision", R"({"decision":"approve"})");
+        row("sensitive approval", "POST", "/v1/root/sensitive-approvals/decide",
+            R"({"approval_id":"a1","action":"approve"})");
+        row("escrow dispute", "POST", "/v1/root/escrow-disputes/e1/decision", R"({"action":"approve"})");
+        row("merchant registration", "POST", "/v1/merchant/register", R"({"name":"Boutique"})");
+        row("tournament", "POST", "/v1/tournaments", R"({"name":"Coupe"})");
+        row("legal occurrence", "POST", "/v1/root/legal/occurrences", R"({"kind":"cnss"})");
+        row("till closing", "POST", "/v1/agency/cash-closures", R"({"declared":"100.00"})");
+        row("partner bank status", "POST", "/v1/root/partner-banks/pb1/status", R"({"status":"active"})");
+        row("kyc status", "PUT", "/v1/admin/users/u1/kyc-status", R"({"status":"verified"})");
+        row("platform setting", "PUT", "/v1/root/settings/platform", R"({"maintenance":false})");
+        row("contact removed", "DELETE", "/v1/contacts/c1", "");
+        row("contact added", "POST", "/v1/contacts", R"({"phone":"+243810000002"})");
+        row("bill review", "POST", "/v1/services/bills/payments/p1/review", R"({"decision":"approve"})");
+        row("chat message", "POST", "/v1/chat/conversations/c1/messages", R"({"text":"Bonjour"})");
+        row("structure activation", "POST", "/v1/structures/s1/activate", R"({"plan":"standard"})");
+        row("bids resolved", "POST", "/v1/tontines/t1/bids/resolve", R"({"cycle":2})");
+    }
+    void doorReadsEveryWriteRoute()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QVERIFY(!OperationSpec::isReadStep(method, path, body.isEmpty() ? std::nullopt : OrderedJson::parse(body)));
+        const QJsonObject good{{"success", true},
+                               {"data", QJsonObject{{"id", "x1"}, {"transaction_id", "tx-1"},
+                                                    {"reversal_operation_id", "rev-1"}}}};
+        write_outcome_rows::checkWriteOutcomes(
+            write_outcome_rows::DoorAttempt([method, path, body](HttpClient &http) {
+                WriteRequest request;
+                request.method = method;
+                request.path = path;
+                if (!body.isEmpty())
+                    request.body = writeBody(body.constData());
+                return WriteDoor::send(http, std::move(request));
+            }),
+            good, true);
+    }
+
+    // A read step that fails changed nothing: "try again", never a result
+    // to check; a write is never sent as a read.
+    void readerTellsAFailedReadUnavailable()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("POST", "/v1/money/transfer/quote", FakeResponse::json(503, {{"error", "Indisponible"}}));
+        HttpClient http;
+        http.init(service.baseUrl());
+        try {
+            runTask(WalletReader::post(http, QStringLiteral("/v1/money/transfer/quote"), writeBody(R"({"amount":"5"})")));
+            QFAIL("a failed quote was read");
+        } catch (const WalletException &error) {
+            QCOMPARE(error.message(), WalletReader::unavailableText());
+            QVERIFY(!dynamic_cast<const WriteNotConfirmedException *>(&error));
+        }
+        try {
+            runTask(WalletReader::post(http, QStringLiteral("/v1/money/transfer/confirm"), writeBody(R"({"amount":"5"})")));
+            QFAIL("a write went out as a read");
+        } catch (const WalletException &error) {
+            QCOMPARE(error.errorCode().value_or(QString()), QStringLiteral("write_not_a_read"));
+        }
+        QCOMPARE(service.countOf("POST", "/v1/money/transfer/confirm"), 0);
+    }
+
+    // The key of an open write and its item's hold are the user's: kept
+    // across a sign-out and sign-in and a restart (a new client over the
+    // same store), never seen by another user.
+    void openWritesOutliveTheSession()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const QByteArray path = "/v1/billing/invoices/inv-1/pay";
+        service.enqueue("POST", path, FakeResponse::json(408, {{"error", "Délai dépassé."}}));
+        service.on("POST", path, FakeResponse::json({{"success", true}, {"transaction_id", "tx-9"}}));
+        MemorySecureStore store;
+        const auto payment = []() {
+            WriteRequest request;
+            request.path = QStringLiteral("/v1/billing/invoices/inv-1/pay");
+            request.body = writeBody(R"({"transaction_pin":"1234"})");
+            request.item = QStringLiteral("invoice:inv-1");
+            return request;
+        };
+        QByteArray firstKey;
+        {
+            HttpClient http;
+            http.setStorage(&store, nullptr);
+            http.init(service.baseUrl());
+            runTask(http.saveToken(probeJwt(QStringLiteral("alice")), QStringLiteral("alice")));
+            QVERIFY(runTask(WriteDoor::send(http, payment())).isNotConfirmed());
+            firstKey = sentKey(service.requests().last());
+            QVERIFY(!firstKey.isEmpty());
+            QVERIFY(UnsettledItems::of(http).holds(QStringLiteral("invoice:inv-1")));
+            // Another user signs in on this client: nothing of alice's.
+            runTask(http.logout());
+            runTask(http.saveToken(probeJwt(QStringLiteral("bob")), QStringLiteral("bob")));
+            runTask(UnsettledItems::loaded(http));
+            QVERIFY(!UnsettledItems::of(http).holds(QStringLiteral("invoice:inv-1")));
+            runTask(http.logout());
+        }
+        // A restart, alice again: the item is still held, and once its state
+        // was read the payment goes under the first key.
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        runTask(http.saveToken(probeJwt(QStringLiteral("alice")), QStringLiteral("alice")));
+        runTask(UnsettledItems::loaded(http));
+        UnsettledItems &items = UnsettledItems::of(http);
+        QVERIFY(items.holds(QStringLiteral("invoice:inv-1")));
+        const WriteOutcome blocked = runTask(WriteDoor::send(http, payment()));
+        QVERIFY(blocked.isRefused());
+        QCOMPARE(service.countOf("POST", path), 1);
+        items.read(QStringLiteral("invoice:inv-1"));
+        const WriteOutcome paid = runTask(WriteDoor::send(http, payment()));
+        QVERIFY(paid.isApplied());
+        QCOMPARE(service.countOf("POST", path), 2);
+        QCOMPARE(sentKey(service.requests().last()), firstKey);
+    }
+
     // The reading of answers in hand, as the screens' own sends get it.
     void readsAnswers_data()
     {
@@ -143,6 +291,15 @@ private Q_SLOTS:
         QTest::newRow("without its proof") << QByteArray(R"({"success":true,"status":"applied"})") << 200
                                            << QStringList{QStringLiteral("transaction_id")} << int(K::NotConfirmed)
                                            << operationUncertainText();
+        QTest::newRow("success as a text") << QByteArray(R"({"success":"false"})") << 200 << QStringList()
+                                           << int(K::NotConfirmed) << operationUncertainText();
+        QTest::newRow("empty object") << QByteArray(R"({})") << 200 << QStringList() << int(K::NotConfirmed)
+                                      << operationUncertainText();
+        QTest::newRow("processing") << QByteArray(R"({"success":true,"status":"processing"})") << 202 << QStringList()
+                                    << int(K::Held) << WriteOutcome::processingText();
+        QTest::newRow("failed by its word")
+            << QByteArray(R"({"success":true,"status":"failed","message":"Le fournisseur a refusé."})") << 200
+            << QStringList() << int(K::Refused) << QStringLiteral("Le fournisseur a refusé.");
         QTest::newRow("its word is open") << QByteArray(R"({"success":true,"status":"outcome_unknown"})") << 200
                                           << QStringList() << int(K::NotConfirmed) << operationUncertainText();
     }

@@ -74,6 +74,8 @@ struct Case {
 inline const QString heldText = QStringLiteral("Proposition enregistrée : un second root doit la valider.");
 inline const QString refusalText = QStringLiteral("Refusé par le service.");
 inline const QString conflictText = QStringLiteral("L’état a changé depuis votre lecture.");
+inline const QString failedText = QStringLiteral("L’opération a échoué chez le fournisseur.");
+inline const QString wrongPinText = QStringLiteral("PIN de transaction incorrect.");
 
 inline bool holds(const QJsonObject &answer)
 {
@@ -97,6 +99,18 @@ inline QList<Case> casesFor(const QJsonObject &good, const QStringList &proof)
         {"500", FakeResponse::json(500, {{"error", "Erreur interne"}}), Kind::NotConfirmed, operationUncertainText()},
         {"502", FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html"), Kind::NotConfirmed,
          operationUncertainText()},
+        {"2xx success as a text",
+         FakeResponse::json(withMembers(good, {{"success", "false"}})), Kind::NotConfirmed, operationUncertainText()},
+        {"2xx empty object", FakeResponse::json(QJsonObject()), Kind::NotConfirmed, operationUncertainText()},
+        {"2xx list", FakeResponse::raw(200, "[1,2,3]"), Kind::NotConfirmed, operationUncertainText()},
+        {"2xx html", FakeResponse::raw(200, "<html><body>OK</body></html>", "text/html"), Kind::NotConfirmed,
+         operationUncertainText()},
+        {"202 processing", FakeResponse::json(202, withMembers(good, {{"status", "processing"}})), Kind::Held, {}},
+        {"2xx status failed",
+         FakeResponse::json(withMembers(good, {{"status", "failed"}, {"message", failedText}})), Kind::Refused,
+         failedText},
+        {"403", FakeResponse::json(403, {{"error", wrongPinText}, {"error_code", "invalid_transaction_pin"}}),
+         Kind::Refused, wrongPinText},
         {"time-out", FakeResponse::json(good).withDelay(900), Kind::NotConfirmed, operationUncertainText(), true},
         {"dropped", FakeResponse::dropped(), Kind::NotConfirmed, operationUncertainText()},
     };
@@ -116,24 +130,43 @@ inline QStringList proofOf(const RecordedRequest &request)
 }
 
 using Attempt = std::function<QCoro::Task<OrderedJson>(HttpClient &)>;
+using DoorAttempt = std::function<QCoro::Task<WriteOutcome>(HttpClient &)>;
+
+inline void checkWriteOutcomes(const DoorAttempt &attempt, const QJsonObject &good, bool settledEndsKey);
 
 // One write under every case. `good` is the answer the table gives it.
 inline void checkWriteOutcomes(const Attempt &attempt, const QJsonObject &good)
 {
+    const Attempt write = attempt;
+    checkWriteOutcomes(
+        DoorAttempt([write](HttpClient &http) { return WriteOutcome::of(write(http)); }), good, false);
+}
+
+// The same for a write sent through the door; `settledEndsKey`: a definite
+// outcome ends the key, so that the next intent goes under a new one.
+inline void checkWriteOutcomes(const DoorAttempt &attempt, const QJsonObject &good, bool settledEndsKey)
+{
     // The route's proof, from what the write sends.
     QStringList proof;
+    bool asksRejection = false;
     {
         FakeWalletService service;
         QVERIFY(service.start());
         service.setFallback([good](const RecordedRequest &) { return FakeResponse::json(good); });
         HttpClient http;
         http.init(service.baseUrl());
-        runTask(WriteOutcome::of(attempt(http)));
+        runTask(attempt(http));
         if (service.requests().isEmpty())
             return; // refused before sending
         proof = proofOf(service.requests().first());
+        const QByteArray body = service.requests().first().body.toLower();
+        for (const char *word : {"\"reject", "\"refuse", "\"decline", "\"deny", "\"denied", "\"fail"})
+            asksRejection = asksRejection || body.contains(word);
     }
     for (const Case &c : casesFor(good, proof)) {
+        // A rejection the write asks for is answered with its word.
+        if (QByteArray(c.name) == "2xx status failed" && asksRejection)
+            continue;
         FakeWalletService service;
         QVERIFY(service.start());
         const FakeResponse first = c.answer;
@@ -145,7 +178,7 @@ inline void checkWriteOutcomes(const Attempt &attempt, const QJsonObject &good)
         http.init(service.baseUrl());
         if (c.timesOut)
             http.setDefaultReceiveTimeout(std::chrono::milliseconds(150));
-        const WriteOutcome outcome = runTask(WriteOutcome::of(attempt(http)));
+        const WriteOutcome outcome = runTask(attempt(http));
         QVERIFY(!service.requests().isEmpty());
         const RecordedRequest sent = service.requests().first();
         const QByteArray where = QByteArray(c.name) + " on " + sent.method + ' ' + sent.path + ": "
@@ -159,9 +192,14 @@ inline void checkWriteOutcomes(const Attempt &attempt, const QJsonObject &good)
         if (c.expected == Kind::NotConfirmed && !key.isEmpty()) {
             if (c.timesOut)
                 http.setDefaultReceiveTimeout(std::chrono::seconds(30));
-            runTask(WriteOutcome::of(attempt(http)));
+            runTask(attempt(http));
             QVERIFY2(service.requests().size() >= 2, ("no resend: " + where).constData());
             QVERIFY2(sentKey(service.requests().last()) == key, ("a new key on the resend: " + where).constData());
+        } else if (settledEndsKey && outcome.settled()) {
+            QVERIFY2(!key.isEmpty(), ("no key: " + where).constData());
+            runTask(attempt(http));
+            QVERIFY2(service.requests().size() >= 2, ("not sent again: " + where).constData());
+            QVERIFY2(sentKey(service.requests().last()) != key, ("the settled key again: " + where).constData());
         }
     }
 }
@@ -183,6 +221,11 @@ void checkWriteOutcomesOfRow()
     const QJsonDocument good = QJsonDocument::fromJson(answer);
     if (!good.isObject())
         QSKIP("not answered with an object");
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, body);
+    const std::optional<OrderedJson> sent = body.isEmpty() ? std::nullopt : OrderedJson::parse(body);
+    if (OperationSpec::isReadStep(method, QString::fromUtf8(QByteArray::fromPercentEncoding(path)), sent))
+        QSKIP("a read step");
     const Call row = call;
     write_outcome_rows::checkWriteOutcomes(
         [row](HttpClient &http) -> QCoro::Task<OrderedJson> {
