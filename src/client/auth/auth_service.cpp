@@ -142,6 +142,11 @@ WalletException AuthService::mapFailure(const TransportFailure &failure)
         return *cause;
     if (!failure.response())
         return WalletException(QStringLiteral("Erreur de connexion au serveur"));
+    // The client's own check refused the answer (an account number that is
+    // not a JSON string): what the service said cannot be read, and is
+    // said as such, never as the generic error.
+    if (dynamic_cast<const JsonFormatError *>(failure.cause().get()))
+        return WalletException(ZorvaneAccountNumber::unreadableAnswerText(), failure.response()->statusCode);
     return answerError(*failure.response());
 }
 

@@ -71,7 +71,7 @@ public:
     static bool isNationalTransferReceipt(const FinancialIntent &intent, const OrderedJson &answer);
 
 protected:
-    FinancialIntentOperations() : WalletServiceBase(HttpClient::instance()) {}
+    FinancialIntentOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 
 private:
     static bool isTransportIntent(const FinancialIntent &intent);

@@ -82,5 +82,5 @@ public:
     static OrderedJson adminFeeRuleBody(const AdminFeeRuleEdit &edit);
 
 protected:
-    WalletAdminOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletAdminOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 };

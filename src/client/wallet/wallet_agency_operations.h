@@ -109,7 +109,7 @@ public:
     QCoro::Task<OrderedJson> fundCabineFromWallet(OrderedJson body) const;
 
 protected:
-    WalletAgencyOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletAgencyOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 
 private:
     QCoro::Task<OrderedJson> readDashboard(QString path, std::optional<QString> agencyId) const;

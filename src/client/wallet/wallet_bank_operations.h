@@ -75,5 +75,5 @@ public:
     QCoro::Task<OrderedJson> createUserBankAccount(QString bankId, std::optional<QString> userId) const;
 
 protected:
-    WalletBankOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletBankOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 };

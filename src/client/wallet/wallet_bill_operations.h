@@ -37,7 +37,7 @@ public:
     static QString billIdempotencyKey(const QString &callerKey);
 
 protected:
-    WalletBillOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletBillOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 
 private:
     QCoro::Task<OrderedJson> billAction(QString paymentId, QString action, QString idempotencyKey, QString pin,

@@ -92,5 +92,5 @@ public:
     QCoro::Task<OrderedJson> tirageDraw(QString gameId, QString pin) const;
 
 protected:
-    WalletContactOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletContactOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 };

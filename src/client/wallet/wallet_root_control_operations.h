@@ -57,7 +57,7 @@ public:
     QCoro::Task<QString> rootExportUsersCsv() const;
 
 protected:
-    WalletRootControlOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletRootControlOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 
 private:
     QCoro::Task<QString> exportCsv(QString path) const;

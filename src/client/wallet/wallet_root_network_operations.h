@@ -92,5 +92,5 @@ public:
     QCoro::Task<OrderedJson> rootUpdateTirageGameStatus(QString gameId, QString status) const;
 
 protected:
-    WalletRootNetworkOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletRootNetworkOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 };

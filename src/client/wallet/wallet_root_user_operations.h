@@ -54,7 +54,7 @@ public:
                                                             std::optional<QString> reason = std::nullopt) const;
 
 protected:
-    WalletRootUserOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletRootUserOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 
 private:
     QCoro::Task<OrderedJson> rootPersonnelGet(QString path, QString expectedActorId, OrderedJson query = {}) const;

@@ -32,11 +32,11 @@ class WalletService : public virtual WalletServiceBase
 {
 public:
     explicit WalletService(bool compactDashboard = false)
-        : WalletServiceBase(HttpClient::instance(), compactDashboard)
+        : WalletServiceBase(HttpClient::instance(), compactDashboard, ClientPart())
     {
     }
     WalletService(HttpClient &http, bool compactDashboard)
-        : WalletServiceBase(http, compactDashboard)
+        : WalletServiceBase(http, compactDashboard, ClientPart())
     {
     }
 };

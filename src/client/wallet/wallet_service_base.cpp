@@ -22,6 +22,12 @@ WalletServiceBase::WalletServiceBase(HttpClient &http, bool compactDashboard)
 {
 }
 
+WalletServiceBase::WalletServiceBase(HttpClient &http, bool compactDashboard, ClientPart)
+    : http_(http)
+    , compactDashboard_(compactDashboard)
+{
+}
+
 WalletServiceBase::~WalletServiceBase() = default;
 
 namespace {

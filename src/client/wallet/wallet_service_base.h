@@ -29,6 +29,27 @@ public:
 class WalletServiceBase
 {
 public:
+    // What the client library's operation areas (and the tests' probes)
+    // hold to derive from this base: the app writes through the one door
+    // (WriteDoor), never through a helper of its own.
+    class ClientPart
+    {
+        ClientPart() = default;
+        friend class FinancialIntentOperations;
+        friend class WalletTransferOperations;
+        friend class WalletContactOperations;
+        friend class WalletBillOperations;
+        friend class WalletTontineOperations;
+        friend class WalletBankOperations;
+        friend class WalletAgencyOperations;
+        friend class WalletAdminOperations;
+        friend class WalletRootUserOperations;
+        friend class WalletRootNetworkOperations;
+        friend class WalletRootControlOperations;
+        friend class WalletService;
+        friend struct HttpClientTestAccess;
+    };
+
     virtual ~WalletServiceBase();
 
     bool compactDashboard() const { return compactDashboard_; }
@@ -81,21 +102,8 @@ public:
     using UncertainReading = std::function<WalletException(const TransportFailure &)>;
 
 protected:
-    // Only the client library's operation areas derive from this base: the
-    // app writes through the one door (WriteDoor).
+    // The one send path, for the door and the client's own services.
     friend class WriteDoor;
-    friend class FinancialIntentOperations;
-    friend class WalletTransferOperations;
-    friend class WalletContactOperations;
-    friend class WalletBillOperations;
-    friend class WalletTontineOperations;
-    friend class WalletBankOperations;
-    friend class WalletAgencyOperations;
-    friend class WalletAdminOperations;
-    friend class WalletRootUserOperations;
-    friend class WalletRootNetworkOperations;
-    friend class WalletRootControlOperations;
-    friend class WalletService;
     friend class CabineNetworkApi;
     friend class CabinePartnerInvoiceService;
     friend class FinancialFundingService;
@@ -135,6 +143,8 @@ protected:
     static OrderedJson objectOf(const HttpResponse &response);
     // A body that must be an object, else a WalletException with only `message`.
     static OrderedJson strictObjectOf(const HttpResponse &response, const QString &message);
+
+    WalletServiceBase(HttpClient &http, bool compactDashboard, ClientPart);
 
 public:
     [[deprecated("WRITEVERB")]] explicit WalletServiceBase(HttpClient &http, bool compactDashboard = false);

@@ -50,5 +50,5 @@ public:
     static QString tontineAmount(const QString &value);
 
 protected:
-    WalletTontineOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletTontineOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 };

@@ -76,7 +76,7 @@ public:
     QCoro::Task<OrderedJson> saveQrPhotoPrivacy(std::optional<QString> actorId, bool showPhoto) const;
 
 protected:
-    WalletTransferOperations() : WalletServiceBase(HttpClient::instance()) {}
+    WalletTransferOperations() : WalletServiceBase(HttpClient::instance(), false, ClientPart()) {}
 
 private:
     QCoro::Task<OrderedJson> scanQrImpl(QString scannedText, std::optional<QString> cabineId) const;

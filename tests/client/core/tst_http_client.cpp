@@ -8,6 +8,7 @@
 #include "client/core/wallet_exception.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 #include "session_fixtures.h"
@@ -135,19 +136,19 @@ private Q_SLOTS:
             RequestOptions options;
             if (scenario == u"offline-post") {
                 client->setOfflineReader([] { return true; });
-                return client->post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"1.0000"})"));
+                return HttpClientTestAccess::post(*client, QStringLiteral("/wallet/transfer"), body(R"({"amount":"1.0000"})"));
             }
             if (scenario == u"offline-put") {
                 client->setOfflineReader([] { return true; });
-                return client->put(QStringLiteral("/v1/profile/name"), body(R"({"name":"A"})"));
+                return HttpClientTestAccess::put(*client, QStringLiteral("/v1/profile/name"), body(R"({"name":"A"})"));
             }
             if (scenario == u"offline-delete") {
                 client->setOfflineReader([] { return true; });
-                return client->deleteRequest(QStringLiteral("/v1/contacts/12"));
+                return HttpClientTestAccess::deleteRequest(*client, QStringLiteral("/v1/contacts/12"));
             }
             if (scenario == u"offline-context-prefix") {
                 client->setOfflineReader([] { return true; });
-                return client->post(QStringLiteral("/v1/money/context/switch"));
+                return HttpClientTestAccess::post(*client, QStringLiteral("/v1/money/context/switch"));
             }
             if (scenario == u"replay-scope") {
                 HttpRequest request;
@@ -155,29 +156,29 @@ private Q_SLOTS:
                 request.path = QStringLiteral("/wallet/transfer");
                 request.body = body(R"({"amount":"1.0000"})");
                 request.extras.replayScope = ReplayScope{client->sessionEpoch(), QStringLiteral("acc-old"), 0, 0};
-                return client->fetch(request);
+                return HttpClientTestAccess::fetch(*client, request);
             }
             if (scenario == u"context-loading") {
                 client->setAccountContextPending(true);
-                return client->post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"1.0000"})"));
+                return HttpClientTestAccess::post(*client, QStringLiteral("/wallet/transfer"), body(R"({"amount":"1.0000"})"));
             }
             if (scenario == u"expected-account" || scenario == u"expected-account-none") {
                 if (scenario == u"expected-account")
                     client->bindBusinessAccount(QStringLiteral("acc-2"), 4);
                 options.extras.expectedBusinessAccount = QStringLiteral("acc-1");
-                return client->post(QStringLiteral("/v1/statements/request"), body("{}"), options);
+                return HttpClientTestAccess::post(*client, QStringLiteral("/v1/statements/request"), body("{}"), options);
             }
             if (scenario == u"actor-user")
-                return client->postForActor(QStringLiteral("/v1/money/transfer/confirm"), QStringLiteral("bob"));
+                return HttpClientTestAccess::postForActor(*client, QStringLiteral("/v1/money/transfer/confirm"), QStringLiteral("bob"));
             if (scenario == u"actor-token") {
                 // The stored user is bob but the token names alice.
                 signIn(QStringLiteral("bob"), alice.token);
-                return client->postForActor(QStringLiteral("/v1/money/transfer/confirm"), QStringLiteral("bob"));
+                return HttpClientTestAccess::postForActor(*client, QStringLiteral("/v1/money/transfer/confirm"), QStringLiteral("bob"));
             }
             if (scenario == u"number-body")
-                return client->post(QStringLiteral("/v1/money/transfer/quote"), body(R"({"zorvane_account_number":123456789012345})"));
+                return HttpClientTestAccess::post(*client, QStringLiteral("/v1/money/transfer/quote"), body(R"({"zorvane_account_number":123456789012345})"));
             if (scenario == u"bool-nested")
-                return client->post(QStringLiteral("/v1/contacts"),
+                return HttpClientTestAccess::post(*client, QStringLiteral("/v1/contacts"),
                                     body(R"({"items":[{"zorvane_account_number":"123456789012345"},{"zorvane_account_number":true}]})"));
             return client->get(QStringLiteral("/v1/accounts/lookup"), body(R"({"zorvane_account_number":123456789012345})"));
         }();
@@ -219,8 +220,8 @@ private Q_SLOTS:
         QFETCH(QString, path);
         client->setOfflineReader([] { return true; });
         QCoro::Task<HttpResponse> task = method == "GET" ? client->get(path)
-            : method == "PUT"                            ? client->put(path)
-                                                         : client->post(path);
+            : method == "PUT"                            ? HttpClientTestAccess::put(*client, path)
+                                                         : HttpClientTestAccess::post(*client, path);
         const auto result = run(std::move(task));
         QVERIFY(result.value);
         QCOMPARE(service->requests().size(), 1);
@@ -283,7 +284,7 @@ private Q_SLOTS:
         QCOMPARE(run(client->getToken()).value->value_or(QString()), first);
 
         store->holdReads.insert(SessionStore::userIdKey);
-        auto pending = start(client->postForActor(QStringLiteral("/v1/money/transfer/confirm"), QStringLiteral("alice")));
+        auto pending = start(HttpClientTestAccess::postForActor(*client, QStringLiteral("/v1/money/transfer/confirm"), QStringLiteral("alice")));
         QVERIFY(spinUntil([&] { return store->held == 1; }));
         const QString second = jwt(QStringLiteral("alice"), hex(32, 'c'));
         auto signIn = start([](HttpClient *c, QString token) -> QCoro::Task<bool> {
@@ -325,13 +326,13 @@ private Q_SLOTS:
         QVERIFY(!sent.hasHeader("X-Zorvane-Mfa-Trust"));
 
         // PIN recovery never carries the session or the account.
-        QVERIFY(run(client->post(QStringLiteral("/auth/request-pin-recovery"), body(R"({"phone":"+243810000000"})"))).value);
+        QVERIFY(run(HttpClientTestAccess::post(*client, QStringLiteral("/auth/request-pin-recovery"), body(R"({"phone":"+243810000000"})"))).value);
         QVERIFY(!service->last()->hasHeader("Authorization"));
         QVERIFY(!service->last()->hasHeader("X-Zorvane-Account"));
         QCOMPARE(service->last()->json().value(QStringLiteral("phone")).toString(), QStringLiteral("+243810000000"));
 
         // The body leaves byte for byte: member order and number texts kept.
-        QVERIFY(run(client->post(QStringLiteral("/v1/money/transfer/confirm"),
+        QVERIFY(run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/money/transfer/confirm"),
                                  body(R"({"z":"1","amount":12.50,"a":1e3})"))).value);
         QCOMPARE(service->last()->body, QByteArray(R"({"z":"1","amount":12.50,"a":1e3})"));
         QCOMPARE(service->last()->header("Content-Type"), QByteArray("application/json"));
@@ -368,7 +369,7 @@ private Q_SLOTS:
             {QStringLiteral("caption"), "Reçu", std::nullopt, {}},
             {QStringLiteral("photo"), QByteArray("\x89PNG\r\n", 6), QStringLiteral("photo.png"), "image/png"},
         }};
-        QVERIFY(run(client->post(QStringLiteral("/v1/profile/photo"), std::nullopt, options)).value);
+        QVERIFY(run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/profile/photo"), std::nullopt, options)).value);
         const RecordedRequest sent = *service->last();
         QVERIFY(sent.header("Content-Type").startsWith("multipart/form-data; boundary="));
         QVERIFY(sent.body.contains("name=\"caption\"\r\n\r\nRe\xc3\xa7u\r\n"));
@@ -392,7 +393,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, raw);
         QFETCH(QString, message);
         service->on("POST", "/wallet/transfer", FakeResponse::raw(200, raw));
-        const auto failure = run(client->post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"1.0000"})"))).failure();
+        const auto failure = run(HttpClientTestAccess::post(*client, QStringLiteral("/wallet/transfer"), body(R"({"amount":"1.0000"})"))).failure();
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportFailure::Kind::BadResponse);
         QCOMPARE(failure->message(), message);
@@ -419,15 +420,15 @@ private Q_SLOTS:
                                                         {QStringLiteral("error_code"), QStringLiteral("insufficient_funds")}}));
         service->on("POST", "/v1/contacts", FakeResponse::json(201, ok()));
 
-        const auto failure = run(client->post(QStringLiteral("/v1/money/transfer/confirm"), body("{}"))).failure();
+        const auto failure = run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/money/transfer/confirm"), body("{}"))).failure();
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportFailure::Kind::BadResponse);
         QCOMPARE(failure->statusCode(), std::optional<int>(422));
         QCOMPARE(failure->response()->data.value(u"error").toString(), QStringLiteral("Solde insuffisant"));
         QVERIFY(!failure->walletCause());
 
-        auto first = start(client->post(QStringLiteral("/v1/contacts"), body("{}")));
-        auto second = start(client->post(QStringLiteral("/v1/contacts"), body("{}")));
+        auto first = start(HttpClientTestAccess::post(*client, QStringLiteral("/v1/contacts"), body("{}")));
+        auto second = start(HttpClientTestAccess::post(*client, QStringLiteral("/v1/contacts"), body("{}")));
         QVERIFY(finish(std::move(first)).value);
         QVERIFY(finish(std::move(second)).value);
         QVERIFY(run(client->get(QStringLiteral("/v1/contacts"))).value);
@@ -465,9 +466,9 @@ private Q_SLOTS:
         service->on(method, "/wallet/transfer", FakeResponse::dropped());
         const QString path = QStringLiteral("/wallet/transfer");
         const OrderedJson data = body(R"({"amount":"5.0000","pin":"1234"})");
-        QCoro::Task<HttpResponse> task = method == "POST" ? client->post(path, data)
-            : method == "PUT"                             ? client->put(path, data)
-                                                          : client->deleteRequest(path);
+        QCoro::Task<HttpResponse> task = method == "POST" ? HttpClientTestAccess::post(*client, path, data)
+            : method == "PUT"                             ? HttpClientTestAccess::put(*client, path, data)
+                                                          : HttpClientTestAccess::deleteRequest(*client, path);
         const auto failure = run(std::move(task)).failure();
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportFailure::Kind::ConnectionError);
@@ -489,7 +490,7 @@ private Q_SLOTS:
         } // nothing listens on that port any more
         HttpClient fresh;
         fresh.init(address);
-        const auto failure = run(fresh.post(QStringLiteral("/wallet/transfer"), body("{}"))).failure();
+        const auto failure = run(HttpClientTestAccess::post(fresh, QStringLiteral("/wallet/transfer"), body("{}"))).failure();
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportFailure::Kind::ConnectionError);
         QVERIFY(!failure->requestSent());
@@ -503,7 +504,7 @@ private Q_SLOTS:
         service->on("GET", "/v1/balance", FakeResponse::json(ok()).withDelay(5000));
         service->on("POST", "/wallet/transfer", FakeResponse::json(ok()).withDelay(5000));
         auto read = start(client->get(QStringLiteral("/v1/balance")));
-        auto payment = start(client->post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"5.0000"})")));
+        auto payment = start(HttpClientTestAccess::post(*client, QStringLiteral("/wallet/transfer"), body(R"({"amount":"5.0000"})")));
         QVERIFY(service->waitForRequests(2));
         const int published = outcomes->published.size();
         client.reset();
@@ -541,9 +542,9 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/wallet/transfer");
         QElapsedTimer clock;
         clock.start();
-        const auto failure = method == "DELETE" ? run(client->deleteRequest(path, options)).failure()
-            : withBody                          ? run(client->post(path, body("{}"), options)).failure()
-                                                : run(client->post(path, std::nullopt, options)).failure();
+        const auto failure = method == "DELETE" ? run(HttpClientTestAccess::deleteRequest(*client, path, options)).failure()
+            : withBody                          ? run(HttpClientTestAccess::post(*client, path, body("{}"), options)).failure()
+                                                : run(HttpClientTestAccess::post(*client, path, std::nullopt, options)).failure();
         QVERIFY(failure);
         QCOMPARE(failure->kind(), TransportFailure::Kind::ReceiveTimeout);
         QVERIFY(failure->requestSent());
@@ -567,7 +568,7 @@ private Q_SLOTS:
 
         service->on("POST", "/v1/money/transfer/confirm",
                     FakeResponse::redirect(307, elsewhere.baseUrl().toUtf8() + "/v1/money/transfer/confirm"));
-        const auto failure = run(client->post(QStringLiteral("/v1/money/transfer/confirm"), body(R"({"pin":"1234"})"))).failure();
+        const auto failure = run(HttpClientTestAccess::post(*client, QStringLiteral("/v1/money/transfer/confirm"), body(R"({"pin":"1234"})"))).failure();
         QVERIFY(failure);
         QVERIFY2(failure->statusCode() == 307, qPrintable(failure->message()));
         QCOMPARE(service->countOf("POST", "/v1/money/transfer/confirm"), 1);
@@ -697,7 +698,7 @@ private Q_SLOTS:
                         .withDelay(150));
 
         auto a = start(client->get(QStringLiteral("/v1/balance")));
-        auto b = start(client->post(QStringLiteral("/v1/contacts"), body(R"({"name":"Bea"})")));
+        auto b = start(HttpClientTestAccess::post(*client, QStringLiteral("/v1/contacts"), body(R"({"name":"Bea"})")));
         auto c = start(client->get(QStringLiteral("/v1/balance")));
         QVERIFY(finish(std::move(a)).value);
         QVERIFY(finish(std::move(b)).value);
@@ -888,7 +889,7 @@ private Q_SLOTS:
         if (multipart)
             options.multipart = MultipartForm{{{QStringLiteral("photo"), "img", QStringLiteral("p.jpg"), "image/jpeg"}}};
         QCoro::Task<HttpResponse> task = method == "GET" ? client->get(path)
-                                                         : client->post(path, body(R"({"pin":"1234"})"), options);
+                                                         : HttpClientTestAccess::post(*client, path, body(R"({"pin":"1234"})"), options);
         const auto failure = run(std::move(task)).failure();
         QVERIFY(failure);
         if (callerCode.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "client/core/session_store.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/preferences_store.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "session_fixtures.h"
 
@@ -345,7 +346,7 @@ private Q_SLOTS:
         QFETCH(bool, sent);
         store->entries.insert(SessionStore::mfaTrustKey, stored);
         auto client = newClient();
-        QVERIFY(run(client->post(QStringLiteral("/auth/login"), OrderedJson::object())).value);
+        QVERIFY(run(HttpClientTestAccess::post(*client, QStringLiteral("/auth/login"), OrderedJson::object())).value);
         QCOMPARE(service->last()->hasHeader("X-Zorvane-Mfa-Trust"), sent);
         if (sent)
             QCOMPARE(service->last()->header("X-Zorvane-Mfa-Trust"), hex(64, '9').toUtf8());

@@ -1,6 +1,7 @@
 #include "client/core/http_client.h"
 #include "client/outcomes/operation_feedback_key.h"
 #include "client/outcomes/operation_outcomes.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ private Q_SLOTS:
         service_.on("POST", "/v1/contacts", FakeResponse::json({{"success", true}, {"contact_id", "c-1"}}));
         QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
         const Finished<HttpResponse> response = run(OperationOutcomes::withOperationFeedbackKey(
-            QStringLiteral("contact-key"), [&] { return client_.post(QStringLiteral("/v1/contacts"), body(R"({"name":"Awa"})")); }));
+            QStringLiteral("contact-key"), [&] { return HttpClientTestAccess::post(client_, QStringLiteral("/v1/contacts"), body(R"({"name":"Awa"})")); }));
         QCOMPARE(response.value->statusCode, 200);
         // Published after the hook, not during the request.
         deliverQueued();
@@ -118,9 +119,9 @@ private Q_SLOTS:
         QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
         RequestOptions suppressed;
         suppressed.extras.suppressOperationOutcome = true;
-        run(client_.post(QStringLiteral("/wallet/transfer"), body("{}"), suppressed));
+        run(HttpClientTestAccess::post(client_, QStringLiteral("/wallet/transfer"), body("{}"), suppressed));
         run(client_.get(QStringLiteral("/wallet/balance")));
-        run(client_.post(QStringLiteral("/wallet/exchange"), body(R"({"action":"quote"})")));
+        run(HttpClientTestAccess::post(client_, QStringLiteral("/wallet/exchange"), body(R"({"action":"quote"})")));
         deliverQueued();
         QCOMPARE(service_.requests().size(), 3);
         QCOMPARE(spy.count(), 0);
@@ -154,7 +155,7 @@ private Q_SLOTS:
         service_.on("POST", "/wallet/transfer", answer);
         QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
         // The caller gets its own answer or failure; the outcome is read apart.
-        run(client_.post(QStringLiteral("/wallet/transfer"), body(R"({"amount":"12.0"})")));
+        run(HttpClientTestAccess::post(client_, QStringLiteral("/wallet/transfer"), body(R"({"amount":"12.0"})")));
         deliverQueued();
         QCOMPARE(spy.count(), 1);
         const auto outcome = spy.at(0).at(0).value<OperationOutcome>();
@@ -173,7 +174,7 @@ private Q_SLOTS:
         auto action = [this]() -> QCoro::Task<HttpResponse> {
             co_await OperationFeedbackKey::carry(client_.get(QStringLiteral("/v1/contacts")));
             // Resumed after the answer, still inside the operation.
-            co_return co_await client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object());
+            co_return co_await HttpClientTestAccess::post(client_, QStringLiteral("/v1/contacts"), OrderedJson::object());
         };
         run(OperationOutcomes::withOperationFeedbackKey(QStringLiteral("two-step"), action));
         QVERIFY(!OperationFeedbackKey::current());
@@ -183,7 +184,7 @@ private Q_SLOTS:
                  std::optional<QString>(QStringLiteral("two-step")));
 
         // A request started outside the operation afterwards has no key.
-        run(client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object()));
+        run(HttpClientTestAccess::post(client_, QStringLiteral("/v1/contacts"), OrderedJson::object()));
         deliverQueued();
         QCOMPARE(spy.count(), 2);
         QVERIFY(!spy.at(1).at(0).value<OperationOutcome>().presentationKey());
@@ -230,10 +231,10 @@ private Q_SLOTS:
         service_.on("POST", "/v1/contacts", FakeResponse::json({{"success", true}}).withDelay(50));
         QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
         const qint64 before = outcomes_.outcomeScopeGeneration();
-        auto sending = client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object());
+        auto sending = HttpClientTestAccess::post(client_, QStringLiteral("/v1/contacts"), OrderedJson::object());
         outcomes_.invalidateOperationOutcomeScope();
         run(std::move(sending));
-        run(client_.post(QStringLiteral("/v1/contacts"), OrderedJson::object()));
+        run(HttpClientTestAccess::post(client_, QStringLiteral("/v1/contacts"), OrderedJson::object()));
         deliverQueued();
         QCOMPARE(spy.count(), 2);
         const auto first = spy.at(0).at(0).value<OperationOutcome>();

@@ -4,6 +4,7 @@
 
 #include "client/core/http_client.h"
 #include "client/wallet/financial_intent_operations.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -21,7 +22,7 @@ const QString intentKey = QStringLiteral("0123456789abcdef0123456789abcdef012345
 class Operations : public FinancialIntentOperations
 {
 public:
-    explicit Operations(HttpClient &http) : WalletServiceBase(http) {}
+    explicit Operations(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
 };
 
 QString jwt(const QString &userId)

@@ -1,6 +1,7 @@
 // The administrators' operations of the facade, over real HTTP against the
 // fake wallet service: what each one sends and what it hands back.
 
+#include "support/http_client_test_access.h"
 #include "client/wallet/wallet_admin_operations.h"
 #include "money_fault_rows.h"
 #include "write_outcome_rows.h"
@@ -11,7 +12,7 @@ namespace {
 class Probe : public WalletAdminOperations
 {
 public:
-    explicit Probe(HttpClient &http) : WalletServiceBase(http) {}
+    explicit Probe(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
 };
 
 using Call = OperationCall<Probe>;

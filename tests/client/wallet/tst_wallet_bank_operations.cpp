@@ -1,6 +1,7 @@
 // The partner-bank operations of the facade, over real HTTP against the fake
 // wallet service: what each one sends and what it hands back.
 
+#include "support/http_client_test_access.h"
 #include "client/wallet/wallet_bank_operations.h"
 #include "money_fault_rows.h"
 #include "write_outcome_rows.h"
@@ -11,7 +12,7 @@ namespace {
 class BankProbe : public WalletBankOperations
 {
 public:
-    explicit BankProbe(HttpClient &http) : WalletServiceBase(http) {}
+    explicit BankProbe(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
 };
 
 using BankCall = OperationCall<BankProbe>;

@@ -2,6 +2,7 @@
 // over real HTTP against the fake wallet service: what each one sends and
 // what it hands back.
 
+#include "support/http_client_test_access.h"
 #include "client/wallet/wallet_root_control_operations.h"
 #include "money_fault_rows.h"
 #include "write_outcome_rows.h"
@@ -12,7 +13,7 @@ namespace {
 class RootControlProbe : public WalletRootControlOperations
 {
 public:
-    explicit RootControlProbe(HttpClient &http) : WalletServiceBase(http) {}
+    explicit RootControlProbe(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
 };
 
 using RootControlCall = OperationCall<RootControlProbe>;

@@ -6,6 +6,7 @@
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service_base.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -18,7 +19,10 @@ namespace {
 class Facade : public WalletServiceBase
 {
 public:
-    using WalletServiceBase::WalletServiceBase;
+    explicit Facade(HttpClient &http, bool compact = false)
+        : WalletServiceBase(http, compact, HttpClientTestAccess::part())
+    {
+    }
     using WalletServiceBase::getObject;
     using WalletServiceBase::postObject;
     using WalletServiceBase::postMoneyObject;

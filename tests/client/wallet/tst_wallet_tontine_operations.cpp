@@ -2,6 +2,7 @@
 // wallet service: what each one sends, the bid amount rule, and the
 // attachments (multipart upload, raw-byte download).
 
+#include "support/http_client_test_access.h"
 #include "client/wallet/wallet_tontine_operations.h"
 #include "money_fault_rows.h"
 #include "write_outcome_rows.h"
@@ -12,7 +13,7 @@ namespace {
 class TontineProbe : public WalletTontineOperations
 {
 public:
-    explicit TontineProbe(HttpClient &http) : WalletServiceBase(http) {}
+    explicit TontineProbe(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
 };
 
 using TontineCall = OperationCall<TontineProbe>;

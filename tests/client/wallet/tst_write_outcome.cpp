@@ -13,6 +13,7 @@
 #include "platform/memory_secure_store.h"
 #include "wallet_operation_probe.h"
 #include "write_outcome_rows.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -24,7 +25,7 @@ namespace {
 class WriteFacade : public WalletServiceBase
 {
 public:
-    using WalletServiceBase::WalletServiceBase;
+    explicit WriteFacade(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
     using WalletServiceBase::postObject;
 };
 

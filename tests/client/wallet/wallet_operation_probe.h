@@ -7,6 +7,7 @@
 #include "client/wallet/wallet_bill_operations.h"
 #include "client/wallet/wallet_contact_operations.h"
 #include "client/wallet/wallet_transfer_operations.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -18,7 +19,7 @@
 class OperationProbe : public WalletTransferOperations, public WalletContactOperations, public WalletBillOperations
 {
 public:
-    OperationProbe(HttpClient &http, bool compact = false) : WalletServiceBase(http, compact) {}
+    OperationProbe(HttpClient &http, bool compact = false) : WalletServiceBase(http, compact, HttpClientTestAccess::part()) {}
 };
 
 using ProbeCall = std::function<void(OperationProbe &)>;

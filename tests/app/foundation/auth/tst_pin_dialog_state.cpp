@@ -10,6 +10,7 @@
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/json/ordered_json.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -408,7 +409,7 @@ private Q_SLOTS:
         f.open([&f](QString pin) -> QCoro::Task<PinValidationResult> {
             const OrderedJson body = OrderedJson::object({{QStringLiteral("pin"), OrderedJson(pin)}});
             RequestOptions options;
-            QCoro::Task<HttpResponse> verifying = f.client.post(QStringLiteral("/auth/pin/verify"), body, options);
+            QCoro::Task<HttpResponse> verifying = HttpClientTestAccess::post(f.client, QStringLiteral("/auth/pin/verify"), body, options);
             try {
                 co_await std::move(verifying);
             } catch (...) {

@@ -15,6 +15,7 @@
 #include "client/outcomes/operation_outcomes.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -205,7 +206,7 @@ private Q_SLOTS:
         f.service.on("POST", "/v1/contacts", FakeResponse::json({{"success", true}}));
         OrderedJson contact = OrderedJson::object();
         contact.set(QStringLiteral("name"), OrderedJson(QStringLiteral("Amani")));
-        runTask(f.client.post(QStringLiteral("/v1/contacts"), contact));
+        runTask(HttpClientTestAccess::post(f.client, QStringLiteral("/v1/contacts"), contact));
         QVERIFY(QTest::qWaitFor([&] { return published == 1; }, 2000));
     }
 

@@ -17,6 +17,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "foundation/shell/wallet_router_host.h"
 #include "widgets/operation_feedback_host.h"
+#include "support/http_client_test_access.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -520,12 +521,12 @@ private Q_SLOTS:
         auto operation = [&]() -> QCoro::Task<> {
             RequestOptions quoteOptions;
             QCoro::Task<HttpResponse> quoting
-                = f.client.post(QStringLiteral("/v1/money/transfer/quote"), body, quoteOptions);
+                = HttpClientTestAccess::post(f.client, QStringLiteral("/v1/money/transfer/quote"), body, quoteOptions);
             co_await std::move(quoting);
             keyAfterQuote = OperationFeedbackKey::current();
             RequestOptions confirmOptions;
             QCoro::Task<HttpResponse> confirming
-                = f.client.post(QStringLiteral("/v1/money/transfer/confirm"), body, confirmOptions);
+                = HttpClientTestAccess::post(f.client, QStringLiteral("/v1/money/transfer/confirm"), body, confirmOptions);
             co_await std::move(confirming);
         };
         runTask(OperationOutcomes::withOperationFeedbackKey(QStringLiteral("transfer-1"), operation));
