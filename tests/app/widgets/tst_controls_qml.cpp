@@ -10,6 +10,8 @@
 #include "widgets/secret_field_accessible.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -695,6 +697,38 @@ private Q_SLOTS:
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(eye));
         QCOMPARE(field->property("echoMode").toInt(), 2);
         QVERIFY(field->property("inputMethodHints").toInt() & Qt::ImhSensitiveData);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A bearer code is shown as typed but never leaves through the
+    // clipboard or the primary selection: a drag selects nothing, and the
+    // copy and cut keys change neither the clipboard nor the field.
+    void bearerCodeNeverLeavesTheField()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneBearerCodeField { objectName: "code"; width: 300; label: "Code de retrait"; text: "KIT-4821-B1D0" })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 120));
+        QQuickItem *field = controlsFindNamed(root, "code");
+        QVERIFY(field);
+        QCOMPARE(field->property("echoMode").toInt(), 0);
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText(QStringLiteral("avant"));
+        const QPoint from = field->mapToScene(QPointF(20, field->height() / 2)).toPoint();
+        const QPoint to = field->mapToScene(QPointF(field->width() - 20, field->height() / 2)).toPoint();
+        QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(&harness.window(), to);
+        QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+        QCOMPARE(field->property("selectedText").toString(), QString());
+        field->forceActiveFocus();
+        QMetaObject::invokeMethod(field, "selectAll");
+        QVERIFY(!field->property("selectedText").toString().isEmpty());
+        QTest::keyClick(&harness.window(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_Insert, Qt::ControlModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("avant"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("KIT-4821-B1D0"));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

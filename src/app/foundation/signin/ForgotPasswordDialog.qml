@@ -78,7 +78,7 @@ Dialog {
                 text: root.dialogState.email
                 onTextEdited: root.dialogState.email = text
             }
-            ZorvaneTextField {
+            ZorvaneBearerCodeField {
                 objectName: "forgot-password-token"
                 Layout.fillWidth: true
                 visible: root.dialogState.tokenRequested

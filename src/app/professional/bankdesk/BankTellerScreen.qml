@@ -442,7 +442,7 @@ ZorvaneSliverScaffold {
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
-                        ZorvaneTextField {
+                        ZorvaneBearerCodeField {
                             id: codeField
                             objectName: "bank-ticket-input"
                             // Once verified the field holds the holder's account

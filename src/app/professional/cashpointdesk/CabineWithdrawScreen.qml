@@ -170,7 +170,7 @@ FocusedFlowScaffold {
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary
                 }
-                ZorvaneTextField {
+                ZorvaneBearerCodeField {
                     objectName: "cabine-withdraw-code"
                     visible: !handover.hasScannedTicket && !handover.hasRecord
                     enabled: !handover.busy

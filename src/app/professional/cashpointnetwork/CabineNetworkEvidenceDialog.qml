@@ -93,7 +93,7 @@ Dialog {
                 maximumLength: 32
                 Layout.fillWidth: true
             }
-            ZorvaneTextField {
+            ZorvaneBearerCodeField {
                 id: pickupCode
                 objectName: "cabine-network-evidence-pickup-code"
                 visible: root.askPickupCode

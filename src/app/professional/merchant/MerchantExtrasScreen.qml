@@ -129,7 +129,7 @@ FocusedFlowScaffold {
                 ColumnLayout {
                     width: parent.width
                     spacing: 8
-                    ZorvaneTextField {
+                    ZorvaneBearerCodeField {
                         id: handoffCode
                         objectName: "merchant-extras-handoff-code"
                         label: "Code de la remise"

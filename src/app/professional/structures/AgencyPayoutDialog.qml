@@ -49,7 +49,7 @@ AgencyAdminDialog {
         Layout.fillWidth: true
         onTextEdited: root.dialogState.transferId = text
     }
-    ZorvaneTextField {
+    ZorvaneBearerCodeField {
         objectName: "payout-code"
         label: "Code de retrait"
         text: root.dialogState ? root.dialogState.pickupCode : ""
