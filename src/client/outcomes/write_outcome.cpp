@@ -226,6 +226,17 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     return applied(answer, serviceText(maps, u"message").value_or(QString()));
 }
 
+OrderedJson WriteOutcome::appliedOrThrow() const
+{
+    if (isApplied())
+        return answer_;
+    WalletException error(text_, statusCode_, errorCode_);
+    error.setStatedByService(settled());
+    if (isNotConfirmed())
+        throw WriteNotConfirmedException(error);
+    throw error;
+}
+
 WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &path,
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
 {

@@ -43,6 +43,13 @@ public:
     const std::optional<int> &statusCode() const { return statusCode_; }
     const std::optional<QString> &errorCode() const { return errorCode_; }
     bool hasErrorCode(QStringView code) const { return errorCode_ && *errorCode_ == code; }
+    // For callers whose contract is an exception: the answer of an applied
+    // write; otherwise throws what it did, a WriteNotConfirmedException for
+    // a write not confirmed, and a WalletException in the service's words
+    // (its status, code and whether the service stated it) for a refusal
+    // or a write held without being carried out.
+    OrderedJson appliedOrThrow() const;
+
     // Whether the service settled the write, so that its key ends: applied,
     // held, or a refusal the service stated. A refusal of the client's own
     // guards sent nothing and leaves the key of an earlier attempt as it was.
