@@ -43,6 +43,19 @@ bool anyWord(const OperationReceipts::Maps &maps, const QSet<QString> &words)
     return false;
 }
 
+// The operation's own status word (never an approval's or a settlement's).
+bool anyStatus(const OperationReceipts::Maps &maps, const QSet<QString> &words)
+{
+    for (const OrderedJson *map : maps) {
+        for (QStringView key : {u"status", u"operation_status"}) {
+            const OrderedJson *value = map->find(key);
+            if (value && value->isString() && words.contains(value->toString().toLower()))
+                return true;
+        }
+    }
+    return false;
+}
+
 // One of `keys` holds a text (or a number) at the top of the answer or in
 // one of its objects.
 bool carriesProof(const OrderedJson &answer, const QStringList &keys)
@@ -190,10 +203,14 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     const OperationReceipts::Maps own = ownMaps(answer);
     // A write the service says failed is refused with its text; a rejection
     // that the write itself asked for is what it asked.
+    // "refused" and "rejected" also name the state a decision leaves its
+    // object in: they refuse the write only when what was sent is known
+    // and asked no such thing.
     static const QSet<QString> failedWords = {QStringLiteral("failed"), QStringLiteral("declined"),
-                                              QStringLiteral("refused"), QStringLiteral("rejected"),
                                               QStringLiteral("error")};
-    if (anyWord(own, failedWords) && !asksRejection(body)) {
+    static const QSet<QString> refusedWords = {QStringLiteral("refused"), QStringLiteral("rejected")};
+    const bool failed = anyStatus(own, failedWords) || (body && anyStatus(own, refusedWords));
+    if (failed && !asksRejection(body)) {
         const std::optional<QString> text = serviceText(maps, u"error");
         WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
         outcome.settledByService_ = true;
@@ -213,7 +230,7 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     // not applied yet, and no failure either.
     static const QSet<QString> processingWords = {QStringLiteral("processing"), QStringLiteral("pending"),
                                                   QStringLiteral("in_progress"), QStringLiteral("queued")};
-    if (statusCode == 202 || anyWord(own, processingWords))
+    if (statusCode == 202 || anyStatus(own, processingWords))
         return held(answer, serviceText(maps, u"message").value_or(processingText()));
     if (!proof.isEmpty())
         return carriesProof(answer, proof) ? applied(answer, serviceText(maps, u"message").value_or(QString()))
