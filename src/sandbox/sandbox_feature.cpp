@@ -1,5 +1,6 @@
 #include "sandbox_feature.h"
 
+#include "sandbox_money.h"
 #include "sandbox_store.h"
 #include "sandbox_tiers.h"
 
@@ -560,8 +561,23 @@ SandboxReply SandboxContext::once(const SandboxCaller &caller, const QString &ki
     return reply;
 }
 
-SandboxReply SandboxContext::runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler, bool stepKeys)
+void SandboxContext::requireMoneyRequest(bool keyOptional) const
 {
+    const QString key = idempotencyKey();
+    if (!(keyOptional && key.isEmpty()) && !validKey(key))
+        throw keyRequired();
+    if (const std::optional<QString> field = SandboxMoney::malformedAmount(body_))
+        throw refused(400,
+                      QStringLiteral("Montant invalide (%1) : écrivez-le en chiffres, sans zéro inutile en tête, avec un"
+                                     " point et au plus quatre décimales (par exemple 1250.00).")
+                          .arg(*field),
+                      QStringLiteral("invalid_amount"));
+}
+
+SandboxReply SandboxContext::runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler, bool stepKeys,
+                                           bool keyOptional)
+{
+    requireMoneyRequest(keyOptional);
     const QString key = idempotencyKey();
     std::optional<SandboxTransaction> transaction;
     transaction.emplace(store_);

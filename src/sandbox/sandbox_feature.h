@@ -197,10 +197,17 @@ public:
     // path and its body (PIN and key left out).
     SandboxReply once(const SandboxCaller &caller, const QString &kind, const QJsonObject &body, const QString &pinKey,
                       const Execution &execute);
-    // How the service runs a route flagged `money`: in one transaction
-    // whose writes a refusal undoes, and once per idempotency key when the
-    // request carries one (a key is optional here; `once` requires it).
-    SandboxReply runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler, bool stepKeys = false);
+    // How the service runs a route flagged `money` (or `keyed`): it first
+    // refuses, with 400, a request without its idempotency key
+    // (`idempotency_key_required`; unless `keyOptional`: a keyed route, or
+    // a money route whose repeat is harmless) and one whose
+    // amounts are not canonical decimal texts (`invalid_amount`, see
+    // SandboxMoney::isCanonical), then runs it in one transaction whose
+    // writes a refusal undoes, once per idempotency key.
+    SandboxReply runMoneyRoute(const std::function<SandboxReply(SandboxContext &)> &handler, bool stepKeys = false,
+                               bool keyOptional = false);
+    // The shared check of every money request: its key, its amounts.
+    void requireMoneyRequest(bool keyOptional) const;
     // A receipt reference: UNI-, the day, six hexadecimal digits.
     static QString newReference();
 
@@ -259,6 +266,10 @@ struct SandboxRoute {
     // (a till's count, cash counted at a counter): the service runs it as
     // a money route, once per key, and the ledger test leaves it out.
     bool keyed = false;
+    // A money route whose repeat moves nothing again (it applies a decision
+    // already taken, once): the service takes it without an idempotency
+    // key, which every other money route requires.
+    bool repeatSafe = false;
 };
 
 // A column a later version added to a table: added where missing.

@@ -1,13 +1,61 @@
 #include "sandbox_money.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace SandboxMoney {
 
-std::optional<qint64> parseText(const QString &text, bool allowZero)
+namespace {
+
+const QRegularExpression &canonicalPattern()
 {
     static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,11})(?:\\.([0-9]{1,4}))?")));
+        QRegularExpression::anchoredPattern(QStringLiteral("(0|[1-9][0-9]{0,10})(?:\\.([0-9]{1,4}))?")));
+    return pattern;
+}
+
+bool namesAmount(const QString &key)
+{
+    return key == u"amount" || key.endsWith(u"_amount") || key.startsWith(u"amount_");
+}
+
+std::optional<QString> malformedIn(const QJsonValue &value, const QString &where)
+{
+    if (value.isArray()) {
+        const QJsonArray list = value.toArray();
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (std::optional<QString> found = malformedIn(list.at(i), where + u'[' + QString::number(i) + u']'))
+                return found;
+        }
+    } else if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString name = where.isEmpty() ? it.key() : where + u'.' + it.key();
+            if (it.value().isString() && namesAmount(it.key()) && !isCanonical(it.value().toString()))
+                return name;
+            if (std::optional<QString> found = malformedIn(it.value(), name))
+                return found;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool isCanonical(const QString &text)
+{
+    return canonicalPattern().match(text).hasMatch();
+}
+
+std::optional<QString> malformedAmount(const QJsonValue &body)
+{
+    return malformedIn(body, QString());
+}
+
+std::optional<qint64> parseText(const QString &text, bool allowZero)
+{
+    const QRegularExpression &pattern = canonicalPattern();
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;

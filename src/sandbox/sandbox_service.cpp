@@ -141,8 +141,11 @@ SandboxReply SandboxService::handle(const SandboxRequest &request)
         matches(*best, request.segments, &params);
         SandboxContext context(store_, console_, activity_, accessTokenSeconds_, request, body, std::move(params),
                                form ? &*form : nullptr);
+        // A money route requires its key; a keyed one (no balance moves)
+        // runs once per key when the client sends one.
         if (best->route->money || best->route->keyed)
-            return context.runMoneyRoute(best->route->handler, best->route->stepKeys);
+            return context.runMoneyRoute(best->route->handler, best->route->stepKeys,
+                                         best->route->keyed || best->route->repeatSafe);
         return best->route->handler(context);
     } catch (const SandboxRefusal &refusal) {
         return refusal.reply;

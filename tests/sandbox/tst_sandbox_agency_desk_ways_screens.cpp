@@ -251,6 +251,8 @@ private Q_SLOTS:
             {QStringLiteral("amount"), OrderedJson::integer(5)},
             {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
             {QStringLiteral("pin"), OrderedJson(pin)},
+            // A money write carries its key, as the client's own sends do.
+            {QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("desk-ways-funding-1"))},
         });
         try {
             runTask(owner.http.post(QStringLiteral("/v1/agency/fund-from-wallet"), funding));

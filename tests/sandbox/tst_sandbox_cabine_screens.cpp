@@ -271,6 +271,9 @@ private Q_SLOTS:
         decision.set(QStringLiteral("agency_id"), cabine.id);
         decision.set(QStringLiteral("action"), QStringLiteral("approve_review"));
         decision.set(QStringLiteral("pin"), pin);
+        // A money write carries its key, as the client's own sends do.
+        decision.set(QStringLiteral("idempotency_key"),
+                     QStringLiteral("walk-review-") + page->record()->value(u"ticket_id").toString());
         const HttpResponse approved =
             runTask(manager.http.post(QStringLiteral("/v1/cabine/cash-withdrawal"), decision));
         QCOMPARE(approved.data.value(u"ticket").value(u"cash_review_status").toString(), QStringLiteral("approved"));

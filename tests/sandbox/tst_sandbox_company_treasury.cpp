@@ -39,8 +39,12 @@ class TestSandboxCompanyTreasury : public QObject
     SandboxProcess::Answer call(const QByteArray &method, const QString &path, const QString &bearer,
                                 const QJsonObject &body = {})
     {
-        return sandbox_.request(method, path, method == "GET" ? QByteArray() : treasuryJson(body),
-                                {{"Authorization", "Bearer " + bearer.toUtf8()}});
+        // A write that carries no key of its own gets a fresh one, as the
+        // client sends with every write that may move money.
+        QList<QPair<QByteArray, QByteArray>> headers{{"Authorization", "Bearer " + bearer.toUtf8()}};
+        if (method != "GET" && !body.contains(QLatin1String("idempotency_key")))
+            headers.append({"Idempotency-Key", "treasury-" + SandboxStore::randomHex(16).toUtf8()});
+        return sandbox_.request(method, path, method == "GET" ? QByteArray() : treasuryJson(body), headers);
     }
     QJsonObject pendingOf(const QString &bearer)
     {

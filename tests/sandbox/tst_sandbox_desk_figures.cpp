@@ -57,7 +57,9 @@ class TestSandboxDeskFigures : public QObject
     }
     SandboxProcess::Answer post(const QString &token, const QString &path, const QJsonObject &body)
     {
-        return sandbox_.request("POST", path, figuresJson(body), {{"Authorization", "Bearer " + token.toUtf8()}});
+        // A fresh key, as the client sends with every money write.
+        return sandbox_.request("POST", path, figuresJson(body),
+                                {{"Authorization", "Bearer " + token.toUtf8()}, {"Idempotency-Key", figuresKey().toUtf8()}});
     }
     static QString codeOf(const SandboxProcess::Answer &answer)
     {
@@ -243,7 +245,10 @@ private Q_SLOTS:
                                       << QByteArray(R"({"currency":"USD","closure_date":"2026-01-05","opening_balance":"300"})")
                                       << 400 << "invalid_amount" << figuresRefusedAmount;
         QTest::newRow("fx with a leading zero") << "root" << "/v1/root/money/fx-inventory/fund" << fxBody("012") << 400
-                                                << "invalid_amount" << fxRefused;
+                                                << "invalid_amount"
+                                                << QStringLiteral("Montant invalide (amount) : écrivez-le en chiffres, sans"
+                                                                  " zéro inutile en tête, avec un point et au plus quatre"
+                                                                  " décimales (par exemple 1250.00).");
         QTest::newRow("fx of zero") << "root" << "/v1/root/money/fx-inventory/fund" << fxBody("0.0000") << 400
                                     << "invalid_amount" << fxRefused;
         QTest::newRow("fx of twelve") << "root" << "/v1/root/money/fx-inventory/fund" << fxBody("12") << 200 << "" << "";
@@ -257,7 +262,9 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, code);
         QFETCH(QString, message);
-        const auto answer = sandbox_.request("POST", path, body, {{"Authorization", "Bearer " + token(who).toUtf8()}});
+        const auto answer = sandbox_.request("POST", path, body,
+                                             {{"Authorization", "Bearer " + token(who).toUtf8()},
+                                              {"Idempotency-Key", figuresKey().toUtf8()}});
         QVERIFY2(answer.status == status, answer.body.constData());
         if (status != 200) {
             QCOMPARE(codeOf(answer), code);

@@ -73,11 +73,15 @@ public:
     }
 
     // A step before the money call; a refusal ends the row with its text.
+    // One that carries no key of its own gets one in its header, as the
+    // client sends every write that may move money.
     QJsonObject post(const QString &path, QJsonObject body, const QString &who, bool keyed = false)
     {
         if (keyed && !body.contains(QLatin1String("idempotency_key")))
             body.insert(QStringLiteral("idempotency_key"), SandboxStore::randomHex(16));
-        return expectOk(send("POST", path, body, who), QStringLiteral("POST ") + path);
+        const QByteArray key = body.contains(QLatin1String("idempotency_key")) ? QByteArray()
+                                                                                : SandboxStore::randomHex(16).toUtf8();
+        return expectOk(send("POST", path, body, who, key), QStringLiteral("POST ") + path);
     }
     QJsonObject get(const QString &path, const QString &who)
     {

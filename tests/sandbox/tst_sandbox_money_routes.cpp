@@ -6,7 +6,9 @@
 // survives a lost answer. A route the client keeps uncertain that moves no
 // balance of the service (a till's count, cash counted at a counter) is
 // flagged `keyed`: once per key all the same. The few exceptions are
-// listed below with what keeps them from running twice.
+// listed below with what keeps them from running twice. The service
+// refuses a money write without its key, so the client must send one on
+// every money route.
 
 #include "sandbox_feature.h"
 
@@ -112,9 +114,35 @@ private Q_SLOTS:
                     QVERIFY2(route.money && !clientCallsMoney(route), qPrintable(name));
                     seen.insert(name);
                 }
+                // The one money route the client sends without a key is the
+                // one the service takes without one.
+                QVERIFY2(route.repeatSafe == notYetMoneyForTheClient.contains(name), qPrintable(name));
             }
         }
         QCOMPARE(seen, keyedByTheirHandler + notYetMoneyForTheClient);
+    }
+
+    // The service refuses a money write without its key: the client sends
+    // one on every money route, whatever the body says (an `action` word
+    // included), so that no write of the client meets that refusal.
+    void theClientKeysEveryMoneyRoute()
+    {
+        QStringList unkeyed;
+        for (const SandboxFeature *feature : SandboxFeatures::all()) {
+            for (const SandboxRoute &route : feature->routes) {
+                if (!route.money || route.repeatSafe)
+                    continue;
+                const QByteArray method(route.method);
+                const QString path = samplePath(route.pattern);
+                OrderedJson otherAction = OrderedJson::object();
+                otherAction.set(QStringLiteral("action"), OrderedJson(QStringLiteral("release_claim")));
+                if (!OperationSpec::uncertainAfterSending(method, path, std::nullopt)
+                    || !OperationSpec::uncertainAfterSending(method, path, otherAction))
+                    unkeyed.append(QString::fromLatin1(route.method) + u' ' + QString::fromLatin1(route.pattern));
+            }
+        }
+        QVERIFY2(unkeyed.isEmpty(), qPrintable(QStringLiteral("money routes the client may send without a key: ")
+                                               + unkeyed.join(u", ")));
     }
 };
 

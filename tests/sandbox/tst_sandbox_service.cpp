@@ -156,7 +156,8 @@ private Q_SLOTS:
         QTest::newRow("tickets with a bad page")
             << QByteArray("GET") << QStringLiteral("/v1/withdrawals/tickets?source_account_id=%1&limit=abc").arg(own)
             << QByteArray() << true << 400 << "invalid_pagination" << "Pagination invalide.";
-        QTest::newRow("cancel without PIN") << QByteArray("POST") << "/v1/withdrawals/tickets/x/cancel" << QByteArray("{}")
+        QTest::newRow("cancel without PIN") << QByteArray("POST") << "/v1/withdrawals/tickets/x/cancel"
+                                            << QByteArray("{\"idempotency_key\":\"cancel-0123456789abcdef\"}")
                                             << true << 403 << "transaction_pin_required"
                                             << "Un PIN de quatre chiffres est requis.";
         const QString statements = QStringLiteral("/v1/money/accounts/%1/statements").arg(own);
@@ -493,7 +494,8 @@ private Q_SLOTS:
         QCOMPARE(sandbox_.request("GET", QStringLiteral("/v1/withdrawals/tickets/") + ticketId, {},
                                   bearer(token(demoUser(0).email))).status, 404);
         const auto cancelled = sandbox_.request("POST", QStringLiteral("/v1/withdrawals/tickets/") + ticketId + QStringLiteral("/cancel"),
-                                                R"({"pin":"1234"})", bearer(t));
+                                                R"({"pin":"1234","idempotency_key":"ticket-cancel-000000000001"})",
+                                                bearer(t));
         const QJsonObject released = cancelled.json().value(QLatin1String("ticket")).toObject();
         QCOMPARE(released.value(QLatin1String("status")).toString(), QStringLiteral("cancelled"));
         QCOMPARE(released.value(QLatin1String("can_cancel")), QJsonValue(false));

@@ -3,11 +3,15 @@
 // route (routes offered per currency, the fee, the beneficiary from the
 // scanned QR, once per key, its refusals), the spending of a frozen
 // account refused whatever the route while money sent to it still arrives,
-// the six-digit payment code named as a recipient, and the photo behind a
-// scanned QR, shown only to the person who scanned it.
+// the six-digit payment code named as a recipient, the photo behind a
+// scanned QR, shown only to the person who scanned it; a money write's key
+// and exact amount texts, the fee a paid withdrawal states, the cash a
+// cash point's till counts, the demo bank deposit root controls, and the
+// fee grid saying transfers are free.
 
 #include "sandbox/sandbox_in_process.h"
 #include "sandbox_feature.h"
+#include "sandbox_money.h"
 #include "sandbox_service.h"
 #include "sandbox_store.h"
 
@@ -377,6 +381,288 @@ private Q_SLOTS:
                                      .toObject();
         QCOMPARE(shop.value("photo_visible"), QJsonValue(false));
         QVERIFY(!shop.contains("profile_photo_url"));
+    }
+    // ---- what every money write carries
+
+    void amountTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("canonical");
+        for (const char *good : {"5", "5.5", "0.25", "1250.00", "10.5000", "0"})
+            QTest::newRow(good) << QString::fromLatin1(good) << true;
+        for (const char *bad : {"05", "1.", "+3", "1e2", " 5", "5 ", "-5", ".5", "00.5", "1,5", "0.00001", ""})
+            QTest::newRow(bad[0] ? bad : "empty") << QString::fromLatin1(bad) << false;
+    }
+
+    // The amount texts the sandbox takes are the ones the client writes.
+    void amountTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, canonical);
+        QCOMPARE(SandboxMoney::isCanonical(text), canonical);
+        QCOMPARE(SandboxMoney::parseText(text, true).has_value(), canonical);
+        const QJsonObject nested{{"lines", QJsonArray{QJsonObject{{"amount", "5"}}, QJsonObject{{"fee_amount", text}}}}};
+        QCOMPARE(SandboxMoney::malformedAmount(nested), canonical ? std::nullopt : std::optional(QStringLiteral("lines[1].fee_amount")));
+    }
+
+    // A money write without its key, or with an amount that is no
+    // canonical decimal text, is refused before anything moves; a route
+    // that only records an amount (a root invoice) reads it the same way.
+    void moneyWritesNeedTheirKeyAndExactAmounts()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const QJsonObject toBintou{{"recipient_id", demo(u"bintou").id}, {"currency", "USD"}, {"transaction_pin", pin}};
+        const SandboxReply sent = w.send("POST", QStringLiteral("/wallet/transfer"), with(toBintou, "amount", "15"),
+                                         QStringLiteral("amani"), "t-15");
+        QVERIFY2(sent.status == 200, qPrintable(dump(sent)));
+        const QString operation = sent.body.value("operation_id").toString();
+        const qint64 amani = w.usd(u"amani");
+        const qint64 bintou = w.usd(u"bintou");
+        const qint64 rows = w.ledgerRows();
+
+        const QJsonObject reversal{{"operation_id", operation}, {"reason", "Erreur de destinataire"}, {"transaction_pin", pin}};
+        const SandboxReply unkeyed = w.send("POST", QStringLiteral("/v1/root/operations/reverse"), reversal, QStringLiteral("root"));
+        QCOMPARE(unkeyed.status, 400);
+        QCOMPARE(unkeyed.body.value("error_code").toString(), QStringLiteral("idempotency_key_required"));
+        QCOMPARE(unkeyed.body.value("error").toString(), QStringLiteral("Clé d’idempotence manquante ou invalide."));
+        for (const char *bad : {"05", "1.", "+3", "1e2", " 5"}) {
+            const SandboxReply refused = w.send("POST", QStringLiteral("/wallet/transfer"), with(toBintou, "amount", bad),
+                                                QStringLiteral("amani"), QByteArray("t-bad-") + bad);
+            QVERIFY2(refused.status == 400 && refused.body.value("error_code").toString() == u"invalid_amount", qPrintable(dump(refused)));
+            QVERIFY(refused.body.value("error").toString().startsWith(QStringLiteral("Montant invalide (amount)")));
+        }
+        const SandboxReply unkeyedTransfer = w.send("POST", QStringLiteral("/wallet/transfer"), with(toBintou, "amount", "1"),
+                                                    QStringLiteral("amani"));
+        QCOMPARE(unkeyedTransfer.body.value("error_code").toString(), QStringLiteral("idempotency_key_required"));
+        QCOMPARE(w.usd(u"amani"), amani);
+        QCOMPARE(w.usd(u"bintou"), bintou);
+        QCOMPARE(w.ledgerRows(), rows);
+
+        // Texts the client sends are taken.
+        for (const char *good : {"5", "5.5", "0.25", "1250.00"}) {
+            const QJsonObject invoice{{"account_id", demo(u"amani").accountId}, {"label", "Frais de dossier"},
+                                      {"currency", "USD"}, {"amount", good}, {"due_at", "2030-01-01T00:00:00Z"},
+                                      {"transaction_pin", pin}, {"idempotency_key", QStringLiteral("root-invoice-key-%1").arg(good)}};
+            const SandboxReply made = w.send("POST", QStringLiteral("/v1/root/billing/invoices"), invoice, QStringLiteral("root"));
+            QVERIFY2(made.status == 200, qPrintable(dump(made)));
+        }
+        const QJsonObject padded{{"account_id", demo(u"amani").accountId}, {"label", "Frais de dossier"}, {"currency", "USD"},
+                                 {"amount", "05"}, {"due_at", "2030-01-01T00:00:00Z"}, {"transaction_pin", pin},
+                                 {"idempotency_key", "invoice-key-padded"}};
+        const SandboxReply refusedInvoice = w.send("POST", QStringLiteral("/v1/root/billing/invoices"), padded, QStringLiteral("root"));
+        QCOMPARE(refusedInvoice.status, 400);
+        QCOMPARE(refusedInvoice.body.value("error_code").toString(), QStringLiteral("invalid_amount"));
+
+        const SandboxReply reversed = w.send("POST", QStringLiteral("/v1/root/operations/reverse"), reversal,
+                                             QStringLiteral("root"), "reverse-15");
+        QVERIFY2(reversed.status == 200, qPrintable(dump(reversed)));
+        QCOMPARE(w.usd(u"amani"), amani + 15 * unit);
+        QCOMPARE(w.usd(u"bintou"), bintou - 15 * unit);
+    }
+
+    // ---- the cash point's counter
+
+    // The ticket paid in cash: the receipt states the fee it was charged,
+    // and the customer's history line becomes the withdrawal paid, with
+    // its amount and its fee.
+    void aPaidWithdrawalStatesItsFee()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const QString cabine = demo(u"cabine").id;
+        const QString account = demo(u"amani").accountId;
+        const SandboxReply quote = w.send("POST", QStringLiteral("/v1/withdrawals/quote"),
+                                          {{"amount", "20"}, {"currency", "USD"}, {"channel", "cabine"}, {"agency_id", cabine},
+                                           {"source_account_id", account}},
+                                          QStringLiteral("amani"));
+        QVERIFY2(quote.status == 200, qPrintable(dump(quote)));
+        const SandboxReply issued = w.send("POST", QStringLiteral("/v1/withdrawals/tickets"),
+                                           {{"quote_id", quote.body.value("quote").toObject().value("quote_id")},
+                                            {"source_account_id", account}, {"transaction_pin", pin}},
+                                           QStringLiteral("amani"), "ticket-20");
+        QVERIFY2(issued.status == 200, qPrintable(dump(issued)));
+        const QJsonObject ticket = issued.body.value("ticket").toObject();
+        const auto historyLine = [&] {
+            const QJsonArray entries = w.get(QStringLiteral("/wallet/transactions"), QStringLiteral("amani"))
+                                           .body.value("transactions").toArray();
+            for (const QJsonValue &entry : entries) {
+                if (entry.toObject().value("operation_type").toString() == u"withdrawal")
+                    return entry.toObject();
+            }
+            return QJsonObject();
+        };
+        QCOMPARE(historyLine().value("description").toString(),
+                 QStringLiteral("Retrait réservé (ticket) — montant 20,00 USD, frais 0,30 USD"));
+
+        const QJsonObject claim{{"ticket_code", ticket.value("ticket_code")}, {"transaction_pin", pin},
+                                {"idempotency_key", "cabine-withdrawal-key-0001"}};
+        const SandboxReply claimed = w.send("POST", QStringLiteral("/v1/cabine/cash-withdrawal"), claim, QStringLiteral("cabine"));
+        QVERIFY2(claimed.status == 200, qPrintable(dump(claimed)));
+        QJsonObject handed = claim;
+        handed.insert("ticket_id", ticket.value("ticket_id"));
+        handed.insert("cash_handed", true);
+        const SandboxReply paid = w.send("POST", QStringLiteral("/v1/cabine/cash-withdrawal"), handed, QStringLiteral("cabine"));
+        QVERIFY2(paid.status == 200, qPrintable(dump(paid)));
+        const QJsonObject receipt = paid.body.value("receipt").toObject();
+        QCOMPARE(receipt.value("amount").toString(), QStringLiteral("20.0000"));
+        QCOMPARE(receipt.value("fee_amount").toString(), QStringLiteral("0.3000"));
+        QCOMPARE(receipt.value("total_amount").toString(), QStringLiteral("20.3000"));
+
+        const QJsonObject line = historyLine();
+        QCOMPARE(line.value("description").toString(), QStringLiteral("Retrait payé en espèces — montant 20,00 USD, frais 0,30 USD"));
+        QCOMPARE(line.value("amount").toString(), QStringLiteral("20.3000"));
+        QCOMPARE(line.value("entry_type").toString(), QStringLiteral("debit"));
+        QCOMPARE(line.value("operation_status").toString(), QStringLiteral("completed"));
+    }
+
+    // The day's till counts every movement of cash at the counter: a send
+    // to another cash point collected (amount and fee), the cash paid out
+    // for a send from another one, a partner's invoice paid in cash; a
+    // closure counting that cash is balanced.
+    void theTillCountsEveryCashMovement()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const QString cabine = demo(u"cabine").id;
+        const QString teller = QStringLiteral("cabine");
+        const auto summary = [&](const char *currency) {
+            return w.get(QStringLiteral("/v1/cabine/cash-closures?agency_id=%1&currency=%2").arg(cabine, QLatin1String(currency)),
+                         teller)
+                .body.value("today_summary")
+                .toObject();
+        };
+        const auto units = [](const QJsonValue &text) { return SandboxMoney::parseText(text.toString(), true).value_or(-1); };
+        const QJsonObject usdBefore = summary("USD");
+        const QJsonObject cdfBefore = summary("CDF");
+        QVERIFY(units(usdBefore.value("expected_balance")) >= 0);
+
+        // 40 USD sent to Cabine Lemba: 41 USD collected.
+        const QJsonObject quoted{{"agency_id", cabine}, {"origin_location_id", "c4b10000-0101-4a00-8000-000000000101"},
+                                 {"destination_location_id", "c4b10000-0102-4a00-8000-000000000102"}, {"currency", "USD"},
+                                 {"amount", "40"}, {"sender_name", "Amani Kabongo"}, {"recipient_name", "Grâce Mbala"},
+                                 {"document_type", "passport"}, {"document_number", "OP0042"}};
+        const SandboxReply quote = w.send("POST", QStringLiteral("/v1/cabine-network/operator/transfer-quote"), quoted, teller);
+        QVERIFY2(quote.status == 200, qPrintable(dump(quote)));
+        QCOMPARE(quote.body.value("total_cash").toString(), QStringLiteral("41.0000"));
+        const SandboxReply collected = w.send(
+            "POST", QStringLiteral("/v1/cabine-network/operator/transfers"),
+            {{"agency_id", cabine}, {"quote_id", quote.body.value("quote_id")}, {"idempotency_key", "cash-" + QString(32, u'a')},
+             {"cash_amount", "41"}, {"cash_collected", true}, {"identity_checked", true}, {"pin", pin}},
+            teller);
+        QVERIFY2(collected.status == 200, qPrintable(dump(collected)));
+        // Lemba's 40 USD for Bintou Lukusa, paid out here.
+        const QJsonObject step{{"agency_id", cabine}, {"transfer_id", "c4b10000-0301-4a00-8000-000000000301"}, {"pin", pin}};
+        QJsonObject claim = step;
+        for (const auto &[key, value] : std::initializer_list<std::pair<const char *, QJsonValue>>{
+                 {"action", "claim"}, {"document_type", "national_id"}, {"document_number", "CD-0042117"},
+                 {"pickup_code", "482913"}, {"identity_checked", true}, {"cash_checked", true}})
+            claim.insert(QLatin1String(key), value);
+        QCOMPARE(w.send("POST", QStringLiteral("/v1/cabine-network/operator/transfer-action"), claim, teller).status, 200);
+        QJsonObject pay = step;
+        pay.insert("action", "pay");
+        pay.insert("cash_amount", "40.00");
+        pay.insert("cash_handed", true);
+        const SandboxReply paidOut = w.send("POST", QStringLiteral("/v1/cabine-network/operator/transfer-action"), pay, teller,
+                                            "network-payout");
+        QVERIFY2(paidOut.status == 200, qPrintable(dump(paidOut)));
+        // The school's exam fees, 85 000 FC, taken in cash.
+        const QString reference = QStringLiteral("FAC-7A1E0000000000000000000000000002");
+        const SandboxReply taken = w.send("POST", QStringLiteral("/v1/cabine/partner-invoices/%1/claim").arg(reference),
+                                          {{"agency_id", cabine}, {"transaction_pin", pin}}, teller);
+        QVERIFY2(taken.status == 200, qPrintable(dump(taken)));
+        const SandboxReply cashed = w.send("POST", QStringLiteral("/v1/cabine/partner-invoices/%1/collect").arg(reference),
+                                           {{"agency_id", cabine}, {"claim_id", taken.body.value("invoice").toObject().value("claim_id")},
+                                            {"cash_received", true}, {"transaction_pin", pin}},
+                                           teller, "invoice-cash");
+        QVERIFY2(cashed.status == 200, qPrintable(dump(cashed)));
+
+        const QJsonObject usd = summary("USD");
+        QCOMPARE(usd.value("network_cash_in_total").toString(), QStringLiteral("41.0000"));
+        QCOMPARE(usd.value("network_cash_out_total").toString(), QStringLiteral("40.0000"));
+        QCOMPARE(units(usd.value("expected_balance")), units(usdBefore.value("expected_balance")) + 1 * unit);
+        QCOMPARE(usd.value("operations_count").toInt(), usdBefore.value("operations_count").toInt() + 2);
+        const QJsonObject cdf = summary("CDF");
+        QCOMPARE(cdf.value("partner_invoice_cash_total").toString(), QStringLiteral("85000.0000"));
+        QCOMPARE(units(cdf.value("expected_balance")), units(cdfBefore.value("expected_balance")) + 85000 * unit);
+        QCOMPARE(units(cdf.value("cash_in_total")), units(cdfBefore.value("cash_in_total")) + 85000 * unit);
+
+        // Closing on what the till holds is balanced.
+        const QString day = QDateTime::currentDateTimeUtc().addSecs(3600).date().toString(QStringLiteral("yyyy-MM-dd"));
+        const SandboxReply closed = w.send("POST", QStringLiteral("/v1/cabine/cash-closures"),
+                                           {{"agency_id", cabine}, {"currency", "CDF"}, {"closure_date", day},
+                                            {"declared_balance", cdf.value("expected_balance")}, {"pin", pin}},
+                                           teller, "till-close");
+        QVERIFY2(closed.status == 200, qPrintable(dump(closed)));
+        QCOMPARE(closed.body.value("status").toString(), QStringLiteral("balanced"));
+        QCOMPARE(closed.body.value("expected_balance"), cdf.value("expected_balance"));
+    }
+
+    // ---- the bank desk's demo deposit and the fee grid
+
+    // The deposit banque@ recorded holds the photo of the bank's ticket: an
+    // independent root may control it and credits Amani; its preparer may
+    // not, and a deposit without its photo says so.
+    void theDemoDepositIsControlledByAnIndependentRoot()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const auto demoDeposit = [&](const QString &who) {
+            for (const QJsonValue &t : w.get(QStringLiteral("/v1/bank/tickets"), who).body.value("tickets").toArray()) {
+                if (t.toObject().value("ticket_code").toString() == u"BKD-3P9X1")
+                    return t.toObject();
+            }
+            return QJsonObject();
+        };
+        const QJsonObject seen = demoDeposit(QStringLiteral("root"));
+        const QJsonObject control = seen.value("deposit_control").toObject();
+        QCOMPARE(control.value("can_complete"), QJsonValue(true));
+        QVERIFY(!control.contains("approval_block_reason"));
+        const QString evidence = control.value("evidence_id").toString();
+        QVERIFY(!evidence.isEmpty());
+        const SandboxReply photo = w.get(QStringLiteral("/v1/funding-evidence/") + evidence, QStringLiteral("root"));
+        QCOMPARE(photo.status, 200);
+        QVERIFY(!QImage::fromData(photo.bytes).isNull());
+        const QJsonObject preparer = demoDeposit(QStringLiteral("banque")).value("deposit_control").toObject();
+        QCOMPARE(preparer.value("can_complete"), QJsonValue(false));
+        QVERIFY(preparer.value("approval_block_reason").toString().startsWith(QStringLiteral("Le préparateur")));
+
+        const qint64 before = w.usd(u"amani");
+        const SandboxReply credited = w.send("POST", QStringLiteral("/v1/bank/cash/complete"),
+                                             {{"ticket_id", seen.value("ticket_id")}, {"counted_amount", "150"},
+                                              {"currency", "USD"}, {"bank_reference", "BRD-2212-118"}, {"pin", pin}},
+                                             QStringLiteral("root"), "bkd-3p9x1");
+        QVERIFY2(credited.status == 200, qPrintable(dump(credited)));
+        QCOMPARE(w.usd(u"amani"), before + 150 * unit);
+
+        // Another pending deposit without its photo: root is told why.
+        w.store.exec(QStringLiteral("UPDATE bank_desk_tickets SET status = 'issued', evidence_id = '' WHERE ticket_code = 'BKD-3P9X1'"));
+        const QJsonObject bare = demoDeposit(QStringLiteral("root")).value("deposit_control").toObject();
+        QCOMPARE(bare.value("can_complete"), QJsonValue(false));
+        QVERIFY2(bare.value("approval_block_reason").toString().startsWith(QStringLiteral("La photo du ticket bancaire manque")),
+                 qPrintable(bare.value("approval_block_reason").toString()));
+    }
+
+    // A transfer between wallets is free here, and the fee grid says so:
+    // its transfer rules are inactive.
+    void theGridSaysTransfersAreFree()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        int transferRules = 0;
+        for (const QJsonValue &rule : w.get(QStringLiteral("/v1/admin/billing"), QStringLiteral("root")).body.value("fee_rules").toArray()) {
+            if (rule.toObject().value("operation_type").toString() != u"transfer")
+                continue;
+            ++transferRules;
+            QCOMPARE(rule.toObject().value("is_active"), QJsonValue(false));
+        }
+        QCOMPARE(transferRules, 2);
+        const SandboxReply quote = w.send("POST", QStringLiteral("/wallet/transfer/quote"),
+                                          {{"amount", "550"}, {"currency", "USD"}, {"recipient_id", demo(u"bintou").id}},
+                                          QStringLiteral("amani"));
+        QVERIFY2(quote.status == 200, qPrintable(dump(quote)));
+        QCOMPARE(quote.body.value("fee").toString(), QStringLiteral("0.0000"));
+        QCOMPARE(quote.body.value("total_debited").toString(), QStringLiteral("550.0000"));
     }
 };
 

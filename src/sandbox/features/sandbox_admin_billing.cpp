@@ -200,9 +200,13 @@ const SandboxFeatureRegistration registration{[] {
             const char *max;
             int active;
         };
+        // The sandbox prices no operation from the grid: a transfer between
+        // wallets is free here, so its rules are seeded inactive (the grid
+        // says what is charged); the other operations take their feature's
+        // own fee (see README.md).
         static const Rule rules[] = {
-            {"transfer", "USD", "percentage", "0.01", "0", "0.1", "25", 1},
-            {"transfer", "CDF", "percentage", "0.01", "0", "200", "50000", 1},
+            {"transfer", "USD", "percentage", "0.01", "0", "0.1", "25", 0},
+            {"transfer", "CDF", "percentage", "0.01", "0", "200", "50000", 0},
             {"withdrawal", "USD", "mixed", "0.015", "0.5", "0.5", "50", 1},
             {"withdrawal", "CDF", "mixed", "0.015", "1000", "1000", "100000", 1},
             {"exchange", "USD", "percentage", "0.005", "0", "0", "0", 1},

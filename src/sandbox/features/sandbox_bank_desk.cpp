@@ -30,9 +30,12 @@
 #include "sandbox_bank_requests.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_images.h"
 #include "sandbox_store.h"
 
 #include <QDate>
+#include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -210,12 +213,17 @@ QJsonObject ticketJson(SandboxContext &c, const QSqlQuery &q, const SandboxCalle
                             {QStringLiteral("created_by_label"), q.value(16).toString()},
                             {QStringLiteral("source_reference"), q.value(17).toString()},
                             {QStringLiteral("evidence_id"), q.value(18).toString()}};
+        // Why the caller may not complete it, by its first cause.
         if (isPending && !canComplete)
             control.insert(QStringLiteral("approval_block_reason"),
                            preparer ? QStringLiteral("Le préparateur ne contrôle pas son propre dépôt. Un gérant "
                                                      "affecté au guichet ou un Root indépendant le contrôle.")
-                                    : QStringLiteral("Ce dépôt attend le contrôle d’un gérant affecté ou d’un Root "
-                                                     "indépendant."));
+                           : !controller
+                               ? QStringLiteral("Ce dépôt attend le contrôle d’un gérant affecté ou d’un Root "
+                                                "indépendant.")
+                               : QStringLiteral("La photo du ticket bancaire manque : ce dépôt ne peut pas être "
+                                                "contrôlé. Annulez-le et faites-le enregistrer de nouveau avec la "
+                                                "photo."));
         if (const auto completion = deskCompletionOf(c, q.value(0).toString())) {
             control.insert(QStringLiteral("reviewed_by_user_id"), completion->first);
             control.insert(QStringLiteral("reviewed_by_label"), completion->second);
@@ -909,6 +917,21 @@ void takeBankRequest(SandboxContext &c, const QString &requestId, const QString 
                    {requestId});
 }
 
+// The photo of a bank's deposit ticket, drawn for the demo deposit.
+QByteArray bankTicketPhoto()
+{
+    QImage image(360, 220, QImage::Format_RGB32);
+    image.fill(QColor(0xF6, 0xF3, 0xEA));
+    QPainter painter(&image);
+    painter.setPen(QColor(0x22, 0x22, 0x22));
+    painter.drawRect(8, 8, 343, 203);
+    painter.fillRect(20, 24, 160, 14, QColor(0xC8, 0x1E, 0x2C));
+    for (int line = 0; line < 5; ++line)
+        painter.fillRect(20, 64 + line * 26, 300 - line * 36, 8, QColor(0x55, 0x55, 0x55));
+    painter.end();
+    return SandboxImages::png(image);
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("bank_desk");
@@ -959,12 +982,17 @@ const SandboxFeatureRegistration registration{[] {
                                   " 'awaiting_teller', ?)"),
                    {QStringLiteral("b4a10000-0001-4a00-8000-0000000d0001"), bintou.id, rawbank, gombe,
                     QStringLiteral("Versement pour le loyer"), now});
-        // A deposit for Amani recorded by banque@: root controls it.
+        // A deposit for Amani recorded by banque@ with the photo of the
+        // bank's ticket: root controls it.
+        const QString evidence = newId();
+        store.exec(QStringLiteral("INSERT INTO funding_evidence (id, user_id, purpose, file_name, bytes, created_at)"
+                                  " VALUES (?, ?, 'bank_deposit', 'ticket-BRD-2212-118.png', ?, ?)"),
+                   {evidence, banque.id, bankTicketPhoto(), now});
         insertTicket(store, {newId(), newId(), QStringLiteral("BKD-3P9X1"), QStringLiteral("deposit"),
                              QStringLiteral("issued"), amani.id, QStringLiteral("150.0000"), QStringLiteral("0.0000"),
                              QStringLiteral("USD"), rawbank, QStringLiteral("Rawbank"), QStringLiteral("Gombe"),
                              amani.firstName + u' ' + amani.lastName, amani.accountNumber, QString(), banque.id,
-                             banque.firstName + u' ' + banque.lastName, QStringLiteral("BRD-2212-118"), QString(),
+                             banque.firstName + u' ' + banque.lastName, QStringLiteral("BRD-2212-118"), evidence,
                              QString(), now, QString()});
     };
     feature.routes = {{"GET", "/v1/bank/dashboard", dashboard},

@@ -654,6 +654,13 @@ SandboxReply cashWithdrawal(SandboxContext &c)
                        {at, ticketId});
         c.store().exec(QStringLiteral("DELETE FROM cabine_withdrawal_claims WHERE ticket_id = ?"), {ticketId});
         c.store().exec(QStringLiteral("UPDATE operations SET status = 'completed' WHERE id = ?"), {q.value(6).toString()});
+        // The customer's history line of the reservation now reads as the
+        // withdrawal paid, with its amount and the fee it was charged.
+        c.store().exec(QStringLiteral("UPDATE entries SET description = ? WHERE operation_id = ? AND user_id = ?"
+                                      " AND entry_type = 'debit'"),
+                       {QStringLiteral("Retrait payé en espèces — montant %1, frais %2")
+                            .arg(SandboxMoney::shown(amount, currency), SandboxMoney::shown(fee, currency)),
+                        q.value(6).toString(), q.value(7).toString()});
         const std::optional<SandboxUser> customer = c.userById(q.value(7).toString());
         c.store().exec(QStringLiteral("INSERT INTO cabine_operations (id, agency_id, kind, customer_id, customer_name,"
                                       " amount_units, fee_units, currency, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -663,7 +670,9 @@ SandboxReply cashWithdrawal(SandboxContext &c)
                  QStringLiteral("%1 %2 remis à %3.").arg(SandboxMoney::text(amount), currency, cabine.displayName()));
         answer.insert(QStringLiteral("cash_confirmation_required"), false);
         answer.insert(QStringLiteral("status"), QStringLiteral("paid"));
-        answer.insert(QStringLiteral("receipt"), receiptOf(ticketId, amount, 0, currency, cabine.displayName()));
+        // The receipt states the fee the ticket was charged: the customer
+        // paid the amount and the fee, the cash handed over is the amount.
+        answer.insert(QStringLiteral("receipt"), receiptOf(ticketId, amount, fee, currency, cabine.displayName()));
         return SandboxReply::ok(answer);
     });
 }
@@ -820,13 +829,23 @@ SandboxReply submitRequest(SandboxContext &c)
 
 // ---- the till ----
 
+// What the till of one day holds in one currency: its opening, then every
+// movement of cash at the counter — deposits taken and withdrawals paid,
+// the cash collected for a send to another cash point of the network
+// (amount and fee) and what it paid out or refunded of such sends, and the
+// cash taken for a partner's invoice.
 struct TillDay {
     bool opened = false;
     qint64 opening = 0;
     qint64 deposits = 0;
     qint64 withdrawals = 0;
+    qint64 networkIn = 0;
+    qint64 networkOut = 0;
+    qint64 invoices = 0;
     int operations = 0;
-    qint64 expected() const { return opening + deposits - withdrawals; }
+    qint64 cashIn() const { return deposits + networkIn + invoices; }
+    qint64 cashOut() const { return withdrawals + networkOut; }
+    qint64 expected() const { return opening + cashIn() - cashOut(); }
 };
 
 TillDay tillDay(SandboxContext &c, const QString &agencyId, const QString &day, const QString &currency)
@@ -846,6 +865,41 @@ TillDay tillDay(SandboxContext &c, const QString &agencyId, const QString &day, 
             till.deposits += op.amount;
         else if (op.kind == u"cash_withdrawal")
             till.withdrawals += op.amount;
+    }
+    // Sends to another cash point: collected here with their fee, paid out
+    // at the destination, the whole collected cash refunded at the origin.
+    QSqlQuery sends = c.store().exec(QStringLiteral("SELECT origin_agency_id, destination_agency_id, amount_units, fee_units,"
+                                                    " state, created_at, settled_at FROM cabine_network_transfers"
+                                                    " WHERE currency = ? AND (origin_agency_id = ? OR destination_agency_id = ?)"),
+                                     {currency, agencyId, agencyId});
+    while (sends.next()) {
+        const bool origin = sends.value(0).toString() == agencyId;
+        const qint64 amount = sends.value(2).toLongLong();
+        const qint64 collected = amount + sends.value(3).toLongLong();
+        const QString state = sends.value(4).toString();
+        const bool settledToday = !sends.value(6).isNull() && dayOf(sends.value(6).toString()) == day;
+        if (origin && dayOf(sends.value(5).toString()) == day) {
+            till.networkIn += collected;
+            ++till.operations;
+        }
+        if (settledToday && !origin && state == u"paid") {
+            till.networkOut += amount;
+            ++till.operations;
+        } else if (settledToday && origin && state == u"refunded") {
+            till.networkOut += collected;
+            ++till.operations;
+        }
+    }
+    // Partners' invoices paid in cash at this cash point.
+    QSqlQuery invoices = c.store().exec(QStringLiteral("SELECT amount_units, paid_at FROM cabine_partner_invoices"
+                                                       " WHERE status = 'paid' AND claimed_agency = ? AND currency = ?"
+                                                       " AND paid_at IS NOT NULL"),
+                                        {agencyId, currency});
+    while (invoices.next()) {
+        if (dayOf(invoices.value(1).toString()) != day)
+            continue;
+        till.invoices += invoices.value(0).toLongLong();
+        ++till.operations;
     }
     return till;
 }
@@ -869,6 +923,11 @@ SandboxReply closures(SandboxContext &c)
                                           {QStringLiteral("opening_balance"), SandboxMoney::text(today.opening)},
                                           {QStringLiteral("cash_deposit_total"), SandboxMoney::text(today.deposits)},
                                           {QStringLiteral("cash_withdrawal_total"), SandboxMoney::text(today.withdrawals)},
+                                          {QStringLiteral("network_cash_in_total"), SandboxMoney::text(today.networkIn)},
+                                          {QStringLiteral("network_cash_out_total"), SandboxMoney::text(today.networkOut)},
+                                          {QStringLiteral("partner_invoice_cash_total"), SandboxMoney::text(today.invoices)},
+                                          {QStringLiteral("cash_in_total"), SandboxMoney::text(today.cashIn())},
+                                          {QStringLiteral("cash_out_total"), SandboxMoney::text(today.cashOut())},
                                           {QStringLiteral("expected_balance"), SandboxMoney::text(today.expected())},
                                           {QStringLiteral("operations_count"), today.operations}}}});
 }

@@ -1,7 +1,9 @@
 // The receiving QR code of the signed-in user, and the reading of a QR
-// text: a demo user's code, or any way of naming a demo user.
+// text: a demo user's code, any way of naming a demo user, a cash point's
+// withdrawal ticket, or a merchant's payment request.
 
 #include "sandbox_feature.h"
+#include "sandbox_money.h"
 #include "sandbox_qr_sharing.h"
 #include "sandbox_store.h"
 
@@ -34,6 +36,36 @@ std::optional<SandboxUser> ticketHolder(SandboxContext &c, const SandboxCaller &
     return c.userById(q.value(0).toString());
 }
 
+// "ZORVANE:MERCHANT:<payment code>", the text of a merchant's payment
+// request: the request and its merchant, as the checkout shows them, for
+// the person who pays it.
+SandboxReply merchantPayment(SandboxContext &c, const QString &code)
+{
+    QSqlQuery q = c.store().exec(
+        QStringLiteral("SELECT r.payment_code, r.amount_units, r.currency, r.status, r.description, p.merchant_id,"
+                       " p.business_name, p.city FROM merchant_payment_requests r"
+                       " JOIN merchant_profiles p ON p.user_id = r.merchant_user_id WHERE r.payment_code = ?"),
+        {code});
+    if (!q.next())
+        return SandboxReply::refusal(404, QStringLiteral("Demande de paiement introuvable."),
+                                     QStringLiteral("payment_not_found"));
+    const QJsonValue description = q.value(4).isNull() ? QJsonValue() : QJsonValue(q.value(4).toString());
+    return SandboxReply::ok({
+        {QStringLiteral("qr_type"), QStringLiteral("MERCHANT")},
+        {QStringLiteral("valid"), true},
+        {QStringLiteral("payment"),
+         QJsonObject{{QStringLiteral("payment_code"), q.value(0).toString()},
+                     {QStringLiteral("amount"), SandboxMoney::text(q.value(1).toLongLong())},
+                     {QStringLiteral("currency"), q.value(2).toString()},
+                     {QStringLiteral("status"), q.value(3).toString()},
+                     {QStringLiteral("description"), description}}},
+        {QStringLiteral("merchant"),
+         QJsonObject{{QStringLiteral("merchant_id"), q.value(5).toString()},
+                     {QStringLiteral("business_name"), q.value(6).toString()},
+                     {QStringLiteral("city"), q.value(7).toString()}}},
+    });
+}
+
 SandboxReply qrScan(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -43,6 +75,9 @@ SandboxReply qrScan(SandboxContext &c)
         return SandboxReply::refusal(400, QStringLiteral("Code QR illisible."), QStringLiteral("qr_invalid"));
     static const QString withdrawalPrefix = QStringLiteral("ZORVANE:WITHDRAWAL:");
     const QString text = data.toString().trimmed();
+    static const QString merchantPrefix = QStringLiteral("ZORVANE:MERCHANT:");
+    if (text.startsWith(merchantPrefix, Qt::CaseInsensitive))
+        return merchantPayment(c, text.mid(merchantPrefix.size()).trimmed());
     const bool ticket = text.startsWith(withdrawalPrefix, Qt::CaseInsensitive);
     const std::optional<SandboxUser> user =
         ticket ? ticketHolder(c, caller, text.mid(withdrawalPrefix.size()).trimmed(),

@@ -60,6 +60,8 @@ SandboxReply transferQuote(SandboxContext &c, const SandboxCaller &caller, const
     if (recipient->id == caller.user.id)
         throw refusal(400, QStringLiteral("Vous ne pouvez pas vous envoyer de l’argent."), QStringLiteral("self_transfer"));
     requireIdentityLevelFor(caller, amount, currency);
+    // A transfer between wallets is free in the sandbox: the fee grid's
+    // transfer rules are seeded inactive to say so.
     const qint64 fee = 0;
     const QString quoteId = newId();
     const QString expires = expiry(quoteMinutes);

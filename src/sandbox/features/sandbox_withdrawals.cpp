@@ -330,7 +330,9 @@ SandboxReply withdrawalTicket(SandboxContext &c, const SandboxCaller &caller, co
                                                                   .currency = currency,
                                                                   .units = amount + fee,
                                                                   .kind = QStringLiteral("withdrawal"),
-                                                                  .fromText = QStringLiteral("Retrait réservé (ticket)"),
+                                                                  .fromText = QStringLiteral("Retrait réservé (ticket) — montant %1, frais %2")
+                                                                                  .arg(SandboxMoney::shown(amount, currency),
+                                                                                       SandboxMoney::shown(fee, currency)),
                                                                   .status = QStringLiteral("pending")})
                                       .id;
         // The operation shows the amount and its fee apart.
