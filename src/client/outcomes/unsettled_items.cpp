@@ -60,7 +60,8 @@ void UnsettledItems::follow(HttpClient &http)
     const bool had = !items_.isEmpty();
     items_.clear();
     user_ = user;
-    loaded_ = false;
+    // Without a store nothing is kept: the session's memory is all.
+    loaded_ = !store_;
     if (had)
         Q_EMIT changed();
     if (!user_.isEmpty() && store_) {
