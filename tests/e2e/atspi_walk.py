@@ -181,6 +181,68 @@ def check_screen(where, secrets=()):
                     fault("%s: %s tells the secret" % (where, describe(acc)))
 
 
+def text_told(acc):
+    """What the focus carries for a screen reader: its name and description."""
+    if acc is None:
+        return ""
+    try:
+        return "%s %s" % (acc.name, acc.description)
+    except Exception:
+        return ""
+
+
+def same(a, b):
+    try:
+        return a is not None and b is not None and a.name == b.name and a.getRole() == b.getRole()
+    except Exception:
+        return False
+
+
+def check_modals(where):
+    """Every dialog and menu shown is named."""
+    for acc in elements():
+        try:
+            if acc.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_MENU, pyatspi.ROLE_POPUP_MENU) and not acc.name.strip():
+                fault("%s: an unnamed %s" % (where, acc.getRoleName()))
+        except Exception:
+            pass
+
+
+def dialog_named(prefix=""):
+    def find():
+        for acc in elements():
+            try:
+                if acc.getRole() == pyatspi.ROLE_DIALOG and acc.name and acc.name.startswith(prefix):
+                    return acc
+            except Exception:
+                pass
+        return None
+    return find
+
+
+def closes_back(where, opener, how="Escape"):
+    """Closes the modal shown (Escape, or Return on its focused button) and
+    checks that the focus went back to its opener."""
+    key(how)
+    back = wait_for(lambda: same(focused(), opener), 3)
+    if not back:
+        fault("%s: closing it leaves the focus on %s, not on its opener %s" % (where, describe(focused()), describe(opener)))
+    return back
+
+
+def tab_to_prefix(where, prefix, limit=40):
+    for _ in range(limit):
+        acc = focused()
+        try:
+            if acc is not None and acc.name.startswith(prefix):
+                return acc
+        except Exception:
+            pass
+        key("Tab")
+    fault("%s: “%s…” is never reached with Tab (the focus is on %s)" % (where, prefix, describe(focused())))
+    return None
+
+
 def tab_to(where, name, limit=60, roles=None):
     """Presses Tab until the element named `name` has the focus."""
     for _ in range(limit):
@@ -282,7 +344,28 @@ def main():
         if not wait_for(named("Compte ou code", {pyatspi.ROLE_PUSH_BUTTON}), 20):
             fault("transfer: no “Compte ou code” (the focus is on %s)" % describe(focused()))
             return 1
-        if tab_to("transfer", "Compte ou code", roles={pyatspi.ROLE_PUSH_BUTTON}):
+        # The shared scanner sheet: opened from the keyboard, the focus in
+        # it, closed by Escape and by Return on its "Fermer" (a tool button),
+        # each time back on what opened it.
+        if tab_to("transfer", "Scanner QR"):
+            key("Return")
+            card = wait_for(lambda: next((a for a in elements() if a.name.startswith("Scanner le QR du destinataire")), None), 5)
+            opener = tab_to_prefix("transfer", "Scanner le QR du destinataire") if card else None
+            if opener:
+                for how in ("Escape", "Return"):
+                    key("Return")
+                    sheet = wait_for(dialog_named(), 5)
+                    if not sheet:
+                        fault("scanner: Return on %s opens no named sheet" % describe(opener))
+                        break
+                    inside = focused()
+                    if same(inside, opener):
+                        fault("scanner: the focus stays on the page under the sheet")
+                    check_screen("scanner sheet")
+                    if how == "Return":
+                        tab_to("scanner sheet", "Fermer", limit=15)
+                    closes_back("scanner sheet (%s)" % how, opener, how)
+        if tab_to("transfer", "Compte ou code"):
             key("Return")
         recipient = wait_for(lambda: next((a for a in elements() if a.getRole() in FIELDS
                                            and "compte" in a.name.lower()), None), 20)
@@ -319,6 +402,16 @@ def main():
         names = [a.name for a in elements()]
         if not any("Bintou" in n for n in names):
             fault("review: the recipient's name is not in the tree")
+        if not any(n.startswith("Compte débité") for n in names):
+            fault("review: the account debited is not shown")
+        told = text_told(focused())
+        shown = ["Montant : 5", "Frais", "Bintou", "Compte débité"]
+        if any(n.startswith("Total debite") for n in names):
+            shown.append("Total débité")
+        for what in shown:
+            if what not in told:
+                fault("review: the focus lands on %s, which does not tell “%s” (%s)" % (describe(focused()), what, told))
+        check_modals("review")
         check_screen("review")
         if tab_to("review", "Confirmer", roles={pyatspi.ROLE_PUSH_BUTTON}):
             key("Return")
@@ -328,9 +421,15 @@ def main():
             fault("PIN: the dialog does not tell how many digits were typed")
         if not any(a.getRole() == pyatspi.ROLE_DIALOG and a.name.startswith("PIN") for a in elements()):
             fault("PIN: the dialog has no title")
+        told = text_told(wait_for(lambda: focused() if "PIN" in text_told(focused()) else None, 5))
+        for what in ("Montant : 5", "Bintou", "Aucun chiffre sur 4"):
+            if what not in told:
+                fault("PIN: the focus does not tell “%s” (%s on %s)" % (what, told, describe(focused())))
         type_text(PIN[:2])
         if not wait_for(lambda: any("2 chiffres saisis" in a.name for a in elements()), 5):
             fault("PIN: two typed digits are not told")
+        if "2 chiffres sur 4" not in text_told(focused()):
+            fault("PIN: the focus does not tell the two digits typed (%s)" % text_told(focused()))
         check_screen("PIN", secrets=[PIN[:2] + " "])
         type_text(PIN[2:])
 
@@ -354,8 +453,8 @@ def main():
                 fault("receipt: its body (the reference %s) is not in the tree" % reference.group(1))
             key("Escape")
             time.sleep(0.8)
-            if focused() is None:
-                fault("receipt: closing it leaves nothing focused")
+            if focused() is None or focused().getRole() not in INTERACTIVE:
+                fault("receipt: closing it leaves the focus on %s, not on a control" % describe(focused()))
 
         # History and settings, reached by their tabs.
         # History by its tab of the bar; the settings through the account
@@ -365,6 +464,12 @@ def main():
             if tab_to(where, tab, limit=80):
                 key("Return")
                 if entry:
+                    if not wait_for(named(entry, {pyatspi.ROLE_MENU_ITEM}), 5):
+                        fault("%s: the menu of “%s” shows no “%s”" % (where, tab, entry))
+                    check_modals(where + " menu")
+                    # Escape gives the focus back to the button, which opens it again.
+                    closes_back(where + " menu", named(tab, {pyatspi.ROLE_PUSH_BUTTON})())
+                    key("Return")
                     if not wait_for(named(entry, {pyatspi.ROLE_MENU_ITEM}), 5):
                         fault("%s: the menu of “%s” shows no “%s”" % (where, tab, entry))
                     for _ in range(12):
@@ -381,6 +486,18 @@ def main():
                 check_screen(where)
                 if focused() is None:
                     fault("%s: nothing is focused on the page" % where)
+                if where == "history":
+                    # A row opened by Tab and Return; its sheet, named, closed by
+                    # Escape, gives the focus back to the row.
+                    row = tab_to_prefix(where, "Transfert", limit=25)
+                    if row:
+                        key("Return")
+                        if not wait_for(dialog_named(), 5):
+                            fault("history: Return on %s opens no named sheet" % describe(row))
+                        else:
+                            check_modals("history sheet")
+                            check_screen("history sheet")
+                            closes_back("history sheet", row)
     finally:
         for child in reversed(children):
             child.terminate()

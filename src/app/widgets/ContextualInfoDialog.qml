@@ -41,7 +41,7 @@ Dialog {
         implicitWidth: 480
         implicitHeight: Math.min(text.implicitHeight, 360)
         clip: true
-        TextEdit {
+        ZorvaneSelectableText {
             id: text
             width: 480
             text: root.message

@@ -56,7 +56,7 @@ Dialog {
                     font.pixelSize: 12
                     color: ZorvaneTheme.palette.textSecondary
                 }
-                TextEdit {
+                ZorvaneSelectableText {
                     width: parent.width
                     text: modelData.value
                     textFormat: TextEdit.PlainText

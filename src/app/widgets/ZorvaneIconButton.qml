@@ -62,7 +62,4 @@ ZorvaneToolButton {
         }
     }
     Accessible.name: toolTipText
-    // Return and Enter press it as Space does.
-    Keys.onPressed: (event) => ButtonKeys.pressAsSpace(root, event, true)
-    Keys.onReleased: (event) => ButtonKeys.pressAsSpace(root, event, false)
 }

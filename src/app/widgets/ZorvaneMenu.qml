@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // The one pop-up menu of every page: its card drawn by itself (the style's
 // own card is an effect layer that a software-rendered window does not
@@ -8,6 +9,8 @@ import Zorvane.Theme
 // inside the window, 8 px from its edges, however long its entries.
 Menu {
     id: root
+    // Named by its title; the focus goes back to what opened it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
     readonly property real windowWidth: root.parent ? root.parent.Window.width : 0
 
     margins: 8

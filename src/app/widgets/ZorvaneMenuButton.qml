@@ -31,12 +31,22 @@ ZorvaneIconButton {
                 return
             built.parent = root
             built.y = Qt.binding(function() { return root.height })
+            // Named by what the button says, unless it names itself.
+            if (built.title.length === 0)
+                built.title = Qt.binding(function() { return root.toolTipText })
             // (A row that goes while its menu is open has lost its loader
-            // by the time the menu says it closed.)
-            built.closed.connect(function() {
-                if (builder)
+            // by the time the menu says it closed.) A menu whose entry opened
+            // a dialog is kept until it has given the focus back to the
+            // button.
+            let closed = false
+            const release = function() {
+                if (builder && closed && !(built.access && built.access.pending))
                     builder.wanted = false
-            })
+            }
+            built.aboutToShow.connect(function() { closed = false })
+            built.closed.connect(function() { closed = true; release() })
+            if (built.access)
+                built.access.pendingChanged.connect(release)
             built.open()
         }
     }

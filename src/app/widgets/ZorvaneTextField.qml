@@ -130,12 +130,18 @@ TextField {
         y: root.topInset + (root.height - root.topInset - root.bottomInset - height) / 2
     }
 
-    // The eye of a password: shows or hides the text.
+    // The eye of a password: shows or hides the text. A Tab stop after the
+    // field (a click leaves the focus in the field), pressed by Space,
+    // Return and Enter.
     AbstractButton {
         id: eye
         objectName: "password-visibility"
         visible: root.password && root.revealable
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
+        Accessible.role: Accessible.Button
+        Keys.onPressed: (event) => ButtonKeys.pressAsSpace(eye, event, true)
+        Keys.onReleased: (event) => ButtonKeys.pressAsSpace(eye, event, false)
+        ZorvaneFocusRing { control: eye; radius: 20; anchors.margins: 2 }
         hoverEnabled: true
         width: 40
         height: 40

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Zorvane.Widgets
 
 // The tool button of every icon button, header button and avatar: its
 // hover and press shade is a disc of its own, drawn in its place. The style's tool button draws
@@ -9,6 +10,9 @@ import QtQuick.Controls.Material
 // disc left over the page while the button is hovered.
 ToolButton {
     id: control
+    // Return and Enter press it as Space does.
+    Keys.onPressed: (event) => ButtonKeys.pressAsSpace(control, event, true)
+    Keys.onReleased: (event) => ButtonKeys.pressAsSpace(control, event, false)
     // A text, where one is given, shown as written (never read as markup);
     // the icon buttons bring their own content.
     contentItem: Label {

@@ -65,10 +65,35 @@ public:
         }
         return nullptr;
     }
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    // Its one child is the eye that shows or hides the text, while shown;
+    // nothing else of the field is read.
+    QQuickItem *eye() const
+    {
+        if (!item_)
+            return nullptr;
+        const auto children = item_->childItems();
+        for (QQuickItem *child : children) {
+            if (child->objectName() == QLatin1String("password-visibility"))
+                return child->isVisible() ? child : nullptr;
+        }
+        return nullptr;
+    }
+    int childCount() const override { return eye() ? 1 : 0; }
+    QAccessibleInterface *child(int index) const override
+    {
+        QQuickItem *shown = index == 0 ? eye() : nullptr;
+        return shown ? QAccessible::queryAccessibleInterface(shown) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        QQuickItem *shown = eye();
+        return shown && child && child->object() == shown ? 0 : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAccessibleInterface *shown = child(0);
+        return shown && shown->rect().contains(x, y) ? shown : nullptr;
+    }
 
     QString text(QAccessible::Text kind) const override
     {

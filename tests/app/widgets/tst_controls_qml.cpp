@@ -319,6 +319,7 @@ private Q_SLOTS:
                                              << u"Loyer, 120,00 USD"_qs << int(QAccessible::ListItem);
         QTest::newRow("icon") << QByteArray("ZorvaneIconButton { iconName: \"refresh\"; toolTipText: \"Actualiser\"")
                               << u"Actualiser"_qs << button;
+        QTest::newRow("tool") << QByteArray("ZorvaneToolButton { text: \"Aide\"; Accessible.name: text") << u"Aide"_qs << button;
         QTest::newRow("day") << QByteArray("ZorvaneDayCell { year: 2027; month: 2; dayOfMonth: 12")
                              << u"12 mars 2027"_qs << button;
     }
@@ -629,7 +630,19 @@ private Q_SLOTS:
             for (QAccessible::Text kind : {QAccessible::Value, QAccessible::Help, QAccessible::Accelerator}) {
                 QVERIFY(reader->text(kind).isEmpty());
             }
-            QCOMPARE(reader->childCount(), 0);
+            // Nothing of the field is read but the password's eye, a
+            // named button (a PIN has none).
+            if (qstrcmp(name, "pin") == 0) {
+                QCOMPARE(reader->childCount(), 0);
+            } else {
+                QCOMPARE(reader->childCount(), 1);
+                QAccessibleInterface *eye = reader->child(0);
+                QVERIFY(eye);
+                QCOMPARE(eye->role(), QAccessible::Button);
+                QCOMPARE(eye->text(QAccessible::Name), u"Afficher le mot de passe"_qs);
+                QCOMPARE(reader->indexOfChild(eye), 0);
+                QCOMPARE(eye->parent()->object(), field);
+            }
         }
         QAccessibleInterface *secret = QAccessible::queryAccessibleInterface(password);
         QCOMPARE(secret->text(QAccessible::Name), u"Mot de passe"_qs);
@@ -639,7 +652,15 @@ private Q_SLOTS:
         QVERIFY(secret->parent()->indexOfChild(secret) >= 0);
         password->forceActiveFocus(Qt::TabFocusReason);
         QVERIFY(secret->state().focused);
-        password->setProperty("revealed", true);
+        // The eye is the Tab stop after the field; Return shows the text,
+        // and the field still tells none of it.
+        QQuickItem *eye = controlsFindNamed(password, "password-visibility");
+        QVERIFY(eye);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(eye->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(password->property("revealed").toBool());
+        QCOMPARE(secret->child(0)->text(QAccessible::Name), u"Masquer le mot de passe"_qs);
         QVERIFY(secret->text(QAccessible::Value).isEmpty());
         QVERIFY(!secret->textInterface());
         QAccessibleInterface *email = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "email"));

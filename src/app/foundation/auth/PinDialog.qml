@@ -10,6 +10,15 @@ Popup {
     property string title: "Code PIN"
     property string subtitle
     readonly property PinDialogState dialogState: pinState
+    // What the PIN confirms, as its caller put it: the title, then the
+    // summary when one is given.
+    readonly property string confirms: subtitle.length > 0 ? title + ". " + subtitle : title
+    // How many digits were typed, never which.
+    readonly property string countText: pinState.digitCount === 0 ? "Aucun chiffre sur " + panel.length
+                                        : pinState.digitCount + (pinState.digitCount > 1 ? " chiffres sur " : " chiffre sur ") + panel.length
+    // What had the focus when the dialog took it: it gets it back once the
+    // dialog is closed, whatever closed it.
+    property Item opener: null
     // A screen reader names the dialog by its title (Qt names no popup).
     function publishName() {
         if (!contentItem || !contentItem.parent)
@@ -57,6 +66,13 @@ Popup {
             width: scroller.availableWidth
             implicitHeight: panel.implicitHeight
             focus: true
+            // The focus lands here: a code entry named by what it confirms,
+            // told the count of digits typed (never marked as a password
+            // field: Qt then drops its name).
+            Accessible.role: Accessible.EditableText
+            Accessible.focusable: true
+            Accessible.name: dialog.confirms
+            Accessible.description: dialog.countText
 
             Keys.onPressed: (event) => {
                 event.accepted = pinState.handleKey(event.key, event.isAutoRepeat)
@@ -86,11 +102,29 @@ Popup {
         }
     }
 
-    onOpened: keyScope.forceActiveFocus()
+    onOpened: {
+        const win = keyScope.Window.window
+        const focused = win ? win.activeFocusItem : null
+        opener = focused && !dialog.holds(focused) ? focused : null
+        keyScope.forceActiveFocus()
+    }
+    function holds(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === keyScope)
+                return true
+        }
+        return false
+    }
     // Closed from outside (a lock or a sign-out closes every popup), the
     // dialog answers its caller: cancelled. After its own answer this does
     // nothing, and a PIN being checked still ends with the check's answer.
-    onClosed: pinState.cancel()
+    onClosed: {
+        const back = opener
+        opener = null
+        pinState.cancel()
+        if (back && back.visible && back.enabled)
+            back.forceActiveFocus(Qt.PopupFocusReason)
+    }
 
     Connections {
         target: pinState

@@ -8,10 +8,21 @@ import Zorvane.Transfers
 
 // The shared scanner sheet, over the whole window. `open()` starts a fresh
 // scan; `payloadChosen` carries the one payload it closes with, `dismissed`
-// tells that the user closed it.
+// tells that the user closed it. It is made with the page that opens it as
+// its parent: it shows over that page's window, and closes when the page is
+// left (hidden under another page, another branch, or a closed dialog).
 Popup {
     id: root
     objectName: "qr-scanner-sheet"
+    // Named by its title; the keyboard goes into it, Échap closes it and the
+    // focus goes back to what opened it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess {
+        popup: root
+        name: sheetState.title.length > 0 ? sheetState.title : "Scanner un QR"
+        description: "Scannez avec la webcam ou importez le QR reçu"
+    }
+    // The page the sheet belongs to (the item it was made in).
+    property Item page: null
     property alias title: sheetState.title
     property alias instruction: sheetState.instruction
     property alias footerText: sheetState.footerText
@@ -24,8 +35,22 @@ Popup {
     signal payloadChosen(zorvaneQrPayload payload)
     signal dismissed()
 
-    parent: Overlay.overlay
+    Component.onCompleted: {
+        if (parent && parent !== parent.Overlay.overlay)
+            page = parent
+        if (page)
+            parent = Qt.binding(() => root.page ? root.page.Overlay.overlay : null)
+    }
+    Connections {
+        target: root.page
+        function onVisibleChanged() {
+            if (root.page && !root.page.visible && root.visible)
+                root.close()
+        }
+    }
+
     modal: true
+    focus: true
     padding: 0
     width: parent ? parent.width : 400
     height: parent ? parent.height * 0.86 : 600
@@ -51,9 +76,9 @@ Popup {
     }
 
     background: Rectangle {
-        color: "black"
+        color: ZorvaneTheme.palette.surface
         radius: 28
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 28; color: "black" }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 28; color: parent.color }
     }
 
     contentItem: Item {
@@ -81,10 +106,12 @@ Popup {
             anchors.top: parent.top
             anchors.margins: 18
             spacing: 12
-            RoundButton {
+            ZorvaneIconButton {
                 objectName: "qr-sheet-close"
-                text: "✕"
-                Accessible.name: "Fermer"
+                // Where the keyboard starts in the sheet.
+                focus: true
+                iconName: "close"
+                toolTipText: "Fermer"
                 onClicked: root.close()
             }
             ColumnLayout {
@@ -94,7 +121,8 @@ Popup {
                     objectName: "qr-sheet-title"
                     textFormat: Text.PlainText
                     text: sheetState.title
-                    color: "white"
+                    color: ZorvaneTheme.palette.textPrimary
+                    Accessible.role: Accessible.Heading
                     font.pixelSize: 18
                     font.weight: Font.Black
                     elide: Text.ElideRight
@@ -102,7 +130,7 @@ Popup {
                 }
                 Label {
                     text: "Scannez avec la webcam ou importez le QR reçu"
-                    color: Qt.rgba(1, 1, 1, 0.72)
+                    color: ZorvaneTheme.palette.textSecondary
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -130,7 +158,7 @@ Popup {
                 visible: sheetState.errorMessage.length > 0
                 textFormat: Text.PlainText
                 text: sheetState.errorMessage
-                color: "white"
+                color: ZorvaneTheme.palette.danger
                 font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -149,7 +177,7 @@ Popup {
                 objectName: "qr-sheet-footer"
                 textFormat: Text.PlainText
                 text: sheetState.footerText
-                color: Qt.rgba(1, 1, 1, 0.78)
+                color: ZorvaneTheme.palette.textSecondary
                 font.weight: Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -22,7 +22,11 @@ Dialog {
         open()
     }
 
+    // Named by its title and told its message; the keyboard goes into it
+    // (on "Annuler") and the focus goes back to what asked it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title; description: root.message }
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, (parent ? parent.width : 420) - 32)
@@ -54,6 +58,7 @@ Dialog {
         background: null
         ZorvaneButton {
             objectName: "confirm-account-action-cancel"
+            focus: true
             variant: ZorvaneButton.Text
             text: "Annuler"
             onClicked: root.close()

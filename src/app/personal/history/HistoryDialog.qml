@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A centred modal dialog in the page's colours, open while `wanted` holds;
 // `dismissed` tells the state when it closed by itself.
@@ -9,7 +10,11 @@ Dialog {
     property bool wanted: false
     signal dismissed()
 
+    // Named by its title; the keyboard goes into it and, once it is
+    // closed, back to what opened it.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
     modal: true
+    focus: true
     anchors.centerIn: Overlay.overlay
     width: Math.min(460, (parent ? parent.width : 460) - 32)
     leftPadding: 20

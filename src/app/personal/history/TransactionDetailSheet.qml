@@ -43,8 +43,16 @@ Item {
     Drawer {
         id: sheet
         objectName: "transaction-detail-sheet"
+        // Named by what it shows; the keyboard goes into it and, once it
+        // is closed, back to the row that opened it.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess {
+            popup: sheet
+            name: "Détail de l'opération"
+            description: root.screenState.detailAmountText
+        }
         edge: Qt.BottomEdge
         modal: true
+        focus: true
         width: root.width
         height: Math.min(content.implicitHeight + 32, root.height * 0.9)
         readonly property bool wanted: root.screenState.detailOpen

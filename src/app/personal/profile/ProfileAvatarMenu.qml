@@ -33,8 +33,6 @@ Item {
         ToolTip.visible: hovered
         ToolTip.text: "Compte et réglages"
         Accessible.name: "Compte et réglages"
-        Keys.onPressed: (event) => ButtonKeys.pressAsSpace(button, event, true)
-        Keys.onReleased: (event) => ButtonKeys.pressAsSpace(button, event, false)
         contentItem: Item {
             readonly property bool withPhoto: root.menuState.photoUrl.length > 0
             // Initials: without a photo, and while the photo loads.
@@ -83,6 +81,7 @@ Item {
     ZorvaneMenu {
         id: menu
         objectName: "profile-avatar-entries"
+        title: "Compte et réglages"
         // Under the button, its right edge on the button's.
         x: button.width - width
         y: button.height
@@ -94,8 +93,9 @@ Item {
                 height: modelData.divider ? 9 : implicitHeight
                 enabled: !modelData.divider
                 text: modelData.divider ? "" : modelData.label
-                // A divider is a separator for a screen reader, no entry.
-                Accessible.role: modelData.divider ? Accessible.Separator : Accessible.MenuItem
+                // A divider is no entry for a screen reader (the entry's
+                // control sets its own role over any role given here).
+                Accessible.ignored: modelData.divider
                 Accessible.name: text
                 contentItem: Item {
                     implicitHeight: label.implicitHeight

@@ -15,6 +15,8 @@ Dialog {
     property bool accepting: false
 
     modal: true
+    // The keyboard goes to "Confirmer", which tells the whole review.
+    focus: true
     closePolicy: Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: Math.min(440, (parent ? parent.width : 440) - 32)
@@ -24,6 +26,7 @@ Dialog {
     readonly property ZorvanePopupAccess access: ZorvanePopupAccess {
         popup: root
         name: root.screenState ? root.screenState.confirmTitle : ""
+        description: root.screenState ? root.screenState.confirmSummary : ""
     }
     onClosed: if (screenState) screenState.answerConfirmation(accepting)
 
@@ -88,6 +91,16 @@ Dialog {
                 Label { text: "Total debite"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
                 Label { objectName: "transfer-confirm-total"; textFormat: Text.PlainText; text: root.screenState ? root.screenState.confirmTotalText : ""; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
             }
+            Label {
+                objectName: "transfer-confirm-debited"
+                visible: text.length > 0
+                textFormat: Text.PlainText
+                text: root.screenState ? root.screenState.confirmDebitedText : ""
+                font.pixelSize: 12
+                color: ZorvaneTheme.palette.textSecondary
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
             OperationStatusBanner {
                 visible: root.screenState && root.screenState.confirmRiskWarning
                 title: "Controle securite"
@@ -110,6 +123,8 @@ Dialog {
             id: okButton
             objectName: "transfer-confirm-ok"
             text: "Confirmer"
+            focus: true
+            Accessible.description: root.screenState ? root.screenState.confirmSummary : ""
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             onClicked: { root.accepting = true; root.close() }
         }

@@ -13,6 +13,7 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/validators.h"
 #include "foundation/shell/wallet_app.h"
+#include "personal/transfers/qr_code_forms.h"
 #include "personal/transfers/zorvane_qr_identity.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -23,7 +24,9 @@
 
 #include <QCoroSignal>
 #include <QDebug>
+#include <QRegularExpression>
 #include <QTimer>
+#include <QUrl>
 
 #include <cmath>
 
@@ -124,8 +127,12 @@ TransferScreenState::TransferScreenState(AuthProvider *auth, WalletProvider *wal
     , service_(std::make_unique<WalletService>(client, false))
 {
     pinAsker_ = [this](QString title) -> QCoro::Task<std::optional<QString>> {
+        // The PIN tells what it confirms: the review just answered.
+        QString summary = confirmSummary();
+        if (summary.isEmpty())
+            summary = QStringLiteral("Confirmez cette operation.");
         QCoro::Task<std::optional<PinValidationResult>> asking = showPinDialog(
-            this, PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));
+            this, PinDialogState::acceptWellFormed(), title, summary);
         const std::optional<PinValidationResult> result = co_await std::move(asking);
         if (!result || !result->isValid)
             co_return std::nullopt;
@@ -506,7 +513,29 @@ bool TransferScreenState::usePastedRecipient(const QString &text)
 {
     if (busy_ || disposed_)
         return false;
-    const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(text.trimmed());
+    // A merchant's payment request (its "Encaisser" text) is paid at its
+    // checkout, which shows the merchant and the amount before any payment.
+    static const QRegularExpression paymentCode(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}")));
+    const QString pasted = text.trimmed();
+    static constexpr QStringView merchantPrefix = u"zorvane:merchant:";
+    if (QrText::startsWithAsciiInsensitive(pasted, merchantPrefix)) {
+        const QString code = pasted.mid(merchantPrefix.size()).trimmed();
+        pastedFieldLength_ = 0;
+        if (!paymentCode.match(code).hasMatch()) {
+            setFeedback(QStringLiteral("La référence de ce paiement marchand est illisible. Demandez un nouveau QR au "
+                                       "marchand."),
+                        QStringLiteral("QR non compatible"), OperationFeedbackTone::Error);
+            Q_EMIT changed();
+            return true;
+        }
+        setFeedback(QStringLiteral("Ce QR est une demande de paiement marchand : elle se règle depuis sa page de "
+                                   "paiement, qui s’ouvre."),
+                    QStringLiteral("Paiement marchand"), OperationFeedbackTone::Info);
+        Q_EMIT changed();
+        Q_EMIT checkoutRequested(QStringLiteral("/checkout/") + QString::fromLatin1(QUrl::toPercentEncoding(code)));
+        return true;
+    }
+    const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(pasted);
     if (!payload)
         return false;
     if (!payload->isTransferTarget()) {
@@ -927,7 +956,31 @@ TransferScreenState::Confirmation TransferScreenState::confirmationFor(const QSt
         const OrderedJson risk = quote->value(u"risk");
         sheet.riskWarning = risk.isObject() && risk.value(u"level").toString() == u"medium";
     }
+    // The active money account, the one the transfer debits.
+    const std::optional<QJsonObject> account = accounts_ ? accounts_->activeAccount() : std::nullopt;
+    const QString label = account ? account->value(QLatin1String("label")).toString().trimmed() : QString();
+    const QString number = account ? account->value(QLatin1String("zorvane_account_number")).toString().trimmed() : QString();
+    sheet.debitedText = QStringLiteral("Compte débité : ") + (label.isEmpty() ? QStringLiteral("Compte Zorvane") : label);
+    if (!number.isEmpty())
+        sheet.debitedText += QStringLiteral(" · ") + number;
     return sheet;
+}
+
+QString TransferScreenState::confirmSummary() const
+{
+    if (confirm_.amountText.isEmpty())
+        return {};
+    QStringList parts;
+    parts << QStringLiteral("Montant : ") + confirm_.amountText;
+    if (!confirm_.feeText.isEmpty())
+        parts << QStringLiteral("Frais : ") + confirm_.feeText;
+    if (!confirm_.totalText.isEmpty())
+        parts << QStringLiteral("Total débité : ") + confirm_.totalText;
+    if (!confirm_.recipientText.isEmpty())
+        parts << QStringLiteral("Destinataire : ") + confirm_.recipientText;
+    if (!confirm_.debitedText.isEmpty())
+        parts << confirm_.debitedText;
+    return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
 }
 
 QCoro::Task<bool> TransferScreenState::confirm(Snapshot snap, Confirmation sheet)

@@ -100,6 +100,11 @@ class TransferScreenState : public QObject
     Q_PROPERTY(QString confirmFeeText READ confirmFeeText NOTIFY changed)
     Q_PROPERTY(QString confirmTotalText READ confirmTotalText NOTIFY changed)
     Q_PROPERTY(bool confirmRiskWarning READ confirmRiskWarning NOTIFY changed)
+    // The account the review debits ("Compte débité : …"), and the whole
+    // review in one sentence (amount, recipient, fee, total, account), what
+    // a screen reader is told when the review and the PIN open.
+    Q_PROPERTY(QString confirmDebitedText READ confirmDebitedText NOTIFY changed)
+    Q_PROPERTY(QString confirmSummary READ confirmSummary NOTIFY changed)
 
     // The confirmed receipt of the last transfer, when no feedback host shows it.
     Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
@@ -184,6 +189,8 @@ public:
     const QString &confirmFeeText() const { return confirm_.feeText; }
     const QString &confirmTotalText() const { return confirm_.totalText; }
     bool confirmRiskWarning() const { return confirm_.riskWarning; }
+    const QString &confirmDebitedText() const { return confirm_.debitedText; }
+    QString confirmSummary() const;
 
     bool hasReceipt() const { return !receiptReference_.isEmpty(); }
     const QString &receiptTitle() const { return receiptTitle_; }
@@ -242,6 +249,8 @@ Q_SIGNALS:
     // The transfer is confirmed and shown by the feedback host: the page may close.
     void closeRequested();
     void withdrawalRequested();
+    // A pasted merchant payment request: its checkout, `route`, opens.
+    void checkoutRequested(const QString &route);
 
 private:
     struct Snapshot {
@@ -263,6 +272,7 @@ private:
         QString recipientText;
         QString feeText;
         QString totalText;
+        QString debitedText;
         bool riskWarning = false;
     };
     // What a wallet reset compares.
