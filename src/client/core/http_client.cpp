@@ -1,6 +1,7 @@
 #include "http_client.h"
 
 #include "client/core/http_transport.h"
+#include "client/core/log_redaction.h"
 #include "client/core/identifiers.h"
 #include "client/core/operation_outcome_hooks.h"
 #include "client/core/serial_chain.h"
@@ -367,7 +368,7 @@ QCoro::Task<void> HttpClient::requestHook(HttpRequest &request)
                                std::make_shared<JsonFormatError>(error));
     }
 
-    qDebug().noquote() << "[HttpClient] Request:" << QString::fromLatin1(request.method) << path;
+    qDebug().noquote() << "[HttpClient] Request:" << QString::fromLatin1(request.method) << locationForLog(path);
 
     if (path == u"/auth/login" || path == u"/auth/2fa/status") {
         const std::optional<QString> trust = co_await session_->mfaTrustToken();

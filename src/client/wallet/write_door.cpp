@@ -1,6 +1,7 @@
 #include "write_door.h"
 
 #include "client/core/http_client.h"
+#include "client/core/log_redaction.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/operation_spec.h"
 #include "client/outcomes/unsettled_items.h"
@@ -131,7 +132,7 @@ QCoro::Task<HttpResponse> WalletReader::post(HttpClient &http, QString path, std
                                              RequestOptions options)
 {
     if (!OperationSpec::isReadStep(QByteArrayLiteral("POST"), path, body)) {
-        qWarning("[client] a write was sent as a read, refused: %s", qPrintable(operationPathWithoutQuery(path)));
+        qWarning("[client] a write was sent as a read, refused: %s", qPrintable(locationForLog(path)));
         throw WalletException(QStringLiteral("Cette demande n’a pas été envoyée."), std::nullopt,
                               QStringLiteral("write_not_a_read"));
     }

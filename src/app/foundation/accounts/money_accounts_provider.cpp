@@ -2,6 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/wallet/write_door.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -424,7 +425,9 @@ QCoro::Task<bool> MoneyAccountsProvider::selectAccount(QString accountId)
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("account_id"), accountId);
         body.set(QStringLiteral("context_version"), OrderedJson::integer(contextVersion_));
-        const HttpResponse answer = co_await client_.postForActor(contextPath, *actorId_, body);
+        RequestOptions options;
+        options.extras.expectedActorId = *actorId_;
+        const HttpResponse answer = co_await WalletReader::post(client_, contextPath, std::move(body), std::move(options));
         if (!self || generation != generation_)
             co_return false;
         const Context context = readContext(payloadOf(answer));
@@ -477,34 +480,37 @@ QCoro::Task<MoneyAccountsProvider::CreateResult> MoneyAccountsProvider::create(Q
         co_return CreateResult::Refused;
     const qint64 generation = generation_;
     QPointer<MoneyAccountsProvider> self(this);
-    CreateResult failed = CreateResult::Uncertain;
-    try {
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("label"), label);
-        body.set(QStringLiteral("pin"), pin);
-        body.set(QStringLiteral("idempotency_key"), idempotencyKey);
-        pin.fill(QLatin1Char('0'));
-        pin.clear();
-        const HttpResponse answer = co_await client_.postForActor(accountsPath, *actorId_, body);
-        Q_UNUSED(answer);
-        if (!self || generation != generation_)
-            co_return CreateResult::Abandoned;
-        co_await refresh(false);
-        co_return CreateResult::Created;
-    } catch (const TransportFailure &failure) {
-        // A refusal of the client itself, or a 4xx answer of the service,
-        // is final; anything else may have opened the account.
-        const std::optional<int> status = failure.statusCode();
-        if (failure.walletCause() || (!failure.requestSent() && !failure.response())
-            || (failure.response() && status && *status >= 400 && *status < 500))
-            failed = CreateResult::Refused;
-    } catch (...) {
-    }
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("label"), label);
+    body.set(QStringLiteral("pin"), pin);
+    // The opening's own key, kept by the sheet for a resend of the same
+    // opening.
+    body.set(QStringLiteral("idempotency_key"), idempotencyKey);
+    pin.fill(QLatin1Char('0'));
+    pin.clear();
+    WriteRequest request;
+    request.path = accountsPath;
+    request.body = std::move(body);
+    request.actorId = *actorId_;
+    request.notConfirmedText = createUncertainText;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || generation != generation_)
         co_return CreateResult::Abandoned;
-    error_ = createUncertainText;
+    if (outcome.isApplied() || outcome.isHeld()) {
+        co_await refresh(false);
+        if (!self)
+            co_return CreateResult::Abandoned;
+        // Recorded, and not opened yet: what the service said is shown.
+        if (outcome.isHeld() && generation == generation_) {
+            error_ = outcome.text();
+            notify();
+        }
+        co_return CreateResult::Created;
+    }
+    error_ = outcome.isRefused() ? outcome.text() : createUncertainText;
     notify();
-    co_return failed;
+    co_return outcome.isRefused() ? CreateResult::Refused : CreateResult::Uncertain;
 }
 
 std::optional<OrderedJson> MoneyAccountsProvider::activeAccountRow() const

@@ -4,6 +4,7 @@
 #include "foundation/auth/one_shot_timer.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
 
 #include <QDebug>
@@ -357,18 +358,22 @@ QCoro::Task<PresentationSaveResult> AppPresentationProvider::save(OrderedJson bo
     std::optional<AppPresentation> answer;
     std::optional<QString> walletMessage;
     bool failed = false;
-    try {
-        const HttpResponse response = co_await client_.post(rootPath(), payload, options);
-        if (self)
-            answer = presentationFromAnswer(response.data);
-    } catch (const WalletException &error) {
+    QCoro::Task<WriteOutcome> sending = WriteDoor::post(client_, rootPath(), payload, options);
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isApplied()) {
+        try {
+            answer = presentationFromAnswer(outcome.answer());
+        } catch (...) {
+            // An applied answer without a readable document confirms nothing.
+            failed = true;
+        }
+    } else {
         failed = true;
-        walletMessage = error.message();
-    } catch (...) {
-        // Every failed request (no connection, time-out, an error status
-        // such as a stale revision, the client's own refusal) and every
-        // answer that cannot be read end the same way.
-        failed = true;
+        // The service's refusal (a stale revision, say) or its held answer
+        // speaks for itself; a refusal of the client's own, which sent
+        // nothing, and an outcome not confirmed end the same way.
+        if (outcome.isHeld() || (outcome.isRefused() && outcome.settled()))
+            walletMessage = outcome.text();
     }
     if (!self || disposed_)
         co_return PresentationSaveResult::silent();

@@ -5,6 +5,7 @@
 #include "client/auth/auth_service.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 
 #include <QJsonDocument>
 
@@ -25,6 +26,14 @@ WalletException refusalOf(const std::optional<HttpResponse> &response)
     const QJsonObject body = response->data.toQJson().toObject();
     const QJsonValue error = body.value(QLatin1String("error"));
     return WalletException(error.isString() && !error.toString().isEmpty() ? error.toString() : kImpossible, status);
+}
+
+// A write of the account services' client, its answer as the outcome
+// reading takes it.
+QCoro::Task<OrderedJson> ordered(QCoro::Task<QJsonObject> write)
+{
+    const QJsonObject answer = co_await std::move(write);
+    co_return OrderedJson::fromQJson(answer);
 }
 
 } // namespace
@@ -57,6 +66,20 @@ QCoro::Task<QJsonObject> AccountSettingsService::request(QCoro::Task<HttpRespons
         throw WalletException(kImpossible);
     }
     co_return answer;
+}
+
+QCoro::Task<QJsonObject> AccountSettingsService::write(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                                       std::optional<QString> expectedActorId, QString intent)
+{
+    WriteRequest request;
+    request.intent = std::move(intent);
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.actorId = std::move(expectedActorId);
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    co_return outcome.appliedOrThrow().toQJson().toObject();
 }
 
 QCoro::Task<QJsonObject> AccountSettingsService::preferences()
@@ -95,9 +118,8 @@ QCoro::Task<QJsonObject> AccountSettingsService::saveNotificationPreferences(QJs
     body.insert(QStringLiteral("preferences"), preferences);
     const QString path = QStringLiteral("/v1/notifications/preferences");
     const std::optional<OrderedJson> data = OrderedJson::fromQJson(body);
-    const RequestOptions options;
-    QCoro::Task<HttpResponse> sent = client_.put(path, data, options);
-    co_return co_await request(std::move(sent));
+    QCoro::Task<QJsonObject> writing = write(QByteArrayLiteral("PUT"), path, data, std::nullopt);
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<QJsonObject> AccountSettingsService::securityStatus()
@@ -122,17 +144,19 @@ QCoro::Task<QJsonObject> AccountSettingsService::sendTwoFactorCode()
     const QString path = QStringLiteral("/auth/2fa/send-code");
     const std::optional<OrderedJson> data =
         OrderedJson::object({{QStringLiteral("channel"), OrderedJson(QStringLiteral("email"))}});
-    const RequestOptions options;
-    QCoro::Task<HttpResponse> sent = client_.post(path, data, options);
-    co_return co_await request(std::move(sent));
+    QCoro::Task<QJsonObject> writing = write(QByteArrayLiteral("POST"), path, data, std::nullopt);
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<void> AccountSettingsService::enableTwoFactor(QString currentPassword,
                                                           std::optional<QString> expectedActorId)
 {
-    const QJsonObject answer = co_await authService_->toggle2FA(std::move(currentPassword), std::move(expectedActorId));
-    if (answer.value(QLatin1String("success")) != QJsonValue(true))
-        throw WalletException(QStringLiteral("L’activation n’a pas été confirmée. Réessayez."));
+    QCoro::Task<WriteOutcome> reading =
+        WriteOutcome::of(ordered(authService_->toggle2FA(std::move(currentPassword), std::move(expectedActorId))));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(QStringLiteral("L’activation n’a pas été confirmée. Réessayez.")));
+    outcome.appliedOrThrow();
 }
 
 QCoro::Task<void> AccountSettingsService::disableTwoFactor(QString code, QString currentPassword,
@@ -143,10 +167,10 @@ QCoro::Task<void> AccountSettingsService::disableTwoFactor(QString code, QString
         {QStringLiteral("current_password"), OrderedJson(currentPassword)},
         {QStringLiteral("current_tfa_code"), OrderedJson(code)},
     });
-    RequestOptions options;
-    options.extras.expectedActorId = std::move(expectedActorId);
-    QCoro::Task<HttpResponse> sent = client_.post(path, data, options);
-    co_await request(std::move(sent));
+    // The codes typed are no part of what is asked.
+    QCoro::Task<QJsonObject> writing =
+        write(QByteArrayLiteral("POST"), path, data, std::move(expectedActorId), QStringLiteral("POST ") + path);
+    co_await std::move(writing);
 }
 
 QCoro::Task<QJsonObject> AccountSettingsService::sessions()
@@ -185,9 +209,12 @@ std::optional<QString> AccountSettingsService::jtiOf(const QString &token)
 
 QCoro::Task<void> AccountSettingsService::revokeSession(QString tokenId)
 {
-    const QJsonObject answer = co_await authService_->revokeSession(std::move(tokenId));
-    if (answer.value(QLatin1String("success")) != QJsonValue(true))
-        throw WalletException(QStringLiteral("La fermeture de la session n’a pas été confirmée. Réessayez."));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(ordered(authService_->revokeSession(std::move(tokenId))));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(
+            WalletException(QStringLiteral("La fermeture de la session n’a pas été confirmée. Réessayez.")));
+    outcome.appliedOrThrow();
 }
 
 bool settingEnabled(const QJsonValue &value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/core/http_types.h"
+#include "client/json/ordered_json.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -46,8 +47,13 @@ public:
     static std::optional<QString> jtiOf(const QString &token);
 
 private:
-    // Awaits one request: its answer must be a map whose `success` is not false.
+    // Awaits one read: its answer must be a map whose `success` is not false.
     QCoro::Task<QJsonObject> request(QCoro::Task<HttpResponse> sent);
+    // Sends one write through the write door: the answer of an applied write,
+    // else the exception its outcome ends in. `intent`: what
+    // is asked, when the body carries a code that must not be kept.
+    QCoro::Task<QJsonObject> write(QByteArray method, QString path, std::optional<OrderedJson> body,
+                                   std::optional<QString> expectedActorId, QString intent = QString());
 
     HttpClient &client_;
     std::unique_ptr<AuthService> authService_;

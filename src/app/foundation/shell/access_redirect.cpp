@@ -3,6 +3,8 @@
 #include "launch_links.h"
 #include "pending_invitation_navigation.h"
 
+#include "client/core/log_redaction.h"
+
 #include <QDebug>
 #include <QRegularExpression>
 #include <QUrl>
@@ -124,8 +126,8 @@ std::optional<QString> guardedRedirect(const AccessState &auth, const QUrl &full
         AccessRedirect::processRedirect(auth, signedIn, locked, onSplash, onLogin, onRegister, onOnboarding,
                                         onInvitation, onLockScreen, chainLocation, activeAccount);
     if (result)
-        qDebug().noquote() << QStringLiteral("[ZORVANE] Redirecting from ") + chainLocation + QStringLiteral(" to ")
-                + *result;
+        qDebug().noquote() << QStringLiteral("[ZORVANE] Redirecting from ") + locationForLog(chainLocation)
+                + QStringLiteral(" to ") + locationForLog(*result);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/auth/app_presence_tracker.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/app_lifecycle.h"
 
 AppPresenceHost::AppPresenceHost(AuthProvider &auth, AppLifecycle &lifecycle, HttpClient &http,
@@ -64,11 +65,14 @@ QCoro::Task<void> AppPresenceHost::send(std::shared_ptr<SendContext> context, QS
     body.set(QStringLiteral("version"), OrderedJson(build.version()));
     body.set(QStringLiteral("build"), buildNumber ? OrderedJson::integer(*buildNumber) : OrderedJson());
 
-    RequestOptions options;
-    options.extras.expectedActorId = actorId;
-    options.extras.suppressOperationOutcome = true;
-    options.sendTimeout = sendTimeout;
-    options.receiveTimeout = receiveTimeout;
-    QCoro::Task<HttpResponse> posting = http->post(QStringLiteral("/v1/presence/app"), std::move(body), std::move(options));
-    co_await posting;
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/presence/app");
+    request.body = std::move(body);
+    request.actorId = actorId;
+    request.options.extras.suppressOperationOutcome = true;
+    request.options.sendTimeout = sendTimeout;
+    request.options.receiveTimeout = receiveTimeout;
+    // Whatever came of it, the next signal says the same again.
+    QCoro::Task<WriteOutcome> posting = WriteDoor::send(*http, std::move(request));
+    co_await std::move(posting);
 }

@@ -5,6 +5,8 @@
 #include "holder_interfaces.h"
 #include "route_page_state.h"
 
+#include "client/core/log_redaction.h"
+
 #include <QDebug>
 #include <QStringList>
 
@@ -415,7 +417,7 @@ std::optional<AppRouter::Resolved> AppRouter::resolve(const QString &location, c
     // A loop is a failing redirect: as for any other failure, the splash
     // page "/" is shown, never the looping (perhaps protected) location.
     qDebug().noquote() << QStringLiteral("[ZORVANE] Router Redirect Error: ") + QStringLiteral("redirect loop at ")
-            + target;
+            + locationForLog(target);
     const QString splash = QStringLiteral("/");
     const RouteMatch splashMatch = RouteTable::instance().match(splash, QVariant(), 0);
     return Resolved{splash, splashMatch};

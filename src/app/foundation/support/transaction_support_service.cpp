@@ -2,6 +2,9 @@
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 
 #include <stdexcept>
 
@@ -69,6 +72,13 @@ QString TransactionSupportService::error(const std::exception &failure)
 {
     if (const auto *format = dynamic_cast<const SupportFormatError *>(&failure))
         return format->text();
+    // A write left to check says so; a refusal the service stated speaks
+    // for itself.
+    if (const auto *wallet = dynamic_cast<const WalletException *>(&failure)) {
+        if (dynamic_cast<const WriteNotConfirmedException *>(wallet) || wallet->statedByService())
+            return wallet->message();
+        return unavailableText();
+    }
     // Only an answer of the service speaks for itself: the client's own
     // refusals, transport failures and unreadable answers read alike.
     if (const auto *transport = dynamic_cast<const TransportFailure *>(&failure)) {
@@ -120,9 +130,8 @@ OrderedJson readAnswer(const HttpResponse &response)
     return response.data;
 }
 
-OrderedJson readTicket(const HttpResponse &response, const std::optional<QString> &expectedId)
+OrderedJson ticketOf(const OrderedJson &answer, const std::optional<QString> &expectedId)
 {
-    const OrderedJson answer = readAnswer(response);
     const OrderedJson *ticket = answer.find(u"ticket");
     if (!ticket || !ticket->isObject())
         throw SupportFormatError(TransactionSupportService::notFoundText());
@@ -130,6 +139,11 @@ OrderedJson readTicket(const HttpResponse &response, const std::optional<QString
     if (!id || !TransactionSupportService::isReference(*id) || (expectedId && id->toString() != *expectedId))
         throw SupportFormatError(TransactionSupportService::notFoundText());
     return *ticket;
+}
+
+OrderedJson readTicket(const HttpResponse &response, const std::optional<QString> &expectedId)
+{
+    return ticketOf(readAnswer(response), expectedId);
 }
 
 OrderedJson offsetQuery(qint64 offset)
@@ -156,7 +170,30 @@ QCoro::Task<OrderedJson> TransactionSupportService::detail(QString actorId, QStr
 {
     const QString path = basePath(root) + QLatin1Char('/') + uriComponentSegment(ticketId);
     const HttpResponse response = co_await client_->get(path, OrderedJson(), supportOptions(actorId));
-    co_return readTicket(response, ticketId);
+    OrderedJson ticket = readTicket(response, ticketId);
+    // Read again: an action left to check on it may be taken anew.
+    UnsettledItems::of(*client_).read(ticketItem(ticketId));
+    co_return ticket;
+}
+
+QCoro::Task<OrderedJson> TransactionSupportService::write(QString path, OrderedJson body, RequestOptions options,
+                                                          QString item, std::optional<QString> expectedId) const
+{
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.options = std::move(options);
+    request.item = std::move(item);
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    // Not confirmed, or refused before sending since an earlier action on
+    // the ticket is still to check: the text says what to do.
+    if (outcome.isNotConfirmed()
+        || (outcome.isRefused() && !outcome.settled() && outcome.text() == UnsettledItems::resultToVerify()))
+        throw WriteNotConfirmedException(WalletException(outcome.text()));
+    // Applied, or recorded and still processed: the ticket it names.
+    const OrderedJson answer = outcome.isHeld() ? outcome.answer() : outcome.appliedOrThrow();
+    co_return ticketOf(answer, expectedId);
 }
 
 QCoro::Task<OrderedJson> TransactionSupportService::create(QString actorId, std::optional<QString> moneyAccountId,
@@ -165,9 +202,9 @@ QCoro::Task<OrderedJson> TransactionSupportService::create(QString actorId, std:
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("entry_id"), OrderedJson(entryId));
     body.set(QStringLiteral("category"), OrderedJson(category));
-    const QString path = basePath(false);
-    const HttpResponse response = co_await client_->post(path, body, supportOptions(actorId, moneyAccountId));
-    co_return readTicket(response, std::nullopt);
+    QCoro::Task<OrderedJson> writing = write(basePath(false), std::move(body), supportOptions(actorId, moneyAccountId),
+                                             QString(), std::nullopt);
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<OrderedJson> TransactionSupportService::tools(QString actorId) const
@@ -185,8 +222,9 @@ QCoro::Task<OrderedJson> TransactionSupportService::act(QString actorId, QString
     body.set(QStringLiteral("action"), OrderedJson(action));
     body.set(action == u"assign" ? QStringLiteral("assignee_id") : QStringLiteral("note_code"), OrderedJson(choice));
     const QString path = basePath(true) + QLatin1Char('/') + uriComponentSegment(ticketId) + QStringLiteral("/actions");
-    const HttpResponse response = co_await client_->post(path, body, supportOptions(actorId));
-    co_return readTicket(response, ticketId);
+    QCoro::Task<OrderedJson> writing =
+        write(path, std::move(body), supportOptions(actorId), ticketItem(ticketId), ticketId);
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<OrderedJson> TransactionSupportService::audit(QString actorId, qint64 offset) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/core/http_types.h"
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
@@ -35,6 +36,8 @@ public:
     // The operator's figures, staff members and note codes.
     QCoro::Task<OrderedJson> tools(QString actorId) const;
     // One staff action on a ticket at the given revision: the updated ticket.
+    // An action whose outcome is not confirmed holds the ticket
+    // (`ticketItem`) until its detail is read again.
     QCoro::Task<OrderedJson> act(QString actorId, QString ticketId, qint64 revision, QString action,
                                  QString choice) const;
     // The queue's audit journal, one page.
@@ -54,6 +57,13 @@ public:
     static QString invalidAnswerText();
     static QString notFoundText();
 
+    static QString ticketItem(const QString &ticketId) { return QStringLiteral("support-ticket:") + ticketId; }
+
 private:
+    // One write through the write door: the ticket of an applied (or held)
+    // answer, else the exception its outcome ends in.
+    QCoro::Task<OrderedJson> write(QString path, OrderedJson body, RequestOptions options, QString item,
+                                   std::optional<QString> expectedId) const;
+
     HttpClient *client_;
 };

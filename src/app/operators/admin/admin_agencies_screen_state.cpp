@@ -288,11 +288,13 @@ QCoro::Task<void> AdminAgenciesScreenState::changeStatusOf(QString agencyId)
         if (!self || !confirmed || !stillCurrent(key))
             co_return;
         QPointer<AdminProvider> holder = admin_;
-        const bool done = co_await holder->updateAgencyStatus(textOf(row, "agency_id"), *chosen);
+        QCoro::Task<WriteOutcome> changing = holder->updateAgencyStatus(textOf(row, "agency_id"), *chosen);
+        const WriteOutcome outcome = co_await std::move(changing);
         if (!self || !holder || !stillCurrent(key))
             co_return;
-        showSnack(done ? QStringLiteral("Statut de l’agence mis à jour.") : QStringLiteral("Le statut n’a pas pu être modifié."));
-        if (done)
+        showSnack(AdminProvider::outcomeText(outcome, QStringLiteral("Statut de l’agence mis à jour.")));
+        // A refusal changed nothing; any other end is read again.
+        if (!outcome.isRefused())
             load();
     } catch (const std::exception &) {
         if (self)

@@ -290,22 +290,20 @@ void AdminBanksScreenState::closeDialog()
     Q_EMIT changed();
 }
 
-bool AdminBanksScreenState::settleDialog(bool done, const AdminViewerKey &key)
+void AdminBanksScreenState::settleDialog(const WriteOutcome &outcome, const AdminViewerKey &key)
 {
     dialogBusy_ = false;
-    if (done || !stillCurrent(key)) {
+    if (!stillCurrent(key) || outcome.isApplied() || outcome.isHeld()) {
         closeDialog();
-        return done && stillCurrent(key);
+        return;
     }
-    QString message = admin_ ? admin_->errorText() : QString();
-    if (message.isEmpty())
-        message = QStringLiteral("La création a échoué. Réessayez.");
-    dialogError_ = message;
+    // Refused, the service's text; not confirmed, a result to check (sent
+    // again from here, it goes under the same key).
+    dialogError_ = AdminProvider::outcomeText(outcome, QString());
     Q_EMIT changed();
-    return false;
 }
 
-QCoro::Task<bool> AdminBanksScreenState::sendDialog(std::function<QCoro::Task<bool>(AdminProvider &)> call)
+QCoro::Task<WriteOutcome> AdminBanksScreenState::sendDialog(std::function<QCoro::Task<WriteOutcome>(AdminProvider &)> call)
 {
     const AdminViewerKey key = captureKeys();
     QPointer<AdminBanksScreenState> self(this);
@@ -313,15 +311,14 @@ QCoro::Task<bool> AdminBanksScreenState::sendDialog(std::function<QCoro::Task<bo
     dialogBusy_ = true;
     dialogError_.clear();
     Q_EMIT changed();
-    bool done = false;
-    try {
-        done = co_await call(*holder);
-    } catch (const std::exception &) {
-        done = false;
-    }
+    QCoro::Task<WriteOutcome> sending = call(*holder);
+    WriteOutcome outcome = co_await std::move(sending);
     if (!self)
-        co_return false;
-    co_return settleDialog(done, key);
+        co_return WriteOutcome::refused(AdminProvider::sessionEndedText);
+    settleDialog(outcome, key);
+    if (!stillCurrent(key))
+        co_return WriteOutcome::refused(AdminProvider::sessionEndedText);
+    co_return outcome;
 }
 
 void AdminBanksScreenState::createBank(const QString &name, const QString &legalName, const QString &phone,
@@ -339,8 +336,14 @@ QCoro::Task<void> AdminBanksScreenState::submitBank(QString name, QString legalN
     body.set(QStringLiteral("legal_name"), OrderedJson(legalName.trimmed()));
     body.set(QStringLiteral("contact_phone"), OrderedJson(phone.trimmed()));
     body.set(QStringLiteral("contact_email"), OrderedJson(email.trimmed()));
-    std::function<QCoro::Task<bool>(AdminProvider &)> call = [body](AdminProvider &holder) { return holder.createBank(body); };
-    if (co_await sendDialog(std::move(call)))
+    std::function<QCoro::Task<WriteOutcome>(AdminProvider &)> call = [body](AdminProvider &holder) {
+        return holder.createBank(body);
+    };
+    QCoro::Task<WriteOutcome> sending = sendDialog(std::move(call));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isHeld())
+        showSnack(outcome.text());
+    if (!outcome.isRefused())
         loadBanks();
 }
 
@@ -361,8 +364,14 @@ QCoro::Task<void> AdminBanksScreenState::submitBranch(QString bankId, QString na
     body.set(QStringLiteral("city"), OrderedJson(city.trimmed()));
     body.set(QStringLiteral("province"), OrderedJson(province.trimmed()));
     body.set(QStringLiteral("address_line"), OrderedJson(address.trimmed()));
-    std::function<QCoro::Task<bool>(AdminProvider &)> call = [body](AdminProvider &holder) { return holder.createBranch(body); };
-    if (co_await sendDialog(std::move(call)))
+    std::function<QCoro::Task<WriteOutcome>(AdminProvider &)> call = [body](AdminProvider &holder) {
+        return holder.createBranch(body);
+    };
+    QCoro::Task<WriteOutcome> sending = sendDialog(std::move(call));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isHeld())
+        showSnack(outcome.text());
+    if (!outcome.isRefused())
         loadBranches();
 }
 
@@ -423,16 +432,22 @@ QCoro::Task<void> AdminBanksScreenState::submitStaff()
         branch = OrderedJson(staffBranch_);
     body.set(QStringLiteral("branch_id"), branch);
     body.set(QStringLiteral("role"), OrderedJson(staffRole_));
-    std::function<QCoro::Task<bool>(AdminProvider &)> call = [body](AdminProvider &holder) { return holder.createStaff(body); };
-    if (co_await sendDialog(std::move(call))) {
+    std::function<QCoro::Task<WriteOutcome>(AdminProvider &)> call = [body](AdminProvider &holder) {
+        return holder.createStaff(body);
+    };
+    QCoro::Task<WriteOutcome> sending = sendDialog(std::move(call));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isRefused())
+        co_return;
+    if (outcome.isApplied()) {
         QString message;
         if (admin_)
             message = admin_->staffActionMessageText();
-        if (message.isEmpty())
-            message = QStringLiteral("Affectation enregistrée.");
-        showSnack(message);
-        loadStaff();
+        showSnack(message.isEmpty() ? QStringLiteral("Affectation enregistrée.") : message);
+    } else if (outcome.isHeld()) {
+        showSnack(outcome.text());
     }
+    loadStaff();
 }
 
 // ---- deactivation ----------------------------------------------------------------
@@ -460,13 +475,17 @@ QCoro::Task<void> AdminBanksScreenState::deactivate(int index)
         if (!self || !answer || !stillCurrent(key))
             co_return;
         QPointer<AdminProvider> holder = admin_;
-        const bool done = co_await holder->removeStaff(staffId);
-        if (!self || !holder || !done || !stillCurrent(key))
+        QCoro::Task<WriteOutcome> removing = holder->removeStaff(staffId);
+        const WriteOutcome outcome = co_await std::move(removing);
+        if (!self || !holder || !stillCurrent(key))
             co_return;
-        QString message = holder->staffActionMessageText();
-        if (message.isEmpty())
-            message = QStringLiteral("Personnel désactivé.");
-        showSnack(message);
+        QString applied = holder->staffActionMessageText();
+        if (applied.isEmpty())
+            applied = QStringLiteral("Personnel désactivé.");
+        // A refusal leaves its text with the admin holder.
+        if (outcome.isRefused())
+            co_return;
+        showSnack(AdminProvider::outcomeText(outcome, applied));
         loadStaff();
     } catch (const std::exception &) {
         // A refused deactivation leaves its message with the admin holder.

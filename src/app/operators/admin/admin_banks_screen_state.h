@@ -7,6 +7,7 @@
 // branch, a staff member identified by his personal QR code).
 
 #include "admin_list_screen.h"
+#include "client/outcomes/write_outcome.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QCoroTask>
@@ -125,10 +126,10 @@ private:
     QCoro::Task<void> loadFiltered(AdminPageController *controller, QString resource, QString bankId);
     // Sends the open dialog's request; true when it was done for this
     // session (false too when the page is gone: touch nothing then).
-    QCoro::Task<bool> sendDialog(std::function<QCoro::Task<bool>(AdminProvider &)> call);
+    QCoro::Task<WriteOutcome> sendDialog(std::function<QCoro::Task<WriteOutcome>(AdminProvider &)> call);
     // Settles the open dialog after its request: closed on success or after
     // a session change, else kept open with the service's message.
-    bool settleDialog(bool done, const AdminViewerKey &key);
+    void settleDialog(const WriteOutcome &outcome, const AdminViewerKey &key);
     void resetStaffForm();
 
     AdminPageController *branches_ = nullptr;

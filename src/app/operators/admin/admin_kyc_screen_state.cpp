@@ -189,11 +189,12 @@ QCoro::Task<void> AdminKycScreenState::updateStatus(QString userId, QString stat
         }
         if (proceed) {
             QPointer<AdminProvider> holder = admin_;
-            const bool done = co_await holder->updateKyc(userId, status, reason);
+            QCoro::Task<WriteOutcome> deciding = holder->updateKyc(userId, status, reason);
+            const WriteOutcome outcome = co_await std::move(deciding);
             if (self && holder && stillCurrent(key)) {
-                showSnack(done ? QStringLiteral("Statut KYC mis à jour")
-                               : QStringLiteral("Échec de mise à jour. Le statut est inchangé."));
-                if (done)
+                showSnack(AdminProvider::outcomeText(outcome, QStringLiteral("Statut KYC mis à jour")));
+                // A refusal changed nothing; any other end is read again.
+                if (!outcome.isRefused())
                     co_await loadDossiers();
             }
         }

@@ -2,10 +2,12 @@
 
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/wallet/task_deadline.h"
 
+#include <QPointer>
 #include <QVariant>
 
 #include <stdexcept>
@@ -26,6 +28,7 @@ QString failureText(const std::exception &failure)
 
 AdminProvider::AdminProvider(HttpClient &client, QObject *parent, std::chrono::milliseconds dashboardLimit)
     : QObject(parent)
+    , http_(&client)
     , service_(std::make_unique<WalletService>(client, false))
     , dashboardLimit_(dashboardLimit)
 {
@@ -160,6 +163,35 @@ QCoro::Task<void> AdminProvider::loadDashboardAs(bool silent)
         Q_EMIT changed();
 }
 
+namespace {
+
+WriteRequest adminWrite(QByteArray method, QString path, OrderedJson body, QString item = QString())
+{
+    WriteRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.item = std::move(item);
+    request.notConfirmedText = AdminProvider::notConfirmedText;
+    return request;
+}
+
+// The family of the items a list shows, by the list's resource.
+QString familyOfList(const QString &resource)
+{
+    if (resource == u"users")
+        return QStringLiteral("role:");
+    if (resource == u"items")
+        return QStringLiteral("kyc:");
+    if (resource == u"agencies")
+        return QStringLiteral("agency:");
+    if (resource == u"staff")
+        return QStringLiteral("staff:");
+    return QString();
+}
+
+} // namespace
+
 // ---- page reads -------------------------------------------------------------
 
 QCoro::Task<OrderedJson> AdminProvider::readPage(QString resource, qint64 limit, qint64 offset,
@@ -195,9 +227,14 @@ QCoro::Task<OrderedJson> AdminProvider::readPage(QString resource, qint64 limit,
     } else {
         throw std::invalid_argument("resource: " + resource.toStdString());
     }
+    QPointer<AdminProvider> self(this);
     OrderedJson answer = co_await std::move(read);
-    if (!sessionIsCurrent(generation))
+    if (!self || !sessionIsCurrent(generation))
         throw std::logic_error(sessionEndedText.toStdString());
+    // The list's items were read again: a decision left to check on one of
+    // them may be taken anew.
+    if (const QString family = familyOfList(resource); !family.isEmpty())
+        UnsettledItems::of(*http_).readAll(family);
     co_return answer;
 }
 
@@ -226,92 +263,96 @@ QCoro::Task<OrderedJson> AdminProvider::billingSummary()
 
 // ---- changes ----------------------------------------------------------------------
 
-QCoro::Task<bool> AdminProvider::staffAction(std::function<QCoro::Task<OrderedJson>()> call)
+bool AdminProvider::holds(const QString &item) const
 {
-    const qint64 generation = generation_;
-    if (disposed_)
-        co_return false;
-    staffActionResult_.reset();
-    error_.reset();
-    try {
-        OrderedJson answer = co_await call();
-        if (!sessionIsCurrent(generation))
-            co_return false;
-        staffActionResult_ = std::move(answer);
-        co_return true;
-    } catch (const WalletException &failure) {
-        if (!sessionIsCurrent(generation))
-            co_return false;
-        failWith(failure.message());
-    }
-    co_return false;
+    return UnsettledItems::of(*http_).holds(item);
 }
 
-QCoro::Task<bool> AdminProvider::mutation(std::function<QCoro::Task<OrderedJson>()> call)
+QString AdminProvider::outcomeText(const WriteOutcome &outcome, const QString &appliedText)
+{
+    if (outcome.isApplied())
+        return appliedText;
+    if (outcome.isNotConfirmed())
+        return UnsettledItems::resultToVerify() + QStringLiteral(" · ") + outcome.text();
+    return outcome.text();
+}
+
+QCoro::Task<WriteOutcome> AdminProvider::write(WriteRequest request, bool staff)
 {
     if (disposed_)
-        co_return false;
+        co_return WriteOutcome::refused(sessionEndedText);
     const qint64 generation = generation_;
-    try {
-        co_await call();
-        co_return sessionIsCurrent(generation);
-    } catch (const WalletException &failure) {
-        if (!sessionIsCurrent(generation))
-            co_return false;
-        failWith(failure.message());
+    if (staff) {
+        staffActionResult_.reset();
+        error_.reset();
     }
-    co_return false;
+    QPointer<AdminProvider> self(this);
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*http_, std::move(request));
+    WriteOutcome outcome = co_await std::move(sending);
+    // An answer for another session writes nothing here.
+    if (!self || !sessionIsCurrent(generation))
+        co_return outcome;
+    if (outcome.isRefused())
+        failWith(outcome.text());
+    else if (staff && (outcome.isApplied() || outcome.isHeld()))
+        staffActionResult_ = outcome.answer();
+    co_return outcome;
 }
 
-QCoro::Task<bool> AdminProvider::createStaff(OrderedJson staff)
+QCoro::Task<WriteOutcome> AdminProvider::createStaff(OrderedJson staff)
 {
-    std::function<QCoro::Task<OrderedJson>()> call = [this, staff] { return service_->adminCreateStaff(staff); };
-    co_return co_await staffAction(std::move(call));
+    WriteRequest request = adminWrite("POST", QStringLiteral("/v1/admin/staff"), std::move(staff));
+    co_return co_await write(std::move(request), true);
 }
 
-QCoro::Task<bool> AdminProvider::removeStaff(QString staffId)
+QCoro::Task<WriteOutcome> AdminProvider::removeStaff(QString staffId)
 {
-    std::function<QCoro::Task<OrderedJson>()> call = [this, staffId] { return service_->adminRemoveStaff(staffId); };
-    co_return co_await staffAction(std::move(call));
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("staff_id"), OrderedJson(staffId));
+    WriteRequest request = adminWrite("POST", QStringLiteral("/v1/admin/staff/remove"), std::move(body), staffItem(staffId));
+    co_return co_await write(std::move(request), true);
 }
 
-QCoro::Task<bool> AdminProvider::createBranch(OrderedJson branch)
+QCoro::Task<WriteOutcome> AdminProvider::createBranch(OrderedJson branch)
 {
-    std::function<QCoro::Task<OrderedJson>()> call = [this, branch] { return service_->adminCreateBranch(branch); };
-    co_return co_await mutation(std::move(call));
+    WriteRequest request = adminWrite("POST", QStringLiteral("/v1/admin/branches"), std::move(branch));
+    co_return co_await write(std::move(request), false);
 }
 
-QCoro::Task<bool> AdminProvider::createBank(OrderedJson bank)
+QCoro::Task<WriteOutcome> AdminProvider::createBank(OrderedJson bank)
 {
-    std::function<QCoro::Task<OrderedJson>()> call = [this, bank] { return service_->adminCreateBank(bank); };
-    co_return co_await mutation(std::move(call));
+    WriteRequest request = adminWrite("POST", QStringLiteral("/v1/admin/banks"), std::move(bank));
+    co_return co_await write(std::move(request), false);
 }
 
-QCoro::Task<bool> AdminProvider::updateUserRole(QString userId, QString userType)
+QCoro::Task<WriteOutcome> AdminProvider::updateUserRole(QString userId, QString userType)
 {
-    std::function<QCoro::Task<OrderedJson>()> call = [this, userId, userType] {
-        return service_->adminUpdateUserRole(userId, userType);
-    };
-    co_return co_await mutation(std::move(call));
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("user_id"), OrderedJson(userId));
+    body.set(QStringLiteral("user_type"), OrderedJson(userType));
+    WriteRequest request = adminWrite("PUT", QStringLiteral("/v1/admin/users/role"), std::move(body), roleItem(userId));
+    co_return co_await write(std::move(request), false);
 }
 
-QCoro::Task<bool> AdminProvider::updateKyc(QString userId, QString status, QString reason)
+QCoro::Task<WriteOutcome> AdminProvider::updateKyc(QString userId, QString status, QString reason)
 {
-    std::optional<QString> sentReason;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("user_id"), OrderedJson(userId));
+    body.set(QStringLiteral("status"), OrderedJson(status));
     if (!reason.isEmpty())
-        sentReason = reason;
-    std::function<QCoro::Task<OrderedJson>()> call = [this, userId, status, sentReason] {
-        return service_->adminUpdateKyc(userId, status, sentReason);
-    };
-    co_return co_await mutation(std::move(call));
+        body.set(QStringLiteral("reason"), OrderedJson(reason));
+    WriteRequest request = adminWrite("PUT", QStringLiteral("/v1/admin/kyc/status"), std::move(body), kycItem(userId));
+    co_return co_await write(std::move(request), false);
 }
 
-QCoro::Task<bool> AdminProvider::updateAgencyStatus(QString agencyId, QString status)
+QCoro::Task<WriteOutcome> AdminProvider::updateAgencyStatus(QString agencyId, QString status)
 {
-    std::function<QCoro::Task<OrderedJson>()> call = [this, agencyId, status] {
-        return service_->adminUpdateAgencyStatus(agencyId, status);
-    };
-    co_return co_await mutation(std::move(call));
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("agency_id"), OrderedJson(agencyId));
+    body.set(QStringLiteral("status"), OrderedJson(status));
+    WriteRequest request =
+        adminWrite("PUT", QStringLiteral("/v1/admin/agencies/status"), std::move(body), agencyItem(agencyId));
+    co_return co_await write(std::move(request), false);
 }
 
 QCoro::Task<WriteOutcome> AdminProvider::updateFeeRule(OrderedJson rule)

@@ -7,11 +7,12 @@
 //
 // Every wait is tied to the admin session generation: `reset` (a new
 // signed-in session or account) and `dispose` raise it, and an answer that
-// comes back under another generation writes nothing. Changes answer true
-// or false and leave the service's message in `error`.
+// comes back under another generation writes nothing. Changes answer their
+// outcome and leave a refusal's text in `error`.
 
 #include "client/json/ordered_json.h"
 #include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/holder_interfaces.h"
 
 #include <QCoroTask>
@@ -102,26 +103,49 @@ public:
     // rules and revenue rows after a service error (kept in `error`).
     QCoro::Task<OrderedJson> billingSummary();
 
-    QCoro::Task<bool> createStaff(OrderedJson staff);
-    QCoro::Task<bool> removeStaff(QString staffId);
-    QCoro::Task<bool> createBranch(OrderedJson branch);
-    QCoro::Task<bool> createBank(OrderedJson bank);
-    QCoro::Task<bool> updateUserRole(QString userId, QString userType);
-    QCoro::Task<bool> updateKyc(QString userId, QString status, QString reason);
-    QCoro::Task<bool> updateAgencyStatus(QString agencyId, QString status);
+    // The admin changes, each read by the client's one reading: carried
+    // out, held, refused (its text also kept in `error`) or not confirmed.
+    // A decision on a user, a dossier, an agency or a staff member that is
+    // not confirmed holds that item (`kycItem`, …): it takes no new decision
+    // until its list was read again, and the same decision goes again only
+    // under its first key.
+    QCoro::Task<WriteOutcome> createStaff(OrderedJson staff);
+    QCoro::Task<WriteOutcome> removeStaff(QString staffId);
+    QCoro::Task<WriteOutcome> createBranch(OrderedJson branch);
+    QCoro::Task<WriteOutcome> createBank(OrderedJson bank);
+    QCoro::Task<WriteOutcome> updateUserRole(QString userId, QString userType);
+    QCoro::Task<WriteOutcome> updateKyc(QString userId, QString status, QString reason);
+    QCoro::Task<WriteOutcome> updateAgencyStatus(QString agencyId, QString status);
     // The change of one rule of the fee grid, read by the client's one
     // reading: carried out, held for a second root, refused or not confirmed.
     QCoro::Task<WriteOutcome> updateFeeRule(OrderedJson rule);
+
+    static QString kycItem(const QString &userId) { return QStringLiteral("kyc:") + userId; }
+    static QString roleItem(const QString &userId) { return QStringLiteral("role:") + userId; }
+    static QString agencyItem(const QString &agencyId) { return QStringLiteral("agency:") + agencyId; }
+    static QString staffItem(const QString &staffId) { return QStringLiteral("staff:") + staffId; }
+    // Whether the item waits for a reading of its list.
+    bool holds(const QString &item) const;
+
+    // What a screen shows of a change's outcome: `appliedText` when it was
+    // carried out, the outcome's text when it is held or refused, and a
+    // result to check when it is not confirmed.
+    static QString outcomeText(const WriteOutcome &outcome, const QString &appliedText);
+    // The text of a change whose outcome is not confirmed.
+    static inline const QString notConfirmedText =
+        QStringLiteral("La modification n’a pas pu être confirmée. Actualisez la liste avant de recommencer.");
 
 Q_SIGNALS:
     void changed();
 
 private:
     QCoro::Task<void> loadDashboardAs(bool silent);
-    QCoro::Task<bool> staffAction(std::function<QCoro::Task<OrderedJson>()> call);
-    QCoro::Task<bool> mutation(std::function<QCoro::Task<OrderedJson>()> call);
+    // One change through the write door; `staff` keeps its answer for
+    // `staffActionMessage`.
+    QCoro::Task<WriteOutcome> write(WriteRequest request, bool staff);
     void failWith(const QString &message);
 
+    HttpClient *http_;
     std::unique_ptr<WalletService> service_;
     std::chrono::milliseconds dashboardLimit_;
     std::optional<OrderedJson> stats_;

@@ -231,15 +231,14 @@ QCoro::Task<void> AdminUsersScreenState::changeRoleOf(QString userId)
                 QStringLiteral("Changer le rôle ?"), QStringLiteral("Changer le rôle"));
             if (self && confirmed && stillCurrent(key)) {
                 QPointer<AdminProvider> holder = admin_;
-                const bool done = co_await holder->updateUserRole(textOf(row, "user_id"), *chosen);
+                QCoro::Task<WriteOutcome> changing = holder->updateUserRole(textOf(row, "user_id"), *chosen);
+                const WriteOutcome outcome = co_await std::move(changing);
                 if (self && holder && stillCurrent(key)) {
-                    if (done) {
-                        showSnack(QStringLiteral("Rôle changé en ") + AdminLabels::role(*chosen).sheet);
+                    showSnack(AdminProvider::outcomeText(outcome,
+                                                         QStringLiteral("Rôle changé en ") + AdminLabels::role(*chosen).sheet));
+                    // A refusal changed nothing; any other end is read again.
+                    if (!outcome.isRefused())
                         load();
-                    } else {
-                        const QString error = holder->errorText();
-                        showSnack(error.isEmpty() ? QStringLiteral("Le rôle n’a pas pu être modifié.") : error);
-                    }
                 }
             }
         }

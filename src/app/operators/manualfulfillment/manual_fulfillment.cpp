@@ -4,6 +4,7 @@
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
+#include "client/wallet/write_door.h"
 
 namespace {
 
@@ -206,11 +207,13 @@ QCoro::Task<OrderedJson> ManualFulfillmentService::sendForActor(bool post, QStri
     RequestOptions options;
     options.extras.expectedActorId = actorId;
     HttpResponse response;
+    if (post) {
+        // A quote changes nothing: its failure is the reader's "try again".
+        response = co_await WalletReader::post(client_, path, data, options);
+        co_return unwrap(response.data);
+    }
     try {
-        if (post)
-            response = co_await client_.post(path, data, options);
-        else
-            response = co_await client_.get(path, data, options);
+        response = co_await client_.get(path, data, options);
     } catch (const TransportFailure &failure) {
         throw failureOf(failure);
     }

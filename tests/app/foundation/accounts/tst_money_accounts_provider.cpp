@@ -382,8 +382,12 @@ private Q_SLOTS:
         // Never retried, and the list is not reloaded after a failure.
         QCOMPARE(f.service.requests().size(), answer == 0 ? 0 : 1);
         QCOMPARE(f.provider.errorText().has_value(), errorShown);
+        // A refusal of the service is shown as it said it; anything else
+        // may have opened the account.
         if (errorShown)
-            QCOMPARE(*f.provider.errorText(), MoneyAccountsProvider::createUncertainText);
+            QCOMPARE(*f.provider.errorText(), result == int(MoneyAccountsProvider::CreateResult::Refused)
+                                                  ? QStringLiteral("PIN incorrect")
+                                                  : MoneyAccountsProvider::createUncertainText);
     }
 
     void rebindingDropsAnswersInFlight()

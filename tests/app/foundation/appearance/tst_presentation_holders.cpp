@@ -253,31 +253,37 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeResponse>("response");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("expected revision itself") << answer(style(4)) << true;
+        // Empty: the text of a save that could not be confirmed.
+        QTest::addColumn<QString>("message");
+        const QString stale = QStringLiteral("La présentation a changé depuis votre lecture. Actualisez avant de réessayer.");
+        QTest::newRow("expected revision itself") << answer(style(4)) << true << presentationSavedText;
+        // The service's refusal is shown as it said it.
         QTest::newRow("stale revision refused (409)")
-            << FakeResponse::json(409, QJsonObject{{"success", false}, {"error", "revision_conflict"},
-                                                   {"message", "Révision obsolète"}})
-            << false;
-        QTest::newRow("server error") << FakeResponse::json(500, QJsonObject{{"message", "boom"}}) << false;
-        QTest::newRow("connection lost") << FakeResponse::dropped() << false;
-        QTest::newRow("lower revision") << answer(style(3)) << false;
-        QTest::newRow("not persisted") << answer(style(0)) << false;
+            << FakeResponse::json(409, QJsonObject{{"success", false}, {"error", stale},
+                                                   {"error_code", "presentation_revision_conflict"}})
+            << false << stale;
+        QTest::newRow("server error") << FakeResponse::json(500, QJsonObject{{"message", "boom"}}) << false << QString();
+        QTest::newRow("connection lost") << FakeResponse::dropped() << false << QString();
+        QTest::newRow("lower revision") << answer(style(3)) << false << QString();
+        QTest::newRow("not persisted") << answer(style(0)) << false << QString();
         QTest::newRow("other appearance") << answer(style(5, {{"appearance", appearance(QStringLiteral("ocean"))}}))
-                                          << false;
-        QTest::newRow("unreadable") << FakeResponse::json(QJsonObject{{"success", true}}) << false;
+                                          << false << QString();
+        QTest::newRow("unreadable") << FakeResponse::json(QJsonObject{{"success", true}}) << false << QString();
+        QTest::newRow("no word of success") << FakeResponse::json(QJsonObject{{"style", style(4)}}) << false << QString();
     }
 
     void saveOutcomes()
     {
         QFETCH(FakeResponse, response);
         QFETCH(bool, ok);
+        QFETCH(QString, message);
         Service s;
         AppPresentationProvider holder(s.client, realStore);
         s.service.enqueue("POST", rootStylePath, response);
         const PresentationSaveResult result =
             runTask(holder.saveAppearance(AppAppearance::defaultAppearance(), 4, always));
         QCOMPARE(result.ok(), ok);
-        QCOMPARE(result.message(), std::optional<QString>(ok ? presentationSavedText : genericText));
+        QCOMPARE(result.message(), std::optional<QString>(message.isEmpty() ? genericText : message));
         QCOMPARE(holder.hasRootStyle(), ok);
         QCOMPARE(holder.revision(), ok ? 4 : 0);
         QVERIFY(!holder.isSaving());

@@ -10,6 +10,7 @@
 #include "app/foundation/auth/session_fixture.h"
 
 #include "client/core/http_client.h"
+#include "client/core/log_redaction.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
@@ -462,6 +463,71 @@ private Q_SLOTS:
         QFETCH(QString, refused);
         QFETCH(QString, expected);
         QCOMPARE(AccessRedirect::accessDeniedLocation(refused), expected);
+    }
+
+    // What the debug console is given of a location: a bearer code a link
+    // carries is left out, the rest stays readable.
+    void locationsForLog_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("plain path") << "/transactions" << "/transactions";
+        QTest::newRow("identifier kept") << "/v1/admin/users/7c1e0000-0000-4000-8000-000000000001"
+                                         << "/v1/admin/users/7c1e0000-0000-4000-8000-000000000001";
+        QTest::newRow("invitation page") << cagnotteInvite() << "/cagnottes/invite/***";
+        QTest::newRow("invitation read of the service") << QStringLiteral("/v1/ticket-events/invite/") + token
+                                                        << "/v1/ticket-events/invite/***";
+        QTest::newRow("public page of an invitation") << QStringLiteral("/api/v1/public/cagnottes/") + upperToken
+                                                      << "/api/v1/public/cagnottes/***";
+        QTest::newRow("app link") << QStringLiteral("zorvane://app/cagnottes/invite/") + upperToken
+                                  << "zorvane://app/cagnottes/invite/***";
+        QTest::newRow("address with user information") << QStringLiteral("https://moi:secret@pay.zorvane.cd/t?x=1")
+                                                       << "https://***@pay.zorvane.cd/t?x=1";
+        QTest::newRow("return to an invitation") << QStringLiteral("/login?return=") + cagnotteInvite()
+                                                 << "/login?return=/cagnottes/invite/***";
+        QTest::newRow("encoded return to an invitation")
+            << QStringLiteral("/access-denied?from=%2Fcagnottes%2Finvite%2F") + token
+            << "/access-denied?from=%2Fcagnottes%2Finvite%2F***";
+        QTest::newRow("encoded return kept") << "/access-denied?from=%2Ftransactions" << "/access-denied?from=%2Ftransactions";
+        QTest::newRow("secret query items") << "/reset?token=abc&code=123456&section=orders"
+                                            << "/reset?token=***&code=***&section=orders";
+        QTest::newRow("long code in a query") << QStringLiteral("/pay?ref=") + token << "/pay?ref=***";
+        QTest::newRow("fragment") << "/v1/x#k=abc" << "/v1/x#***";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void locationsForLog()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, logged);
+        QCOMPARE(locationForLog(location), logged);
+    }
+
+    // The lines the redirect and the HTTP client write: no token.
+    void logsHoldNoInvitationToken()
+    {
+        LogCatcher log;
+        PendingInvitationNavigation pending;
+        const QUrl denied(QStringLiteral("/access-denied?from=%2Fcagnottes%2Finvite%2F") + token);
+        AccessRedirect::redirect(stateNamed(QStringLiteral("bank agent")), QUrl(cagnotteInvite()), cagnotteInvite(),
+                                 std::nullopt, pending);
+        AccessRedirect::redirect(stateNamed(QStringLiteral("individual without PIN")), denied, denied.path(),
+                                 std::nullopt, pending);
+
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("GET", QByteArray("/v1/cagnottes/invite/") + token.toLatin1(), FakeResponse::json({{"success", true}}));
+        HttpClient client;
+        client.init(service.baseUrl());
+        runTask(client.get(QStringLiteral("/v1/cagnottes/invite/") + token));
+        QCOMPARE(service.countOf("GET", QByteArray("/v1/cagnottes/invite/") + token.toLatin1()), 1);
+
+        const QStringList lines = log.lines();
+        QVERIFY(log.anyContains(QStringLiteral("[HttpClient] Request: GET /v1/cagnottes/invite/***")));
+        QVERIFY(log.anyContains(QStringLiteral("[ZORVANE] Redirecting from ")));
+        for (const QString &line : lines) {
+            QVERIFY2(!line.contains(token, Qt::CaseInsensitive), qPrintable(line));
+        }
     }
 
     void capture_data()

@@ -7,6 +7,8 @@
 #include "foundation/support/transaction_support_dialog_state.h"
 #include "support_fixture.h"
 
+#include "client/outcomes/write_outcome.h"
+
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -94,10 +96,13 @@ private Q_SLOTS:
                                  << "Un dossier est déjà ouvert pour cette opération.";
         QTest::newRow("no valid id") << 200 << QByteArray(R"({"success":true,"ticket":{"public_id":"zrv-0123456789abcdef"}})")
                                      << "Dossier d’assistance introuvable.";
+        // A ticket may have been opened: a result to check, never "try again".
+        const QString toCheck = WriteOutcome::notConfirmed().text();
         QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true","ticket":{"public_id":"ZRV-0123456789ABCDEF"}})")
-                                         << "Réponse de l’assistance invalide.";
-        QTest::newRow("error not a text") << 500 << QByteArray(R"({"success":false,"error":42})")
-                                          << "L’assistance est momentanément indisponible. Réessayez.";
+                                         << toCheck;
+        QTest::newRow("error not a text") << 500 << QByteArray(R"({"success":false,"error":42})") << toCheck;
+        QTest::newRow("2xx success false") << 200 << QByteArray(R"({"success":false,"error":"Opération trop ancienne."})")
+                                           << "Opération trop ancienne.";
     }
     void failuresStayInTheDialog()
     {

@@ -9,6 +9,9 @@
 #include "support/task_runner.h"
 #include "foundation/support/transaction_support_service.h"
 
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+
 #include <QJsonArray>
 #include <QStandardPaths>
 #include <QTest>
@@ -136,6 +139,35 @@ private Q_SLOTS:
         QCOMPARE(f.service.last()->body, QByteArray(R"({"revision":3,"action":"assign","assignee_id":"u-9"})"));
         runTask(f.api.act(QStringLiteral("u-1"), serviceTicketId, 4, QStringLiteral("resolve"), QStringLiteral("fixed")));
         QCOMPARE(f.service.last()->body, QByteArray(R"({"revision":4,"action":"resolve","note_code":"fixed"})"));
+    }
+
+    // A staff action whose answer was lost may have been done: it says so,
+    // the ticket takes no new action until its detail was read again, and
+    // the same action goes again under the key of the first attempt.
+    void actionLeftToCheckHoldsTheTicket()
+    {
+        Fixture f;
+        const QByteArray actions = "/v1/root/support-tickets/" + serviceTicketId.toUtf8() + "/actions";
+        f.service.on("POST", actions, FakeResponse::dropped());
+        QCOMPARE(f.failureOf(f.api.act(QStringLiteral("u-1"), serviceTicketId, 3, QStringLiteral("assign"), QStringLiteral("u-9"))),
+                 WriteOutcome::notConfirmed().text());
+        f.service.on("POST", actions, FakeResponse::json(ticketAnswer()));
+        QCOMPARE(f.failureOf(f.api.act(QStringLiteral("u-1"), serviceTicketId, 3, QStringLiteral("assign"), QStringLiteral("u-9"))),
+                 UnsettledItems::resultToVerify());
+        QCOMPARE(f.service.countOf("POST", actions), 1);
+
+        f.service.on("GET", "/v1/root/support-tickets/" + serviceTicketId.toUtf8(), FakeResponse::json(ticketAnswer()));
+        runTask(f.api.detail(QStringLiteral("u-1"), serviceTicketId, true));
+        runTask(f.api.act(QStringLiteral("u-1"), serviceTicketId, 3, QStringLiteral("assign"), QStringLiteral("u-9")));
+        const QList<RecordedRequest> sent = f.service.requestsTo("POST", actions);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+        QCOMPARE(sent.last().header("idempotency-key"), sent.first().header("idempotency-key"));
+
+        // A 2xx refusal is the service's text.
+        f.service.on("POST", actions, FakeResponse::json(QJsonObject{{"success", false}, {"error", "Révision dépassée."}}));
+        QCOMPARE(f.failureOf(f.api.act(QStringLiteral("u-1"), serviceTicketId, 4, QStringLiteral("assign"), QStringLiteral("u-9"))),
+                 QStringLiteral("Révision dépassée."));
     }
 
     void clientRefusalsAreNeverSentAndReadAsTheGenericText()

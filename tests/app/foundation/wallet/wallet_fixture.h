@@ -8,6 +8,7 @@
 #include "client/core/http_client.h"
 #include "client/intents/financial_intent_journal.h"
 #include "platform/memory_secure_store.h"
+#include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -83,6 +84,9 @@ struct Holders {
     explicit Holders(SecureStore *externalStore = nullptr)
     {
         service.start();
+        // The session's own store, one per fixture: what a write left held
+        // for the user is never another test's.
+        http.setStorage(&sessionSecure, &sessionPreferences);
         http.init(service.baseUrl());
         runTask(http.saveToken(jwt(QStringLiteral("user-1")), QStringLiteral("user-1")));
         http.bindBusinessAccount(QStringLiteral("acc-1"), 1);
@@ -117,6 +121,8 @@ struct Holders {
     }
 
     FakeWalletService service;
+    MemorySecureStore sessionSecure;
+    MemoryPreferencesStore sessionPreferences;
     HttpClient http;
     MemorySecureStore memory;
     SecureStore *store = nullptr;

@@ -165,7 +165,8 @@ private Q_SLOTS:
         screen.statusSheet()->accept(QStringLiteral("closed"));
         QTRY_VERIFY(screen.confirmation()->isOpen());
         screen.confirmation()->accept();
-        QTRY_COMPARE(screen.snackText(), QStringLiteral("Le statut n’a pas pu être modifié."));
+        // Refused: the service's own text.
+        QTRY_COMPARE(screen.snackText(), QStringLiteral("Statut inconnu."));
     }
 };
 

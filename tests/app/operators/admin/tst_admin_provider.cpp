@@ -1,11 +1,13 @@
 // The admin holder against the fake wallet service over real HTTP: one
 // dashboard read at a time, its time limit and its silent form, the query
-// each page read sends, the changes' true/false with the service's message,
-// and every answer that comes back after a reset or the disposal dropped.
+// each page read sends, the outcome of each change (its refusal text kept,
+// a result to check holding its item until its list is read again) and
+// every answer that comes back after a reset or the disposal dropped.
 
 #include "operators/admin/admin_provider.h"
 
 #include "client/core/http_client.h"
+#include "client/outcomes/unsettled_items.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
@@ -202,7 +204,8 @@ private Q_SLOTS:
         }
         f.admin->dispose();
         QVERIFY_THROWS_EXCEPTION(std::logic_error, runTask(f.admin->readPage(QStringLiteral("users"), 50, 0)));
-        QVERIFY(!runTask(f.admin->updateUserRole(QStringLiteral("u1"), QStringLiteral("admin"))));
+        QVERIFY(runTask(f.admin->updateUserRole(QStringLiteral("u1"), QStringLiteral("admin"))).isRefused());
+        QCOMPARE(f.service.countOf("PUT", "/v1/admin/users/role"), 0);
         QCOMPARE(runTask(f.admin->billingSummary()).members().size(), size_t(0));
     }
 
@@ -210,46 +213,119 @@ private Q_SLOTS:
     {
         ProviderFixture f;
         f.service.on("PUT", "/v1/admin/users/role", FakeResponse::json({{"success", true}}));
-        QVERIFY(runTask(f.admin->updateUserRole(QStringLiteral("u-7"), QStringLiteral("agency"))));
+        QVERIFY(runTask(f.admin->updateUserRole(QStringLiteral("u-7"), QStringLiteral("agency"))).isApplied());
         QCOMPARE(f.service.last()->json(), (QJsonObject{{"user_id", "u-7"}, {"user_type", "agency"}}));
 
-        // A refusal: false, the service's message kept, listeners told.
+        // A refusal: its text, kept, listeners told.
         QSignalSpy notified(f.admin.get(), &AdminProvider::changed);
         f.service.on("PUT", "/v1/admin/kyc/status", refusal("Dossier introuvable", 404));
-        QVERIFY(!runTask(f.admin->updateKyc(QStringLiteral("u-7"), QStringLiteral("approved"), QString())));
+        const WriteOutcome refused = runTask(f.admin->updateKyc(QStringLiteral("u-7"), QStringLiteral("approved"), QString()));
+        QVERIFY(refused.isRefused());
+        QCOMPARE(refused.text(), QStringLiteral("Dossier introuvable"));
         QCOMPARE(f.service.last()->json(), (QJsonObject{{"user_id", "u-7"}, {"status", "approved"}}));
         QCOMPARE(f.admin->errorText(), QStringLiteral("Dossier introuvable"));
         QCOMPARE(notified.count(), 1);
         // A later success does not clear it.
         f.service.on("PUT", "/v1/admin/kyc/status", FakeResponse::json({{"success", true}}));
-        QVERIFY(runTask(f.admin->updateKyc(QStringLiteral("u-7"), QStringLiteral("rejected"), QStringLiteral("Flou"))));
+        QVERIFY(runTask(f.admin->updateKyc(QStringLiteral("u-7"), QStringLiteral("rejected"), QStringLiteral("Flou")))
+                    .isApplied());
         QCOMPARE(f.service.last()->json().value("reason").toString(), QStringLiteral("Flou"));
         QCOMPARE(f.admin->errorText(), QStringLiteral("Dossier introuvable"));
 
         // Staff: the answer's message, none without one; each starts clean.
         f.service.on("POST", "/v1/admin/staff", FakeResponse::json({{"success", true}, {"message", "Caissier ajouté"}}));
-        QVERIFY(runTask(f.admin->createStaff(OrderedJson::object())));
+        QVERIFY(runTask(f.admin->createStaff(OrderedJson::object())).isApplied());
         QCOMPARE(f.admin->staffActionMessage(), std::optional<QString>(QStringLiteral("Caissier ajouté")));
         QVERIFY(f.admin->error() == std::nullopt);
         f.service.on("POST", "/v1/admin/staff/remove", FakeResponse::json({{"success", true}}));
-        QVERIFY(runTask(f.admin->removeStaff(QStringLiteral("s-1"))));
+        QVERIFY(runTask(f.admin->removeStaff(QStringLiteral("s-1"))).isApplied());
         QCOMPARE(f.service.last()->json(), (QJsonObject{{"staff_id", "s-1"}}));
         QVERIFY(f.admin->staffActionMessage() == std::nullopt);
+    }
+
+    // Every change is read by the client's one reading, whatever its HTTP
+    // status: a 2xx `success:false` is a refusal, a held answer is held, and
+    // a 503, a time-out or a lost answer is a result to check that holds the
+    // item until its list is read again.
+    void changeOutcomes_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        using K = WriteOutcome::Kind;
+        QTest::newRow("applied") << FakeResponse::json({{"success", true}}) << int(K::Applied) << QString();
+        QTest::newRow("2xx success false") << FakeResponse::json({{"success", false}, {"error", "Rôle verrouillé"}})
+                                           << int(K::Refused) << QStringLiteral("Rôle verrouillé");
+        QTest::newRow("held for a second approval")
+            << FakeResponse::json({{"success", true}, {"requires_second_approval", true}, {"message", "En attente d’un second admin"}})
+            << int(K::Held) << QStringLiteral("En attente d’un second admin");
+        QTest::newRow("202 still processed") << FakeResponse::json(202, {{"success", true}}) << int(K::Held)
+                                             << WriteOutcome::processingText();
+        QTest::newRow("2xx without a word") << FakeResponse::json(QJsonObject{}) << int(K::NotConfirmed)
+                                            << AdminProvider::notConfirmedText;
+        QTest::newRow("503") << FakeResponse::json(503, {{"error", "Maintenance"}}) << int(K::NotConfirmed)
+                             << AdminProvider::notConfirmedText;
+        QTest::newRow("408") << FakeResponse::json(408, QJsonObject{}) << int(K::NotConfirmed)
+                             << AdminProvider::notConfirmedText;
+        QTest::newRow("lost answer") << FakeResponse::dropped() << int(K::NotConfirmed) << AdminProvider::notConfirmedText;
+    }
+
+    void changeOutcomes()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        ProviderFixture f;
+        const QString user = QStringLiteral("u-9");
+        f.service.on("PUT", "/v1/admin/users/role", answer);
+        const WriteOutcome outcome = runTask(f.admin->updateUserRole(user, QStringLiteral("merchant")));
+        QCOMPARE(int(outcome.kind()), kind);
+        if (!text.isEmpty())
+            QCOMPARE(outcome.text(), text);
+        const bool open = outcome.isNotConfirmed();
+        QCOMPARE(f.admin->holds(AdminProvider::roleItem(user)), open);
+        // A refusal alone leaves its text in `error`.
+        QCOMPARE(f.admin->errorText(), outcome.isRefused() ? text : QString());
+        QCOMPARE(AdminProvider::outcomeText(outcome, QStringLiteral("Rôle changé en Marchand")),
+                 outcome.isApplied()        ? QStringLiteral("Rôle changé en Marchand")
+                     : open                 ? UnsettledItems::resultToVerify() + QStringLiteral(" · ") + text
+                                            : text);
+        if (!open)
+            return;
+
+        // Held: no new decision on that user goes out, not even another one.
+        f.service.on("PUT", "/v1/admin/users/role", FakeResponse::json({{"success", true}}));
+        const WriteOutcome blocked = runTask(f.admin->updateUserRole(user, QStringLiteral("agency")));
+        QVERIFY(blocked.isRefused());
+        QCOMPARE(blocked.text(), UnsettledItems::resultToVerify());
+        QCOMPARE(f.service.countOf("PUT", "/v1/admin/users/role"), 1);
+        // Another user is not held.
+        QVERIFY(runTask(f.admin->updateUserRole(QStringLiteral("u-10"), QStringLiteral("agency"))).isApplied());
+        // The list read again, the same decision goes again under its key.
+        f.service.on("GET", "/v1/admin/users", FakeResponse::json({{"success", true}, {"users", QJsonArray{}}}));
+        runTask(f.admin->readPage(QStringLiteral("users"), 50, 0));
+        QVERIFY(!f.admin->holds(AdminProvider::roleItem(user)));
+        QVERIFY(runTask(f.admin->updateUserRole(user, QStringLiteral("merchant"))).isApplied());
+        const QList<RecordedRequest> sent = f.service.requestsTo("PUT", "/v1/admin/users/role");
+        QCOMPARE(sent.size(), 3);
+        QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+        QCOMPARE(sent.last().header("idempotency-key"), sent.first().header("idempotency-key"));
+        QVERIFY(sent.at(1).header("idempotency-key") != sent.first().header("idempotency-key"));
     }
 
     void changeAnsweredAfterAReset()
     {
         ProviderFixture f;
         f.service.on("PUT", "/v1/admin/agencies/status", refusal("Refusé").withDelay(100));
-        QCoro::Task<bool> change = f.admin->updateAgencyStatus(QStringLiteral("a-1"), QStringLiteral("suspended"));
+        QCoro::Task<WriteOutcome> change = f.admin->updateAgencyStatus(QStringLiteral("a-1"), QStringLiteral("suspended"));
         f.admin->reset();
-        QVERIFY(!runTask(std::move(change)));
+        QVERIFY(runTask(std::move(change)).isRefused());
+        // Nothing of it is kept for the new session.
         QVERIFY(f.admin->error() == std::nullopt);
 
-        f.service.on("PUT", "/v1/admin/agencies/status", FakeResponse::json({{"success", true}}).withDelay(100));
-        QCoro::Task<bool> accepted = f.admin->updateAgencyStatus(QStringLiteral("a-1"), QStringLiteral("active"));
-        f.admin->reset();
-        QVERIFY(!runTask(std::move(accepted)));
+        f.admin->dispose();
+        QVERIFY(runTask(f.admin->updateAgencyStatus(QStringLiteral("a-1"), QStringLiteral("active"))).isRefused());
+        QCOMPARE(f.service.countOf("PUT", "/v1/admin/agencies/status"), 1);
     }
 
     void billingSummary()

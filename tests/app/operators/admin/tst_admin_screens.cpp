@@ -13,6 +13,7 @@
 #include "operators/admin/admin_prompt.h"
 #include "operators/admin/admin_users_screen_state.h"
 
+#include "client/outcomes/unsettled_items.h"
 #include "foundation/auth/app_permissions.h"
 #include "foundation/shell/access_redirect.h"
 #include "support/scripted_platform_services.h"
@@ -406,15 +407,104 @@ private Q_SLOTS:
         QCOMPARE(f.service().requestsTo("PUT", "/v1/admin/kyc/status").last().json().value("reason").toString(),
                  QStringLiteral("Document illisible"));
 
-        // A failure says so and does not reload.
+        // A refusal shows the service's text and does not reload.
         QTRY_VERIFY(!page.isBusy(id));
         f.service().on("PUT", "/v1/admin/kyc/status", FakeResponse::json(404, {{"error", "Dossier introuvable"}}));
         f.service().clearRequests();
         page.decide(id, QStringLiteral("under_review"));
         page.confirmation()->accept();
-        QTRY_COMPARE(page.snackText(), QStringLiteral("Échec de mise à jour. Le statut est inchangé."));
+        QTRY_COMPARE(page.snackText(), QStringLiteral("Dossier introuvable"));
         QCOMPARE(f.service().countOf("GET", "/v1/admin/kyc"), 0);
         QCOMPARE(f.admin->errorText(), QStringLiteral("Dossier introuvable"));
+    }
+
+    // What a decision shows is what its outcome is, whatever the HTTP
+    // status: a 2xx `success:false` is the service's refusal, a held answer
+    // its held text, and a 503 or a lost answer a result to check, the
+    // dossier held until the list is read again and the same decision sent
+    // again under the same key.
+    void identityDecisionOutcomes_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("reloaded");
+        const QString toCheck = UnsettledItems::resultToVerify() + QStringLiteral(" · ") + AdminProvider::notConfirmedText;
+        QTest::newRow("applied") << FakeResponse::json({{"success", true}}) << QStringLiteral("Statut KYC mis à jour") << true;
+        QTest::newRow("2xx success false")
+            << FakeResponse::json({{"success", false}, {"error", "Pièce expirée : le dossier ne peut être approuvé."}})
+            << QStringLiteral("Pièce expirée : le dossier ne peut être approuvé.") << false;
+        QTest::newRow("held for a second approval")
+            << FakeResponse::json({{"success", true}, {"status", "pending_approval"}, {"message", "Décision en attente d’un second admin."}})
+            << QStringLiteral("Décision en attente d’un second admin.") << true;
+        QTest::newRow("503") << FakeResponse::json(503, {{"error", "Service en maintenance"}}) << toCheck << true;
+        QTest::newRow("lost answer") << FakeResponse::dropped() << toCheck << true;
+    }
+
+    void identityDecisionOutcomes()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, shown);
+        QFETCH(bool, reloaded);
+        Fixture f;
+        QVERIFY(f.started);
+        const QString id = QStringLiteral("d-7");
+        f.service().on("GET", "/v1/admin/kyc", FakeResponse::json({{"items", QJsonArray{dossier(id, "submitted")}}, {"total", 1}}));
+        f.service().on("PUT", "/v1/admin/kyc/status", answer);
+        RecordingUrlLauncher launcher;
+        AdminKycScreenState page(f.admin.get(), f.session.auth.get(), &f.session.client, &launcher);
+        page.load();
+        QTRY_COMPARE(page.list()->count(), 1);
+        f.service().clearRequests();
+
+        page.decide(id, QStringLiteral("approved"));
+        page.confirmation()->accept();
+        QTRY_COMPARE(page.snackText(), shown);
+        QTRY_VERIFY(!page.isBusy(id));
+        QTRY_VERIFY(!page.list()->isLoading());
+        QCOMPARE(f.service().countOf("GET", "/v1/admin/kyc") > 0, reloaded);
+        const bool open = shown.startsWith(UnsettledItems::resultToVerify());
+        if (!open)
+            return;
+
+        // The list was read again: the dossier takes the decision anew, and
+        // the same decision goes under the key of the first attempt.
+        QVERIFY(!f.admin->holds(AdminProvider::kycItem(id)));
+        f.service().on("PUT", "/v1/admin/kyc/status", FakeResponse::json({{"success", true}}));
+        page.decide(id, QStringLiteral("approved"));
+        page.confirmation()->accept();
+        QTRY_COMPARE(page.snackText(), QStringLiteral("Statut KYC mis à jour"));
+        const QList<RecordedRequest> sent = f.service().requestsTo("PUT", "/v1/admin/kyc/status");
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+        QCOMPARE(sent.last().header("idempotency-key"), sent.first().header("idempotency-key"));
+        QCOMPARE(sent.last().json(), sent.first().json());
+    }
+
+    // Until the list is read again, a dossier left to check takes no new
+    // decision: the page says so and nothing is sent.
+    void identityDecisionHeldUntilRead()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        const QString id = QStringLiteral("d-8");
+        f.service().on("GET", "/v1/admin/kyc", FakeResponse::json({{"items", QJsonArray{dossier(id, "submitted")}}, {"total", 1}}));
+        RecordingUrlLauncher launcher;
+        AdminKycScreenState page(f.admin.get(), f.session.auth.get(), &f.session.client, &launcher);
+        page.load();
+        QTRY_COMPARE(page.list()->count(), 1);
+        // The reload after the lost answer fails too: the hold stays.
+        f.service().on("GET", "/v1/admin/kyc", FakeResponse::json(503, QJsonObject{}));
+        f.service().on("PUT", "/v1/admin/kyc/status", FakeResponse::dropped());
+        page.decide(id, QStringLiteral("approved"));
+        page.confirmation()->accept();
+        QTRY_VERIFY(page.snackText().startsWith(UnsettledItems::resultToVerify()));
+        QTRY_VERIFY(!page.isBusy(id));
+        QTRY_VERIFY(!page.list()->isLoading());
+        QVERIFY(f.admin->holds(AdminProvider::kycItem(id)));
+        page.decide(id, QStringLiteral("under_review"));
+        page.confirmation()->accept();
+        QTRY_COMPARE(page.snackText(), UnsettledItems::resultToVerify());
+        QCOMPARE(f.service().countOf("PUT", "/v1/admin/kyc/status"), 1);
     }
 };
 
