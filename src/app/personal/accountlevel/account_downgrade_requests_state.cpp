@@ -4,6 +4,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
 #include "foundation/shell/account_migration.h"
 #include "foundation/shell/exact_money.h"
@@ -220,6 +221,8 @@ QCoro::Task<> AccountDowngradeRequestsState::load(bool reconciling)
         if (!self || !self->sameLoad(scope, generation))
             co_return;
         DowngradeOffer offer = DowngradeOffer::parse(answer, scope.account, currency);
+        // The account's request was read again: it takes a new one.
+        UnsettledItems::of(*holders_.client).read(AccountDowngradeService::item(scope.account));
         bool listed = false;
         for (const DowngradeTarget &target : offer.targets)
             listed = listed || (selected_ && target.code == *selected_);
@@ -267,8 +270,9 @@ QCoro::Task<> AccountDowngradeRequestsState::request()
 
     QPointer<AccountDowngradeRequestsState> self(this);
     QPointer<AuthProvider> auth = holders_.auth;
-    bool failed = false;
-    std::optional<QString> refusalCode;
+    // What the request did, when it was sent; the offer is read again
+    // unless the service applied it as asked.
+    std::optional<QString> outcomeText;
     try {
         bool hasPin = false;
         if (auth) {
@@ -290,34 +294,38 @@ QCoro::Task<> AccountDowngradeRequestsState::request()
             if (!self || !self->isCurrent(scope))
                 co_return;
             if (pin) {
-                QCoro::Task<OrderedJson> sending =
+                QCoro::Task<WriteOutcome> sending =
                     service()->submit(scope.account, scope.actor, currency, fee, *pin, target.code);
-                const OrderedJson answer = co_await std::move(sending);
+                const WriteOutcome outcome = co_await std::move(sending);
                 if (!self || !self->isCurrent(scope))
                     co_return;
-                const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
-                if (!success || !success->isBool() || !success->toBool())
-                    throw WalletDataFormatError(QStringLiteral("Demande incohérente."));
-                const DowngradeRequest accepted = DowngradeRequest::parse(answer.value(u"request"), scope.account);
-                const QString source = downgradeReceiptSourceTier(scope.tier.value_or(QString()));
-                if (accepted.status != u"pending" || accepted.sourceTier != source || accepted.targetTier != target.code
-                    || accepted.currency != currency || accepted.fee != fee)
-                    throw WalletDataFormatError(QStringLiteral("Demande incohérente."));
-                if (offer_)
-                    offer_ = offer_->withRequest(accepted);
+                if (outcome.isApplied()) {
+                    const OrderedJson &answer = outcome.answer();
+                    const DowngradeRequest accepted = DowngradeRequest::parse(answer.value(u"request"), scope.account);
+                    const QString source = downgradeReceiptSourceTier(scope.tier.value_or(QString()));
+                    if (accepted.status != u"pending" || accepted.sourceTier != source
+                        || accepted.targetTier != target.code || accepted.currency != currency || accepted.fee != fee)
+                        throw WalletDataFormatError(QStringLiteral("Demande incohérente."));
+                    if (offer_)
+                        offer_ = offer_->withRequest(accepted);
+                } else if (outcome.isRefused()) {
+                    const QString known = submissionText(outcome.errorCode());
+                    outcomeText = (known != checkStatusText || outcome.text().isEmpty()) ? known : outcome.text();
+                } else {
+                    // Held, or not confirmed: what it did is what the
+                    // offer's reading shows.
+                    outcomeText = outcome.isNotConfirmed() ? checkStatusText : outcome.text();
+                }
             }
         }
-    } catch (const TransportFailure &failure) {
-        failed = true;
-        if (failure.response() && !failure.walletCause())
-            refusalCode = WalletServiceBase::handleError(failure).errorCode();
     } catch (...) {
-        failed = true;
+        // An applied answer that does not name the request asked.
+        outcomeText = checkStatusText;
     }
     if (!self || !self->isCurrent(scope))
         co_return;
-    if (failed) {
-        message_ = submissionText(refusalCode);
+    if (outcomeText) {
+        message_ = *outcomeText;
         Q_EMIT changed();
         QCoro::Task<> reconciling = load(true);
         co_await std::move(reconciling);

@@ -3,7 +3,9 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -141,6 +143,10 @@ QCoro::Task<AccountDowngradeReviewPage> AccountDowngradeReviewService::pending(Q
     page.offset = offset;
     page.limit = *limit;
     page.hasMore = hasMore->toBool();
+    // The queue was read again from its start: a decision left unconfirmed
+    // shows where its request stands.
+    if (offset == 0)
+        UnsettledItems::of(client_).readAll(u"downgrade-decision:");
     co_return page;
 }
 
@@ -157,11 +163,27 @@ AccountDowngradeReviewService::decide(QString actorId, AccountDowngradeDecision 
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
     if (!note.isEmpty())
         body.set(QStringLiteral("notes"), OrderedJson(note));
-    std::optional<OrderedJson> sent = std::move(body);
-    RequestOptions options = WalletServiceBase::actorOptions(actorId);
-    const QString path = listPath + u'/' + encodedPathSegment(request.requestId) + QStringLiteral("/decision");
-    const HttpResponse response = co_await client_.post(path, std::move(sent), std::move(options));
-    const OrderedJson &answer = payload(response.data);
+    WriteRequest write;
+    write.path = listPath + u'/' + encodedPathSegment(request.requestId) + QStringLiteral("/decision");
+    write.body = std::move(body);
+    write.actorId = actorId;
+    write.item = decisionItem(request.requestId);
+    write.notConfirmedText = unconfirmed;
+    const QString item = write.item;
+    const QString intent = WriteDoor::intentOf(write.method, write.path, write.body);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text().isEmpty() ? WriteOutcome::refusedText() : outcome.text(),
+                                outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text());
+    const OrderedJson &answer = outcome.answer();
     const OrderedJson echo = answer.value(u"request");
     const bool approve = decision == AccountDowngradeDecision::approve;
     const OrderedJson fee = echo.value(u"fee_amount");
@@ -169,12 +191,20 @@ AccountDowngradeReviewService::decide(QString actorId, AccountDowngradeDecision 
         || echo.value(u"account_id") != OrderedJson(request.accountId) || !fee.isString() || fee.toString() != request.fee
         || echo.value(u"currency") != OrderedJson(request.currency)
         || echo.value(u"status") != OrderedJson(approve ? QStringLiteral("applied") : QStringLiteral("rejected"))
-        || (approve && DowngradeReview::text(echo.value(u"reference")).isEmpty()))
+        || (approve && DowngradeReview::text(echo.value(u"reference")).isEmpty())) {
+        // Applied, but not as asked: the request is read again first.
+        UnsettledItems::of(client_).record(item, intent, WriteOutcome::notConfirmed(unconfirmed));
         throw WalletDataFormatError(unconfirmed);
+    }
     AccountDowngradeDecisionResult result;
     result.decision = decision;
     result.reference = DowngradeReview::text(echo.value(u"reference"));
     co_return result;
+}
+
+QString AccountDowngradeReviewService::decisionItem(const QString &requestId)
+{
+    return QStringLiteral("downgrade-decision:") + requestId;
 }
 
 QString AccountDowngradeReviewService::failure(std::exception_ptr error)

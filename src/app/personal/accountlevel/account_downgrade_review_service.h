@@ -67,8 +67,13 @@ public:
     static QString decisionWord(AccountDowngradeDecision decision);
 
     QCoro::Task<AccountDowngradeReviewPage> pending(QString actorId, qint64 offset) const;
+    // The decision the service applied; a refusal, a held decision or a
+    // result to check (WriteNotConfirmedException) is thrown. A decision
+    // left unconfirmed holds its request (decisionItem) until the queue
+    // was read again from its start.
     QCoro::Task<AccountDowngradeDecisionResult> decide(QString actorId, AccountDowngradeDecision decision, QString note,
                                                        QString pin, AccountDowngradeReviewRequest request) const;
+    static QString decisionItem(const QString &requestId);
 
     // The French text of any failure of pending, decide or the HTTP client.
     static QString failure(std::exception_ptr error);

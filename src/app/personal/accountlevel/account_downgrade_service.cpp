@@ -2,6 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/wallet/write_door.h"
 
 AccountDowngradeService::AccountDowngradeService(HttpClient &client)
     : client_(client)
@@ -32,17 +33,24 @@ QCoro::Task<OrderedJson> AccountDowngradeService::read(QString accountId, QStrin
     co_return response.data;
 }
 
-QCoro::Task<OrderedJson> AccountDowngradeService::submit(QString accountId, QString actor, QString currency, QString fee,
-                                                         QString pin, QString targetTier) const
+QCoro::Task<WriteOutcome> AccountDowngradeService::submit(QString accountId, QString actor, QString currency, QString fee,
+                                                          QString pin, QString targetTier) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("to_tier_code"), OrderedJson(targetTier));
     body.set(QStringLiteral("currency"), OrderedJson(currency));
     body.set(QStringLiteral("fee_amount"), OrderedJson(fee));
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    std::optional<OrderedJson> sent = std::move(body);
-    RequestOptions extras = options(accountId, actor);
-    const QString target = path(accountId);
-    const HttpResponse response = co_await client_.post(target, std::move(sent), std::move(extras));
-    co_return response.data;
+    WriteRequest request;
+    request.path = path(accountId);
+    request.body = std::move(body);
+    request.options = options(accountId, actor);
+    request.item = item(accountId);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    co_return co_await std::move(writing);
+}
+
+QString AccountDowngradeService::item(const QString &accountId)
+{
+    return QStringLiteral("downgrade-request:") + accountId;
 }

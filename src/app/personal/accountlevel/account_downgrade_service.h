@@ -1,10 +1,12 @@
 #pragma once
 
 // The holder's client of the downgrade requests of one money account: the
-// offer in a currency and a new request with the transaction PIN. Answers
-// come back as sent; failures of the HTTP client pass unchanged.
+// offer in a currency and a new request with the transaction PIN. The
+// offer comes back as sent (failures of the HTTP client pass unchanged);
+// a request is what the write door made of its answer.
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -22,8 +24,11 @@ public:
     static RequestOptions options(const QString &accountId, const QString &actor);
 
     QCoro::Task<OrderedJson> read(QString accountId, QString actor, QString currency) const;
-    QCoro::Task<OrderedJson> submit(QString accountId, QString actor, QString currency, QString fee, QString pin,
-                                    QString targetTier) const;
+    // A request left unconfirmed holds the account's item until its offer
+    // was read again.
+    QCoro::Task<WriteOutcome> submit(QString accountId, QString actor, QString currency, QString fee, QString pin,
+                                     QString targetTier) const;
+    static QString item(const QString &accountId);
 
 private:
     HttpClient &client_;

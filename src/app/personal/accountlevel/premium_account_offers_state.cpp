@@ -3,7 +3,9 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/account_migration.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
@@ -43,6 +45,11 @@ std::optional<QString> refusalCode(const TransportFailure &failure)
     if (!failure.response() || failure.walletCause())
         return std::nullopt;
     return WalletServiceBase::handleError(failure).errorCode();
+}
+
+QString premiumItem(const QString &account)
+{
+    return QStringLiteral("premium-request:") + account;
 }
 
 QString moneyOf(const OrderedJson &value)
@@ -182,6 +189,8 @@ QCoro::Task<> PremiumAccountOffersState::refresh()
             for (const OrderedJson &offer : offers->elements())
                 if (isTextMember(offer, u"tier_code") && isTextMember(offer, u"tier_name"))
                     offers_.append(offer);
+            // The account's request was read again: it takes a new one.
+            UnsettledItems::of(*client).read(premiumItem(scope.account));
             const OrderedJson request = answer.value(u"request");
             if (request.isObject() && isTextMember(request, u"account_id")
                 && request.value(u"account_id").toString() == scope.account)
@@ -257,34 +266,36 @@ QCoro::Task<> PremiumAccountOffersState::submit(QString tierCode, QString reason
     HttpClient *client = holders_.client;
     std::optional<OrderedJson> accepted;
     QString message;
-    try {
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("to_tier_code"), OrderedJson(tierCode));
-        body.set(QStringLiteral("motivation"), OrderedJson(reason));
-        std::optional<OrderedJson> sent = std::move(body);
-        QCoro::Task<HttpResponse> sending = client->post(premiumPath(scope.account), std::move(sent), premiumOptions(scope.actor));
-        const HttpResponse response = co_await std::move(sending);
-        const OrderedJson &answer = response.data;
-        const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
-        const OrderedJson request = answer.isObject() ? answer.value(u"request") : OrderedJson();
-        if (success && success->isBool() && success->toBool() && request.isObject()
-            && request.value(u"status") == OrderedJson(QStringLiteral("pending"))
-            && request.value(u"account_id") == OrderedJson(scope.account)
-            && request.value(u"to_tier_code") == OrderedJson(tierCode))
-            accepted = request;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("to_tier_code"), OrderedJson(tierCode));
+    body.set(QStringLiteral("motivation"), OrderedJson(reason));
+    WriteRequest request;
+    request.path = premiumPath(scope.account);
+    request.body = std::move(body);
+    request.options = premiumOptions(scope.actor);
+    request.item = premiumItem(scope.account);
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isApplied()) {
+        const OrderedJson answered = outcome.answer().value(u"request");
+        if (answered.isObject() && answered.value(u"status") == OrderedJson(QStringLiteral("pending"))
+            && answered.value(u"account_id") == OrderedJson(scope.account)
+            && answered.value(u"to_tier_code") == OrderedJson(tierCode))
+            accepted = answered;
         else
             message = checkStatusText;
-    } catch (const TransportFailure &failure) {
-        const std::optional<QString> code = refusalCode(failure);
-        if (code == u"premium_diamond_required")
+    } else if (outcome.isRefused()) {
+        if (outcome.hasErrorCode(u"premium_diamond_required"))
             message = QStringLiteral("Les offres Premium exigent un compte Diamant actif.");
-        else if (code == u"premium_offer_unavailable")
+        else if (outcome.hasErrorCode(u"premium_offer_unavailable"))
             message = QStringLiteral("Cette offre est actuellement indisponible.");
-        else if (code == u"premium_note_invalid")
+        else if (outcome.hasErrorCode(u"premium_note_invalid"))
             message = invalidNoteText;
         else
-            message = checkStatusText;
-    } catch (...) {
+            message = outcome.text().isEmpty() ? checkStatusText : outcome.text();
+    } else if (outcome.isHeld()) {
+        message = outcome.text();
+    } else {
         message = checkStatusText;
     }
     if (!self || !self->isCurrent(scope))

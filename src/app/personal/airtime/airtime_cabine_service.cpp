@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 
 namespace {
 
@@ -81,16 +82,12 @@ QCoro::Task<OrderedJson> AirtimeCabineService::get(QString actorId, QString path
     co_return payloadOf(*response);
 }
 
-QCoro::Task<OrderedJson> AirtimeCabineService::post(QString actorId, QString path, OrderedJson body)
+QCoro::Task<OrderedJson> AirtimeCabineService::readStep(QString actorId, QString path, OrderedJson body)
 {
-    std::optional<HttpResponse> response;
-    try {
-        std::optional<OrderedJson> data = std::move(body);
-        response = co_await client_.post(path, data, scoped(actorId));
-    } catch (const TransportFailure &failure) {
-        throw failureOf(failure);
-    }
-    co_return payloadOf(*response);
+    std::optional<OrderedJson> data = std::move(body);
+    QCoro::Task<HttpResponse> reading = WalletReader::post(client_, std::move(path), std::move(data), scoped(actorId));
+    const HttpResponse response = co_await std::move(reading);
+    co_return payloadOf(response);
 }
 
 QCoro::Task<OrderedJson> AirtimeCabineService::capabilities(QString actorId)
@@ -124,7 +121,7 @@ QCoro::Task<OrderedJson> AirtimeCabineService::offers(QString actorId, QString c
 
 QCoro::Task<OrderedJson> AirtimeCabineService::quote(QString actorId, OrderedJson body)
 {
-    return post(std::move(actorId), QStringLiteral("/v1/services/airtime/purchase/quote"), std::move(body));
+    return readStep(std::move(actorId), QStringLiteral("/v1/services/airtime/purchase/quote"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> AirtimeCabineService::mine(QString actorId, int offset)
@@ -158,7 +155,7 @@ QCoro::Task<OrderedJson> AirtimeCabineService::cabineListing(QString actorId, QS
 QCoro::Task<OrderedJson> AirtimeCabineService::listingQuote(QString actorId, QString cabineId, OrderedJson body)
 {
     const QString path = cabinePath(u"/v1/cabine/airtime/", cabineId, u"/listing/quote");
-    co_return co_await post(std::move(actorId), path, std::move(body));
+    co_return co_await readStep(std::move(actorId), path, std::move(body));
 }
 
 QCoro::Task<OrderedJson> AirtimeCabineService::listingInvoices(QString actorId, QString cabineId, int offset)

@@ -37,7 +37,8 @@ public:
 
 private:
     QCoro::Task<OrderedJson> get(QString actorId, QString path, int offset);
-    QCoro::Task<OrderedJson> post(QString actorId, QString path, OrderedJson body);
+    // A POST the service only reads (a quote).
+    QCoro::Task<OrderedJson> readStep(QString actorId, QString path, OrderedJson body);
 
     HttpClient &client_;
 };

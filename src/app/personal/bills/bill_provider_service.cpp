@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 
 #include <QRegularExpression>
 
@@ -72,25 +73,30 @@ OrderedJson ProviderInvoice::paymentBody(const std::optional<QString> &sourceAcc
     return body;
 }
 
-QCoro::Task<OrderedJson> BillProviderService::post(QString path, QString actorId, OrderedJson body,
-                                                   std::optional<QString> expectedSource) const
+RequestOptions BillProviderService::options(const QString &actorId, const std::optional<QString> &expectedSource)
 {
     RequestOptions options;
     options.extras.expectedActorId = actorId;
     options.extras.expectedBusinessAccount = expectedSource;
     options.extras.suppressOperationOutcome = true;
+    return options;
+}
+
+QCoro::Task<OrderedJson> BillProviderService::readStep(QString path, QString actorId, OrderedJson body,
+                                                       std::optional<QString> expectedSource) const
+{
     HttpResponse response;
     try {
-        response = co_await client_.post(std::move(path), std::move(body), std::move(options));
-    } catch (const TransportFailure &failure) {
-        if (const WalletException *own = failure.walletCause())
-            throw WalletException(*own);
-        const std::optional<HttpResponse> &answer = failure.response();
-        if (answer && answer->data.isObject()) {
-            const OrderedJson *error = answer->data.find(u"error");
-            if (error && error->isString())
-                throw WalletException(error->toString(), answer->statusCode);
-        }
+        QCoro::Task<HttpResponse> reading = WalletReader::post(client_, std::move(path), std::move(body),
+                                                               options(actorId, expectedSource));
+        response = co_await std::move(reading);
+    } catch (const WalletException &failure) {
+        // The service's own refusal speaks for itself (its text and status,
+        // not its code); anything else is "unavailable".
+        if (failure.statedByService() || failure.hasErrorCode(u"write_not_a_read")
+            || (failure.statusCode() && *failure.statusCode() >= 400 && *failure.statusCode() < 500
+                && *failure.statusCode() != 408))
+            throw WalletException(failure.message(), failure.statusCode());
         throw WalletException(unavailableText);
     }
     const OrderedJson *success = response.data.isObject() ? response.data.find(u"success") : nullptr;
@@ -98,6 +104,11 @@ QCoro::Task<OrderedJson> BillProviderService::post(QString path, QString actorId
         throw WalletException(unavailableText);
     OrderedJson copy = response.data;
     co_return copy;
+}
+
+QString BillProviderService::item(const QString &billPaymentId)
+{
+    return QStringLiteral("bill:") + billPaymentId;
 }
 
 QCoro::Task<QList<ProviderInvoice>> BillProviderService::lookup(QString actorId, QString biller, QString province,
@@ -111,7 +122,7 @@ QCoro::Task<QList<ProviderInvoice>> BillProviderService::lookup(QString actorId,
     if (sourceAccountId)
         body.set(QStringLiteral("source_account_id"), *sourceAccountId);
     QCoro::Task<OrderedJson> posting =
-        post(QStringLiteral("/v1/services/bills/provider/lookup"), actorId, std::move(body), sourceAccountId);
+        readStep(QStringLiteral("/v1/services/bills/provider/lookup"), actorId, std::move(body), sourceAccountId);
     const OrderedJson answer = co_await std::move(posting);
     const OrderedJson *invoices = answer.find(u"invoices");
     if (!invoices || !invoices->isArray())
@@ -138,8 +149,26 @@ QCoro::Task<OrderedJson> BillProviderService::recheck(QString billPaymentId, QSt
 {
     const QString path =
         QStringLiteral("/v1/services/bills/payments/") + encodedPathSegment(billPaymentId) + QStringLiteral("/provider-recheck");
-    QCoro::Task<OrderedJson> posting = post(path, actorId, OrderedJson::object(), std::nullopt);
-    OrderedJson answer = co_await std::move(posting);
+    WriteRequest request;
+    request.path = path;
+    request.body = OrderedJson::object();
+    request.options = options(actorId, std::nullopt);
+    request.item = item(billPaymentId);
+    request.notConfirmedText = recheckOpenText;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text().isEmpty() ? unavailableText : outcome.text(), outcome.statusCode(),
+                                outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    // Still being settled with the provider.
+    if (outcome.isHeld())
+        throw WalletException(outcome.text().isEmpty() ? recheckOpenText : outcome.text());
+    OrderedJson answer = outcome.answer();
     const OrderedJson *id = answer.find(u"bill_payment_id");
     const OrderedJson *connected = answer.find(u"provider_connected");
     if (!id || id->scalarText() != billPaymentId || !connected || !connected->isBool() || !connected->toBool())

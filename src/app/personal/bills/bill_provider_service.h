@@ -15,6 +15,7 @@
 #include <optional>
 
 class HttpClient;
+struct RequestOptions;
 
 // One open invoice of a connected biller, as the lookup gave it. Amounts
 // stay exactly the texts received.
@@ -74,12 +75,18 @@ public:
     // without provinces.
     QCoro::Task<QList<ProviderInvoice>> lookup(QString actorId, QString biller, QString province, QString reference,
                                                std::optional<QString> sourceAccountId) const;
-    // The service's answer on the payment's provider settlement.
+    // The service's answer on the payment's provider settlement, once it
+    // applied the recheck; a refusal, a settlement still open or a result
+    // to check (WriteNotConfirmedException) is thrown. A recheck left
+    // unconfirmed holds the payment (item) until the payments are read again.
     QCoro::Task<OrderedJson> recheck(QString billPaymentId, QString actorId) const;
+    static QString item(const QString &billPaymentId);
 
 private:
-    QCoro::Task<OrderedJson> post(QString path, QString actorId, OrderedJson body,
-                                  std::optional<QString> expectedSource) const;
+    static RequestOptions options(const QString &actorId, const std::optional<QString> &expectedSource);
+    // A POST the service only reads (the provider's lookup).
+    QCoro::Task<OrderedJson> readStep(QString path, QString actorId, OrderedJson body,
+                                      std::optional<QString> expectedSource) const;
 
     HttpClient &client_;
 };

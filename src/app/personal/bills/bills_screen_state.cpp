@@ -10,6 +10,8 @@
 #include "client/intents/financial_intent_bodies.h"
 #include "client/intents/financial_intent_kind.h"
 #include "client/outcomes/operation_receipts.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
@@ -24,6 +26,8 @@
 namespace {
 
 const QString reservationsFailure = QStringLiteral("Impossible de charger vos réservations.");
+const QString unconfirmedCancelText = QStringLiteral(
+    "Résultat non confirmé. Actualisez ce suivi avant de réessayer ; la même référence d’annulation sera conservée.");
 
 QString textOf(const OrderedJson &map, QStringView key)
 {
@@ -595,6 +599,10 @@ QCoro::Task<void> BillsScreenState::loadHistory()
             QCoro::Task<OrderedJson> asking = service_->billPayments(false);
             const OrderedJson answer = co_await std::move(asking);
             rows = objectsOf(answer, u"payments");
+            // Every payment was read again: one left unconfirmed takes
+            // actions again.
+            if (context_.client)
+                UnsettledItems::of(*context_.client).readAll(u"bill:");
         } catch (const WalletException &failure) {
             error = failure.message();
         } catch (...) {
@@ -688,6 +696,9 @@ QCoro::Task<void> BillsScreenState::runOpen(OrderedJson record, bool recheck)
         if (const std::optional<FinancialIntent> intent = intentFor(id); intent && isOpenFinal(*intent))
             acknowledge = intent->key();
         showReceipt(shown, BillPaymentTexts::title(record), acknowledge);
+    } catch (const WriteNotConfirmedException &unconfirmed) {
+        if (self && same(*s))
+            Q_EMIT noticeRequested(unconfirmed.message(), OperationFeedbackTone::Warning);
     } catch (const WalletException &error) {
         if (self && same(*s))
             Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
@@ -746,9 +757,13 @@ QCoro::Task<void> BillsScreenState::runCancel(OrderedJson record)
             }
         }
         if (pin && stillHere()) {
-            QCoro::Task<OrderedJson> cancelling = service_->cancelBillPayment(id, *pin, scope);
-            co_await std::move(cancelling);
-            if (stillHere()) {
+            QCoro::Task<WriteOutcome> cancelling = WriteOutcome::of(service_->cancelBillPayment(id, *pin, scope));
+            const WriteOutcome outcome = co_await std::move(cancelling);
+            if (stillHere() && outcome.isRefused())
+                Q_EMIT noticeRequested(outcome.text(), OperationFeedbackTone::Error);
+            else if (stillHere() && outcome.isNotConfirmed())
+                Q_EMIT noticeRequested(unconfirmedCancelText, OperationFeedbackTone::Warning);
+            else if (stillHere()) {
                 refreshBalances();
                 if (context_.intents) {
                     QCoro::Task<void> refreshing = context_.intents->refresh(false, false, true);
@@ -760,7 +775,9 @@ QCoro::Task<void> BillsScreenState::runCancel(OrderedJson record)
                         }
                     }
                 }
-                if (stillHere())
+                if (stillHere() && outcome.isHeld())
+                    Q_EMIT noticeRequested(outcome.text(), OperationFeedbackTone::Warning);
+                else if (stillHere())
                     Q_EMIT noticeRequested(QStringLiteral("Le suivi de l’annulation a été actualisé."),
                                            OperationFeedbackTone::Success);
             }
@@ -770,9 +787,7 @@ QCoro::Task<void> BillsScreenState::runCancel(OrderedJson record)
             Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
     } catch (...) {
         if (stillHere())
-            Q_EMIT noticeRequested(QStringLiteral("Résultat non confirmé. Actualisez ce suivi avant de réessayer ; la "
-                                                  "même référence d’annulation sera conservée."),
-                                   OperationFeedbackTone::Warning);
+            Q_EMIT noticeRequested(unconfirmedCancelText, OperationFeedbackTone::Warning);
     }
     if (!self)
         co_return;

@@ -4,6 +4,8 @@
 #include "client/core/http_transport.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/wallet_app.h"
 
 namespace {
@@ -80,6 +82,34 @@ QCoro::Task<std::optional<OrderedJson>> readAnswer(QCoro::Task<HttpResponse> cal
     co_return payloadOf(answer->data);
 }
 
+// The payload of a write the service applied; what it did otherwise, as
+// the pages' exceptions: a refusal in the service's words, a result to
+// check, or an answer that holds it without carrying it out.
+std::optional<OrderedJson> appliedPayload(const WriteOutcome &outcome)
+{
+    if (outcome.isNotConfirmed()) {
+        const QString text = outcome.text().isEmpty() ? CagnotteService::interruptedText : outcome.text();
+        throw WriteNotConfirmedException(WalletException(text, outcome.statusCode(), outcome.errorCode()));
+    }
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text().isEmpty() ? CagnotteService::notConfirmedText : outcome.text(),
+                                outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text());
+    const OrderedJson *data = outcome.answer().isObject() ? outcome.answer().find(u"data") : nullptr;
+    if (!data)
+        return std::nullopt;
+    return *data;
+}
+
+QString potItem(const QString &campaignId)
+{
+    return QStringLiteral("cagnotte:") + campaignId;
+}
+
 } // namespace
 
 AuthProvider *CagnotteApp::auth()
@@ -126,11 +156,25 @@ QCoro::Task<std::optional<OrderedJson>> CagnotteService::getData(QString path, O
     co_return co_await readAnswer(client_.get(path, query, options));
 }
 
-QCoro::Task<std::optional<OrderedJson>> CagnotteService::postData(QString path, OrderedJson body, QString actorId) const
+QCoro::Task<std::optional<OrderedJson>> CagnotteService::readStep(QString path, OrderedJson body, QString actorId) const
 {
     RequestOptions options = actorOptions(actorId);
     std::optional<OrderedJson> sent = body;
-    co_return co_await readAnswer(client_.post(path, sent, options));
+    co_return co_await readAnswer(WalletReader::post(client_, path, sent, options));
+}
+
+QCoro::Task<std::optional<OrderedJson>> CagnotteService::writeData(QString path, OrderedJson body, QString actorId,
+                                                                   QString item) const
+{
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.actorId = std::move(actorId);
+    request.item = std::move(item);
+    request.notConfirmedText = interruptedText;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    co_return appliedPayload(outcome);
 }
 
 QCoro::Task<QList<OrderedJson>> CagnotteService::campaigns(QString actorId, int offset, bool participations) const
@@ -144,7 +188,10 @@ QCoro::Task<OrderedJson> CagnotteService::detail(QString actorId, QString campai
 {
     const QString path = potPath(campaignId);
     const std::optional<OrderedJson> data = co_await getData(path, OrderedJson(), actorId);
-    co_return mapOf(data);
+    OrderedJson pot = mapOf(data);
+    // Its state was read again: a write left unconfirmed on it may go.
+    UnsettledItems::of(client_).read(potItem(campaignId));
+    co_return pot;
 }
 
 QCoro::Task<OrderedJson> CagnotteService::invite(QString actorId, QString token) const
@@ -182,7 +229,7 @@ QCoro::Task<OrderedJson> CagnotteService::create(QString actorId, OrderedJson bo
 {
     OrderedJson sent = body.isObject() ? body : OrderedJson::object();
     sent.set(QStringLiteral("idempotency_key"), key);
-    const std::optional<OrderedJson> data = co_await postData(QStringLiteral("/v1/cagnottes"), sent, actorId);
+    const std::optional<OrderedJson> data = co_await writeData(QStringLiteral("/v1/cagnottes"), sent, actorId, QString());
     co_return mapOf(data);
 }
 
@@ -207,13 +254,13 @@ QCoro::Task<void> CagnotteService::reauthorize(QString actorId, QString campaign
                                                  + QStringLiteral("/reauthorize"));
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("transaction_pin"), pin);
-    co_await postData(path, body, actorId);
+    co_await readStep(path, body, actorId);
 }
 
 QCoro::Task<OrderedJson> CagnotteService::payoutQuote(QString actorId, QString campaignId) const
 {
     const QString path = potPath(campaignId, QStringLiteral("/payout/quote"));
-    const std::optional<OrderedJson> data = co_await postData(path, OrderedJson::object(), actorId);
+    const std::optional<OrderedJson> data = co_await readStep(path, OrderedJson::object(), actorId);
     co_return mapOf(data);
 }
 
@@ -222,6 +269,6 @@ QCoro::Task<OrderedJson> CagnotteService::setDirectoryListing(QString actorId, Q
     const QString path = potPath(campaignId, QStringLiteral("/directory"));
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("listed"), OrderedJson(listed));
-    const std::optional<OrderedJson> data = co_await postData(path, body, actorId);
+    const std::optional<OrderedJson> data = co_await writeData(path, body, actorId, potItem(campaignId));
     co_return mapOf(data);
 }

@@ -64,7 +64,13 @@ public:
 
 private:
     QCoro::Task<std::optional<OrderedJson>> getData(QString path, OrderedJson query, QString actorId) const;
-    QCoro::Task<std::optional<OrderedJson>> postData(QString path, OrderedJson body, QString actorId) const;
+    // A POST the service only reads (a quote, a reconfirmation).
+    QCoro::Task<std::optional<OrderedJson>> readStep(QString path, OrderedJson body, QString actorId) const;
+    // A write through the door: its payload when applied; a refusal, a
+    // result to check (WriteNotConfirmedException) or a held write thrown.
+    // `item` is held while its result is unknown, until detail() read it.
+    QCoro::Task<std::optional<OrderedJson>> writeData(QString path, OrderedJson body, QString actorId,
+                                                      QString item) const;
 
     HttpClient &client_;
     std::unique_ptr<HttpTransport> publicTransport_;

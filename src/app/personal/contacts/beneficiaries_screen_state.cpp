@@ -3,6 +3,10 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/core/identifiers.h"
+#include "client/wallet/write_door.h"
 #include "client/wallet/wallet_service.h"
 #include "personal/contacts/invite_code.h"
 #include "platform/secret_clipboard.h"
@@ -32,18 +36,11 @@ QString messageOr(const WalletException &error, const QString &fallback)
 
 // The failure text of a write whose reply is not read, or none: a 2xx
 // without a JSON object counts as done.
-QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<OrderedJson> write, QString fallback)
+// A refusal's text: the service's own, else the screen's.
+QString refusalText(const WriteOutcome &outcome, const QString &fallback)
 {
-    std::optional<QString> failure;
-    try {
-        co_await std::move(write);
-    } catch (const WalletException &error) {
-        failure = messageOr(error, fallback);
-    } catch (const WalletDataFormatError &) {
-    } catch (...) {
-        failure = fallback;
-    }
-    co_return failure;
+    const QString text = outcome.text().trimmed();
+    return text.isEmpty() || text == WriteOutcome::refusedText() ? fallback : outcome.text();
 }
 
 // The same data by the background sync's comparison (members in any order).
@@ -327,6 +324,7 @@ QCoro::Task<> BeneficiariesScreenState::loadContacts(bool silent)
     if (!self || !sessionIsCurrent(key) || generation != contactsGeneration_ || search != searchText_.trimmed())
         co_return;
     if (rows) {
+        UnsettledItems::of(client_).readAll(u"contact:");
         const bool differs = *rows != contacts_;
         contacts_ = *rows;
         contactsError_.clear();
@@ -363,6 +361,7 @@ QCoro::Task<> BeneficiariesScreenState::loadRequests(bool silent)
     if (!self || !sessionIsCurrent(key) || generation != requestsGeneration_)
         co_return;
     if (rows) {
+        UnsettledItems::of(client_).readAll(u"contact-request:");
         if (silent && requestsError_.isEmpty() && sameRows(*rows, requests_))
             co_return;
         requests_ = *rows;
@@ -400,14 +399,23 @@ void BeneficiariesScreenState::toggleFavorite(int index)
 
 QCoro::Task<> BeneficiariesScreenState::runToggleFavorite(OrderedJson row, ContactSessionKey key)
 {
-    const std::shared_ptr<WalletService> service = service_;
     const QString contactId = textOf(row.value(u"contact_id"));
     const bool favorite = !ContactRows::asBool(row.value(u"is_favorite"));
-    QCoro::Task<std::optional<QString>> sending
-        = failureOf(service->updateContactFavoriteForActor(contactId, favorite, key.actor),
-                    QStringLiteral("Le contact n’a pas pu être modifié. Réessayez."));
-    QCoro::Task<bool> going = changeWent(std::move(sending), key);
-    if (!co_await std::move(going))
+    const QString item = contactItem(contactId);
+    if (heldNow(item))
+        co_return;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("contact_id"), OrderedJson(contactId));
+    body.set(QStringLiteral("is_favorite"), OrderedJson(favorite));
+    WriteRequest request;
+    request.method = QByteArrayLiteral("PUT");
+    request.path = QStringLiteral("/v1/contacts/favorite");
+    request.body = std::move(body);
+    QCoro::Task<WriteOutcome> sending = sendChange(std::move(request), contactId, std::nullopt, item, key.actor);
+    const QString refused = QStringLiteral("Le contact n’a pas pu être modifié. Réessayez.");
+    QCoro::Task<bool> going = changeWent(std::move(sending), key, refused);
+    const bool went = co_await std::move(going);
+    if (!went)
         co_return;
     loadContacts(false);
 }
@@ -440,13 +448,18 @@ void BeneficiariesScreenState::answerDelete(bool confirmed)
 
 QCoro::Task<> BeneficiariesScreenState::runDelete(OrderedJson row, ContactSessionKey key)
 {
-    const std::shared_ptr<WalletService> service = service_;
     const QString contactId = textOf(row.value(u"contact_id"));
-    QCoro::Task<std::optional<QString>> sending
-        = failureOf(service->deleteContactForActor(contactId, key.actor),
-                    QStringLiteral("Le contact n’a pas pu être supprimé. Réessayez."));
-    QCoro::Task<bool> going = changeWent(std::move(sending), key);
-    if (!co_await std::move(going))
+    const QString item = contactItem(contactId);
+    if (heldNow(item))
+        co_return;
+    WriteRequest request;
+    request.method = QByteArrayLiteral("DELETE");
+    request.path = QStringLiteral("/v1/contacts/");
+    QCoro::Task<WriteOutcome> sending = sendChange(std::move(request), contactId, QString(), item, key.actor);
+    const QString refused = QStringLiteral("Le contact n’a pas pu être supprimé. Réessayez.");
+    QCoro::Task<bool> going = changeWent(std::move(sending), key, refused);
+    const bool went = co_await std::move(going);
+    if (!went)
         co_return;
     showSnack(QStringLiteral("Contact supprime"), QStringLiteral("success"));
     loadContacts(false);
@@ -470,14 +483,16 @@ QCoro::Task<> BeneficiariesScreenState::runCreateInvite(ContactSessionKey key)
     QPointer<BeneficiariesScreenState> self(this);
     std::optional<QString> code;
     QString failure = inviteFailedText;
-    try {
-        const OrderedJson reply = co_await service->createContactInvite(key.actor);
-        const OrderedJson value = reply.value(u"code");
-        if (reply.value(u"success").toBool() && value.isString() && InviteCode::isComplete(value.toString()))
+    QCoro::Task<WriteOutcome> creating = WriteOutcome::of(service->createContactInvite(key.actor));
+    const WriteOutcome outcome = co_await std::move(creating);
+    if (outcome.isApplied()) {
+        const OrderedJson value = outcome.answer().value(u"code");
+        if (value.isString() && InviteCode::isComplete(value.toString()))
             code = value.toString();
-    } catch (const WalletException &error) {
-        failure = messageOr(error, inviteFailedText);
-    } catch (...) {
+    } else if (outcome.isRefused()) {
+        failure = refusalText(outcome, inviteFailedText);
+    } else {
+        failure = outcome.text();
     }
     if (!self || !sessionIsCurrent(key))
         co_return;
@@ -557,13 +572,18 @@ void BeneficiariesScreenState::decideRequest(int index, bool accept)
 
 QCoro::Task<> BeneficiariesScreenState::runDecide(OrderedJson row, bool accept, ContactSessionKey key)
 {
-    const std::shared_ptr<WalletService> service = service_;
     const QString inviteId = textOf(row.value(u"invite_id"));
-    QCoro::Task<std::optional<QString>> sending
-        = failureOf(service->decideContactRequest(accept, key.actor, inviteId),
-                    QStringLiteral("La demande n’a pas pu être traitée. Réessayez."));
-    QCoro::Task<bool> going = changeWent(std::move(sending), key);
-    if (!co_await std::move(going))
+    const QString item = QStringLiteral("contact-request:") + inviteId;
+    if (heldNow(item))
+        co_return;
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/contacts/requests/");
+    const QString tail = accept ? QStringLiteral("/accept") : QStringLiteral("/reject");
+    QCoro::Task<WriteOutcome> sending = sendChange(std::move(request), inviteId, tail, item, key.actor);
+    const QString refused = QStringLiteral("La demande n’a pas pu être traitée. Réessayez.");
+    QCoro::Task<bool> going = changeWent(std::move(sending), key, refused);
+    const bool went = co_await std::move(going);
+    if (!went)
         co_return;
     if (accept)
         showSnack(QStringLiteral("Contact accepté"), QStringLiteral("success"));
@@ -659,29 +679,73 @@ QCoro::Task<> BeneficiariesScreenState::runCreateContact(QString text, QString a
     QPointer<BeneficiariesScreenState> self(this);
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("qr_payload"), text);
-    QCoro::Task<std::optional<QString>> sending
-        = failureOf(service->createContactForActor(std::move(body), actor),
-                    QStringLiteral("Le contact n’a pas pu être ajouté. Réessayez."));
-    const std::optional<QString> failure = co_await std::move(sending);
+    QCoro::Task<WriteOutcome> sending = WriteOutcome::of(service->createContactForActor(std::move(body), actor));
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || !auth_ || auth_->userIdText() != actor)
         co_return;
-    if (failure) {
-        showSnack(*failure, QStringLiteral("danger"));
+    if (outcome.isRefused()) {
+        showSnack(refusalText(outcome, QStringLiteral("Le contact n’a pas pu être ajouté. Réessayez.")),
+                  QStringLiteral("danger"));
         co_return;
     }
-    showSnack(QStringLiteral("Contact ajoute"), QStringLiteral("success"));
+    if (outcome.isApplied())
+        showSnack(QStringLiteral("Contact ajoute"), QStringLiteral("success"));
+    else
+        showSnack(outcome.text(), QStringLiteral("warning"));
     loadContacts(false);
 }
 
-QCoro::Task<bool> BeneficiariesScreenState::changeWent(QCoro::Task<std::optional<QString>> sending, ContactSessionKey key)
+QString BeneficiariesScreenState::contactItem(const QString &contactId)
+{
+    return QStringLiteral("contact:") + contactId;
+}
+
+bool BeneficiariesScreenState::heldNow(const QString &item)
+{
+    if (!UnsettledItems::of(client_).holds(item))
+        return false;
+    showSnack(UnsettledItems::resultToVerify(), QStringLiteral("warning"));
+    return true;
+}
+
+QCoro::Task<WriteOutcome> BeneficiariesScreenState::sendChange(WriteRequest request, QString id,
+                                                               std::optional<QString> tail, QString item, QString actor)
+{
+    // An identifier that cannot name the item is refused before sending.
+    std::optional<WalletException> invalid;
+    try {
+        const QString segment = encodedPathSegment(id);
+        if (id.trimmed().isEmpty())
+            throw WalletException(QStringLiteral("Identifiant invalide."), 400, QStringLiteral("invalid_identifier"));
+        if (tail)
+            request.path += segment + *tail;
+    } catch (const WalletException &error) {
+        invalid = error;
+    }
+    if (invalid)
+        co_return WriteOutcome::refused(invalid->message(), invalid->statusCode(), invalid->errorCode());
+    request.item = std::move(item);
+    request.actorId = std::move(actor);
+    request.options.extras.suppressOperationOutcome = true;
+    co_return co_await WriteDoor::send(client_, std::move(request));
+}
+
+QCoro::Task<bool> BeneficiariesScreenState::changeWent(QCoro::Task<WriteOutcome> sending, ContactSessionKey key,
+                                                       QString refusedText)
 {
     QPointer<BeneficiariesScreenState> self(this);
-    const std::optional<QString> failure = co_await std::move(sending);
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || !sessionIsCurrent(key))
         co_return false;
-    if (failure) {
-        showSnack(*failure, QStringLiteral("danger"));
+    if (outcome.isApplied())
+        co_return true;
+    if (outcome.isRefused()) {
+        showSnack(refusalText(outcome, refusedText), QStringLiteral("danger"));
         co_return false;
     }
-    co_return true;
+    // Held, or not confirmed (the door holds the item): the lists are read
+    // again, which lets the item take actions again.
+    showSnack(outcome.text(), QStringLiteral("warning"));
+    refreshContacts();
+    co_return false;
 }

@@ -16,6 +16,8 @@
 // the service just before.
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/contacts/contact_rows.h"
 
@@ -226,7 +228,16 @@ Q_SIGNALS:
 private:
     // Awaits a change: true when it went through while the session `key`
     // holds; a failure shows as a snack.
-    QCoro::Task<bool> changeWent(QCoro::Task<std::optional<QString>> sending, ContactSessionKey key);
+    // A change of one item (`id` in the family of `item`) through the
+    // write door, for `actor`; with a `tail`, the path goes on with the
+    // id's segment and the tail.
+    QCoro::Task<WriteOutcome> sendChange(WriteRequest request, QString id, std::optional<QString> tail, QString item,
+                                         QString actor);
+    // Whether the change was applied; its other outcomes are shown.
+    QCoro::Task<bool> changeWent(QCoro::Task<WriteOutcome> sending, ContactSessionKey key, QString refusedText);
+    static QString contactItem(const QString &contactId);
+    // Whether the item waits for a reading of its state (and says so).
+    bool heldNow(const QString &item);
     struct PendingDelete {
         OrderedJson row;
         ContactSessionKey key;

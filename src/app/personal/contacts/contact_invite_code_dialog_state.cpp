@@ -3,6 +3,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/shell/wallet_app.h"
@@ -165,17 +166,15 @@ QCoro::Task<> ContactInviteCodeDialogState::runSend(QString code)
     errorText_.clear();
     Q_EMIT changed();
     QPointer<ContactInviteCodeDialogState> self(this);
-    bool accepted = false;
-    std::optional<int> status;
+    QCoro::Task<WriteOutcome> redeeming = WriteOutcome::of(service->redeemContactInvite(code, actor_));
+    const WriteOutcome outcome = co_await std::move(redeeming);
+    const bool accepted = outcome.isApplied();
+    const std::optional<int> status = outcome.isRefused() ? outcome.statusCode() : std::nullopt;
     QString failure = unconfirmedText;
-    try {
-        const OrderedJson reply = co_await service->redeemContactInvite(code, actor_);
-        accepted = reply.value(u"success").toBool();
-    } catch (const WalletException &error) {
-        status = error.statusCode();
-        failure = error.message().trimmed().isEmpty() ? unconfirmedText : error.message();
-    } catch (...) {
-    }
+    if (outcome.isRefused() && !outcome.text().trimmed().isEmpty())
+        failure = outcome.text();
+    else if (outcome.isHeld() && !outcome.text().isEmpty())
+        failure = outcome.text();
     if (!self || closed_)
         co_return;
     busy_ = false;

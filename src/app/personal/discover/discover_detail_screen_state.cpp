@@ -1,5 +1,7 @@
 #include "personal/discover/discover_detail_screen_state.h"
 
+#include "client/outcomes/unsettled_items.h"
+
 #include <QUrl>
 
 DiscoverDetailScreenState::DiscoverDetailScreenState(QObject *parent)
@@ -231,20 +233,22 @@ QCoro::Task<> DiscoverDetailScreenState::doToggleFollow()
     QPointer<DiscoverDetailScreenState> self(this);
     std::shared_ptr<DiscoverService> service = api();
     DiscoverReference pair{kind_, reference_};
-    bool failed = false;
-    try {
-        co_await service->setFollow(actor, std::move(pair), follow);
-    } catch (...) {
-        failed = true;
-    }
+    QCoro::Task<WriteOutcome> writing = service->setFollow(actor, std::move(pair), follow);
+    const WriteOutcome outcome = co_await std::move(writing);
     if (!self || !current(generation))
         co_return;
-    if (failed)
-        showMessage(QStringLiteral("Impossible de modifier le suivi de cette échéance."));
-    else
+    if (outcome.isApplied())
         following_ = follow;
+    else if (outcome.isRefused())
+        showMessage(outcome.text().isEmpty() ? QStringLiteral("Impossible de modifier le suivi de cette échéance.")
+                                             : outcome.text());
+    else
+        showMessage(outcome.text().isEmpty() ? UnsettledItems::resultToVerify() : outcome.text());
     followChanging_ = false;
     Q_EMIT changed();
+    // What the service holds now is read again.
+    if (outcome.isNotConfirmed() && scope())
+        restore(*scope(), generation, actorId());
 }
 
 void DiscoverDetailScreenState::serviceAction()

@@ -591,23 +591,33 @@ QCoro::Task<> DiscoverScreenState::doRemoveSaved(DiscoverReference pair)
     Q_EMIT savedChanged();
     QPointer<DiscoverScreenState> self(this);
     std::shared_ptr<DiscoverService> service = api();
-    bool failed = false;
+    const QString failedText = QStringLiteral("Impossible de retirer cette publication.");
+    // What to show when the publication could not be removed.
+    std::optional<QString> failure;
     try {
-        if (unfollow)
-            co_await service->setFollow(*actor, pair, false);
+        if (unfollow) {
+            QCoro::Task<WriteOutcome> writing = service->setFollow(*actor, pair, false);
+            const WriteOutcome outcome = co_await std::move(writing);
+            if (outcome.isRefused())
+                failure = outcome.text().isEmpty() ? failedText : outcome.text();
+            else if (!outcome.isApplied())
+                failure = outcome.text();
+        }
         if (!self)
             co_return;
-        if (savedRefs_.contains(pair))
+        // The publication stays saved while its follow is not known gone;
+        // the list read again shows where it stands.
+        if (!failure && savedRefs_.contains(pair))
             preferences().setSaved(*scope, pair, false);
         if (stillScoped(scope))
             co_await loadSaved();
     } catch (...) {
-        failed = true;
+        failure = failedText;
     }
     if (!self || !stillScoped(scope))
         co_return;
-    if (failed)
-        showMessage(QStringLiteral("Impossible de retirer cette publication."));
+    if (failure)
+        showMessage(*failure);
     removing_ = false;
     Q_EMIT savedChanged();
 }

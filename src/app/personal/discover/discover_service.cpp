@@ -3,6 +3,8 @@
 #include "client/core/http_client.h"
 #include "client/core/http_transport.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 
 #include <QUrl>
 
@@ -146,6 +148,8 @@ QCoro::Task<DiscoverFollows> DiscoverService::follows(QString actorId)
     options.extras.expectedActorId = actorId;
     const HttpResponse response = co_await client_.get(QStringLiteral("/v1/discover/follows"), OrderedJson(), options);
     const OrderedJson data = responseData(response.data);
+    // Every follow was read again: one left unconfirmed may change again.
+    UnsettledItems::of(client_).readAll(u"discover-follow:");
     DiscoverFollows follows;
     for (const OrderedJson &element : listMember(data, u"follows").elements()) {
         if (!element.isObject())
@@ -164,22 +168,40 @@ QCoro::Task<DiscoverFollows> DiscoverService::follows(QString actorId)
     co_return follows;
 }
 
-QCoro::Task<void> DiscoverService::setFollow(QString actorId, DiscoverReference reference, bool follow)
+QString DiscoverService::followItem(const DiscoverReference &reference)
+{
+    return QStringLiteral("discover-follow:") + reference.text();
+}
+
+QCoro::Task<WriteOutcome> DiscoverService::setFollow(QString actorId, DiscoverReference reference, bool follow)
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("kind"), OrderedJson(reference.kind));
     body.set(QStringLiteral("reference"), OrderedJson(reference.reference));
     body.set(QStringLiteral("follow"), OrderedJson(follow));
-    RequestOptions options;
-    options.extras.expectedActorId = actorId;
-    options.extras.suppressOperationOutcome = true;
-    std::optional<OrderedJson> sent = body;
-    const HttpResponse response = co_await client_.post(QStringLiteral("/v1/discover/follows"), std::move(sent), options);
-    const OrderedJson data = responseData(response.data);
-    const OrderedJson echoedFollow = data.value(u"follow");
-    if (data.value(u"kind") != body.value(u"kind") || data.value(u"reference") != body.value(u"reference")
-        || !echoedFollow.isBool() || echoedFollow.toBool() != follow)
-        throw WalletException(QStringLiteral("État du suivi inattendu"));
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/discover/follows");
+    request.body = body;
+    request.actorId = actorId;
+    request.options.extras.suppressOperationOutcome = true;
+    request.item = followItem(reference);
+    const QString item = request.item;
+    const QString intent = WriteDoor::intentOf(request.method, request.path, request.body);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    WriteOutcome outcome = co_await std::move(writing);
+    if (!outcome.isApplied())
+        co_return outcome;
+    const OrderedJson *data = outcome.answer().find(u"data");
+    const OrderedJson echoedFollow = data && data->isObject() ? data->value(u"follow") : OrderedJson();
+    if (!data || !data->isObject() || data->value(u"kind") != body.value(u"kind")
+        || data->value(u"reference") != body.value(u"reference") || !echoedFollow.isBool()
+        || echoedFollow.toBool() != follow) {
+        // Applied, but not the follow that was asked: its state is read again.
+        WriteOutcome unknown = WriteOutcome::notConfirmed();
+        UnsettledItems::of(client_).record(item, intent, unknown);
+        co_return unknown;
+    }
+    co_return outcome;
 }
 
 std::optional<int> DiscoverService::failureStatus(std::exception_ptr error)

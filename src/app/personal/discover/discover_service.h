@@ -7,6 +7,7 @@
 // the signed-in user and goes through the wallet's HttpClient with the actor
 // check (refused offline like any other change).
 
+#include "client/outcomes/write_outcome.h"
 #include "personal/discover/discover_item.h"
 
 #include <QCoroTask>
@@ -43,7 +44,11 @@ public:
     // 1 to 24 references; others throw std::invalid_argument before any request.
     QCoro::Task<QHash<DiscoverReference, DiscoverItem>> batch(QList<DiscoverReference> references);
     QCoro::Task<DiscoverFollows> follows(QString actorId);
-    QCoro::Task<void> setFollow(QString actorId, DiscoverReference reference, bool follow);
+    // What following (or no longer following) did. An answer that does not
+    // echo the follow asked is a result to check. A follow left unconfirmed
+    // holds its publication (followItem) until follows() read them again.
+    QCoro::Task<WriteOutcome> setFollow(QString actorId, DiscoverReference reference, bool follow);
+    static QString followItem(const DiscoverReference &reference);
 
     // The HTTP status of a failed request, when an answer came.
     static std::optional<int> failureStatus(std::exception_ptr error);

@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "foundation/groupfinance/group_finance_requests.h"
 
 namespace {
@@ -43,12 +44,12 @@ QCoro::Task<OrderedJson> ShareMixService::get(QString path, OrderedJson query, Q
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<OrderedJson> ShareMixService::post(QString path, OrderedJson body, QString actorId) const
+QCoro::Task<OrderedJson> ShareMixService::readStep(QString path, OrderedJson body, QString actorId) const
 {
     RequestOptions options = actorOptions(actorId);
     std::optional<OrderedJson> sent = body;
-    QCoro::Task<OrderedJson> writing = answerOf(client_.post(path, sent, options));
-    co_return co_await std::move(writing);
+    QCoro::Task<OrderedJson> reading = answerOf(WalletReader::post(client_, path, sent, options));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<OrderedJson> ShareMixService::mine(QString actorId, bool created, int offset) const
@@ -83,7 +84,7 @@ QCoro::Task<OrderedJson> ShareMixService::paymentQuote(QString actorId, QString 
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("source_account_id"), sourceAccountId);
-    return post(expensePath(expenseId, QStringLiteral("/participants/") + encodedPathSegment(participantId)
+    return readStep(expensePath(expenseId, QStringLiteral("/participants/") + encodedPathSegment(participantId)
                                            + QStringLiteral("/payment/quote")),
                 body, actorId);
 }
@@ -92,6 +93,6 @@ QCoro::Task<void> ShareMixService::reauthorize(QString actorId, QString expenseI
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("transaction_pin"), pin);
-    QCoro::Task<OrderedJson> writing = post(expensePath(expenseId, QStringLiteral("/reauthorize")), body, actorId);
-    co_await std::move(writing);
+    QCoro::Task<OrderedJson> reading = readStep(expensePath(expenseId, QStringLiteral("/reauthorize")), body, actorId);
+    co_await std::move(reading);
 }

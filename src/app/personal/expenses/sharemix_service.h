@@ -43,7 +43,8 @@ public:
 
 private:
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query, QString actorId) const;
-    QCoro::Task<OrderedJson> post(QString path, OrderedJson body, QString actorId) const;
+    // A POST the service only reads (a quote, a reconfirmation).
+    QCoro::Task<OrderedJson> readStep(QString path, OrderedJson body, QString actorId) const;
 
     HttpClient &client_;
 };

@@ -4,8 +4,8 @@
 #include "client/core/http_transport.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "foundation/groupfinance/group_finance_requests.h"
-
 
 namespace {
 
@@ -45,11 +45,11 @@ QCoro::Task<OrderedJson> FamilyService::get(QString actorId, QString path, Order
     co_return co_await readAnswer(client_.get(path, sent, options));
 }
 
-QCoro::Task<OrderedJson> FamilyService::post(QString actorId, QString path, OrderedJson body) const
+QCoro::Task<OrderedJson> FamilyService::readStep(QString actorId, QString path, OrderedJson body) const
 {
     RequestOptions options = actorOptions(actorId);
     std::optional<OrderedJson> sent = body;
-    co_return co_await readAnswer(client_.post(path, sent, options));
+    co_return co_await readAnswer(WalletReader::post(client_, path, sent, options));
 }
 
 QCoro::Task<OrderedJson> FamilyService::mine(QString actorId, int offset) const
@@ -96,7 +96,7 @@ QCoro::Task<OrderedJson> FamilyService::paymentQuote(QString actorId, QString fa
 {
     const QString path =
         familyPath(familyId, QStringLiteral("/requests/") + encodedPathSegment(requestId) + QStringLiteral("/payment/quote"));
-    return post(std::move(actorId), path, OrderedJson::object());
+    return readStep(std::move(actorId), path, OrderedJson::object());
 }
 
 QList<OrderedJson> FamilyService::maps(const OrderedJson &page, QStringView key)

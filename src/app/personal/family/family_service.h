@@ -56,7 +56,8 @@ public:
 
 private:
     QCoro::Task<OrderedJson> get(QString actorId, QString path, OrderedJson query) const;
-    QCoro::Task<OrderedJson> post(QString actorId, QString path, OrderedJson body) const;
+    // A POST the service only reads (a payment's quote).
+    QCoro::Task<OrderedJson> readStep(QString actorId, QString path, OrderedJson body) const;
 
     HttpClient &client_;
 };

@@ -3,6 +3,9 @@
 #include "client/core/http_client.h"
 #include "client/core/http_transport.h"
 #include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "foundation/groupfinance/group_finance_requests.h"
 
 #include <stdexcept>
@@ -19,6 +22,43 @@ QCoro::Task<OrderedJson> readAnswer(QCoro::Task<HttpResponse> call)
     return GroupFinanceRequests::answerData(std::move(call),
                                             {GiftCardService::notConfirmedText, GiftCardService::incompleteAnswerText,
                                              GiftCardService::incompleteGiftText, GiftCardService::interruptedText});
+}
+
+// The answer of a read step; a refusal keeps the service's text and
+// status, not its code.
+QCoro::Task<HttpResponse> readStepAnswer(HttpClient &client, QString path, std::optional<OrderedJson> body,
+                                         RequestOptions options)
+{
+    std::optional<WalletException> failure;
+    try {
+        co_return co_await WalletReader::post(client, std::move(path), std::move(body), std::move(options));
+    } catch (const WalletException &e) {
+        failure = WalletException(e.message(), e.statusCode());
+    }
+    throw *failure;
+}
+
+// The `data` of a write the service applied; what it did otherwise, as the
+// pages' exceptions: a refusal in the service's words, a result to check,
+// or an answer that holds it without carrying it out.
+OrderedJson appliedData(const WriteOutcome &outcome)
+{
+    if (outcome.isNotConfirmed()) {
+        const QString text = outcome.text().isEmpty() ? GiftCardService::interruptedText : outcome.text();
+        throw WriteNotConfirmedException(WalletException(text, outcome.statusCode(), outcome.errorCode()));
+    }
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text().isEmpty() ? GiftCardService::notConfirmedText : outcome.text(),
+                                outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text());
+    const OrderedJson *data = outcome.answer().find(u"data");
+    if (!data || !data->isObject())
+        throw WalletException(GiftCardService::incompleteGiftText);
+    return *data;
 }
 
 } // namespace
@@ -40,11 +80,29 @@ QCoro::Task<OrderedJson> GiftCardService::get(QString actorId, QString path, std
     co_return co_await readAnswer(client_.get(path, sent, options));
 }
 
-QCoro::Task<OrderedJson> GiftCardService::post(QString actorId, QString path, OrderedJson body) const
+QCoro::Task<OrderedJson> GiftCardService::readStep(QString actorId, QString path, OrderedJson body) const
 {
     const RequestOptions options = GroupFinanceRequests::forActor(actorId);
     std::optional<OrderedJson> sent = body;
-    co_return co_await readAnswer(client_.post(path, sent, options));
+    co_return co_await readAnswer(readStepAnswer(client_, path, sent, options));
+}
+
+QCoro::Task<OrderedJson> GiftCardService::write(QString actorId, QString path, OrderedJson body, QString item) const
+{
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.actorId = std::move(actorId);
+    request.item = std::move(item);
+    request.notConfirmedText = interruptedText;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    co_return appliedData(outcome);
+}
+
+QString GiftCardService::productItem(const QString &productId)
+{
+    return QStringLiteral("gift-product:") + productId;
 }
 
 QCoro::Task<OrderedJson> GiftCardService::mine(QString actorId, int offset, bool sent) const
@@ -69,7 +127,13 @@ QCoro::Task<OrderedJson> GiftCardService::products(QString actorId, int offset, 
     OrderedJson query = OrderedJson::object();
     if (own)
         query.set(QStringLiteral("own"), QStringLiteral("1"));
-    return get(std::move(actorId), QStringLiteral("/v1/gift-cards/products"), offset, query);
+    QCoro::Task<OrderedJson> reading = get(std::move(actorId), QStringLiteral("/v1/gift-cards/products"), offset, query);
+    OrderedJson page = co_await std::move(reading);
+    // The catalogue was read again from its start: a close left
+    // unconfirmed shows its outcome, and the product takes actions again.
+    if (own && offset == 0)
+        UnsettledItems::of(client_).readAll(u"gift-product:");
+    co_return page;
 }
 
 QCoro::Task<OrderedJson> GiftCardService::detail(QString actorId, QString giftId) const
@@ -97,14 +161,14 @@ QCoro::Task<OrderedJson> GiftCardService::beneficiary(QString actorId, QString a
 
 QCoro::Task<OrderedJson> GiftCardService::purchaseQuote(QString actorId, OrderedJson body) const
 {
-    return post(std::move(actorId), QStringLiteral("/v1/gift-cards/purchase/quote"), std::move(body));
+    return readStep(std::move(actorId), QStringLiteral("/v1/gift-cards/purchase/quote"), std::move(body));
 }
 
 QCoro::Task<OrderedJson> GiftCardService::preview(QString actorId, QString giftToken) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("gift_token"), giftToken);
-    return post(std::move(actorId), QStringLiteral("/v1/gift-card-requests/preview"), body);
+    return readStep(std::move(actorId), QStringLiteral("/v1/gift-card-requests/preview"), body);
 }
 
 QCoro::Task<OrderedJson> GiftCardService::requestQuote(QString actorId, QString giftToken, QString amount) const
@@ -112,38 +176,38 @@ QCoro::Task<OrderedJson> GiftCardService::requestQuote(QString actorId, QString 
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("gift_token"), giftToken);
     body.set(QStringLiteral("amount"), amount);
-    return post(std::move(actorId), QStringLiteral("/v1/gift-card-requests/quote"), body);
+    return readStep(std::move(actorId), QStringLiteral("/v1/gift-card-requests/quote"), body);
 }
 
 QCoro::Task<OrderedJson> GiftCardService::redeemQuote(QString actorId, QString giftId, QString requestId) const
 {
     const QString path =
         giftPath(giftId, QStringLiteral("/requests/") + encodedPathSegment(requestId) + QStringLiteral("/quote"));
-    return post(std::move(actorId), path, OrderedJson::object());
+    return readStep(std::move(actorId), path, OrderedJson::object());
 }
 
 QCoro::Task<OrderedJson> GiftCardService::returnQuote(QString actorId, QString giftId) const
 {
-    return post(std::move(actorId), giftPath(giftId, QStringLiteral("/return/quote")), OrderedJson::object());
+    return readStep(std::move(actorId), giftPath(giftId, QStringLiteral("/return/quote")), OrderedJson::object());
 }
 
 QCoro::Task<void> GiftCardService::reauthorize(QString actorId, QString giftId, QString pin) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("transaction_pin"), pin);
-    co_await post(std::move(actorId), giftPath(giftId, QStringLiteral("/reauthorize")), body);
+    co_await readStep(std::move(actorId), giftPath(giftId, QStringLiteral("/reauthorize")), body);
 }
 
 QCoro::Task<OrderedJson> GiftCardService::publishProduct(QString actorId, OrderedJson body) const
 {
-    return post(std::move(actorId), QStringLiteral("/v1/gift-cards/products"), std::move(body));
+    return write(std::move(actorId), QStringLiteral("/v1/gift-cards/products"), std::move(body), QString());
 }
 
 QCoro::Task<OrderedJson> GiftCardService::closeProduct(QString actorId, QString productId) const
 {
-    return post(std::move(actorId),
-                QStringLiteral("/v1/gift-cards/products/") + encodedPathSegment(productId) + QStringLiteral("/close"),
-                OrderedJson::object());
+    return write(std::move(actorId),
+                 QStringLiteral("/v1/gift-cards/products/") + encodedPathSegment(productId) + QStringLiteral("/close"),
+                 OrderedJson::object(), productItem(productId));
 }
 
 QList<OrderedJson> GiftCardService::maps(const OrderedJson &value)

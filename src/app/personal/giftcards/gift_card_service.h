@@ -53,8 +53,13 @@ public:
     QCoro::Task<OrderedJson> returnQuote(QString actorId, QString giftId) const;
     // The PIN travels in this one request; no money moves.
     QCoro::Task<void> reauthorize(QString actorId, QString giftId, QString pin) const;
+    // Writes: the `data` of the applied answer; a refusal, a result to
+    // check (WriteNotConfirmedException) or a held write is thrown. A close
+    // left unconfirmed holds its product (productItem) until the merchant's
+    // catalogue is read again.
     QCoro::Task<OrderedJson> publishProduct(QString actorId, OrderedJson body) const;
     QCoro::Task<OrderedJson> closeProduct(QString actorId, QString productId) const;
+    static QString productItem(const QString &productId);
 
     // The maps of a list value, in order: none for an absent value, other
     // elements dropped; a value that is not a list fails the reading (with
@@ -71,7 +76,9 @@ public:
 private:
     QCoro::Task<OrderedJson> get(QString actorId, QString path, std::optional<int> offset,
                                  OrderedJson query = OrderedJson::object()) const;
-    QCoro::Task<OrderedJson> post(QString actorId, QString path, OrderedJson body) const;
+    // A POST the service only reads (a quote, a preview, a reconfirmation).
+    QCoro::Task<OrderedJson> readStep(QString actorId, QString path, OrderedJson body) const;
+    QCoro::Task<OrderedJson> write(QString actorId, QString path, OrderedJson body, QString item) const;
 
     HttpClient &client_;
 };

@@ -373,17 +373,25 @@ QCoro::Task<> GiftProductsState::doWithdraw(OrderedJson row)
     loading_ = true;
     error_.clear();
     Q_EMIT changed();
+    std::exception_ptr failure;
+    bool unconfirmed = false;
     try {
         QCoro::Task<OrderedJson> closing = service_->closeProduct(actorId_, GiftTexts::text(row, u"product_id"));
         co_await std::move(closing);
-        if (self && opening_ == opening && isCurrent()) {
-            QCoro::Task<> reloading = doLoad(false);
-            co_await std::move(reloading);
-        }
+    } catch (const WriteNotConfirmedException &) {
+        failure = std::current_exception();
+        unconfirmed = true;
     } catch (...) {
-        if (self && opening_ == opening && isCurrent())
-            error_ = GroupFinanceGuard::failureText(std::current_exception());
+        failure = std::current_exception();
     }
+    // Applied, or not confirmed: the catalogue is read again, so that it
+    // shows what the service holds.
+    if ((!failure || unconfirmed) && self && opening_ == opening && isCurrent()) {
+        QCoro::Task<> reloading = doLoad(false);
+        co_await std::move(reloading);
+    }
+    if (failure && self && opening_ == opening && isCurrent())
+        error_ = GroupFinanceGuard::failureText(failure);
     settle(self, opening);
 }
 

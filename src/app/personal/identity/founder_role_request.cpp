@@ -3,6 +3,8 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/wallet_app.h"
 
 #include <QRandomGenerator>
@@ -40,6 +42,29 @@ WalletException transportError(const TransportFailure &failure)
     return WalletException(message, status, code);
 }
 
+QString founderItem(const QString &founderId)
+{
+    return QStringLiteral("founder-role-request:") + founderId;
+}
+
+// The answer of a write the service took: applied, or (`heldTaken`) held
+// for a second root's validation. Otherwise what the write did, thrown: a
+// refusal in the service's words, or a result to check.
+QJsonObject takenAnswer(const WriteOutcome &outcome, bool heldTaken)
+{
+    if (outcome.isApplied() || (heldTaken && outcome.isHeld()))
+        return outcome.answer().toQJson().toObject();
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(
+            outcome.text().isEmpty() ? QStringLiteral("La demande n’a pas pu être vérifiée.") : outcome.text(),
+            outcome.statusCode(), outcome.errorCode()));
+    WalletException refusal(outcome.text().isEmpty() ? QStringLiteral("Impossible de vérifier la demande. Réessayez.")
+                                                     : outcome.text(),
+                            outcome.statusCode(), outcome.errorCode());
+    refusal.setStatedByService(outcome.isRefused() && outcome.settled());
+    throw refusal;
+}
+
 } // namespace
 
 QCoro::Task<QJsonObject> status(HttpClient &client, QString founderId)
@@ -53,7 +78,10 @@ QCoro::Task<QJsonObject> status(HttpClient &client, QString founderId)
     } catch (const TransportFailure &failure) {
         throw transportError(failure);
     }
-    co_return successObject(response);
+    QJsonObject answer = successObject(response);
+    // The request was read again: a submission left unconfirmed may go.
+    UnsettledItems::of(client).read(founderItem(founderId));
+    co_return answer;
 }
 
 QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString key)
@@ -61,14 +89,15 @@ QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString k
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("idempotency_key"), OrderedJson(key));
     body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Je souhaite utiliser Zorvane en tant que client.")));
-    HttpResponse response;
-    try {
-        response = co_await client.postForActor(QStringLiteral("/v1/founder/personal-role-request"), founderId,
-                                                std::move(body));
-    } catch (const TransportFailure &failure) {
-        throw transportError(failure);
-    }
-    co_return successObject(response);
+    // The route keeps one request per key: the key travels in the body.
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/founder/personal-role-request");
+    request.body = std::move(body);
+    request.item = founderItem(founderId);
+    request.actorId = std::move(founderId);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    co_return takenAnswer(outcome, false);
 }
 
 QCoro::Task<QJsonObject> endorse(HttpClient &client, QString rootId, QString requestId, QString founderId)
@@ -78,15 +107,15 @@ QCoro::Task<QJsonObject> endorse(HttpClient &client, QString rootId, QString req
     body.set(QStringLiteral("founder_request_id"), OrderedJson(requestId));
     body.set(QStringLiteral("expected_user_type"), OrderedJson(QStringLiteral("superadmin")));
     body.set(QStringLiteral("user_type"), OrderedJson(QStringLiteral("individual")));
-    RequestOptions options;
-    options.extras.expectedActorId = rootId;
-    HttpResponse response;
-    try {
-        response = co_await client.put(QStringLiteral("/v1/root/users/role"), std::move(body), std::move(options));
-    } catch (const TransportFailure &failure) {
-        throw transportError(failure);
-    }
-    co_return successObject(response);
+    WriteRequest request;
+    request.method = QByteArrayLiteral("PUT");
+    request.path = QStringLiteral("/v1/root/users/role");
+    request.body = std::move(body);
+    request.actorId = std::move(rootId);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    // A first root's proposal waits for a second root: that is what it asks.
+    co_return takenAnswer(outcome, true);
 }
 
 QString newSubmissionKey()
@@ -164,6 +193,7 @@ void FounderRoleRequestState::bind()
     ++generation_;
     busy_ = false;
     eligible_ = false;
+    unconfirmed_ = false;
     status_.reset();
     pendingKey_.clear();
     error_.clear();
@@ -195,7 +225,7 @@ bool FounderRoleRequestState::canAsk() const
 
 bool FounderRoleRequestState::canRefresh() const
 {
-    return !statusLabel().isEmpty() || (!eligible_ && !error_.isEmpty());
+    return !statusLabel().isEmpty() || (!eligible_ && !error_.isEmpty()) || unconfirmed_;
 }
 
 void FounderRoleRequestState::refresh()
@@ -224,6 +254,7 @@ QCoro::Task<> FounderRoleRequestState::update(bool submitting)
         pendingKey_ = FounderRoleRequestService::newSubmissionKey();
     const QString key = pendingKey_;
     QString error;
+    bool unconfirmed = false;
     std::optional<QJsonObject> answer;
     try {
         HttpClient &client = *client_;
@@ -234,6 +265,9 @@ QCoro::Task<> FounderRoleRequestState::update(bool submitting)
             QJsonObject got = co_await FounderRoleRequestService::status(client, *actor);
             answer = std::move(got);
         }
+    } catch (const WriteNotConfirmedException &failure) {
+        error = failure.message();
+        unconfirmed = true;
     } catch (const WalletException &failure) {
         error = failure.message();
     } catch (...) {
@@ -241,6 +275,19 @@ QCoro::Task<> FounderRoleRequestState::update(bool submitting)
     }
     if (!self || !self->current(actor, generation))
         co_return;
+    // A submission left unconfirmed: what the service holds is read again,
+    // and shown instead of the doubt when the reading succeeds.
+    self->unconfirmed_ = unconfirmed;
+    if (unconfirmed) {
+        try {
+            QJsonObject got = co_await FounderRoleRequestService::status(*client_, *actor);
+            answer = std::move(got);
+        } catch (...) {
+        }
+        if (!self || !self->current(actor, generation))
+            co_return;
+        submitting = false;
+    }
     if (answer) {
         const QJsonValue request = answer->value(QStringLiteral("request"));
         std::optional<QString> status;
@@ -253,7 +300,9 @@ QCoro::Task<> FounderRoleRequestState::update(bool submitting)
         } else {
             self->eligible_ = answer->value(QStringLiteral("eligible")) == QJsonValue(true);
             self->status_ = status;
-            if (submitting)
+            self->unconfirmed_ = false;
+            // The request the key was sent for is known to the service.
+            if (submitting || (labelled && *status != u"rejected"))
                 self->pendingKey_.clear();
         }
     } else {

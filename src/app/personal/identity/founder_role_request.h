@@ -84,6 +84,8 @@ private:
     bool busy_ = false;
     bool eligible_ = false;
     std::optional<QString> status_;
+    // A submission's result is to be checked (its reading failed too).
+    bool unconfirmed_ = false;
     QString pendingKey_;
     QString error_;
 };

@@ -2,6 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "personal/transfers/public_user_number.h"
 #include "personal/transfers/qr_code_forms.h"
 
@@ -79,11 +80,14 @@ QCoro::Task<ProfessionalBadgeVerification> verify(HttpClient &client, QString ac
         throw WalletException(QStringLiteral("Ce QR ne correspond pas à un badge Zorvane."));
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("qr_string"), OrderedJson(qr));
+    RequestOptions options;
+    options.extras.expectedActorId = actorId;
     HttpResponse response;
     try {
-        response = co_await client.postForActor(QStringLiteral("/v1/professional-badge/resolve"), actorId, std::move(body));
-    } catch (const TransportFailure &failure) {
-        throw transportError(failure);
+        response = co_await WalletReader::post(client, QStringLiteral("/v1/professional-badge/resolve"), std::move(body),
+                                               std::move(options));
+    } catch (const WalletException &failure) {
+        throw WalletException(messageForStatus(failure.statusCode()));
     }
     const QJsonObject answer = successObject(response);
     const std::optional<qint64> number = publicUserNumber(answer.value(QStringLiteral("user_number")));

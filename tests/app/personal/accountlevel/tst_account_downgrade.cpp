@@ -6,6 +6,7 @@
 
 #include "tiers_fixture.h"
 
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
 #include "personal/accountlevel/account_downgrade_requests_state.h"
 #include "personal/accountlevel/account_downgrade_service.h"
@@ -259,6 +260,38 @@ private Q_SLOTS:
         QCOMPARE(f.service().requestsTo("POST", downgradePath).size(), 1);
     }
 
+    // A request whose answer proves nothing is not told done: the offer is
+    // read again (which settles the account's hold) and the message asks
+    // to check the request.
+    void answersThatProveNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("empty object") << FakeResponse::json(QJsonObject{});
+        QTest::newRow("success as text")
+            << FakeResponse::json({{"success", "false"}, {"request", downgradeRequest(QStringLiteral("pending"))}});
+        QTest::newRow("html") << FakeResponse::raw(200, "<html>ok</html>", "text/html");
+        QTest::newRow("bad gateway") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html");
+    }
+    void answersThatProveNothing()
+    {
+        QFETCH(FakeResponse, answer);
+        Fixture f;
+        QVERIFY(f.started);
+        f.tierAccounts.set(account(QStringLiteral("acc-1"), QStringLiteral("gold")));
+        f.service().on("GET", downgradePath, FakeResponse::json(downgradeOffer(QStringLiteral("USD"), QStringLiteral("2.5000"))));
+        f.service().on("POST", downgradePath, answer);
+        AccountDowngradeRequestsState state(f.tierHolders(), f.pinAsk());
+        state.setExpanded(true);
+        QTRY_VERIFY(state.offer().has_value() && !state.loading());
+        state.selectTarget(QStringLiteral("silver"));
+        state.send();
+        QTRY_VERIFY(!state.submitting() && !state.loading());
+        QCOMPARE(state.message(), std::optional<QString>(AccountDowngradeRequestsState::checkStatusText));
+        QVERIFY(state.view().value("requestStatus").toString().isEmpty());
+        QCOMPARE(f.service().requestsTo("GET", downgradePath).size(), 2);
+        QVERIFY(!UnsettledItems::of(f.session.client).holds(AccountDowngradeService::item(QStringLiteral("acc-1"))));
+    }
+
     void readFailure()
     {
         Fixture f;
@@ -337,6 +370,11 @@ private Q_SLOTS:
                                     << "Saisissez un motif sur une ligne, sans chevrons." << "";
         QTest::newRow("another tier echoed") << "Pour voyager" << QJsonObject{{"success", true}, {"request", otherTier}}
                                              << true << "Vérifiez le statut de la demande avant de réessayer." << "";
+        // Answers that prove nothing are results to check, never done.
+        QTest::newRow("empty answer") << "Pour voyager" << QJsonObject{} << true
+                                      << "Vérifiez le statut de la demande avant de réessayer." << "";
+        QTest::newRow("success as text") << "Pour voyager" << QJsonObject{{"success", "false"}, {"request", pending}} << true
+                                         << "Vérifiez le statut de la demande avant de réessayer." << "";
     }
     void premiumRequests()
     {

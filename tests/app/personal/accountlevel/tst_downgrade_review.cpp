@@ -8,6 +8,7 @@
 #include "tiers_fixture.h"
 
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
 #include "personal/accountlevel/account_downgrade_review_screen_state.h"
 
@@ -208,6 +209,44 @@ private Q_SLOTS:
             QCOMPARE(reviewKeysOf(posts.first().body), (QStringList{"action", "transaction_pin"}));
             QCOMPARE(posts.first().json().value("action").toString(), action);
         }
+    }
+
+    // A decision whose answer proves nothing is a result to check, never
+    // done: the request takes no new decision until the queue was read
+    // again from its start.
+    void decisionAnswersThatProveNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("empty object") << FakeResponse::json(QJsonObject{});
+        QTest::newRow("success as text") << FakeResponse::json({{"success", "false"}});
+        QTest::newRow("bad gateway") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html");
+    }
+    void decisionAnswersThatProveNothing()
+    {
+        QFETCH(FakeResponse, answer);
+        StaffFixture f;
+        QVERIFY(f.signedIn);
+        f.service().on("POST", decisionPath(1), answer);
+        AccountDowngradeReviewService service(f.session.client);
+        const AccountDowngradeReviewRequest request =
+            AccountDowngradeReviewRequest::fromPendingJson(OrderedJson::fromQJson(reviewRequest(1)));
+        bool unconfirmed = false;
+        try {
+            runTask(service.decide(staffId, AccountDowngradeDecision::approve, QString(), QStringLiteral("1234"), request));
+        } catch (const WriteNotConfirmedException &error) {
+            unconfirmed = true;
+            QCOMPARE(error.message(), QStringLiteral("La décision n’a pas été confirmée. Actualisez les demandes."));
+        } catch (...) {
+        }
+        QVERIFY(unconfirmed);
+        const QString item = AccountDowngradeReviewService::decisionItem(reviewId(1));
+        QVERIFY(UnsettledItems::of(f.session.client).holds(item));
+        QCOMPARE(failureOf(service.decide(staffId, AccountDowngradeDecision::reject, QString(), QStringLiteral("1234"), request)),
+                 UnsettledItems::resultToVerify());
+        QCOMPARE(f.service().requestsTo("POST", decisionPath(1)).size(), 1);
+        f.service().on("GET", listPath, FakeResponse::json(reviewPage()));
+        runTask(service.pending(staffId, 0));
+        QVERIFY(!UnsettledItems::of(f.session.client).holds(item));
     }
 
     void noteGoesLast()

@@ -7,6 +7,7 @@
 #include "personal/bills/bill_provider_service.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -229,6 +230,47 @@ private Q_SLOTS:
                      FakeResponse::json({{"success", true}, {"bill_payment_id", "pay-2"}, {"provider_connected", true}}));
         QCOMPARE(failureOf([&] { runTask(provider.recheck(QStringLiteral("pay/1"), QStringLiteral("user-1"))); }),
                  BillProviderService::recheckOpenText);
+    }
+
+    // A recheck is a write: an answer that proves nothing is a result to
+    // check, not a settlement; the payment takes no new action until the
+    // payments were read again.
+    void recheckAnswersThatProveNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("empty object") << FakeResponse::json(QJsonObject{});
+        QTest::newRow("success as text")
+            << FakeResponse::json({{"success", "false"}, {"bill_payment_id", "pay-1"}, {"provider_connected", true}});
+        QTest::newRow("html") << FakeResponse::raw(200, "<html>ok</html>", "text/html");
+        QTest::newRow("dropped") << FakeResponse::dropped();
+    }
+    void recheckAnswersThatProveNothing()
+    {
+        QFETCH(FakeResponse, answer);
+        SessionHolderFixture f;
+        QVERIFY(f.startUnlocked(QStringLiteral("user-1")));
+        BillProviderService provider(f.client);
+        const QByteArray path = "/v1/services/bills/payments/pay-1/provider-recheck";
+        f.service.on("POST", path, answer);
+        bool unconfirmed = false;
+        try {
+            runTask(provider.recheck(QStringLiteral("pay-1"), QStringLiteral("user-1")));
+        } catch (const WriteNotConfirmedException &error) {
+            unconfirmed = true;
+            QCOMPARE(error.message(), BillProviderService::recheckOpenText);
+        } catch (const WalletException &) {
+        }
+        QVERIFY(unconfirmed);
+        QVERIFY(UnsettledItems::of(f.client).holds(BillProviderService::item(QStringLiteral("pay-1"))));
+        QCOMPARE(failureOf([&] { runTask(provider.recheck(QStringLiteral("pay-1"), QStringLiteral("user-1"))); }),
+                 UnsettledItems::resultToVerify());
+        QCOMPARE(f.service.requestsTo("POST", path).size(), 1);
+        // A refusal stated by the service is a refusal.
+        f.service.on("POST", "/v1/services/bills/payments/pay-2/provider-recheck",
+                     FakeResponse::json(409, {{"success", false}, {"error", "Paiement clôturé."}}));
+        QCOMPARE(failureOf([&] { runTask(provider.recheck(QStringLiteral("pay-2"), QStringLiteral("user-1"))); }),
+                 QStringLiteral("Paiement clôturé."));
+        QVERIFY(!UnsettledItems::of(f.client).holds(BillProviderService::item(QStringLiteral("pay-2"))));
     }
 };
 

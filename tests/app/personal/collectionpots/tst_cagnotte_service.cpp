@@ -6,6 +6,8 @@
 
 #include "personal/collectionpots/cagnotte_service.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 
 #include <QJsonArray>
 
@@ -175,12 +177,13 @@ private Q_SLOTS:
         QTest::newRow("error before message")
             << FakeResponse::json(409, {{"success", false}, {"error", "Déjà clôturée."}, {"message", "autre"}})
             << QStringLiteral("Déjà clôturée. (409)") << QStringLiteral("Déjà clôturée. (409)");
+        // A reconfirmation only reads: without an answer it is "try again".
         QTest::newRow("html 502") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html")
-                                  << CagnotteService::interruptedText + " (502)" << CagnotteService::interruptedText + " (502)";
+                                  << CagnotteService::interruptedText + " (502)" << WalletReader::unavailableText() + " (502)";
         QTest::newRow("not an object") << FakeResponse::raw(200, "[1,2]") << CagnotteService::incompleteAnswerText
                                        << CagnotteService::incompleteAnswerText;
         QTest::newRow("dropped") << FakeResponse::dropped() << CagnotteService::interruptedText
-                                 << CagnotteService::interruptedText;
+                                 << WalletReader::unavailableText();
     }
 
     void answers()
@@ -198,6 +201,62 @@ private Q_SLOTS:
                      runTask(fx.service.reauthorize(actor, QStringLiteral("c1"), QStringLiteral("k1"), QStringLiteral("1234")));
                  }),
                  reauthorize);
+    }
+
+    // A write's answer is read once by the door: only `success` true with
+    // its data is done; an answer that proves nothing is a result to check
+    // (never a refusal) and holds the pot until its detail is read again.
+    void directoryAnswers_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("unconfirmed");
+        const QJsonObject listed{{"campaign_id", "c1"}, {"listed", true}};
+        QTest::newRow("applied") << ok(listed) << QStringLiteral("no failure") << false;
+        QTest::newRow("empty object") << FakeResponse::json(QJsonObject{}) << CagnotteService::interruptedText << true;
+        QTest::newRow("success as text") << FakeResponse::json({{"success", "false"}, {"data", listed}})
+                                         << CagnotteService::interruptedText << true;
+        QTest::newRow("a list") << FakeResponse::raw(200, "[]") << CagnotteService::interruptedText << true;
+        QTest::newRow("html") << FakeResponse::raw(200, "<html>ok</html>", "text/html") << CagnotteService::interruptedText
+                              << true;
+        QTest::newRow("dropped") << FakeResponse::dropped() << CagnotteService::interruptedText << true;
+        QTest::newRow("refused") << FakeResponse::json({{"success", false}, {"error", "Cagnotte clôturée."}})
+                                 << QStringLiteral("Cagnotte clôturée. (200)") << false;
+        QTest::newRow("refused 409") << FakeResponse::json(409, {{"success", false}, {"error", "Cagnotte clôturée."}})
+                                     << QStringLiteral("Cagnotte clôturée. (409)") << false;
+    }
+    void directoryAnswers()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, failure);
+        QFETCH(bool, unconfirmed);
+        Fixture fx;
+        QVERIFY(fx.started);
+        fx.fake().on("POST", "/v1/cagnottes/c1/directory", answer);
+        const QString actor = QStringLiteral("user-1");
+        bool notConfirmed = false;
+        QString got;
+        try {
+            runTask(fx.service.setDirectoryListing(actor, QStringLiteral("c1"), true));
+            got = QStringLiteral("no failure");
+        } catch (const WriteNotConfirmedException &e) {
+            notConfirmed = true;
+            got = e.message();
+        } catch (const WalletException &e) {
+            got = e.message() + (e.statusCode() ? QStringLiteral(" (%1)").arg(*e.statusCode()) : QString());
+        }
+        QCOMPARE(got, failure);
+        QCOMPARE(notConfirmed, unconfirmed);
+        QCOMPARE(UnsettledItems::of(fx.session.client).holds(QStringLiteral("cagnotte:c1")), unconfirmed);
+        if (!unconfirmed)
+            return;
+        // Nothing more goes on the pot until its state was read again.
+        QCOMPARE(failureOf([&] { runTask(fx.service.setDirectoryListing(actor, QStringLiteral("c1"), false)); }),
+                 UnsettledItems::resultToVerify());
+        QCOMPARE(fx.fake().requestsTo("POST", "/v1/cagnottes/c1/directory").size(), 1);
+        fx.fake().on("GET", "/v1/cagnottes/c1", ok(pot("c1")));
+        runTask(fx.service.detail(actor, QStringLiteral("c1")));
+        QVERIFY(!UnsettledItems::of(fx.session.client).holds(QStringLiteral("cagnotte:c1")));
     }
 
     void lists()

@@ -8,6 +8,7 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/operation_outcomes.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service.h"
 
 #include <QSignalSpy>
@@ -203,6 +204,43 @@ private Q_SLOTS:
         page->toggleFavorite(0);
         QVERIFY(QTest::qWaitFor([&] { return page->snackText() == u"Identifiant invalide."; }));
         QCOMPARE(f.service().countOf("PUT", "/v1/contacts/favorite"), 2);
+    }
+
+    // An answer that proves nothing is no change: it is shown as a result
+    // to check (never as done, never as a refusal), the contact takes no
+    // new change until the list was read again, and then it may.
+    void favouriteAnswersThatProveNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("empty object") << FakeResponse::json(QJsonObject{});
+        QTest::newRow("success as text") << FakeResponse::json({{"success", "false"}});
+        QTest::newRow("a list") << FakeResponse::raw(200, "[]");
+        QTest::newRow("server error") << FakeResponse::json(503, {{"error", "Indisponible."}});
+    }
+    void favouriteAnswersThatProveNothing()
+    {
+        QFETCH(FakeResponse, answer);
+        ContactsFixture f;
+        f.contacts = {contactRow("c-1", "Amani")};
+        f.service().enqueue("PUT", "/v1/contacts/favorite", answer);
+        auto page = f.page();
+        QVERIFY(ContactsFixture::settled(*page));
+        const int loads = f.service().countOf("GET", "/v1/contacts");
+        page->toggleFavorite(0);
+        QVERIFY(QTest::qWaitFor([&] { return !page->snackText().isEmpty(); }));
+        QCOMPARE(page->snackTone(), QStringLiteral("warning"));
+        QVERIFY(page->snackText() != u"Le contact n’a pas pu être modifié. Réessayez.");
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", "/v1/contacts") == loads + 1; }));
+        QVERIFY(ContactsFixture::settled(*page));
+        QVERIFY(!UnsettledItems::of(f.session.client).holds(QStringLiteral("contact:c-1")));
+
+        // Read again: the same change goes, under the key it first had.
+        f.service().on("PUT", "/v1/contacts/favorite", FakeResponse::json({{"success", true}}));
+        page->toggleFavorite(0);
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("PUT", "/v1/contacts/favorite") == 2; }));
+        const QList<RecordedRequest> sent = f.service().requestsTo("PUT", "/v1/contacts/favorite");
+        QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+        QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
     }
 
     void deletionIsConfirmedInTheSameSession()

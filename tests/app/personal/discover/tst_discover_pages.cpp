@@ -422,13 +422,14 @@ private Q_SLOTS:
         QCOMPARE(session_->service.countOf("POST", "/v1/discover/follows"), 1);
         QVERIFY(!state->following());
 
-        // Offline, the change is refused before it is sent and the state stays.
+        // Offline, the change is refused before it is sent and the state
+        // stays; the refusal says so in the client's words.
         session_->client.setOfflineReader([] { return true; });
         state->followAction();
         QVERIFY(QTest::qWaitFor([&] { return state->canToggleFollow(); }, 5000));
         QCOMPARE(session_->service.countOf("POST", "/v1/discover/follows"), 1);
         QVERIFY(!state->following());
-        QCOMPARE(state->messageText(), QStringLiteral("Impossible de modifier le suivi de cette échéance."));
+        QVERIFY(state->messageText().contains(QStringLiteral("n’a pas été envoyée")));
     }
 
     void resumeReloadsOnlyTheSavedTab()

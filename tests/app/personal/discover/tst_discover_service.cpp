@@ -9,12 +9,14 @@
 #include "../../foundation/auth/session_fixture.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
@@ -320,29 +322,61 @@ private Q_SLOTS:
         QCOMPARE(service_->countOf("GET", "/v1/discover/follows"), 0);
     }
 
-    void setFollowEcho_data()
+    // What a follow's answer tells, as the write door reads it: only an
+    // answer that says so and echoes the follow asked is done.
+    void setFollowOutcome_data()
     {
-        QTest::addColumn<QJsonObject>("echo");
-        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("kind");
+        const auto body = [](const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); };
         const QString ref = hexRef(8);
-        QTest::newRow("echoed") << QJsonObject{{"kind", "cagnotte"}, {"reference", ref}, {"follow", true}} << QString();
-        QTest::newRow("follow differs") << QJsonObject{{"kind", "cagnotte"}, {"reference", ref}, {"follow", false}}
-                                        << QStringLiteral("État du suivi inattendu");
-        QTest::newRow("reference differs") << QJsonObject{{"kind", "cagnotte"}, {"reference", hexRef(9)}, {"follow", true}}
-                                           << QStringLiteral("État du suivi inattendu");
-        QTest::newRow("follow as text") << QJsonObject{{"kind", "cagnotte"}, {"reference", ref}, {"follow", "true"}}
-                                        << QStringLiteral("État du suivi inattendu");
+        const int applied = int(WriteOutcome::Kind::Applied);
+        const int refused = int(WriteOutcome::Kind::Refused);
+        const int unknown = int(WriteOutcome::Kind::NotConfirmed);
+        QTest::newRow("echoed") << 200 << body(envelope(QJsonObject{{"kind", "cagnotte"}, {"reference", ref}, {"follow", true}}))
+                                << applied;
+        QTest::newRow("follow differs")
+            << 200 << body(envelope(QJsonObject{{"kind", "cagnotte"}, {"reference", ref}, {"follow", false}})) << unknown;
+        QTest::newRow("reference differs")
+            << 200 << body(envelope(QJsonObject{{"kind", "cagnotte"}, {"reference", hexRef(9)}, {"follow", true}})) << unknown;
+        QTest::newRow("follow as text")
+            << 200 << body(envelope(QJsonObject{{"kind", "cagnotte"}, {"reference", ref}, {"follow", "true"}})) << unknown;
+        QTest::newRow("empty object") << 200 << QByteArray("{}") << unknown;
+        QTest::newRow("success as text")
+            << 200 << QByteArray(R"({"success":"false","data":{"kind":"cagnotte","follow":true}})") << unknown;
+        QTest::newRow("a list") << 200 << QByteArray("[]") << unknown;
+        QTest::newRow("success false") << 200 << QByteArray(R"({"success":false,"error":"Suivi fermé."})") << refused;
+        QTest::newRow("refused") << 422 << QByteArray(R"({"success":false,"error":"Suivi fermé."})") << refused;
+        QTest::newRow("server error") << 502 << QByteArray(R"({"error":"bad gateway"})") << unknown;
     }
-    void setFollowEcho()
+    void setFollowOutcome()
     {
-        QFETCH(QJsonObject, echo);
-        QFETCH(QString, failure);
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, kind);
         signIn(QStringLiteral("u-1"));
-        service_->on("POST", "/v1/discover/follows", FakeResponse::json(envelope(echo)));
+        service_->on("POST", "/v1/discover/follows", FakeResponse::raw(status, answer));
         const DiscoverReference ref{QStringLiteral("cagnotte"), hexRef(8)};
-        QCOMPARE(failureOf(api_->setFollow(QStringLiteral("u-1"), ref, true)), failure);
+        const WriteOutcome outcome = runTask(api_->setFollow(QStringLiteral("u-1"), ref, true));
+        QCOMPARE(int(outcome.kind()), kind);
+        if (outcome.isRefused())
+            QCOMPARE(outcome.text(), QStringLiteral("Suivi fermé."));
         const RecordedRequest request = *service_->last();
         QCOMPARE(request.json(), (QJsonObject{{"kind", "cagnotte"}, {"reference", hexRef(8)}, {"follow", true}}));
+        // A follow left unconfirmed holds its publication until the follows
+        // are read again.
+        UnsettledItems &items = UnsettledItems::of(*client_);
+        QCOMPARE(items.holds(DiscoverService::followItem(ref)), outcome.isNotConfirmed());
+        if (!outcome.isNotConfirmed())
+            return;
+        const WriteOutcome again = runTask(api_->setFollow(QStringLiteral("u-1"), ref, true));
+        QVERIFY(again.isRefused());
+        QCOMPARE(again.text(), UnsettledItems::resultToVerify());
+        QCOMPARE(service_->countOf("POST", "/v1/discover/follows"), 1);
+        service_->on("GET", "/v1/discover/follows", FakeResponse::json(envelope(QJsonObject{{"follows", QJsonArray{}}})));
+        runTask(api_->follows(QStringLiteral("u-1")));
+        QVERIFY(!items.holds(DiscoverService::followItem(ref)));
     }
 
     void setFollowRefusedOffline()
@@ -351,7 +385,9 @@ private Q_SLOTS:
         client_->setOfflineReader([] { return true; });
         service_->on("POST", "/v1/discover/follows", FakeResponse::json(envelope(QJsonObject{})));
         const DiscoverReference ref{QStringLiteral("vote"), uuidRef(1)};
-        QVERIFY(!failureOf(api_->setFollow(QStringLiteral("u-1"), ref, true)).isEmpty());
+        const WriteOutcome outcome = runTask(api_->setFollow(QStringLiteral("u-1"), ref, true));
+        QVERIFY(!outcome.isApplied());
+        QVERIFY(!outcome.text().isEmpty());
         QCOMPARE(service_->countOf("POST", "/v1/discover/follows"), 0);
     }
 };

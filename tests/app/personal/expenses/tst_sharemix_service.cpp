@@ -5,6 +5,7 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "personal/expenses/sharemix_service.h"
 
 #include <QJsonArray>
@@ -102,36 +103,41 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("data") << sharemixServiceOk(QJsonObject{{"expense_id", "e1"}}) << "no failure";
+        // What the reconfirmation gives, when it differs: it only reads, so
+        // without an answer it is "try again", never a result to check.
+        QTest::addColumn<QString>("stepFailure");
+        QTest::newRow("data") << sharemixServiceOk(QJsonObject{{"expense_id", "e1"}}) << "no failure" << QString();
         QTest::newRow("data a list") << sharemixServiceOk(QJsonArray{QJsonObject{{"expense_id", "e1"}}})
-                                     << ShareMixService::incompleteDataText;
-        QTest::newRow("data absent") << FakeResponse::json({{"success", true}}) << ShareMixService::incompleteDataText;
+                                     << ShareMixService::incompleteDataText << QString();
+        QTest::newRow("data absent") << FakeResponse::json({{"success", true}}) << ShareMixService::incompleteDataText << QString();
         QTest::newRow("success as text") << FakeResponse::json({{"success", "true"}, {"data", QJsonObject{}}})
-                                         << ShareMixService::notConfirmedText;
+                                         << ShareMixService::notConfirmedText << QString();
         QTest::newRow("refusal without text") << FakeResponse::json({{"success", false}})
-                                              << ShareMixService::notConfirmedText;
+                                              << ShareMixService::notConfirmedText << QString();
         QTest::newRow("message") << FakeResponse::json({{"success", false}, {"message", "Partage introuvable."}})
-                                 << "Partage introuvable.";
+                                 << "Partage introuvable." << QString();
         QTest::newRow("409 error before message")
             << FakeResponse::json(409, {{"success", false}, {"error", "Part déjà payée."}, {"message", "autre"}})
-            << QStringLiteral("Part déjà payée. (409)");
+            << QStringLiteral("Part déjà payée. (409)") << QString();
         QTest::newRow("html 502") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html")
-                                  << ShareMixService::interruptedText + " (502)";
-        QTest::newRow("not an object") << FakeResponse::raw(200, "[1,2]") << ShareMixService::incompleteAnswerText;
-        QTest::newRow("no answer") << FakeResponse::dropped() << ShareMixService::interruptedText;
+                                  << ShareMixService::interruptedText + " (502)" << WalletReader::unavailableText() + " (502)";
+        QTest::newRow("not an object") << FakeResponse::raw(200, "[1,2]") << ShareMixService::incompleteAnswerText << QString();
+        QTest::newRow("no answer") << FakeResponse::dropped() << ShareMixService::interruptedText
+                                   << WalletReader::unavailableText();
     }
 
     void answers()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(QString, failure);
+        QFETCH(QString, stepFailure);
         SharemixServiceFixture fx;
         QVERIFY(fx.started);
         fx.fake().on("GET", "/v1/shared-expenses/e1", answer);
         fx.fake().on("POST", "/v1/shared-expenses/e1/reauthorize", answer);
         QCOMPARE(failureOf([&] { runTask(fx.service.detail(actor, QStringLiteral("e1"))); }), failure);
         QCOMPARE(failureOf([&] { runTask(fx.service.reauthorize(actor, QStringLiteral("e1"), QStringLiteral("1234"))); }),
-                 failure);
+                 stepFailure.isEmpty() ? failure : stepFailure);
     }
 
     // A request for another actor than the signed-in one is refused by the

@@ -7,6 +7,7 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_texts.h"
 #include "personal/transfers/qr_code_forms.h"
@@ -131,7 +132,6 @@ private Q_SLOTS:
         const QString generic = QStringLiteral("Cette action n’a pas été confirmée.");
         const QString incomplete = QStringLiteral("Les informations du bon cadeau sont incomplètes.");
         const QString unreadable = QStringLiteral("La réponse du serveur est incomplète.");
-        const QString interrupted = QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de recommencer.");
         QTest::newRow("success false") << FakeResponse::json({{"success", false}}) << generic << -1;
         QTest::newRow("success as a text") << FakeResponse::json({{"success", "true"}, {"data", QJsonObject{}}}) << generic << -1;
         QTest::newRow("message only") << FakeResponse::json({{"success", false}, {"message", "Bon épuisé."}})
@@ -140,8 +140,10 @@ private Q_SLOTS:
         QTest::newRow("list body") << FakeResponse::raw(200, "[1]") << unreadable << -1;
         QTest::newRow("409 envelope") << FakeResponse::json(409, {{"success", false}, {"error", "Demande déjà payée."}, {"error_code", "x"}})
                                       << QStringLiteral("Demande déjà payée.") << 409;
-        QTest::newRow("HTML 502") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html") << interrupted << 502;
-        QTest::newRow("no answer") << FakeResponse::dropped() << interrupted << -1;
+        // A preview only reads: without an answer it is "try again".
+        QTest::newRow("HTML 502") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html")
+                                  << WalletReader::unavailableText() << 502;
+        QTest::newRow("no answer") << FakeResponse::dropped() << WalletReader::unavailableText() << -1;
     }
 
     void envelopes()

@@ -167,6 +167,46 @@ private Q_SLOTS:
         QVERIFY(state.statusLabel().isEmpty());
     }
 
+    // A submission whose answer proves nothing is not told done: the
+    // request is read again at once and what the service holds is shown;
+    // when that reading fails too, the doubt stays and a refresh is offered.
+    void unconfirmedSubmission_data()
+    {
+        QTest::addColumn<FakeResponse>("reply");
+        QTest::newRow("empty object") << FakeResponse::json(QJsonObject{});
+        QTest::newRow("success as text") << FakeResponse::json({{"success", "false"}});
+        QTest::newRow("bad gateway") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html");
+    }
+    void unconfirmedSubmission()
+    {
+        QFETCH(FakeResponse, reply);
+        SessionHolderFixture f;
+        QVERIFY(signInFounder(f, "superadmin", "acc-9"));
+        f.service.enqueue("GET", requestPath, FakeResponse::json(answer(true, QJsonValue::Undefined)));
+        FounderRoleRequestState state(f.auth.get(), &f.client);
+        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, 5000));
+
+        // The reading after it fails: the result is to be checked.
+        f.service.enqueue("POST", requestPath, reply);
+        f.service.enqueue("GET", requestPath, FakeResponse::json(503, {{"error", "Indisponible."}}));
+        state.confirm();
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 2; }, 5000));
+        QVERIFY(!state.errorText().isEmpty());
+        QVERIFY(state.statusLabel().isEmpty());
+        QVERIFY(state.canRefresh());
+        const QString key = state.pendingKey();
+        QVERIFY(!key.isEmpty());
+
+        // Read again, it shows the request the service holds.
+        f.service.on("GET", requestPath, FakeResponse::json(answer(true, "pending_root_proposal")));
+        state.refresh();
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 3; }, 5000));
+        QCOMPARE(state.statusLabel(), QStringLiteral("En attente du premier Root"));
+        QVERIFY(state.errorText().isEmpty());
+        QVERIFY(state.pendingKey().isEmpty());
+        QCOMPARE(f.service.countOf("POST", requestPath), 1);
+    }
+
     void endorse()
     {
         SessionHolderFixture f;

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << qint64(-1) << "Image vide ou illisible";
         const QString format = QStringLiteral("Choisissez une photo JPG ou PNG. Convertissez les images HEIC ou WebP avant leur envoi.");
         QTest::newRow("gif") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13) << qint64(-1) << format;
-        QTest::newRow("heic") << QByteArray("\x00\x00\x00\x18" "ftypheic\x00\x00\x00\x00mif1heic", 28) << qint64(-1) << format;
+        QTest::newRow("heic") << QByteArray("\x00\x00\x00\x18" "ftypheic\x00\x00\x00\x00mif1heic", 24) << qint64(-1) << format;
         QTest::newRow("two jpeg bytes only") << QByteArray("\xFF\xD8", 2) << qint64(-1) << format;
     }
     void pictures()
