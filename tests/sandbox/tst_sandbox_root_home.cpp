@@ -56,23 +56,30 @@ private Q_SLOTS:
         QCOMPARE(one.value(u"item").value(u"status").toString(), QStringLiteral("new"));
         QVERIFY(one.value(u"item").value(u"suspension_active").toBool());
 
-        QVERIFY(!runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("Vu"), QStringLiteral("0000"),
-                                                     QStringLiteral("in_review"))));
-        QVERIFY(!runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("   "), pin,
-                                                     QStringLiteral("in_review"))));
-        QVERIFY(!runTask(holder.reviewCriticalChange(root.id, amaniChange, QStringLiteral("Encore"), pin,
-                                                     QStringLiteral("reviewed"))));
+        // Refusals of the service: the wrong PIN, a blank note, a change
+        // already reviewed.
+        QVERIFY(runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("Vu"), QStringLiteral("0000"),
+                                                    QStringLiteral("in_review")))
+                    .isRefused());
+        QVERIFY(runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("   "), pin,
+                                                    QStringLiteral("in_review")))
+                    .isRefused());
+        QVERIFY(runTask(holder.reviewCriticalChange(root.id, amaniChange, QStringLiteral("Encore"), pin,
+                                                    QStringLiteral("reviewed")))
+                    .isRefused());
         QCOMPARE(runTask(holder.readCriticalChanges(bintouChange, root.id)).value(u"item").value(u"status").toString(),
                  QStringLiteral("new"));
 
         QVERIFY(runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("Titulaire joint."), pin,
-                                                    QStringLiteral("reviewed"))));
+                                                    QStringLiteral("reviewed")))
+                    .isApplied());
         const OrderedJson reviewed = runTask(holder.readCriticalChanges(bintouChange, root.id)).value(u"item");
         QCOMPARE(reviewed.value(u"status").toString(), QStringLiteral("reviewed"));
         QCOMPARE(reviewed.value(u"review_history").elements().size(), size_t(1));
         // Once reviewed, no second review.
-        QVERIFY(!runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("Encore"), pin,
-                                                     QStringLiteral("reviewed"))));
+        QVERIFY(runTask(holder.reviewCriticalChange(root.id, bintouChange, QStringLiteral("Encore"), pin,
+                                                    QStringLiteral("reviewed")))
+                    .isRefused());
     }
 
     // The dashboard's daily activity: a month of both currencies, every
@@ -112,10 +119,10 @@ private Q_SLOTS:
         QVERIFY(groups);
         QCOMPARE(groups->size(), 10);
 
-        QVERIFY(!runTask(holder.updateSystemSettings(changes({{"session_idle_minutes", OrderedJson::integer(20)},
-                                                              {"pin_max_attempts", OrderedJson::integer(3)}}))));
-        QVERIFY(!runTask(holder.updateSystemSettings(changes({{"session_idle_minutes", OrderedJson::integer(2147483648LL)}}))));
-        QVERIFY(!runTask(holder.updateSystemSettings(changes({{"bill_payments_open", OrderedJson(QStringLiteral("false"))}}))));
+        QVERIFY(runTask(holder.updateSystemSettings(changes({{"session_idle_minutes", OrderedJson::integer(20)},
+                                                              {"pin_max_attempts", OrderedJson::integer(3)}}))).isRefused());
+        QVERIFY(runTask(holder.updateSystemSettings(changes({{"session_idle_minutes", OrderedJson::integer(2147483648LL)}}))).isRefused());
+        QVERIFY(runTask(holder.updateSystemSettings(changes({{"bill_payments_open", OrderedJson(QStringLiteral("false"))}}))).isRefused());
         auto valueOf = [&](const QString &key) {
             const OrderedJson read = runTask(holder.getSystemSettings());
             const std::optional<QList<RootSettingsRules::Group>> catalogue = RootSettingsRules::parse(read.value(u"settings"));
@@ -129,7 +136,8 @@ private Q_SLOTS:
         };
         QCOMPARE(valueOf(QStringLiteral("session_idle_minutes")), QStringLiteral("15"));
         QVERIFY(runTask(holder.updateSystemSettings(changes({{"session_idle_minutes", OrderedJson::integer(30)},
-                                                             {"bill_payments_open", OrderedJson(false)}}))));
+                                                             {"bill_payments_open", OrderedJson(false)}})))
+                    .isApplied());
         QCOMPARE(valueOf(QStringLiteral("session_idle_minutes")), QStringLiteral("30"));
         QCOMPARE(valueOf(QStringLiteral("bill_payments_open")), QStringLiteral("false"));
     }

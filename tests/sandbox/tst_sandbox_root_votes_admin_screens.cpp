@@ -19,6 +19,7 @@
 #include "personal/votes/vote_round_fields_state.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -208,9 +209,18 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !residence->reasonError().isEmpty(); }, 5000));
         screens_.screenshot(QStringLiteral("residence"));
         QSignalSpy notices(dossier, &RootUserDetailScreenState::notice);
+        // The dossier frees the dialog's state once the proposal is held:
+        // its last text is read while it lives.
+        QPointer<RootVoteResidenceState> watched(residence);
+        QString lastError;
         residence->propose(true, QStringLiteral("Justificatif de domicile reçu en agence"));
-        QVERIFY2(QTest::qWaitFor([&] { return !dossier->residence(); }, 15000),
-                 qPrintable(residence ? residence->errorText() : QString()));
+        const bool closed = QTest::qWaitFor([&] {
+            if (watched)
+                lastError = watched->errorText();
+            return !dossier->residence();
+        }, 15000);
+        residence = nullptr;
+        QVERIFY2(closed, qPrintable(lastError));
         QVERIFY(QTest::qWaitFor([&] { return !notices.isEmpty(); }, 5000));
         screens_.screenshot(QStringLiteral("residence-held"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));

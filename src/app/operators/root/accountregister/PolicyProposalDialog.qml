@@ -10,6 +10,9 @@ import Zorvane.RootAccounts
 // change of viewer closes it with no result.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Proposer le tarif des transferts internes" }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "register-policy-dialog"
     property bool shown: false
@@ -42,7 +45,9 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     visible: shown
-    closePolicy: Popup.NoAutoClose
+    closePolicy: proposal.submitting ? Popup.NoAutoClose : Popup.CloseOnEscape
+    // Échap closes it as "Annuler" does.
+    onClosed: root.closeWith("")
     width: shown && parent ? Math.min(parent.width - 32, 488) : 488
     height: shown && parent ? Math.min(content.implicitHeight + 48, parent.height - 32) : 400
     padding: 20

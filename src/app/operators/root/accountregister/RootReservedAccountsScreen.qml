@@ -22,6 +22,9 @@ RootScaffold {
 
     Dialog {
         id: confirmDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirmDialog; name: confirmDialog.title }
+        focus: true
         objectName: "reserved-accounts-confirm"
         property string message: ""
         property bool answered: false

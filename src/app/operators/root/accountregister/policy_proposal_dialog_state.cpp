@@ -17,9 +17,11 @@
 
 namespace {
 
-bool unconfirmedStatus(std::optional<int> status)
+// A version the service no longer holds: the register must be read again
+// before a new proposal.
+bool staleVersion(std::optional<int> status)
 {
-    return !status || *status == 409 || *status == 412 || *status >= 500;
+    return status && (*status == 409 || *status == 412);
 }
 
 const QString proposalUnconfirmedText =
@@ -57,10 +59,10 @@ bool PolicyProposal::unconfirmed(std::exception_ptr error)
             std::rethrow_exception(error);
     } catch (const JsonFormatError &) {
         return true;
-    } catch (const TransportFailure &failure) {
-        return unconfirmedStatus(failure.statusCode());
+    } catch (const WriteNotConfirmedException &) {
+        return true;
     } catch (const WalletException &e) {
-        return unconfirmedStatus(e.statusCode());
+        return staleVersion(e.statusCode());
     } catch (...) {
         return true;
     }

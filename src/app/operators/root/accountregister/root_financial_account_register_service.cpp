@@ -5,11 +5,16 @@
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
 #include "client/json/ordered_json.h"
+#include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
+#include "client/wallet/write_door.h"
 #include "operators/root/control/register_readers.h"
 #include "operators/root/control/root_sensitive_approvals.h"
 #include "foundation/shell/wallet_app.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -192,9 +197,14 @@ QCoro::Task<FinancialAccountRegisterPage> RootFinancialAccountRegisterService::p
                                                   {QStringLiteral("scope"), OrderedJson(scope)},
                                                   {QStringLiteral("offset"), OrderedJson::integer(offset)},
                                                   {QStringLiteral("limit"), OrderedJson::integer(pageSize)}});
+    // The service may be gone when the answer comes; the client stays.
+    QPointer<HttpClient> client(&http_);
     const HttpResponse answer = co_await http_.get(QStringLiteral("/v1/root/financial-account-register"),
                                                    std::move(parameters), std::move(options));
     FinancialAccountRegisterPage read = readPage(answer.data, offset);
+    // The register was read again: a proposal left unconfirmed may be made anew.
+    if (offset == 0 && client)
+        UnsettledItems::of(*client).read(policyItem);
     co_return read;
 }
 
@@ -210,11 +220,21 @@ QCoro::Task<QString> RootFinancialAccountRegisterService::propose(QString actorI
     sent->set(QStringLiteral("expected_version"), OrderedJson::integer(expectedVersion));
     sent->set(QStringLiteral("reason"), OrderedJson(reason.trimmed()));
     sent->set(QStringLiteral("pin"), OrderedJson(pin));
-    const WalletServiceBase::UncertainReading none;
-    const HttpResponse answer = co_await WalletServiceBase::sendClassified(
-        http_, QByteArrayLiteral("POST"), QStringLiteral("/v1/root/financial-account-register/policy/proposals"),
-        std::move(sent), std::move(options), none);
-    QString approvalId = readProposal(answer.data);
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/root/financial-account-register/policy/proposals");
+    request.body = std::move(sent);
+    request.options = std::move(options);
+    request.item = policyItem;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(http_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text()));
+    QString approvalId = readProposal(outcome.answer());
     co_return approvalId;
 }
 

@@ -78,6 +78,9 @@ struct FinancialAccountRegisterPage {
 class RootFinancialAccountRegisterService
 {
 public:
+    // What a policy proposal is held on while its outcome is not confirmed,
+    // until the register is read again.
+    static inline const QString policyItem = QStringLiteral("register-policy:zero-tariff");
     static constexpr qint64 pageSize = 30;
     static constexpr qsizetype reasonLimit = 500;
 

@@ -5,7 +5,9 @@
 #include "foundation/auth/pin_dialog.h"
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
-#include "client/wallet/wallet_service_base.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/wallet_app.h"
 
 #include <QCoroSignal>
@@ -63,6 +65,12 @@ const Step *stepOf(const QString &key)
 }
 
 // The answer's own words for a failure: `message`, else `error`.
+// What a step's proposal is held on while its outcome is not confirmed.
+QString itemOf(const QString &step)
+{
+    return QStringLiteral("reserved-accounts:") + step;
+}
+
 QString answerText(const TransportFailure &failure)
 {
     if (!failure.response())
@@ -273,8 +281,11 @@ QCoro::Task<void> RootReservedAccountsScreenState::load()
         OrderedJson query;
         RequestOptions options;
         const HttpResponse answer = co_await app->client().get(path, std::move(query), std::move(options));
-        if (current())
+        if (current()) {
             preview_ = ReservedAccountSteps::data(answer.data);
+            // The step was read again: a proposal left unconfirmed may go anew.
+            UnsettledItems::of(app->client()).read(itemOf(step));
+        }
     } catch (const TransportFailure &failure) {
         if (current()) {
             const QString text = answerText(failure);
@@ -330,23 +341,30 @@ QCoro::Task<void> RootReservedAccountsScreenState::propose()
         co_return;
     }
     bool done = false;
-    QString failureText;
+    QString failureText = planUnconfirmedText;
+    std::optional<OrderedJson> body;
     try {
-        std::optional<OrderedJson> body = ReservedAccountSteps::proposalBody(step, preview, *pin);
-        pin->fill(QLatin1Char('0'));
-        const QString path = QStringLiteral("/v1/root/") + step + QStringLiteral("/proposals");
-        const WalletServiceBase::UncertainReading none;
-        RequestOptions options;
-        const HttpResponse answer = co_await WalletServiceBase::sendClassified(app->client(), QByteArrayLiteral("POST"), path,
-                                                                             std::move(body), std::move(options), none);
-        done = ReservedAccountSteps::recorded(ReservedAccountSteps::data(answer.data));
-        if (!done)
-            failureText = planUnconfirmedText;
-    } catch (const TransportFailure &failure) {
-        const QString text = answerText(failure);
-        failureText = text.isEmpty() ? proposalFallback : text;
+        body = ReservedAccountSteps::proposalBody(step, preview, *pin);
     } catch (...) {
-        failureText = planUnconfirmedText;
+        body.reset();
+    }
+    pin->fill(QLatin1Char('0'));
+    if (body) {
+        WriteRequest request;
+        request.path = QStringLiteral("/v1/root/") + step + QStringLiteral("/proposals");
+        request.body = std::move(body);
+        request.item = itemOf(step);
+        request.notConfirmedText = planUnconfirmedText;
+        QCoro::Task<WriteOutcome> sending = WriteDoor::send(app->client(), std::move(request));
+        const WriteOutcome outcome = co_await std::move(sending);
+        if (outcome.isApplied() || outcome.isHeld()) {
+            // The plan waits for another Root: an answer that says anything
+            // else is no confirmation of it.
+            done = ReservedAccountSteps::recorded(ReservedAccountSteps::data(outcome.answer()));
+        } else if (outcome.isRefused()) {
+            failureText = outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText() ? proposalFallback
+                                                                                                    : outcome.text();
+        }
     }
     pin->fill(QLatin1Char('0'));
     if (!current())

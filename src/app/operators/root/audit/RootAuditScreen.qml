@@ -237,6 +237,8 @@ RootScaffold {
         title: root.screenState.previewTitle
         onDismissed: root.screenState.closePreview()
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             readOnly: true
             selectByMouse: true
             // The export's CSV text, as the service wrote it.

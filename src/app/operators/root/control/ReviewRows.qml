@@ -28,6 +28,8 @@ Column {
                 color: ZorvaneTheme.palette.textPrimary
             }
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 id: value
                 visible: row.modelData.gap === 0 && row.modelData.selectable
                 width: parent.width

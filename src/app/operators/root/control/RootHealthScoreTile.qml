@@ -51,6 +51,9 @@ ColumnLayout {
 
     Drawer {
         id: sheet
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: sheet; name: root.scoreState.scoreTitle }
+        focus: true
         objectName: "root-health-score-sheet"
         parent: Overlay.overlay
         edge: Qt.BottomEdge

@@ -54,6 +54,8 @@ ColumnLayout {
         ZorvaneButton {
             objectName: "approval-details"
             text: root.expanded ? "Masquer les détails" : "Détails"
+            // One row of many: each of its buttons names the request.
+            Accessible.name: text + " " + tileState.title
             variant: ZorvaneButton.Outlined
             onClicked: root.expanded = !root.expanded
         }
@@ -61,6 +63,7 @@ ColumnLayout {
             objectName: "approval-approve"
             visible: tileState.pending
             text: "Valider"
+            Accessible.name: text + " " + tileState.title
             enabled: tileState.canApprove
             onClicked: tileState.approve()
         }
@@ -68,6 +71,7 @@ ColumnLayout {
             objectName: "approval-reject"
             visible: tileState.pending
             text: "Rejeter"
+            Accessible.name: text + " " + tileState.title
             variant: ZorvaneButton.Text
             enabled: !tileState.busy
             onClicked: tileState.beginReject()

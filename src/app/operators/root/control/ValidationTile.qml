@@ -45,6 +45,7 @@ RootRecordTile {
                 anchors.centerIn: parent
                 iconName: "verified_user"
                 toolTipText: "Ouvrir Double validation"
+                Accessible.name: "Ouvrir Double validation pour " + root.title
                 onClicked: WidgetNavigator.push("/root/sensitive-approvals")
             }
             ZorvaneMenuButton {
@@ -53,6 +54,8 @@ RootRecordTile {
                 anchors.centerIn: parent
                 iconName: "more_vert"
                 toolTipText: "Actions sur la demande"
+                // One per request: it names the request it acts on.
+                Accessible.name: "Actions sur la demande " + root.title
                 enabled: !tileState.busy
                 menu: ZorvaneMenu {
                     ZorvaneMenuItem {

@@ -10,6 +10,9 @@ import Zorvane.Revenue
 // among them), "Annuler" and "Continuer" (or "Fermer" with no field).
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "enterprise-form-dialog"
     required property EnterpriseRevenueScreenState screenState
 

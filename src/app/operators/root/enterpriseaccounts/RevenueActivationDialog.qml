@@ -9,6 +9,9 @@ import Zorvane.Revenue
 // blockers, and the proposal only for an eligible plan that passes review.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "revenue-activation-dialog"
     required property EnterpriseRevenueScreenState screenState
 

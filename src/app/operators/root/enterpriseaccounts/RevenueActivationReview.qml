@@ -34,6 +34,8 @@ Column {
             width: row.width
         }
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: row.modelData.value
             textFormat: TextEdit.PlainText
             readOnly: true

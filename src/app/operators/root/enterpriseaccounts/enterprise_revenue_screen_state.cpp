@@ -289,6 +289,8 @@ QCoro::Task<void> EnterpriseRevenueScreenState::reload(bool silent)
         fxPositions_ = RevenueRules::rows(answer.fx, QStringLiteral("positions"));
         preview_ = answer.preview;
         loaded_ = true;
+        // What a write left unconfirmed was read again with the rest.
+        service->releaseUnsettled();
         // A stored value of another operator, or unreadable, is left alone.
         if (const std::optional<QVariantMap> record = RevenueRules::pendingRecord(stored, actor))
             pendingFx_ = record;
@@ -518,14 +520,13 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPerform(Action action, QString
     QVariantMap body = action.body;
     body.insert(action.fx ? QStringLiteral("transaction_pin") : QStringLiteral("pin"), pin);
     pin.fill(u'0');
-    std::exception_ptr failure;
-    EnterpriseRevenueAnswer answer;
-    try {
-        if (!service)
-            throw std::runtime_error("no client");
-        answer = co_await service->send(action.path, body, actor);
-    } catch (...) {
-        failure = std::current_exception();
+    // The write is held on what it acts on: its route (the path and the
+    // route or account it names), until the screen has read it again.
+    const QString item = EnterpriseRevenueService::itemFamily + action.path;
+    WriteOutcome outcome = WriteOutcome::refused(RevenueRules::genericFailure);
+    if (service) {
+        QCoro::Task<WriteOutcome> sending = service->send(action.path, body, actor, item);
+        outcome = co_await std::move(sending);
     }
     body.clear();
 
@@ -534,9 +535,11 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPerform(Action action, QString
         // The record goes once the service has settled the movement: an
         // answer, or a definite refusal. A refusal of the PIN or the session
         // says nothing of an earlier attempt, so a resume keeps its record.
-        const std::optional<int> status = failure ? RevenueRules::failureStatus(failure) : std::optional<int>(answer.status);
+        const std::optional<int> status = outcome.isApplied() || outcome.isHeld() ? std::optional<int>(200)
+            : outcome.isRefused()                                                 ? outcome.statusCode()
+                                                                                  : std::nullopt;
         bool settled = RevenueRules::fxSettled(status);
-        if (failure && resuming && status && (*status == 401 || *status == 403))
+        if (outcome.isRefused() && resuming && status && (*status == 401 || *status == 403))
             settled = false;
         if (settled)
             recordGone = preferences->remove(recordKey);
@@ -548,10 +551,21 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPerform(Action action, QString
         Q_EMIT changed();
         co_return;
     }
-    if (failure) {
+    if (outcome.isRefused()) {
         if (recordGone)
             pendingFx_.reset();
-        showNotice(RevenueRules::failureText(failure));
+        showNotice(outcome.text().isEmpty() ? RevenueRules::genericFailure : outcome.text());
+        busy_ = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    if (outcome.isNotConfirmed()) {
+        // Not a failure: the result is to be checked on the data read again.
+        showNotice(outcome.text());
+        Q_EMIT changed();
+        co_await reload(false);
+        if (!self)
+            co_return;
         busy_ = false;
         Q_EMIT changed();
         co_return;
@@ -559,7 +573,9 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPerform(Action action, QString
     if (action.fx)
         pendingFx_.reset();
     preflight_.reset();
-    if (RevenueRules::waitsForSecondRoot(answer.status, answer.payload)) {
+    // Held as the client reads it, or by the route's own approval word in
+    // its data.
+    if (outcome.isHeld() || RevenueRules::waitsForSecondRoot(200, RevenueRules::payload(outcome.answer()))) {
         if (action.path.contains(QStringLiteral("/members")))
             showNotice(QStringLiteral("Demande de mandat enregistrée, en attente d’un autre root. Les accès ne sont pas "
                                       "encore modifiés."),
@@ -568,7 +584,7 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPerform(Action action, QString
             showNotice(QStringLiteral("Demande enregistrée, en attente d’un autre root. La modification n’est pas encore "
                                       "appliquée."));
     } else {
-        const QString message = text(answer.payload.value(QStringLiteral("message")));
+        const QString message = text(RevenueRules::payload(outcome.answer()).value(QStringLiteral("message")));
         showNotice(message.isEmpty() ? QStringLiteral("Action confirmée.") : message);
     }
     Q_EMIT changed();

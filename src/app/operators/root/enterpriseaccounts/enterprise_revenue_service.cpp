@@ -5,7 +5,8 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/json/ordered_json.h"
-#include "client/wallet/wallet_service_base.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 
 #include <QJsonObject>
 
@@ -107,14 +108,21 @@ QCoro::Task<QVariantMap> EnterpriseRevenueService::users(QString search) const
     co_return out;
 }
 
-QCoro::Task<EnterpriseRevenueAnswer> EnterpriseRevenueService::send(QString path, QVariantMap body, QString actorId) const
+QCoro::Task<WriteOutcome> EnterpriseRevenueService::send(QString path, QVariantMap body, QString actorId,
+                                                         QString item) const
 {
-    std::optional<OrderedJson> data = OrderedJson::fromQJson(QJsonObject::fromVariantMap(body));
-    RequestOptions options = WalletServiceBase::actorOptions(actorId);
-    QCoro::Task<HttpResponse> request = client_.post(path, std::move(data), std::move(options));
-    const HttpResponse answer = co_await std::move(request);
-    EnterpriseRevenueAnswer out;
-    out.status = answer.statusCode;
-    out.payload = RevenueRules::payload(answer.data);
-    co_return out;
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = OrderedJson::fromQJson(QJsonObject::fromVariantMap(body));
+    request.actorId = std::move(actorId);
+    request.item = std::move(item);
+    request.notConfirmedText = RevenueRules::genericFailure;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
+    WriteOutcome outcome = co_await std::move(sending);
+    co_return outcome;
+}
+
+void EnterpriseRevenueService::releaseUnsettled() const
+{
+    UnsettledItems::of(client_).readAll(itemFamily);
 }

@@ -4,6 +4,8 @@
 // Stateless: every call returns the service's payload or throws the
 // client's failure.
 
+#include "client/outcomes/write_outcome.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QVariantMap>
@@ -17,10 +19,6 @@ struct EnterpriseRevenueLoad {
     QVariantMap preview;
 };
 
-struct EnterpriseRevenueAnswer {
-    int status = 0;
-    QVariantMap payload;
-};
 
 class EnterpriseRevenueService
 {
@@ -40,8 +38,15 @@ public:
     QCoro::Task<QVariantMap> members(QString accountId) const;
     QCoro::Task<QVariantMap> reservePreflight(QString accountId) const;
     QCoro::Task<QVariantMap> users(QString search) const;
-    // One confirmed write, sent once for `actorId`.
-    QCoro::Task<EnterpriseRevenueAnswer> send(QString path, QVariantMap body, QString actorId) const;
+    // One confirmed write for `actorId`, through the write door: its
+    // outcome, never thrown. `item` is what the screen shows it on.
+    QCoro::Task<WriteOutcome> send(QString path, QVariantMap body, QString actorId, QString item) const;
+    // What the screen holds a write on while its outcome is not confirmed.
+    static inline const QString itemFamily = QStringLiteral("revenue-action:");
+
+    // The screen's data was read again: its writes left unconfirmed take
+    // actions again.
+    void releaseUnsettled() const;
 
     static QString accountPath(const QString &accountId, const QString &tail = QString());
 

@@ -125,6 +125,8 @@ RootScaffold {
                         color: ZorvaneTheme.palette.textSecondary
                     }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         property bool technicalValue: true
                         visible: fact.modelData.value !== undefined
                         width: fact.width

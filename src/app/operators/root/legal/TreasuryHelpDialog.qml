@@ -9,6 +9,9 @@ import Zorvane.Support
 // the platform's revenue, due rule and legal sources.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.helpTitle }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "legal-help-dialog"
     property bool shown: false

@@ -10,6 +10,9 @@ import Zorvane.RootLegal
 // any other way than by "Continuer" gives no values.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.formTitle }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "legal-request-form"
     property bool shown: false

@@ -128,6 +128,8 @@ QCoro::Task<void> RootLegalScreenState::load()
         co_return;
     dossier_ = std::move(read);
     failed_ = !dossier_;
+    if (dossier_)
+        service_->dossierRead();
     loading_ = false;
     Q_EMIT changed();
 }
@@ -532,23 +534,19 @@ void RootLegalScreenState::formAccepted(const QVariantMap &values)
     Q_UNUSED(running);
 }
 
-bool RootLegalScreenState::outcomeUnknown(std::exception_ptr error)
+QString RootLegalScreenState::heldNotice(const QString &path, const WriteOutcome &outcome)
 {
-    if (!error)
-        return true;
-    try {
-        std::rethrow_exception(error);
-    } catch (const FinancialIntentUncertainException &) {
-        return true;
-    } catch (const TransportFailure &failure) {
-        // The client's one reading: a 408, a 5xx, an unreadable 2xx or no
-        // answer after sending leave the request open.
-        return WriteOutcome::leavesUnsettled(failure);
-    } catch (const WalletException &) {
-        return false; // the service's refusal, as the service read it
-    } catch (...) {
-    }
-    return true;
+    // A proposal's own notice already says it waits for another Root; a
+    // decision held for another one is told by the service's text.
+    return outcome.isHeld() && path.endsWith(QStringLiteral("/decision")) ? outcome.text() : QString();
+}
+
+QString RootLegalScreenState::refusalText(const WriteOutcome &outcome)
+{
+    // A refusal without a text of the service's keeps the page's own.
+    return outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText()
+        ? QStringLiteral("La demande n’a pas été enregistrée.")
+        : outcome.text();
 }
 
 QCoro::Task<void> RootLegalScreenState::send(QString path, OrderedJson body, QString notice, bool pin)
@@ -575,45 +573,41 @@ QCoro::Task<void> RootLegalScreenState::send(QString path, OrderedJson body, QSt
             OrderedJson sent = body;
             sent.set(QStringLiteral("pin"), OrderedJson(typed));
             typed.fill(u'0');
-            std::exception_ptr failure;
-            try {
-                QCoro::Task<void> sending = service->submit(actor, path, std::move(sent));
-                co_await std::move(sending);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            if (!failure) {
+            QCoro::Task<WriteOutcome> sending = service->submit(actor, path, std::move(sent));
+            const WriteOutcome written = co_await std::move(sending);
+            if (written.isApplied() || written.isHeld()) {
                 outcome->first = End::recorded;
+                outcome->second = heldNotice(path, written);
                 co_return PinValidationResult::accepted(QString());
             }
-            if (outcomeUnknown(failure)) {
+            if (written.isNotConfirmed()) {
                 // Closed at once: the same request is never typed in again
                 // before the dossier was read anew.
                 outcome->first = End::unknown;
                 co_return PinValidationResult::accepted(QString());
             }
-            co_return PinValidationResult::refused(RootAccountTiersService::failure(failure));
+            co_return PinValidationResult::refused(refusalText(written));
         };
         QCoro::Task<std::optional<PinValidationResult>> asking =
             showPinDialog(this, validator, QStringLiteral("Code PIN"), QStringLiteral("Confirmez la demande dans l’espace légal."));
         const std::optional<PinValidationResult> answered = co_await std::move(asking);
         Q_UNUSED(answered);
         end = outcome->first;
+        if (!outcome->second.isEmpty())
+            notice = outcome->second;
     } else {
-        std::exception_ptr failure;
-        try {
-            QCoro::Task<void> sending = service_->submit(actor, path, body);
-            co_await std::move(sending);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!failure)
+        QCoro::Task<WriteOutcome> sending = service_->submit(actor, path, body);
+        const WriteOutcome written = co_await std::move(sending);
+        if (written.isApplied() || written.isHeld()) {
             end = End::recorded;
-        else if (outcomeUnknown(failure))
+            const QString held = heldNotice(path, written);
+            if (!held.isEmpty())
+                notice = held;
+        } else if (written.isNotConfirmed()) {
             end = End::unknown;
-        else {
+        } else {
             end = End::refused;
-            refusal = RootAccountTiersService::failure(failure);
+            refusal = refusalText(written);
         }
     }
     if (!self)

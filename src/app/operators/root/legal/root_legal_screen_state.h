@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+class WriteOutcome;
+
 class RootLegalScreenState : public QObject
 {
     Q_OBJECT
@@ -116,8 +118,11 @@ public:
 
     // Puts the text on the clipboard; whether it holds it afterwards.
     static bool putOnClipboard(const QString &text);
-    // Whether a failure of a sent request leaves its outcome unknown.
-    static bool outcomeUnknown(std::exception_ptr error);
+    // What a recorded request shows instead of its own notice: the
+    // service's text of a decision it holds for another Root, else nothing.
+    static QString heldNotice(const QString &path, const WriteOutcome &outcome);
+    // The text of a refused request: the service's, else the page's own.
+    static QString refusalText(const WriteOutcome &outcome);
 
     static const QString sessionRequiredText;
     static const QString unavailableText;

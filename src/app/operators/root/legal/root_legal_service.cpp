@@ -5,7 +5,9 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 
 #include <QSet>
 
@@ -128,19 +130,23 @@ QCoro::Task<QList<OrderedJson>> RootLegalService::occurrences(QString actorId, O
     co_return rows;
 }
 
-QCoro::Task<void> RootLegalService::submit(QString actorId, QString action, OrderedJson body)
+QCoro::Task<WriteOutcome> RootLegalService::submit(QString actorId, QString action, OrderedJson body)
 {
-    RequestOptions options = session(actorId);
-    const QString path = legalPath + QLatin1Char('/') + action;
-    std::optional<OrderedJson> sent = std::move(body);
-    const WalletServiceBase::UncertainReading none;
-    const HttpResponse response = co_await WalletServiceBase::sendClassified(http_, QByteArrayLiteral("POST"), path,
-                                                                             std::move(sent), std::move(options), none);
-    // An answer that is not an object says nothing of what was recorded:
-    // the outcome stays open, as after a lost answer.
-    if (!response.data.isObject())
-        throw FinancialIntentUncertainException(
-            WalletException(QStringLiteral("Le résultat est indisponible. Actualisez avant de réessayer.")));
-    if (!succeeded(response.data))
-        throw WalletException(QStringLiteral("La demande n’a pas été enregistrée."));
+    if (actorId.isEmpty())
+        co_return WriteOutcome::refused(QStringLiteral("Une session Root active est requise."));
+    WriteRequest request;
+    request.path = legalPath + QLatin1Char('/') + action;
+    request.body = std::move(body);
+    request.actorId = actorId;
+    setHeader(request.options.headers, QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store"));
+    request.item = itemFamily + action;
+    request.notConfirmedText = QStringLiteral("Le résultat est indisponible. Actualisez avant de réessayer.");
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(http_, std::move(request));
+    WriteOutcome outcome = co_await std::move(sending);
+    co_return outcome;
+}
+
+void RootLegalService::dossierRead()
+{
+    UnsettledItems::of(http_).readAll(itemFamily);
 }

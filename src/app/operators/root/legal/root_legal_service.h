@@ -10,6 +10,8 @@
 
 #include "client/json/ordered_json.h"
 
+#include "client/outcomes/write_outcome.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -55,8 +57,13 @@ public:
     // Format errors (JsonFormatError) for an answer that fails the checks.
     QCoro::Task<RootLegalDossier> load(QString actorId);
     QCoro::Task<QList<OrderedJson>> occurrences(QString actorId, OrderedJson query);
-    // POST /v1/root/legal/<action> with the body unchanged.
-    QCoro::Task<void> submit(QString actorId, QString action, OrderedJson body);
+    // POST /v1/root/legal/<action> with the body unchanged, through the
+    // write door: the request is held as the item "legal:<action>" while
+    // its outcome is not confirmed. Never throws.
+    QCoro::Task<WriteOutcome> submit(QString actorId, QString action, OrderedJson body);
+    // The dossier was read again: its requests left open take actions again.
+    void dossierRead();
+    static inline const QString itemFamily = QStringLiteral("legal:");
 
     // The checks of a dossier answer, on their own.
     static RootLegalDossier readDossier(const OrderedJson &answer);

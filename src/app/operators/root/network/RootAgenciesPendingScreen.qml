@@ -148,6 +148,8 @@ RootScaffold {
         title: root.fileData.name !== undefined ? root.fileData.name : ""
         onDismissed: root.fileId = ""
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: root.fileData.owner !== undefined ? root.fileData.owner : ""
             readOnly: true
             selectByMouse: true
@@ -170,6 +172,8 @@ RootScaffold {
                     color: ZorvaneTheme.palette.textPrimary
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: modelData.value
                     readOnly: true
                     selectByMouse: true

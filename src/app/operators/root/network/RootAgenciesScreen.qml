@@ -222,6 +222,8 @@ RootScaffold {
         title: root.detailsData.name !== undefined ? root.detailsData.name : ""
         onDismissed: root.detailsId = ""
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: root.detailsData.owner !== undefined ? root.detailsData.owner : ""
             readOnly: true
             selectByMouse: true
@@ -231,6 +233,8 @@ RootScaffold {
             Layout.fillWidth: true
         }
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: text.length > 0
             text: root.detailsData.place !== undefined ? root.detailsData.place : ""
             readOnly: true
@@ -241,6 +245,8 @@ RootScaffold {
             Layout.fillWidth: true
         }
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: text.length > 0
             text: root.detailsData.account !== undefined ? root.detailsData.account : ""
             readOnly: true

@@ -288,6 +288,8 @@ RootScaffold {
         title: root.overview !== null ? root.overview.title : ""
         onDismissed: root.overview = null
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: root.overview !== null ? root.overview.subtitle : ""
             readOnly: true
             selectByMouse: true
@@ -317,6 +319,8 @@ RootScaffold {
         Repeater {
             model: root.overview !== null ? root.overview.details : []
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 required property var modelData
                 text: modelData
                 readOnly: true

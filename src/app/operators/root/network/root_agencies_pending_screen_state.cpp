@@ -1,5 +1,6 @@
 #include "root_agencies_pending_screen_state.h"
 
+#include "client/outcomes/write_outcome.h"
 #include "operators/root/workspace/root_provider.h"
 #include "root_network_values.h"
 #include "foundation/shell/exact_money.h"
@@ -110,31 +111,35 @@ QCoro::Task<void> RootAgenciesPendingScreenState::decide(QString agencyId, bool 
     RootProvider *root = RootProvider::current();
     deciding_.insert(agencyId);
     Q_EMIT changed();
-    bool accepted = false;
+    WriteOutcome outcome = WriteOutcome::refused(QStringLiteral("Erreur"));
     if (root) {
-        QCoro::Task<bool> write =
-            acceptedOrFalse(approval ? root->approveAgency(agencyId) : root->rejectAgency(agencyId));
-        accepted = co_await std::move(write);
+        QCoro::Task<WriteOutcome> write = approval ? root->approveAgency(agencyId) : root->rejectAgency(agencyId);
+        outcome = co_await std::move(write);
     }
     if (!self)
         co_return;
     deciding_.remove(agencyId);
-    RootProvider *now = RootProvider::current();
-    const QString held = now && !now->errorText().isEmpty() ? now->errorText() : QStringLiteral("Erreur");
-    if (accepted && approval)
+    if (outcome.isApplied() && approval)
         dialog_ = {{"title", "Validation terminée"},
                    {"message", "Dossier approuvé. L’activation attend la confirmation du propriétaire."},
                    {"icon", "check_circle"},
                    {"tone", "success"}};
-    else if (accepted)
+    else if (outcome.isApplied())
         dialog_ = {{"title", "Rejet enregistré"}, {"message", "La structure a été rejetée."}, {"icon", "block"}, {"tone", "warning"}};
+    else if (outcome.isHeld())
+        dialog_ = {{"title", "Demande enregistrée"}, {"message", outcome.text()}, {"icon", "hourglass_empty"}, {"tone", "warning"}};
+    else if (outcome.isNotConfirmed())
+        dialog_ = {{"title", "Résultat à vérifier"}, {"message", outcome.text()}, {"icon", "help_outline"}, {"tone", "warning"}};
     else
         dialog_ = {{"title", approval ? QStringLiteral("Validation impossible") : QStringLiteral("Rejet impossible")},
-                   {"message", held},
+                   {"message", outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText()
+                                   ? QStringLiteral("Erreur")
+                                   : outcome.text()},
                    {"icon", "error_outline"},
                    {"tone", "danger"}};
     Q_EMIT changed();
-    if (accepted)
+    // Anything the service may have recorded is read again.
+    if (!outcome.isRefused())
         refresh();
 }
 

@@ -224,23 +224,22 @@ QCoro::Task<void> RootAgenciesScreenState::runAction(QString agencyId, QString a
     const bool approval = action == u"approve";
     acting_.insert(agencyId);
     Q_EMIT changed();
-    bool accepted = false;
+    WriteOutcome outcome = WriteOutcome::refused(approval ? approveFallback : statusFallback);
     if (root) {
-        QCoro::Task<bool> write =
-            acceptedOrFalse(approval ? root->approveAgency(agencyId) : root->updateAgencyStatus(agencyId, action));
-        accepted = co_await std::move(write);
+        QCoro::Task<WriteOutcome> write = approval ? root->approveAgency(agencyId) : root->updateAgencyStatus(agencyId, action);
+        outcome = co_await std::move(write);
     }
     if (!self)
         co_return;
     acting_.remove(agencyId);
-    RootProvider *now = RootProvider::current();
-    const QString held = now ? now->errorText() : QString();
-    if (accepted)
+    if (outcome.isApplied())
         message_ = approval ? approvedText : statusSavedText;
+    else if (outcome.isRefused() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText()))
+        message_ = approval ? approveFallback : statusFallback;
     else
-        message_ = !held.isEmpty() ? held : (approval ? approveFallback : statusFallback);
+        message_ = outcome.text(); // held for a second root, to check, or the service's refusal
     Q_EMIT changed();
-    if (accepted)
+    if (!outcome.isRefused())
         refresh();
 }
 

@@ -518,21 +518,24 @@ QCoro::Task<void> RootEntitiesScreenState::doAgencyStatus(QString agencyId, QStr
     QPointer<RootEntitiesScreenState> self(this);
     RootProvider *root = RootProvider::current();
     acting_.insert(agencyId);
-    bool accepted = false;
+    WriteOutcome outcome = WriteOutcome::refused(statusFallback);
     if (root) {
-        QCoro::Task<bool> write = acceptedOrFalse(root->updateAgencyStatus(agencyId, target));
-        accepted = co_await std::move(write);
+        QCoro::Task<WriteOutcome> write = root->updateAgencyStatus(agencyId, target);
+        outcome = co_await std::move(write);
     }
     if (!self)
         co_return;
     acting_.remove(agencyId);
-    if (accepted) {
+    if (outcome.isApplied()) {
         showSnack(QStringLiteral("Statut mis à jour."));
         load();
+    } else if (outcome.isRefused()) {
+        showSnack(outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText() ? statusFallback
+                                                                                           : outcome.text());
     } else {
-        RootProvider *now = RootProvider::current();
-        const QString held = now ? now->errorText() : QString();
-        showSnack(held.isEmpty() ? statusFallback : held);
+        // Held for a second root or to check: told as such, and read again.
+        showSnack(outcome.text());
+        load();
     }
 }
 

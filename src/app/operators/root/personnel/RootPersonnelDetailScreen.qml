@@ -138,6 +138,8 @@ RootScaffold {
                         Layout.fillWidth: true
                     }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         visible: text.length > 0
                         readOnly: true
                         selectByMouse: true

@@ -1,5 +1,7 @@
 #include "root_personnel_assignment_editor_state.h"
 
+#include "client/outcomes/write_outcome.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
@@ -438,16 +440,11 @@ QCoro::Task<void> RootPersonnelAssignmentEditorState::doSubmit()
     std::shared_ptr<WalletService> service = service_;
     const QString trimmed = reason_.trimmed();
     const std::optional<QString> reason = trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-    std::optional<OrderedJson> answer;
-    QString failure;
-    try {
-        answer = co_await service->rootPersonnelProposeAssignment(in_.viewer, in_.userId, in_.scope, entity_,
-                                                                  std::move(p.changes), std::move(p.expected), reason);
-    } catch (const WalletException &e) {
-        failure = e.message();
-    } catch (...) {
-        failure = sendFailed;
-    }
+    QCoro::Task<OrderedJson> sending = service->rootPersonnelProposeAssignment(in_.viewer, in_.userId, in_.scope, entity_,
+                                                                              std::move(p.changes), std::move(p.expected),
+                                                                              reason);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(sending));
+    const WriteOutcome outcome = co_await std::move(reading);
     if (!self)
         co_return;
     busy_ = false;
@@ -456,16 +453,16 @@ QCoro::Task<void> RootPersonnelAssignmentEditorState::doSubmit()
         Q_EMIT changed();
         co_return;
     }
-    if (answer) {
-        const OrderedJson *success = answer->find(u"success");
-        if (success && success->isBool() && success->toBool()) {
-            const OrderedJson *held = answer->find(u"requires_second_approval");
-            Q_EMIT changed();
-            Q_EMIT finished(held && held->isBool() && held->toBool());
-            co_return;
-        }
-        failure = notConfirmed;
+    if (outcome.isApplied() || outcome.isHeld()) {
+        Q_EMIT changed();
+        Q_EMIT finished(outcome.isHeld());
+        co_return;
     }
+    QString failure;
+    if (outcome.isNotConfirmed())
+        failure = notConfirmed;
+    else
+        failure = outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText() ? sendFailed : outcome.text();
     error_ = failure;
     Q_EMIT changed();
 }

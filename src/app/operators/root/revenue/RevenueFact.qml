@@ -22,6 +22,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     TextEdit {
+        Accessible.role: Accessible.StaticText
         objectName: "revenue-fact-value"
         text: root.value
         textFormat: TextEdit.PlainText

@@ -86,6 +86,8 @@ RootScaffold {
                     color: ZorvaneTheme.palette.textSecondary
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: root.identity.number || ""
                     textFormat: TextEdit.PlainText
                     readOnly: true

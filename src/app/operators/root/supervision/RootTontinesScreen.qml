@@ -332,6 +332,8 @@ RootScaffold {
             implicitHeight: csvText.implicitHeight + 2 * padding
             Layout.fillWidth: true
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 id: csvText
                 objectName: "tontine-report-csv"
                 width: parent.width

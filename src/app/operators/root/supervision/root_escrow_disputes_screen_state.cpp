@@ -10,7 +10,7 @@
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/financial_intent_operations.h"
-#include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
 #include "supervision_readers.h"
@@ -443,37 +443,32 @@ QCoro::Task<PinValidationResult> RootEscrowDisputesScreenState::confirm(QString 
         co_return PinValidationResult::refused(QString());
     const Session session = *session_;
     QPointer<RootEscrowDisputesScreenState> self(this);
-    UnsettledItems &unsettled = UnsettledItems::of(app->client());
     const QString item = itemOf(escrowId);
     const QString intent = intentOf(action, fields);
-    // Held after a lost step: nothing goes until its state was read.
-    if (unsettled.holds(item))
-        co_return PinValidationResult::refused(UnsettledItems::resultToVerify());
     OrderedJson body = fields;
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
     pin.fill(QLatin1Char('0'));
-    // The key goes by the step's intent, never by the body that holds the
-    // PIN: a step whose answer was lost goes again under its first key.
-    RequestOptions options = boundTo(session.actor);
-    setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), unsettled.keyFor(item, intent).toUtf8());
+    // The door keeps the step's key by its intent, never by the body that
+    // holds the PIN, and holds the escrow while its outcome is open.
+    WriteRequest request;
     // One segment, encoded; a blank or dot-only id sends nothing.
-    const QString path = QStringLiteral("/v1/root/escrow-disputes/") + uriComponentSegment(escrowId) + u'/' + action;
-    const WalletServiceBase::UncertainReading uncertain = [](const TransportFailure &failed) {
-        return WalletException(lostAnswer, failed.statusCode());
-    };
-    const std::optional<OrderedJson> sentBody = fields;
-    QCoro::Task<HttpResponse> sending = WalletServiceBase::sendClassified(app->client(), QByteArrayLiteral("POST"), path,
-                                                                          std::move(body), std::move(options), uncertain);
-    QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(QByteArrayLiteral("POST"), path, sentBody, std::move(sending));
-    WriteOutcome outcome = co_await std::move(reading);
+    request.path = QStringLiteral("/v1/root/escrow-disputes/") + uriComponentSegment(escrowId) + u'/' + action;
+    request.body = std::move(body);
+    request.options = boundTo(session.actor);
+    request.item = item;
+    request.intent = intent;
+    request.notConfirmedText = lostAnswer;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(app->client(), std::move(request));
+    WriteOutcome outcome = co_await std::move(sending);
     if (!self || !current(session))
         co_return PinValidationResult::refused(QString());
     // An answer that names another escrow, status or proposal tells
     // nothing of this step: it stays open under its key.
     const bool done = outcome.isApplied() || outcome.isHeld();
-    if (done && !acceptableStep(outcome.answer(), escrowId, action, fields))
+    if (done && !acceptableStep(outcome.answer(), escrowId, action, fields)) {
         outcome = WriteOutcome::notConfirmed(lostAnswer);
-    UnsettledItems::of(app->client()).record(item, intent, outcome);
+        UnsettledItems::of(app->client()).record(item, intent, outcome);
+    }
     if (outcome.isApplied() || outcome.isHeld()) {
         success_ = action == u"propose" ? proposed
             : fields.value(u"action") == OrderedJson(QStringLiteral("approve")) ? applied

@@ -11,6 +11,9 @@ import Zorvane.RootTiers
 // outside never closes it; a change of viewer closes it without a result.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "tier-approval-dialog"
     property bool shown: false
     property string opener: ""
@@ -84,6 +87,8 @@ Dialog {
                 width: parent.width
                 spacing: 10
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "tier-approval-dossier"
                     text: dialogState.reviewLines.join("\n")
                     textFormat: TextEdit.PlainText

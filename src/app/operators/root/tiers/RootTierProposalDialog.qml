@@ -10,6 +10,9 @@ import Zorvane.RootTiers
 // for another root. A change of viewer closes it without a result.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Attribution du niveau" }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "tier-proposal-dialog"
     property bool shown: false
@@ -72,6 +75,8 @@ Dialog {
                 Layout.fillWidth: true
             }
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: proposal.identityLines.join("\n")
                 textFormat: TextEdit.PlainText
                 readOnly: true

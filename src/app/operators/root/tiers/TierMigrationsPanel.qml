@@ -74,6 +74,8 @@ RootPanel {
                     Layout.fillWidth: true
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: migration.modelData.lines.join("\n")
                     textFormat: TextEdit.PlainText
                     readOnly: true

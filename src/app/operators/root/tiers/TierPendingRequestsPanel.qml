@@ -66,6 +66,8 @@ RootPanel {
                 spacing: 4
                 Layout.fillWidth: true
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: [block.modelData.title, block.modelData.label, block.modelData.requester, block.modelData.change]
                         .concat(block.modelData.own ? ["Votre demande · un autre Root doit la valider."] : []).join("\n")
                     textFormat: TextEdit.PlainText

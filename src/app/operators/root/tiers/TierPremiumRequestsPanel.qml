@@ -81,6 +81,8 @@ RootPanel {
                 spacing: 4
                 Layout.fillWidth: true
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: [request.modelData.title, request.modelData.requester, request.modelData.account].join("\n")
                     textFormat: TextEdit.PlainText
                     readOnly: true

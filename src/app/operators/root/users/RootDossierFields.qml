@@ -29,6 +29,8 @@ ColumnLayout {
                 color: ZorvaneTheme.palette.textSecondary
             }
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 // The record's value as the service gave it.
                 property bool technicalValue: true
                 text: modelData.value

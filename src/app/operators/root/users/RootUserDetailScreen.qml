@@ -193,6 +193,8 @@ RootScaffold {
                     }
                     Label { text: "Compte Zorvane"; font.weight: Font.DemiBold; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "root-user-public-account"
                         text: page.headerInfo.account || ""
                         readOnly: true

@@ -3,6 +3,9 @@
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
 #include "root_user_rules.h"
 
 RootVoteResidenceState::RootVoteResidenceState(HttpClient *client, QString userId, QString expectedActorId,
@@ -100,13 +103,15 @@ bool RootVoteResidenceState::current() const
     return *alive_ && !closed_ && isSessionCurrent();
 }
 
-bool RootVoteResidenceState::isHeldProposal(int status, const OrderedJson &answer)
+bool RootVoteResidenceState::isHeldProposal(const WriteOutcome &outcome)
 {
-    const OrderedJson *success = answer.find(u"success");
-    const OrderedJson *held = answer.find(u"requires_second_approval");
-    const OrderedJson *approval = answer.find(u"approval_id");
-    return status == 202 && success && success->isBool() && success->toBool() && held && held->isBool() && held->toBool()
-        && approval && approval->isString() && !approval->toString().trimmed().isEmpty();
+    const OrderedJson *approval = outcome.isHeld() ? outcome.answer().find(u"approval_id") : nullptr;
+    return approval && approval->isString() && !approval->toString().trimmed().isEmpty();
+}
+
+QString RootVoteResidenceState::itemOf(const QString &userId)
+{
+    return QStringLiteral("vote-residence:") + userId;
 }
 
 OrderedJson RootVoteResidenceState::proposalBody(const QString &userId, bool verify, const QString &reason,
@@ -165,8 +170,11 @@ QCoro::Task<void> RootVoteResidenceState::doReload()
             error_ = failureText(failure, QStringLiteral("Impossible de consulter le domicile."));
         else if (!isTrue(response.data, u"success") || !place || !place->isObject())
             error_ = QStringLiteral("Les informations de domicile sont indisponibles.");
-        else
+        else {
             residence_ = *place;
+            // Read again: a proposal left unconfirmed may be made anew.
+            UnsettledItems::of(*client).read(itemOf(userId_));
+        }
     }
     Q_EMIT changed();
 }
@@ -193,13 +201,16 @@ QCoro::Task<void> RootVoteResidenceState::doPropose(bool verify, QString reason)
     OrderedJson body = proposalBody(userId_, verify, reason.trimmed(), residence_);
     const std::shared_ptr<bool> alive = alive_;
     QPointer<HttpClient> client = client_;
-    std::exception_ptr failure;
-    HttpResponse response;
-    try {
-        response = co_await client->postForActor(QStringLiteral("/v1/root/votes/residence"), actorId_, std::move(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/root/votes/residence");
+    request.body = std::move(body);
+    request.actorId = actorId_;
+    request.item = itemOf(userId_);
+    request.notConfirmedText = uncertainText;
+    const QString item = request.item;
+    const QString intent = WriteDoor::intentOf(request.method, request.path, request.body);
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!*alive)
         co_return;
     sending_ = false;
@@ -207,24 +218,29 @@ QCoro::Task<void> RootVoteResidenceState::doPropose(bool verify, QString reason)
         Q_EMIT changed();
         co_return;
     }
-    if (failure) {
-        error_ = failureText(failure, QStringLiteral("Impossible d’enregistrer la proposition."));
+    if (outcome.isRefused()) {
+        error_ = outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText()
+            ? QStringLiteral("Impossible d’enregistrer la proposition.")
+            : outcome.text();
         Q_EMIT changed();
         co_return;
     }
-    if (isHeldProposal(response.statusCode, response.data)) {
+    if (isHeldProposal(outcome)) {
         closed_ = true;
         Q_EMIT changed();
         Q_EMIT finished(true);
         co_return;
     }
-    const OrderedJson *changedFlag = response.data.find(u"changed");
-    if (response.statusCode == 200 && isTrue(response.data, u"success") && changedFlag && changedFlag->isBool()
-        && !changedFlag->toBool()) {
+    const OrderedJson *changedFlag = outcome.isApplied() ? outcome.answer().find(u"changed") : nullptr;
+    if (changedFlag && changedFlag->isBool() && !changedFlag->toBool()) {
         Q_EMIT changed();
         reload();
         co_return;
     }
+    // Anything else proves nothing of what was recorded: the dossier is
+    // held until it has been read again.
+    if (!outcome.isNotConfirmed())
+        UnsettledItems::of(*client).record(item, intent, WriteOutcome::notConfirmed(uncertainText));
     error_ = uncertainText;
     Q_EMIT changed();
 }

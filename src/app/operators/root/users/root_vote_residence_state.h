@@ -18,6 +18,7 @@
 #include <memory>
 
 class HttpClient;
+class WriteOutcome;
 
 class RootVoteResidenceState : public QObject
 {
@@ -70,9 +71,12 @@ public:
     QCoro::Task<void> reloadTask() { return doReload(); }
     Q_INVOKABLE void cancel();
 
-    // Closed true only for 202 with success, requires_second_approval and
-    // an approval id.
-    static bool isHeldProposal(int status, const OrderedJson &answer);
+    // Closed true only for a proposal the service holds for a second Root,
+    // with its approval's id.
+    static bool isHeldProposal(const WriteOutcome &outcome);
+    // What a proposal on a user's residence is held on while its outcome is
+    // not confirmed.
+    static QString itemOf(const QString &userId);
     // The body of a proposal: a withdrawal carries only user_id, verified
     // and reason; a verification also the place as it was loaded.
     static OrderedJson proposalBody(const QString &userId, bool verify, const QString &reason, const OrderedJson &residence);

@@ -51,6 +51,8 @@ RootPanel {
                 visible: root.route.length > 0
                 iconName: "open_in_new"
                 toolTipText: "Ouvrir le module"
+                // Every panel has one: it names the panel's module.
+                Accessible.name: "Ouvrir le module " + root.title
                 onClicked: WidgetNavigator.go(root.route)
             }
         }

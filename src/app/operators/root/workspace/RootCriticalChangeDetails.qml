@@ -73,6 +73,16 @@ ZorvaneDialogSheet {
             Layout.fillWidth: true
         }
 
+        Label {
+            objectName: "root-critical-change-notice"
+            visible: root.detailsState.current && root.detailsState.notice.length > 0
+            text: root.detailsState.notice
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
+
         ColumnLayout {
             objectName: "root-critical-change-content"
             visible: root.detailsState.current && !root.detailsState.loading && !root.detailsState.failed
@@ -125,14 +135,14 @@ ZorvaneDialogSheet {
                 ZorvaneButton {
                     objectName: "root-critical-change-take"
                     visible: root.detailsState.canTakeCharge
-                    enabled: !root.detailsState.busy
+                    enabled: !root.detailsState.busy && !root.detailsState.held
                     text: "Prendre en charge"
                     variant: ZorvaneButton.Tonal
                     onClicked: root.detailsState.review("in_review", note.text)
                 }
                 ZorvaneButton {
                     objectName: "root-critical-change-reviewed"
-                    enabled: !root.detailsState.busy
+                    enabled: !root.detailsState.busy && !root.detailsState.held
                     text: "Marquer comme examinée"
                     onClicked: root.detailsState.review("reviewed", note.text)
                 }

@@ -60,6 +60,8 @@ RootPanel {
                             font.weight: Font.Bold
                         }
                         TextEdit {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             id: pillValue
                             // The record's values as the service gave them.
                             property bool technicalValue: true

@@ -9,6 +9,9 @@ import Zorvane.Root
 // opened it; "Ouvrir le dossier" goes to its route.
 Drawer {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "root-record-sheet"
     property var record: ({})
     property string title: ""

@@ -4,9 +4,14 @@
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/financial_intent_operations.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
+#include "client/wallet/write_door.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -53,6 +58,21 @@ const OrderedJson &envelope(const OrderedJson &answer)
 const OrderedJson &body(const HttpResponse &response)
 {
     return envelope(response.data);
+}
+
+// The answer of a write the service recorded (applied, or held for
+// another Root); a refusal is thrown with the service's text and code, an
+// outcome that is not confirmed with the text that says to check it.
+OrderedJson recorded(const WriteOutcome &outcome)
+{
+    if (outcome.isApplied() || outcome.isHeld())
+        return outcome.answer();
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    throw FinancialIntentUncertainException(WalletException(outcome.text()));
 }
 
 QList<OrderedJson> rows(const OrderedJson &answer, QStringView key)
@@ -290,9 +310,14 @@ QCoro::Task<RootTierAccountPage> RootAccountTiersService::accounts(QString actor
     OrderedJson parameters = query({{QStringLiteral("search"), OrderedJson(search.trimmed())},
                                     {QStringLiteral("offset"), OrderedJson::integer(offset)},
                                     {QStringLiteral("limit"), OrderedJson::integer(limit)}});
+    // The service may be gone when the answer comes; the client stays.
+    QPointer<HttpClient> client(&http_);
     const HttpResponse response =
         co_await http_.get(QStringLiteral("/v1/root/account-tiers"), std::move(parameters), forActor(actorId));
     RootTierAccountPage page = readAccountPage(body(response), offset);
+    // The accounts were read again: a proposal left unconfirmed may be taken up.
+    if (offset == 0 && client)
+        UnsettledItems::of(*client).readAll(u"tier-account:");
     co_return page;
 }
 
@@ -325,9 +350,13 @@ QCoro::Task<RootPremiumTierRequestPage> RootAccountTiersService::premiumRequests
 {
     OrderedJson parameters = query({{QStringLiteral("offset"), OrderedJson::integer(offset)},
                                     {QStringLiteral("limit"), OrderedJson::integer(requestPageSize)}});
+    QPointer<HttpClient> client(&http_);
     const HttpResponse response = co_await http_.get(QStringLiteral("/v1/root/account-tiers/premium-requests"),
                                                      std::move(parameters), forActor(actorId));
     RootPremiumTierRequestPage page = readPremiumPage(body(response), offset);
+    // The requests were read again: a decision left unconfirmed may be taken up.
+    if (offset == 0 && client)
+        UnsettledItems::of(*client).readAll(premiumItemFamily);
     co_return page;
 }
 
@@ -348,11 +377,15 @@ QCoro::Task<RootTierProposal> RootAccountTiersService::propose(QString actorId, 
                                                            {QStringLiteral("tier_code"), OrderedJson(tierCode)},
                                                            {QStringLiteral("expected_tier_code"), OrderedJson(expectedTierCode)},
                                                            {QStringLiteral("reason"), OrderedJson(reason.trimmed())}});
-    const WalletServiceBase::UncertainReading none;
-    const HttpResponse response =
-        co_await WalletServiceBase::sendClassified(http_, QByteArrayLiteral("POST"), QStringLiteral("/v1/root/account-tiers/proposals"),
-                                                   std::move(sent), forActor(actorId), none);
-    RootTierProposal proposal = readProposal(body(response));
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/root/account-tiers/proposals");
+    request.body = std::move(sent);
+    request.actorId = actorId;
+    request.item = QStringLiteral("tier-account:") + accountId;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(http_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    const OrderedJson answer = recorded(outcome);
+    RootTierProposal proposal = readProposal(envelope(answer));
     co_return proposal;
 }
 
@@ -371,10 +404,10 @@ QCoro::Task<RootTierDecision> RootAccountTiersService::decide(QString actorId, Q
     if (approve)
         sent.set(QStringLiteral("transaction_pin"), OrderedJson(*pin));
     QCoro::Task<OrderedJson> sending = approvals_->rootDecideSensitiveApproval(std::move(sent), actorId);
-    OrderedJson answer = co_await std::move(sending);
-    HttpResponse wrapped;
-    wrapped.data = std::move(answer);
-    const OrderedJson checked = body(wrapped);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(sending));
+    const WriteOutcome outcome = co_await std::move(reading);
+    const OrderedJson answer = recorded(outcome);
+    const OrderedJson &checked = envelope(answer);
     const QString expected = approve ? QStringLiteral("applied") : QStringLiteral("rejected");
     if (checked.value(u"approval_id") != OrderedJson(approvalId) || checked.value(u"approval_status").toString() != expected)
         throw JsonFormatError(finalStatusText);
@@ -394,16 +427,18 @@ QCoro::Task<RootTierDecision> RootAccountTiersService::decidePremiumRequest(QStr
         sent->set(QStringLiteral("notes"), OrderedJson(notes.trimmed()));
     // Approving applies the new tier and charges its first month: a lost
     // answer leaves the decision unknown, and a resend keeps its key.
-    const WalletServiceBase::UncertainReading uncertain = [](const TransportFailure &failure) {
-        return WalletException(
-            QStringLiteral("La décision a peut-être été enregistrée. Actualisez les demandes avant de recommencer."),
-            failure.statusCode());
-    };
-    const QString path =
-        QStringLiteral("/v1/root/account-tiers/premium-requests/") + WalletServiceBase::segment(requestId) + QStringLiteral("/decision");
-    const HttpResponse response = co_await WalletServiceBase::sendClassified(http_, QByteArrayLiteral("POST"), path, std::move(sent),
-                                                                             forActor(actorId), uncertain);
-    const OrderedJson request = body(response).value(u"request");
+    WriteRequest write;
+    write.path = QStringLiteral("/v1/root/account-tiers/premium-requests/") + WalletServiceBase::segment(requestId)
+        + QStringLiteral("/decision");
+    write.body = std::move(sent);
+    write.actorId = actorId;
+    write.item = premiumItemFamily + requestId;
+    write.notConfirmedText =
+        QStringLiteral("La décision a peut-être été enregistrée. Actualisez les demandes avant de recommencer.");
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(http_, std::move(write));
+    const WriteOutcome outcome = co_await std::move(sending);
+    const OrderedJson answer = recorded(outcome);
+    const OrderedJson request = envelope(answer).value(u"request");
     const QString expected = action == u"approve" ? QStringLiteral("applied") : QStringLiteral("rejected");
     if (!request.isObject() || request.value(u"request_id") != OrderedJson(requestId)
         || request.value(u"status").toString() != expected)

@@ -62,6 +62,9 @@ class RootAccountTiersService
 public:
     static constexpr qint64 requestPageSize = 30;
     static constexpr qint64 pendingLimit = 120;
+    // What a premium-request decision is held on while its outcome is not
+    // confirmed, until the requests are read again.
+    static inline const QString premiumItemFamily = QStringLiteral("premium-request:");
 
     explicit RootAccountTiersService(HttpClient &http);
     ~RootAccountTiersService();

@@ -1,5 +1,8 @@
 #include "root_critical_changes.h"
 
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
 #include "root_provider.h"
@@ -203,23 +206,29 @@ QVariantMap changeMapOf(const OrderedJson &json)
 }
 
 // The PIN dialog's check: refused once the dialog is no longer current,
-// else the review is sent once with the typed PIN.
+// else the review is sent once with the typed PIN. A refusal keeps the
+// dialog with its text; any other outcome closes it and is kept in `ended`
+// for the details to show.
 QCoro::Task<PinValidationResult> reviewWithPin(QPointer<RootCriticalChangeDetailsState> self, QString changeId,
-                                               QString actor, QString note, QString status, QString pin)
+                                               QString actor, QString note, QString status, QString pin,
+                                               std::shared_ptr<std::optional<WriteOutcome>> ended)
 {
     const PinValidationResult sessionChanged = PinValidationResult::refused(QStringLiteral("La session a changé."));
     RootProvider *holder = changeRootHolder();
     if (!self || !self->isCurrent() || !holder)
         co_return sessionChanged;
-    QCoro::Task<bool> send = holder->reviewCriticalChange(actor, changeId, note, pin, status);
-    const bool accepted = co_await std::move(send);
-    if (!accepted) {
-        const PinValidationResult refused =
-            PinValidationResult::refused(QStringLiteral("Décision indisponible. Vérifiez le PIN et actualisez l’alerte."));
-        co_return refused;
-    }
+    QCoro::Task<WriteOutcome> send = holder->reviewCriticalChange(actor, changeId, note, pin, status);
+    const WriteOutcome outcome = co_await std::move(send);
     if (!self || !self->isCurrent())
         co_return sessionChanged;
+    if (outcome.isRefused()) {
+        const PinValidationResult refused = PinValidationResult::refused(
+            outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText()
+                ? QStringLiteral("Décision indisponible. Vérifiez le PIN et actualisez l’alerte.")
+                : outcome.text());
+        co_return refused;
+    }
+    *ended = outcome;
     const PinValidationResult done = PinValidationResult::accepted(QString());
     co_return done;
 }
@@ -457,10 +466,13 @@ QCoro::Task<void> RootCriticalChangeDetailsState::load()
             QCoro::Task<OrderedJson> read = holder->readCriticalChanges(id, actor);
             const OrderedJson answer = co_await std::move(read);
             const QVariant entry = changeMapOf(answer).value(QStringLiteral("item"));
-            if (entry.typeId() == QMetaType::QVariantMap)
+            if (entry.typeId() == QMetaType::QVariantMap) {
                 item = entry.toMap();
-            else
+                // Read again: a decision left unconfirmed may be taken anew.
+                holder->unsettledItems().read(RootProvider::criticalChangeItem(changeId_));
+            } else {
                 failed = true;
+            }
         } catch (...) {
             failed = true;
         }
@@ -481,7 +493,7 @@ void RootCriticalChangeDetailsState::review(const QString &status, const QString
         return;
     if (status == u"in_review" ? !canTakeCharge() : !isReviewable())
         return;
-    if (!pinConfigured())
+    if (!pinConfigured() || isHeld())
         return;
     const QString trimmed = note.trimmed();
     if (trimmed.isEmpty()) {
@@ -498,11 +510,13 @@ QCoro::Task<void> RootCriticalChangeDetailsState::doReview(QString status, QStri
 {
     QPointer<RootCriticalChangeDetailsState> self(this);
     busy_ = true;
+    notice_.clear();
     Q_EMIT changed();
     const QString changeId = changeId_;
     const QString actor = viewerUserId_;
-    PinValidator validator = [self, changeId, actor, note, status](QString pin) {
-        return reviewWithPin(self, changeId, actor, note, status, std::move(pin));
+    auto ended = std::make_shared<std::optional<WriteOutcome>>();
+    PinValidator validator = [self, changeId, actor, note, status, ended](QString pin) {
+        return reviewWithPin(self, changeId, actor, note, status, std::move(pin), ended);
     };
     std::optional<PinValidationResult> result;
     try {
@@ -516,8 +530,26 @@ QCoro::Task<void> RootCriticalChangeDetailsState::doReview(QString status, QStri
         co_return;
     busy_ = false;
     Q_EMIT changed();
-    if (result && result->isValid && shown_ && isCurrent())
+    if (!result || !result->isValid || !shown_ || !isCurrent() || !*ended)
+        co_return;
+    const WriteOutcome outcome = **ended;
+    if (outcome.isApplied()) {
         Q_EMIT reviewed();
+        co_return;
+    }
+    // Held for another root, or not confirmed: never told as recorded. A
+    // decision to check holds the change until it was read again.
+    notice_ = outcome.text();
+    Q_EMIT changed();
+    QCoro::Task<void> reading = load();
+    co_await std::move(reading);
+}
+
+bool RootCriticalChangeDetailsState::isHeld() const
+{
+    const RootProvider *holder = changeRootHolder();
+    return holder && !changeId_.isEmpty()
+        && holder->unsettledItems().holds(RootProvider::criticalChangeItem(changeId_));
 }
 
 void RootCriticalChangeDetailsState::openProtection()

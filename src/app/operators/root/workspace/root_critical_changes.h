@@ -136,6 +136,11 @@ class RootCriticalChangeDetailsState : public QObject
     Q_PROPERTY(bool pinConfigured READ pinConfigured NOTIFY changed)
     Q_PROPERTY(bool busy READ isBusy NOTIFY changed)
     Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
+    // The text of a decision held for another root or to be checked.
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    // A decision whose outcome is not confirmed: no new one before the
+    // change was read again.
+    Q_PROPERTY(bool held READ isHeld NOTIFY changed)
 
 public:
     static constexpr int noteLimit = 500;
@@ -162,13 +167,16 @@ public:
     bool pinConfigured() const;
     bool isBusy() const { return busy_; }
     QString noteError() const { return noteError_; }
+    QString notice() const { return notice_; }
+    bool isHeld() const;
     QString protectionUserId() const;
     QString protectionEmail() const;
 
     // Starts the one read of the change.
     Q_INVOKABLE void start();
     // Records a review ("in_review" or "reviewed") with `note` after the
-    // PIN dialog; `reviewed` is emitted once the service accepted it.
+    // PIN dialog; `reviewed` is emitted once the service applied it; a
+    // review held or not confirmed sets `notice` and reads the change again.
     Q_INVOKABLE void review(const QString &status, const QString &note);
     // Opens the protection cases of the change's user (another user's only).
     Q_INVOKABLE void openProtection();
@@ -194,6 +202,7 @@ private:
     QVariantMap item_;
     bool busy_ = false;
     QString noteError_;
+    QString notice_;
     QMetaObject::Connection authConnection_;
     QMetaObject::Connection holderConnection_;
 };

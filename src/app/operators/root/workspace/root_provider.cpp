@@ -5,6 +5,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/task_deadline.h"
@@ -38,6 +39,8 @@ const QString bankToVerify = QStringLiteral("Résultat à vérifier : la derniè
 const QString bankFailure =
     QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées.");
 const QString documentUnavailable = QStringLiteral("Aperçu de la pièce indisponible.");
+const QString criticalChangeToCheck = QStringLiteral("Résultat à vérifier : la décision n’a pas été confirmée. "
+                                                     "Actualisez l’alerte avant de décider à nouveau.");
 
 OrderedJson emptyList()
 {
@@ -87,6 +90,12 @@ std::optional<QString> trimmedOrNone(const QString &text)
     return trimmed;
 }
 
+// The text of a refused root write: the service's, else the holder's own.
+QString refusalOf(const WriteOutcome &outcome)
+{
+    return outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText() ? writeRefused : outcome.text();
+}
+
 QString failureText(const std::exception &failure)
 {
     return QStringLiteral("Erreur de connexion: ") + QString::fromUtf8(failure.what());
@@ -95,24 +104,6 @@ QString failureText(const std::exception &failure)
 } // namespace
 
 namespace RootAnswers {
-
-bool isRefusal(const OrderedJson &answer)
-{
-    if (!answer.isObject())
-        return true;
-    const OrderedJson *success = answer.find(u"success");
-    if (success && success->isBool() && !success->toBool())
-        return true;
-    const OrderedJson *error = answer.find(u"error");
-    return error && !error->isNull() && !(error->isString() && error->toString().trimmed().isEmpty())
-        && !(error->isBool() && !error->toBool());
-}
-
-QString refusalText(const OrderedJson &answer, const QString &fallback)
-{
-    const QString text = answer.isObject() ? answer.value(u"error").scalarText().trimmed() : QString();
-    return text.isEmpty() ? fallback : text;
-}
 
 std::optional<QString> message(const std::optional<OrderedJson> &answer)
 {
@@ -658,7 +649,7 @@ QCoro::Task<OrderedJson> RootProvider::listAgencies(std::optional<QString> agenc
 {
     return guardedRead(
         [this, agencyType, search, status] {
-            return service_->rootListAgencies(120, 0, given(status), given(agencyType), given(search));
+            return agenciesReadBy(service_->rootListAgencies(120, 0, given(status), given(agencyType), given(search)));
         },
         shape({{QStringLiteral("agencies"), emptyList()},
                {QStringLiteral("summary"), emptyMap()},
@@ -669,7 +660,7 @@ QCoro::Task<OrderedJson> RootProvider::listAgencies(std::optional<QString> agenc
 
 QCoro::Task<OrderedJson> RootProvider::listPendingAgencies()
 {
-    return guardedRead([this] { return service_->rootListPendingAgencies(); },
+    return guardedRead([this] { return agenciesReadBy(service_->rootListPendingAgencies()); },
                        shape({{QStringLiteral("agencies"), emptyList()}, {QStringLiteral("total"), zero()}}));
 }
 
@@ -828,25 +819,16 @@ QCoro::Task<bool> RootProvider::plainWrite(Request request)
     if (disposed_)
         co_return false;
     const qint64 epoch = sessionEpoch_;
-    try {
-        QCoro::Task<OrderedJson> pending = request();
-        OrderedJson answer = co_await std::move(pending);
-        if (!isCurrent(epoch))
-            co_return false;
-        if (RootAnswers::isRefusal(answer)) {
-            setError(RootAnswers::refusalText(answer, writeRefused));
-            co_return false;
-        }
+    QCoro::Task<WriteOutcome> pending = outcomeWrite(std::move(request));
+    const WriteOutcome outcome = co_await std::move(pending);
+    if (!isCurrent(epoch))
+        co_return false;
+    if (outcome.isApplied())
         co_return true;
-    } catch (const FinancialIntentUncertainException &) {
-        // Not a refusal: the caller shows the uncertain outcome.
-        if (!isCurrent(epoch))
-            co_return false;
-        throw;
-    } catch (const WalletException &e) {
-        if (isCurrent(epoch))
-            setError(e.message());
-    }
+    // Held for a second root or not confirmed: never shown as done; the
+    // screen shows the text the client gave.
+    if (!outcome.isRefused())
+        setError(outcome.text());
     co_return false;
 }
 
@@ -855,29 +837,40 @@ UnsettledItems &RootProvider::unsettledItems() const
     return UnsettledItems::of(client_);
 }
 
-QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request)
+QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request, QString item)
 {
     if (disposed_)
         co_return WriteOutcome::refused(QString());
     const qint64 epoch = sessionEpoch_;
+    // An item whose last write is not confirmed takes no new one until it
+    // was read again.
+    if (!item.isEmpty() && unsettledItems().holds(item)) {
+        const WriteOutcome held = WriteOutcome::refused(UnsettledItems::resultToVerify());
+        setError(held.text());
+        co_return held;
+    }
     QCoro::Task<OrderedJson> pending = request();
-    WriteOutcome outcome = co_await WriteOutcome::of(std::move(pending));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
+    WriteOutcome outcome = co_await std::move(reading);
+    if (!item.isEmpty() && outcome.isNotConfirmed())
+        unsettledItems().record(item, QString(), outcome);
     if (!isCurrent(epoch))
         co_return WriteOutcome::refused(QString());
     if (outcome.isRefused())
-        setError(outcome.text());
+        setError(refusalOf(outcome));
     co_return outcome;
 }
 
-bool RootProvider::recordUserAction(const OrderedJson &answer)
+bool RootProvider::recordUserAction(const WriteOutcome &outcome)
 {
-    userActionResult_ = answer;
-    const OrderedJson *success = answer.isObject() ? answer.find(u"success") : nullptr;
-    const bool ok = success && success->isBool() && success->toBool();
-    if (!ok)
-        error_ = RootAnswers::refusalText(answer, writeRefused);
+    // Applied, or held for a second root (told by userActionRequiresApproval).
+    const bool recorded = outcome.isApplied() || outcome.isHeld();
+    if (recorded)
+        userActionResult_ = outcome.answer();
+    else
+        error_ = outcome.isRefused() ? refusalOf(outcome) : outcome.text();
     notify();
-    return ok;
+    return recorded;
 }
 
 QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
@@ -887,18 +880,17 @@ QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
         co_return false;
     userActionResult_.reset();
     error_.reset();
-    try {
-        QCoro::Task<std::optional<OrderedJson>> pending = detailRead(std::move(request));
-        const std::optional<OrderedJson> answer = co_await std::move(pending);
-        if (!answer)
-            co_return false;
-        co_return recordUserAction(*answer);
-    } catch (const std::exception &) {
-        if (otherFailure.isEmpty() || !isCurrent(epoch))
-            throw;
+    QCoro::Task<OrderedJson> pending = request();
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (!isCurrent(epoch))
+        co_return false;
+    // A refusal without a text of the service's keeps the page's own.
+    if (outcome.isRefused() && !otherFailure.isEmpty() && outcome.text() == WriteOutcome::refusedText()) {
+        setError(otherFailure);
+        co_return false;
     }
-    setError(otherFailure);
-    co_return false;
+    co_return recordUserAction(outcome);
 }
 
 QCoro::Task<bool> RootProvider::recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,
@@ -906,17 +898,23 @@ QCoro::Task<bool> RootProvider::recordedWrite(Request request, std::optional<Ord
 {
     if (disposed_)
         co_return false;
+    const qint64 epoch = sessionEpoch_;
     (this->*slot).reset();
-    QCoro::Task<std::optional<OrderedJson>> pending = detailRead(std::move(request), clearErrorFirst);
-    const std::optional<OrderedJson> answer = co_await std::move(pending);
-    if (!answer)
+    if (clearErrorFirst)
+        error_.reset();
+    QCoro::Task<OrderedJson> pending = request();
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (!isCurrent(epoch))
         co_return false;
-    this->*slot = *answer;
-    if (RootAnswers::isRefusal(*answer)) {
-        setError(RootAnswers::refusalText(*answer, writeRefused));
-        co_return false;
+    // Applied, or held for a second root: the answer is kept for the
+    // derived values that tell which.
+    if (outcome.isApplied() || outcome.isHeld()) {
+        this->*slot = outcome.answer();
+        co_return true;
     }
-    co_return true;
+    setError(outcome.isRefused() ? refusalOf(outcome) : outcome.text());
+    co_return false;
 }
 
 QCoro::Task<bool> RootProvider::financeSave(Request request)
@@ -1026,30 +1024,25 @@ QCoro::Task<bool> RootProvider::addInternalNote(QString entityId, QString entity
     return plainWrite([this, entityId, entityType, note] { return service_->rootAddInternalNote(entityType, entityId, note); });
 }
 
-QCoro::Task<bool> RootProvider::updateSystemSettings(OrderedJson settings)
+QCoro::Task<WriteOutcome> RootProvider::updateSystemSettings(OrderedJson settings)
 {
     if (disposed_)
-        co_return false;
+        co_return WriteOutcome::refused(QString());
     const qint64 epoch = sessionEpoch_;
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("settings"), std::move(settings));
-    try {
-        QCoro::Task<OrderedJson> request = service_->rootUpdateSystemSettings(std::move(body));
-        OrderedJson answer = co_await std::move(request);
-        if (!isCurrent(epoch))
-            co_return false;
-        const OrderedJson *success = answer.find(u"success");
-        if (success && success->isBool() && !success->toBool()) {
-            setError(RootAnswers::refusalText(answer, settingsRefused));
-            co_return false;
-        }
-        error_.reset();
-        co_return true;
-    } catch (const WalletException &e) {
-        if (isCurrent(epoch))
-            setError(e.message());
-    }
-    co_return false;
+    QCoro::Task<OrderedJson> request = service_->rootUpdateSystemSettings(std::move(body));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(request));
+    WriteOutcome outcome = co_await std::move(reading);
+    if (!isCurrent(epoch))
+        co_return WriteOutcome::refused(QString());
+    if (outcome.isRefused() && outcome.text() == WriteOutcome::refusedText())
+        outcome = WriteOutcome::refused(settingsRefused, outcome.statusCode(), outcome.errorCode(), outcome.settled());
+    if (outcome.isRefused())
+        setError(outcome.text());
+    else
+        clearError();
+    co_return outcome;
 }
 
 QCoro::Task<bool> RootProvider::updateUserEmail(QString email, QString expectedEmail, QString userId)
@@ -1132,19 +1125,32 @@ QCoro::Task<bool> RootProvider::createAgency(OrderedJson body)
     return plainWrite([this, body] { return service_->rootCreateAgency(body); });
 }
 
-QCoro::Task<bool> RootProvider::approveAgency(QString agencyId)
+QCoro::Task<WriteOutcome> RootProvider::approveAgency(QString agencyId)
 {
-    return plainWrite([this, agencyId] { return service_->rootApproveAgency(agencyId); });
+    return outcomeWrite([this, agencyId] { return service_->rootApproveAgency(agencyId); }, agencyItem(agencyId));
 }
 
-QCoro::Task<bool> RootProvider::rejectAgency(QString agencyId)
+QCoro::Task<WriteOutcome> RootProvider::rejectAgency(QString agencyId)
 {
-    return plainWrite([this, agencyId] { return service_->rootRejectAgency(agencyId); });
+    return outcomeWrite([this, agencyId] { return service_->rootRejectAgency(agencyId); }, agencyItem(agencyId));
 }
 
-QCoro::Task<bool> RootProvider::updateAgencyStatus(QString agencyId, QString status)
+QCoro::Task<WriteOutcome> RootProvider::updateAgencyStatus(QString agencyId, QString status)
 {
-    return plainWrite([this, agencyId, status] { return service_->rootUpdateAgencyStatus(agencyId, status); });
+    return outcomeWrite([this, agencyId, status] { return service_->rootUpdateAgencyStatus(agencyId, status); },
+                        agencyItem(agencyId));
+}
+
+void RootProvider::agenciesRead()
+{
+    unsettledItems().readAll(u"agency:");
+}
+
+QCoro::Task<OrderedJson> RootProvider::agenciesReadBy(QCoro::Task<OrderedJson> read)
+{
+    OrderedJson answer = co_await std::move(read);
+    agenciesRead();
+    co_return answer;
 }
 
 QCoro::Task<bool> RootProvider::saveAgencyRule(std::optional<QString> currency, std::optional<QString> description,
@@ -1171,23 +1177,16 @@ QCoro::Task<bool> RootProvider::saveTypedAgencyRule(RootAgencyRule rule)
         co_return false;
     error_.reset();
     agencyRuleSaveResult_.reset();
-    std::optional<QString> failure;
-    try {
-        QCoro::Task<OrderedJson> request = service_->rootSaveAgencyRule(std::move(rule));
-        OrderedJson answer = co_await std::move(request);
-        if (!isCurrent(epoch))
-            co_return false;
-        agencyRuleSaveResult_ = answer;
-        if (!RootAnswers::isRefusal(answer))
-            co_return true;
-        failure = RootAnswers::refusalText(answer, writeRefused);
-    } catch (const WalletException &e) {
-        failure = e.message();
-    } catch (const std::exception &) {
-        failure = agencyRuleFailure;
+    QCoro::Task<OrderedJson> request = service_->rootSaveAgencyRule(std::move(rule));
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(request));
+    const WriteOutcome outcome = co_await std::move(reading);
+    if (!isCurrent(epoch))
+        co_return false;
+    if (outcome.isApplied() || outcome.isHeld()) {
+        agencyRuleSaveResult_ = outcome.answer();
+        co_return true;
     }
-    if (isCurrent(epoch))
-        setError(*failure);
+    setError(outcome.isNotConfirmed() ? agencyRuleFailure : outcome.text());
     co_return false;
 }
 
@@ -1297,29 +1296,29 @@ QCoro::Task<WriteOutcome> RootProvider::decideSensitiveApproval(QString action, 
     return outcomeWrite([this, body] { return service_->rootDecideSensitiveApproval(body); });
 }
 
-QCoro::Task<bool> RootProvider::reviewCriticalChange(QString actorId, QString changeId, QString note, QString pin,
-                                                     QString status)
+QCoro::Task<WriteOutcome> RootProvider::reviewCriticalChange(QString actorId, QString changeId, QString note, QString pin,
+                                                          QString status)
 {
+    if (disposed_)
+        co_return WriteOutcome::refused(QString());
     const qint64 epoch = sessionEpoch_;
-    const QString path = QStringLiteral("/v1/root/security/critical-changes/") + WalletServiceBase::segment(changeId)
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/root/security/critical-changes/") + WalletServiceBase::segment(changeId)
         + QStringLiteral("/review");
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("status"), OrderedJson(status));
     body.set(QStringLiteral("note"), OrderedJson(note));
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
     pin.fill(QLatin1Char('0'));
-    RequestOptions options = WalletServiceBase::actorOptions(actorId);
-    HttpResponse response;
-    try {
-        QCoro::Task<HttpResponse> request = client_.post(path, std::move(body), options);
-        response = co_await awaitWithin(std::move(request), readLimit_);
-    } catch (const TransportFailure &) {
-        co_return false;
-    }
+    request.body = std::move(body);
+    request.actorId = actorId;
+    request.item = criticalChangeItem(changeId);
+    request.notConfirmedText = criticalChangeToCheck;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
+    WriteOutcome outcome = co_await std::move(sending);
     if (!isCurrent(epoch))
-        co_return false;
-    const OrderedJson *success = response.data.isObject() ? response.data.find(u"success") : nullptr;
-    co_return success && success->isBool() && success->toBool();
+        co_return WriteOutcome::refused(sessionEnded);
+    co_return outcome;
 }
 
 QCoro::Task<QByteArray> RootProvider::rootIdentityDocument(QString actorId, QString approvalId, QString documentKey)

@@ -20,12 +20,12 @@
 // - detail read: the same, with none in place of the fallback;
 // - strict read: fails with "Session terminée" when the session moved on;
 //   request failures pass to the caller and nothing is recorded.
-// Writes answer true only when the service accepted the request in this
-// session: an answer whose `success` is false, or that carries an `error`,
-// is a refusal (false, `error` = its `error`, else "La demande n’a pas pu
-// être enregistrée."). A write the service only proposes for a second root
-// (`requires_second_approval` true) is told by the derived values, never as
-// applied. Failures that are not service errors pass to the caller.
+// Every write is read once, by the client (WriteOutcome). A write that
+// answers true was applied in this session; a refusal sets `error` to its
+// text; a write held for a second root or whose outcome is not confirmed
+// is never told as applied: the families that keep their answer tell a
+// held one by the derived values, the others answer false with the
+// client's text in `error`.
 
 #include "client/json/ordered_json.h"
 #include "foundation/shell/holder_interfaces.h"
@@ -206,9 +206,9 @@ public:
     QCoro::Task<bool> sendDocumentReminder(QString documentType, QString entityId, QString entityType, QString notes);
     QCoro::Task<bool> addInternalNote(QString entityId, QString entityType, QString note);
 
-    // Settings: an answer whose `success` is exactly false is a refusal
-    // ("Les paramètres n’ont pas été enregistrés." without its own text).
-    QCoro::Task<bool> updateSystemSettings(OrderedJson settings);
+    // Settings, as the client reads the write; a refusal without a text of
+    // its own reads "Les paramètres n’ont pas été enregistrés.".
+    QCoro::Task<WriteOutcome> updateSystemSettings(OrderedJson settings);
 
     // User writes, recorded in `userActionResult`.
     QCoro::Task<bool> updateUserEmail(QString email, QString expectedEmail, QString userId);
@@ -234,9 +234,16 @@ public:
     QCoro::Task<bool> createBankReconciliation(OrderedJson body);
     QCoro::Task<bool> createBank(OrderedJson body);
     QCoro::Task<bool> createAgency(OrderedJson body);
-    QCoro::Task<bool> approveAgency(QString agencyId);
-    QCoro::Task<bool> rejectAgency(QString agencyId);
-    QCoro::Task<bool> updateAgencyStatus(QString agencyId, QString status);
+    // Decisions on a structure, as the client reads them: applied, held for
+    // a second root, refused, or not confirmed (the structure, "agency:<id>",
+    // then takes no new decision until the agencies were read again).
+    QCoro::Task<WriteOutcome> approveAgency(QString agencyId);
+    QCoro::Task<WriteOutcome> rejectAgency(QString agencyId);
+    QCoro::Task<WriteOutcome> updateAgencyStatus(QString agencyId, QString status);
+    // The agencies were read again: their decisions left unconfirmed may be
+    // taken up again.
+    void agenciesRead();
+    static QString agencyItem(const QString &agencyId) { return QStringLiteral("agency:") + agencyId; }
     QCoro::Task<bool> saveAgencyRule(std::optional<QString> currency, std::optional<QString> description, bool active,
                                      std::optional<QString> ruleId, QString ruleKey, QString ruleName, QString value,
                                      QString valueType);
@@ -273,11 +280,12 @@ public:
     // given.
     QCoro::Task<WriteOutcome> decideSensitiveApproval(QString action, QString approvalId, QString notes,
                                               std::optional<QString> pin = std::nullopt);
-    // Bound to `actorId`; true only for a current answer whose `success` is
-    // exactly true; a failure of the HTTP client is false; nothing is
-    // recorded.
-    QCoro::Task<bool> reviewCriticalChange(QString actorId, QString changeId, QString note, QString pin,
-                                           QString status);
+    // Bound to `actorId`, through the write door: a decision whose outcome
+    // is not confirmed holds the change ("critical-change:<id>") until it
+    // was read again, and goes again only under its first key.
+    QCoro::Task<WriteOutcome> reviewCriticalChange(QString actorId, QString changeId, QString note, QString pin,
+                                                   QString status);
+    static QString criticalChangeItem(const QString &changeId) { return QStringLiteral("critical-change:") + changeId; }
     // The image of one identity document of an approval: exactly
     // "image/jpeg" or "image/png", 1 byte to 8 MiB, redirects refused;
     // anything else fails with "Aperçu de la pièce indisponible.".
@@ -315,7 +323,8 @@ private:
     QCoro::Task<bool> plainWrite(Request request);
     // The client's one reading of a write; its refusal text is kept as the
     // holder's error.
-    QCoro::Task<WriteOutcome> outcomeWrite(Request request);
+    // `item`, when given, is held while the outcome is not confirmed.
+    QCoro::Task<WriteOutcome> outcomeWrite(Request request, QString item = QString());
     QCoro::Task<bool> userWrite(Request request, QString otherFailure);
     // A write whose answer is kept in `slot` (reset first) for the screen to read.
     QCoro::Task<bool> recordedWrite(Request request, std::optional<OrderedJson> RootProvider::*slot,
@@ -324,7 +333,10 @@ private:
     // The item a partner-bank write holds while its outcome is not confirmed.
     static QString partnerBankItem(const QString &bankId) { return QStringLiteral("partner-bank:") + bankId; }
     QCoro::Task<bool> partnerBankAction(Request request, QString item = QString());
-    bool recordUserAction(const OrderedJson &answer);
+    bool recordUserAction(const WriteOutcome &outcome);
+    // The agencies as `read` answers them; once read, their decisions left
+    // unconfirmed are released.
+    QCoro::Task<OrderedJson> agenciesReadBy(QCoro::Task<OrderedJson> read);
 
     HttpClient &client_;
     std::unique_ptr<WalletService> service_;
@@ -343,11 +355,9 @@ private:
     bool disposed_ = false;
 };
 
-// What a root write's answer says of itself: refused when `success` is
-// false or it carries an `error`; the refusal's text, else the fallback.
+// What a kept answer of a root write says: its message, and whether the
+// client reads it as held for a second root.
 namespace RootAnswers {
-bool isRefusal(const OrderedJson &answer);
-QString refusalText(const OrderedJson &answer, const QString &fallback);
 std::optional<QString> message(const std::optional<OrderedJson> &answer);
 bool requiresSecondApproval(const std::optional<OrderedJson> &answer);
 } // namespace RootAnswers

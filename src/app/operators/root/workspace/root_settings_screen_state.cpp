@@ -1,5 +1,7 @@
 #include "root_settings_screen_state.h"
 
+#include "client/outcomes/write_outcome.h"
+
 #include "root_provider.h"
 #include "foundation/shell/route_table.h"
 
@@ -205,28 +207,32 @@ QCoro::Task<void> RootSettingsScreenState::doSave(OrderedJson body)
     saving_ = true;
     Q_EMIT changed();
     RootProvider *root = holder();
-    bool saved = false;
+    WriteOutcome outcome = WriteOutcome::refused(QStringLiteral("Erreur lors de la sauvegarde."));
     if (root) {
-        try {
-            QCoro::Task<bool> send = root->updateSystemSettings(std::move(body));
-            saved = co_await std::move(send);
-        } catch (...) {
-            saved = false;
-        }
+        QCoro::Task<WriteOutcome> send = root->updateSystemSettings(std::move(body));
+        outcome = co_await std::move(send);
     }
     if (!self)
         co_return;
     saving_ = false;
-    if (saved) {
+    if (outcome.isApplied()) {
         edits_.clear();
         Q_EMIT changed();
         Q_EMIT transientMessage(QStringLiteral("Paramètres sauvegardés avec succès."), QStringLiteral("success"));
         load();
         co_return;
     }
-    const QString reason = root ? root->errorText() : QString();
+    if (outcome.isHeld() || outcome.isNotConfirmed()) {
+        // Recorded for a second root, or to be checked: the settings are
+        // read again, never shown as saved.
+        edits_.clear();
+        Q_EMIT changed();
+        Q_EMIT transientMessage(outcome.text(), QStringLiteral("warning"));
+        load();
+        co_return;
+    }
     Q_EMIT changed();
-    Q_EMIT transientMessage(reason.isEmpty() ? QStringLiteral("Erreur lors de la sauvegarde.") : reason,
+    Q_EMIT transientMessage(outcome.text().isEmpty() ? QStringLiteral("Erreur lors de la sauvegarde.") : outcome.text(),
                             QStringLiteral("danger"));
 }
 

@@ -5,6 +5,7 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "client/core/identifiers.h"
+#include "client/outcomes/write_outcome.h"
 #include "operators/root/workspace/root_account_tiers_service.h"
 #include "operators/root/accountregister/root_financial_account_register_service.h"
 #include "operators/root/control/register_readers.h"
@@ -239,7 +240,7 @@ private Q_SLOTS:
         QTest::newRow("changed") << QByteArray(R"({"success":true,"approval_id":"ap-9","approval_status":"pending","changed":true})") << unconfirmed;
         QTest::newRow("changed absent") << QByteArray(R"({"success":true,"approval_id":"ap-9","approval_status":"pending"})") << unconfirmed;
         QTest::newRow("no id") << QByteArray(R"({"success":true,"approval_status":"pending","changed":false})") << QStringLiteral("Une information du registre est invalide.");
-        QTest::newRow("not a success") << QByteArray(R"({"success":false,"approval_id":"ap-9","approval_status":"pending","changed":false})") << QStringLiteral("Le serveur n’a pas confirmé la réponse.");
+        QTest::newRow("not a success") << QByteArray(R"({"success":false,"approval_id":"ap-9","approval_status":"pending","changed":false})") << WriteOutcome::refusedText(); // the service refused, without a text of its own
     }
 
     // The body sent, in its order, with the time in its canonical form; the

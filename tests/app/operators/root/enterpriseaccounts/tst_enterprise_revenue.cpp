@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(f.started);
         auto state = f.open();
         QVERIFY(Fixture::loaded(*state));
-        f.service().on("POST", routesPath, FakeResponse::raw(202, ""));
+        f.service().on("POST", routesPath, FakeResponse::json(202, {{"success", true}}));
         const int readsBefore = f.service().countOf("GET", "/v1/root/revenue-accounts");
         state->trigger("assign", "0");
         QVERIFY(state->formOpen());
@@ -478,7 +478,7 @@ private Q_SLOTS:
 
         // The withdrawal of the second mandate; the owner's cannot be asked.
         const QByteArray revoke = members + "/u-2/revoke";
-        f.service().on("POST", revoke, FakeResponse::raw(202, ""));
+        f.service().on("POST", revoke, FakeResponse::json(202, {{"success", true}}));
         state->trigger("members", "acc-21");
         QVERIFY(QTest::qWaitFor([&] { return state->sheetOpen(); }, 10000));
         state->sheetRevoke(0);
@@ -506,17 +506,13 @@ private Q_SLOTS:
         QVERIFY(f.started);
         f.service().on("POST", routesPath, FakeResponse::json({{"success", true}}));
         EnterpriseRevenueService service(f.session.client);
-        bool refused = false;
-        try {
-            runTask(service.send(QString::fromLatin1(routesPath), {{"revenue_code", "transfer"}}, QStringLiteral("someone-else")));
-        } catch (const TransportFailure &failure) {
-            refused = !failure.requestSent();
-        }
-        QVERIFY(refused);
+        const WriteOutcome refused = runTask(
+            service.send(QString::fromLatin1(routesPath), {{"revenue_code", "transfer"}}, QStringLiteral("someone-else"), QString()));
+        QVERIFY(refused.isRefused());
         QCOMPARE(f.service().countOf("POST", routesPath), 0);
-        const EnterpriseRevenueAnswer answer =
-            runTask(service.send(QString::fromLatin1(routesPath), {{"revenue_code", "transfer"}}, rootId));
-        QCOMPARE(answer.status, 200);
+        const WriteOutcome answer =
+            runTask(service.send(QString::fromLatin1(routesPath), {{"revenue_code", "transfer"}}, rootId, QString()));
+        QVERIFY(answer.isApplied());
         QCOMPARE(f.service().countOf("POST", routesPath), 1);
     }
 
@@ -718,7 +714,8 @@ private Q_SLOTS:
         state->acceptForm();
         confirmPin(*state);
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == 1 && !state->busy(); }, 10000));
-        QCOMPARE(state->notice(), "Refusé.");
+        // A 5xx says nothing of what was done: to check, never a refusal.
+        QCOMPARE(state->notice(), status >= 500 ? RevenueRules::genericFailure : QStringLiteral("Refusé."));
         QCOMPARE(f.session.prefs.contains(fxKey), kept);
         QCOMPARE(state->pendingFx().has_value(), kept);
     }

@@ -5,6 +5,7 @@
 
 #include "root_finance_fixture.h"
 
+#include "client/outcomes/write_outcome.h"
 #include "operators/root/finance/root_bank_branches_state.h"
 #include "operators/root/finance/root_bank_reconciliation_screen_state.h"
 #include "operators/root/finance/root_finance_editor_state.h"
@@ -179,10 +180,11 @@ private Q_SLOTS:
                                        << "Taux refusé.";
         QTest::newRow("refusal") << "limit" << FakeResponse::json(400, {{"success", false}, {"error", "Niveau KYC invalide."}})
                                  << "" << "Niveau KYC invalide.";
+        // An answer that is no object proves nothing: to check, never "failed".
         QTest::newRow("not an object") << "fee" << FakeResponse::raw(200, "[1]") << ""
-                                       << "La règle n’a pas pu être enregistrée. Réessayez.";
+                                       << WriteOutcome::notConfirmed().text();
         QTest::newRow("rate not an object") << "rate" << FakeResponse::raw(200, "\"ok\"") << ""
-                                            << "Les cours n’ont pas pu être publiés. Réessayez.";
+                                            << WriteOutcome::notConfirmed().text();
     }
     void saveOutcomes()
     {

@@ -7,6 +7,8 @@
 #include "root_legal_fixture.h"
 
 #include "client/core/identifiers.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "operators/root/legal/root_legal_screen_state.h"
@@ -150,7 +152,7 @@ private Q_SLOTS:
 
         QCOMPARE(messageOf(legal.load(QString())), QStringLiteral("Une session Root active est requise."));
         QCOMPARE(messageOf(legal.occurrences(QString(), OrderedJson::object())), QStringLiteral("Une session Root active est requise."));
-        QCOMPARE(messageOf(legal.submit(QString(), QStringLiteral("occurrences"), OrderedJson::object())),
+        QCOMPARE(runTask(legal.submit(QString(), QStringLiteral("occurrences"), OrderedJson::object())).text(),
                  QStringLiteral("Une session Root active est requise."));
         QCOMPARE(service.requests().size(), 0);
 
@@ -166,12 +168,13 @@ private Q_SLOTS:
         QCOMPARE(service.last()->query().queryItemValue(QStringLiteral("currency")), QStringLiteral("CDF"));
         QCOMPARE(service.last()->header("cache-control"), QByteArray("no-store"));
 
-        // A definite "not recorded", not the service's text; the request
-        // went once with its key.
+        // A refusal shows the service's own text; the request went once
+        // with its key.
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("obligation_key"), OrderedJson(QStringLiteral("bcc_fee")));
-        QCOMPARE(messageOf(legal.submit(QStringLiteral("root-1"), QStringLiteral("occurrences"), body)),
-                 QStringLiteral("La demande n’a pas été enregistrée."));
+        const WriteOutcome refused = runTask(legal.submit(QStringLiteral("root-1"), QStringLiteral("occurrences"), body));
+        QVERIFY(refused.isRefused());
+        QCOMPARE(RootLegalScreenState::refusalText(refused), QStringLiteral("Le texte du service."));
         QCOMPARE(service.countOf("POST", "/v1/root/legal/occurrences"), 1);
         QVERIFY(!service.last()->header("idempotency-key").isEmpty());
         QCOMPARE(service.last()->header("cache-control"), QByteArray("no-store"));
@@ -205,14 +208,12 @@ private Q_SLOTS:
         QVERIFY(session.startUnlocked(QStringLiteral("root-1")) && session.signInAs(QStringLiteral("root-1"), QStringLiteral("root")));
         session.service.on("POST", "/v1/root/legal/approvals/ap-1/decision", response);
         RootLegalService legal(session.client);
-        std::exception_ptr failure;
-        try {
+        const WriteOutcome outcome =
             runTask(legal.submit(QStringLiteral("root-1"), QStringLiteral("approvals/ap-1/decision"), OrderedJson::object()));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QVERIFY(failure);
-        QCOMPARE(RootLegalScreenState::outcomeUnknown(failure), unknown);
+        QVERIFY(!outcome.isApplied() && !outcome.isHeld());
+        QCOMPARE(outcome.isNotConfirmed(), unknown);
+        // An open outcome holds the approval until the dossier is read again.
+        QCOMPARE(UnsettledItems::of(session.client).holds(QStringLiteral("legal:approvals/ap-1/decision")), unknown);
         QCOMPARE(session.service.countOf("POST", "/v1/root/legal/approvals/ap-1/decision"), 1);
     }
 

@@ -8,11 +8,14 @@
 
 #include "app/operators/root/workspace/root_app_fixture.h"
 
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "operators/root/network/root_agencies_pending_screen_state.h"
 #include "operators/root/network/root_agencies_screen_state.h"
 #include "operators/root/network/root_agency_rules_screen_state.h"
 #include "operators/root/network/root_entities_screen_state.h"
 #include "operators/root/network/root_entity_rules_sheet_state.h"
+#include "operators/root/workspace/root_provider.h"
 #include "foundation/shell/exact_money.h"
 
 #include <QJsonArray>
@@ -120,6 +123,18 @@ private Q_SLOTS:
         QTest::newRow("status refused by the service")
             << "closed" << FakeResponse::json(409, {{"success", false}, {"error", "Structure verrouillée."}})
             << "Structure verrouillée." << false;
+        // Held for a second root: its text, never the approved one.
+        QTest::newRow("approval held for a second root")
+            << "approve"
+            << FakeResponse::json({{"success", true}, {"requires_second_approval", true},
+                                   {"message", "Validation soumise à un second root."}})
+            << "Validation soumise à un second root." << true;
+        QTest::newRow("approval held, no text of its own")
+            << "approve" << FakeResponse::json({{"success", true}, {"requires_second_approval", true}})
+            << WriteOutcome::heldText() << true;
+        // An answer that proves nothing: to check, and read again.
+        QTest::newRow("status not confirmed") << "suspended" << FakeResponse::json(QJsonObject())
+                                              << WriteOutcome::notConfirmed().text() << true;
     }
     void agencyActions()
     {
@@ -192,6 +207,53 @@ private Q_SLOTS:
         QCOMPARE(state.dialog().value("message").toString(), QStringLiteral("Déjà décidé."));
         QCOMPARE(app.service().requestsTo("POST", "/v1/root/agencies/reject").first().json(),
                  QJsonObject({{"agency_id", "p1"}}));
+    }
+
+    // A decision held for a second root is told as held, never as done; a
+    // decision whose answer is lost is to check: the structure takes no new
+    // decision until the queue was read again.
+    void pendingHeldAndUnconfirmed()
+    {
+        RootAppFixture app;
+        QVERIFY(app.started);
+        const FakeResponse queue = FakeResponse::json({{"agencies", QJsonArray{QJsonObject{{"agency_id", "p1"}}}}});
+        app.service().on("GET", "/v1/root/agencies/pending", queue);
+        app.service().on("POST", "/v1/root/agencies/approve",
+                         FakeResponse::json({{"success", true}, {"requires_second_approval", true}, {"approval_id", "ap-3"}}));
+        RootAgenciesPendingScreenState state;
+        QTRY_VERIFY(!state.loading());
+        state.approve(QStringLiteral("p1"));
+        QTRY_VERIFY(!state.dialog().isEmpty());
+        QCOMPARE(state.dialog().value("title").toString(), QStringLiteral("Demande enregistrée"));
+        QCOMPARE(state.dialog().value("message").toString(), WriteOutcome::heldText());
+        QCOMPARE(state.dialog().value("tone").toString(), QStringLiteral("warning"));
+        QTRY_COMPARE(app.service().countOf("GET", "/v1/root/agencies/pending"), 2);
+        QTest::qWait(50);
+        state.closeDialog();
+
+        // The queue is read again a little later, so that the hold is seen.
+        app.service().on("GET", "/v1/root/agencies/pending", FakeResponse(queue).withDelay(300));
+        app.service().on("POST", "/v1/root/agencies/reject", FakeResponse::dropped());
+        state.reject(QStringLiteral("p1"));
+        QTRY_VERIFY(!state.dialog().isEmpty());
+        QCOMPARE(state.dialog().value("title").toString(), QStringLiteral("Résultat à vérifier"));
+        QVERIFY(!state.dialog().value("message").toString().contains(QStringLiteral("impossible")));
+        QVERIFY(app.holder->unsettledItems().holds(RootProvider::agencyItem(QStringLiteral("p1"))));
+        // Before the queue was read again: nothing is sent.
+        state.closeDialog();
+        const int approvals = app.service().countOf("POST", "/v1/root/agencies/approve");
+        state.approve(QStringLiteral("p1"));
+        QTRY_VERIFY(!state.dialog().isEmpty());
+        QCOMPARE(state.dialog().value("message").toString(), UnsettledItems::resultToVerify());
+        QCOMPARE(app.service().countOf("POST", "/v1/root/agencies/approve"), approvals);
+        // Read again: decisions go again.
+        QTRY_COMPARE(app.service().countOf("GET", "/v1/root/agencies/pending"), 3);
+        QTRY_VERIFY(!app.holder->unsettledItems().holds(RootProvider::agencyItem(QStringLiteral("p1"))));
+        state.closeDialog();
+        app.service().on("POST", "/v1/root/agencies/approve", FakeResponse::json({{"success", false}, {"error", "Déjà décidé."}}));
+        state.approve(QStringLiteral("p1"));
+        QTRY_COMPARE(state.dialog().value("message").toString(), QStringLiteral("Déjà décidé."));
+        QCOMPARE(app.service().countOf("POST", "/v1/root/agencies/approve"), approvals + 1);
     }
 
     // A typed value is sent as its type: a decimal as the number written

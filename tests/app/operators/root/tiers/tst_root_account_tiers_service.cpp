@@ -7,6 +7,7 @@
 
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
 #include "operators/root/workspace/root_account_tiers_service.h"
 
 #include <QJsonArray>
@@ -309,6 +310,16 @@ private Q_SLOTS:
         QCOMPARE(lost, QStringLiteral("La décision a peut-être été enregistrée. Actualisez les demandes avant de recommencer."));
         const QByteArray firstKey = session.service.last()->header("idempotency-key");
         QVERIFY(!firstKey.isEmpty());
+        // The request takes no new decision before the requests were read again.
+        const qsizetype beforeReading = session.service.requests().size();
+        QCOMPARE(failureOf(service.decidePremiumRequest(rootId, QStringLiteral("approve"), requestId, QString(),
+                                                        QStringLiteral("4321"))),
+                 UnsettledItems::resultToVerify());
+        QCOMPARE(session.service.requests().size(), beforeReading);
+        session.service.on("GET", "/v1/root/account-tiers/premium-requests",
+                           FakeResponse::raw(200, R"({"success":true,"requests":[)" + premiumRow()
+                                                      + R"(],"total":1,"offset":0,"limit":30,"has_more":false})"));
+        runTask(service.premiumRequests(rootId, 0));
         session.service.enqueue("POST", premiumPath,
                                 FakeResponse::json(object(R"({"success":true,"request":{"request_id":")" + requestId.toUtf8()
                                                           + R"(","status":"applied"}})")));
@@ -335,6 +346,9 @@ private Q_SLOTS:
         const QJsonObject request{{"request_id", requestId}, {"status", "applied"}};
         const QByteArray confirmed = QJsonDocument(QJsonObject{{"success", true}, {"request", request}}).toJson();
         checkMoneyFaults([](HttpClient &http) {
+            // Each attempt comes after the requests were read again: a
+            // decision left unconfirmed is held until then.
+            UnsettledItems::of(http).read(RootAccountTiersService::premiumItemFamily + requestId);
             RootAccountTiersService service(http);
             runTask(service.decidePremiumRequest(rootId, QStringLiteral("approve"), requestId, QString(), QStringLiteral("1234")));
         }, confirmed);

@@ -7,6 +7,8 @@
 
 #include "app/operators/root/workspace/root_app_fixture.h"
 
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "operators/root/users/root_user_detail_screen_state.h"
 #include "operators/root/users/root_user_editor_state.h"
 #include "operators/root/users/root_vote_residence_state.h"
@@ -313,17 +315,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("held");
         QTest::newRow("held") << 202 << QByteArray(R"({"success":true,"requires_second_approval":true,"approval_id":"a"})") << true;
-        QTest::newRow("200") << 200 << QByteArray(R"({"success":true,"requires_second_approval":true,"approval_id":"a"})") << false;
+        // Held for a second Root is the answer's word, whatever its 2xx.
+        QTest::newRow("200") << 200 << QByteArray(R"({"success":true,"requires_second_approval":true,"approval_id":"a"})") << true;
+        QTest::newRow("refused") << 409 << QByteArray(R"({"success":false,"requires_second_approval":true,"approval_id":"a"})") << false;
         QTest::newRow("numeric id") << 202 << QByteArray(R"({"success":true,"requires_second_approval":true,"approval_id":5})") << false;
         QTest::newRow("blank id") << 202 << QByteArray(R"({"success":true,"requires_second_approval":true,"approval_id":" "})") << false;
-        QTest::newRow("not held") << 202 << QByteArray(R"({"success":true,"approval_id":"a"})") << false;
+        // A 202 is recorded and not applied yet: held, with its approval.
+        QTest::newRow("recorded, not applied") << 202 << QByteArray(R"({"success":true,"approval_id":"a"})") << true;
+        QTest::newRow("applied") << 200 << QByteArray(R"({"success":true,"approval_id":"a"})") << false;
     }
 
     void residence()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, answer);
-        QTEST(RootVoteResidenceState::isHeldProposal(status, parsed(answer)), "held");
+        QTEST(RootVoteResidenceState::isHeldProposal(WriteOutcome::ofAnswer(parsed(answer), status)), "held");
     }
 
     void residenceOverLoopback()
@@ -355,6 +361,16 @@ private Q_SLOTS:
         dialog.propose(true, QStringLiteral("Justificatif reçu"));
         QTRY_VERIFY(!dialog.isSending());
         QCOMPARE(dialog.errorText(), RootVoteResidenceState::uncertainText);
+        // The dossier takes no new proposal before it was read again.
+        const int proposals = f.service().countOf("POST", "/v1/root/votes/residence");
+        QVERIFY(UnsettledItems::of(f.session.client).holds(RootVoteResidenceState::itemOf(bintouId)));
+        dialog.propose(true, QStringLiteral("Justificatif reçu"));
+        QTRY_VERIFY(!dialog.isSending());
+        QCOMPARE(dialog.errorText(), UnsettledItems::resultToVerify());
+        QCOMPARE(f.service().countOf("POST", "/v1/root/votes/residence"), proposals);
+        dialog.reload();
+        QTRY_VERIFY(dialog.isLoaded());
+        QVERIFY(!UnsettledItems::of(f.session.client).holds(RootVoteResidenceState::itemOf(bintouId)));
         // Held: closed true.
         f.service().on("POST", "/v1/root/votes/residence",
                        FakeResponse::json(202, {{"success", true}, {"requires_second_approval", true}, {"approval_id", "ap-9"}}));
@@ -365,7 +381,7 @@ private Q_SLOTS:
         RootVoteResidenceState stale(&f.session.client, bintouId, QStringLiteral("root-1"), [] { return false; });
         stale.reload();
         QTest::qWait(50);
-        QCOMPARE(f.service().countOf("GET", "/v1/root/votes/residence"), 2);
+        QCOMPARE(f.service().countOf("GET", "/v1/root/votes/residence"), 3);
     }
 
     // What the dialog offers and sends for the residence the service gives.
@@ -443,6 +459,8 @@ private Q_SLOTS:
         QCOMPARE(withdrawal.keys(), (QStringList{"reason", "user_id", "verified"}));
         QCOMPARE(withdrawal.value("reason").toString(), QStringLiteral("Justificatif périmé"));
         QCOMPARE(withdrawal.value("verified"), QJsonValue(false));
+        dialog.reload();
+        QTRY_VERIFY(dialog.isLoaded());
 
         f.service().on("POST", "/v1/root/votes/residence",
                        FakeResponse::json(422, {{"success", false}, {"error", "Un motif de 5 à 500 caractères est requis."}}));

@@ -3,7 +3,8 @@
 // may open, the list panel (ten rows at a time, failure and retry), and the
 // details dialog over the fake wallet service offscreen in light and dark:
 // a blank note opens no PIN dialog, a review is sent once with its PIN and
-// rereads the list, a refused one keeps the dialog and the list, an own
+// rereads the list, a refused one keeps the dialog and the list, a lost one
+// is to check and goes again under its first key after a reading, an own
 // change shows no form, a session change empties the dialog and refuses the
 // PIN without sending.
 
@@ -327,7 +328,7 @@ private Q_SLOTS:
         QVERIFY(details->isBusy());
         for (const char *digit : {"1", "2", "3", "4"})
             pin->addDigit(QString::fromLatin1(digit));
-        QTRY_COMPARE(pin->errorText(), QStringLiteral("Décision indisponible. Vérifiez le PIN et actualisez l’alerte."));
+        QTRY_COMPARE(pin->errorText(), QStringLiteral("PIN incorrect"));
         QCOMPARE(f.service().countOf("POST", reviewPath), 1);
         const QJsonObject sent = f.service().requestsTo("POST", reviewPath).constFirst().json();
         QCOMPARE(sent.value(QStringLiteral("status")).toString(), QStringLiteral("in_review"));
@@ -342,6 +343,72 @@ private Q_SLOTS:
         QTRY_VERIFY(!named(harness, QStringLiteral("root-critical-change-details")));
         QCOMPARE(f.service().countOf("POST", reviewPath), 2);
         QTRY_COMPARE(f.service().countOf("GET", listPath), 2);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A decision whose answer is lost is no refusal: the PIN dialog closes,
+    // the details say the result is to check and read the change again;
+    // no new decision goes before that reading, and the same decision then
+    // goes again under its first Idempotency-Key.
+    void lostReviewIsToCheck()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", listPath, FakeResponse::json(listOf(1)));
+        const QJsonObject detail{{"success", true},
+                                 {"item", change(changeId, QStringLiteral("Changement d’adresse e-mail de Bintou"),
+                                                 QStringLiteral("u-bintou"), QStringLiteral("new"))}};
+        f.service().on("GET", detailPath, FakeResponse::json(detail));
+        QmlHarness harness;
+        QQuickItem *host = harness.loadInline(panelQml, {{"initialId", QString()}});
+        QVERIFY2(host, qPrintable(harness.warnings().join(u'\n')));
+        auto *panel = host->property("panel").value<QQuickItem *>();
+        QMetaObject::invokeMethod(panel, "open", Q_ARG(QVariant, changeId), Q_ARG(QVariant, QStringLiteral("Changement")));
+        QObject *dialog = named(harness, QStringLiteral("root-critical-change-details"));
+        QVERIFY(dialog);
+        auto *details = dialog->property("detailsState").value<RootCriticalChangeDetailsState *>();
+        QTRY_VERIFY(!details->isLoading());
+        QVERIFY(details->canTakeCharge());
+
+        f.service().on("POST", reviewPath, FakeResponse::dropped());
+        f.service().on("GET", detailPath, FakeResponse::json(detail).withDelay(400));
+        details->review(QStringLiteral("in_review"), QStringLiteral("Appel au titulaire"));
+        PinDialogState *pin = shownPinDialog(harness);
+        QVERIFY(pin);
+        for (const char *digit : {"1", "2", "3", "4"})
+            pin->addDigit(QString::fromLatin1(digit));
+        QTRY_VERIFY(!details->notice().isEmpty());
+        QVERIFY(details->notice().startsWith(QStringLiteral("Résultat à vérifier")));
+        QVERIFY(!details->notice().contains(QStringLiteral("indisponible")));
+        QVERIFY(named(harness, QStringLiteral("root-critical-change-details"))); // not told as reviewed
+        QCOMPARE(f.service().countOf("POST", reviewPath), 1);
+        const QByteArray firstKey = f.service().requestsTo("POST", reviewPath).constFirst().header("idempotency-key");
+        QVERIFY(!firstKey.isEmpty());
+        // Held until the change was read again: no PIN is asked.
+        QVERIFY(details->isHeld());
+        QTRY_VERIFY(!details->isBusy());
+        details->review(QStringLiteral("in_review"), QStringLiteral("Appel au titulaire"));
+        QVERIFY(!details->isBusy());
+        QCOMPARE(f.service().countOf("POST", reviewPath), 1);
+        QTRY_COMPARE(f.service().countOf("GET", detailPath), 2);
+        QTRY_VERIFY(!details->isHeld());
+        QVERIFY(harness.render(900, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-critical-change-to-check")).isEmpty());
+
+        // Read again: the same decision goes under its first key.
+        f.service().on("POST", reviewPath, FakeResponse::json({{"success", true}}));
+        details->review(QStringLiteral("in_review"), QStringLiteral("Appel au titulaire"));
+        pin = shownPinDialog(harness);
+        QVERIFY(pin);
+        QTRY_COMPARE(pin->digitCount(), 0);
+        for (const char *digit : {"9", "1", "7", "3"})
+            pin->addDigit(QString::fromLatin1(digit));
+        QTRY_VERIFY(!named(harness, QStringLiteral("root-critical-change-details")));
+        QCOMPARE(f.service().countOf("POST", reviewPath), 2);
+        QCOMPARE(f.service().requestsTo("POST", reviewPath).at(1).header("idempotency-key"), firstKey);
+        QCOMPARE(f.service().requestsTo("POST", reviewPath).at(1).json().value(QStringLiteral("transaction_pin")).toString(),
+                 QStringLiteral("9173"));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

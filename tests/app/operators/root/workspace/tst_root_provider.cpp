@@ -176,7 +176,7 @@ private Q_SLOTS:
         f.holder->dispose();
         QCOMPARE(f.holder->sessionEpoch(), qint64(1));
         QCOMPARE(serialized(runTask(f.holder->workQueue())), QStringLiteral("{}"));
-        QVERIFY(!runTask(f.holder->approveAgency(QStringLiteral("a1"))));
+        QVERIFY(runTask(f.holder->approveAgency(QStringLiteral("a1"))).isRefused());
         QVERIFY(!runTask(f.holder->exportAuditCsv()));
         runTask(f.holder->loadDashboard());
         QVERIFY_THROWS_EXCEPTION(std::logic_error, runTask(f.holder->readModule(QStringLiteral("alerts"))));
@@ -193,7 +193,14 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("error");
-        const Write approve = [](RootProvider &h) { return h.approveAgency(QStringLiteral("a1")); };
+        const Write approve = [](RootProvider &h) -> QCoro::Task<bool> {
+            QCoro::Task<WriteOutcome> approving = h.approveAgency(QStringLiteral("a1"));
+            const WriteOutcome outcome = co_await std::move(approving);
+            co_return outcome.isApplied();
+        };
+        const Write validate = [](RootProvider &h) {
+            return h.validationAction(QStringLiteral("approve"), std::nullopt, QStringLiteral("k1"), QStringLiteral("kyc"));
+        };
         const Write decide = [](RootProvider &h) -> QCoro::Task<bool> {
             QCoro::Task<WriteOutcome> deciding = h.decideSensitiveApproval(QStringLiteral("approve"), QStringLiteral("ap1"),
                                                                            QString(), QStringLiteral("1234"));
@@ -206,9 +213,15 @@ private Q_SLOTS:
         const Write bank = [](RootProvider &h) { return h.certifyPartnerBank(parsed(R"({"bank_id":"b1"})")); };
         QTest::newRow("plain write accepted") << approve << QByteArray("POST") << QByteArray("/v1/root/agencies/approve")
                                               << QByteArray(R"({"success":true})") << true << QString();
+        // An answer that proves nothing is no confirmation: not told as
+        // done, and no refusal either.
         QTest::newRow("plain write without success") << approve << QByteArray("POST")
                                                      << QByteArray("/v1/root/agencies/approve") << QByteArray("{}")
-                                                     << true << QString();
+                                                     << false << QString();
+        // Held for a second root: never told as done; its text is the holder's.
+        QTest::newRow("plain write held for a second root")
+            << validate << QByteArray("POST") << QByteArray("/v1/root/validation-action")
+            << QByteArray(R"({"success":true,"requires_second_approval":true})") << false << WriteOutcome::heldText();
         QTest::newRow("plain write refused") << approve << QByteArray("POST") << QByteArray("/v1/root/agencies/approve")
                                              << QByteArray(R"({"success":false})") << false
                                              << QStringLiteral("La demande n’a pas pu être enregistrée.");
@@ -280,7 +293,9 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.started);
         f.service().on("PUT", "/v1/root/settings", FakeResponse::json({{"success", false}}));
-        QVERIFY(!runTask(f.holder->updateSystemSettings(OrderedJson::object())));
+        const WriteOutcome outcome = runTask(f.holder->updateSystemSettings(OrderedJson::object()));
+        QVERIFY(outcome.isRefused());
+        QCOMPARE(outcome.text(), QStringLiteral("Les paramètres n’ont pas été enregistrés."));
         QCOMPARE(f.holder->errorText(), QStringLiteral("Les paramètres n’ont pas été enregistrés."));
     }
 
@@ -417,13 +432,15 @@ private Q_SLOTS:
         }
         // Under another actor the client refuses to send the review.
         f.service().on("POST", "/v1/root/security/critical-changes/c1/review", FakeResponse::json({{"success", true}}));
-        QVERIFY(!runTask(f.holder->reviewCriticalChange(QStringLiteral("root-2"), QStringLiteral("c1"),
-                                                        QStringLiteral("Vu"), QStringLiteral("1234"),
-                                                        QStringLiteral("reviewed"))));
+        QVERIFY(runTask(f.holder->reviewCriticalChange(QStringLiteral("root-2"), QStringLiteral("c1"),
+                                                       QStringLiteral("Vu"), QStringLiteral("1234"),
+                                                       QStringLiteral("reviewed")))
+                    .isRefused());
         QCOMPARE(f.service().countOf("POST", "/v1/root/security/critical-changes/c1/review"), 0);
         QVERIFY(runTask(f.holder->reviewCriticalChange(QStringLiteral("root-1"), QStringLiteral("c1"),
                                                        QStringLiteral("Vu"), QStringLiteral("1234"),
-                                                       QStringLiteral("reviewed"))));
+                                                       QStringLiteral("reviewed")))
+                    .isApplied());
         QCOMPARE(f.service().last()->json(),
                  (QJsonObject{{"status", "reviewed"}, {"note", "Vu"}, {"transaction_pin", "1234"}}));
         QVERIFY(!f.holder->error());
