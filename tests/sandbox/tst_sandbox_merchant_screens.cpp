@@ -28,6 +28,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "foundation/signin/login_screen_state.h"
 
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,14 +42,17 @@ bool signInWithCode(SandboxScreens &screens, const Demo &who)
 {
     if (!QTest::qWaitFor([&] { return screens.location() == u"/login"; }, 30000))
         return false;
-    LoginScreenState *login = screens.waitForShown<LoginScreenState>();
+    // The sign-in page goes once the session opens: it is only read while
+    // it is still there.
+    QPointer<LoginScreenState> login = screens.waitForShown<LoginScreenState>();
     if (!login)
         return false;
     login->setEmail(who.email);
     login->signIn(password);
-    if (!QTest::qWaitFor([&] { return login->twoFactorRequired() || screens.location() != u"/login"; }, 30000))
+    const auto waitingForCode = [&] { return login && screens.location() == u"/login" && login->twoFactorRequired(); };
+    if (!QTest::qWaitFor([&] { return !login || screens.location() != u"/login" || waitingForCode(); }, 30000))
         return false;
-    if (login->twoFactorRequired()) {
+    if (waitingForCode()) {
         const std::optional<QString> code = screens.sandbox().lastCode(who.email);
         if (!code)
             return false;

@@ -247,7 +247,7 @@ OrderedJson WriteOutcome::appliedOrThrow() const
 {
     if (isApplied())
         return answer_;
-    WalletException error(text_, statusCode_, errorCode_);
+    WalletException error(text_, statusCode_, errorCode_, kycData_);
     error.setStatedByService(settled());
     if (isNotConfirmed())
         throw WriteNotConfirmedException(error);
@@ -274,7 +274,9 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
         const std::optional<int> status = error.statusCode();
         if (!status || *status == 408 || *status >= 500)
             return notConfirmed();
-        return refused(error.message(), status, error.errorCode(), error.statedByService());
+        WriteOutcome outcome = refused(error.message(), status, error.errorCode(), error.statedByService());
+        outcome.kycData_ = error.kycData();
+        return outcome;
     } catch (const TransportFailure &transport) {
         if (leavesUnsettled(transport))
             return notConfirmed();
@@ -283,8 +285,13 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
         const std::optional<HttpResponse> &response = transport.response();
         const OrderedJson *error = response && response->data.isObject() ? response->data.find(u"error") : nullptr;
         const OrderedJson *code = response && response->data.isObject() ? response->data.find(u"error_code") : nullptr;
-        return refused(error && error->isString() ? error->toString() : QString(), transport.statusCode(),
-                       code && code->isString() ? std::optional<QString>(code->toString()) : std::nullopt, true);
+        WriteOutcome outcome = refused(error && error->isString() ? error->toString() : QString(), transport.statusCode(),
+                                       code && code->isString() ? std::optional<QString>(code->toString()) : std::nullopt,
+                                       true);
+        const OrderedJson *kyc = response && response->data.isObject() ? response->data.find(u"kyc_data") : nullptr;
+        if (kyc && kyc->isObject())
+            outcome.kycData_ = kyc->toQJson().toObject();
+        return outcome;
     } catch (...) {
         // Whatever else ends a write after it was handed to the client (an
         // answer of an unexpected form) leaves it open.

@@ -3,6 +3,7 @@
 #include "client/json/ordered_json.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,8 @@ public:
     const std::optional<int> &statusCode() const { return statusCode_; }
     const std::optional<QString> &errorCode() const { return errorCode_; }
     bool hasErrorCode(QStringView code) const { return errorCode_ && *errorCode_ == code; }
+    // The identity-level data of a refusal for a too low identity level.
+    const std::optional<QJsonObject> &kycData() const { return kycData_; }
     // For callers whose contract is an exception: the answer of an applied
     // write; otherwise throws what it did, a WriteNotConfirmedException for
     // a write not confirmed, and a WalletException in the service's words
@@ -98,5 +101,6 @@ private:
     OrderedJson answer_;
     std::optional<int> statusCode_;
     std::optional<QString> errorCode_;
+    std::optional<QJsonObject> kycData_;
     bool settledByService_ = false;
 };

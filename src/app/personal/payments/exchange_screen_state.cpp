@@ -2,7 +2,9 @@
 #include "foundation/shell/formatter.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
+#include "client/outcomes/write_outcome.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
@@ -399,6 +401,7 @@ QCoro::Task<> ExchangeScreenState::doPrepare()
         if (accepted) {
             quote_ = body;
             quoteKey_ = QStringLiteral("exchange-") + id;
+            pinNotice_.reset();
             scheduleExpiry();
         }
     }
@@ -456,8 +459,10 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
         }
         std::optional<QString> pin;
         if (askPin_) {
-            QCoro::Task<std::optional<QString>> asking =
-                askPin_(QStringLiteral("PIN de change"), QStringLiteral("Confirmez le débit total indiqué dans votre devis."));
+            // After a refused PIN the dialog says why, in the service's words.
+            const QString subtitle =
+                pinNotice_.value_or(QStringLiteral("Confirmez le débit total indiqué dans votre devis."));
+            QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN de change"), subtitle);
             pin = co_await std::move(asking);
         }
         if (!self)
@@ -493,46 +498,63 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
             dependenciesChanged();
             co_return;
         }
-        const OrderedJson *success = result ? result->find(u"success") : nullptr;
-        if (success && success->isBool() && success->toBool()) {
+        const std::optional<WalletException> failure =
+            holders_.wallet ? holders_.wallet->lastOperationException() : std::nullopt;
+        // What the confirmation did, as the client reads it: the intent's
+        // result, or what ended it.
+        WriteOutcome outcome = WriteOutcome::notConfirmed();
+        if (result)
+            outcome = WriteOutcome::ofAnswer(*result);
+        else if (failure)
+            outcome = WriteOutcome::ofFailure(std::make_exception_ptr(*failure));
+        bool open = false;
+        if (!outcome.isApplied() && holders_.intents) {
+            for (const FinancialIntent &intent : holders_.intents->intents()) {
+                if (intent.kind() == FinancialIntentKind::exchange
+                    && intent.body().value(u"quote_id").toString() == quoteId
+                    && !isFinalFinancialIntentState(intent.state())) {
+                    open = true;
+                    break;
+                }
+            }
+        }
+        pinNotice_.reset();
+        if (outcome.isApplied()) {
             cancelExpiry();
             receipt_ = *result;
             quote_.reset();
             quoteKey_.reset();
             uncertain_ = false;
         } else {
-            const std::optional<WalletException> failure =
-                holders_.wallet ? holders_.wallet->lastOperationException() : std::nullopt;
-            bool open = false;
-            if (holders_.intents) {
-                for (const FinancialIntent &intent : holders_.intents->intents()) {
-                    if (intent.kind() == FinancialIntentKind::exchange
-                        && intent.body().value(u"quote_id").toString() == quoteId
-                        && !isFinalFinancialIntentState(intent.state())) {
-                        open = true;
-                        break;
-                    }
-                }
-            }
-            // The feedback host has shown this failure already.
+            // The feedback host has shown this outcome already.
             const bool announced = holders_.wallet && holders_.wallet->lastOperationAnnounced();
-            const QString walletText = holders_.wallet ? holders_.wallet->errorText() : QString();
             if (announced)
                 error_.reset();
             else
-                error_ = walletText.isEmpty() ? QStringLiteral("La confirmation n’a pas pu être obtenue.") : walletText;
+                error_ = outcome.text();
             static const QStringList unusable = {QStringLiteral("quote_expired"), QStringLiteral("quote_consumed"),
                                                  QStringLiteral("quote_not_found"), QStringLiteral("quote_mismatch"),
                                                  QStringLiteral("idempotency_conflict")};
-            if (open) {
+            const bool spent = outcome.errorCode() && unusable.contains(*outcome.errorCode());
+            if (open || outcome.isNotConfirmed() || outcome.isHeld()) {
+                // Open: the same quote is verified under its key.
                 uncertain_ = true;
-            } else if (failure && failure->errorCode() && unusable.contains(*failure->errorCode())) {
+            } else if (spent) {
                 quote_.reset();
                 quoteKey_.reset();
                 uncertain_ = false;
                 cancelExpiry();
             } else {
-                uncertain_ = !failure || !failure->statusCode() || *failure->statusCode() >= 500;
+                // Refused before anything was done (a mistyped PIN, a short
+                // balance): the form and the quote stay, and the corrected
+                // attempt goes under a key of its own, the refused one being
+                // settled.
+                uncertain_ = false;
+                quoteKey_ = newIdempotencyKey();
+                const bool pinRefused = outcome.statusCode() == 403
+                    || (outcome.errorCode() && outcome.errorCode()->contains(u"pin", Qt::CaseInsensitive));
+                if (pinRefused)
+                    pinNotice_ = outcome.text();
             }
             showKyc();
         }

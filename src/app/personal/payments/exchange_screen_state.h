@@ -145,6 +145,8 @@ private:
     QString to_ = QStringLiteral("CDF");
     std::optional<OrderedJson> quote_;
     std::optional<QString> quoteKey_;
+    // The service's words on the PIN it refused, said by the next PIN dialog.
+    std::optional<QString> pinNotice_;
     std::optional<QString> error_;
     std::optional<OrderedJson> receipt_;
     bool preparing_ = false;

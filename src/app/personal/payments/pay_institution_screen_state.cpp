@@ -1,6 +1,7 @@
 #include "pay_institution_screen_state.h"
 
 #include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "public_institution_service.h"
 #include "foundation/shell/exact_money.h"
@@ -485,16 +486,14 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
         QCoro::Task<OrderedJson> paying = service_->pay(org, definitionId, *amount, currency, form, key, *pin);
         pin.reset();
         reply = co_await std::move(paying);
-    } catch (const FinancialIntentUncertainException &) {
-        interrupted = true;
-    } catch (const WalletException &error) {
-        // A server error answers nothing about the payment: it may have
-        // been carried out before the failure.
-        const std::optional<int> status = error.statusCode();
-        if (sent && status && *status >= 500)
-            interrupted = true;
-        else
+    } catch (const WriteNotConfirmedException &error) {
+        // The client read no settled answer: the payment may have been
+        // carried out.
+        interrupted = sent;
+        if (!sent)
             failure = error.message();
+    } catch (const WalletException &error) {
+        failure = error.message();
         if (error.isKycInsufficient())
             kyc = error.kycData();
     } catch (const JsonFormatError &error) {

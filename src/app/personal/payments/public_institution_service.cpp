@@ -1,5 +1,10 @@
 #include "public_institution_service.h"
 
+#include "client/core/http_client.h"
+#include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/json_objects.h"
 
 #include <QHash>
@@ -26,15 +31,25 @@ QString PublicInstitutionService::knownName(const QString &organizationId)
 }
 
 PublicInstitutionService::PublicInstitutionService(HttpClient &http)
-    : WalletServiceBase(http)
+    : http_(http)
 {
+}
+
+QCoro::Task<OrderedJson> PublicInstitutionService::read(QString path, OrderedJson query) const
+{
+    QCoro::Task<HttpResponse> reading = WalletReader::get(http_, std::move(path), std::move(query));
+    const HttpResponse response = co_await std::move(reading);
+    if (!response.data.isObject())
+        throw WalletDataFormatError(QStringLiteral("La réponse du serveur n’est pas un objet JSON."));
+    OrderedJson answer = response.data;
+    co_return answer;
 }
 
 QCoro::Task<QList<OrderedJson>> PublicInstitutionService::paymentDefinitions(QString organizationId) const
 {
     const QString path =
-        QStringLiteral("/v1/public/organizations/") + segment(organizationId) + QStringLiteral("/payment-definitions");
-    const OrderedJson answer = co_await getObject(path);
+        QStringLiteral("/v1/public/organizations/") + encodedPathSegment(organizationId) + QStringLiteral("/payment-definitions");
+    const OrderedJson answer = co_await read(path);
     co_return objectsOf(answer, u"definitions");
 }
 
@@ -45,7 +60,7 @@ QCoro::Task<QList<OrderedJson>> PublicInstitutionService::organizations(QString 
         query.set(QStringLiteral("type"), type);
     if (!search.isEmpty())
         query.set(QStringLiteral("search"), search);
-    const OrderedJson answer = co_await getObject(QStringLiteral("/v1/public/organizations"), query);
+    const OrderedJson answer = co_await read(QStringLiteral("/v1/public/organizations"), query);
     QList<OrderedJson> organizations = objectsOf(answer, u"organizations");
     for (const OrderedJson &organization : organizations) {
         const OrderedJson *id = organization.find(u"organization_id");
@@ -60,7 +75,9 @@ QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, Q
                                                        QString currency, OrderedJson formData, QString idempotencyKey,
                                                        QString pin, KeyPlace keyPlace) const
 {
-    validateOptionalPin(pin);
+    if (!pin.isEmpty() && !isValidTransactionPin(pin))
+        throw WalletException(QStringLiteral("Un PIN de quatre chiffres est requis."), 400,
+                              QStringLiteral("transaction_pin_invalid"));
     const std::optional<OrderedJson> number = OrderedJson::number(amount);
     if (!number)
         throw WalletException(QStringLiteral("Saisissez un montant valide."), 400, QStringLiteral("invalid_amount"));
@@ -77,6 +94,12 @@ QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, Q
     else if (!idempotencyKey.isEmpty())
         setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), idempotencyKey.toUtf8());
     body.set(QStringLiteral("transaction_pin"), pin);
-    const QString path = QStringLiteral("/v1/public/organizations/") + segment(organizationId) + QStringLiteral("/payments");
-    co_return co_await postMoneyObject(path, body, options);
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/public/organizations/") + encodedPathSegment(organizationId) + QStringLiteral("/payments");
+    request.body = std::move(body);
+    request.options = std::move(options);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(http_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    OrderedJson answer = outcome.appliedOrThrow();
+    co_return answer;
 }

@@ -5,11 +5,15 @@
 // before sending: once it may have reached the service, a lost answer is
 // uncertain, and it is only ever sent again under that same key.
 
-#include "client/wallet/wallet_service_base.h"
+#include "client/json/ordered_json.h"
 
+#include <QCoroTask>
 #include <QList>
+#include <QString>
 
-class PublicInstitutionService : public WalletServiceBase
+class HttpClient;
+
+class PublicInstitutionService
 {
 public:
     explicit PublicInstitutionService(HttpClient &http);
@@ -23,7 +27,9 @@ public:
     // decimal text, sent as a JSON number with those very digits.
     // `formData` is sent when it has members. A non-empty `idempotencyKey`
     // goes in the body, or as the Idempotency-Key header when the caller's
-    // body holds none of its own (`KeyPlace::Header`).
+    // body holds none of its own (`KeyPlace::Header`). The write door reads
+    // the answer: a refusal is thrown in the service's words, a result left
+    // unconfirmed as a WriteNotConfirmedException.
     enum class KeyPlace { Body, Header };
     QCoro::Task<OrderedJson> pay(QString organizationId, QString definitionId, QString amount, QString currency,
                                  OrderedJson formData, QString idempotencyKey, QString pin,
@@ -32,4 +38,9 @@ public:
     // The name of an organization of the public directory read in this
     // run, or the empty text.
     static QString knownName(const QString &organizationId);
+
+private:
+    QCoro::Task<OrderedJson> read(QString path, OrderedJson query = {}) const;
+
+    HttpClient &http_;
 };

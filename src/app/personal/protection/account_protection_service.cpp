@@ -6,7 +6,9 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
+#include "client/wallet/write_door.h"
 
+#include <QCryptographicHash>
 #include <QMimeDatabase>
 #include <QUrl>
 
@@ -77,6 +79,31 @@ OrderedJson text(const QString &value)
     return OrderedJson(value);
 }
 
+// The object of an applied write (its `data` when it has one); what the
+// write did otherwise is thrown as the screens read it: the service's
+// refusal, or a result to check that is never a failure.
+QJsonObject appliedObject(const WriteOutcome &outcome)
+{
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        // Refused by the client before sending (another session): nothing
+        // left, and the page says it as it always did.
+        const bool stated = outcome.settled();
+        WalletException refusal(stated ? outcome.text() : kNoConnection,
+                                stated ? outcome.statusCode() : std::nullopt, outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    const OrderedJson &body = outcome.answer();
+    const OrderedJson *data = body.find(u"data");
+    if (data && data->isObject())
+        return data->toQJson().toObject();
+    return body.toQJson().toObject();
+}
+
 } // namespace
 
 AccountProtectionService::AccountProtectionService()
@@ -105,11 +132,13 @@ QCoro::Task<QJsonObject> AccountProtectionService::request(QCoro::Task<HttpRespo
 QCoro::Task<QJsonObject> AccountProtectionService::postJson(QString path, OrderedJson body,
                                                             std::optional<QString> actorId)
 {
-    RequestOptions options;
-    options.extras.expectedActorId = std::move(actorId);
-    const std::optional<OrderedJson> data = std::move(body);
-    QCoro::Task<HttpResponse> sent = client_.post(path, data, options);
-    co_return co_await request(std::move(sent));
+    WriteRequest write;
+    write.path = std::move(path);
+    write.body = std::move(body);
+    write.actorId = std::move(actorId);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    const WriteOutcome outcome = co_await std::move(writing);
+    co_return appliedObject(outcome);
 }
 
 QCoro::Task<QJsonObject> AccountProtectionService::getJson(QString path, OrderedJson query)
@@ -195,12 +224,18 @@ QCoro::Task<void> AccountProtectionService::requestPinRecovery(QString email, QS
     form.parts.append(scan);
     RequestOptions options;
     options.multipart = std::move(form);
-    const QString path = QStringLiteral("/auth/request-pin-recovery");
-    const std::optional<OrderedJson> none;
-    QCoro::Task<HttpResponse> sent = client_.post(path, none, options);
-    co_await request(std::move(sent));
+    WriteRequest write;
+    write.path = QStringLiteral("/auth/request-pin-recovery");
+    write.options = std::move(options);
+    // The form is what is asked: the same person and image go again under
+    // the key of a request left unconfirmed; the password is left out.
+    write.intent = write.path + u'\n' + email + u'\n' + fileName + u'\n'
+        + QString::fromLatin1(QCryptographicHash::hash(scan.data, QCryptographicHash::Sha256).toHex());
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    const WriteOutcome outcome = co_await std::move(writing);
     // The password went out in the form: leave no copy in this frame.
     passwordPart.data.fill('\0');
+    appliedObject(outcome);
 }
 
 QCoro::Task<QJsonObject> AccountProtectionService::cases(std::optional<QString> userId)

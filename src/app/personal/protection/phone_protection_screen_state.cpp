@@ -111,15 +111,23 @@ QCoro::Task<> PhoneProtectionScreenState::handleFinish(bool freeze)
     }
     QPointer<PhoneProtectionScreenState> self(this);
     QPointer<AuthProvider> holder(auth());
-    // The service has revoked every session of the account already.
+    // The service has revoked every session of the account already. The
+    // sign-in page says why, and how the freeze is lifted.
     try {
-        if (holder)
+        if (holder) {
+            holder->setPartingNotice(
+                QStringLiteral("Compte gelé"),
+                QStringLiteral("Vos dépenses sont gelées et vous avez été déconnecté de tous vos appareils. Vos "
+                               "soldes sont conservés. Le gel est levé par un responsable Zorvane après contrôle de "
+                               "votre identité et renouvellement de vos codes de secours : demandez-le avec "
+                               "« Téléphone perdu ou volé »."));
             co_await holder->discardRevokedSession();
+        }
     } catch (...) {
     }
     if (!self)
         co_return;
-    navigate(QStringLiteral("/recover-phone"), false);
+    navigate(QStringLiteral("/login"), false);
 }
 
 void PhoneProtectionScreenState::openSupport()

@@ -4,6 +4,8 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/wallet/write_door.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -156,13 +158,35 @@ QCoro::Task<OrderedJson> request(HttpClient &client, QByteArray method, QString 
 {
     RequestOptions options;
     options.extras.expectedActorId = actorId;
+    const bool read = method == "GET" || OperationSpec::isReadStep(method, path, body);
+    if (!read) {
+        WriteRequest write;
+        write.method = method;
+        write.path = path;
+        write.body = body;
+        write.options = options;
+        write.actorId = actorId;
+        QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(write));
+        const WriteOutcome outcome = co_await std::move(writing);
+        if (outcome.isNotConfirmed())
+            throw WriteNotConfirmedException(WalletException(texts.unconfirmed, outcome.statusCode()));
+        if (outcome.isRefused()) {
+            WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+            refusal.setStatedByService(outcome.settled());
+            throw refusal;
+        }
+        if (outcome.isHeld())
+            throw WalletException(outcome.text());
+        OrderedJson applied = outcome.answer();
+        co_return applied;
+    }
     std::optional<HttpResponse> response;
     std::exception_ptr failure;
     try {
         if (method == "GET")
             response = co_await client.get(path, query, options);
         else
-            response = co_await client.post(path, body, options);
+            response = co_await WalletReader::post(client, path, body, options);
     } catch (const TransportFailure &e) {
         if (const WalletException *own = e.walletCause()) {
             failure = std::make_exception_ptr(*own);

@@ -63,11 +63,13 @@ struct ServiceTexts {
     QString unconfirmed;
 };
 
-// The request road of the booking services: sent with the actor check; an
-// answer whose `success` is true is returned whole; any other answer, or a
-// failure with an answer, becomes a WalletException with the service's
-// `error`, its `error_code` and the status; the client's own refusals pass
-// unchanged. A body that is not an object is `incomplete`.
+// The request road of the booking services, sent with the actor check. A
+// read (a GET, a quote) returns an answer whose `success` is true whole; any
+// other answer becomes a WalletException with the service's `error`, its
+// `error_code` and the status; a body that is not an object is `incomplete`.
+// A write goes through the write door: an applied answer is returned whole,
+// a refusal is thrown in the service's words with its status and code, and
+// a result left unconfirmed as a WriteNotConfirmedException (`unconfirmed`).
 QCoro::Task<OrderedJson> request(HttpClient &client, QByteArray method, QString path, OrderedJson query,
                                  std::optional<OrderedJson> body, QString actorId, ServiceTexts texts);
 

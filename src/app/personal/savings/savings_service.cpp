@@ -3,6 +3,8 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/json_objects.h"
 
 #include <stdexcept>
@@ -85,10 +87,8 @@ QCoro::Task<OrderedJson> SavingsService::request(QString method, QString path, O
     try {
         if (method == u"GET")
             response = co_await client_.get(path, query, options);
-        else if (method == u"PUT")
-            response = co_await client_.put(path, body, options);
         else
-            response = co_await client_.post(path, body, options);
+            response = co_await WalletReader::post(client_, path, body, options);
     } catch (const TransportFailure &failure) {
         throw failureOf(failure);
     }
@@ -102,6 +102,39 @@ QCoro::Task<OrderedJson> SavingsService::request(QString method, QString path, O
     co_return data;
 }
 
+QCoro::Task<OrderedJson> SavingsService::write(QByteArray method, QString path, OrderedJson body, QString actorId,
+                                               QString goalId)
+{
+    WriteRequest request;
+    request.method = method;
+    request.path = path;
+    request.actorId = actorId;
+    request.notConfirmedText = unconfirmedText;
+    if (!goalId.isEmpty()) {
+        request.item = QStringLiteral("savings-goal:") + goalId;
+        // The route asks the key in the body: the one kept for this intent.
+        if (body.find(u"idempotency_key")) {
+            request.intent = WriteDoor::intentOf(method, path, body);
+            body.set(QStringLiteral("idempotency_key"),
+                     UnsettledItems::of(client_).keyFor(request.item, request.intent));
+        }
+    }
+    request.body = std::move(body);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    OrderedJson data = outcome.answer().value(u"data");
+    co_return data;
+}
+
 QCoro::Task<QList<OrderedJson>> SavingsService::goals(QString actorId)
 {
     OrderedJson data = co_await request(QStringLiteral("GET"), goalsPath, OrderedJson::object(), std::nullopt, actorId);
@@ -112,13 +145,16 @@ QCoro::Task<OrderedJson> SavingsService::goal(QString actorId, QString goalId)
 {
     const QString path = goalPath(goalId);
     OrderedJson data = co_await request(QStringLiteral("GET"), path, OrderedJson::object(), std::nullopt, actorId);
-    co_return objectOf(data);
+    OrderedJson read = objectOf(data);
+    // The goal was read again: a schedule write left unconfirmed shows its
+    // outcome, and the goal takes actions again.
+    UnsettledItems::of(client_).read(QStringLiteral("savings-goal:") + goalId);
+    co_return read;
 }
 
 QCoro::Task<OrderedJson> SavingsService::create(QString actorId, OrderedJson body)
 {
-    std::optional<OrderedJson> sent = body;
-    OrderedJson data = co_await request(QStringLiteral("POST"), goalsPath, OrderedJson::object(), sent, actorId);
+    OrderedJson data = co_await write(QByteArrayLiteral("POST"), goalsPath, body, actorId);
     co_return objectOf(data);
 }
 
@@ -152,9 +188,8 @@ QCoro::Task<void> SavingsService::linkDealer(QString actorId, QString goalId, st
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("merchant_id"), merchantId ? OrderedJson(*merchantId) : OrderedJson());
-    std::optional<OrderedJson> sent = body;
     const QString path = goalPath(goalId, u"/dealer");
-    co_await request(QStringLiteral("PUT"), path, OrderedJson::object(), sent, actorId);
+    co_await write(QByteArrayLiteral("PUT"), path, body, actorId);
 }
 
 QCoro::Task<OrderedJson> SavingsService::dealerQuote(QString actorId, QString goalId)
@@ -178,26 +213,26 @@ OrderedJson SavingsService::scheduleBody(const OrderedJson &values, qint64 expec
 QCoro::Task<OrderedJson> SavingsService::saveSchedule(QString actorId, QString goalId, OrderedJson values,
                                                       qint64 expectedRevision)
 {
-    std::optional<OrderedJson> sent = scheduleBody(values, expectedRevision, false);
+    OrderedJson sent = scheduleBody(values, expectedRevision, false);
     const QString path = goalPath(goalId, u"/schedule");
-    OrderedJson data = co_await request(QStringLiteral("PUT"), path, OrderedJson::object(), sent, actorId);
+    OrderedJson data = co_await write(QByteArrayLiteral("PUT"), path, sent, actorId, goalId);
     co_return objectOf(data);
 }
 
 QCoro::Task<void> SavingsService::pause(QString actorId, QString goalId, qint64 expectedRevision)
 {
-    std::optional<OrderedJson> sent = scheduleBody(OrderedJson::object(), expectedRevision, true);
+    OrderedJson sent = scheduleBody(OrderedJson::object(), expectedRevision, true);
     const QString path = goalPath(goalId, u"/schedule/pause");
-    co_await request(QStringLiteral("POST"), path, OrderedJson::object(), sent, actorId);
+    co_await write(QByteArrayLiteral("POST"), path, sent, actorId, goalId);
 }
 
 QCoro::Task<void> SavingsService::resume(QString actorId, QString goalId, QString pin, qint64 expectedRevision)
 {
     OrderedJson values = OrderedJson::object();
     values.set(QStringLiteral("pin"), pin);
-    std::optional<OrderedJson> sent = scheduleBody(values, expectedRevision, true);
+    OrderedJson sent = scheduleBody(values, expectedRevision, true);
     const QString path = goalPath(goalId, u"/schedule/resume");
-    co_await request(QStringLiteral("POST"), path, OrderedJson::object(), sent, actorId);
+    co_await write(QByteArrayLiteral("POST"), path, sent, actorId, goalId);
 }
 
 QString savingsError(std::exception_ptr failure)

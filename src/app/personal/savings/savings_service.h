@@ -48,7 +48,7 @@ public:
     QCoro::Task<void> resume(QString actorId, QString goalId, QString pin, qint64 expectedRevision);
 
     // The body of a schedule write: the values, `expected_revision` and a
-    // fresh `idempotency_key`. Throws std::invalid_argument for a revision
+    // fresh `idempotency_key` (sent as the key kept for the goal's intent). Throws std::invalid_argument for a revision
     // below 1 (`existing`) or 0.
     static OrderedJson scheduleBody(const OrderedJson &values, qint64 expectedRevision, bool existing);
 
@@ -56,6 +56,12 @@ private:
     // The envelope's `data` (absent: null), after the refusal rules.
     QCoro::Task<OrderedJson> request(QString method, QString path, OrderedJson query, std::optional<OrderedJson> body,
                                      QString actorId);
+    // A write through the write door: the `data` of its applied answer. A
+    // schedule write acts on its goal (`goalId`): its key is the one kept
+    // for the same intent, and a result left unconfirmed holds the goal
+    // until it is read again.
+    QCoro::Task<OrderedJson> write(QByteArray method, QString path, OrderedJson body, QString actorId,
+                                   QString goalId = QString());
 
     HttpClient &client_;
 };

@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/pending_request_store.h"
 
 #include <QStringDecoder>
@@ -131,7 +132,7 @@ QCoro::Task<StatementQuote> AccountStatementService::quote(StatementScope scope,
     std::optional<OrderedJson> data = request;
     HttpResponse response;
     try {
-        response = co_await client_.post(path, data, options);
+        response = co_await WalletReader::post(client_, path, data, options);
     } catch (const TransportFailure &failure) {
         throw failureOf(failure);
     }
@@ -219,16 +220,25 @@ QCoro::Task<AccountStatement> AccountStatementService::confirm(StatementScope sc
     pin.fill(u'0');
     pin.clear();
     const QString path = statementsPath(scope) + QStringLiteral("/confirm");
-    const RequestOptions options = scoped(scope);
-    std::optional<OrderedJson> data = std::move(body);
-    HttpResponse response;
-    try {
-        response = co_await client_.post(path, data, options);
-    } catch (const TransportFailure &failure) {
-        throw failureOf(failure);
+    WriteRequest write;
+    write.path = path;
+    write.body = std::move(body);
+    write.options = scoped(scope);
+    write.notConfirmedText = unavailableText;
+    // The key is the pending request's own, kept with it until the
+    // statement is read again or the service settles it.
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
     }
-    data.reset();
-    const OrderedJson &answer = envelope(response);
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    const OrderedJson &answer = outcome.answer();
     const OrderedJson *statement = answer.find(u"statement");
     AccountStatement issued =
         AccountStatement::parse(statement ? *statement : OrderedJson(), scope.accountId, request.terms.period.currency);

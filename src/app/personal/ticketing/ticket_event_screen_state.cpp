@@ -351,13 +351,17 @@ QVariantList TicketEventScreenState::categories() const
     if (!event_)
         return list;
     const QString currency = textOf(*event_, u"currency");
+    // A cancelled event sells nothing more: its categories show no places.
+    const QString status = textOf(*event_, u"status");
+    const bool cancelled = status == u"cancelled" || status == u"refundable";
     for (const OrderedJson &category : mapsOf(*event_, u"categories")) {
         const QString remaining = textOf(category, u"remaining");
+        const QString places = cancelled
+            ? QStringLiteral("Événement annulé")
+            : (remaining.isEmpty() ? QStringLiteral("—") : remaining) + QStringLiteral(" place(s) disponible(s)");
         list.append(QVariantMap{
             {QStringLiteral("name"), textOf(category, u"name")},
-            {QStringLiteral("line"), financialMoneyText(textOf(category, u"price"), currency) + QStringLiteral(" · ")
-                                         + (remaining.isEmpty() ? QStringLiteral("—") : remaining)
-                                         + QStringLiteral(" place(s) disponible(s)")},
+            {QStringLiteral("line"), financialMoneyText(textOf(category, u"price"), currency) + QStringLiteral(" · ") + places},
         });
     }
     return list;

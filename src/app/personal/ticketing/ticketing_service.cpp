@@ -4,6 +4,8 @@
 #include "client/core/http_transport.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/wallet/write_door.h"
 #include "foundation/groupfinance/group_finance_requests.h"
 #include "foundation/shell/wallet_app.h"
 
@@ -41,6 +43,26 @@ OrderedJson pinBody(const QString &pin)
 }
 
 constexpr int noPage = -1;
+
+// The `data` object of an applied write; what the write did otherwise is
+// thrown in this service's words: the service's refusal, a result to check
+// (never a failure), or a write held before it is carried out.
+OrderedJson appliedData(const WriteOutcome &outcome)
+{
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    const OrderedJson *data = outcome.answer().find(u"data");
+    if (!data || !data->isObject())
+        throw WalletException(TicketingService::incompleteRecordText);
+    return *data;
+}
 
 } // namespace
 
@@ -101,8 +123,18 @@ QCoro::Task<OrderedJson> TicketingService::post(QString path, OrderedJson body, 
 {
     RequestOptions options = GroupFinanceRequests::forActor(actorId);
     std::optional<OrderedJson> sent = body;
-    QCoro::Task<OrderedJson> writing = answerOf(client_.post(path, sent, options));
-    co_return co_await std::move(writing);
+    if (OperationSpec::isReadStep(QByteArrayLiteral("POST"), path, sent)) {
+        QCoro::Task<OrderedJson> reading = answerOf(WalletReader::post(client_, path, sent, options));
+        co_return co_await std::move(reading);
+    }
+    WriteRequest write;
+    write.path = path;
+    write.body = std::move(sent);
+    write.options = std::move(options);
+    write.notConfirmedText = interruptedText;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    const WriteOutcome outcome = co_await std::move(writing);
+    co_return appliedData(outcome);
 }
 
 QCoro::Task<QList<OrderedJson>> TicketingService::events(int offset) const

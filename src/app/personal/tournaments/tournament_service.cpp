@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "foundation/groupfinance/group_finance_requests.h"
 
 namespace {
@@ -91,12 +92,28 @@ QCoro::Task<OrderedJson> TournamentService::read(QString actorId, QString path, 
 
 QCoro::Task<OrderedJson> TournamentService::write(QString actorId, QString path, OrderedJson body, QString key) const
 {
-    RequestOptions options = GroupFinanceRequests::forActor(actorId);
     OrderedJson sent = body.isObject() ? body : OrderedJson::object();
     sent.set(QStringLiteral("idempotency_key"), key);
-    std::optional<OrderedJson> data = sent;
-    QCoro::Task<OrderedJson> writing = answer(client_.post(path, data, options));
-    co_return co_await std::move(writing);
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(sent);
+    request.actorId = std::move(actorId);
+    request.notConfirmedText = checkResultText;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    const OrderedJson data = outcome.answer().value(u"data");
+    if (!data.isObject())
+        throw WalletException(notConfirmedText);
+    co_return data;
 }
 
 QCoro::Task<OrderedJson> TournamentService::list(QString actorId, int offset) const

@@ -3,6 +3,8 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/wallet/write_door.h"
 #include "personal/contacts/rent_contact.h"
 
 #include <exception>
@@ -136,6 +138,27 @@ QCoro::Task<OrderedJson> DebtService::request(QByteArray method, QString path, O
     RequestOptions options;
     options.extras.expectedActorId = actor;
     const QString target = QStringLiteral("/v1/debts") + path;
+    std::optional<OrderedJson> sent = std::move(body);
+    if (method != "GET" && !OperationSpec::isReadStep(method, target, sent)) {
+        WriteRequest write;
+        write.method = method;
+        write.path = target;
+        write.body = std::move(sent);
+        write.options = std::move(options);
+        write.notConfirmedText = interruptedText();
+        QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+        const WriteOutcome outcome = co_await std::move(writing);
+        if (outcome.isNotConfirmed())
+            throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+        if (outcome.isRefused()) {
+            WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+            refusal.setStatedByService(outcome.settled());
+            throw refusal;
+        }
+        if (outcome.isHeld())
+            throw WalletException(outcome.text());
+        co_return answerOf(outcome.answer());
+    }
     std::optional<HttpResponse> response;
     std::exception_ptr error;
     try {
@@ -143,8 +166,7 @@ QCoro::Task<OrderedJson> DebtService::request(QByteArray method, QString path, O
             OrderedJson noQuery;
             response = co_await client_.get(target, std::move(noQuery), std::move(options));
         } else {
-            std::optional<OrderedJson> sent = std::move(body);
-            response = co_await client_.post(target, std::move(sent), std::move(options));
+            response = co_await WalletReader::post(client_, target, std::move(sent), std::move(options));
         }
     } catch (const TransportFailure &failure) {
         error = failureOf(failure);

@@ -7,6 +7,8 @@
 #include "client/core/secret_text.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/outcome_members.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
@@ -353,6 +355,9 @@ QCoro::Task<void> StandingOrdersScreenState::load()
         orders_ = rows;
         available_ = outcome_members::isTrue(answer.data, u"available");
         error_.clear();
+        // The orders were read again: one left unconfirmed shows its state
+        // and takes actions again.
+        UnsettledItems::of(*client_).readAll(u"standing-order:");
     } catch (...) {
         failure = std::current_exception();
     }
@@ -465,28 +470,22 @@ QCoro::Task<void> StandingOrdersScreenState::stop(QString orderId, bool cancel)
     loading_ = true;
     Q_EMIT changed();
     const QString path = QStringLiteral("/v1/standing-orders/") + encodedPathSegment(orderId);
-    std::exception_ptr failure;
-    try {
-        if (cancel) {
-            // The cancellation too names its actor and reports its outcome here.
-            QCoro::Task<HttpResponse> deleting = client_->deleteRequest(path, options());
-            co_await std::move(deleting);
-        } else {
-            std::optional<OrderedJson> noBody;
-            QCoro::Task<HttpResponse> toggling = client_->post(path + QStringLiteral("/toggle"), std::move(noBody), options());
-            co_await std::move(toggling);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WriteRequest request;
+    request.method = cancel ? QByteArrayLiteral("DELETE") : QByteArrayLiteral("POST");
+    request.path = cancel ? path : path + QStringLiteral("/toggle");
+    // The cancellation too names its actor and reports its outcome here.
+    request.options = options();
+    request.item = QStringLiteral("standing-order:") + orderId;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(*client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
     if (!self || serial != serial_ || !current())
         co_return;
     QCoro::Task<void> reloading = load();
     co_await std::move(reloading);
     if (!self || serial != serial_ || !current())
         co_return;
-    if (failure) {
-        error_ = standingErrorText(failure);
+    if (!outcome.isApplied()) {
+        error_ = outcome.text();
         loading_ = false;
         Q_EMIT changed();
     }
@@ -755,7 +754,8 @@ QCoro::Task<void> StandingOrdersScreenState::quote(QString recipient, QString am
     std::exception_ptr failure;
     try {
         std::optional<OrderedJson> sent = std::move(body);
-        QCoro::Task<HttpResponse> asking = client_->post(QStringLiteral("/v1/standing-orders/quote"), std::move(sent), options());
+        QCoro::Task<HttpResponse> asking =
+            WalletReader::post(*client_, QStringLiteral("/v1/standing-orders/quote"), std::move(sent), options());
         const HttpResponse answer = co_await std::move(asking);
         if (!self || !formCurrent())
             co_return;

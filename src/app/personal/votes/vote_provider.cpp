@@ -1,6 +1,7 @@
 #include "vote_provider.h"
 
 #include "client/core/http_client.h"
+#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent.h"
 #include "client/intents/financial_intent_kind.h"
@@ -8,12 +9,13 @@
 #include "client/json/ordered_json.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/wallet/financial_intent_operations.h"
-#include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/background_page_sync.h"
 #include "vote_rules.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,29 +24,56 @@
 
 #include <stdexcept>
 
-// The wire calls of the holder: the decoded answers as they came, the
-// failures as the client's one error mapping reports them (a money call
-// that may have reached the service is uncertain, never a plain failure).
-class VoteWire : public WalletServiceBase
+// The wire calls of the holder: reads as they came (a failure is the
+// client's one error mapping), and writes through the write door, read once
+// there into their outcome.
+class VoteWire
 {
 public:
-    using WalletServiceBase::WalletServiceBase;
+    explicit VoteWire(HttpClient &http)
+        : http_(http)
+    {
+    }
 
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query) const
     {
-        const HttpResponse response = co_await sendGet(std::move(path), std::move(query));
-        co_return response.data;
+        QCoro::Task<HttpResponse> reading = WalletReader::get(http_, std::move(path), std::move(query));
+        const HttpResponse response = co_await std::move(reading);
+        OrderedJson data = response.data;
+        co_return data;
     }
-    QCoro::Task<HttpResponse> post(QString path, OrderedJson body) const
+    // A POST the service only reads (a preview).
+    QCoro::Task<HttpResponse> read(QString path, OrderedJson body) const
     {
-        co_return co_await sendPost(std::move(path), std::move(body));
+        std::optional<OrderedJson> sent = std::move(body);
+        QCoro::Task<HttpResponse> reading = WalletReader::post(http_, std::move(path), std::move(sent));
+        co_return co_await std::move(reading);
     }
-    QCoro::Task<HttpResponse> upload(QString path, MultipartForm form) const
+    QCoro::Task<WriteOutcome> write(QString path, OrderedJson body) const
     {
-        RequestOptions options;
-        options.multipart = std::move(form);
-        co_return co_await sendPost(std::move(path), std::nullopt, std::move(options));
+        std::optional<OrderedJson> sent = std::move(body);
+        QCoro::Task<WriteOutcome> writing = WriteDoor::post(http_, std::move(path), std::move(sent));
+        co_return co_await std::move(writing);
     }
+    QCoro::Task<WriteOutcome> upload(QString path, MultipartForm form) const
+    {
+        // What is asked is the form itself: its parts by name and digest.
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        for (const MultipartPart &part : form.parts) {
+            digest.addData(part.name.toUtf8());
+            digest.addData(part.fileName.value_or(QString()).toUtf8());
+            digest.addData(part.data);
+        }
+        WriteRequest request;
+        request.path = std::move(path);
+        request.intent = QStringLiteral("POST ") + request.path + u'\n' + QString::fromLatin1(digest.result().toHex());
+        request.options.multipart = std::move(form);
+        QCoro::Task<WriteOutcome> writing = WriteDoor::send(http_, std::move(request));
+        co_return co_await std::move(writing);
+    }
+
+private:
+    HttpClient &http_;
 };
 
 namespace {
@@ -324,7 +353,7 @@ QCoro::Task<std::optional<QVariantMap>> VoteProvider::loadVote(QString voteId, b
         if (known)
             query.set(QStringLiteral("known_revision"), OrderedJson(*known));
         const QString base = publicApi ? QStringLiteral("/v1/public/votes/") : QStringLiteral("/v1/votes/");
-        QString path = base + WalletServiceBase::segment(voteId);
+        QString path = base + encodedPathSegment(voteId);
         data = co_await wire_->get(std::move(path), std::move(query));
     } catch (...) {
         failure = std::current_exception();
@@ -415,27 +444,27 @@ QCoro::Task<bool> VoteProvider::castVote(std::optional<QString> amount, QString 
             OrderedJson sent = body;
             if (!pinText.isEmpty())
                 sent.set(QStringLiteral("transaction_pin"), OrderedJson(pinText));
-            HttpResponse response;
-            try {
-                response = co_await wire_->post(castPath, std::move(sent));
-            } catch (const FinancialIntentUncertainException &) {
-                if (current(g))
-                    castOutcome_ = OperationOutcomeStatus::Uncertain;
-                throw;
-            }
+            QCoro::Task<WriteOutcome> casting = wire_->write(castPath, std::move(sent));
+            const WriteOutcome outcome = co_await std::move(casting);
             if (!current(g)) {
                 dropped = true;
             } else {
                 castFeedbackPublished_ = true;
-                const OrderedJson answer = response.data.isObject() ? response.data : OrderedJson::object();
-                const std::optional<OperationOutcomes::Reading> reading =
-                    OperationOutcomes::describeOperationOutcome(castPath, body, answer, response.statusCode);
-                if (!reading || reading->status != OperationOutcomeStatus::Confirmed) {
-                    castOutcome_ = reading ? reading->status : OperationOutcomeStatus::Uncertain;
-                    const QString message = reading && !reading->message.isEmpty()
-                        ? reading->message
-                        : QStringLiteral("Résultat du vote à vérifier.");
-                    throw WalletException(message);
+                // An applied ballot also carries the receipt the client
+                // asks of a cast before it reads as confirmed.
+                std::optional<OperationOutcomes::Reading> reading;
+                if (outcome.isApplied())
+                    reading = OperationOutcomes::describeOperationOutcome(castPath, body, outcome.answer(), 200);
+                if (!outcome.isApplied() || !reading || reading->status != OperationOutcomeStatus::Confirmed) {
+                    castOutcome_ = outcome.isRefused() ? OperationOutcomeStatus::Rejected
+                        : outcome.isHeld()             ? OperationOutcomeStatus::Pending
+                        : reading                      ? reading->status
+                                                       : OperationOutcomeStatus::Uncertain;
+                    const bool toCheck = castOutcome_ == OperationOutcomeStatus::Uncertain;
+                    const QString readText = reading && !reading->message.isEmpty() ? reading->message : QString();
+                    throw WalletException(toCheck ? (readText.isEmpty() ? QStringLiteral("Résultat du vote à vérifier.")
+                                                                        : readText)
+                                                  : outcome.text());
                 }
             }
         } else {
@@ -570,19 +599,18 @@ QCoro::Task<bool> VoteProvider::savingWrite(QString path, QVariantMap body, std:
     if (disposed_)
         co_return false;
     setSaving();
-    std::exception_ptr failure;
-    try {
-        if (form)
-            co_await wire_->upload(path, std::move(*form));
-        else
-            co_await wire_->post(path, jsonOf(body));
-    } catch (...) {
-        failure = std::current_exception();
+    std::optional<WriteOutcome> outcome;
+    if (form) {
+        QCoro::Task<WriteOutcome> uploading = wire_->upload(path, std::move(*form));
+        outcome = co_await std::move(uploading);
+    } else {
+        QCoro::Task<WriteOutcome> writing = wire_->write(path, jsonOf(body));
+        outcome = co_await std::move(writing);
     }
     if (!current(g))
         co_return false;
-    if (failure)
-        co_return finishSaving(errorMessage(failure, fallback));
+    if (!outcome->isApplied())
+        co_return finishSaving(outcome->text().isEmpty() ? fallback : outcome->text());
     co_await reload();
     if (!current(g))
         co_return false;
@@ -655,7 +683,7 @@ QCoro::Task<std::optional<VoteFinalistReview>> VoteProvider::previewRootFinalist
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("vote_id"), OrderedJson(voteId));
         body.set(QStringLiteral("provincial_vote_ids"), OrderedJson::fromQJson(QJsonArray::fromStringList(ids)));
-        const HttpResponse response = co_await wire_->post(QStringLiteral("/v1/root/votes/finalists/preview"), body);
+        const HttpResponse response = co_await wire_->read(QStringLiteral("/v1/root/votes/finalists/preview"), body);
         data = response.data;
     } catch (...) {
         failure = std::current_exception();
@@ -718,8 +746,13 @@ QCoro::Task<bool> VoteProvider::importRootFinalists(VoteFinalistReview review)
                     OrderedJson::fromQJson(QJsonArray::fromStringList(review.provincialVoteIds())));
         body.set(QStringLiteral("review_sha256"), OrderedJson(review.reviewSha256()));
         body.set(QStringLiteral("confirm"), OrderedJson(true));
-        const HttpResponse response = co_await wire_->post(QStringLiteral("/v1/root/votes/finalists/import"), body);
-        data = response.data;
+        QCoro::Task<WriteOutcome> importing = wire_->write(QStringLiteral("/v1/root/votes/finalists/import"), body);
+        const WriteOutcome outcome = co_await std::move(importing);
+        if (current(g) && outcome.isRefused())
+            co_return finishSaving(outcome.text());
+        if (current(g) && !outcome.isApplied())
+            co_return finishSaving(QStringLiteral("Import à vérifier. Actualisez la finale avant de réessayer."));
+        data = outcome.answer();
     } catch (...) {
         failure = std::current_exception();
     }
@@ -729,8 +762,7 @@ QCoro::Task<bool> VoteProvider::importRootFinalists(VoteFinalistReview review)
         co_return finishSaving(errorMessage(failure, QStringLiteral("Import des finalistes impossible.")));
     const QVariantMap answer = objectMap(data);
     const std::optional<QVariantMap> vote = asMap(answer.value(QStringLiteral("vote")));
-    if (!answerTrue(answer.value(QStringLiteral("success"))) || !vote
-        || vote->value(QStringLiteral("vote_id")).toString() != review.voteId()) {
+    if (!vote || vote->value(QStringLiteral("vote_id")).toString() != review.voteId()) {
         co_return finishSaving(QStringLiteral("Import à vérifier. Actualisez la finale avant de réessayer."));
     }
     QVariantList updated;

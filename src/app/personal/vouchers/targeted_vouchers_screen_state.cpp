@@ -7,6 +7,9 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "platform/secret_clipboard.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/json_objects.h"
@@ -119,6 +122,11 @@ TargetedVouchersScreenState::TargetedVouchersScreenState(SavingsContext context,
         connect(context_.auth, &AuthProvider::changed, this, &TargetedVouchersScreenState::sessionChanged);
         connect(context_.auth, &AuthProvider::sessionGenerationChanged, this, &TargetedVouchersScreenState::sessionChanged);
     }
+    // A voucher held after a lost answer, or read again, changes what the
+    // page offers.
+    if (context_.client)
+        connect(&UnsettledItems::of(*context_.client), &UnsettledItems::changed, this,
+                &TargetedVouchersScreenState::changed);
     actor_ = signedInActor();
     QTimer::singleShot(0, this, [this] {
         if (actor_)
@@ -388,6 +396,9 @@ bool TargetedVouchersScreenState::canExpire() const
 {
     if (!batch_ || !isTrue(*batch_, u"expired"))
         return false;
+    if (context_.client
+        && UnsettledItems::of(*context_.client).holds(QStringLiteral("voucher-batch:") + text(*batch_, u"batch_id")))
+        return false;
     for (const OrderedJson &v : objectsOfList(batch_->value(u"vouchers"))) {
         if (text(v, u"status") == u"active")
             return true;
@@ -408,21 +419,39 @@ QStringList TargetedVouchersScreenState::previewLines() const
     return out;
 }
 
+QString TargetedVouchersScreenState::voucherItem(const QString &voucherId)
+{
+    return QStringLiteral("voucher:") + voucherId;
+}
+
+bool TargetedVouchersScreenState::previewHeld() const
+{
+    if (!preview_ || !context_.client)
+        return false;
+    const QString id = text(*preview_, u"voucher_id");
+    return !id.isEmpty() && UnsettledItems::of(*context_.client).holds(voucherItem(id));
+}
+
+QString TargetedVouchersScreenState::previewNotice() const
+{
+    return previewHeld() ? UnsettledItems::resultToVerify() : QString();
+}
+
 bool TargetedVouchersScreenState::canClaim() const
 {
-    return preview_ && isTrue(*preview_, u"can_claim") && isTrue(*preview_, u"merchant_can_spend");
+    return preview_ && isTrue(*preview_, u"can_claim") && isTrue(*preview_, u"merchant_can_spend") && !previewHeld();
 }
 
 bool TargetedVouchersScreenState::canConfirm() const
 {
     return preview_ && text(*preview_, u"status") == u"claimed" && isTrue(*preview_, u"claim_owned")
-        && isTrue(*preview_, u"merchant_can_spend");
+        && isTrue(*preview_, u"merchant_can_spend") && !previewHeld();
 }
 
 bool TargetedVouchersScreenState::canRelease() const
 {
     return preview_ && text(*preview_, u"status") == u"claimed" && !isTrue(*preview_, u"claim_owned")
-        && isTrue(*preview_, u"merchant_can_approve");
+        && isTrue(*preview_, u"merchant_can_approve") && !previewHeld();
 }
 
 QVariantList TargetedVouchersScreenState::claimRows() const
@@ -552,7 +581,7 @@ QCoro::Task<void> TargetedVouchersScreenState::run(Act action, int index)
 QCoro::Task<OrderedJson> TargetedVouchersScreenState::request(QString path, std::optional<OrderedJson> body,
                                                               qint64 generation)
 {
-    if (!actor_)
+    if (!actor_ || !context_.client)
         throw FormatError{QStringLiteral("Reconnectez-vous.")};
     const QString actor = *actor_;
     QPointer<TargetedVouchersScreenState> self(this);
@@ -561,10 +590,10 @@ QCoro::Task<OrderedJson> TargetedVouchersScreenState::request(QString path, std:
     const QString full = QStringLiteral("/v1/targeted-vouchers") + path;
     std::optional<HttpResponse> response;
     if (body) {
-        QCoro::Task<HttpResponse> sending = context_.client->post(full, body, options);
+        QCoro::Task<HttpResponse> sending = WalletReader::post(*context_.client, full, body, options);
         response = co_await std::move(sending);
     } else {
-        QCoro::Task<HttpResponse> sending = context_.client->get(full, OrderedJson::object(), options);
+        QCoro::Task<HttpResponse> sending = WalletReader::get(*context_.client, full, OrderedJson::object(), options);
         response = co_await std::move(sending);
     }
     if (!self || !sameSession(generation, actor))
@@ -574,6 +603,34 @@ QCoro::Task<OrderedJson> TargetedVouchersScreenState::request(QString path, std:
         co_return answer.value(u"data");
     const OrderedJson *error = answer.isObject() ? answer.find(u"error") : nullptr;
     throw FormatError{error && !error->isNull() ? error->scalarText() : noAnswerText};
+}
+
+QCoro::Task<OrderedJson> TargetedVouchersScreenState::write(QString path, OrderedJson body, QString item,
+                                                            qint64 generation)
+{
+    if (!actor_ || !context_.client)
+        throw FormatError{QStringLiteral("Reconnectez-vous.")};
+    const QString actor = *actor_;
+    QPointer<TargetedVouchersScreenState> self(this);
+    WriteRequest sent;
+    sent.path = QStringLiteral("/v1/targeted-vouchers") + path;
+    sent.body = std::move(body);
+    sent.actorId = actor;
+    sent.item = std::move(item);
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(*context_.client, std::move(sent));
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (!self || !sameSession(generation, actor))
+        throw FormatError{QStringLiteral("Session modifiée.")};
+    // Not confirmed: the voucher is held (its actions wait for a new check
+    // of its code) and shows that its result is to be checked.
+    if (outcome.isNotConfirmed())
+        throw FormatError{UnsettledItems::resultToVerify()};
+    if (!outcome.isApplied())
+        throw FormatError{outcome.text()};
+    const OrderedJson data = outcome.answer().value(u"data");
+    if (!data.isObject())
+        throw FormatError{noAnswerText};
+    co_return data;
 }
 
 QCoro::Task<std::optional<QString>> TargetedVouchersScreenState::pin(QString title, qint64 generation, QString actor)
@@ -596,7 +653,9 @@ QCoro::Task<void> TargetedVouchersScreenState::merchantAction(QString word, Orde
         co_return;
     OrderedJson sent = body;
     sent.set(QStringLiteral("transaction_pin"), *typed);
-    QCoro::Task<OrderedJson> sending = request(QStringLiteral("/merchant/") + word, sent, generation);
+    const QString voucherId = preview_ ? text(*preview_, u"voucher_id") : QString();
+    const QString item = voucherId.isEmpty() ? QString() : voucherItem(voucherId);
+    QCoro::Task<OrderedJson> sending = write(QStringLiteral("/merchant/") + word, sent, item, generation);
     const OrderedJson answer = co_await std::move(sending);
     OrderedJson merged = preview_.value_or(OrderedJson::object());
     for (const auto &member : answer.members())
@@ -616,6 +675,10 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
             QCoro::Task<OrderedJson> reading = request(QStringLiteral("/merchant/claims"), std::nullopt, generation);
             const OrderedJson claims = co_await std::move(reading);
             claims_ = objectsOfList(claims.value(u"claims"));
+            // The vouchers in hand were read again: one left unconfirmed
+            // shows its state and takes actions again.
+            if (context_.client)
+                UnsettledItems::of(*context_.client).readAll(u"voucher:");
             break;
         }
         QCoro::Task<OrderedJson> options = request(QStringLiteral("/options"), std::nullopt, generation);
@@ -718,14 +781,17 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         QCoro::Task<OrderedJson> reading = request(QStringLiteral("/batches/") + encodedPathSegment(*id), std::nullopt, generation);
         const OrderedJson detail = co_await std::move(reading);
         batch_ = detail;
+        if (context_.client)
+            UnsettledItems::of(*context_.client).read(QStringLiteral("voucher-batch:") + *id);
         break;
     }
     case Act::expire: {
         if (!batch_)
             throw Stopped();
         const QString id = text(*batch_, u"batch_id");
-        QCoro::Task<OrderedJson> expiring = request(QStringLiteral("/batches/") + encodedPathSegment(id) + QStringLiteral("/expire"),
-                                                    OrderedJson::object(), generation);
+        const QString item = QStringLiteral("voucher-batch:") + id;
+        QCoro::Task<OrderedJson> expiring = write(QStringLiteral("/batches/") + encodedPathSegment(id) + QStringLiteral("/expire"),
+                                                  OrderedJson::object(), item, generation);
         const OrderedJson answer = co_await std::move(expiring);
         QCoro::Task<OrderedJson> reading = request(QStringLiteral("/batches/") + encodedPathSegment(id), std::nullopt, generation);
         const OrderedJson detail = co_await std::move(reading);
@@ -745,6 +811,9 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         QCoro::Task<OrderedJson> checking = request(QStringLiteral("/merchant/preview"), body, generation);
         const OrderedJson voucher = co_await std::move(checking);
         preview_ = voucher;
+        const QString id = text(voucher, u"voucher_id");
+        if (context_.client && !id.isEmpty())
+            UnsettledItems::of(*context_.client).read(voucherItem(id));
         break;
     }
     case Act::claim: {

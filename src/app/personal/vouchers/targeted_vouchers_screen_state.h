@@ -61,6 +61,7 @@ class TargetedVouchersScreenState : public QObject
     Q_PROPERTY(bool nothingChecked READ nothingChecked WRITE setNothingChecked NOTIFY changed)
     Q_PROPERTY(bool hasPreview READ hasPreview NOTIFY changed)
     Q_PROPERTY(QStringList previewLines READ previewLines NOTIFY changed)
+    Q_PROPERTY(QString previewNotice READ previewNotice NOTIFY changed)
     Q_PROPERTY(bool canClaim READ canClaim NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(bool canRelease READ canRelease NOTIFY changed)
@@ -141,6 +142,9 @@ public:
     void setNothingChecked(bool on) { setFlag(nothing_, on); }
     bool hasPreview() const { return preview_.has_value(); }
     QStringList previewLines() const;
+    // "Résultat à vérifier" while the voucher shown waits for a new check
+    // of its code after an action whose outcome was not confirmed.
+    QString previewNotice() const;
     bool canClaim() const;
     bool canConfirm() const;
     bool canRelease() const;
@@ -151,6 +155,8 @@ public:
     static QList<std::pair<QString, QString>> lines(const QString &text, const QString &message);
     // A voucher's status as people read it.
     static QString statusLabel(const OrderedJson &voucher);
+    // The item a voucher's merchant actions act on.
+    static QString voucherItem(const QString &voucherId);
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void selectOrganization(int index);
@@ -183,7 +189,11 @@ private:
     void start(Act act, int index = -1);
     QCoro::Task<void> run(Act act, int index);
     QCoro::Task<void> act(Act act, int index, QString actor, qint64 generation);
+    // A read (a GET, a quote, a check of a code), and a write through the
+    // write door on `item`; both give the answer's `data`.
     QCoro::Task<OrderedJson> request(QString path, std::optional<OrderedJson> body, qint64 generation);
+    QCoro::Task<OrderedJson> write(QString path, OrderedJson body, QString item, qint64 generation);
+    bool previewHeld() const;
     QCoro::Task<std::optional<QString>> pin(QString title, qint64 generation, QString actor);
     QCoro::Task<void> merchantAction(QString word, OrderedJson body, QString pinTitle, QString actor, qint64 generation);
     void keepChoices();

@@ -4,6 +4,8 @@
 #include "client/core/http_types.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/json_objects.h"
 #include "foundation/shell/money_input.h"
@@ -65,6 +67,26 @@ QCoro::Task<OrderedJson> settle(QCoro::Task<HttpResponse> sending, bool flat)
     co_return data;
 }
 
+// The data object of an applied write (the whole answer when `flat`); what
+// the write did otherwise is thrown: the service's refusal, a result to
+// check (never a failure), or a write held before it is carried out.
+OrderedJson appliedData(const WriteOutcome &outcome, bool flat)
+{
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    const OrderedJson data = flat ? outcome.answer() : outcome.answer().value(u"data");
+    if (!data.isObject())
+        throw WalletException(WeekendPassService::incompleteText);
+    return data;
+}
+
 RequestOptions actorOptions(const QString &actorId)
 {
     RequestOptions options;
@@ -93,8 +115,18 @@ QCoro::Task<OrderedJson> WeekendPassService::get(QString actorId, QString path, 
 QCoro::Task<OrderedJson> WeekendPassService::post(QString actorId, QString path, OrderedJson body, bool flat)
 {
     std::optional<OrderedJson> sent = std::move(body);
-    QCoro::Task<HttpResponse> sending = client_.post(path, sent, actorOptions(actorId));
-    return settle(std::move(sending), flat);
+    if (OperationSpec::isReadStep(QByteArrayLiteral("POST"), path, sent)) {
+        QCoro::Task<HttpResponse> reading = WalletReader::post(client_, path, sent, actorOptions(actorId));
+        co_return co_await settle(std::move(reading), flat);
+    }
+    WriteRequest write;
+    write.path = std::move(path);
+    write.body = std::move(sent);
+    write.actorId = std::move(actorId);
+    write.notConfirmedText = interruptedText;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    const WriteOutcome outcome = co_await std::move(writing);
+    co_return appliedData(outcome, flat);
 }
 
 QCoro::Task<OrderedJson> WeekendPassService::catalogue(QString actorId, int offset)

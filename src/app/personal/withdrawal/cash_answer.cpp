@@ -1,6 +1,8 @@
 #include "personal/withdrawal/cash_answer.h"
 
 #include "client/core/http_client.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/wallet/write_door.h"
 
 #include <QUrl>
 
@@ -15,13 +17,42 @@ QCoro::Task<HttpResponse> send(HttpClient &client, QByteArray method, QString pa
             co_return co_await std::move(reading);
         }
         std::optional<OrderedJson> body = std::move(data);
-        QCoro::Task<HttpResponse> sending = client.post(std::move(path), std::move(body), std::move(options));
+        QCoro::Task<HttpResponse> sending =
+            WalletReader::post(client, std::move(path), std::move(body), std::move(options));
         co_return co_await std::move(sending);
     } catch (const TransportFailure &failure) {
         if (isSuccessStatus(failure))
             throw WalletException(incomplete);
         throw;
     }
+}
+
+bool isRead(const QByteArray &method, const QString &path, const OrderedJson &data)
+{
+    return method == "GET" || OperationSpec::isReadStep(method, path, std::optional<OrderedJson>(data));
+}
+
+QCoro::Task<OrderedJson> write(HttpClient &client, QString path, OrderedJson data, RequestOptions options,
+                               QString notConfirmed)
+{
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(data);
+    request.options = std::move(options);
+    request.notConfirmedText = notConfirmed;
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(writing);
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    OrderedJson answer = outcome.answer();
+    co_return answer;
 }
 
 QString asText(const OrderedJson &value)

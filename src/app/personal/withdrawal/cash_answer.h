@@ -16,12 +16,22 @@ class HttpClient;
 
 namespace CashAnswer {
 
-// The request itself: a GET with `data` as its query, else a POST with
-// `data` as its body. A 2xx answer whose body could not be read is no proof
+// A read: a GET with `data` as its query, else a POST read step (a lookup,
+// a resolution) with `data` as its body. A 2xx answer whose body could not be read is no proof
 // either: it fails with `incomplete`; any other failure reaches the caller
 // as the client threw it.
 QCoro::Task<HttpResponse> send(HttpClient &client, QByteArray method, QString path, OrderedJson data,
                                RequestOptions options, QString incomplete);
+
+// Whether `method path data` only reads (a GET or a read step).
+bool isRead(const QByteArray &method, const QString &path, const OrderedJson &data);
+
+// A write through the write door: the applied answer. A refusal is thrown
+// in the service's words with its status and code; a result left
+// unconfirmed as a WriteNotConfirmedException (`notConfirmed`), never as a
+// failure; a write held before it is carried out with the service's text.
+QCoro::Task<OrderedJson> write(HttpClient &client, QString path, OrderedJson data, RequestOptions options,
+                               QString notConfirmed);
 
 // The error of a failed request: the answer's "error" text when the body is
 // a JSON object holding one, else `fallback`; the answer's status; the

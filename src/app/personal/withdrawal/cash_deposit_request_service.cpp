@@ -30,6 +30,11 @@ OrderedJson CashDepositRequestService::object(const OrderedJson *value)
 QCoro::Task<OrderedJson> CashDepositRequestService::call(QByteArray method, QString path, OrderedJson data,
                                                          RequestOptions options)
 {
+    if (!CashAnswer::isRead(method, path, data)) {
+        QCoro::Task<OrderedJson> writing = CashAnswer::write(client_, path, data, options, interruptedText);
+        OrderedJson applied = co_await std::move(writing);
+        co_return object(&applied);
+    }
     std::optional<HttpResponse> response;
     try {
         QCoro::Task<HttpResponse> sending = CashAnswer::send(client_, method, path, data, options, incompleteRequestText);

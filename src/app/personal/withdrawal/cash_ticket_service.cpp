@@ -48,23 +48,30 @@ std::optional<QString> expectedReviewStatus(const QString &action)
 QCoro::Task<OrderedJson> CashTicketService::call(QByteArray method, QString path, OrderedJson data,
                                                  RequestOptions options, Check check)
 {
-    std::optional<HttpResponse> response;
-    try {
-        QCoro::Task<HttpResponse> sending = CashAnswer::send(client_, method, path, data, options, incompleteText);
-        response = co_await std::move(sending);
-    } catch (const TransportFailure &failure) {
-        throw CashAnswer::fromFailure(failure, unconfirmedText);
+    OrderedJson answer;
+    if (CashAnswer::isRead(method, path, data)) {
+        std::optional<HttpResponse> response;
+        try {
+            QCoro::Task<HttpResponse> sending = CashAnswer::send(client_, method, path, data, options, incompleteText);
+            response = co_await std::move(sending);
+        } catch (const TransportFailure &failure) {
+            throw CashAnswer::fromFailure(failure, unconfirmedText);
+        }
+        answer = response->data;
+    } else {
+        QCoro::Task<OrderedJson> writing = CashAnswer::write(client_, path, data, options, unconfirmedText);
+        answer = co_await std::move(writing);
     }
-    if (!response->data.isObject())
+    if (!answer.isObject())
         throw WalletException(incompleteText);
     if (check == Check::ExactAmounts) {
         for (const auto key : {u"amount", u"fee_amount", u"total_debited"}) {
-            const OrderedJson *value = response->data.find(key);
+            const OrderedJson *value = answer.find(key);
             if (value && !value->isString())
                 throw WalletException(amountsText);
         }
     }
-    co_return response->data;
+    co_return answer;
 }
 
 QCoro::Task<OrderedJson> CashTicketService::cashMove(QString path, OrderedJson body, QString actorId,
@@ -72,10 +79,13 @@ QCoro::Task<OrderedJson> CashTicketService::cashMove(QString path, OrderedJson b
 {
     RequestOptions options = CashAnswer::scope(actorId);
     const Check check = exactAmounts ? Check::ExactAmounts : Check::None;
+    // A write is read by the write door: only a cash move the service says
+    // it carried out comes back. A ticket check the operation table calls a
+    // read is proven by its own `success`: a 200 that does not say the cash
+    // move succeeded proves nothing, and the desk must look at the same
+    // ticket again before handing out cash.
     OrderedJson answer = co_await call(QByteArrayLiteral("POST"), path, body, options, check);
-    // A 200 that does not say the cash move succeeded proves nothing: the
-    // desk must look at the same ticket again before handing out cash.
-    if (!isTrue(answer, u"success")) {
+    if (CashAnswer::isRead(QByteArrayLiteral("POST"), path, body) && !isTrue(answer, u"success")) {
         const std::optional<int> status = 200;
         throw CashAnswer::fromAnswer(answer, status, unconfirmedText);
     }
@@ -185,7 +195,7 @@ QCoro::Task<void> CashTicketService::cancelBankDeposit(QString actorId, QString 
     if (!isTrue(answer, u"success") || !ticket || !ticket->isObject()
         || !textEquals(*ticket, u"cash_ticket_id", cashTicketId)
         || !textEquals(*ticket, u"status", QStringLiteral("cancelled")))
-        throw WalletException(cancelText);
+        throw WriteNotConfirmedException(WalletException(cancelText));
 }
 
 QCoro::Task<OrderedJson> CashTicketService::reviewWithdrawal(QString action, QString actorId,
@@ -208,7 +218,7 @@ QCoro::Task<OrderedJson> CashTicketService::reviewWithdrawal(QString action, QSt
     const std::optional<QString> expected = expectedReviewStatus(action);
     if (!expected || !isTrue(answer, u"success") || !ticket.isObject() || !textEquals(ticket, u"ticket_id", ticketId)
         || !textEquals(ticket, u"cash_review_status", *expected))
-        throw WalletException(reviewText);
+        throw WriteNotConfirmedException(WalletException(reviewText));
     co_return ticket;
 }
 

@@ -438,6 +438,64 @@ private Q_SLOTS:
         }
     }
 
+    // A mistyped PIN is a refusal: nothing was done, the quote and the form
+    // stay, the PIN dialog says the service's words, and the right PIN goes
+    // out and is carried out. Nothing is left to check, whether or not a
+    // feedback host announced the refusal.
+    void wrongPinThenTheRightOne_data()
+    {
+        QTest::addColumn<bool>("host");
+        QTest::newRow("page alone") << false;
+        QTest::newRow("announced by the feedback host") << true;
+    }
+    void wrongPinThenTheRightOne()
+    {
+        QFETCH(bool, host);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        QStringList announced;
+        QObject listener;
+        if (host)
+            QObject::connect(f.intents.get(), &FinancialIntentProvider::feedbackPublished, &listener,
+                             [&announced](const FinancialIntentFeedback &notice) { announced << notice.message; });
+        f.service().on("POST", "/v1/money/exchange/quote", FakeResponse::json(quoteReply()));
+        const QString wrongPin = QStringLiteral("PIN de transaction incorrect.");
+        f.service().enqueue("POST", confirmPath,
+                            FakeResponse::json(403, {{"success", false}, {"error", wrongPin},
+                                                     {"error_code", "transaction_pin_invalid"}}));
+        f.service().on("POST", confirmPath, FakeResponse::json(exchangeReceipt()));
+        ExchangeScreenState state(f.holders(), f.pinAsk(), [] { return QDateTime::currentDateTimeUtc(); });
+        state.setAmountText(QStringLiteral("10,5"));
+        state.prepare();
+        QVERIFY(settle(state));
+        f.pin.answer = QStringLiteral("1111");
+        state.confirm();
+        QVERIFY(settle(state));
+        QCOMPARE(f.service().countOf("POST", confirmPath), 1);
+        QVERIFY(!state.hasReceipt());
+        QVERIFY(!state.uncertain());
+        QVERIFY(state.hasQuote());
+        QCOMPARE(state.amountText(), QStringLiteral("10,5"));
+        QVERIFY(state.canConfirm());
+        QCOMPARE(state.errorText(), host ? QString() : wrongPin);
+        QCOMPARE(announced.size(), host ? 1 : 0);
+        QVERIFY(state.confirmLabel() != QStringLiteral("Vérifier la confirmation"));
+
+        f.pin.answer = QStringLiteral("9173");
+        state.confirm();
+        QVERIFY(settle(state));
+        QCOMPARE(f.pin.asked, 2);
+        QCOMPARE(f.pin.subtitle, wrongPin);
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", confirmPath);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.first().json().value(QStringLiteral("transaction_pin")).toString(), QStringLiteral("1111"));
+        QCOMPARE(sent.at(1).json().value(QStringLiteral("transaction_pin")).toString(), QStringLiteral("9173"));
+        QCOMPARE(sent.at(1).json().value(QStringLiteral("quote_id")).toString(), quoteId);
+        QVERIFY2(state.hasReceipt(), qPrintable(state.errorText()));
+        QVERIFY(!state.uncertain());
+        QCOMPARE(state.receiptReference(), QStringLiteral("RC-0123456789ABCDEF0123456789ABCDEF"));
+    }
+
     void expiredQuoteCannotBeConfirmed()
     {
         PaymentsFixture f;

@@ -5,6 +5,7 @@
 // never shown to another session and taken off the clipboard, and the
 // banner's end of suspension even beyond what one timer can hold.
 
+#include "foundation/signin/login_screen_state.h"
 #include "personal/protection/account_hold_banner_state.h"
 #include "personal/protection/phone_protection_screen_state.h"
 #include "personal/protection/protection_status.h"
@@ -268,7 +269,16 @@ private Q_SLOTS:
         page->finishAction(true, dialog->actor(), true);
         QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
         QVERIFY(went.wait(3000) || went.size() == 1);
-        QCOMPARE(went.first().first().toString(), QStringLiteral("/recover-phone"));
+        // The sign-in page says why the session ended, and how the freeze
+        // is lifted.
+        QCOMPARE(went.first().first().toString(), QStringLiteral("/login"));
+        LoginScreenState login;
+        login.setAuth(session_->auth.get());
+        QCOMPARE(login.statusTitle(), QStringLiteral("Compte gelé"));
+        QVERIFY2(login.statusMessage().contains(QStringLiteral("Téléphone perdu ou volé"))
+                     && login.statusMessage().contains(QStringLiteral("responsable Zorvane")),
+                 qPrintable(login.statusMessage()));
+        QVERIFY(login.statusVisible());
     }
 
     // The banner: what it shows, and when it hides again.

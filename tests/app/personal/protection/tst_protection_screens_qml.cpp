@@ -215,6 +215,52 @@ private Q_SLOTS:
         harness.clear();
     }
 
+    // The emergency freeze: its dialog keeps "Annuler" and its main button
+    // inside itself on a narrow window; confirmed, the account is frozen
+    // and the session ends with nothing left running on the page that
+    // went with it.
+    void freezeDialog()
+    {
+        QVERIFY(session_->signIn(QStringLiteral("u-pp")));
+        session_->service.on("GET", "/v1/account-security/status", statusAnswer(QJsonObject{}));
+        session_->service.on("POST", "/v1/account-security/freeze", FakeResponse::json(QJsonObject{{"success", true}}));
+        SigninHarness harness(false);
+        QQuickItem *screen = harness.load(protectionScreen("PhoneProtectionScreen.qml"), props());
+        QVERIFY2(screen, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(360, 900));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(screen, "phone-protection-freeze")->isEnabled(); }, 5000));
+        QVERIFY(click(findNamed(screen, "phone-protection-freeze")));
+        QVERIFY(QTest::qWaitFor([&] { return findNamed(overlay(harness), "strong-action-reason") != nullptr; }, 3000));
+        QTest::qWait(400);
+        QVERIFY(harness.render(360, 900));
+        const QRectF dialog = QmlHarness::sceneRect(findNamed(overlay(harness), "strong-action-title"));
+        QVERIFY(!dialog.isEmpty());
+        for (const char *name : {"strong-action-cancel", "strong-action-main"}) {
+            QQuickItem *button = findNamed(overlay(harness), name);
+            QVERIFY(button && button->isVisible());
+            const QRectF shown = QmlHarness::sceneRect(button);
+            QVERIFY2(shown.left() >= dialog.left() && shown.right() <= dialog.right() && shown.width() > 0,
+                     qPrintable(QStringLiteral("%1 at %2..%3, dialog %4..%5").arg(QLatin1String(name))
+                                    .arg(shown.left()).arg(shown.right()).arg(dialog.left()).arg(dialog.right())));
+        }
+        shoot(harness, "strong-action-freeze-form-light", 900);
+        findNamed(overlay(harness), "strong-action-password")->setProperty("text", QStringLiteral("Secret123"));
+        findNamed(overlay(harness), "strong-action-pin")->setProperty("text", QStringLiteral("1234"));
+        QQuickItem *reason = findNamed(overlay(harness), "strong-action-reason");
+        if (QQuickItem *area = reason->property("area").value<QQuickItem *>())
+            area->setProperty("text", QStringLiteral("Téléphone volé au marché"));
+        else
+            reason->setProperty("text", QStringLiteral("Téléphone volé au marché"));
+        QVERIFY(click(findNamed(overlay(harness), "strong-action-main")));
+        QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
+        QCOMPARE(session_->service.countOf("POST", "/v1/account-security/freeze"), 1);
+        QCOMPARE(session_->auth->partingTitle(), QStringLiteral("Compte gelé"));
+        // The sign-out takes the page away at once, as the router does.
+        harness.clear();
+        QTest::qWait(100);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void recoveryCodesDialog()
     {
         QVERIFY(session_->signIn(QStringLiteral("u-pp")));

@@ -123,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(!state.showInstallments());
 
         runTask(state.decide(RentalAction::accept));
-        QCOMPARE(notices->last().text, QStringLiteral("Service occupé."));
+        // A 503 says nothing of what was done: the decision is to check.
+        QCOMPARE(notices->last().text, RentalService::unconfirmedText);
         QCOMPARE(notices->last().tone, int(OperationFeedbackTone::Warning));
         runTask(state.decide(RentalAction::accept));
         QCOMPARE(notices->last().text, QStringLiteral("Dossier de loyer accepté."));
@@ -166,7 +167,8 @@ private Q_SLOTS:
         state.setRentalId(rentalId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading());
         runTask(state.decide(RentalAction::accept));
-        QCOMPARE(notices->last().text, QStringLiteral("Service occupé."));
+        // A 503 says nothing of what was done: the decision is to check.
+        QCOMPARE(notices->last().text, RentalService::unconfirmedText);
 
         state.setRentalId(otherId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.agreement()->rentalId == otherId);

@@ -3,6 +3,7 @@
 // remembered before its confirmation leaves and resent under the same key
 // after a lost answer and a restart, and the PDF checks.
 
+#include "client/wallet/write_door.h"
 #include "statements_fixture.h"
 
 #include "client/core/identifiers.h"
@@ -209,11 +210,12 @@ private Q_SLOTS:
                                        << QStringLiteral("Devis expiré.") << QStringLiteral("quote_expired") << 409;
         QTest::newRow("numeric code") << FakeResponse::raw(400, R"({"error":"Non.","error_code":7})")
                                       << QStringLiteral("Non.") << QString() << 400;
+        // A quote is a read: one that could not be done is to be asked again.
         QTest::newRow("HTML page") << FakeResponse::raw(502, "<html>Bad gateway</html>", "text/html")
-                                   << AccountStatementService::unavailableText << QString() << 502;
+                                   << WalletReader::unavailableText() << QStringLiteral("service_unavailable") << 502;
         QTest::newRow("not UTF-8") << FakeResponse::raw(500, "{\"error\":\"\xff\xfe\"}")
-                                   << AccountStatementService::unavailableText << QString() << 500;
-        QTest::newRow("dropped") << FakeResponse::dropped() << AccountStatementService::unavailableText << QString() << -1;
+                                   << WalletReader::unavailableText() << QStringLiteral("service_unavailable") << 500;
+        QTest::newRow("dropped") << FakeResponse::dropped() << WalletReader::unavailableText() << QStringLiteral("service_unavailable") << -1;
     }
     void failures()
     {

@@ -83,6 +83,24 @@ private Q_SLOTS:
         QCOMPARE(state.share(), sheetToken);
     }
 
+    // A cancelled event offers no places, whatever its categories still count.
+    void cancelledEventShowsNoPlaces()
+    {
+        SessionHolderFixture fx;
+        QVERIFY(fx.start());
+        QJsonObject cancelled = sheetEvent();
+        cancelled.insert("status", "cancelled");
+        cancelled.insert("sales_open", false);
+        fx.service.on("GET", "/v1/public/ticket-events/" + sheetToken.toUtf8(), sheetOk(cancelled));
+        TicketEventScreenState state(fx.auth.get(), &fx.client);
+        state.setToken(sheetToken);
+        QTRY_VERIFY(!state.guard()->loading());
+        QVERIFY2(state.hasEvent(), qPrintable(state.guard()->errorValue()));
+        QCOMPARE(state.categories().at(0).toMap().value("line").toString(), QStringLiteral("40,00 USD · Événement annulé"));
+        for (const QVariant &category : state.categories())
+            QVERIFY(!category.toMap().value("line").toString().contains(QStringLiteral("place(s)")));
+    }
+
     void answersThatDoNotFit_data()
     {
         QTest::addColumn<QString>("route");

@@ -2,6 +2,7 @@
 // (method, path, query, body, the session's headers or none), how its
 // answers are read, and what each failure says.
 
+#include "client/wallet/write_door.h"
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "client/core/wallet_exception.h"
@@ -171,36 +172,45 @@ private Q_SLOTS:
         QCOMPARE(fx.service.requestsTo("GET", "/v1/public/ticket-events/" + serviceToken.toUtf8()).size(), 1);
     }
 
-    // The answer rules, for a read and for a call whose result is ignored.
+    // The answer rules, for a read and for a read step whose result is
+    // ignored (a reconfirmation): the same, except that a read step that
+    // could not be done is to be tried again, never a result to check.
     void answers_data()
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("data absent") << FakeResponse::json({{"success", true}}) << TicketingService::incompleteRecordText;
-        QTest::newRow("data a list") << serviceOk(QJsonArray{serviceEvent("e1")}) << TicketingService::incompleteRecordText;
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("data absent") << FakeResponse::json({{"success", true}}) << TicketingService::incompleteRecordText
+                                     << TicketingService::incompleteRecordText;
+        QTest::newRow("data a list") << serviceOk(QJsonArray{serviceEvent("e1")}) << TicketingService::incompleteRecordText
+                                     << TicketingService::incompleteRecordText;
         QTest::newRow("success as text") << FakeResponse::json({{"success", "true"}, {"data", serviceEvent("e1")}})
-                                         << TicketingService::notConfirmedText;
+                                         << TicketingService::notConfirmedText << TicketingService::notConfirmedText;
         QTest::newRow("error null, message") << FakeResponse::json({{"success", false}, {"error", QJsonValue::Null},
                                                                     {"message", "Événement introuvable."}})
-                                             << "Événement introuvable.";
+                                             << "Événement introuvable." << "Événement introuvable.";
         QTest::newRow("422 with its error") << FakeResponse::json(422, {{"success", false}, {"error", "Prix invalide."}})
-                                            << "Prix invalide. (422)";
+                                            << "Prix invalide. (422)" << "Prix invalide. (422)";
         QTest::newRow("500 web page") << FakeResponse::raw(500, "<html>Erreur</html>", "text/html")
-                                      << TicketingService::interruptedText + " (500)";
-        QTest::newRow("not an object") << FakeResponse::raw(200, "[1,2]") << TicketingService::incompleteAnswerText;
-        QTest::newRow("dropped") << FakeResponse::dropped() << TicketingService::interruptedText;
+                                      << TicketingService::interruptedText + " (500)"
+                                      << WalletReader::unavailableText() + " (500)";
+        QTest::newRow("not an object") << FakeResponse::raw(200, "[1,2]") << TicketingService::incompleteAnswerText
+                                       << TicketingService::incompleteAnswerText;
+        QTest::newRow("dropped") << FakeResponse::dropped() << TicketingService::interruptedText
+                                 << WalletReader::unavailableText();
     }
 
     void answers()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(QString, expected);
+        QFETCH(QString, asked);
         ServiceFixture fx;
         QVERIFY(fx.started);
         fx.fake().on("GET", "/v1/ticket-events/e1", answer);
         fx.fake().on("POST", "/v1/ticket-events/e1/orders/o1/reauthorize", answer);
         QCOMPARE(serviceFailureOf([&] { runTask(fx.service.detail(serviceActor, QStringLiteral("e1"))); }), expected);
-        QCOMPARE(serviceFailureOf([&] { runTask(fx.service.reauthorize(serviceActor, "e1", "o1", "1234")); }), expected);
+        QCOMPARE(serviceFailureOf([&] { runTask(fx.service.reauthorize(serviceActor, "e1", "o1", "1234")); }), asked);
     }
 
     void lists()

@@ -239,7 +239,9 @@ private Q_SLOTS:
         TontineProvider holder(f.intents.get(), f.session.client);
         QVERIFY(!runTask(holder.createTontine(OrderedJson::object())));
         QCOMPARE(holder.tontines().size(), 1);
-        f.service().on("POST", "/v1/tontines", FakeResponse::json({{"tontine", tontine("t9", "Nouveau")}}));
+        // A creation is confirmed by `success` true with the tontine it made.
+        f.service().on("POST", "/v1/tontines",
+                       FakeResponse::json({{"success", true}, {"tontine", tontine("t9", "Nouveau")}}));
         const auto created = runTask(holder.createTontine(OrderedJson::object()));
         QVERIFY(created);
         QCOMPARE(created->value("tontine_id").toString(), QStringLiteral("t9"));

@@ -139,7 +139,7 @@ private Q_SLOTS:
         AppFixture fixture;
         QVERIFY(fixture.f.started);
         fixture.f.service().on("GET", "/v1/tontines", FakeResponse::json(threeTontines()));
-        fixture.f.service().on("POST", "/v1/tontines", FakeResponse::json({{"tontine", tontine("t9", "Nouveau", "open", 0)}}));
+        fixture.f.service().on("POST", "/v1/tontines", FakeResponse::json({{"success", true}, {"tontine", tontine("t9", "Nouveau", "open", 0)}}));
         QmlHarness harness;
         theme(harness, dark);
         QQuickItem *page = harness.load(screen("TontinesScreen"));

@@ -283,8 +283,9 @@ private Q_SLOTS:
             << false << "Choisissez un début futur.";
         QTest::newRow("too many requests") << FakeResponse::json(429, {{"success", false}, {"error", "Réessayez plus tard."}})
                                            << true << "Réessayez plus tard.";
+        // A 503 says nothing of what was done: the result is to check.
         QTest::newRow("a 503") << FakeResponse::json(503, {{"success", false}, {"error", "Service indisponible"}}) << true
-                               << "Service indisponible";
+                               << TournamentService::checkResultText;
         QTest::newRow("no event id") << FakeResponse::json({{"success", true}, {"data", QJsonObject{}}}) << true
                                      << TournamentPublishState::toVerifyText;
         QTest::newRow("an id that is not a v4 UUID")

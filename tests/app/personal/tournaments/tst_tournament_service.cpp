@@ -3,6 +3,7 @@
 // the session's headers), the reading rules of its records, and what each
 // answer or failure becomes.
 
+#include "client/outcomes/write_outcome.h"
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "../../../client/wallet/money_fault_rows.h"
@@ -183,40 +184,48 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("written");
         const QString refused = TournamentService::notConfirmedText;
         const QString check = TournamentService::checkResultText;
-        QTest::newRow("data") << ok(QJsonObject{{"title", "Tournoi"}}) << "no failure";
+        QTest::newRow("data") << ok(QJsonObject{{"title", "Tournoi"}}) << "no failure" << "no failure";
         QTest::newRow("tournaments at the top level")
-            << FakeResponse::json({{"success", true}, {"tournaments", QJsonArray{}}}) << refused;
-        QTest::newRow("data a list") << ok(QJsonArray{}) << refused;
-        QTest::newRow("success as text") << FakeResponse::json({{"success", "true"}, {"data", QJsonObject{}}}) << refused;
+            << FakeResponse::json({{"success", true}, {"tournaments", QJsonArray{}}}) << refused << refused;
+        QTest::newRow("data a list") << ok(QJsonArray{}) << refused << refused;
+        // A write is read by the write door: an answer that does not say it
+        // was carried out is a result to check, `success` false a refusal.
+        QTest::newRow("success as text") << FakeResponse::json({{"success", "true"}, {"data", QJsonObject{}}})
+                                         << refused << check;
         QTest::newRow("success false with its error")
-            << FakeResponse::json({{"success", false}, {"error", "Refusé."}, {"data", QJsonObject{}}}) << refused;
-        QTest::newRow("not an object") << FakeResponse::raw(200, "[1]") << refused;
+            << FakeResponse::json({{"success", false}, {"error", "Refusé."}, {"data", QJsonObject{}}}) << refused
+            << "Refusé. (200)";
+        QTest::newRow("not an object") << FakeResponse::raw(200, "[1]") << refused << check;
         QTest::newRow("refusal with its error and a numeric code")
             << FakeResponse::json(409, {{"success", false}, {"error", "Équipe complète."}, {"error_code", 42}})
-            << "Équipe complète. (409) [42]";
+            << "Équipe complète. (409) [42]" << "Équipe complète. (409)";
         QTest::newRow("refusal with a text code")
             << FakeResponse::json(422, {{"error", "Nom déjà pris."}, {"error_code", "team_name_taken"}})
-            << "Nom déjà pris. (422) [team_name_taken]";
+            << "Nom déjà pris. (422) [team_name_taken]" << "Nom déjà pris. (422) [team_name_taken]";
         QTest::newRow("error not a text") << FakeResponse::json(400, {{"error", 7}, {"error_code", QJsonValue::Null}})
-                                          << check + " (400)";
-        QTest::newRow("web page") << FakeResponse::raw(502, "<html>Erreur</html>", "text/html") << check + " (502)";
-        QTest::newRow("dropped") << FakeResponse::dropped() << check;
+                                          << check + " (400)" << WriteOutcome::refusedText() + " (400)";
+        QTest::newRow("web page") << FakeResponse::raw(502, "<html>Erreur</html>", "text/html") << check + " (502)"
+                                  << check;
+        QTest::newRow("dropped") << FakeResponse::dropped() << check << check;
     }
 
-    // The same rules for a read and for a write.
+    // The same rules for a read and for a write, but for what the write
+    // door reads as a refusal or a result to check.
     void answers()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(QString, expected);
+        QFETCH(QString, written);
         Fixture fx;
         QVERIFY(fx.started);
         fx.fake().on("GET", "/v1/tournaments/t1", answer);
         fx.fake().on("POST", "/v1/tournaments/t1/teams", answer);
         QCOMPARE(failureOf([&] { runTask(fx.service.detail(actor, "t1")); }), expected);
         QCOMPARE(failureOf([&] { runTask(fx.service.change(actor, "t1", {"teams"}, json({{"name", "A"}}), "k")); }),
-                 expected);
+                 written);
     }
 
     void readingRules()

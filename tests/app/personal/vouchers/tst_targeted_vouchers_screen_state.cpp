@@ -3,10 +3,13 @@
 // validity in words sent null), the issue key made with the quote and kept
 // until the service names a batch, the batch detail and the copy of a
 // code, the voucher statuses, and the merchant's check (a code sent
-// trimmed, editing it drops the voucher shown), claim and pending claims.
+// trimmed, editing it drops the voucher shown), claim and pending claims,
+// and a delivery whose answer was lost: held until the code is checked
+// again, then sent once more under the same key.
 
 #include "vouchers_fixture.h"
 
+#include "client/outcomes/unsettled_items.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/vouchers/targeted_vouchers_screen_state.h"
 
@@ -183,6 +186,53 @@ private Q_SLOTS:
         QVERIFY(page->canRelease());
         QVERIFY(!page->canConfirm());
         QVERIFY(page->code().isEmpty());
+    }
+
+    void aDeliveryLeftUnconfirmedIsHeldUntilTheVoucherIsCheckedAgain()
+    {
+        World w;
+        FakeWalletService &s = w.f.service();
+        s.on("POST", "/v1/targeted-vouchers/merchant/preview",
+             FakeResponse::json(SavingsFixture::envelope(voucher("claimed", true))));
+        s.enqueue("POST", "/v1/targeted-vouchers/merchant/confirm", FakeResponse::dropped());
+        s.on("POST", "/v1/targeted-vouchers/merchant/confirm",
+             FakeResponse::json(SavingsFixture::envelope(QJsonObject{{"status", "delivered"}, {"claim_owned", true}})));
+        auto page = w.page(true);
+        QTRY_VERIFY(idle(*page) && page->claimRows().size() == 1);
+        page->setCode(QStringLiteral("KIT-4821-B1D0"));
+        page->lookup();
+        QTRY_VERIFY(idle(*page) && page->hasPreview());
+        QVERIFY(page->canConfirm());
+
+        // The answer is lost: the voucher waits for a check, nothing is
+        // offered on it and nothing goes out again.
+        page->setDeliveredChecked(true);
+        page->confirmDelivery();
+        QTRY_VERIFY(idle(*page) && s.countOf("POST", "/v1/targeted-vouchers/merchant/confirm") == 1);
+        QTRY_COMPARE(page->errorText(), UnsettledItems::resultToVerify());
+        QCOMPARE(page->previewNotice(), UnsettledItems::resultToVerify());
+        QVERIFY(!page->canConfirm());
+        QVERIFY(!page->canRelease());
+        QVERIFY(page->previewLines().contains(QStringLiteral("Bintou Kalala · Pris en charge")));
+        page->confirmDelivery();
+        QTRY_VERIFY(idle(*page));
+        QCOMPARE(s.countOf("POST", "/v1/targeted-vouchers/merchant/confirm"), 1);
+        QCOMPARE(page->errorText(), UnsettledItems::resultToVerify());
+
+        // Checked again: the same delivery goes under the same key, once.
+        page->lookup();
+        QTRY_VERIFY(idle(*page) && page->hasPreview());
+        QVERIFY(page->previewNotice().isEmpty());
+        QVERIFY(page->canConfirm());
+        page->confirmDelivery();
+        QTRY_VERIFY(idle(*page) && s.countOf("POST", "/v1/targeted-vouchers/merchant/confirm") == 2);
+        const QList<RecordedRequest> sent = s.requestsTo("POST", "/v1/targeted-vouchers/merchant/confirm");
+        QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+        QCOMPARE(sent.at(1).header("idempotency-key"), sent.first().header("idempotency-key"));
+        QCOMPARE(sent.at(1).json().value("voucher_id").toString(), QStringLiteral("v1"));
+        QTRY_VERIFY(idle(*page));
+        QVERIFY(page->errorText().isEmpty());
+        QVERIFY(page->previewLines().contains(QStringLiteral("Bintou Kalala · Remis")));
     }
 
     void aLockClearsThePage()

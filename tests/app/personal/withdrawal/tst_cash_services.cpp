@@ -2,6 +2,7 @@
 // service: what they send (method, path, query, body in key order, actor
 // guard) and which answers they refuse before a desk moves cash.
 
+#include "client/outcomes/write_outcome.h"
 #include "personal/withdrawal/cash_deposit_request_service.h"
 #include "personal/withdrawal/cash_ticket_service.h"
 #include "client/core/http_client.h"
@@ -359,25 +360,25 @@ private Q_SLOTS:
             << QByteArray(R"({"success":false,"error":"Ticket déjà pris.","error_code":"ticket_taken"})")
             << QStringLiteral("Ticket déjà pris.") << s200 << std::optional<QString>(QStringLiteral("ticket_taken"));
         QTest::newRow("hand-over: no success at all") << int(CabineHandover) << 200 << QByteArray(R"({"amount":"1"})")
-                                                      << unconfirmed << s200 << noCode;
+                                                      << unconfirmed << none << noCode;
         QTest::newRow("release: success false") << int(Release) << 200 << QByteArray(R"({"success":false})")
-                                                << unconfirmed << s200 << noCode;
+                                                << WriteOutcome::refusedText() << s200 << noCode;
         QTest::newRow("bank release: success as text") << int(ReleaseBank) << 200
                                                        << QByteArray(R"({"success":"true"})") << unconfirmed << s200
                                                        << noCode;
         QTest::newRow("claim: array body") << int(CabineClaim) << 200 << QByteArray(R"([{"success":true}])")
-                                           << incomplete << none << noCode;
+                                           << unconfirmed << none << noCode;
         QTest::newRow("tickets: plain text") << int(CabineTickets) << 200 << QByteArray("ok") << incomplete << none
                                              << noCode;
         QTest::newRow("deposit: plain text") << int(DepositList) << 200 << QByteArray("ok") << depositIncomplete
                                              << none << noCode;
         QTest::newRow("claim: 409 with the service's text")
             << int(CabineClaim) << 409 << QByteArray(R"({"error":"Ticket expiré.","error_code":409})")
-            << QStringLiteral("Ticket expiré.") << s409 << std::optional<QString>(QStringLiteral("409"));
-        QTest::newRow("claim: empty 409") << int(CabineClaim) << 409 << QByteArray() << unconfirmed << s409
+            << QStringLiteral("Ticket expiré.") << s409 << noCode;
+        QTest::newRow("claim: empty 409") << int(CabineClaim) << 409 << QByteArray() << WriteOutcome::refusedText() << s409
                                           << noCode;
         QTest::newRow("claim: 409 with a number as error")
-            << int(CabineClaim) << 409 << QByteArray(R"({"error":5})") << unconfirmed << s409 << noCode;
+            << int(CabineClaim) << 409 << QByteArray(R"({"error":5})") << WriteOutcome::refusedText() << s409 << noCode;
         QTest::newRow("options: numbers are not checked")
             << int(Options) << 200 << QByteArray(R"({"amount":12.5,"fee_amount":null})") << QString() << none
             << noCode;
@@ -413,16 +414,16 @@ private Q_SLOTS:
             << none << noCode;
         QTest::newRow("deposit: success false on 200")
             << int(DepositApprove) << 200 << QByteArray(R"({"success":false,"error":"Refusé."})")
-            << depositIncomplete << none << noCode;
+            << QStringLiteral("Refusé.") << std::optional<int>(200) << noCode;
         QTest::newRow("deposit: array body") << int(DepositApprove) << 200 << QByteArray(R"([])")
-                                             << depositIncomplete << none << noCode;
+                                             << interrupted << none << noCode;
         QTest::newRow("deposit list: not an array")
             << int(DepositList) << 200 << QByteArray(R"({"success":true,"requests":{}})") << depositIncomplete << none
             << noCode;
         QTest::newRow("deposit list: one element not an object")
             << int(DepositListStaff) << 200 << QByteArray(R"({"success":true,"requests":[{"request_id":"r"},"r2"]})")
             << depositIncomplete << none << noCode;
-        QTest::newRow("deposit: empty 409") << int(DepositApprove) << 409 << QByteArray() << interrupted << s409
+        QTest::newRow("deposit: empty 409") << int(DepositApprove) << 409 << QByteArray() << WriteOutcome::refusedText() << s409
                                             << noCode;
         QTest::newRow("deposit: 409 with text and code")
             << int(DepositSubmit) << 409 << QByteArray(R"({"error":"Montant différent.","error_code":"amount"})")
@@ -451,17 +452,16 @@ private Q_SLOTS:
         QCOMPARE(error->errorCode(), errorCode);
     }
 
-    // A refusal of the client before sending: the ticket service gives its
-    // own unconfirmed text without status; the deposit service passes the
-    // client's own words on. Nothing reaches the service either way.
+    // A refusal of the client before sending: both services pass the
+    // client's own words on, as no refusal of the service. Nothing reaches the service either way.
     void refusalsBeforeSending()
     {
         Fixture f;
         f.service.setFallback([](const RecordedRequest &) { return answer(R"({"success":true})"); });
         const std::optional<WalletException> ticket = failureOf(f, CabineClaim, QStringLiteral("u-2"));
         QVERIFY(ticket);
-        QCOMPARE(ticket->message(), unconfirmed);
-        QCOMPARE(ticket->statusCode(), std::optional<int>());
+        QVERIFY(!ticket->message().isEmpty());
+        QVERIFY(!ticket->statedByService());
         const std::optional<WalletException> deposit = failureOf(f, DepositCreate, QStringLiteral("u-2"));
         QVERIFY(deposit);
         QVERIFY(deposit->message() != interrupted);
