@@ -156,11 +156,17 @@ std::optional<QString> OperationSpec::createdText(QByteArrayView method, const Q
         {QStringLiteral("/v1/transport"), QStringLiteral("Offre de transport créée.")},
         {QStringLiteral("/v1/shared-expenses"), QStringLiteral("Dépense partagée créée.")},
         {QStringLiteral("/v1/families"), QStringLiteral("Famille créée.")},
+        {QStringLiteral("/v1/merchant-portal/api-keys"), QStringLiteral("Clé API créée.")},
+        {QStringLiteral("/v1/chat/conversations"), QStringLiteral("Conversation ouverte.")},
     };
-    const auto found = created.constFind(operationPathWithoutQuery(requestPath));
-    if (found == created.constEnd())
-        return std::nullopt;
-    return *found;
+    const QString path = operationPathWithoutQuery(requestPath);
+    const auto found = created.constFind(path);
+    if (found != created.constEnd())
+        return *found;
+    static const QRegularExpression chatMessage = whole(QStringLiteral("/v1/chat/conversations/[^/]+/messages"));
+    if (chatMessage.match(path).hasMatch())
+        return QStringLiteral("Message envoyé.");
+    return std::nullopt;
 }
 
 std::optional<OperationSpec> OperationSpec::of(const HttpRequest &request)

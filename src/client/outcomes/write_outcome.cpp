@@ -220,7 +220,14 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
         QStringLiteral("pending_approval"), QStringLiteral("awaiting_approval"),
         QStringLiteral("pending_second_approval"), QStringLiteral("awaiting_second_approval"),
     };
-    if (anyBool(maps, u"requires_second_approval", true) || anyWord(maps, heldWords))
+    // An approval the write opened, still waiting for its second root.
+    static const QSet<QString> waitingApproval = {QStringLiteral("pending"), QStringLiteral("awaiting")};
+    bool approvalWaits = false;
+    for (const OrderedJson *map : own) {
+        const OrderedJson *value = map->find(u"approval_status");
+        approvalWaits = approvalWaits || (value && value->isString() && waitingApproval.contains(value->toString().toLower()));
+    }
+    if (anyBool(maps, u"requires_second_approval", true) || anyWord(maps, heldWords) || approvalWaits)
         return held(answer, serviceText(maps, u"message").value_or(QString()));
     static const QSet<QString> openWords = {QStringLiteral("uncertain"), QStringLiteral("unknown"),
                                             QStringLiteral("outcome_unknown")};

@@ -3,7 +3,10 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
-#include "client/wallet/wallet_service_base.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/financial_intent_operations.h"
+#include "client/wallet/write_door.h"
 
 namespace {
 
@@ -23,17 +26,30 @@ RequestOptions forActor(const QString &actorId)
 
 } // namespace
 
-// A post through the client's one send path: the operation table decides
-// whether it moves money (the collection does), and such a post keeps its
-// key for the resend and reads a lost answer as interrupted.
-QCoro::Task<HttpResponse> CabinePartnerInvoiceService::sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId)
+// A write through the write door, its outcome read once here: the answer
+// of an applied write; a refusal or a hold as a WalletException in the
+// service's words; an outcome not confirmed as interruptedText(), a
+// FinancialIntentUncertainException when the operation table calls the
+// route money (the collection), else a WriteNotConfirmedException. The
+// door keeps the intent's key for the resend.
+QCoro::Task<OrderedJson> CabinePartnerInvoiceService::sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId)
 {
-    std::optional<OrderedJson> sent = std::move(body);
-    const WalletServiceBase::UncertainReading interrupted = [](const TransportFailure &failure) {
-        return WalletException(CabinePartnerInvoiceService::interruptedText(), failure.statusCode());
-    };
-    co_return co_await WalletServiceBase::sendClassified(client, QByteArrayLiteral("POST"), std::move(path),
-                                                         std::move(sent), forActor(actorId), interrupted);
+    const bool money = OperationSpec::uncertainAfterSending(QByteArrayLiteral("POST"), path, body);
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.options = forActor(actorId);
+    request.notConfirmedText = interruptedText();
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isNotConfirmed()) {
+        const WalletException said(interruptedText(), outcome.statusCode());
+        if (money)
+            throw FinancialIntentUncertainException(said);
+        throw WriteNotConfirmedException(said);
+    }
+    OrderedJson answer = outcome.appliedOrThrow();
+    co_return answer;
 }
 
 QString CabinePartnerInvoiceService::unavailableText()
@@ -104,8 +120,8 @@ QCoro::Task<OrderedJson> CabinePartnerInvoiceService::issue(QString actorId, Ord
     const QString path = organizationPath(organizationId);
     OrderedJson body = fields.isObject() ? std::move(fields) : OrderedJson::object();
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    const HttpResponse response = co_await sendPost(*client_, path, std::move(body), actorId);
-    co_return object(response.data, u"invoice");
+    const OrderedJson answer = co_await sendPost(*client_, path, std::move(body), actorId);
+    co_return object(answer, u"invoice");
 }
 
 QCoro::Task<void> CabinePartnerInvoiceService::cancel(QString actorId, QString organizationId, QString pin,
@@ -114,8 +130,8 @@ QCoro::Task<void> CabinePartnerInvoiceService::cancel(QString actorId, QString o
     const QString path = organizationPath(organizationId) + u'/' + segment(reference) + QStringLiteral("/cancel");
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    const HttpResponse response = co_await sendPost(*client_, path, std::move(body), actorId);
-    object(response.data, u"invoice");
+    const OrderedJson answer = co_await sendPost(*client_, path, std::move(body), actorId);
+    object(answer, u"invoice");
 }
 
 QCoro::Task<OrderedJson> CabinePartnerInvoiceService::lookup(QString cabineId, QString reference) const
@@ -143,8 +159,8 @@ QCoro::Task<OrderedJson> CabinePartnerInvoiceService::atCabine(Action action, QS
         body.set(QStringLiteral("cash_received"), OrderedJson(true));
     if (action == Action::Release)
         body.set(QStringLiteral("no_cash_retained"), OrderedJson(true));
-    const HttpResponse response = co_await sendPost(*client_, path, std::move(body), actorId);
-    co_return object(response.data, u"invoice");
+    const OrderedJson answer = co_await sendPost(*client_, path, std::move(body), actorId);
+    co_return object(answer, u"invoice");
 }
 
 QString CabinePartnerInvoiceService::message(std::exception_ptr failure)

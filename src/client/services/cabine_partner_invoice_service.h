@@ -11,18 +11,18 @@
 
 class HttpClient;
 struct HttpResponse;
-struct HttpResponse;
 
 // Invoices that partner organizations issue to be paid in cash at a cash
 // point. The organization lists, issues and cancels them; a teller of a cash
 // point looks one up, claims it, then collects the cash or releases it.
 // Stateless besides the HTTP client; every operation is one request, never
-// retried. Transport failures pass through as the client throws them, but
-// for the collection, which moves money: there a failure after sending that
-// states no refusal is a FinancialIntentUncertainException
-// (interruptedText()), and the collection's Idempotency-Key is the same
-// when it is sent again. The service's own failures are WalletExceptions
-// carrying only their message.
+// retried. Reads pass their failures through as the client throws them. A
+// write goes through the write door and its outcome is read once here: a
+// refusal (or a hold) is a WalletException in the service's words; an
+// outcome not confirmed is a WriteNotConfirmedException carrying
+// interruptedText(), a FinancialIntentUncertainException for the
+// collection, which moves money; the same write goes again under the same
+// Idempotency-Key.
 class CabinePartnerInvoiceService
 {
 public:
@@ -59,9 +59,9 @@ public:
     static QString interruptedText();
 
 private:
-    // A post through the client's one send path: the operation table decides
-    // whether it moves money (the collection does).
-    static QCoro::Task<HttpResponse> sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId);
+    // A write through the write door, its outcome read once: the answer of
+    // an applied write, else what it did thrown.
+    static QCoro::Task<OrderedJson> sendPost(HttpClient &client, QString path, OrderedJson body, QString actorId);
 
     // The map under `key` of an answer whose success is true.
     static OrderedJson object(const OrderedJson &answer, QStringView key);

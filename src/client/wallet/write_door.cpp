@@ -77,6 +77,8 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
                                                                           uncertain);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(method, path, sentBody, std::move(sending));
     WriteOutcome outcome = co_await std::move(reading);
+    if ((outcome.isApplied() || outcome.isHeld()) && request.proves && !request.proves(outcome.answer()))
+        outcome = WriteOutcome::notConfirmed();
     if (outcome.isNotConfirmed() && !lostText.isEmpty())
         outcome = WriteOutcome::notConfirmed(lostText);
     if (client)

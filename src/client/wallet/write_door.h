@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class HttpClient;
@@ -30,6 +31,10 @@ struct WriteRequest {
     std::optional<QString> actorId;
     // The text of a not-confirmed end, when the screen has its own.
     QString notConfirmedText;
+    // What an applied or held answer must show of this write (the item it
+    // names back, the step it says it took): an answer that does not is
+    // not confirmed, and the write stays open under its key.
+    std::function<bool(const OrderedJson &answer)> proves;
 };
 
 // The one way the app writes. Every write goes out once under its

@@ -170,6 +170,13 @@ private Q_SLOTS:
                                      << std::optional<int>(400) << std::optional<QString>();
         QTest::newRow("no answer") << FakeResponse::dropped() << "Erreur de connexion au serveur"
                                    << std::optional<int>() << std::optional<QString>();
+        // The client's own answer check refuses a number where the service
+        // writes an account number as a text: told as an unreadable answer,
+        // as on the wallet service's path.
+        QTest::newRow("account number not a text")
+            << FakeResponse::json({{"success", true},
+                                   {"profile", QJsonObject{{"zorvane_account_number", 123456789012345.0}}}})
+            << ZorvaneAccountNumber::unreadableAnswerText() << std::optional<int>(200) << std::optional<QString>();
         QTest::newRow("accepted but pending") << FakeResponse::json(202, {{"success", true}})
                                               << "Zorvane n’a pas confirmé la vérification du PIN."
                                               << std::optional<int>() << std::optional<QString>();

@@ -219,6 +219,12 @@ void TestOperationOutcomeReading::description_data()
                                  << Status::Confirmed << QStringLiteral("Cagnotte créée.");
     QTest::newRow("savings goal created") << "/v1/savings/goals" << QByteArray("{}") << QByteArray(R"({"success":true})")
                                           << 200 << false << Status::Confirmed << QStringLiteral("Objectif d’épargne créé.");
+    QTest::newRow("API key created") << "/v1/merchant-portal/api-keys" << QByteArray("{}")
+                                     << QByteArray(R"({"success":true})") << 200 << false << Status::Confirmed
+                                     << QStringLiteral("Clé API créée.");
+    QTest::newRow("chat message sent") << "/v1/chat/conversations/c%2F1/messages" << QByteArray("{}")
+                                       << QByteArray(R"({"success":true})") << 200 << false << Status::Confirmed
+                                       << QStringLiteral("Message envoyé.");
     QTest::newRow("creation refused") << "/v1/families" << QByteArray("{}")
                                       << QByteArray(R"({"success":false,"error":"Nom déjà utilisé."})") << 200 << false
                                       << Status::Rejected << QStringLiteral("Nom déjà utilisé.");

@@ -4,6 +4,7 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/services/cabine_partner_invoice_service.h"
+#include "client/outcomes/write_outcome.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
 #include "support/fake_wallet_service.h"
@@ -189,15 +190,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         const QString unavailable = QStringLiteral("La réponse de Zorvane est indisponible.");
         const QString noList = QStringLiteral("La liste des factures est indisponible.");
+        // A write's answer is read by the client once: a stated refusal in
+        // the service's words (its generic text when it gave none), an
+        // answer that proves nothing as a result to check.
+        const QString refused = WriteOutcome::refusedText();
+        const QString toCheck = CabinePartnerInvoiceService::interruptedText();
         QTest::newRow("invoice is a text") << int(Lookup) << QByteArray(R"({"success":true,"invoice":"FAC"})")
                                            << QByteArray() << unavailable;
         QTest::newRow("refused with an invoice map")
-            << int(Claim) << QByteArray(R"({"success":false,"invoice":{"status":"claimed"}})") << QByteArray() << unavailable;
+            << int(Claim) << QByteArray(R"({"success":false,"invoice":{"status":"claimed"}})") << QByteArray() << refused;
         QTest::newRow("success as a text") << int(Collect) << QByteArray(R"({"success":"true","invoice":{"status":"paid"}})")
-                                           << QByteArray() << unavailable;
+                                           << QByteArray() << toCheck;
         QTest::newRow("no success") << int(Cancel) << QByteArray(R"({"invoice":{"status":"cancelled"}})") << QByteArray()
-                                    << unavailable;
-        QTest::newRow("answer is a list") << int(Issue) << QByteArray(R"([{"success":true}])") << QByteArray() << unavailable;
+                                    << toCheck;
+        QTest::newRow("answer is a list") << int(Issue) << QByteArray(R"([{"success":true}])") << QByteArray() << toCheck;
         QTest::newRow("cancel with invoice") << int(Cancel) << QByteArray(R"({"success":true,"invoice":{"status":"cancelled"}})")
                                              << QByteArray("null") << QString();
         QTest::newRow("invoice copied whole")
@@ -237,13 +243,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeResponse>("response");
         QTest::addColumn<QString>("message");
-        const QString advice = QStringLiteral("Vérifiez la référence avant de recommencer.");
+        // A refusal is told in the service's words; a claim the service may
+        // have recorded (a 5xx, no answer) is a result to check.
+        const QString toCheck = CabinePartnerInvoiceService::interruptedText();
         QTest::newRow("service error text") << FakeResponse::json(409, {{"error", "Facture déjà encaissée."}})
                                             << QStringLiteral("Facture déjà encaissée.");
-        QTest::newRow("error that is not a text") << FakeResponse::raw(400, R"({"error":{"code":1}})") << advice;
-        QTest::newRow("error body is a list") << FakeResponse::raw(500, R"(["Facture"])") << advice;
-        QTest::newRow("plain text body") << FakeResponse::raw(502, "Bad gateway", "text/plain") << advice;
-        QTest::newRow("connection dropped") << FakeResponse::dropped() << advice;
+        QTest::newRow("error that is not a text") << FakeResponse::raw(400, R"({"error":{"code":1}})")
+                                                  << WriteOutcome::refusedText();
+        QTest::newRow("error body is a list") << FakeResponse::raw(500, R"(["Facture"])") << toCheck;
+        QTest::newRow("plain text body") << FakeResponse::raw(502, "Bad gateway", "text/plain") << toCheck;
+        QTest::newRow("connection dropped") << FakeResponse::dropped() << toCheck;
     }
     void failuresBecomeTheirText()
     {
@@ -256,6 +265,19 @@ private Q_SLOTS:
         const std::exception_ptr failure = failureOf([&] { f.run(Claim, QStringLiteral("u-1"), reference, QStringLiteral("c-9")); });
         QVERIFY(failure);
         QCOMPARE(CabinePartnerInvoiceService::message(failure), message);
+        // Not confirmed is never a refusal, nor the collection's money end.
+        bool notConfirmed = false;
+        bool uncertain = false;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const FinancialIntentUncertainException &) {
+            uncertain = true;
+        } catch (const WriteNotConfirmedException &) {
+            notConfirmed = true;
+        } catch (...) {
+        }
+        QVERIFY(!uncertain);
+        QCOMPARE(notConfirmed, message == CabinePartnerInvoiceService::interruptedText());
         QCOMPARE(f.service.requests().size(), 1);
     }
 

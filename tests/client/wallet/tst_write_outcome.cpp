@@ -185,6 +185,33 @@ private Q_SLOTS:
             good, true);
     }
 
+    // An answer that says done but names another item proves nothing of
+    // this write: not confirmed, and the resend keeps the key.
+    void answerForAnotherItemKeepsTheKey()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.on("POST", "/v1/root/escrow-disputes/e1/decision",
+                   FakeResponse::json({{"success", true}, {"transaction_id", "tx-1"}, {"escrow_id", "e2"}}));
+        HttpClient http;
+        http.init(service.baseUrl());
+        const auto decision = []() {
+            WriteRequest request;
+            request.path = QStringLiteral("/v1/root/escrow-disputes/e1/decision");
+            request.body = writeBody(R"({"action":"approve"})");
+            request.item = QStringLiteral("escrow:e1");
+            request.proves = [](const OrderedJson &answer) { return answer.value(u"escrow_id") == OrderedJson(QStringLiteral("e1")); };
+            return request;
+        };
+        QVERIFY(runTask(WriteDoor::send(http, decision())).isNotConfirmed());
+        QVERIFY(UnsettledItems::of(http).holds(QStringLiteral("escrow:e1")));
+        UnsettledItems::of(http).read(QStringLiteral("escrow:e1"));
+        runTask(WriteDoor::send(http, decision()));
+        const QList<RecordedRequest> sent = service.requestsTo("POST", "/v1/root/escrow-disputes/e1/decision");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sentKey(sent.at(1)), sentKey(sent.at(0)));
+    }
+
     // A read step that fails changed nothing: "try again", never a result
     // to check; a write is never sent as a read.
     void readerTellsAFailedReadUnavailable()
@@ -294,6 +321,8 @@ private Q_SLOTS:
                                            << operationUncertainText();
         QTest::newRow("success as a text") << QByteArray(R"({"success":"false"})") << 200 << QStringList()
                                            << int(K::NotConfirmed) << operationUncertainText();
+        QTest::newRow("approval waiting") << QByteArray(R"({"success":true,"data":{"approval_status":"pending"}})") << 200
+                                          << QStringList() << int(K::Held) << WriteOutcome::heldText();
         QTest::newRow("empty object") << QByteArray(R"({})") << 200 << QStringList() << int(K::NotConfirmed)
                                       << operationUncertainText();
         QTest::newRow("processing") << QByteArray(R"({"success":true,"status":"processing"})") << 202 << QStringList()

@@ -7,6 +7,7 @@
 #include "client/wallet/wallet_service_base.h"
 #include "client/wallet/write_door.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -118,6 +119,8 @@ QCoro::Task<AccountDowngradeReviewPage> AccountDowngradeReviewService::pending(Q
     query.set(QStringLiteral("offset"), OrderedJson::integer(offset));
     query.set(QStringLiteral("limit"), OrderedJson::integer(pageSize));
     RequestOptions options = WalletServiceBase::actorOptions(actorId);
+    // The client may end while the list is read (a sign-out, a closed window).
+    QPointer<HttpClient> client(&client_);
     const HttpResponse response = co_await client_.get(listPath, std::move(query), std::move(options));
     const OrderedJson &body = payload(response.data);
     const OrderedJson *requests = body.find(u"requests");
@@ -145,8 +148,8 @@ QCoro::Task<AccountDowngradeReviewPage> AccountDowngradeReviewService::pending(Q
     page.hasMore = hasMore->toBool();
     // The queue was read again from its start: a decision left unconfirmed
     // shows where its request stands.
-    if (offset == 0)
-        UnsettledItems::of(client_).readAll(u"downgrade-decision:");
+    if (offset == 0 && client)
+        UnsettledItems::of(*client).readAll(u"downgrade-decision:");
     co_return page;
 }
 

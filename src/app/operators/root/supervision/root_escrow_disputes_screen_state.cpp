@@ -458,17 +458,15 @@ QCoro::Task<PinValidationResult> RootEscrowDisputesScreenState::confirm(QString 
     request.item = item;
     request.intent = intent;
     request.notConfirmedText = lostAnswer;
+    // An answer that names another escrow, status or proposal tells
+    // nothing of this step: it stays open under its key.
+    request.proves = [escrowId, action, fields](const OrderedJson &answer) {
+        return acceptableStep(answer, escrowId, action, fields);
+    };
     QCoro::Task<WriteOutcome> sending = WriteDoor::send(app->client(), std::move(request));
     WriteOutcome outcome = co_await std::move(sending);
     if (!self || !current(session))
         co_return PinValidationResult::refused(QString());
-    // An answer that names another escrow, status or proposal tells
-    // nothing of this step: it stays open under its key.
-    const bool done = outcome.isApplied() || outcome.isHeld();
-    if (done && !acceptableStep(outcome.answer(), escrowId, action, fields)) {
-        outcome = WriteOutcome::notConfirmed(lostAnswer);
-        UnsettledItems::of(app->client()).record(item, intent, outcome);
-    }
     if (outcome.isApplied() || outcome.isHeld()) {
         success_ = action == u"propose" ? proposed
             : fields.value(u"action") == OrderedJson(QStringLiteral("approve")) ? applied
