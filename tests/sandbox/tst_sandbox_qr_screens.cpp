@@ -9,6 +9,11 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
+#include "foundation/scanner/qr_scan_screen_state.h"
+#include "foundation/scanner/zorvane_qr_capture.h"
+#include "personal/payments/checkout_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
 
 #include <QtTest>
@@ -108,6 +113,60 @@ private Q_SLOTS:
                  qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Transfert confirmé. Référence :"), 15000));
         screens_.screenshot(QStringLiteral("code-confirmed"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The shop's payment request, as "Encaisser" copies its QR text: pasted
+    // on the transfer page it opens the checkout that pays it, and read by
+    // the scanner (its "Contenu du QR") the service confirms the request and
+    // its merchant, and the scanner leads to that checkout too.
+    void payingAMerchantRequestFromItsQrText()
+    {
+        SandboxClient shop(screens_.sandbox().baseUrl());
+        shop.signIn(boutique);
+        const std::optional<QString> code = screens_.sandbox().lastCode(boutique.email);
+        QVERIFY(code);
+        shop.signIn(boutique, *code);
+        shop.bindMoneyContext();
+        const OrderedJson body = OrderedJson::object({{QStringLiteral("amount"), OrderedJson(QStringLiteral("12.5"))},
+                                                      {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+                                                      {QStringLiteral("pin"), OrderedJson(pin)}});
+        const WriteOutcome created = runTask(WriteDoor::post(shop.http, QStringLiteral("/v1/merchant/payment-request"), body));
+        QVERIFY2(created.isApplied(), qPrintable(created.text()));
+        OrderedJson request = created.answer().value(u"data");
+        if (!request.isObject())
+            request = created.answer();
+        const QString paymentCode = request.value(u"payment_code").toString();
+        const QString qrText = request.value(u"qr_data").toString();
+        QVERIFY2(qrText.startsWith(QStringLiteral("ZORVANE:MERCHANT:MP")), qPrintable(qrText));
+        const QString checkout = QStringLiteral("/checkout/") + paymentCode;
+
+        // Pasted on the transfer page.
+        TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+        QVERIFY2(transfer, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
+        QVERIFY(transfer->usePastedRecipient(qrText));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000),
+                 qPrintable(screens_.location() + u'\n' + transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
+        CheckoutScreenState *pay = screens_.waitForShown<CheckoutScreenState>();
+        QVERIFY(pay);
+        QCOMPARE(pay->paymentCode(), paymentCode);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Boutique Kivu"), 15000), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("merchant-pasted"));
+
+        // Read by the scanner.
+        QRScanScreenState *scanner = screens_.open<QRScanScreenState>(QStringLiteral("/qr/scan"));
+        QVERIFY2(scanner, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !scanner->verifying(); }, 5000));
+        scanner->detect(ZorvaneQrCapture::fromText(qrText));
+        QVERIFY2(QTest::qWaitFor([&] { return scanner->confirmed() || !scanner->verifying(); }, 15000)
+                     && scanner->confirmed(),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(scanner->destination(), checkout);
+        QCOMPARE(scanner->confirmedName(), QStringLiteral("Boutique Kivu"));
+        screens_.screenshot(QStringLiteral("merchant-scanned"));
+        scanner->primaryAction();
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

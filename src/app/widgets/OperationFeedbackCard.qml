@@ -15,6 +15,11 @@ Rectangle {
     property real maxHeight: 300
     signal dismissed()
     signal actionPressed()
+    // Gives the keyboard to the action ("Reçu").
+    function focusAction() {
+        if (action.visible)
+            action.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     readonly property color toneColor: {
         switch (notice ? notice.tone : -1) {
@@ -80,6 +85,7 @@ Rectangle {
             }
         }
         ZorvaneButton {
+            id: action
             variant: ZorvaneButton.Text
             objectName: "operation-feedback-action"
             visible: (root.notice ? root.notice.hasAction : false)

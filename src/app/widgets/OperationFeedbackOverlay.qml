@@ -60,6 +60,58 @@ Item {
         }
         return false
     }
+    // `item` is one of the notices' own controls.
+    function inStack(item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === stack)
+                return true
+        }
+        return false
+    }
+
+    // A notice that waits for the person (a receipt's "Reçu") after an
+    // operation started from the keyboard takes the keyboard once; the
+    // control that had it gets it back when the notice goes.
+    property Item opener: null
+    property var offered: []
+    // Read from the start: the watch counts the keys pressed before a
+    // notice comes.
+    readonly property bool keyboardInUse: KeyboardUse.active
+    function offerFocus(card) {
+        const notice = card ? card.notice : null
+        if (!notice || !notice.hasAction || !notice.untilDismissed || !root.current || !root.keyboardInUse)
+            return
+        if (root.offered.indexOf(notice) >= 0)
+            return
+        root.offered = root.offered.filter(n => n).concat([notice])
+        const win = root.Window.window
+        const focused = win ? win.activeFocusItem : null
+        if (focused && !root.inStack(focused))
+            root.opener = focused
+        card.focusAction()
+    }
+    function giveFocusBack() {
+        const win = root.Window.window
+        if (!win)
+            return
+        const focused = win.activeFocusItem
+        // Only when the keyboard was left nowhere (the notice it was on
+        // went): with no item, or with the page or window that held it.
+        let lost = !focused || focused === win.contentItem
+        for (let p = root; p && !lost; p = p.parent)
+            lost = p === focused
+        if (!lost)
+            return
+        const back = root.opener
+        root.opener = null
+        if (back && back.visible && back.enabled && back.Window.window === win)
+            back.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    Connections {
+        target: root.Window.window
+        enabled: root.opener !== null
+        function onActiveFocusItemChanged() { Qt.callLater(root.giveFocusBack) }
+    }
     function placeStack() {
         // A delayed call may run while the page and this overlay go away.
         if (typeof root === "undefined" || !root || typeof root.shownRect !== "function")
@@ -79,7 +131,8 @@ Item {
         const win = root.Window.window
         const focused = win ? win.activeFocusItem : null
         let below = false
-        if (focused && root.holds(focused) && focused.height < root.height / 3) {
+        // The notices' own controls (a pressed "Reçu") never move them.
+        if (focused && root.holds(focused) && !root.inStack(focused) && focused.height < root.height / 3) {
             const r = root.shownRect(focused)
             below = r !== null && r.bottom > top && r.top < top + stack.height
                 && root.height - stack.height - 8 > top + stack.height
@@ -133,12 +186,15 @@ Item {
         spacing: 8
         onHeightChanged: placement.restart()
 
+        // One card a place, kept while the notices are told again: a card
+        // is never rebuilt under a press, which would then reach the page
+        // beneath (its account banner).
         Repeater {
-            model: root.shownNotices
+            model: root.shownNotices.length
             delegate: OperationFeedbackCard {
                 id: card
-                required property var modelData
-                notice: modelData
+                required property int index
+                notice: index < root.shownNotices.length ? root.shownNotices[index] : null
                 width: stack.width
                 maxHeight: FlowRules.feedbackCardMaxHeight(root.room, root.shownNotices.length)
                 onDismissed: if (root.controller) root.controller.remove(notice)
@@ -169,7 +225,20 @@ Item {
                         return
                     c.markPresented(notice)
                 }
-                Component.onCompleted: Qt.callLater(recordIfVisible)
+                // Once the card stands in the stack.
+                function takeFocusIfOffered() {
+                    if (typeof root === "undefined" || typeof card === "undefined" || !root || !card)
+                        return
+                    root.offerFocus(card)
+                }
+                Component.onCompleted: {
+                    Qt.callLater(recordIfVisible)
+                    Qt.callLater(takeFocusIfOffered)
+                }
+                onNoticeChanged: {
+                    Qt.callLater(recordIfVisible)
+                    Qt.callLater(takeFocusIfOffered)
+                }
                 onHeightChanged: Qt.callLater(recordIfVisible)
                 onYChanged: Qt.callLater(recordIfVisible)
                 // A card laid out under a dialog, or on a page that becomes

@@ -8,6 +8,7 @@
 #include "widgets/widget_navigator.h"
 
 #include <QAccessible>
+#include <QPointingDevice>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -419,6 +420,160 @@ private Q_SLOTS:
                           close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
         QTRY_VERIFY(messages().isEmpty());
         QCOMPARE(beneath->property("clicks").toInt(), 1);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A tap on the notice's "Reçu" or close button, over the account
+    // banner of a page, is the notice's: the receipt opens (or the notice
+    // goes) and the banner beneath never opens its sheet. The pointer was
+    // resting elsewhere (a click that moves and presses at once) or is a
+    // finger (a touch).
+    void noticeButtonsTakeTheirTaps_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("click on Reçu") << false << true;
+        QTest::newRow("click on close") << false << false;
+        QTest::newRow("touch on Reçu") << true << true;
+        QTest::newRow("touch on close") << true << false;
+    }
+    void noticeButtonsTakeTheirTaps()
+    {
+        QFETCH(bool, touch);
+        QFETCH(bool, receipt);
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        host.acceptIntentFeedback(confirmedTransferWithReceipt(), true, true);
+
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneSliverScaffold {
+    anchors.fill: parent
+    title: "Accueil"
+    location: "/dashboard"
+    contextBanner: Component {
+      ZorvaneItemDelegate {
+        objectName: "account-strip"
+        property int opened: 0
+        width: parent ? parent.width : 0
+        height: 160
+        text: "Compte principal"
+        onClicked: opened++
+      }
+    }
+  }
+  FeedbackReceiptDialog { objectName: "dialog"; opensOnRequest: true })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        // The window has the keyboard, as the program's has: a press gives
+        // the pressed button the focus.
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *strip = findNamed(content, "account-strip");
+        QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+        QVERIFY(strip && dialog);
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = findNamed(content, "operation-feedback-banner")) && card->isVisible() && card->height() > 0);
+        QQuickItem *button = findNamed(card, receipt ? "operation-feedback-action" : "operation-feedback-close");
+        QVERIFY(button && button->isVisible());
+        const QPoint target = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        // The notice lies over the banner where it is tapped.
+        QVERIFY(QmlHarness::sceneRect(strip).contains(target));
+
+        // The pointer rests on the banner beside the notice, then the tap.
+        const QPoint beside = strip->mapToScene(QPointF(strip->width() / 2, strip->height() - 6)).toPoint();
+        QVERIFY(!QmlHarness::sceneRect(card).contains(beside));
+        // A person's tap lasts a moment: the page goes on meanwhile.
+        constexpr int tapMs = 250;
+        if (touch) {
+            static QPointingDevice *screen = QTest::createTouchDevice();
+            QTest::touchEvent(&harness.window(), screen).press(0, target, &harness.window());
+            QTest::qWait(tapMs);
+            QTest::touchEvent(&harness.window(), screen).release(0, target, &harness.window());
+        } else {
+            QTest::mouseMove(&harness.window(), beside);
+            QTest::mousePress(&harness.window(), Qt::LeftButton, {}, target);
+            QTest::qWait(tapMs);
+            QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, target);
+        }
+        if (receipt)
+            QTRY_VERIFY(dialog->property("opened").toBool());
+        else
+            QTRY_VERIFY(!findNamed(content, "operation-feedback-banner")
+                        || !findNamed(content, "operation-feedback-banner")->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(strip->property("opened").toInt(), 0);
+        QVERIFY(!strip->property("pressed").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // After an operation started from the keyboard, the receipt's notice
+    // takes the keyboard on its "Reçu" (no Tab walk through the page); the
+    // control that had it gets it back once the receipt or the notice is
+    // closed. From the pointer, the keyboard stays where it was.
+    void receiptNoticeTakesTheKeyboard()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    Column {
+      width: parent.width
+      Repeater { model: 6; delegate: Button { text: "Champ " + index; focusPolicy: Qt.StrongFocus } }
+      Button { objectName: "raiser"; text: "Envoyer"; focusPolicy: Qt.StrongFocus }
+    }
+  }
+  FeedbackReceiptDialog { objectName: "dialog"; opensOnRequest: true })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 700));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *raiser = findNamed(root, "raiser");
+        QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+        QVERIFY(raiser && dialog);
+        const auto action = [&] { return findNamed(content, "operation-feedback-action"); };
+        const auto confirm = [&](const QString &key) {
+            FeedbackIntent intent = confirmedTransferWithReceipt();
+            intent.intentKey = key;
+            host.acceptIntentFeedback(intent, true, true);
+        };
+
+        // "Envoyer" pressed with Space; the receipt's notice comes.
+        raiser->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(raiser->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        confirm(QStringLiteral("intent-1"));
+        QTRY_VERIFY(action() && action()->hasActiveFocus());
+        // Its receipt, opened and closed from the keyboard.
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(raiser->hasActiveFocus());
+
+        // The next one closed with its close button: the keyboard is back.
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        confirm(QStringLiteral("intent-2"));
+        QTRY_VERIFY(action() && action()->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QQuickItem *close = findNamed(content, "operation-feedback-close");
+        QTRY_VERIFY(close && close->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QTRY_VERIFY(!action() || !action()->isVisible());
+        QTRY_VERIFY(raiser->hasActiveFocus());
+
+        // From the pointer: the keyboard stays on "Envoyer".
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          raiser->mapToScene(QPointF(raiser->width() / 2, raiser->height() / 2)).toPoint());
+        confirm(QStringLiteral("intent-3"));
+        QTRY_VERIFY(action() && action()->isVisible());
+        QTest::qWait(100);
+        QVERIFY(raiser->hasActiveFocus());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -18,6 +18,9 @@ Item {
     property string errorText
     // "lock" draws the padlock badge; any other text is shown as a glyph.
     property string icon: "lock"
+    // The owner's own badge (an icon with its accessible name), drawn in
+    // place of `icon` when given.
+    property Component badge: null
     property bool biometricAvailable: false
     property bool cancelAvailable: false
     property string biometricLabel: "Utiliser la biométrie"
@@ -104,8 +107,15 @@ Item {
                 radius: diameter / 2
                 color: Qt.rgba(panel.colors.primary.r, panel.colors.primary.g, panel.colors.primary.b, 0.14)
 
+                Loader {
+                    objectName: "pin-panel-badge"
+                    active: panel.badge !== null
+                    visible: active
+                    anchors.centerIn: parent
+                    sourceComponent: panel.badge
+                }
                 Item {
-                    visible: panel.icon === "lock"
+                    visible: panel.badge === null && panel.icon === "lock"
                     anchors.centerIn: parent
                     width: parent.iconSize
                     height: parent.iconSize
@@ -131,7 +141,7 @@ Item {
                     }
                 }
                 Text {
-                    visible: panel.icon !== "lock"
+                    visible: panel.badge === null && panel.icon !== "lock"
                     anchors.centerIn: parent
                     textFormat: Text.PlainText
                     text: panel.icon

@@ -384,6 +384,15 @@ void AuthProvider::acceptSession(const QJsonObject &profileAnswer, TransactionPi
     serviceUnavailable_ = false;
     error_.reset();
     pinStatus_ = status;
+    partingTitle_.clear();
+    partingMessage_.clear();
+}
+
+void AuthProvider::setPartingNotice(const QString &title, const QString &message)
+{
+    partingTitle_ = title;
+    partingMessage_ = message;
+    ++partingSerial_;
 }
 
 void AuthProvider::clearAuthenticatedState()

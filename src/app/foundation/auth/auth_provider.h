@@ -176,6 +176,14 @@ public:
     QCoro::Task<std::optional<QJsonObject>> forgotPassword(QString email);
     QCoro::Task<bool> resendEmailVerification(QString email, QString password);
 
+    // Why this device's session ends (a PIN replaced, the account frozen),
+    // for the sign-in page to tell; said before the sign-out, kept until
+    // the next session is accepted. The serial moves with every notice.
+    void setPartingNotice(const QString &title, const QString &message);
+    QString partingTitle() const { return partingTitle_; }
+    QString partingMessage() const { return partingMessage_; }
+    quint64 partingSerial() const { return partingSerial_; }
+
     Q_INVOKABLE void clearError();
     Q_INVOKABLE void clearTwoFactorState();
     Q_INVOKABLE void lock();
@@ -247,6 +255,9 @@ private:
     bool sessionValidationPending_ = false;
     bool serviceUnavailable_ = false;
     bool phoneChangePendingApproval_ = false;
+    QString partingTitle_;
+    QString partingMessage_;
+    quint64 partingSerial_ = 0;
 
     // Profile side.
     std::optional<QString> profilePhotoUrl_;

@@ -93,7 +93,7 @@ QString Formatter::timeAgo(const QDateTime &at, const QDateTime &now)
         return QString();
     const qint64 minutes = at.secsTo(now) / 60; // truncated toward zero
     if (minutes < 1)
-        return QStringLiteral("À l’instant");
+        return QStringLiteral("À l'instant");
     if (minutes < 60)
         return QStringLiteral("Il y a %1 min").arg(minutes);
     const qint64 hours = minutes / 60;
@@ -102,5 +102,5 @@ QString Formatter::timeAgo(const QDateTime &at, const QDateTime &now)
     const qint64 days = hours / 24;
     if (days < 7)
         return QStringLiteral("Il y a %1j").arg(days);
-    return QStringLiteral("Il y a %1 sem.").arg(days / 7);
+    return QStringLiteral("Il y a %1sem").arg(days / 7);
 }

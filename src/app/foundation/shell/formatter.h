@@ -38,8 +38,8 @@ QDateTime readServiceTime(const QString &text, ZonelessTime zoneless);
 QString formatServiceTime(const QString &text, ZonelessTime zoneless = ZonelessTime::utc);
 
 // How long ago `at` was, in whole units, as the desks' lists show it:
-// "À l’instant" (under a minute, or a time still to come), "Il y a 5 min",
-// "Il y a 3h", "Il y a 6j", "Il y a 2 sem."; empty for an invalid time.
+// "À l'instant" (under a minute, or a time still to come), "Il y a 5 min",
+// "Il y a 3h", "Il y a 6j", "Il y a 2sem"; empty for an invalid time.
 QString timeAgo(const QDateTime &at, const QDateTime &now);
 
 } // namespace Formatter

@@ -114,11 +114,13 @@ AuthPageShell {
             onAccepted: root.screenState.signIn(passwordField.text)
         }
         // The second factor and the two resends, built when the service
-        // asks for them.
+        // asks for them. The code is what is typed next: the field takes
+        // the keyboard as it appears, never the password behind it.
         BuiltWhileShown {
             id: codeField
             shown: root.screenState.twoFactorRequired
             Layout.fillWidth: true
+            onLoaded: item.field.forceActiveFocus(Qt.OtherFocusReason)
             sourceComponent: ZorvaneSecretField {
                 objectName: "login-code"
                 label: "Code 2FA"

@@ -22,6 +22,16 @@ LoginScreenState::LoginScreenState(QObject *parent)
 
 LoginScreenState::~LoginScreenState() = default;
 
+void LoginScreenState::onAuthNotified()
+{
+    const AuthProvider *holder = auth();
+    if (!holder || holder->isAuthenticated() || holder->partingTitle().isEmpty()
+        || holder->partingSerial() == partingShown_)
+        return;
+    partingShown_ = holder->partingSerial();
+    setStatus(OperationFeedbackTone::Info, holder->partingTitle(), holder->partingMessage());
+}
+
 void LoginScreenState::setInitialEmail(const QString &email)
 {
     if (initialEmail_ == email)

@@ -90,6 +90,10 @@ Q_SIGNALS:
     void pendingVerificationChanged();
     void statusVisibleChanged();
 
+protected:
+    // Tells why the last session ended, once, when the holder says so.
+    void onAuthNotified() override;
+
 private:
     void setFieldErrors(std::optional<QString> email, std::optional<QString> password, std::optional<QString> code);
     void setPendingVerificationEmail(std::optional<QString> email);
@@ -102,4 +106,5 @@ private:
     std::optional<QString> passwordError_;
     std::optional<QString> codeError_;
     std::optional<QString> pendingVerificationEmail_;
+    quint64 partingShown_ = 0;
 };

@@ -168,8 +168,15 @@ FocusedFlowScaffold {
             Component.onCompleted: open()
             onDone: (freeze, actor, confirmed) => {
                 root.screenState.finishAction(freeze, actor, confirmed)
-                Qt.callLater(() => { actionLoader.active = false })
+                actionRelease.restart()
             }
         }
+    }
+    // The closed dialog goes once its own handler has ended; the timer goes
+    // with the page, so nothing runs after a sign-out took the page away.
+    Timer {
+        id: actionRelease
+        interval: 0
+        onTriggered: actionLoader.active = false
     }
 }

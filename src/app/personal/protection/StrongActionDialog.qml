@@ -137,31 +137,57 @@ Dialog {
             }
         }
     }
-    footer: DialogButtonBox {
-        background: null
-        ZorvaneButton {
-            objectName: "strong-action-cancel"
-            variant: ZorvaneButton.Text
-            visible: !root.dialogState.ended && !root.dialogState.hasCodes
-            text: "Annuler"
-            enabled: !root.busy
-            onClicked: root.dialogState.cancel()
-        }
-        ZorvaneButton {
-            objectName: "strong-action-main"
-            variant: ZorvaneButton.Filled
-            visible: !root.dialogState.ended
-            text: root.dialogState.mainLabel
-            enabled: root.dialogState.mainEnabled
-            onClicked: root.dialogState.hasCodes ? root.dialogState.finish()
-                                                 : root.dialogState.submit(passwordField.text, pinField.text, reasonField.text)
-        }
-        ZorvaneButton {
-            objectName: "strong-action-close"
-            variant: ZorvaneButton.Filled
-            visible: root.dialogState.ended
-            text: "Fermer"
-            onClicked: root.dialogState.cancel()
+    // The buttons in a row of their own, one under the other when the row
+    // is too narrow for them: a hidden one takes no room, and those shown
+    // stay inside the dialog, whatever its width.
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 24
+        GridLayout {
+            id: buttons
+            objectName: "strong-action-buttons"
+            readonly property real needed: (cancelButton.visible ? cancelButton.implicitWidth + columnSpacing : 0)
+                                           + (mainButton.visible ? mainButton.implicitWidth + columnSpacing : 0)
+                                           + (closeButton.visible ? closeButton.implicitWidth : 0)
+            readonly property bool stacked: needed > width
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            columns: stacked ? 1 : 4
+            columnSpacing: 8
+            rowSpacing: 8
+            Item { visible: !buttons.stacked; Layout.fillWidth: true }
+            ZorvaneButton {
+                id: cancelButton
+                Layout.fillWidth: buttons.stacked
+                objectName: "strong-action-cancel"
+                variant: ZorvaneButton.Text
+                visible: !root.dialogState.ended && !root.dialogState.hasCodes
+                text: "Annuler"
+                enabled: !root.busy
+                onClicked: root.dialogState.cancel()
+            }
+            ZorvaneButton {
+                id: mainButton
+                Layout.fillWidth: buttons.stacked
+                objectName: "strong-action-main"
+                variant: ZorvaneButton.Filled
+                visible: !root.dialogState.ended
+                text: root.dialogState.mainLabel
+                enabled: root.dialogState.mainEnabled
+                onClicked: root.dialogState.hasCodes ? root.dialogState.finish()
+                                                     : root.dialogState.submit(passwordField.text, pinField.text, reasonField.text)
+            }
+            ZorvaneButton {
+                id: closeButton
+                Layout.fillWidth: buttons.stacked
+                objectName: "strong-action-close"
+                variant: ZorvaneButton.Filled
+                visible: root.dialogState.ended
+                text: "Fermer"
+                onClicked: root.dialogState.cancel()
+            }
         }
     }
 }

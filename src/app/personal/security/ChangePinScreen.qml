@@ -20,6 +20,20 @@ FocusedFlowScaffold {
         routeCurrent: root.current && root.visible
     }
 
+    // The keyboard types the PIN as the keypad does: the page takes it
+    // whenever it is the one shown.
+    focus: true
+    function takeKeyboard() {
+        if (root.current && root.visible)
+            root.forceActiveFocus()
+    }
+    Component.onCompleted: takeKeyboard()
+    onCurrentChanged: takeKeyboard()
+    onVisibleChanged: takeKeyboard()
+    Keys.onPressed: (event) => {
+        event.accepted = !event.isAutoRepeat && root.screenState.handleKey(event.key, event.text)
+    }
+
     actions: [
         ToolButton {
             objectName: "change-pin-restart"
@@ -47,7 +61,17 @@ FocusedFlowScaffold {
             y: Math.max(24, (parent.height - implicitHeight) / 2)
             title: root.screenState.panelTitle
             subtitle: ""
-            icon: root.screenState.confirming ? "\u2714" : "\u26B7"
+            badge: Component {
+                ZorvaneIcon {
+                    objectName: "change-pin-badge"
+                    name: root.screenState.confirming ? "check" : "password"
+                    size: 30
+                    color: ZorvaneTheme.palette.accent
+                    Accessible.ignored: false
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: root.screenState.confirming ? "Confirmation du code PIN" : "Nouveau code PIN"
+                }
+            }
             digitCount: root.screenState.digitCount
             length: 4
             busy: root.screenState.working

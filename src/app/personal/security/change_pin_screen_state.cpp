@@ -160,6 +160,27 @@ void ChangePinScreenState::backspace()
     Q_EMIT entryChanged();
 }
 
+bool ChangePinScreenState::handleKey(int key, const QString &text)
+{
+    if (text.size() == 1 && text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9')) {
+        pressDigit(text);
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        backspace();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (!busy_ && confirming_ && isValidTransactionPin(confirmPin_)) {
+            ensureTimers();
+            submitTimer_->stop();
+            onSubmitTimer();
+        }
+        return true;
+    }
+    return false;
+}
+
 void ChangePinScreenState::resetFlow()
 {
     if (busy_)
@@ -267,6 +288,10 @@ QCoro::Task<> ChangePinScreenState::verifyAndSave()
             setStatus(OperationFeedbackTone::Success, QStringLiteral("Code PIN mis à jour"), message);
             if (!ToastHook::post(ToastHook::Type::Success, message))
                 showNotice(message);
+            // The sign-in page that follows says it too.
+            holder->setPartingNotice(QStringLiteral("Code PIN modifié"),
+                                     QStringLiteral("Votre PIN a été modifié et la session a été fermée. "
+                                                    "Reconnectez-vous."));
             co_await holder->discardRevokedSession();
             co_return;
         }

@@ -58,6 +58,10 @@ public:
 
     Q_INVOKABLE void pressDigit(const QString &digit);
     Q_INVOKABLE void backspace();
+    // A key typed on the page: a digit as its key on the pad, Backspace,
+    // Return or Enter to confirm the second entry at once; whether it was
+    // taken.
+    Q_INVOKABLE bool handleKey(int key, const QString &text);
     // "Recommencer le code PIN".
     Q_INVOKABLE void resetFlow();
     // "PIN oublié ?": restarts, then opens the forgotten-PIN recovery.

@@ -14,6 +14,8 @@ FocusedFlowScaffold {
     objectName: "transfer-screen"
     property string recipientText: ""
     property var contact: undefined
+    // Opened from an agency's "Transfert national": the national transfer first.
+    property bool nationalMode: false
     readonly property TransferScreenState screenState: TransferScreenState {
         onKycRefused: kycData => kycSheet.showKycInsufficientSheet(kycData)
         initialRecipientText: root.recipientText
@@ -53,7 +55,11 @@ FocusedFlowScaffold {
     showContextBanners: true
     handlesBack: true
     onBackRequested: if (!screenState.busy) WidgetNavigator.back("/dashboard")
-    Component.onCompleted: screenState.start()
+    Component.onCompleted: {
+        if (nationalMode)
+            screenState.chooseMode(TransferScreenState.National)
+        screenState.start()
+    }
 
     Connections {
         target: root.screenState
@@ -62,6 +68,7 @@ FocusedFlowScaffold {
             root.openScanner(national, title, instruction)
         }
         function onCloseRequested() { WidgetNavigator.back("/dashboard") }
+        function onCheckoutRequested(route) { WidgetNavigator.go(route) }
         function onChanged() {
             if (root.screenState.confirming && !confirmSheet.opened)
                 confirmSheet.open()

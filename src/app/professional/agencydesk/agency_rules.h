@@ -25,7 +25,7 @@ QString getStatusLabel(const QString &status);
 // ---- dashboard money and times
 // A dashboard figure held in dollars: "1 250 000,00 USD".
 QString formatCurrency(double amount);
-// "À l’instant", "Il y a 5 min", "Il y a 3h", "Il y a 6j", "Il y a 2 sem."; empty
+// "À l'instant", "Il y a 5 min", "Il y a 3h", "Il y a 6j", "Il y a 2sem"; empty
 // for an empty text or one that is not an ISO-8601 date and time.
 QString formatTimeAgo(const QString &createdAt, const QDateTime &now);
 // "+25,00" or "-25,00": by the operation kind, else by the status.

@@ -142,7 +142,7 @@ public:
     bool showDepositRequests() const;
     bool depositRequestsEnabled() const;
 
-    // "À l’instant", "Il y a 5 min", "Il y a 3h", "Il y a 2j", "Il y a 2 sem."; empty for an
+    // "À l'instant", "Il y a 5 min", "Il y a 3h", "Il y a 2j", "Il y a 2sem"; empty for an
     // unreadable time.
     static QString timeAgo(const QString &time, const QDateTime &now = QDateTime::currentDateTime());
     // "$" and the ticket's amount with two decimals, a blank and its currency.

@@ -28,7 +28,7 @@ QString compactDollars(double value);
 QString balanceCardMoney(double value, const QString &currency);
 // "+10.00" or "-25.00" by the operation kind, else by its status.
 QString signedAmount(const QString &operationKind, const QString &status, double amount);
-// "À l’instant", "Il y a 5 min", "Il y a 3h", "Il y a 6j", "Il y a 2 sem."; empty
+// "À l'instant", "Il y a 5 min", "Il y a 3h", "Il y a 6j", "Il y a 2sem"; empty
 // for a text that is not a date.
 QString timeAgo(const QString &createdAt, const QDateTime &now);
 

@@ -79,33 +79,52 @@ private Q_SLOTS:
         QCOMPARE(session.service.countOf("POST", "/auth/login"), 0);
         snapshot(harness, "login-refused-form-" + theme);
 
-        // The second factor.
+        // The second factor: the person types the password and Return; the
+        // code field appears with the keyboard, and the code typed goes
+        // there, never after the password.
         session.service.enqueue("POST", "/auth/login",
                                 FakeResponse::json(secondFactorAnswer("sms", 300, "Code envoyé par SMS.")));
         state->setEmail(QStringLiteral("amani@example.cd"));
-        runTask(state->handleLogin(QStringLiteral("Secret123"), false));
-        QVERIFY(shownOnScreen(findNamed(screen, "login-code")));
-        QVERIFY(shownOnScreen(findNamed(screen, "login-resend-code")));
-        snapshot(harness, "login-second-factor-" + theme);
-        // The code field, built when the service asked for it, comes next
-        // after the password on the keyboard, and what is typed there is
-        // the code the form sends.
         harness.window().requestActivate();
-        QQuickItem *codeField = findNamed(screen, "login-code");
         QQuickItem *passwordInput = findNamed(screen, "login-password")->property("field").value<QQuickItem *>();
         QVERIFY(passwordInput);
         passwordInput->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(passwordInput->hasActiveFocus());
+        for (const char key : QByteArrayLiteral("Secret123"))
+            QTest::keyClick(&harness.window(), key);
+        QCOMPARE(passwordInput->property("text").toString(), QStringLiteral("Secret123"));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(shownOnScreen(findNamed(screen, "login-code")));
+        QTRY_VERIFY(!state->busy());
+        QCOMPARE(session.service.countOf("POST", "/auth/login"), 1);
+        QVERIFY(shownOnScreen(findNamed(screen, "login-resend-code")));
+        snapshot(harness, "login-second-factor-" + theme);
+        QQuickItem *codeField = findNamed(screen, "login-code");
         const auto inCodeField = [&] {
             QQuickItem *focused = harness.window().activeFocusItem();
             return focused == codeField || codeField->isAncestorOf(focused);
         };
-        for (int tab = 0; tab < 3 && !inCodeField(); ++tab)
-            QTest::keyClick(&harness.window(), Qt::Key_Tab);
-        QVERIFY(inCodeField());
+        QTRY_VERIFY(inCodeField());
         for (const char digit : {'4', '8', '2', '9', '1', '3'})
             QTest::keyClick(&harness.window(), digit);
         QCOMPARE(state->code(), QStringLiteral("482913"));
+        QCOMPARE(passwordInput->property("text").toString(), QStringLiteral("Secret123"));
+        // It comes next after the password on the keyboard too.
+        for (int tab = 0; tab < 3 && !passwordInput->hasActiveFocus(); ++tab)
+            QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(passwordInput->hasActiveFocus());
+        for (int tab = 0; tab < 3 && !inCodeField(); ++tab)
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QVERIFY(inCodeField());
+        // Return there sends the code with the password as typed.
+        session.service.enqueue("POST", "/auth/login",
+                                FakeResponse::json(secondFactorAnswer("sms", 300, "Code envoyé par SMS.")));
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_COMPARE(session.service.countOf("POST", "/auth/login"), 2);
+        QTRY_VERIFY(!state->busy());
+        const QJsonObject sent = session.service.requestsTo("POST", "/auth/login").last().json();
+        QCOMPARE(sent.value("password").toString(), QStringLiteral("Secret123"));
+        QCOMPARE(sent.value("tfa_code").toString(), QStringLiteral("482913"));
 
         // The address to confirm.
         session.service.enqueue("POST", "/auth/login",

@@ -5,6 +5,8 @@
 
 #include "personal/security/change_pin_screen_state.h"
 
+#include "foundation/signin/login_screen_state.h"
+
 #include "security_fixture.h"
 
 #include <QSignalSpy>
@@ -102,8 +104,15 @@ private Q_SLOTS:
         auto state = page(QStringLiteral("9876"));
         QVERIFY(state->forgotPinAvailable());
         type(*state, QStringLiteral("2468"));
-        type(*state, QStringLiteral("2468"));
-        QVERIFY(submitTimer()->fire());
+        // The second entry from the keyboard: a letter is not taken, a
+        // digit too many neither, Backspace erases, Return confirms at once.
+        QVERIFY(!state->handleKey(Qt::Key_A, QStringLiteral("a")));
+        for (const QChar digit : QStringLiteral("24699"))
+            QVERIFY(state->handleKey(Qt::Key_0 + digit.digitValue(), QString(digit)));
+        QCOMPARE(state->digitCount(), 4);
+        QVERIFY(state->handleKey(Qt::Key_Backspace, QString()));
+        QVERIFY(state->handleKey(Qt::Key_8, QStringLiteral("8")));
+        QVERIFY(state->handleKey(Qt::Key_Return, QString()));
         QVERIFY(QTest::qWaitFor([&] { return !session_->auth->isAuthenticated(); }, 5000));
         QCOMPARE(asked_, 1);
         const QList<RecordedRequest> sent = session_->service.requestsTo("POST", "/auth/pin/set");
@@ -116,6 +125,13 @@ private Q_SLOTS:
         // The service already closed the session: the sign-out is local.
         QCOMPARE(session_->service.countOf("POST", "/auth/logout"), 0);
         QVERIFY(!leaveTimer()->isActive());
+        // The sign-in page that follows says why.
+        LoginScreenState login;
+        login.setAuth(session_->auth.get());
+        QVERIFY(login.statusVisible());
+        QCOMPARE(login.statusTitle(), QStringLiteral("Code PIN modifié"));
+        QCOMPARE(login.statusMessage(),
+                 QStringLiteral("Votre PIN a été modifié et la session a été fermée. Reconnectez-vous."));
     }
 
     void cancelledCurrentPinSavesNothing()

@@ -67,16 +67,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("text");
-        QTest::newRow("59 s") << qint64(59) << "À l’instant";
+        QTest::newRow("59 s") << qint64(59) << "À l'instant";
         QTest::newRow("60 s") << qint64(60) << "Il y a 1 min";
         QTest::newRow("59 min") << qint64(59 * 60) << "Il y a 59 min";
         QTest::newRow("60 min") << qint64(3600) << "Il y a 1h";
         QTest::newRow("23h59") << qint64(23 * 3600 + 59 * 60) << "Il y a 23h";
         QTest::newRow("24 h") << qint64(24 * 3600) << "Il y a 1j";
         QTest::newRow("6j23h") << qint64(6 * 86400 + 23 * 3600) << "Il y a 6j";
-        QTest::newRow("7 days") << qint64(7 * 86400) << "Il y a 1 sem.";
-        QTest::newRow("20 days") << qint64(20 * 86400) << "Il y a 2 sem.";
-        QTest::newRow("future") << qint64(-5 * 60) << "À l’instant";
+        QTest::newRow("7 days") << qint64(7 * 86400) << "Il y a 1sem";
+        QTest::newRow("20 days") << qint64(20 * 86400) << "Il y a 2sem";
+        QTest::newRow("future") << qint64(-5 * 60) << "À l'instant";
     }
     void timeAgo()
     {

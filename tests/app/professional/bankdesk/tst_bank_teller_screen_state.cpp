@@ -93,8 +93,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("text");
         QTest::newRow("90 s") << qint64(90) << "Il y a 1 min";
-        QTest::newRow("59 s") << qint64(59) << "À l’instant";
-        QTest::newRow("future") << qint64(-600) << "À l’instant";
+        QTest::newRow("59 s") << qint64(59) << "À l'instant";
+        QTest::newRow("future") << qint64(-600) << "À l'instant";
         QTest::newRow("59 min") << qint64(59 * 60 + 59) << "Il y a 59 min";
         QTest::newRow("23 h 59") << qint64(23 * 3600 + 59 * 60) << "Il y a 23h";
         QTest::newRow("24 h") << qint64(24 * 3600) << "Il y a 1j";

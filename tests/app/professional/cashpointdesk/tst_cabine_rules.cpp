@@ -72,13 +72,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("30 s") << qint64(30) << "À l’instant";
+        QTest::newRow("30 s") << qint64(30) << "À l'instant";
         QTest::newRow("59 min") << qint64(59 * 60) << "Il y a 59 min";
         QTest::newRow("3 h") << qint64(3 * 3600) << "Il y a 3h";
         QTest::newRow("6 days") << qint64(6 * 86400) << "Il y a 6j";
-        QTest::newRow("13 days") << qint64(13 * 86400) << "Il y a 1 sem.";
-        QTest::newRow("14 days") << qint64(14 * 86400) << "Il y a 2 sem.";
-        QTest::newRow("future") << qint64(-7200) << "À l’instant";
+        QTest::newRow("13 days") << qint64(13 * 86400) << "Il y a 1sem";
+        QTest::newRow("14 days") << qint64(14 * 86400) << "Il y a 2sem";
+        QTest::newRow("future") << qint64(-7200) << "À l'instant";
     }
     void relativeTimes()
     {

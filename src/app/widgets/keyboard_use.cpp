@@ -1,0 +1,46 @@
+#include "widgets/keyboard_use.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+KeyboardUse::KeyboardUse(QObject *parent)
+    : QObject(parent)
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+KeyboardUse::~KeyboardUse()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+void KeyboardUse::setActive(bool active)
+{
+    if (active_ == active)
+        return;
+    active_ = active;
+    Q_EMIT activeChanged();
+}
+
+bool KeyboardUse::eventFilter(QObject *watched, QEvent *event)
+{
+    // Counted once, where the window receives it.
+    if (watched && watched->isWindowType()) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            setActive(true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            setActive(false);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
