@@ -23,6 +23,7 @@
 #include "operators/manualfulfillment/admin_mobile_money_channels_screen_state.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "widgets/operation_feedback_notice.h"
+#include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "personal/home/dashboard_screen_state.h"
 #include "foundation/shell/wallet_app.h"
@@ -223,10 +224,14 @@ private Q_SLOTS:
 
         kyc->decide(other, QStringLiteral("approved"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
-        QCOMPARE(kyc->confirmation()->change(), QStringLiteral("Soumis → Approuvé"));
+        QCOMPARE(kyc->confirmation()->change(), QStringLiteral("submitted → approved"));
         kyc->confirmation()->accept();
         QVERIFY2(QTest::qWaitFor([&] { return kyc->snackText() == u"Statut KYC mis à jour" && kyc->list()->count() == 1; }, 15000),
                  qPrintable(kyc->snackText()));
+        // One announcement of the decision: the page's own message.
+        QVERIFY(screens_.waitForText(QStringLiteral("Statut KYC mis à jour")));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Modification enregistrée.")) && !screens_.showsText(QStringLiteral("Opération réussie")),
+                 qPrintable(screens_.screenText()));
 
         // A rejection with a blank reason sends nothing; with a reason it goes.
         kyc->decide(bintou.id, QStringLiteral("rejected"));
@@ -425,6 +430,9 @@ private Q_SLOTS:
         const QString shown = screens_.screenText();
         QVERIFY2(!shown.contains(QStringLiteral("Opération en attente")) && !shown.contains(QStringLiteral("en attente de validation")),
                  qPrintable(shown));
+        // Said once, on the page's line: no notice of the shell over it.
+        QVERIFY2(!shown.contains(QStringLiteral("Opération réussie")), qPrintable(shown));
+        QCOMPARE(shown.count(QStringLiteral("Traitement confirmé par l’opérateur.")), 1);
         QVERIFY(screens_.waitForText(QStringLiteral("Référence réelle déclarée : OM-IN-20261217")));
         screens_.screenshot(QStringLiteral("mobile-money-paid"));
         QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());
@@ -568,6 +576,20 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/admin/users"; }, 30000), qPrintable(screens_.location()));
         QVERIFY(auth->isProfessionalAgent());
         QVERIFY(screens_.shown<AdminUsersScreenState>() || screens_.waitForShown<AdminUsersScreenState>());
+        // Beside his admin work he keeps his personal account, with its
+        // demo money: it is his accounts list, never "Aucun compte".
+        QVERIFY(auth->hasFounderPersonalAccount());
+        auto *accounts = screens_.app()->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
+        QVERIFY(accounts);
+        QVERIFY2(QTest::qWaitFor([&] { return accounts->accounts().size() == 1 && !accounts->isLoading(); }, 15000),
+                 qPrintable(QString::number(accounts->accounts().size())));
+        QVERIFY(accounts->professionalMode());
+        QCOMPARE(accounts->accounts().first().value(u"zorvane_account_number").toString(), QStringLiteral("243000000000090"));
+        QCOMPARE(accounts->accounts().first().value(u"founder_personal_allowed").toBool(), true);
+        QStringList balances;
+        for (const OrderedJson &position : accounts->activeAccountPositions())
+            balances.append(position.value(u"currency").toString() + u' ' + position.value(u"balance").toString());
+        QCOMPARE(balances, (QStringList{QStringLiteral("USD 200.0000"), QStringLiteral("CDF 150000.0000")}));
 
         AdminDashboardScreenState dashboard;
         QStringList routes;

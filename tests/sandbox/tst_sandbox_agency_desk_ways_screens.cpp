@@ -221,14 +221,17 @@ private Q_SLOTS:
         page->openFunding();
         page->setFundingAmount(QStringLiteral("900000"));
         QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
-        QVERIFY(screens_.click(QStringLiteral("Debiter mon compte")));
-        QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->fundingError().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
-        QCOMPARE(page->fundingError(), QStringLiteral("Solde personnel insuffisant."));
+        // Held at the field, before any review or PIN: the button stays off.
+        QVERIFY2(QTest::qWaitFor([&] { return !page->fundingAmountError().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(page->fundingAmountError().startsWith(QStringLiteral("Solde insuffisant : disponible ")),
+                 qPrintable(page->fundingAmountError()));
+        QVERIFY(!screens_.click(QStringLiteral("Debiter mon compte")));
+        page->submitFunding();
+        QVERIFY(!screens_.showsText(QStringLiteral("Vérifier l’alimentation")));
         // Let any notice arrive, then count what the owner reads.
         QTest::qWait(500);
         screens_.screenshot(QStringLiteral("funding-refused"));
-        QCOMPARE(screens_.screenText().count(QStringLiteral("Solde personnel insuffisant.")), 1);
+        QCOMPARE(screens_.screenText().count(page->fundingAmountError()), 1);
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
         page->closeFunding();
     }

@@ -59,6 +59,13 @@ private Q_SLOTS:
         page->setFundingAmount(QStringLiteral("10"));
         QVERIFY(screens_.waitForText(QStringLiteral("Alimenter agence")));
         QVERIFY2(screens_.click(QStringLiteral("Debiter mon compte")), qPrintable(screens_.screenText()));
+        // The review before the PIN: what leaves, from whom, to whom.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier l’alimentation")), qPrintable(screens_.screenText()));
+        for (const QString &line : {QStringLiteral("Total débité"), QStringLiteral("Mon compte personnel"),
+                                    QStringLiteral("Agence Gombe Internationale")})
+            QVERIFY2(screens_.showsText(line), qPrintable(line + u'\n' + screens_.screenText()));
+        screens_.screenshot(QStringLiteral("funding-review"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->messageText().isEmpty(); }, 20000), qPrintable(page->fundingError()));
         QCOMPARE(page->messageTitle(), QStringLiteral("Alimentation terminee"));

@@ -58,10 +58,11 @@ private Q_SLOTS:
         body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
         body.set(QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("entity-1765800000000000-42")));
         body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-        const OrderedJson first = runTask(holder.confirmCreation(body, amani.id, owner.accountId));
-        const OrderedJson again = runTask(holder.confirmCreation(body, amani.id, owner.accountId));
-        QVERIFY(first.value(u"success").toBool());
-        QCOMPARE(again.value(u"organization_id").toString(), first.value(u"organization_id").toString());
+        const WriteOutcome first = runTask(holder.confirmCreation(body, amani.id, owner.accountId));
+        const WriteOutcome again = runTask(holder.confirmCreation(body, amani.id, owner.accountId));
+        QVERIFY(first.isApplied());
+        QVERIFY(again.isApplied());
+        QCOMPARE(again.answer().value(u"organization_id").toString(), first.answer().value(u"organization_id").toString());
         runTask(holder.loadMyOrganizations());
         QCOMPARE(holder.myOrganizations().size(), 2);
         const qint64 paid = before.left(before.indexOf(u'.')).toLongLong() - owner.exactBalance(QStringLiteral("USD"))
@@ -70,13 +71,9 @@ private Q_SLOTS:
 
         // A new quote under another key is refused once its quote served.
         body.set(QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("entity-1765800000000001-43")));
-        std::optional<QString> code;
-        try {
-            runTask(holder.confirmCreation(body, amani.id, owner.accountId));
-        } catch (const TransportFailure &failure) {
-            code = failure.response() ? failure.response()->data.value(u"error_code").toString() : QString();
-        }
-        QCOMPARE(code, std::optional<QString>(QStringLiteral("quote_expired")));
+        const WriteOutcome expired = runTask(holder.confirmCreation(body, amani.id, owner.accountId));
+        QVERIFY(expired.isRefused());
+        QVERIFY(expired.hasErrorCode(u"quote_expired"));
     }
 
     void membersByPersonalQrOnly()

@@ -67,7 +67,7 @@ private Q_SLOTS:
         QVERIFY2(detail, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return detail->hasOrganization(); }, 15000), qPrintable(holder()->errorText()));
         QCOMPARE(detail->title(), QStringLiteral("Ecole Amani"));
-        QCOMPARE(detail->balanceUsd(), QStringLiteral("420.0000"));
+        QCOMPARE(detail->balanceUsd(), QStringLiteral("420,00 USD"));
         QVERIFY(detail->moneyActionsEnabled());
         QVERIFY(QTest::qWaitFor([&] { return detail->staffRows().size() == 1; }, 15000));
         QCOMPARE(detail->staffRows().at(0).toMap().value("title").toString(), QStringLiteral("Bintou Kalala"));

@@ -8,6 +8,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "professional/organizations/organization_detail_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "professional/payroll/personnel_salary_panel_state.h"
 #include "foundation/signin/login_screen_state.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
         page->setCurrency(QStringLiteral("USD"));
         QVERIFY(QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000));
         QVERIFY(screens_.showsText(QStringLiteral("Ecole Amani · USD")));
+        QCOMPARE(page->balanceText(), QStringLiteral("Solde disponible 420,00 USD"));
 
         QTemporaryDir dir;
         QFile csv(dir.filePath(QStringLiteral("paie-decembre.csv")));
@@ -67,7 +69,7 @@ private Q_SLOTS:
         page->preview();
         QVERIFY2(QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000),
                  qPrintable(page ? page->message() : QString()));
-        QCOMPARE(page->quoteTotal(), QStringLiteral("Total à débiter 15.1500 USD"));
+        QCOMPARE(page->quoteTotal(), QStringLiteral("Total à débiter 15,15 USD"));
         QVERIFY(screens_.waitForText(QStringLiteral("Espèces · Cabine Kintambo Magasin")));
         screens_.screenshot(QStringLiteral("quote"));
 
@@ -82,6 +84,10 @@ private Q_SLOTS:
         QCOMPARE(lines.at(0).toMap().value(QStringLiteral("subtitle")).toString(), QStringLiteral("Portefeuille crédité"));
         QCOMPARE(lines.at(1).toMap().value(QStringLiteral("subtitle")).toString(), QStringLiteral("En attente de retrait"));
         QVERIFY(lines.at(1).toMap().value(QStringLiteral("hasCode")).toBool());
+        QCOMPARE(lines.at(0).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Bintou Kalala · 10,00 USD"));
+        QCOMPARE(page->batchRows().first().toMap().value(QStringLiteral("subtitle")).toString(), QStringLiteral("15,15 USD"));
+        // The balance after the debit, fees included.
+        QCOMPARE(page->balanceText(), QStringLiteral("Solde disponible 404,85 USD"));
         screens_.screenshot(QStringLiteral("batch"));
 
         page->cancelTicket(1);
@@ -94,6 +100,31 @@ private Q_SLOTS:
                  qPrintable(page ? page->message() : QString()));
         QVERIFY(!page->detailLines().at(1).toMap().value(QStringLiteral("canCancel")).toBool());
         screens_.screenshot(QStringLiteral("cancelled"));
+
+        // The school's own page lists the whole debit among its movements.
+        OrganizationDetailScreenState *detail =
+            screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/org-ecole-amani"));
+        QVERIFY2(detail, qPrintable(screens_.location()));
+        // The page under the payroll was read before the debit: read again.
+        detail->reload();
+        const auto payrollRow = [&] {
+            for (const QVariant &row : detail->transactionRows()) {
+                const QVariantMap m = row.toMap();
+                if (m.value(QStringLiteral("subtitle")).toString() == u"Paie PAIE-2026-12")
+                    return m;
+            }
+            return QVariantMap();
+        };
+        const auto movements = [&] {
+            QStringList out;
+            for (const QVariant &row : detail->transactionRows())
+                out << row.toMap().value(QStringLiteral("subtitle")).toString();
+            return out.join(u'|');
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return !payrollRow().isEmpty(); }, 15000), qPrintable(movements()));
+        QCOMPARE(payrollRow().value(QStringLiteral("title")).toString(), QStringLiteral("Paie"));
+        QCOMPARE(payrollRow().value(QStringLiteral("amount")).toString(), QStringLiteral("- 15,15 USD"));
+        QVERIFY(!payrollRow().value(QStringLiteral("incoming")).toBool());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

@@ -131,6 +131,10 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Montant · 10,00 USD")); }, 15000),
                  qPrintable(screenText()));
         QVERIFY2(showsText(QStringLiteral("Référence Zorvane · ") + reference.captured(1)), qPrintable(screenText()));
+        // Who paid, who received, and when (in Kinshasa).
+        QVERIFY2(showsText(QStringLiteral("Payé par · ")) && showsText(QStringLiteral("Bénéficiaire · "))
+                     && showsText(QStringLiteral("(Kinshasa)")),
+                 qPrintable(screenText()));
         // Its actions, from the receipts module loaded for this first receipt.
         QVERIFY2(QTest::qWaitFor([&] { return showsText(QStringLiteral("Copier la référence")) && showsText(QStringLiteral("Imprimer")); }, 15000),
                  qPrintable(screenText()));

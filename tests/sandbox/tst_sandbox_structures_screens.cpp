@@ -8,10 +8,13 @@
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/structures/agency_admin_screen_state.h"
 #include "professional/structures/agency_onboarding_screen_state.h"
 #include "professional/structures/structure_activation_panel_state.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 using namespace sandbox_demo;
@@ -30,6 +33,30 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { screens_.stop(); }
+
+private:
+    // Types `text` into the shown field named `name`, as a person does.
+    bool typeInto(const QString &name, const QString &text)
+    {
+        QQuickItem *field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+        if (!field)
+            return false;
+        field->forceActiveFocus(Qt::MouseFocusReason);
+        // What the field held is replaced, as a person selects it all first.
+        QTest::keyClick(screens_.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(screens_.window(), Qt::Key_Delete);
+        for (const QChar ch : text)
+            QTest::keyClick(screens_.window(), ch.toLatin1());
+        return field->property("text").toString() == text;
+    }
+
+    QString fieldText(const QString &name) const
+    {
+        QQuickItem *field = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+        return field ? field->property("text").toString() : QStringLiteral("<no field %1>").arg(name);
+    }
+
+private Q_SLOTS:
 
     // The creation route opens the creation view when asked for it, and the
     // list without it.
@@ -60,17 +87,48 @@ private Q_SLOTS:
         // creation pressed while it reads is ignored, as a person's would be.
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 15000);
         page->showView(QStringLiteral("create"));
-        page->setProperty("publicName", QStringLiteral("Agence Limete"));
-        page->setProperty("city", QStringLiteral("Kinshasa"));
-        page->createAgency();
+        QTRY_VERIFY(SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("agency-create")));
+        // The form as a person fills it: the typed address is the new
+        // agency's dossier, shown again in its finalization.
+        const QList<std::pair<QString, QString>> typed{{QStringLiteral("agency-public-name"), QStringLiteral("Agence Limete")},
+                                                       {QStringLiteral("agency-legal-name"), QStringLiteral("Agence Limete SARL")},
+                                                       {QStringLiteral("agency-city"), QStringLiteral("Kinshasa")},
+                                                       {QStringLiteral("agency-province"), QStringLiteral("Kinshasa")},
+                                                       {QStringLiteral("agency-commune"), QStringLiteral("Limete")},
+                                                       {QStringLiteral("agency-avenue"), QStringLiteral("Avenue Kasa-Vubu")},
+                                                       {QStringLiteral("agency-address"), QStringLiteral("7, avenue Kasa-Vubu")}};
+        for (const auto &[name, text] : typed)
+            QVERIFY2(typeInto(name, text), qPrintable(name));
+        QVERIFY(screens_.click(QStringLiteral("Creer une agence")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Agence creee. Completez les conditions pour l activation.")),
                  qPrintable(screens_.screenText()));
         QCOMPARE(page->currentView(), QStringLiteral("details"));
         page->dismissMessage();
+        for (const auto &[name, text] : typed.mid(2))
+            QTRY_COMPARE(fieldText(name), text);
+        screens_.screenshot(QStringLiteral("finalize-after-create"));
+        const QString draftId = page->selectedAgencyValue().value(QStringLiteral("agency_id")).toString();
+        QVERIFY(!draftId.isEmpty());
 
-        page->setProperty("legalName", QStringLiteral("Agence Limete SARL"));
-        page->setProperty("city", QStringLiteral("Kinshasa"));
-        page->completeAgency();
+        // The desk keeps working for the active agency, named, with the
+        // switch to the others by their names.
+        screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Agence de travail")), qPrintable(screens_.screenText()));
+        AgencyDashboardScreenState *desk = screens_.waitForShown<AgencyDashboardScreenState>();
+        QVERIFY(desk);
+        QTRY_VERIFY_WITH_TIMEOUT(desk->statusActive() && desk->content() == AgencyDashboardScreenState::Tabs, 15000);
+        QCOMPARE(desk->agencyName(), QStringLiteral("Agence Gombe Internationale"));
+        QVERIFY(!screens_.screenText().contains(QStringLiteral("Compte en attente de dépôt")));
+        screens_.screenshot(QStringLiteral("desk-after-create"));
+
+        page = screens_.open<AgencyOnboardingScreenState>(QStringLiteral("/agences"));
+        QVERIFY(page);
+        page->tapTile(draftId);
+        QTRY_COMPARE(page->selectedAgencyValue().value(QStringLiteral("agency_id")).toString(), draftId);
+        QTRY_COMPARE(page->currentView(), QStringLiteral("details"));
+        QTRY_COMPARE(fieldText(QStringLiteral("agency-city")), QStringLiteral("Kinshasa"));
+        QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 15000);
+        QVERIFY2(screens_.click(QStringLiteral("Envoyer le dossier")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation.")),
                  qPrintable(screens_.screenText()));
         page->dismissMessage();

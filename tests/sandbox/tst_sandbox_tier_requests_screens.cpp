@@ -49,7 +49,7 @@ private Q_SLOTS:
         QTest::qWait(400); // the dialog's opening
         screens_.screenshot(QStringLiteral("premium-reason"));
         QVERIFY(screens_.click(QStringLiteral("Envoyer la demande")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Prestige · Demande transmise au Root")),
+        QVERIFY2(screens_.waitForText(QStringLiteral("Prestige · Demande transmise à l’équipe Zorvane")),
                  qPrintable(offers->message().value_or(QString()) + u'\n' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("premium-pending"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));

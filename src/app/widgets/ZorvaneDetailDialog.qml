@@ -10,6 +10,9 @@ import Zorvane.Widgets
 //     detail.showDetail("Transfert international", row.detailRows)
 Dialog {
     id: dialog
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: dialog; name: dialog.title }
+    focus: true
     objectName: "detail-dialog"
     property var rows: []
 

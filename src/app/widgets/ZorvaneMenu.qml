@@ -36,6 +36,32 @@ Menu {
         clip: true
         currentIndex: root.currentIndex
         ScrollIndicator.vertical: ScrollIndicator {}
+        // The arrows walk the entries round: Up on the first one goes to the
+        // last, Down on the last one to the first (Qt stops at either end).
+        Keys.onUpPressed: (event) => root.step(false, event)
+        Keys.onDownPressed: (event) => root.step(true, event)
+    }
+
+    // The next entry that takes the keys after the current one (before it
+    // when `forward` is false), round the ends; -1 when there is none.
+    function nextEntry(forward) {
+        const n = count
+        const from = currentIndex >= 0 ? currentIndex : forward ? -1 : n
+        for (let k = 1; k <= n; ++k) {
+            const i = ((from + (forward ? k : -k)) % n + n) % n
+            const entry = itemAt(i)
+            if (entry && entry.visible && entry.enabled && entry.focusPolicy !== Qt.NoFocus)
+                return i
+        }
+        return -1
+    }
+    function step(forward, event) {
+        const next = nextEntry(forward)
+        if (next < 0)
+            return
+        currentIndex = next
+        itemAt(next).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        event.accepted = true
     }
     background: Rectangle {
         implicitWidth: 220

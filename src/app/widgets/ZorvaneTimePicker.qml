@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // wall clock; `chosen` on OK, nothing on cancel.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "zorvane-time-picker"
     property int hour: 0
     property int minute: 0

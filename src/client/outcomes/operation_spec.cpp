@@ -127,6 +127,16 @@ QStringList OperationSpec::appliedProof(const QByteArray &method, const QString 
     static const QRegularExpression partnerBankWrite = whole(QStringLiteral("/v1/root/(?:partner-banks(?:/.*)?|banks/status)"));
     if (matches(partnerBankWrite, path) && !path.endsWith(u"/onboarding-payment"))
         return {QStringLiteral("success")};
+    // A conversation opened, a message sent, a thread marked read: the
+    // answer names what was written.
+    static const QRegularExpression chatMessage = whole(QStringLiteral("/v1/chat/conversations/[^/]+/messages"));
+    static const QRegularExpression chatRead = whole(QStringLiteral("/v1/chat/conversations/[^/]+/read"));
+    if (method.toUpper() == "POST" && path == u"/v1/chat/conversations")
+        return {QStringLiteral("conversation_id"), QStringLiteral("success")};
+    if (method.toUpper() == "POST" && matches(chatMessage, path))
+        return {QStringLiteral("message_id"), QStringLiteral("success")};
+    if (method.toUpper() == "PUT" && matches(chatRead, path))
+        return {QStringLiteral("ok"), QStringLiteral("success")};
     if (method.toUpper() != "POST")
         return {};
     const OrderedJson *action = body && body->isObject() ? body->find(u"action") : nullptr;

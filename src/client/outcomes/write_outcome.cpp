@@ -264,7 +264,10 @@ OrderedJson WriteOutcome::appliedOrThrow() const
 WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &path,
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
 {
-    return ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
+    WriteOutcome outcome = ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
+    if (outcome.isNotConfirmed())
+        outcome.statusCode_ = response.statusCode;
+    return outcome;
 }
 
 WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
@@ -272,21 +275,29 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const WriteNotConfirmedException &error) {
-        return notConfirmed(error.message());
+        WriteOutcome outcome = notConfirmed(error.message());
+        outcome.statusCode_ = error.statusCode();
+        return outcome;
     } catch (const WalletException &error) {
         // No status: no answer came after sending (a time-out, a dropped
         // connection); a 408 or a 5xx says nothing of what was done.
         // Whoever built the exception: no answer, a 408 or a 5xx says
         // nothing of what was done.
         const std::optional<int> status = error.statusCode();
-        if (!status || *status == 408 || *status >= 500)
-            return notConfirmed();
+        if (!status || *status == 408 || *status >= 500) {
+            WriteOutcome outcome = notConfirmed();
+            outcome.statusCode_ = status;
+            return outcome;
+        }
         WriteOutcome outcome = refused(error.message(), status, error.errorCode(), error.statedByService());
         outcome.kycData_ = error.kycData();
         return outcome;
     } catch (const TransportFailure &transport) {
-        if (leavesUnsettled(transport))
-            return notConfirmed();
+        if (leavesUnsettled(transport)) {
+            WriteOutcome outcome = notConfirmed();
+            outcome.statusCode_ = transport.statusCode();
+            return outcome;
+        }
         if (const WalletException *cause = transport.walletCause())
             return refused(cause->message(), cause->statusCode(), cause->errorCode());
         const std::optional<HttpResponse> &response = transport.response();

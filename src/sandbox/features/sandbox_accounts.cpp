@@ -62,13 +62,24 @@ QJsonObject contextJson(SandboxContext &c, const SandboxUser &user)
     };
 }
 
+// The founder's personal account, which he may use as a professional agent.
+void addFounderAccount(SandboxContext &c, const SandboxUser &user, QJsonObject &data)
+{
+    const QVariant personal =
+        c.store().scalar(QStringLiteral("SELECT personal_account_id FROM founders WHERE user_id = ?"), {user.id});
+    if (personal.isValid() && !personal.isNull())
+        data.insert(QStringLiteral("founder_personal_account_id"), personal.toString());
+}
+
 QJsonObject accountsData(SandboxContext &c, const SandboxCaller &caller)
 {
-    return {
+    QJsonObject data{
         {QStringLiteral("accounts"), QJsonArray{accountRow(c, caller.user)}},
         {QStringLiteral("professional_agent"), caller.user.professionalAgent},
         {QStringLiteral("can_create_personal_account"), false},
     };
+    addFounderAccount(c, caller.user, data);
+    return data;
 }
 
 SandboxReply bootstrap(SandboxContext &c)
@@ -106,6 +117,7 @@ SandboxReply context(SandboxContext &c)
     const SandboxCaller caller = c.authenticate();
     QJsonObject context = contextJson(c, caller.user);
     context.insert(QStringLiteral("professional_agent"), caller.user.professionalAgent);
+    addFounderAccount(c, caller.user, context);
     return SandboxReply::ok(wrapped(context));
 }
 

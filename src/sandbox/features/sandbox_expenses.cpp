@@ -406,6 +406,7 @@ SandboxReply pay(SandboxContext &c)
         c.console(QStringLiteral("Sharemix %1 : part payée %2 %3").arg(e.id.left(8), centsText(part.amountCents), e.currency));
         return data(QJsonObject{{"operation_id", operation},
                                 {"expense_id", e.id},
+                                {"expense_title", e.title},
                                 {"participant_id", part.id},
                                 {"amount", centsText(part.amountCents)},
                                 {"fee_amount", centsText(0)},

@@ -462,6 +462,7 @@ SandboxReply paymentConfirm(SandboxContext &c)
                                                                        member->name()));
         return data(QJsonObject{{QStringLiteral("operation_id"), operation},
                                 {QStringLiteral("family_id"), h.id},
+                                {QStringLiteral("family_name"), h.name},
                                 {QStringLiteral("request_id"), request.id},
                                 {QStringLiteral("amount"), SandboxMoney::text(request.amount)},
                                 {QStringLiteral("currency"), h.currency},

@@ -280,13 +280,14 @@ void seedFounder(SandboxStore &store)
     founder.phone = QStringLiteral("+243810000009");
     founder.accountNumber = QStringLiteral("243000000000090");
     founder.accountId = QStringLiteral("7b2e0000-0009-4a00-9000-000000000009");
-    founder.product = QStringLiteral("standard");
+    // His wallet is his personal money account, kept beside his admin
+    // work; its demo money comes in through the ledger (founder_account).
+    founder.product = QStringLiteral("money");
     founder.professionalAgent = true;
     founder.usd = founder.cdf = QStringLiteral("0");
     store.addDemoUser(founder);
-    const QString personalId = QStringLiteral("7b2e0000-0019-4a00-9000-000000000019");
     store.exec(QStringLiteral("INSERT OR IGNORE INTO founders (user_id, personal_account_id) VALUES (?, ?)"),
-               {founderId, personalId});
+               {founderId, founder.accountId});
     store.exec(QStringLiteral("INSERT OR IGNORE INTO identity_dossiers (user_id, kyc_level, kyc_status, document_type,"
                               " user_number, updated_at) VALUES (?, 2, 'verified', 'passport', 100099, ?)"),
                {founderId, SandboxStore::seedTime()});

@@ -3,7 +3,8 @@
 // line by line, its confirmation once per quote (the organization's
 // balance debited, wallet lines credited, cash lines turned into
 // withdrawal tickets the beneficiary collects at a cash point, cancellable
-// through the withdrawals' own route), and the batches with their lines.
+// through the withdrawals' own route, the whole debit listed among the
+// organization's movements), and the batches with their lines.
 // Amani's school pays with its USD balance; the Kintambo cash point is
 // ready, the Limete one is not.
 
@@ -325,6 +326,10 @@ SandboxReply confirm(SandboxContext &c)
         }
         if (const qint64 fee = q.value(4).toLongLong(); fee > 0)
             pay(SandboxLedger::fees(), fee, QString());
+        // The debit in the organization's own movements, fees included.
+        c.store().exec(QStringLiteral("INSERT INTO organization_movements (id, organization_id, transaction_type, description,"
+                                      " currency, units, direction, created_at) VALUES (?, ?, 'payroll', ?, ?, ?, 'debit', ?)"),
+                       {newId(), org.id, QStringLiteral("Paie ") + reference, currency, total, now});
         c.store().exec(QStringLiteral("UPDATE payroll_quotes SET used = 1 WHERE id = ?"), {quoteId});
         c.console(QStringLiteral("Paie %1 confirmée : %2 %3 débités.").arg(reference, SandboxMoney::text(total), currency));
         return SandboxReply::ok({{"batch_id", batchId}, {"reference", reference}});

@@ -9,8 +9,8 @@
 // to the organisation's account.
 //
 // Demo rows: Ecole Amani may fund kits at the boutique ("Boutique Kivu");
-// its batch "Kits scolaires" holds two vouchers of 15 USD (KIT-4821-BINTOU
-// for the boutique to check, and one a staff member took in charge), and
+// its batch "Kits scolaires" holds two vouchers of 15 USD (KIT-4821-B1D0,
+// Bintou's, for the boutique to check, and one a staff member took in charge), and
 // its expired batch "Kits de Noël" still holds one voucher to give back.
 
 #include "sandbox_feature.h"

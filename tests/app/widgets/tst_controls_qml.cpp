@@ -915,6 +915,49 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // Opened from the keyboard, the menu is named and holds the keys; the
+    // arrows walk its entries round both ends, past a hidden and a disabled
+    // one; Escape gives the focus back to its button.
+    void menuArrowsWalkRoundAndEscapeGivesTheFocusBack()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneMenuButton { id: button; objectName: "b"; toolTipText: "Compte et réglages"
+    menu: ZorvaneMenu {
+      MenuItem { objectName: "first"; text: "Mon profil" }
+      MenuItem { objectName: "hidden"; text: "Caché"; visible: false; height: visible ? implicitHeight : 0 }
+      MenuItem { objectName: "middle"; text: "Réglages" }
+      MenuItem { objectName: "off"; text: "Indisponible"; enabled: false }
+      MenuItem { objectName: "last"; text: "Se déconnecter" } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 400));
+        QQuickItem *button = controlsFindNamed(root, "b");
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QObject *menu = nullptr;
+        QTRY_VERIFY((menu = qvariant_cast<QObject *>(button->property("openedMenu"))));
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QCOMPARE(menu->property("title").toString(), QStringLiteral("Compte et réglages"));
+        const auto focusedName = [&] {
+            QQuickItem *focused = harness.window().activeFocusItem();
+            return focused ? focused->objectName() : QString();
+        };
+        const auto press = [&](Qt::Key key) {
+            QTest::keyClick(&harness.window(), key);
+            return focusedName();
+        };
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("first"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("last"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("middle"));
+        QCOMPARE(press(Qt::Key_Up), QStringLiteral("first"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("middle"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("last"));
+        QCOMPARE(press(Qt::Key_Down), QStringLiteral("first"));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(button->hasActiveFocus());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A row's menu button holds no menu until pressed; pressed, the menu
     // opens under it and its entry acts; closed, it is let go, and a
     // second press builds it again.

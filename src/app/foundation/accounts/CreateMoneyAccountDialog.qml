@@ -9,6 +9,9 @@ import Zorvane.Accounts
 // "Créer" does nothing until both are valid; the PIN is cleared on close.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     property MoneyAccountsSheetState sheetState: null
 
     modal: true

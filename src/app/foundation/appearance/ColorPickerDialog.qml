@@ -11,6 +11,9 @@ import Zorvane.Appearance
 // colour again, "Annuler" (or closing) changes nothing.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     // The style follows the application's theme (popups and pages alike).
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent

@@ -68,6 +68,9 @@ RootScaffold {
                         onClicked: panel.expanded = !panel.expanded
                     }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        textFormat: TextEdit.PlainText
                         visible: panel.expanded
                         readOnly: true
                         selectByMouse: true

@@ -10,6 +10,9 @@ import Zorvane.Appearance
 // colours, with a preview of the rule in either mode.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     // The style follows the application's theme (popups and pages alike).
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent

@@ -94,6 +94,8 @@ OperationSectionCard {
                         Layout.fillWidth: true
                     }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: card.modelData.referenceText
                         textFormat: TextEdit.PlainText
                         readOnly: true

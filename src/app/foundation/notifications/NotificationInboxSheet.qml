@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // the tiles (pull down to refresh) or the empty state.
 Drawer {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Notifications" }
+    focus: true
     objectName: "notification-inbox-sheet"
     property NotificationInboxState inbox: null
     property real windowWidth: 400

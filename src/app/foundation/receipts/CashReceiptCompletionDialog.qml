@@ -10,6 +10,9 @@ import Zorvane.Receipts
 // itself once the operation no longer belongs to the visible session.
 Dialog {
     id: dialog
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: dialog; name: dialog.title }
+    focus: true
     objectName: "cash-receipt-completion"
     // The operation's title ("Dépôt confirmé", "Remise enregistrée", ...).
     property string operationTitle: ""

@@ -99,6 +99,9 @@ Item {
         sourceComponent: Item {
             Dialog {
                 id: fallback
+                // Named by its title; takes the keyboard and gives it back once closed.
+                readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: fallback; name: fallback.title }
+                focus: true
                 objectName: "receipt-share-fallback"
                 parent: Overlay.overlay
                 width: 380

@@ -68,6 +68,14 @@ OrderedJson firstPresent(std::initializer_list<const OrderedJson *> maps, QStrin
     return OrderedJson();
 }
 
+// The name of a party map ({"name": …}) or a party named by a text.
+std::optional<QString> partyName(const OrderedJson &party)
+{
+    if (party.isObject())
+        return OperationReceipts::outcomeText(party, u"name", 120);
+    return OperationReceipts::outcomeText(party, 120);
+}
+
 bool isUuid(const OrderedJson &map, QStringView key)
 {
     return OperationReceipts::isOperationUuid(map.find(key));
@@ -78,6 +86,13 @@ bool isUuid(const OrderedJson &map, QStringView key)
 bool ConfirmedReceipt::isExactDecimal(const QString &text)
 {
     return exactDecimalPattern().match(text).hasMatch();
+}
+
+QString ConfirmedReceipt::readableReference(const QString &reference)
+{
+    if (!OperationReceipts::isOperationUuid(OrderedJson(reference)))
+        return reference;
+    return reference.left(8).toUpper();
 }
 
 bool ConfirmedReceipt::isValidReference(const OrderedJson &value)
@@ -122,6 +137,12 @@ std::optional<ConfirmedReceipt> ConfirmedReceipt::create(const OrderedJson &amou
     if (date && date->isValid())
         receipt.date_ = date->toUTC();
     receipt.direction_ = extras.direction;
+    const auto name = [](const std::optional<QString> &value) -> std::optional<QString> {
+        const QString trimmed = value.value_or(QString()).simplified();
+        return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+    };
+    receipt.payer_ = name(extras.payer);
+    receipt.payee_ = name(extras.payee);
     return receipt;
 }
 
@@ -195,6 +216,16 @@ std::optional<ConfirmedReceipt> ConfirmedReceipt::forIntent(const FinancialInten
     extras.totalDebited = firstPresent({&payload, &receipt}, u"total_debited");
     if (extras.totalDebited.isNull())
         extras.totalDebited = firstPresent({&payload, &receipt}, u"total_amount");
+    if (!date)
+        date = parseDate(firstPresent({&payload, &receipt}, u"created_at"));
+    // An answer that states no time was received when the intent was
+    // completed: that is the operation's time.
+    if (!date && intent.updatedAt().isValid())
+        date = intent.updatedAt().toUTC();
+    extras.payer = partyName(firstPresent({&payload, &receipt}, u"sender"));
+    extras.payee = partyName(firstPresent({&payload, &receipt}, u"recipient"));
+    if (!extras.payee)
+        extras.payee = OperationReceipts::outcomeText(firstPresent({&payload, &receipt}, u"recipient_name"), 120);
     return create(amount, true, currency, date, references, title, extras);
 }
 
@@ -247,6 +278,10 @@ std::optional<ConfirmedReceipt> ConfirmedReceipt::forTransaction(const Transacti
         extras.direction = QStringLiteral("Crédit");
     else if (entry.entryType() == QLatin1String("debit"))
         extras.direction = QStringLiteral("Débit");
+    if (hasMap) {
+        extras.payer = partyName(map.value(u"sender"));
+        extras.payee = partyName(map.value(u"recipient"));
+    }
     const std::optional<QDateTime> created =
         entry.createdAt().isValid() ? std::optional<QDateTime>(entry.createdAt()) : std::nullopt;
     return create(amount, confirmed, currency, created, references, title, extras);
@@ -284,7 +319,7 @@ const QString receiptDot = QStringLiteral(" \u00B7 ");
 QStringList ConfirmedReceipt::headLines() const
 {
     QStringList lines{QStringLiteral("Reçu Zorvane") + receiptDot + title_,
-                      QStringLiteral("Référence Zorvane") + receiptDot + reference_};
+                      QStringLiteral("Référence Zorvane") + receiptDot + shownReference()};
     if (amount_)
         lines << QStringLiteral("Montant") + receiptDot + *amount_;
     return lines;
@@ -296,6 +331,8 @@ QString ConfirmedReceipt::shareText() const
     QStringList lines = headLines();
     if (date_)
         lines << QStringLiteral("Date UTC") + dot + date_->toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (shownReference() != reference_)
+        lines << QStringLiteral("Identifiant de l’opération") + dot + reference_;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -309,6 +346,10 @@ QString ConfirmedReceipt::detailText() const
         lines << QStringLiteral("Total débité") + dot + *totalDebited_;
     if (direction_)
         lines << QStringLiteral("Mouvement") + dot + *direction_;
+    if (payer_)
+        lines << QStringLiteral("Payé par") + dot + *payer_;
+    if (payee_)
+        lines << QStringLiteral("Bénéficiaire") + dot + *payee_;
     if (date_)
         lines << QStringLiteral("Date") + dot + Formatter::formatKinshasaDateTime(*date_);
     return lines.join(QLatin1Char('\n'));

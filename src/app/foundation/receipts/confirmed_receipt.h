@@ -25,6 +25,9 @@ struct ConfirmedReceiptExtras {
     OrderedJson fee;          // null: absent
     OrderedJson totalDebited; // null: absent
     std::optional<QString> direction;
+    // Who paid and who received, as names the service gave.
+    std::optional<QString> payer;
+    std::optional<QString> payee;
 };
 
 class ConfirmedReceipt
@@ -32,6 +35,7 @@ class ConfirmedReceipt
     Q_GADGET
     QML_VALUE_TYPE(confirmedReceipt)
     Q_PROPERTY(QString reference READ reference CONSTANT)
+    Q_PROPERTY(QString shownReference READ shownReference CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString amount READ amountText CONSTANT)
     Q_PROPERTY(QDateTime date READ dateValue CONSTANT)
@@ -75,6 +79,9 @@ public:
     static bool isValidReference(const OrderedJson &value);
     // One to sixteen digits, optionally a point and one to four digits.
     static bool isExactDecimal(const QString &text);
+    // A reference as a person reads it: the service's own references as
+    // they are, an operation id by its first eight characters in capitals.
+    static QString readableReference(const QString &reference);
 
     const QString &reference() const { return reference_; }
     const QString &title() const { return title_; }
@@ -83,6 +90,9 @@ public:
     const std::optional<QString> &fee() const { return fee_; }
     const std::optional<QString> &totalDebited() const { return totalDebited_; }
     const std::optional<QString> &direction() const { return direction_; }
+    const std::optional<QString> &payer() const { return payer_; }
+    const std::optional<QString> &payee() const { return payee_; }
+    QString shownReference() const { return readableReference(reference_); }
 
     QString amountText() const { return amount_.value_or(QString()); }
     QDateTime dateValue() const { return date_.value_or(QDateTime()); }
@@ -91,11 +101,12 @@ public:
     QString directionText() const { return direction_.value_or(QString()); }
 
     // The text that is shared and copied: title, reference, then the amount
-    // and the UTC date when present, one per line.
+    // and the UTC date when present, one per line (and the operation's full
+    // id when the reference shown is its short form).
     QString shareText() const;
     // The text the receipt dialog shows: title, reference, the amount, its
-    // fee and the total debited, the movement, and the date in Kinshasa
-    // time, each when present.
+    // fee and the total debited, the movement, the payer and the payee, and
+    // the date in Kinshasa time, each when present.
     QString detailText() const;
 
     friend bool operator==(const ConfirmedReceipt &, const ConfirmedReceipt &) = default;
@@ -111,6 +122,8 @@ private:
     std::optional<QString> fee_;
     std::optional<QString> totalDebited_;
     std::optional<QString> direction_;
+    std::optional<QString> payer_;
+    std::optional<QString> payee_;
 };
 
 Q_DECLARE_METATYPE(ConfirmedReceipt)

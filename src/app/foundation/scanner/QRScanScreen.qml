@@ -145,6 +145,9 @@ ZorvaneSliverScaffold {
 
     Dialog {
         id: codeDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: codeDialog; name: codeDialog.title }
+        focus: true
         objectName: "qr-scan-code-dialog"
         title: "Saisir un code de paiement"
         modal: true

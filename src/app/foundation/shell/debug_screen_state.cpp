@@ -1,5 +1,6 @@
 #include "foundation/shell/debug_screen_state.h"
 
+#include "foundation/shell/formatter.h"
 #include "foundation/theme/app_font_catalogue.h"
 
 #include "client/core/http_client.h"
@@ -7,7 +8,9 @@
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <stdexcept>
@@ -25,9 +28,43 @@ public:
     }
 };
 
+// A value as a person reads it: an object as its "key : value" pairs, a
+// list by its count, a service time in Kinshasa time; never raw JSON.
 QString dataText(const OrderedJson &data)
 {
-    return QString::fromUtf8(data.serialize());
+    switch (data.type()) {
+    case OrderedJson::Type::Object: {
+        QStringList pairs;
+        for (const auto &member : data.members()) {
+            const QString value = dataText(member.second);
+            pairs.append(member.first + QStringLiteral(" : ")
+                         + (member.second.isObject() && !member.second.members().empty() ? QStringLiteral("(") + value + QStringLiteral(")") : value));
+        }
+        return pairs.isEmpty() ? QStringLiteral("(vide)") : pairs.join(QStringLiteral(" · "));
+    }
+    case OrderedJson::Type::Array: {
+        const qsizetype count = qsizetype(data.elements().size());
+        return QString::number(count) + (count > 1 ? QStringLiteral(" éléments") : QStringLiteral(" élément"));
+    }
+    case OrderedJson::Type::String: {
+        const QString text = data.toString();
+        // A time with its date and its zone: shown in Kinshasa time.
+        static const QRegularExpression zoned(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}.*(Z|[+-]\\d{2}:?\\d{2})\\z"));
+        if (zoned.match(text).hasMatch()) {
+            const QDateTime at = Formatter::readServiceTime(text, Formatter::ZonelessTime::utc);
+            if (at.isValid())
+                return Formatter::formatKinshasa(at, QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" (UTC+1)");
+        }
+        return text;
+    }
+    case OrderedJson::Type::Number:
+        return data.numberText();
+    case OrderedJson::Type::Bool:
+        return data.toBool() ? QStringLiteral("oui") : QStringLiteral("non");
+    case OrderedJson::Type::Null:
+        break;
+    }
+    return QStringLiteral("—");
 }
 
 // The number of entries of a list (or of an object's members).
@@ -67,19 +104,19 @@ QString DebugScreenState::kindOf(const OrderedJson &data)
 {
     switch (data.type()) {
     case OrderedJson::Type::Object:
-        return QStringLiteral("Map");
+        return QStringLiteral("objet");
     case OrderedJson::Type::Array:
-        return QStringLiteral("List");
+        return QStringLiteral("liste");
     case OrderedJson::Type::String:
-        return QStringLiteral("String");
+        return QStringLiteral("texte");
     case OrderedJson::Type::Number:
-        return QStringLiteral("Number");
+        return QStringLiteral("nombre");
     case OrderedJson::Type::Bool:
-        return QStringLiteral("Bool");
+        return QStringLiteral("booléen");
     case OrderedJson::Type::Null:
         break;
     }
-    return QStringLiteral("Null");
+    return QStringLiteral("vide");
 }
 
 QString DebugScreenState::keyList(const OrderedJson &data)
@@ -270,7 +307,9 @@ QCoro::Task<> DebugScreenState::checkService(ServiceCheck check)
 
 void DebugScreenState::appendLine(const QString &message)
 {
-    const QString timestamp = clock_().toLocalTime().toString(Qt::ISODateWithMs);
+    // ISO-8601 in Kinshasa time (UTC+1), whatever this computer's zone.
+    const QString timestamp =
+        Formatter::formatKinshasa(clock_(), QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")) + QStringLiteral("+01:00");
     log_ += timestamp + QStringLiteral(": ") + message + QLatin1Char('\n');
     Q_EMIT logChanged();
 }

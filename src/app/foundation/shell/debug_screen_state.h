@@ -45,8 +45,8 @@ public:
     // Starts one run; does nothing while a run is in progress.
     Q_INVOKABLE void runDiagnostics();
 
-    // How a decoded answer is described in the log: its kind ("Map",
-    // "List", "String", "Number", "Bool", "Null") and the list of an
+    // How a decoded answer is described in the log: its kind ("objet",
+    // "liste", "texte", "nombre", "booléen", "vide") and the list of an
     // object's keys in their order ("[a, b]").
     static QString kindOf(const OrderedJson &data);
     static QString keyList(const OrderedJson &data);

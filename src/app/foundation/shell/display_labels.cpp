@@ -232,7 +232,7 @@ QString DisplayLabels::operationKind(QStringView word)
         {QStringLiteral("rent_payment"), QStringLiteral("Paiement de loyer")},
         {QStringLiteral("reservation_payment"), QStringLiteral("Paiement de réservation")},
         {QStringLiteral("vote_payment"), QStringLiteral("Vote payant")},
-        {QStringLiteral("tirage_tokens"), QStringLiteral("Achat de tokens de tirage")},
+        {QStringLiteral("tirage_tokens"), QStringLiteral("Achat de jetons de tirage")},
         {QStringLiteral("tirage_prize"), QStringLiteral("Gain de tirage")},
         {QStringLiteral("mobile_money_deposit"), QStringLiteral("Dépôt Mobile Money")},
         {QStringLiteral("mobile_money_withdrawal"), QStringLiteral("Retrait Mobile Money")},

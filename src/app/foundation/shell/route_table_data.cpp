@@ -136,7 +136,7 @@ QList<Route> agencyBranch()
         at(0, "/agency", "AgencyDashboardScreen"),
         at(1, "create", "AgencyOnboardingScreen", {query("view")}),
         at(1, "receive", "QRReceiveScreen"),
-        at(1, "transfer", "TransferScreen", {absent("recipientText"), absent("contact")}),
+        at(1, "transfer", "TransferScreen", {absent("recipientText"), absent("contact"), fixed("nationalMode", true)}),
         at(1, "register", "KycScreen", {fixed("targetLevel", 2), fixed("pendingReview", false)}),
         at(1, "admin", "AgencyAdminScreen"),
         redirect(1, "deposit", "/cabine/cash-deposit"),

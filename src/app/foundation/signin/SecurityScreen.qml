@@ -54,6 +54,25 @@ FeedbackScaffold {
             width: parent.width
             height: Math.max(parent.height, implicitHeight)
             implicitHeight: (root.screenState.missingPin ? missingCard.implicitHeight : pinPanel.implicitHeight) + 48
+                + (sessionHolder.visible ? sessionHolder.implicitHeight + 12 : 0)
+
+            // Whose session this PIN unlocks.
+            Label {
+                id: sessionHolder
+                objectName: "security-session-holder"
+                visible: !root.screenState.missingPin && text.length > 0
+                text: root.screenState.sessionHolder
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                width: pinPanel.width
+                anchors.bottom: pinPanel.top
+                anchors.bottomMargin: 12
+                anchors.horizontalCenter: parent.horizontalCenter
+                font.pixelSize: 14
+                font.bold: true
+                color: ZorvaneTheme.palette.textPrimary
+            }
 
             ZorvanePinEntryPanel {
                 id: pinPanel
@@ -61,6 +80,7 @@ FeedbackScaffold {
                 visible: !root.screenState.missingPin
                 width: Math.min(420, parent.width - 32)
                 anchors.centerIn: parent
+                anchors.verticalCenterOffset: sessionHolder.visible ? (sessionHolder.implicitHeight + 12) / 2 : 0
                 title: "Déverrouillage Zorvane"
                 icon: "lock"
                 subtitle: root.screenState.subtitle

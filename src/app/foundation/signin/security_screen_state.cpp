@@ -77,6 +77,12 @@ QString SecurityScreenState::subtitle() const
     return QStringLiteral("Saisissez votre code PIN à quatre chiffres pour reprendre votre session.");
 }
 
+QString SecurityScreenState::sessionHolder() const
+{
+    const QString name = auth() ? auth()->displayNameText().trimmed() : QString();
+    return name.isEmpty() ? QString() : QStringLiteral("Session de ") + name;
+}
+
 void SecurityScreenState::setRouteCurrent(bool current)
 {
     if (routeCurrent_ == current)

@@ -27,6 +27,9 @@ class SecurityScreenState : public AuthScreenBase, public QQmlParserStatus
     // The account has no PIN: only the reconnect button is offered.
     Q_PROPERTY(bool missingPin READ missingPin NOTIFY authStateChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY authStateChanged)
+    // Whose session the PIN unlocks ("Session de Amani Mukendi"); empty
+    // while no profile is known.
+    Q_PROPERTY(QString sessionHolder READ sessionHolder NOTIFY authStateChanged)
     // The page's route is the current one (the router's page state).
     Q_PROPERTY(bool routeCurrent READ routeCurrent WRITE setRouteCurrent NOTIFY routeCurrentChanged)
     // The device credential asked inside the application.
@@ -53,6 +56,7 @@ public:
     bool biometricActionAvailable() const { return biometricEnabled_ && !working_; }
     bool missingPin() const;
     QString subtitle() const;
+    QString sessionHolder() const;
     bool routeCurrent() const { return routeCurrent_; }
     void setRouteCurrent(bool current);
     bool credentialPromptVisible() const { return prompt_.has_value(); }

@@ -27,6 +27,9 @@ FocusedFlowScaffold {
 
     Dialog {
         id: offerDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: offerDialog; name: root.screenState.offerTitle }
+        focus: true
         objectName: "about-update-dialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -81,6 +81,7 @@ ColumnLayout {
                     font.weight: 800
                     color: ZorvaneTheme.palette.textPrimary
                     Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
             }
             Component {
@@ -131,6 +132,8 @@ ColumnLayout {
                         flickableDirection: Flickable.HorizontalFlick
                         clip: true
                         TextEdit {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             id: codeText
                             text: blockLoader.modelData.text
                             textFormat: TextEdit.PlainText

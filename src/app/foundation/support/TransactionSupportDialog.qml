@@ -10,6 +10,9 @@ import Zorvane.Support
 // leaves only "Fermer".
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Ouvrir un dossier d’assistance" }
+    focus: true
     objectName: "transaction-support-dialog"
     // What the caller gives at opening.
     property var entry: ({})

@@ -48,6 +48,9 @@ FocusedFlowScaffold {
 
     Dialog {
         id: choiceDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: choiceDialog; name: choiceDialog.title }
+        focus: true
         objectName: "support-choice-dialog"
         property string action: ""
         property var choices: []
@@ -101,6 +104,9 @@ FocusedFlowScaffold {
     // The operator's audit journal, page after page.
     Dialog {
         id: auditDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: auditDialog; name: auditDialog.title }
+        focus: true
         objectName: "support-audit-dialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -339,6 +345,8 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
 
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "support-ticket-id"
                     text: root.screenState.ticketId
                     textFormat: TextEdit.PlainText

@@ -163,7 +163,11 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 10
-                        ZorvaneItemDelegate {
+                        ZorvaneTile {
+                            // Its press and hover shade is its own rectangle.
+                            radius: 10
+                            tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                               ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                             width: parent.width
                             padding: 4
                             onClicked: root.screenState.toggle(card.modelData.agencyId)

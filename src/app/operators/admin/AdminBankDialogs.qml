@@ -62,6 +62,9 @@ Item {
             }
         }
         footer: DialogButtonBox {
+            // The card's own surface and border show under the buttons: the
+            // style's strip, edge to edge, left a seam at the card's right edge.
+            background: null
             ZorvaneButton {
                 variant: ZorvaneButton.Text
                 text: "Annuler"

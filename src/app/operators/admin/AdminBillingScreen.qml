@@ -142,7 +142,11 @@ Item {
                         Column {
                             width: parent.width
                             spacing: 8
-                            ZorvaneItemDelegate {
+                            ZorvaneTile {
+                                // Its press and hover shade is its own rectangle.
+                                radius: 10
+                                tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                                   ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                                 width: parent.width
                                 padding: 4
                                 Accessible.name: card.modelData.title
@@ -209,6 +213,9 @@ Item {
 
     Dialog {
         id: editDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: editDialog; name: editDialog.title }
+        focus: true
         header: ZorvaneDialogTitle { dialog: editDialog }
         objectName: "admin-fee-rule-dialog"
         modal: true
@@ -334,6 +341,9 @@ Item {
         }
 
         footer: DialogButtonBox {
+            // The card's own surface and border show under the buttons: the
+            // style's strip, edge to edge, left a seam at the card's right edge.
+            background: null
             ZorvaneButton {
                 objectName: "admin-fee-cancel"
                 variant: ZorvaneButton.Text

@@ -12,6 +12,9 @@ import Zorvane.Admin
 // is a refusal.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "admin-confirm-dialog"
     // The title band and the buttons' strip in the same surface as the card.
@@ -51,6 +54,8 @@ Dialog {
             width: parent.width
             spacing: 12
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "admin-confirm-subject"
                 text: root.prompt ? root.prompt.subject : ""
                 readOnly: true
@@ -82,6 +87,9 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        // The card's own surface and border show under the buttons: the
+        // style's strip, edge to edge, left a seam at the card's right edge.
+        background: null
         ZorvaneButton {
             objectName: "admin-confirm-cancel"
             variant: ZorvaneButton.Text

@@ -86,7 +86,11 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 10
-                        ZorvaneItemDelegate {
+                        ZorvaneTile {
+                            // Its press and hover shade is its own rectangle.
+                            radius: 10
+                            tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                               ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                             objectName: "admin-kyc-toggle"
                             width: parent.width
                             padding: 4
@@ -225,6 +229,9 @@ Item {
 
     Dialog {
         id: reasonDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: reasonDialog; name: reasonDialog.title }
+        focus: true
         objectName: "admin-kyc-reason-dialog"
         readonly property AdminPrompt prompt: root.screenState.reasonDialog
         modal: true
@@ -244,6 +251,9 @@ Item {
             implicitHeight: 96
         }
         footer: DialogButtonBox {
+            // The card's own surface and border show under the buttons: the
+            // style's strip, edge to edge, left a seam at the card's right edge.
+            background: null
             ZorvaneButton {
                 objectName: "admin-kyc-reason-cancel"
                 variant: ZorvaneButton.Text

@@ -11,6 +11,9 @@ import Zorvane.Transfers
 // the window's edges, enlarged with the wheel or a pinch.
 Dialog {
     id: capture
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: capture; name: capture.heading }
+    focus: true
     // The objects' names start with it (the viewer, its image, close, error).
     property string namePrefix: "admin-picture"
     property string heading: ""

@@ -27,7 +27,11 @@ RootPanel {
         }
         Repeater {
             model: root.tools
-            delegate: ZorvaneItemDelegate {
+            delegate: ZorvaneTile {
+                // Its press and hover shade is its own rectangle.
+                radius: 10
+                tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                   ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                 id: row
                 required property var modelData
                 objectName: "admin-tool-" + modelData.route

@@ -95,7 +95,11 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 8
-                    ZorvaneItemDelegate {
+                    ZorvaneTile {
+                        // Its press and hover shade is its own rectangle.
+                        radius: 10
+                        tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                           ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                         width: parent.width
                         padding: 4
                         text: "Synthèse des opérations"
@@ -177,7 +181,11 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 8
-                        ZorvaneItemDelegate {
+                        ZorvaneTile {
+                            // Its press and hover shade is its own rectangle.
+                            radius: 10
+                            tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                               ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                             width: parent.width
                             padding: 4
                             onClicked: root.screenState.toggle(card.modelData.key)
@@ -234,6 +242,8 @@ Item {
                                     color: ZorvaneTheme.palette.textSecondary
                                 }
                                 TextEdit {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     property bool technicalValue: modelData.technical === true
                                     text: modelData.value
                                     readOnly: true

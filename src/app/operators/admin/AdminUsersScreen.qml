@@ -139,7 +139,11 @@ Item {
                             ColumnLayout {
                                 width: parent.width
                                 spacing: 4
-                                ZorvaneItemDelegate {
+                                ZorvaneTile {
+                                    // Its press and hover shade is its own rectangle.
+                                    radius: 10
+                                    tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                                       ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                                     objectName: "admin-user-open"
                                     Layout.fillWidth: true
                                     onClicked: root.screenState.openInformation(card.modelData.userId)
@@ -281,6 +285,8 @@ Item {
                         color: ZorvaneTheme.palette.textSecondary
                     }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: modelData.value
                         readOnly: true
                         selectByMouse: true
@@ -308,6 +314,8 @@ Item {
                     color: ZorvaneTheme.palette.textSecondary
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "admin-user-uuid"
                     property bool technicalValue: true
                     text: root.screenState.infoGuard.current ? root.screenState.infoUuid : ""

@@ -170,8 +170,8 @@ QCoro::Task<void> AdminKycScreenState::updateStatus(QString userId, QString stat
     try {
         const QString email = textOf(row, "email");
         const QString current = textOf(row, "kyc_status");
-        const QString change = (current.isEmpty() ? QStringLiteral("—") : AdminLabels::kycStatus(current).label)
-            + QStringLiteral(" → ") + AdminLabels::kycStatus(status).label;
+        // The change line names both statuses by their words (pending → approved).
+        const QString change = (current.isEmpty() ? QStringLiteral("—") : current) + QStringLiteral(" → ") + status;
         const QString subject = email.isEmpty() ? userId : email;
         const bool confirmed = co_await confirmAdminChange(
             confirmation(), change, QStringLiteral("Cette décision modifie le statut de vérification de cet utilisateur."),

@@ -173,6 +173,9 @@ WriteRequest adminWrite(QByteArray method, QString path, OrderedJson body, QStri
     request.body = std::move(body);
     request.item = std::move(item);
     request.notConfirmedText = AdminProvider::notConfirmedText;
+    // Each admin screen says the outcome once, on its own line or message:
+    // no second notice of the shell over the page.
+    request.options.extras.suppressOperationOutcome = true;
     return request;
 }
 
@@ -359,10 +362,6 @@ QCoro::Task<WriteOutcome> AdminProvider::updateFeeRule(OrderedJson rule)
 {
     if (disposed_)
         co_return WriteOutcome::refused(QString());
-    const qint64 generation = generation_;
-    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(service_->adminUpdateFeeRule(std::move(rule)));
-    WriteOutcome outcome = co_await std::move(reading);
-    if (outcome.isRefused() && sessionIsCurrent(generation))
-        failWith(outcome.text());
-    co_return outcome;
+    WriteRequest request = adminWrite("PUT", QStringLiteral("/v1/admin/billing/fee-rules"), std::move(rule));
+    co_return co_await write(std::move(request), false);
 }

@@ -13,6 +13,15 @@ Item {
     objectName: "admin-mobile-money-channels-screen"
     readonly property AdminMobileMoneyChannelsScreenState screenState: AdminMobileMoneyChannelsScreenState {}
 
+    // The page's own line says a decision's outcome: the shell does not say it again.
+    Connections {
+        target: root.screenState
+        function onOutcomeShownHere(intentKey) {
+            OperationFeedbackScope.settle(intentKey)
+            OperationFeedbackScope.withdrawConfirmation(intentKey)
+        }
+    }
+
     Component.onCompleted: root.screenState.load()
 
     AdminWorkspaceScaffold {
@@ -134,6 +143,9 @@ Item {
 
     Dialog {
         id: channelEditor
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: channelEditor; name: channelEditor.title }
+        focus: true
         objectName: "mm-channel-editor"
         modal: true
         PopupFollower { popup: channelEditor; shown: root.screenState.editorOpen }
@@ -205,6 +217,9 @@ Item {
             }
         }
         footer: DialogButtonBox {
+            // The card's own surface and border show under the buttons: the
+            // style's strip, edge to edge, left a seam at the card's right edge.
+            background: null
             ZorvaneButton {
                 variant: ZorvaneButton.Text
                 text: "Annuler"

@@ -102,9 +102,15 @@ Item {
                 Column {
                     width: parent.width
                     spacing: 8
-                    ZorvaneItemDelegate {
+                    ZorvaneTile {
+                        // Its press and hover shade is its own rectangle.
+                        radius: 10
+                        tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                           ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                         width: parent.width
                         padding: 4
+                        text: "Synthèse des demandes"
+                        Accessible.description: summaryPanel.open ? "Développé" : "Réduit"
                         onClicked: summaryPanel.open = !summaryPanel.open
                         contentItem: RowLayout {
                             ColumnLayout {
@@ -182,7 +188,11 @@ Item {
                     Column {
                         width: parent.width
                         spacing: 8
-                        ZorvaneItemDelegate {
+                        ZorvaneTile {
+                            // Its press and hover shade is its own rectangle.
+                            radius: 10
+                            tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                               ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                             width: parent.width
                             padding: 4
                             onClicked: root.screenState.toggle(card.modelData.key)
@@ -238,6 +248,8 @@ Item {
                                     color: ZorvaneTheme.palette.textSecondary
                                 }
                                 TextEdit {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     text: modelData.value
                                     readOnly: true
                                     selectByMouse: true

@@ -20,32 +20,43 @@ Item {
     property alias serviceKind: queueState.serviceKind
     readonly property ManualFulfillmentAdminScreenState screenState: ManualFulfillmentAdminScreenState { id: queueState }
 
+    // The page's own line says a decision's outcome: the shell does not say it again.
+    Connections {
+        target: root.screenState
+        function onOutcomeShownHere(intentKey) {
+            OperationFeedbackScope.settle(intentKey)
+            OperationFeedbackScope.withdrawConfirmation(intentKey)
+        }
+    }
+
     Component.onCompleted: root.screenState.load()
+
+    Component {
+        id: channelsAction
+        ZorvaneIconButton {
+            objectName: "manual-queue-channels"
+            iconName: "settings_phone"
+            toolTipText: "Configurer les canaux réels"
+            enabled: !root.screenState.busy
+            onClicked: WidgetNavigator.push("/admin/mobile-money/channels")
+        }
+    }
+    Component {
+        id: refreshAction
+        ZorvaneIconButton {
+            objectName: "manual-queue-refresh"
+            iconName: "refresh"
+            toolTipText: "Actualiser les dossiers"
+            enabled: !root.screenState.loading && !root.screenState.busy
+            onClicked: root.screenState.load()
+        }
+    }
 
     AdminWorkspaceScaffold {
         anchors.fill: parent
         title: root.screenState.title
-        actions: [
-            Component {
-                ZorvaneIconButton {
-                    objectName: "manual-queue-channels"
-                    visible: root.screenState.channelsOffered
-                    iconName: "settings_phone"
-                    toolTipText: "Configurer les canaux réels"
-                    enabled: !root.screenState.busy
-                    onClicked: WidgetNavigator.push("/admin/mobile-money/channels")
-                }
-            },
-            Component {
-                ZorvaneIconButton {
-                    objectName: "manual-queue-refresh"
-                    iconName: "refresh"
-                    toolTipText: "Actualiser les dossiers"
-                    enabled: !root.screenState.loading && !root.screenState.busy
-                    onClicked: root.screenState.load()
-                }
-            }
-        ]
+        // The channels' button only where it is offered: no empty slot.
+        actions: root.screenState.channelsOffered ? [channelsAction, refreshAction] : [refreshAction]
 
         ColumnLayout {
             width: parent.width
@@ -215,6 +226,9 @@ Item {
     // session changed.
     Dialog {
         id: decision
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: decision; name: decision.title }
+        focus: true
         objectName: "manual-decision-dialog"
         Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
         Material.background: ZorvaneTheme.palette.surface
@@ -332,6 +346,9 @@ Item {
             }
         }
         footer: DialogButtonBox {
+            // The card's own surface and border show under the buttons: the
+            // style's strip, edge to edge, left a seam at the card's right edge.
+            background: null
             ZorvaneButton {
                 visible: decision.sessionChanged
                 variant: ZorvaneButton.Text

@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // "Session modifiée" and offers only "Retour".
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.dialogTitle }
+    focus: true
     property string dialogTitle: ""
     property var lines: []
     property string confirmLabel: ""

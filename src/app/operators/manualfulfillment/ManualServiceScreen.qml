@@ -172,6 +172,8 @@ ZorvaneSliverScaffold {
                     Repeater {
                         model: root.screenState.collectionLines
                         TextEdit {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             required property string modelData
                             text: modelData
                             readOnly: true
@@ -308,6 +310,8 @@ ZorvaneSliverScaffold {
                     Line { text: card.modelData.amountText; color: ZorvaneTheme.palette.textPrimary }
                     Line { text: card.modelData.feeText }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         visible: text.length > 0
                         text: card.modelData.referenceLine
                         readOnly: true
@@ -319,6 +323,8 @@ ZorvaneSliverScaffold {
                     }
                     Line { visible: text.length > 0; text: card.modelData.message }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         // The request's follow-up number, given on purpose.
                         property bool technicalValue: true
                         text: card.modelData.trackLine

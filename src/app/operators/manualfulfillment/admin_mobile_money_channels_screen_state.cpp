@@ -344,13 +344,15 @@ QCoro::Task<void> AdminMobileMoneyChannelsScreenState::saveEditor()
         FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
         QCoro::Task<OrderedJson> running =
             intents_->execute(body, FinancialIntentKind::mmManualAdminAction, *pin, std::nullopt, presentation, check);
-        co_await std::move(running);
+        const OrderedJson answer = co_await std::move(running);
         if (!self || !stillHere())
             co_return;
         saving_ = false;
         if (adding)
             pendingAdd_.reset();
         showNotice(QStringLiteral("Canal Mobile Money enregistré."));
+        if (const OrderedJson *key = answer.isObject() ? answer.find(u"_client_intent_key") : nullptr; key && key->isString())
+            Q_EMIT outcomeShownHere(key->toString());
         load();
     } catch (const FinancialIntentPendingException &failure) {
         // Unconfirmed: the add keeps its id and values for the next try.

@@ -95,6 +95,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The page says the outcome of the money operation `intentKey` on its
+    // own line: the shell's notices of that operation are not shown too.
+    void outcomeShownHere(const QString &intentKey);
 
 private:
     struct Pending {

@@ -58,8 +58,8 @@ public:
     bool proofLoading() const { return proofLoading_; }
     bool proofFailed() const { return proofFailed_; }
     const QImage &proofImage() const { return proofImage_; }
-    // The largest capture read, in bytes.
-    static constexpr qint64 maxProofBytes = qint64(10) * 1024 * 1024;
+    // The largest capture read, in bytes (8 MiB).
+    static constexpr qint64 maxProofBytes = qint64(8) * 1024 * 1024;
 
     QCoro::Task<void> loadRequests();
     Q_INVOKABLE void load();

@@ -731,6 +731,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
             notice_ = text;
             noticeTone_ = outcome.isHeld() ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
             if (const QString key = manualText(answer, u"_client_intent_key"); !key.isEmpty()) {
+                Q_EMIT outcomeShownHere(key);
                 QCoro::Task<void> acknowledging = intents_->acknowledge(key);
                 co_await std::move(acknowledging);
                 if (!self || !stillHere())

@@ -177,6 +177,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The page says the outcome of the money operation `intentKey` on its
+    // own line: the shell's notices of that operation are not shown too.
+    void outcomeShownHere(const QString &intentKey);
 
 private:
     // The guard of unsettled writes names a row by its service and id.

@@ -11,6 +11,9 @@ import Zorvane.Tiers
 // queue's state holds a request; a tap outside never closes it.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "downgrade-decision-dialog"
     required property AccountDowngradeReviewScreenState screenState
     readonly property bool pinView: screenState.decision.length > 0
@@ -58,6 +61,8 @@ Dialog {
                 width: parent.width
                 spacing: 10
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "downgrade-dossier"
                     text: root.screenState.dossierLines.join("\n")
                     textFormat: TextEdit.PlainText

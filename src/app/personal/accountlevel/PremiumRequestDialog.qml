@@ -8,6 +8,9 @@ import Zorvane.Widgets
 // without chevrons; "Envoyer la demande" hands back the trimmed text.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "premium-request-dialog"
     property string tierCode: ""
     property string tierName: ""

@@ -328,7 +328,7 @@ QVariantMap PremiumAccountOffersState::view() const
             const QString target = isTextMember(*request_, u"target_name") ? request_->value(u"target_name").toString()
                                    : isTextMember(*request_, u"to_tier_code") ? request_->value(u"to_tier_code").toString()
                                                                               : QStringLiteral("Offre Premium");
-            const QString word = state == u"pending"   ? QStringLiteral("Demande transmise au Root")
+            const QString word = state == u"pending"   ? QStringLiteral("Demande transmise à l’équipe Zorvane")
                                  : state == u"applied" ? QStringLiteral("Offre activée")
                                                        : QStringLiteral("Demande refusée");
             status = target + QStringLiteral(" · ") + word;

@@ -10,6 +10,9 @@ import Zorvane.Airtime
 // products and currencies it may sell, and whether new sales are open.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.header.text }
+    focus: true
     property RootAirtimeCatalogScreenState catalog
 
     modal: true

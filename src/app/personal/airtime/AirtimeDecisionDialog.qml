@@ -13,6 +13,9 @@ import Zorvane.Airtime
 // only closes.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.desk.decisionTitle }
+    focus: true
     property AirtimeCabineScreenState desk
 
     modal: true

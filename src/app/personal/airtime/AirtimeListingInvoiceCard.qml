@@ -24,6 +24,8 @@ OperationSectionCard {
         Repeater {
             model: root.invoice.lines || []
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 required property var modelData
                 text: modelData.text
                 textFormat: TextEdit.PlainText

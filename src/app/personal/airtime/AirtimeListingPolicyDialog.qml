@@ -10,6 +10,9 @@ import Zorvane.Airtime
 // "Session modifiée" and only closes.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.header.text }
+    focus: true
     property RootAirtimeListingScreenState policy
 
     modal: true

@@ -11,6 +11,9 @@ import Zorvane.Airtime
 // "Session modifiée" and only closes.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.catalog.formTitle }
+    focus: true
     property RootAirtimeCatalogScreenState catalog
     readonly property var errors: catalog.formErrors
 

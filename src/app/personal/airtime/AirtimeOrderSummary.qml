@@ -26,6 +26,8 @@ OperationSectionCard {
         Repeater {
             model: root.order.lines || []
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 required property var modelData
                 text: modelData.text
                 textFormat: TextEdit.PlainText

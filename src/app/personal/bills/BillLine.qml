@@ -20,6 +20,8 @@ ColumnLayout {
         Layout.fillWidth: true
     }
     TextEdit {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         property bool technicalValue: root.technical
         text: root.value
         textFormat: TextEdit.PlainText

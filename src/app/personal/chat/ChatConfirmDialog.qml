@@ -7,6 +7,9 @@ import Zorvane.Widgets
 // A centred question with "Annuler" and the confirming action.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     property string text: ""
     property string confirmText: ""
     signal answered(bool confirmed)

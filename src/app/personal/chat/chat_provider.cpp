@@ -4,6 +4,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 
 #include <QJsonArray>
 
@@ -53,12 +54,25 @@ QCoro::Task<QJsonObject> send(HttpClient &client, QByteArray method, QString pat
         if (method == "GET") {
             QCoro::Task<HttpResponse> call = client.get(path, query, options);
             response = co_await std::move(call);
-        } else if (method == "PUT") {
-            QCoro::Task<HttpResponse> call = client.put(path, body, options);
-            response = co_await std::move(call);
         } else {
-            QCoro::Task<HttpResponse> call = client.post(path, body, options);
-            response = co_await std::move(call);
+            // A write: read once by the door (a message not confirmed is
+            // never told failed, and goes again under its key).
+            WriteRequest request;
+            request.method = method;
+            request.path = path;
+            request.body = body;
+            request.options = options;
+            QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(request));
+            const WriteOutcome outcome = co_await std::move(writing);
+            // Not confirmed, in the messaging's own words: an answer that
+            // came but cannot be read is the operation's generic failure.
+            if (outcome.isNotConfirmed() && outcome.statusCode() && *outcome.statusCode() >= 200
+                && *outcome.statusCode() < 300)
+                throw std::runtime_error("chat answer is not an object");
+            if (outcome.isNotConfirmed())
+                throw WriteNotConfirmedException(WalletException(messagingError, outcome.statusCode()));
+            const OrderedJson answer = outcome.appliedOrThrow();
+            co_return answer.toQJson().toObject();
         }
     } catch (const TransportFailure &failure) {
         refusal = refusalOf(failure);

@@ -11,6 +11,9 @@ import Zorvane.Cagnottes
 // carries the new pot's record. A tap outside closes it at any time.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "cagnotte-create-dialog"
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.background: ZorvaneTheme.palette.surface

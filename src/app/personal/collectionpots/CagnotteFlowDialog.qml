@@ -2,12 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A centred modal dialog of a pot's money operation, in the page's colours,
 // open while `wanted` holds; `dismissed` tells the state it was closed by
 // Escape rather than by one of its actions.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     property bool wanted: false
     signal dismissed()
 

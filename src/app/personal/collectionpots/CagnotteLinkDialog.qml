@@ -10,6 +10,9 @@ import Zorvane.Cagnottes
 // as it stands.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "cagnotte-link-dialog"
     signal linkChosen(string text)
 

@@ -11,6 +11,9 @@ import Zorvane.Cagnottes
 // copy or to send through WhatsApp. Created for one pot, destroyed closed.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "cagnotte-share-dialog"
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.background: ZorvaneTheme.palette.surface
@@ -68,6 +71,8 @@ Dialog {
             }
         }
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "cagnotte-share-url"
             text: share.pageUrl
             textFormat: TextEdit.PlainText

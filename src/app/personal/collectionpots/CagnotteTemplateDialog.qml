@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // choosing one closes the dialog with its value.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "cagnottes-templates"
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.background: ZorvaneTheme.palette.surface

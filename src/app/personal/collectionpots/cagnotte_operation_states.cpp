@@ -4,6 +4,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "personal/collectionpots/cagnotte_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/formatter.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 
@@ -203,7 +204,10 @@ QStringList CagnotteReceiptState::lines() const
         lines.append(QStringLiteral("Compte : ") + recordText(result, u"destination_account_number"));
     lines.append(QStringLiteral("Frais Zorvane : 0"));
     if (hasValue(result, u"operation_id"))
-        lines.append(QStringLiteral("Référence : ") + recordText(result, u"operation_id"));
+        lines.append(QStringLiteral("Référence : ")
+                     + ConfirmedReceipt::readableReference(recordText(result, u"operation_id")));
+    if (const std::optional<QDateTime> at = ConfirmedReceipt::parseDate(result.value(u"paid_at")))
+        lines.append(QStringLiteral("Date : ") + Formatter::formatKinshasaDateTime(*at));
     if (hasValue(result, u"status"))
         lines.append(QStringLiteral("État : ") + CagnotteTexts::status(result.value(u"status")));
     return lines;

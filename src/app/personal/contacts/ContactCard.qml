@@ -79,6 +79,10 @@ ZorvaneItemDelegate {
             iconName: root.card.favorite === true ? "star" : "star_border"
             tint: ZorvaneTheme.palette.warning
             tooltip: "Favori"
+            // Every card has one: it says whose it is, and whether it is on.
+            Accessible.name: "Favori " + (root.card.title || "")
+            Accessible.checkable: true
+            Accessible.checked: root.card.favorite === true
             onClicked: root.favoriteRequested()
         }
         ContactIconAction {
@@ -86,6 +90,7 @@ ZorvaneItemDelegate {
             iconName: "delete_outline"
             tint: ZorvaneTheme.palette.danger
             tooltip: "Supprimer"
+            Accessible.name: "Supprimer " + (root.card.title || "")
             onClicked: root.deleteRequested()
         }
     }

@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // The frame of the contacts page's dialogs: a rounded surface, the title
 // as its heading, and the buttons given as `buttons`, the first at the
 // right, wrapping when the dialog is narrow.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     default property alias body: bodyColumn.data
     property alias buttons: buttonRow.data
 

@@ -10,6 +10,9 @@ import Zorvane.Contacts
 // readable code goes to the service for its holder.
 Popup {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Scanner le QR du contact" }
+    focus: true
     property BeneficiariesScreenState screenState
     objectName: "contact-qr-sheet"
     modal: true

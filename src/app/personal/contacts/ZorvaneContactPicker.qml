@@ -9,6 +9,9 @@ import Zorvane.Contacts
 // account. `picked` carries the chosen contact; closing gives no result.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "contact-picker"
     property ZorvaneContactPickerState pickerState: ZorvaneContactPickerState {}
     signal picked(rentContact contact)

@@ -9,6 +9,9 @@ import Zorvane.Deposit
 // dialog closes with it (`chooserState.chosen`), or without a choice.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     required property CashDepositRequestChooserState chooserState
     parent: Overlay.overlay
     anchors.centerIn: parent

@@ -11,6 +11,9 @@ import Zorvane.Transfers
 // "ZORVANE:BANK_BRANCH:<branch id>" ("QR du guichet").
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     property string qrText: ""
     parent: Overlay.overlay
     anchors.centerIn: parent

@@ -46,6 +46,9 @@ OperationSectionCard {
             }
         }
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            textFormat: TextEdit.PlainText
             objectName: "deposit-account-label"
             text: root.accountLabel !== "" ? root.accountLabel : "Numéro de compte indisponible"
             readOnly: true

@@ -11,6 +11,9 @@ import Zorvane.Deposit
 // no longer the live one.
 Popup {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Justificatif" }
+    focus: true
     required property FundingProofPreviewState previewState
     parent: Overlay.overlay
     modal: true

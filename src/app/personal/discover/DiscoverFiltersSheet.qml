@@ -8,6 +8,9 @@ import Zorvane.Widgets
 // status and sort; "Appliquer" hands the four values back.
 Popup {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Filtrer les publications" }
+    focus: true
     property var kindChoices: []
     property var placeChoices: []
     property var statusChoices: []

@@ -5,6 +5,7 @@
 #include "personal/expenses/sharemix_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/formatter.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 
@@ -137,9 +138,14 @@ QStringList ShareMixReceiptState::lines() const
     if (present(u"destination_account_number"))
         lines.append(QStringLiteral("Compte destinataire : ") + text(r, u"destination_account_number"));
     if (present(u"operation_id"))
-        lines.append(QStringLiteral("Référence : ") + text(r, u"operation_id"));
-    if (present(u"expense_id"))
-        lines.append(QStringLiteral("Partage : ") + text(r, u"expense_id"));
+        lines.append(QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(r, u"operation_id")));
+    // The shared expense by its title; its id says nothing to a person.
+    if (present(u"expense_title"))
+        lines.append(QStringLiteral("Partage : ") + text(r, u"expense_title"));
+    else if (present(u"expense_id") && present(u"title"))
+        lines.append(QStringLiteral("Partage : ") + text(r, u"title"));
+    if (const std::optional<QDateTime> at = ConfirmedReceipt::parseDate(r.value(u"created_at")))
+        lines.append(QStringLiteral("Date : ") + Formatter::formatKinshasaDateTime(*at));
     if (present(u"status"))
         lines.append(ShareMixTexts::status(r.value(u"status")));
     lines.append(keptText);

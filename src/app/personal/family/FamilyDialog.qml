@@ -1,11 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // A centred modal dialog of the family pages in the page's colours, open
 // while `wanted` holds; `dismissed` tells the state it closed by itself.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     property bool wanted: false
     signal dismissed()
 

@@ -4,6 +4,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "personal/family/family_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/formatter.h"
 
 // The review sheet.
 
@@ -51,9 +52,12 @@ QStringList FamilyReceiptState::resultLines() const
     if (result.contains(u"destination_account_number"))
         lines << QStringLiteral("Compte destinataire : ") + text(result, u"destination_account_number");
     if (result.contains(u"operation_id"))
-        lines << QStringLiteral("Référence : ") + text(result, u"operation_id");
-    if (result.contains(u"family_id"))
-        lines << QStringLiteral("Foyer : ") + text(result, u"family_id");
+        lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(result, u"operation_id"));
+    // The household by its name; its id says nothing to a person.
+    if (!text(result, u"family_name").trimmed().isEmpty())
+        lines << QStringLiteral("Foyer : ") + text(result, u"family_name").trimmed();
+    if (const std::optional<QDateTime> at = ConfirmedReceipt::parseDate(result.value(u"paid_at")))
+        lines << QStringLiteral("Date : ") + Formatter::formatKinshasaDateTime(*at);
     if (result.contains(u"status"))
         lines << FamilyTexts::status(result.value(u"status"));
     lines << stayText;

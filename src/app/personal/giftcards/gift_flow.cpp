@@ -2,6 +2,7 @@
 
 #include "personal/giftcards/gift_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/formatter.h"
 
 // The review.
 
@@ -39,9 +40,11 @@ QStringList GiftReceiptState::resultLines() const
     if (result.contains(u"remaining_balance"))
         lines << QStringLiteral("Solde réservé restant : ") + GiftTexts::money(result.value(u"remaining_balance"), currency);
     if (result.contains(u"operation_id"))
-        lines << QStringLiteral("Référence : ") + text(result, u"operation_id");
+        lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(result, u"operation_id"));
     if (result.contains(u"request_id"))
-        lines << QStringLiteral("Demande : ") + text(result, u"request_id");
+        lines << QStringLiteral("Demande : ") + ConfirmedReceipt::readableReference(text(result, u"request_id"));
+    if (const std::optional<QDateTime> at = ConfirmedReceipt::parseDate(result.value(u"created_at")))
+        lines << QStringLiteral("Date : ") + Formatter::formatKinshasaDateTime(*at);
     if (result.contains(u"status"))
         lines << GiftTexts::status(result.value(u"status"));
     lines << refreshText;

@@ -299,6 +299,8 @@ ZorvaneSliverScaffold {
         contentItem: ColumnLayout {
             spacing: 12
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: root.screenState.detailsText
                 readOnly: true
                 selectByMouse: true

@@ -153,6 +153,55 @@ Page {
                         color: ZorvaneTheme.palette.textSecondary
                     }
                 }
+                // Which currency's movements are listed, and the switch to the other one.
+                RowLayout {
+                    objectName: "transactions-currency"
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Label {
+                        objectName: "transactions-currency-text"
+                        textFormat: Text.PlainText
+                        text: root.screenState.currencyText
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: ZorvaneTheme.palette.textSecondary
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Repeater {
+                        model: ["USD", "CDF"]
+                        delegate: Button {
+                            id: currencyChip
+                            required property string modelData
+                            objectName: "transactions-currency-" + modelData
+                            readonly property bool chosen: root.screenState.currency === modelData
+                            text: modelData
+                            Accessible.name: "Afficher les opérations en " + text
+                            Accessible.checkable: true
+                            Accessible.checked: chosen
+                            leftPadding: 14
+                            rightPadding: 14
+                            contentItem: Label {
+                                textFormat: Text.PlainText
+                                text: currencyChip.text
+                                font.weight: currencyChip.chosen ? Font.Bold : Font.Normal
+                                color: currencyChip.chosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.textPrimary
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                            background: Rectangle {
+                                implicitHeight: 34
+                                radius: 17
+                                color: currencyChip.chosen ? WidgetStyle.tint(ZorvaneTheme.palette.primary, 0.14, ZorvaneTheme.palette.surface)
+                                                           : ZorvaneTheme.palette.surface
+                                border.color: currencyChip.chosen ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
+                            }
+                            onClicked: root.screenState.chooseCurrency(modelData)
+                        }
+                    }
+                }
                 ZorvaneSectionTabs {
                     id: tabs
                     objectName: "transactions-tabs"

@@ -192,7 +192,8 @@ std::optional<QString> fourDecimals(const OrderedJson *value)
     return (minus && !zero ? QStringLiteral("-") : QString()) + whole + u'.' + fraction;
 }
 
-QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, const QString &fallbackCurrency)
+QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, const QString &fallbackCurrency,
+                                                bool received)
 {
     QList<std::pair<QString, QString>> lines;
     const std::pair<const char16_t *, const char16_t *> parties[] = {{u"sender", u"Expéditeur"},
@@ -216,9 +217,13 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
     const std::pair<const char16_t *, const char16_t *> amounts[] = {
         {u"amount", u"Montant transféré"}, {u"fee", u"Frais"}, {u"total_amount", u"Total débité"}};
     for (const auto &[key, label] : amounts) {
+        const bool amount = QStringView(key) == u"amount";
+        if (received && !amount)
+            continue;
         const std::optional<QString> exact = fourDecimals(receipt.find(QStringView(key)));
         if (exact)
-            lines.append({QString::fromUtf16(label), financialMoneyText(*exact, currency)});
+            lines.append({received ? QStringLiteral("Montant reçu") : QString::fromUtf16(label),
+                          financialMoneyText(*exact, currency)});
     }
     const QString code = jsonScalarText(receipt.find(u"verification_code")).trimmed();
     if (!code.isEmpty())

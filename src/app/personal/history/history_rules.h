@@ -52,7 +52,10 @@ std::optional<QString> fourDecimals(const OrderedJson *value);
 // The receipt's lines in order, as (label, value): sender, recipient, the
 // amount, fee and total in the receipt's currency (else `fallbackCurrency`),
 // the verification code. Lines without a usable value are left out.
-QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, const QString &fallbackCurrency);
+// `received`: the lines the recipient reads (what reached them, not what
+// the sender paid in fees and in total).
+QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, const QString &fallbackCurrency,
+                                                bool received = false);
 
 // The "État" word of an entry.
 QString directionText(const Transaction &entry, const TransactionUiMeta &meta);

@@ -64,6 +64,46 @@ QString labelFor(TransactionUiMeta::Type type, const QString &description)
     return QStringLiteral("Transfert");
 }
 
+// Operations the service names precisely get their own label rather than
+// the one of the broad type they are counted under (a ticket refund is a
+// credit, not a deposit; an exchange is not a transfer to someone).
+QString kindLabel(const QString &kind)
+{
+    static const struct {
+        const char16_t *kind;
+        const char16_t *label;
+    } labels[] = {
+        {u"exchange", u"Change de devise"},
+        {u"ticket_refund", u"Remboursement de billet"},
+        {u"ticket_purchase", u"Achat de billet"},
+        {u"ticket_payout", u"Recette billetterie"},
+        {u"family_disbursement", u"Allocation familiale"},
+        {u"bill_payment", u"Paiement de facture"},
+        {u"bill_refund", u"Remboursement de facture"},
+        {u"weekend_pass_refund", u"Remboursement de pass"},
+        {u"weekend_pass_purchase", u"Achat de pass"},
+        {u"tontine_refund", u"Remboursement de tontine"},
+        {u"tontine_payout", u"Versement de tontine"},
+        {u"group_purchase_refund", u"Remboursement d’achat groupé"},
+        {u"escrow_refund", u"Remboursement de séquestre"},
+        {u"gift_purchase", u"Achat de carte cadeau"},
+        {u"gift_redeem", u"Paiement par carte cadeau"},
+        {u"gift_return", u"Retour de carte cadeau"},
+        {u"tirage_tokens", u"Achat de jetons"},
+        {u"tirage_prize", u"Gain de tirage"},
+        {u"vote_payment", u"Vote payant"},
+        {u"salary", u"Salaire"},
+        {u"airtime_purchase", u"Achat de crédit"},
+        {u"shared_expense_payment", u"Dépense partagée"},
+        {u"reversal", u"Annulation"},
+    };
+    for (const auto &entry : labels) {
+        if (kind == QStringView(entry.kind))
+            return QString::fromUtf16(entry.label);
+    }
+    return QString();
+}
+
 } // namespace
 
 TransactionUiMeta::TransactionUiMeta(Type type, Status status, QString label)
@@ -93,6 +133,8 @@ TransactionUiMeta TransactionUiMeta::resolve(const Transaction &transaction,
         type = Type::transfer;
     else if (kind == u"payment")
         type = Type::payment;
+    else if (kind == u"exchange")
+        type = Type::other; // between the holder's own two currencies
     else
         type = legacyType(search, transaction.isCredit());
 
@@ -109,7 +151,10 @@ TransactionUiMeta TransactionUiMeta::resolve(const Transaction &transaction,
     else
         status = legacyStatus(search);
 
-    return TransactionUiMeta(type, status, labelFor(type, transaction.description()));
+    QString label = kindLabel(kind);
+    if (label.isEmpty())
+        label = labelFor(type, transaction.description());
+    return TransactionUiMeta(type, status, label);
 }
 
 QString TransactionUiMeta::statusLabel() const

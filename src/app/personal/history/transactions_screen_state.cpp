@@ -240,6 +240,28 @@ bool TransactionsScreenState::localFiltersActive() const
     return !searchText_.trimmed().isEmpty() || tab_ != HistoryRules::Tab::recent || statusFilter_ != u"all";
 }
 
+QString TransactionsScreenState::currency() const
+{
+    return holders_.payment.wallet ? holders_.payment.wallet->selectedCurrency() : QString();
+}
+
+QString TransactionsScreenState::currencyText() const
+{
+    const QString shown = currency();
+    if (shown.isEmpty())
+        return QString();
+    return QStringLiteral("Opérations en ") + shown;
+}
+
+void TransactionsScreenState::chooseCurrency(const QString &value)
+{
+    if (value != QLatin1String("USD") && value != QLatin1String("CDF"))
+        return;
+    if (!holders_.payment.wallet || !holders_.payment.session().signedIn || value == currency())
+        return;
+    launch(holders_.payment.wallet->setCurrency(value));
+}
+
 QString TransactionsScreenState::tabLabel(int value) const
 {
     return value >= 0 && value < HistoryRules::tabCount ? HistoryRules::tabLabel(HistoryRules::Tab(value)) : QString();
@@ -623,7 +645,7 @@ QVariantList TransactionsScreenState::receiptLines() const
     QVariantList out;
     if (!detail_ || !receipt_)
         return out;
-    for (const auto &[label, value] : HistoryRules::receiptLines(*receipt_, detail_->currency()))
+    for (const auto &[label, value] : HistoryRules::receiptLines(*receipt_, detail_->currency(), detail_->isCredit()))
         out.append(line(label, value));
     return out;
 }

@@ -45,6 +45,10 @@ class TransactionsScreenState : public QObject
     Q_PROPERTY(QString dateRangeError READ dateRangeError NOTIFY changed)
     Q_PROPERTY(bool dateRangeOpen READ dateRangeOpen NOTIFY changed)
     Q_PROPERTY(bool localFiltersActive READ localFiltersActive NOTIFY changed)
+    // The currency whose movements are listed ("USD" or "CDF"), the one
+    // home's balance card shows; the page's own switch changes it for both.
+    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    Q_PROPERTY(QString currencyText READ currencyText NOTIFY changed)
     // What the page shows
     Q_PROPERTY(bool dataVisible READ dataVisible NOTIFY changed)
     Q_PROPERTY(bool offline READ offline NOTIFY changed)
@@ -132,6 +136,12 @@ public:
     const QString &dateRangeError() const { return dateRangeError_; }
     bool localFiltersActive() const;
     Q_INVOKABLE QString tabLabel(int value) const;
+    QString currency() const;
+    // "Opérations en USD" / "Opérations en CDF", as home's card names them.
+    QString currencyText() const;
+    // The page's USD/FC switch: lists the other currency's movements (and
+    // home's card follows); nothing while signed out or for another word.
+    Q_INVOKABLE void chooseCurrency(const QString &currency);
     Q_INVOKABLE QString tabKey(int value) const;
 
     // What the page shows

@@ -188,6 +188,9 @@ Rectangle {
                     }
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    textFormat: TextEdit.PlainText
                     objectName: "balance-account-number"
                     Layout.alignment: Qt.AlignRight
                     Layout.maximumWidth: details.width

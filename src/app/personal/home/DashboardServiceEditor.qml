@@ -9,6 +9,9 @@ import Zorvane.Home
 // The sheet that chooses and orders the priority tiles of the home page.
 Popup {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Organiser vos services" }
+    focus: true
     objectName: "dashboard-service-editor"
     property DashboardServiceEditorState editor: null
     signal saveRequested()

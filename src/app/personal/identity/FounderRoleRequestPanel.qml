@@ -67,6 +67,9 @@ Item {
 
     Dialog {
         id: confirmation
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirmation; name: confirmation.title }
+        focus: true
         objectName: "founder-role-request-confirmation"
         title: "Devenir client"
         modal: true

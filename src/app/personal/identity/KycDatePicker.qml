@@ -8,6 +8,9 @@ import Zorvane.Widgets
 // state gives; "Valider" hands the three numbers to `picked`.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "kyc-date-picker"
     property string which: ""

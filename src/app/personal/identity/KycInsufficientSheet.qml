@@ -13,6 +13,9 @@ import Zorvane.Identity
 // signed-in identity of the opening; `finished` tells that it closed.
 Popup {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: sheetState.title }
+    focus: true
     objectName: "kyc-insufficient-sheet"
     readonly property KycInsufficientSheetState sheetState: sheetState
     signal finished()

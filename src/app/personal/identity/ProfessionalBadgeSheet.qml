@@ -11,6 +11,9 @@ import Zorvane.Identity
 // opened under.
 Popup {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: sheetState.title }
+    focus: true
     property alias scannedQr: sheetState.scannedQr
     readonly property ProfessionalBadgeSheetState sheetState: sheetState
 

@@ -11,6 +11,9 @@ import Zorvane.Identity
 // goes.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Photo de profil" }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     property string photoPath: ""
     property string userId: ""

@@ -11,6 +11,9 @@ import Zorvane.Identity
 // opened under are gone.
 Popup {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.label }
+    focus: true
     property SecureIdentityDocumentsState documentsState: null
     property string label: ""
     property string kind: ""

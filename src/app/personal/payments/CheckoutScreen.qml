@@ -244,6 +244,9 @@ FocusedFlowScaffold {
 
     Dialog {
         id: confirmDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirmDialog; name: "Confirmer le paiement" }
+        focus: true
         objectName: "checkout-confirm"
         property bool accepting: false
         modal: true
@@ -314,6 +317,9 @@ FocusedFlowScaffold {
 
     Dialog {
         id: successDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: successDialog; name: "Paiement reussi" }
+        focus: true
         objectName: "checkout-success"
         modal: true
         closePolicy: Popup.NoAutoClose

@@ -227,6 +227,9 @@ ZorvaneSliverScaffold {
                     Rectangle { color: ZorvaneTheme.palette.border; implicitHeight: 1; Layout.fillWidth: true }
                     Label { text: "Référence"; color: ZorvaneTheme.palette.textSecondary }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        textFormat: TextEdit.PlainText
                         text: root.screenState.receiptReference
                         readOnly: true
                         selectByMouse: true

@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // 1900 to the end of 2099; a tapped day is chosen.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent

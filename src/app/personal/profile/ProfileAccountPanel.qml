@@ -12,6 +12,8 @@ ProfilePanel {
     signal qrRequested(string number, string reference)
     Label { text: "Mon compte Zorvane"; color: ZorvaneTheme.palette.textSecondary; font.pixelSize: 12 }
     TextEdit {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "profile-account-number"
         text: root.profile.formattedAccount || "Numéro indisponible"
         textFormat: TextEdit.PlainText

@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // code encodes the given text exactly.
 Drawer {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Mon code QR Zorvane" }
+    focus: true
     property string accountNumber: ""
     property string qrText: ""
     signal copyRequested(string number)
@@ -51,6 +54,8 @@ Drawer {
                 }
             }
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "profile-account-qr-number"
                 text: root.formatted
                 textFormat: TextEdit.PlainText

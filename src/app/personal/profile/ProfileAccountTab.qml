@@ -34,6 +34,8 @@ ColumnLayout {
                 y: 10
                 width: parent.width - 24
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "profile-account-number"
                     text: root.profile.formattedAccount || ""
                     textFormat: TextEdit.PlainText

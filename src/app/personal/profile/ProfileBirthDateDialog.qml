@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // and months to step through; a tapped day is marked, "Choisir" gives it.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.accent: ZorvaneTheme.accent
     Material.primary: ZorvaneTheme.primary

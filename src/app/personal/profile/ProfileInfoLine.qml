@@ -13,6 +13,8 @@ ColumnLayout {
     Layout.fillWidth: true
     Label { text: root.label; textFormat: Text.PlainText; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }
     TextEdit {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: root.value
         textFormat: TextEdit.PlainText
         readOnly: true

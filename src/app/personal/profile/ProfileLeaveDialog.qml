@@ -8,6 +8,9 @@ import Zorvane.Widgets
 // else keeps the editor and its draft.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "profile-leave-dialog"
     signal confirmed()
 

@@ -261,6 +261,9 @@ FocusedFlowScaffold {
                         Label { textFormat: Text.PlainText; text: installment.modelData.line; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.Wrap; Layout.fillWidth: true }
                         Label { objectName: "rental-installment-status"; textFormat: Text.PlainText; text: installment.modelData.status; font.bold: true; color: ZorvaneTheme.palette.primary }
                         TextEdit {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            textFormat: TextEdit.PlainText
                             visible: installment.modelData.reference.length > 0
                             text: installment.modelData.reference
                             readOnly: true

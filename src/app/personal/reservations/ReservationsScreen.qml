@@ -234,6 +234,9 @@ FocusedFlowScaffold {
                             Label { textFormat: Text.PlainText; text: paymentCard.modelData.line; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
                             Label { visible: text.length > 0; textFormat: Text.PlainText; text: paymentCard.modelData.paidLine; color: ZorvaneTheme.palette.textSecondary }
                             TextEdit {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                textFormat: TextEdit.PlainText
                                 visible: paymentCard.modelData.reference.length > 0
                                 text: paymentCard.modelData.reference
                                 readOnly: true

@@ -12,6 +12,9 @@ import Zorvane.Ticketing
 // the main button sends the same request again.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "ticket-create-dialog"
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.background: ZorvaneTheme.palette.surface

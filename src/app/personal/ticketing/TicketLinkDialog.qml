@@ -10,6 +10,9 @@ import Zorvane.Widgets
 // "Coller" puts the clipboard's plain text in the field.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "ticket-link-dialog"
     property bool agent: false
     // Reads the clipboard's plain text (the screen state's).

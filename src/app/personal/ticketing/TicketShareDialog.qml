@@ -54,6 +54,8 @@ TicketFlowDialog {
                 }
             }
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "ticket-share-url"
                 text: share.pageUrl
                 textFormat: TextEdit.PlainText

@@ -5,6 +5,7 @@
 #include "client/core/wallet_exception.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/formatter.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/launch_links.h"
 #include "foundation/shell/money_input.h"
@@ -263,7 +264,12 @@ QStringList TicketReceiptState::lines() const
     if (reference.isEmpty())
         reference = fieldText(r, u"operation_id");
     if (!reference.isEmpty())
-        lines.append(QStringLiteral("Référence : ") + reference);
+        lines.append(QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(reference));
+    std::optional<QDateTime> at = ConfirmedReceipt::parseDate(r.value(u"paid_at"));
+    if (!at)
+        at = ConfirmedReceipt::parseDate(request_.result.value(u"paid_at"));
+    if (at)
+        lines.append(QStringLiteral("Date : ") + Formatter::formatKinshasaDateTime(*at));
     if (r.find(u"status"))
         lines.append(QStringLiteral("État : ") + TicketingTexts::status(r.value(u"status")));
     return lines;

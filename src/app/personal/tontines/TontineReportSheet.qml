@@ -33,6 +33,8 @@ TontineSheetFrame {
                 onClicked: root.screenState.copyReportPdf()
             }
             TextEdit {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "tontine-report-csv"
                 text: root.screenState.reportText
                 textFormat: TextEdit.PlainText

@@ -12,6 +12,9 @@ import Zorvane.Tournaments
 // A tap outside never closes it.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "tournament-publish-dialog"
     property TournamentScreenState page: null
     readonly property TournamentPublishState form: TournamentPublishState { page: root.page }
@@ -25,7 +28,7 @@ Dialog {
     Material.background: ZorvaneTheme.palette.surface
     title: "Publier un tournoi"
     modal: true
-    closePolicy: Popup.NoAutoClose
+    closePolicy: root.form.submitting ? Popup.NoAutoClose : Popup.CloseOnEscape
     width: Math.min(520, (Overlay.overlay ? Overlay.overlay.width : 520) - 32)
     height: Math.min(implicitHeight, (Overlay.overlay ? Overlay.overlay.height : 800) - 32)
     anchors.centerIn: Overlay.overlay

@@ -10,6 +10,9 @@ import Zorvane.Ticketing
 // Kinshasa time; the choices stay after an error.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "tournament-schedule-dialog"
     property var screenState: null
     property var teams: []

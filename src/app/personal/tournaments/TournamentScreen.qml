@@ -379,6 +379,8 @@ FocusedFlowScaffold {
                     onClicked: root.screenState.refund()
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: text.length > 0
                     text: root.view.orderReference || ""
                     readOnly: true

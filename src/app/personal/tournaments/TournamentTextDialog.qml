@@ -9,6 +9,9 @@ import Zorvane.Widgets
 // "Enregistrer" is pressed, and `saved` carries the trimmed texts.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     objectName: "tournament-text-dialog"
     property var screenState: null

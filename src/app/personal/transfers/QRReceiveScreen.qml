@@ -112,6 +112,9 @@ ZorvaneSliverScaffold {
                     }
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    textFormat: TextEdit.PlainText
                     objectName: "qr-receive-account"
                     text: root.screenState.accountNumber !== "" ? root.screenState.accountNumber
                                                                 : "Numéro de compte indisponible"
@@ -186,6 +189,8 @@ ZorvaneSliverScaffold {
                     Layout.fillWidth: true
                 }
                 TextEdit {
+                    Accessible.role: Accessible.StaticText
+                    textFormat: TextEdit.PlainText
                     objectName: "qr-receive-share-code"
                     visible: !root.screenState.generating && root.screenState.activeCode !== ""
                     text: root.screenState.activeCode

@@ -9,6 +9,9 @@ import Zorvane.Transfers
 // identity was confirmed for.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess popupAccess: ZorvanePopupAccess { popup: root; name: root.identity.displayName }
+    focus: true
     header: ZorvaneDialogTitle { dialog: root }
     property zorvaneQrIdentity identity
     readonly property PrivateQrPhotoState access: PrivateQrPhotoState { identity: root.identity; detail: false }

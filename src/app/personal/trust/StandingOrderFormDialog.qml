@@ -9,6 +9,9 @@ import Zorvane.Trust
 // The mandate of a standing order: the form, then the review of its quote.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "standing-order-form"
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.background: ZorvaneTheme.palette.surface

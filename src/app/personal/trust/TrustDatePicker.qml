@@ -10,6 +10,9 @@ import Zorvane.Widgets
 // the picker without a choice.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
     Material.background: ZorvaneTheme.palette.surface
     property bool shown: false

@@ -27,6 +27,16 @@ namespace {
 
 using TrustFlow::shown;
 
+// "1 participant", "0 participant", "3 participants": French plural rules
+// (0 and 1 are singular).
+QString participantsWord(const QString &count)
+{
+    bool ok = false;
+    const double value = QString(count).replace(u',', u'.').toDouble(&ok);
+    const bool singular = ok && value >= 0 && value < 2;
+    return count + (singular ? QStringLiteral(" participant") : QStringLiteral(" participants"));
+}
+
 const QString notFoundText = QStringLiteral("Campagne introuvable.");
 
 QString orDefault(const QVariant &value, const QString &fallback)
@@ -171,12 +181,10 @@ QVariantMap GroupPurchasesScreenState::cardOf(const QVariantMap &campaign)
         {QStringLiteral("amountsText"), financialMoneyText(campaign.value(QStringLiteral("collected_amount")), currency)
                                             + QStringLiteral(" / ")
                                             + financialMoneyText(campaign.value(QStringLiteral("target_amount")), currency)},
-        {QStringLiteral("participantsText"),
-         shown(campaign.value(QStringLiteral("participant_count"))) + QStringLiteral(" participants")},
+        {QStringLiteral("participantsText"), participantsWord(shown(campaign.value(QStringLiteral("participant_count"))))},
         {QStringLiteral("participantsChip"), shown(campaign.value(QStringLiteral("participant_count")))
                                                  + QStringLiteral(" / ")
-                                                 + shown(campaign.value(QStringLiteral("min_participants")))
-                                                 + QStringLiteral(" participants")},
+                                                 + participantsWord(shown(campaign.value(QStringLiteral("min_participants"))))},
         {QStringLiteral("pricesText"), prices},
         {QStringLiteral("unitLabel"), orDefault(campaign.value(QStringLiteral("unit_label")), QStringLiteral("unite"))},
         {QStringLiteral("currency"), currency.isEmpty() ? QStringLiteral("USD") : currency},

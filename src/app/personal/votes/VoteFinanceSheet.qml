@@ -188,6 +188,8 @@ BottomSheet {
                         color: ZorvaneTheme.palette.textSecondary
                     }
                     TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         readOnly: true
                         selectByMouse: true

@@ -11,6 +11,9 @@ import Zorvane.Cash
 // the PIN and sends it.
 Dialog {
     id: root
+    // Named by its title; takes the keyboard and gives it back once closed.
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "cash-withdrawal-review-dialog"
     property alias manager: review.manager
     property alias current: review.current
@@ -57,6 +60,9 @@ Dialog {
             Layout.fillWidth: true
         }
         TextEdit {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            textFormat: TextEdit.PlainText
             visible: review.manager
             objectName: "cash-review-teller-note"
             text: review.tellerNote

@@ -30,6 +30,9 @@ ZorvaneSliverScaffold {
 
     Dialog {
         id: confirmDialog
+        // Named by its title; takes the keyboard and gives it back once closed.
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirmDialog; name: confirmDialog.title }
+        focus: true
         objectName: "withdrawal-cancel-dialog"
         property string text: ""
         property bool answered: false

@@ -18,26 +18,6 @@ ZorvaneSliverScaffold {
     backgroundColor: ZorvaneTheme.dark ? ZorvaneTheme.palette.appBackground : ZorvaneTheme.palette.appBackgroundSecondary
     actions: [
         ToolButton {
-            objectName: "agency-switcher"
-            visible: dash.agencyChoices.length >= 2
-            contentItem: ZorvaneIcon { name: "swap_horiz"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Connecter une agence"
-            Accessible.name: "Connecter une agence"
-            onClicked: switcher.open()
-            Menu {
-                id: switcher
-                Repeater {
-                    model: dash.agencyChoices
-                    delegate: ZorvaneMenuItem {
-                        required property var modelData
-                        text: modelData.text
-                        onTriggered: dash.chooseAgency(modelData.value)
-                    }
-                }
-            }
-        },
-        ToolButton {
             objectName: "agency-dashboard-refresh"
             enabled: !dash.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
@@ -105,6 +85,19 @@ ZorvaneSliverScaffold {
         x: 16
         width: parent ? parent.width - 32 : 0
         spacing: 12
+
+        // The agency the agent works for, by its name, and the switch to another.
+        ZorvaneComboBox {
+            objectName: "agency-switcher"
+            visible: dash.agencyChoices.length >= 2
+            label: "Agence de travail"
+            model: dash.agencyChoices
+            textRole: "text"
+            valueRole: "value"
+            currentIndex: indexOfValue(dash.selectedAgencyId)
+            Layout.fillWidth: true
+            onActivated: (index) => dash.chooseAgency(valueAt(index))
+        }
 
         RowLayout {
             spacing: 8

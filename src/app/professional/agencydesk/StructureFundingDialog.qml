@@ -52,6 +52,7 @@ Dialog {
             amount: true
             text: root.screenState ? root.screenState.fundingAmount : ""
             readOnly: root.busy
+            errorText: root.screenState ? root.screenState.fundingAmountError : ""
             Layout.fillWidth: true
             onTextEdited: root.screenState.fundingAmount = text
         }
@@ -107,9 +108,21 @@ Dialog {
                 text: "Debiter mon compte"
                 iconName: "account_balance_wallet"
                 busy: root.busy
-                enabled: !root.busy
+                enabled: !root.busy && (!root.screenState || root.screenState.fundingAmountError.length === 0)
                 onClicked: root.screenState.submitFunding()
             }
+        }
+    }
+    // The review comes before the PIN: amount, fee, total, who pays, who receives.
+    CompanyFundingSummaryDialog {
+        id: review
+        objectName: "agency-funding-review"
+        onAnswered: (confirmed) => root.screenState.answerFundingReview(confirmed)
+    }
+    Connections {
+        target: root.screenState
+        function onFundingReviewRequested(rows) {
+            review.showCompanyFundingSummary(rows, "", "Vérifier l’alimentation")
         }
     }
 }

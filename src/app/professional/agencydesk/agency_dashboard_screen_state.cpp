@@ -287,6 +287,7 @@ void AgencyDashboardScreenState::openFunding()
     const OrderedJson row = selectedRow();
     funding_.openFor(row);
     Q_EMIT changed();
+    readOwnBalance();
 }
 
 void AgencyDashboardScreenState::closeFunding()

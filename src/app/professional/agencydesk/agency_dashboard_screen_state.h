@@ -20,6 +20,7 @@ class AgencyDashboardScreenState : public StructureDashboardState
     Q_PROPERTY(int content READ content NOTIFY changed)
     Q_PROPERTY(QVariantList agencyChoices READ agencyChoices NOTIFY changed)
     Q_PROPERTY(QString agencyName READ agencyName NOTIFY changed)
+    Q_PROPERTY(QString selectedAgencyId READ selectedAgencyId NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool statusActive READ statusActive NOTIFY changed)
     Q_PROPERTY(QString notActiveHeading READ notActiveHeading NOTIFY changed)
@@ -52,6 +53,7 @@ public:
     int content() const;
     QVariantList agencyChoices() const;
     QString agencyName() const;
+    QString selectedAgencyId() const { return selectedId(); }
     QString agencyId() const;
     QString status() const;
     QString subtitle() const;

@@ -507,7 +507,9 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     }
     if (!guard() || !holders_.wallet)
         co_return;
-    const QString key = FinancialFundingService::newIdempotencyKey();
+    // The notice of this payment, by its ticket: a definite outcome of a
+    // retry replaces the notice a lost first press left.
+    const QString key = QStringLiteral("bank-ticket-payment:") + payment.ticketId;
     QPointer<WalletProvider> wallet = holders_.wallet;
     WalletDesk *desk = wallet->desk();
     const QString pinText = *pin;

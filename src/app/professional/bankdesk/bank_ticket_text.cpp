@@ -17,7 +17,12 @@ QString BankTicketText::statusLabel(const QString &status)
         {QStringLiteral("cancelled"), QStringLiteral("Annulé")}, {QStringLiteral("rejected"), QStringLiteral("Rejeté")},
     };
     const auto known = labels.constFind(status);
-    return known != labels.constEnd() ? *known : DisplayLabels::status(status);
+    if (known != labels.constEnd())
+        return *known;
+    // A word the shared labels name reads in French; any other is shown as
+    // the service wrote it, never reshaped.
+    const QString shared = DisplayLabels::status(status);
+    return shared == DisplayLabels::readable(status) ? status.trimmed() : shared;
 }
 
 QString BankTicketText::amountText(const std::optional<QString> &exact, double amount, const QString &currency)

@@ -63,6 +63,7 @@ Dialog {
             iconName: "payments"
             text: root.screenState.fundingAmount
             readOnly: root.screenState.fundingBusy
+            errorText: root.screenState.fundingAmountError
             Layout.fillWidth: true
             onTextEdited: root.screenState.fundingAmount = text
         }
@@ -118,9 +119,21 @@ Dialog {
                 text: "Debiter mon compte"
                 iconName: "account_balance_wallet"
                 busy: root.screenState.fundingBusy
-                enabled: !root.screenState.fundingBusy
+                enabled: !root.screenState.fundingBusy && root.screenState.fundingAmountError.length === 0
                 onClicked: root.screenState.submitFunding()
             }
+        }
+    }
+    // The review comes before the PIN: amount, fee, total, who pays, who receives.
+    CompanyFundingSummaryDialog {
+        id: review
+        objectName: "cabine-funding-review"
+        onAnswered: (confirmed) => root.screenState.answerFundingReview(confirmed)
+    }
+    Connections {
+        target: root.screenState
+        function onFundingReviewRequested(rows) {
+            review.showCompanyFundingSummary(rows, "", "Vérifier l’alimentation")
         }
     }
 }

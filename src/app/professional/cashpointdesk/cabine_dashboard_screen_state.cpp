@@ -404,6 +404,7 @@ void CabineDashboardScreenState::openFunding()
         return;
     funding_.openFor(selectedRow());
     Q_EMIT changed();
+    readOwnBalance();
 }
 
 void CabineDashboardScreenState::closeFunding()

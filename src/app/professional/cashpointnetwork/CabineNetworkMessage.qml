@@ -5,9 +5,10 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.CashPoints
 
-// The network page's error, shown once, beside what caused it: each place
+// The network page's message, shown once, beside what caused it: each place
 // of the page holds one, and only the one of the action's place (and row)
-// shows it, scrolled into view.
+// shows it, scrolled into view. A refusal is in the error colour, the next
+// instruction after a step that went through in the success colour.
 Label {
     id: root
     property CabineNetworkScreenState screenState
@@ -19,7 +20,7 @@ Label {
     text: screenState ? screenState.message : ""
     textFormat: Text.PlainText
     wrapMode: Text.Wrap
-    color: ZorvaneTheme.palette.danger
+    color: screenState && screenState.messageIsInstruction ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
     Layout.fillWidth: true
     readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: root; shown: root.visible }
 }

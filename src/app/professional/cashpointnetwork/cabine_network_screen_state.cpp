@@ -99,6 +99,11 @@ bool cabineNetworkInterrupted(const std::exception_ptr &failure)
 
 } // namespace
 
+bool CabineNetworkScreenState::messageIsInstruction() const
+{
+    return message_ == cabineNetworkClaimedText;
+}
+
 CabineNetworkScreenState::CabineNetworkScreenState(QObject *parent)
     : CabineNetworkScreenState(
           PaymentHolders::fromApp(),

@@ -46,6 +46,9 @@ class CabineNetworkScreenState : public QObject
     // (-1: the section itself).
     Q_PROPERTY(QString messagePlace READ messagePlace NOTIFY changed)
     Q_PROPERTY(int messageRow READ messageRow NOTIFY changed)
+    // The message is the next instruction after a step that went through,
+    // not a refusal.
+    Q_PROPERTY(bool messageIsInstruction READ messageIsInstruction NOTIFY changed)
     Q_PROPERTY(QVariantList origins READ origins NOTIFY changed)
     Q_PROPERTY(QString originId READ originId NOTIFY changed)
     Q_PROPERTY(int originIndex READ originIndex NOTIFY changed)
@@ -116,6 +119,7 @@ public:
     const QString &message() const { return message_; }
     const QString &messagePlace() const { return messagePlace_; }
     int messageRow() const { return messageRow_; }
+    bool messageIsInstruction() const;
     QVariantList origins() const;
     const QString &originId() const { return originId_; }
     int originIndex() const;

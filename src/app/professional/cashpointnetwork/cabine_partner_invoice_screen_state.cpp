@@ -39,20 +39,13 @@ QString partnerInvoiceLine(QString text)
 }
 
 // Whether a failed action may have been carried out by the service: the
-// request left and no answer came back, the service broke down, or its
-// success could not be read (for the collection, the client's operation
-// table already said so).
+// client read its outcome as not confirmed.
 bool partnerInvoiceOutcomeOpen(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const FinancialIntentUncertainException &) {
+    } catch (const WriteNotConfirmedException &) {
         return true;
-    } catch (const TransportFailure &transport) {
-        if (transport.walletCause())
-            return false; // refused by the client before or instead of sending
-        const std::optional<int> status = transport.statusCode();
-        return (!transport.response() && transport.requestSent()) || (status && *status >= 500);
     } catch (...) {
     }
     return false;

@@ -3,6 +3,9 @@
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_spec.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
 
 namespace {
 
@@ -76,12 +79,17 @@ QCoro::Task<OrderedJson> MerchantExtrasService::action(QString actorId, QString 
 {
     if (!body.isObject())
         body = OrderedJson::object();
-    HttpResponse response;
-    try {
-        response = co_await client_.post(root + path, std::move(body), scoped(actorId));
-    } catch (const TransportFailure &failure) {
-        throw failureOf(failure);
+    const QString full = root + path;
+    // A preview reads; every other action is a write through the door,
+    // whose outcome decides (the screens keep their keys in the body).
+    if (OperationSpec::isReadStep(QByteArrayLiteral("POST"), full, body)) {
+        QCoro::Task<HttpResponse> reading = WalletReader::post(client_, full, std::move(body), scoped(actorId));
+        const HttpResponse response = co_await std::move(reading);
+        const OrderedJson answer = successful(response);
+        co_return answer;
     }
-    const OrderedJson answer = successful(response);
+    QCoro::Task<WriteOutcome> sending = WriteDoor::post(client_, full, std::move(body), scoped(actorId));
+    const WriteOutcome outcome = co_await std::move(sending);
+    const OrderedJson answer = outcome.appliedOrThrow();
     co_return answer;
 }

@@ -26,7 +26,10 @@ public:
     // GET /v1/merchant-extras/<section> (`mine`: the merchant's own records):
     // the records under the section's key, each an object.
     QCoro::Task<QList<OrderedJson>> list(QString actorId, QString section, bool mine) const;
-    // POST /v1/merchant-extras/<path> with `body` (an empty object when null).
+    // POST /v1/merchant-extras/<path> with `body` (an empty object when null):
+    // a preview is read; any other action goes through the write door and
+    // gives the answer of an applied write, else throws what it did (a
+    // WriteNotConfirmedException when its result is to be checked).
     QCoro::Task<OrderedJson> action(QString actorId, QString path, OrderedJson body) const;
 
 private:

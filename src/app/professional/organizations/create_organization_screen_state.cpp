@@ -251,9 +251,11 @@ QCoro::Task<void> CreateOrganizationScreenState::create(OrderedJson form)
                 throw WalletException(OrganizationProvider::sessionChangedText);
             return holder->quoteCreation(std::move(body), std::move(user), std::move(account));
         };
-        parts.create = [holder](OrderedJson body, QString user, QString account) -> QCoro::Task<OrderedJson> {
+        parts.create = [holder](OrderedJson body, QString user, QString account) -> QCoro::Task<WriteOutcome> {
             if (!holder)
-                throw WalletException(OrganizationProvider::sessionChangedText);
+                return []() -> QCoro::Task<WriteOutcome> {
+                    co_return WriteOutcome::refused(OrganizationProvider::sessionChangedText);
+                }();
             return holder->confirmCreation(std::move(body), std::move(user), std::move(account));
         };
     }
@@ -282,8 +284,8 @@ QCoro::Task<void> CreateOrganizationScreenState::create(OrderedJson form)
         co_return;
     submitting_ = false;
     Q_EMIT changed();
-    const OrderedJson *success = answer ? answer->find(u"success") : nullptr;
-    if (success && success->isBool() && success->toBool()) {
+    // The run gives the answer of an applied creation only.
+    if (answer) {
         Q_EMIT notice(QStringLiteral("Organisation creee avec succes"), false);
         Q_EMIT created();
         if (holder) {

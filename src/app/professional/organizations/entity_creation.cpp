@@ -3,6 +3,7 @@
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "platform/secure_store.h"
 
 #include <QDateTime>
@@ -54,10 +55,12 @@ private:
     quint64 token_;
 };
 
-// A failure of the run, read once: a service refusal (its answer an
-// object), or anything else.
+// A failure of the run, read once: a refusal the service stated (its text
+// and code), or anything else.
 struct Failure {
-    std::optional<OrderedJson> answer;
+    bool stated = false;
+    QString text;
+    QString code;
 };
 
 Failure readFailure(std::exception_ptr error)
@@ -65,8 +68,13 @@ Failure readFailure(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const TransportFailure &transport) {
-        if (transport.response() && transport.response()->data.isObject() && !transport.walletCause())
-            return Failure{transport.response()->data};
+        if (transport.response() && transport.response()->data.isObject() && !transport.walletCause()) {
+            const OrderedJson &answer = transport.response()->data;
+            return Failure{true, answer.value(u"error").scalarText(), answer.value(u"error_code").scalarText()};
+        }
+    } catch (const WalletException &refusal) {
+        if (refusal.statedByService())
+            return Failure{true, refusal.message(), refusal.errorCode().value_or(QString())};
     } catch (...) {
     }
     return Failure{};
@@ -115,23 +123,40 @@ QString encode(const Pending &pending)
     return QString::fromUtf8(record.serialize());
 }
 
-QCoro::Task<OrderedJson> ownRequest(HttpClient *client, QString path, OrderedJson body, QString userId,
-                                    QString accountId)
+QCoro::Task<WriteOutcome> ownCreation(HttpClient *client, QString path, OrderedJson body, QString userId,
+                                      QString accountId)
+{
+    if (!client)
+        co_return WriteOutcome::refused(QString());
+    WriteRequest request;
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.options.extras.expectedActorId = userId;
+    request.options.extras.expectedBusinessAccount = accountId;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    co_return co_await std::move(sending);
+}
+
+// The quote is kept by the service for the creation: it is asked through
+// the write door, and only an applied answer carries it.
+QCoro::Task<OrderedJson> ownQuote(HttpClient *client, QString path, OrderedJson body, QString userId,
+                                  QString accountId)
 {
     if (!client)
         throw WalletException(QStringLiteral("Creation requests unavailable."));
-    RequestOptions options;
-    options.extras.expectedActorId = userId;
-    options.extras.expectedBusinessAccount = accountId;
-    const HttpResponse response = co_await client->post(std::move(path), std::move(body), std::move(options));
-    if (!response.data.isObject())
-        throw WalletException(QStringLiteral("Creation answer is not an object."));
-    const OrderedJson *data = response.data.find(u"data");
-    if (data && data->isObject()) {
-        const OrderedJson inner = *data;
-        co_return inner;
+    QCoro::Task<WriteOutcome> sending = ownCreation(client, std::move(path), std::move(body), std::move(userId),
+                                                    std::move(accountId));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
     }
-    co_return response.data;
+    if (!outcome.isApplied())
+        throw WalletException(QStringLiteral("Creation quote was not confirmed."));
+    const OrderedJson *data = outcome.answer().find(u"data");
+    const OrderedJson quote = data && data->isObject() ? *data : outcome.answer();
+    co_return quote;
 }
 
 } // namespace
@@ -196,11 +221,11 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
     RunningEntry entry(key, token);
 
     EntityCreationParts::Request quoteRequest = parts.quote;
-    EntityCreationParts::Request createRequest = parts.create;
+    EntityCreationParts::Write createRequest = parts.create;
     HttpClient *client = parts.client;
     if (!quoteRequest) {
         quoteRequest = [client, merchant](OrderedJson body, QString user, QString account) {
-            return ownRequest(client,
+            return ownQuote(client,
                               merchant ? QStringLiteral("/v1/merchant/register/quote")
                                        : QStringLiteral("/v1/organizations/creation-quote"),
                               std::move(body), std::move(user), std::move(account));
@@ -208,7 +233,7 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
     }
     if (!createRequest) {
         createRequest = [client, merchant](OrderedJson body, QString user, QString account) {
-            return ownRequest(client,
+            return ownCreation(client,
                               merchant ? QStringLiteral("/v1/merchant/register") : QStringLiteral("/v1/organizations"),
                               std::move(body), std::move(user), std::move(account));
         };
@@ -261,15 +286,29 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
                     body.set(QStringLiteral("quote_id"), *pending.quote.find(u"quote_id"));
                     body.set(QStringLiteral("idempotency_key"), OrderedJson(pending.key));
                     body.set(QStringLiteral("transaction_pin"), OrderedJson(*pin));
-                    const OrderedJson answer = co_await createRequest(body, userId, accountId);
-                    const OrderedJson *success = answer.find(u"success");
-                    if (!success || !success->isBool() || !success->toBool())
-                        throw WalletException(QStringLiteral("Creation was not confirmed."));
-                    const SecureStoreResult removed = co_await parts.store->remove(key);
-                    if (!removed.ok())
-                        throw WalletException(secureStoreUnavailableText());
-                    if (parts.current && parts.current())
-                        result = answer;
+                    QCoro::Task<WriteOutcome> creating = createRequest(body, userId, accountId);
+                    const WriteOutcome outcome = co_await std::move(creating);
+                    if (outcome.isApplied() || outcome.isHeld()) {
+                        const SecureStoreResult removed = co_await parts.store->remove(key);
+                        if (!removed.ok())
+                            throw WalletException(secureStoreUnavailableText());
+                        if (outcome.isApplied() && parts.current && parts.current())
+                            result = outcome.answer();
+                        else if (outcome.isHeld())
+                            say(outcome.text());
+                    } else if (outcome.isRefused()) {
+                        // The record stays for the same request with the
+                        // right PIN; an expired quote ends it.
+                        if (outcome.hasErrorCode(u"quote_expired")) {
+                            try {
+                                co_await parts.store->remove(key);
+                            } catch (...) {
+                            }
+                        }
+                        say(outcome.text());
+                    } else {
+                        say(unconfirmedText);
+                    }
                 }
             }
         }
@@ -280,15 +319,14 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
         co_return result;
 
     const Failure failure = readFailure(error);
-    if (failure.answer) {
-        if (failure.answer->value(u"error_code").scalarText() == u"quote_expired" && parts.store) {
+    if (failure.stated) {
+        if (failure.code == u"quote_expired" && parts.store) {
             try {
                 co_await parts.store->remove(key);
             } catch (...) {
             }
         }
-        const QString message = failure.answer->value(u"error").scalarText();
-        say(message.isEmpty() ? notConfirmedText : message);
+        say(failure.text.isEmpty() ? notConfirmedText : failure.text);
     } else {
         say(sent ? unconfirmedText : preparationText);
     }

@@ -12,6 +12,7 @@
 // caller, who learns only whether a confirmed answer came back.
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -24,7 +25,10 @@ class HttpClient;
 class SecureStore;
 
 struct EntityCreationParts {
+    // The quote: its object, or a WalletException.
     using Request = std::function<QCoro::Task<OrderedJson>(OrderedJson body, QString userId, QString accountId)>;
+    // The creation itself, read once by the client.
+    using Write = std::function<QCoro::Task<WriteOutcome>(OrderedJson body, QString userId, QString accountId)>;
     // Shows the quote (resumed or fresh) and yields the typed PIN, or none
     // when the review was dismissed.
     using Review = std::function<QCoro::Task<std::optional<QString>>(OrderedJson quote, bool resumed)>;
@@ -35,7 +39,7 @@ struct EntityCreationParts {
     // Own requests of the kind when `quote` or `create` are not given.
     HttpClient *client = nullptr;
     Request quote;
-    Request create;
+    Write create;
     Review review;
     // Whether the calling screen is still shown.
     Check shown;

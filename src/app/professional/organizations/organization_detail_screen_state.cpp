@@ -5,6 +5,7 @@
 #include "client/core/identifiers.h"
 #include "organization_provider.h"
 #include "organization_texts.h"
+#include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
@@ -224,13 +225,13 @@ QVariantList OrganizationDetailScreenState::profileRows() const
 QString OrganizationDetailScreenState::balanceUsd() const
 {
     const std::optional<OrderedJson> org = organization();
-    return org ? orText(textOf(*org, u"balance_usd"), QStringLiteral("0.00")) : QStringLiteral("0.00");
+    return financialMoneyText(org ? orText(textOf(*org, u"balance_usd"), QStringLiteral("0")) : QStringLiteral("0"), u"USD");
 }
 
 QString OrganizationDetailScreenState::balanceCdf() const
 {
     const std::optional<OrderedJson> org = organization();
-    return org ? orText(textOf(*org, u"balance_cdf"), QStringLiteral("0.00")) : QStringLiteral("0.00");
+    return financialMoneyText(org ? orText(textOf(*org, u"balance_cdf"), QStringLiteral("0")) : QStringLiteral("0"), u"CDF");
 }
 
 bool OrganizationDetailScreenState::isEducation() const

@@ -2,50 +2,57 @@
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
-#include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/json_objects.h"
 #include "personal/payments/public_institution_service.h"
 
-// The wire calls of the holder: the decoded answers as they came, the
-// failures as the client reports them.
-class OrganizationWire : public WalletServiceBase
+// The wire calls of the holder: reads as the answers came, writes through
+// the one door, read once as their outcome.
+class OrganizationWire
 {
 public:
-    using WalletServiceBase::WalletServiceBase;
+    explicit OrganizationWire(HttpClient &http)
+        : http_(http)
+    {
+    }
+
+    HttpClient &http() const { return http_; }
 
     QCoro::Task<OrderedJson> get(QString path, OrderedJson query) const
     {
-        const HttpResponse response = co_await sendGet(std::move(path), std::move(query));
+        const HttpResponse response = co_await WalletReader::get(http_, std::move(path), std::move(query));
         co_return response.data;
     }
-    QCoro::Task<OrderedJson> post(QString path, std::optional<OrderedJson> body) const
+    QCoro::Task<WriteOutcome> post(QString path, std::optional<OrderedJson> body) const
     {
-        const HttpResponse response = co_await sendPost(std::move(path), std::move(body));
-        co_return response.data;
+        return WriteDoor::post(http_, std::move(path), std::move(body));
     }
-    QCoro::Task<OrderedJson> upload(QString path, MultipartForm form) const
+    QCoro::Task<WriteOutcome> upload(QString path, MultipartForm form) const
     {
         RequestOptions options;
         options.multipart = std::move(form);
-        const HttpResponse response = co_await sendPost(std::move(path), std::nullopt, std::move(options));
-        co_return response.data;
+        return WriteDoor::post(http_, std::move(path), std::nullopt, std::move(options));
     }
-    QCoro::Task<OrderedJson> put(QString path, OrderedJson body) const
+    QCoro::Task<WriteOutcome> put(QString path, OrderedJson body) const
     {
-        const HttpResponse response = co_await sendPut(std::move(path), std::move(body));
-        co_return response.data;
+        return WriteDoor::put(http_, std::move(path), std::move(body));
     }
-    QCoro::Task<OrderedJson> remove(QString path) const
+    QCoro::Task<WriteOutcome> remove(QString path) const { return WriteDoor::remove(http_, std::move(path)); }
+    // A write made for the actor and the business account it was prepared
+    // under: refused before sending under another one.
+    QCoro::Task<WriteOutcome> bound(QString path, OrderedJson body, QString actorId, QString accountId) const
     {
-        const HttpResponse response = co_await sendDelete(std::move(path));
-        co_return response.data;
+        WriteRequest request;
+        request.path = std::move(path);
+        request.body = std::move(body);
+        request.options.extras.expectedActorId = std::move(actorId);
+        request.options.extras.expectedBusinessAccount = std::move(accountId);
+        return WriteDoor::send(http_, std::move(request));
     }
-    // A payment: a failure once it may have left reads as uncertain.
-    QCoro::Task<OrderedJson> money(QString path, OrderedJson body) const
-    {
-        co_return co_await postMoneyObject(std::move(path), std::move(body));
-    }
+
+private:
+    HttpClient &http_;
 };
 
 namespace {
@@ -161,7 +168,7 @@ QCoro::Task<void> OrganizationProvider::runLoad(Read read, Store store, QString 
     notify();
 }
 
-QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::runChange(Read send, QString failureText, bool money)
+QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::runChange(Write send, QString failureText, bool money)
 {
     if (disposed_)
         co_return std::nullopt;
@@ -169,26 +176,28 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::runChange(Read sen
     if (money)
         lastChangeUncertain_ = false;
     begin();
-    std::optional<OrderedJson> answer;
-    bool uncertain = false;
+    WriteOutcome outcome;
     try {
-        answer = co_await send();
-    } catch (const FinancialIntentUncertainException &) {
-        uncertain = true;
+        QCoro::Task<WriteOutcome> sending = send();
+        outcome = co_await std::move(sending);
     } catch (...) {
-        answer.reset();
+        // Refused before anything was sent (an amount or a PIN the form
+        // let through, an id that is no path segment).
+        outcome = WriteOutcome::refused(failureText);
     }
     if (!current(generation))
         co_return std::nullopt;
-    if (!answer) {
-        lastChangeUncertain_ = uncertain;
-        fail(generation, uncertain ? interruptedText : failureText);
+    if (!outcome.isApplied()) {
+        // Not confirmed is an interruption to check, never a failure; held
+        // shows its own text; a refusal keeps the holder's fixed text.
+        lastChangeUncertain_ = outcome.isNotConfirmed();
+        fail(generation, outcome.isNotConfirmed() ? interruptedText : outcome.isHeld() ? outcome.text() : failureText);
         co_return std::nullopt;
     }
-    co_return answer;
+    co_return outcome.answer();
 }
 
-QCoro::Task<bool> OrganizationProvider::simpleChange(Read send, QString failureText)
+QCoro::Task<bool> OrganizationProvider::simpleChange(Write send, QString failureText)
 {
     const std::optional<OrderedJson> answer = co_await runChange(std::move(send), std::move(failureText));
     if (!answer)
@@ -198,7 +207,7 @@ QCoro::Task<bool> OrganizationProvider::simpleChange(Read send, QString failureT
     co_return true;
 }
 
-QCoro::Task<bool> OrganizationProvider::documentChange(Read send, QString failureText, QString id)
+QCoro::Task<bool> OrganizationProvider::documentChange(Write send, QString failureText, QString id)
 {
     const std::optional<OrderedJson> answer = co_await runChange(std::move(send), std::move(failureText));
     if (!answer)
@@ -374,14 +383,14 @@ QCoro::Task<void> OrganizationProvider::loadPublicOrganizations(std::optional<QS
 QCoro::Task<bool> OrganizationProvider::updateOrganization(QString id, OrderedJson fields)
 {
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, fields] { return wire->put(organizationPath(id), fields); };
+    Write send = [wire, id, fields] { return wire->put(organizationPath(id), fields); };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
 }
 
 QCoro::Task<bool> OrganizationProvider::closeOrganization(QString id)
 {
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id] { return wire->remove(organizationPath(id)); };
+    Write send = [wire, id] { return wire->remove(organizationPath(id)); };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la fermeture"));
 }
 
@@ -394,7 +403,7 @@ QCoro::Task<bool> OrganizationProvider::addStaff(QString id, QString userId, QSt
     body.set(QStringLiteral("role"), text(role));
     body.set(QStringLiteral("permissions"), textList(permissions));
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/staff")), body); };
+    Write send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/staff")), body); };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de l'ajout"));
 }
 
@@ -410,7 +419,7 @@ QCoro::Task<bool> OrganizationProvider::updateStaff(QString id, QString staffId,
     if (permissions)
         body.set(QStringLiteral("permissions"), textList(*permissions));
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, staffId, body] {
+    Write send = [wire, id, staffId, body] {
         return wire->put(organizationPath(id, QStringLiteral("/staff/") + encodedPathSegment(staffId)), body);
     };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
@@ -419,7 +428,7 @@ QCoro::Task<bool> OrganizationProvider::updateStaff(QString id, QString staffId,
 QCoro::Task<bool> OrganizationProvider::removeStaff(QString id, QString staffId)
 {
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, staffId] {
+    Write send = [wire, id, staffId] {
         return wire->remove(organizationPath(id, QStringLiteral("/staff/") + encodedPathSegment(staffId)));
     };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors du retrait"));
@@ -433,7 +442,7 @@ QCoro::Task<bool> OrganizationProvider::addDocument(QString id, OrderedJson fiel
     for (const QString &key : {QStringLiteral("reference_number"), QStringLiteral("file_url"), QStringLiteral("notes")})
         putText(body, key, fields.value(key).scalarText());
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/documents")), body); };
+    Write send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/documents")), body); };
     co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de l ajout du document"), id);
 }
 
@@ -460,14 +469,14 @@ QCoro::Task<bool> OrganizationProvider::uploadDocument(QString id, OrderedJson f
     file.fileName = fileName;
     form.parts.append(file);
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, form] { return wire->upload(organizationPath(id, QStringLiteral("/documents")), form); };
+    Write send = [wire, id, form] { return wire->upload(organizationPath(id, QStringLiteral("/documents")), form); };
     co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de l upload du document"), id);
 }
 
 QCoro::Task<bool> OrganizationProvider::updateDocument(QString id, QString documentId, OrderedJson fields)
 {
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, documentId, fields] {
+    Write send = [wire, id, documentId, fields] {
         return wire->put(organizationPath(id, QStringLiteral("/documents/") + encodedPathSegment(documentId)), fields);
     };
     co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de la mise a jour du document"), id);
@@ -476,7 +485,7 @@ QCoro::Task<bool> OrganizationProvider::updateDocument(QString id, QString docum
 QCoro::Task<bool> OrganizationProvider::deleteDocument(QString id, QString documentId)
 {
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, documentId] {
+    Write send = [wire, id, documentId] {
         return wire->remove(organizationPath(id, QStringLiteral("/documents/") + encodedPathSegment(documentId)));
     };
     co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de la suppression du document"), id);
@@ -508,7 +517,7 @@ QCoro::Task<bool> OrganizationProvider::createPaymentDefinition(QString id, QStr
     if (requiredFields)
         body.set(QStringLiteral("required_fields"), *requiredFields);
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, body] {
+    Write send = [wire, id, body] {
         return wire->post(organizationPath(id, QStringLiteral("/payment-definitions")), body);
     };
     co_return co_await simpleChange(std::move(send), failure);
@@ -523,7 +532,7 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::createAcademicCoun
     body.set(QStringLiteral("student_identifier"), text(form.value(u"student_identifier").scalarText()));
     body.set(QStringLiteral("student_name"), text(form.value(u"student_name").scalarText()));
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, form, pin, body]() mutable -> QCoro::Task<OrderedJson> {
+    Write send = [wire, id, form, pin, body]() mutable -> QCoro::Task<WriteOutcome> {
         body.set(QStringLiteral("amount"), amountNumber(form.value(u"amount").scalarText()));
         body.set(QStringLiteral("currency"), text(form.value(u"currency").scalarText()));
         body.set(QStringLiteral("payment_channel"), text(form.value(u"payment_channel").scalarText()));
@@ -534,7 +543,7 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::createAcademicCoun
             putText(body, key, form.value(key).scalarText());
         WalletServiceBase::validateOptionalPin(pin);
         body.set(QStringLiteral("transaction_pin"), text(pin));
-        return wire->money(organizationPath(id, QStringLiteral("/education-counter-payments")), body);
+        return wire->post(organizationPath(id, QStringLiteral("/education-counter-payments")), body);
     };
     std::optional<OrderedJson> answer = co_await runChange(
         std::move(send), QStringLiteral("Erreur lors de l encaissement universitaire"), true);
@@ -549,7 +558,7 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::createAcademicCoun
 QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::markAcademicReceiptPrinted(QString id, QString paymentId)
 {
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, paymentId] {
+    Write send = [wire, id, paymentId] {
         return wire->post(organizationPath(id, QStringLiteral("/education-counter-payments/")
                                                    + encodedPathSegment(paymentId) + QStringLiteral("/receipt/printed")),
                           std::nullopt);
@@ -572,7 +581,7 @@ QCoro::Task<bool> OrganizationProvider::withdrawOrganization(QString id, QString
                                                              QString relatedUserId, QString qrPayload, QString pin)
 {
     OrganizationWire *wire = wire_.get();
-    Read send = [wire, id, amount, currency, reference, description, relatedUserId, qrPayload, pin] {
+    Write send = [wire, id, amount, currency, reference, description, relatedUserId, qrPayload, pin] {
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("amount"), amountNumber(amount));
         body.set(QStringLiteral("currency"), text(currency));
@@ -582,7 +591,7 @@ QCoro::Task<bool> OrganizationProvider::withdrawOrganization(QString id, QString
         putText(body, QStringLiteral("qr_payload"), qrPayload);
         WalletServiceBase::validateOptionalPin(pin);
         body.set(QStringLiteral("transaction_pin"), text(pin));
-        return wire->money(organizationPath(id, QStringLiteral("/withdrawal")), body);
+        return wire->post(organizationPath(id, QStringLiteral("/withdrawal")), body);
     };
     const std::optional<OrderedJson> answer =
         co_await runChange(std::move(send), QStringLiteral("Erreur lors du retrait"), true);
@@ -610,9 +619,9 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::payInstitution(QSt
     if (kept == paymentKeys_.end())
         kept = paymentKeys_.insert(form, newIdempotencyKey());
     const QString key = kept.value();
-    Read send = [institutions, id, currency, definition, data, pin, amount, key] {
-        return institutions->pay(id, definition, amount, currency, data, key, pin,
-                                 PublicInstitutionService::KeyPlace::Header);
+    Write send = [institutions, id, currency, definition, data, pin, amount, key] {
+        return WriteOutcome::of(institutions->pay(id, definition, amount, currency, data, key, pin,
+                                                  PublicInstitutionService::KeyPlace::Header));
     };
     const qint64 generation = generation_;
     const std::optional<OrderedJson> answer =
@@ -628,34 +637,38 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::payInstitution(QSt
 
 // Creation requests.
 
-QCoro::Task<OrderedJson> OrganizationProvider::creationRequest(QString path, OrderedJson body, QString actorId,
-                                                               QString accountId)
+QCoro::Task<OrderedJson> OrganizationProvider::quoteCreation(OrderedJson form, QString actorId, QString accountId)
 {
     if (disposed_)
         throw WalletException(sessionChangedText);
     const qint64 generation = generation_;
-    RequestOptions options;
-    options.extras.expectedActorId = actorId;
-    options.extras.expectedBusinessAccount = accountId;
-    const HttpResponse response = co_await wire_->http().post(std::move(path), std::move(body), std::move(options));
+    // The quote is kept by the service for the creation: it goes through
+    // the write door, and only an applied answer carries it.
+    QCoro::Task<WriteOutcome> sending = wire_->bound(QStringLiteral("/v1/organizations/creation-quote"), std::move(form),
+                                                     std::move(actorId), std::move(accountId));
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!current(generation))
         throw WalletException(sessionChangedText);
-    if (!response.data.isObject())
-        throw WalletDataFormatError(QStringLiteral("Creation answer is not an object."));
-    const std::optional<OrderedJson> data = objectOf(response.data, u"data");
-    co_return data ? *data : response.data;
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (!outcome.isApplied())
+        throw WalletException(outcome.text());
+    const std::optional<OrderedJson> data = objectOf(outcome.answer(), u"data");
+    co_return data ? *data : outcome.answer();
 }
 
-QCoro::Task<OrderedJson> OrganizationProvider::quoteCreation(OrderedJson form, QString actorId, QString accountId)
+QCoro::Task<WriteOutcome> OrganizationProvider::confirmCreation(OrderedJson body, QString actorId, QString accountId)
 {
-    co_return co_await creationRequest(QStringLiteral("/v1/organizations/creation-quote"), std::move(form),
-                                       std::move(actorId), std::move(accountId));
-}
-
-QCoro::Task<OrderedJson> OrganizationProvider::confirmCreation(OrderedJson body, QString actorId, QString accountId)
-{
-    co_return co_await creationRequest(QStringLiteral("/v1/organizations"), std::move(body), std::move(actorId),
-                                       std::move(accountId));
+    if (disposed_)
+        co_return WriteOutcome::refused(sessionChangedText);
+    // What the creation did is its caller's to show, for the session it
+    // was made in.
+    QCoro::Task<WriteOutcome> sending =
+        wire_->bound(QStringLiteral("/v1/organizations"), std::move(body), std::move(actorId), std::move(accountId));
+    co_return co_await std::move(sending);
 }
 
 // Life cycle.

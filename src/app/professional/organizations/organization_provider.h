@@ -14,6 +14,7 @@
 // refused, and carries no key of its own.
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 #include "foundation/shell/holder_interfaces.h"
 
 #include <QByteArray>
@@ -125,11 +126,12 @@ public:
 
     // The two creation requests: no busy flag, no error text, no notice;
     // sent only under `actorId` and the bound business account
-    // `accountId`. The answer's `data` object, else the answer; a failure
-    // of the request reaches the caller unchanged (a TransportFailure), a
-    // change of generation meanwhile fails with `sessionChangedText`.
+    // `accountId`. The quote is the applied answer's `data` object, else
+    // the answer; anything else is a WalletException (a refusal with the
+    // service's text and code), and a change of generation meanwhile fails
+    // with `sessionChangedText`. The creation is its outcome.
     QCoro::Task<OrderedJson> quoteCreation(OrderedJson form, QString actorId, QString accountId);
-    QCoro::Task<OrderedJson> confirmCreation(OrderedJson body, QString actorId, QString accountId);
+    QCoro::Task<WriteOutcome> confirmCreation(OrderedJson body, QString actorId, QString accountId);
 
     // Keys read at the top level of an answer.
     static QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key);
@@ -148,6 +150,7 @@ private:
     // reads are dropped, and another organization's definitions forgotten.
     void beginDefinitionsRead(const QString &id);
     using Read = std::function<QCoro::Task<OrderedJson>()>;
+    using Write = std::function<QCoro::Task<WriteOutcome>()>;
     using Store = std::function<void(const OrderedJson &)>;
     using Serial = qint64 OrganizationProvider::*;
 
@@ -162,11 +165,10 @@ private:
     // A new read of the payment definitions of `id`: older answers are
     // dropped, another organisation's definitions forgotten.
     void startDefinitions(const QString &id);
-    QCoro::Task<std::optional<OrderedJson>> runChange(Read send, QString failureText, bool money = false);
+    QCoro::Task<std::optional<OrderedJson>> runChange(Write send, QString failureText, bool money = false);
     // A change followed by "busy off, notify", or by the reload of the documents.
-    QCoro::Task<bool> simpleChange(Read send, QString failureText);
-    QCoro::Task<bool> documentChange(Read send, QString failureText, QString id);
-    QCoro::Task<OrderedJson> creationRequest(QString path, OrderedJson body, QString actorId, QString accountId);
+    QCoro::Task<bool> simpleChange(Write send, QString failureText);
+    QCoro::Task<bool> documentChange(Write send, QString failureText, QString id);
 
     std::unique_ptr<OrganizationWire> wire_;
     std::unique_ptr<PublicInstitutionService> institutions_;

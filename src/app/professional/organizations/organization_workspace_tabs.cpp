@@ -172,7 +172,7 @@ QString movementLabel(const QString &type)
     static const QHash<QString, QString> labels = {
         {"deposit", "Dépôt"},          {"withdrawal", "Retrait"},          {"transfer_in", "Transfert reçu"},
         {"transfer_out", "Transfert envoyé"}, {"payment_received", "Paiement reçu"}, {"refund", "Remboursement"},
-        {"fee", "Frais"},              {"adjustment", "Ajustement"},
+        {"fee", "Frais"},              {"adjustment", "Ajustement"},       {"payroll", "Paie"},
     };
     return labels.value(type, type);
 }

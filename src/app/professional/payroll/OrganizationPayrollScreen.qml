@@ -107,6 +107,14 @@ ZorvaneSliverScaffold {
                 onActivated: (index) => root.screenState.selectAccount(index)
                 Layout.fillWidth: true
             }
+            Label {
+                objectName: "payroll-balance"
+                visible: root.screenState.mode !== "" && root.screenState.balanceText !== ""
+                text: root.screenState.balanceText
+                textFormat: Text.PlainText
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
 
             ColumnLayout {
                 visible: root.screenState.mode === "form"

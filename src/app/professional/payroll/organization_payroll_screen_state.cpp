@@ -8,6 +8,9 @@
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+#include "foundation/shell/exact_money.h"
 #include "platform/file_selector.h"
 #include "platform/secret_clipboard.h"
 #include "foundation/shell/wallet_app.h"
@@ -24,6 +27,12 @@ namespace {
 QString payrollText(const QVariantMap &map, const char *key)
 {
     return PayrollRules::text(map.value(QLatin1String(key)));
+}
+
+// An amount of the service in the French money form ("50 000,00 CDF").
+QString payrollMoney(const QVariantMap &map, const char *key, const QString &currency)
+{
+    return financialMoneyText(map.value(QLatin1String(key)), currency);
 }
 
 QVariantMap payrollPayload(const OrderedJson &answer)
@@ -347,19 +356,36 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
     if (!quote_)
         co_return;
     const QVariantMap quote = *quote_;
-    const QString subtitle = payrollText(quote, "total") + u' ' + payrollText(quote, "currency") + QStringLiteral(" seront débités.");
+    const QString subtitle = payrollMoney(quote, "total", payrollText(quote, "currency")) + QStringLiteral(" seront débités.");
     QCoro::Task<std::optional<QString>> asking = askPin(key, QStringLiteral("Confirmer les versements"), subtitle);
     std::optional<QString> pin = co_await std::move(asking);
     if (!self || !pin || !current(key))
         co_return;
     std::shared_ptr<OrganizationPayrollService> service = service_;
     const QString org = orgId_;
-    QCoro::Task<OrderedJson> sending = service->confirm(org, payrollText(quote, "quote_id"), *pin, key.actor);
+    QCoro::Task<WriteOutcome> sending = service->confirm(org, payrollText(quote, "quote_id"), *pin, key.actor);
     pin.reset();
-    const OrderedJson answer = co_await std::move(sending);
-    const QVariantMap body = payrollPayload(answer);
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || !current(key))
         co_return;
+    // Refused: the service's words; not confirmed: the lots are checked
+    // before the same quote goes again (under the same key).
+    if (outcome.isRefused())
+        throw CheckFailure{outcome.text()};
+    if (outcome.isNotConfirmed())
+        throw CheckFailure{noAnswerText};
+    if (outcome.isHeld()) {
+        quote_.reset();
+        notice_ = outcome.text();
+        Q_EMIT changed();
+        QCoro::Task<OrderedJson> reading = service->batches(org, key.actor);
+        const OrderedJson list = co_await std::move(reading);
+        const QVariantMap listBody = payrollPayload(list);
+        if (self && current(key))
+            batches_ = rows(listBody.value(QStringLiteral("batches")));
+        co_return;
+    }
+    const QVariantMap body = outcome.answer().toQJson().toObject().toVariantMap();
     const QString batchId = payrollText(body, "batch_id");
     const QString reference = payrollText(body, "reference");
     const QVariant rawBatchId = body.value(QStringLiteral("batch_id"));
@@ -375,13 +401,9 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
     bool followed = true;
     try {
         co_await loadBatch(key, batchId);
-        if (self && current(key)) {
-            QCoro::Task<OrderedJson> reading = service->batches(org, key.actor);
-            const OrderedJson list = co_await std::move(reading);
-            const QVariantMap listBody = payrollPayload(list);
-            if (self && current(key))
-                batches_ = rows(listBody.value(QStringLiteral("batches")));
-        }
+        // The lots and the account's balance as they stand after the debit.
+        if (self && current(key))
+            co_await stepRefresh(key);
     } catch (...) {
         followed = false;
     }
@@ -402,6 +424,15 @@ QCoro::Task<void> OrganizationPayrollScreenState::loadBatch(Key key, QString bat
     if (!self || !current(key))
         co_return;
     detail_ = body;
+    // The lot as it stands: its tickets take actions again.
+    if (client_) {
+        const QVariantList lines = rows(body.value(QStringLiteral("batch")).toMap().value(QStringLiteral("lines")));
+        for (const QVariant &l : lines) {
+            const QString ticketId = payrollText(l.toMap().value(QStringLiteral("ticket")).toMap(), "ticket_id");
+            if (!ticketId.isEmpty())
+                UnsettledItems::of(*client_).read(OrganizationPayrollService::ticketItem(ticketId));
+        }
+    }
     Q_EMIT changed();
 }
 
@@ -414,13 +445,30 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepCancel(Key key, QString ti
     if (!self || !pin || !current(key))
         co_return;
     std::shared_ptr<OrganizationPayrollService> service = service_;
-    QCoro::Task<OrderedJson> sending = service->cancelTicket(ticketId, *pin, key.actor);
+    QCoro::Task<WriteOutcome> sending = service->cancelTicket(ticketId, *pin, key.actor);
     pin.reset();
-    const OrderedJson answer = co_await std::move(sending);
-    payrollPayload(answer);
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || !current(key))
         co_return;
-    co_await loadBatch(key, batchId);
+    if (outcome.isRefused())
+        throw CheckFailure{outcome.text()};
+    if (outcome.isHeld())
+        notice_ = outcome.text();
+    // Whatever came, the batch is read again: a cancellation not confirmed
+    // shows where the ticket stands, and the ticket takes a new action once
+    // that reading succeeded.
+    std::exception_ptr readFailure;
+    try {
+        co_await loadBatch(key, batchId);
+    } catch (...) {
+        readFailure = std::current_exception();
+    }
+    if (!self || !current(key))
+        co_return;
+    if (outcome.isNotConfirmed())
+        throw CheckFailure{noAnswerText};
+    if (readFailure)
+        std::rethrow_exception(readFailure);
 }
 
 // Actions.
@@ -564,6 +612,18 @@ int OrganizationPayrollScreenState::accountIndex() const
     return -1;
 }
 
+QString OrganizationPayrollScreenState::balanceText() const
+{
+    const QVariantList accounts = options_ ? rows(options_->value(QStringLiteral("accounts"))) : QVariantList();
+    for (const QVariant &a : accounts) {
+        const QVariantMap m = a.toMap();
+        const QVariant balance = m.value(QStringLiteral("balance"));
+        if (selectedAccount_ && payrollText(m, "account_id") == *selectedAccount_ && balance.isValid() && !balance.isNull())
+            return QStringLiteral("Solde disponible ") + payrollMoney(m, "balance", currency_);
+    }
+    return {};
+}
+
 QString OrganizationPayrollScreenState::formatText() const
 {
     int maxLines = 50;
@@ -614,13 +674,13 @@ QString OrganizationPayrollScreenState::quoteAmounts() const
     if (!quote_)
         return {};
     const QString currency = payrollText(*quote_, "currency");
-    return QStringLiteral("Versements ") + payrollText(*quote_, "principal") + u' ' + currency + QStringLiteral(" · Frais ")
-           + payrollText(*quote_, "fees") + u' ' + currency;
+    return QStringLiteral("Versements ") + payrollMoney(*quote_, "principal", currency) + QStringLiteral(" · Frais ")
+           + payrollMoney(*quote_, "fees", currency);
 }
 
 QString OrganizationPayrollScreenState::quoteTotal() const
 {
-    return quote_ ? QStringLiteral("Total à débiter ") + payrollText(*quote_, "total") + u' ' + payrollText(*quote_, "currency")
+    return quote_ ? QStringLiteral("Total à débiter ") + payrollMoney(*quote_, "total", payrollText(*quote_, "currency"))
                   : QString();
 }
 
@@ -635,7 +695,7 @@ QVariantList OrganizationPayrollScreenState::quoteLines() const
         const QVariantMap m = l.toMap();
         out.append(QVariantMap{{QStringLiteral("title"), quoteLineTitle(m)},
                                {QStringLiteral("subtitle"), quoteLineSubtitle(m)},
-                               {QStringLiteral("trailing"), payrollText(m, "amount") + u' ' + currency}});
+                               {QStringLiteral("trailing"), payrollMoney(m, "amount", currency)}});
     }
     return out;
 }
@@ -646,7 +706,7 @@ QVariantList OrganizationPayrollScreenState::batchRows() const
     for (const QVariant &b : batches_) {
         const QVariantMap m = b.toMap();
         out.append(QVariantMap{{QStringLiteral("title"), payrollText(m, "reference")},
-                               {QStringLiteral("subtitle"), payrollText(m, "total") + u' ' + payrollText(m, "currency")},
+                               {QStringLiteral("subtitle"), payrollMoney(m, "total", payrollText(m, "currency"))},
                                {QStringLiteral("batchId"), payrollText(m, "batch_id")}});
     }
     return out;
@@ -681,8 +741,8 @@ QVariantList OrganizationPayrollScreenState::detailLines() const
         const QVariantMap t = ticket.toMap();
         const QVariant canCancel = t.value(QStringLiteral("can_cancel"));
         out.append(QVariantMap{
-            {QStringLiteral("title"), payrollText(m, "beneficiary_name") + QStringLiteral(" · ") + payrollText(m, "principal")
-                                          + u' ' + currency},
+            {QStringLiteral("title"), payrollText(m, "beneficiary_name") + QStringLiteral(" · ")
+                                          + payrollMoney(m, "principal", currency)},
             {QStringLiteral("subtitle"), lineStatus(m)},
             {QStringLiteral("cabine"), cabine.isEmpty() ? QString() : QStringLiteral("Cabine ") + cabine},
             {QStringLiteral("account"), account.isEmpty() ? QString() : QStringLiteral("Compte ") + account},

@@ -48,6 +48,8 @@ class OrganizationPayrollScreenState : public QObject
     // [{value, text}]
     Q_PROPERTY(QVariantList accountItems READ accountItems NOTIFY changed)
     Q_PROPERTY(int accountIndex READ accountIndex NOTIFY changed)
+    // The balance of the account to debit: "Solde disponible 420,00 USD".
+    Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
     Q_PROPERTY(QString formatText READ formatText NOTIFY changed)
     Q_PROPERTY(QString exampleText READ exampleText CONSTANT)
     // Ready cash points: [{title, subtitle}]
@@ -106,6 +108,7 @@ public:
     QString noAccountText() const;
     QVariantList accountItems() const;
     int accountIndex() const;
+    QString balanceText() const;
     QString formatText() const;
     QString exampleText() const;
     QVariantList cabines() const;

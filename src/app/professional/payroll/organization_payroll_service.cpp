@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/json/ordered_json.h"
 #include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 
 namespace {
 
@@ -59,23 +60,38 @@ QCoro::Task<OrderedJson> OrganizationPayrollService::quote(QString orgId, QStrin
     body.set(QStringLiteral("currency"), OrderedJson(currency));
     body.set(QStringLiteral("reference"), OrderedJson(reference));
     body.set(QStringLiteral("csv"), OrderedJson(csv));
-    return bodyOf(client_.post(path(orgId) + QStringLiteral("/quote"), std::move(body), WalletServiceBase::actorOptions(actorId)));
+    return bodyOf(WalletReader::post(client_, path(orgId) + QStringLiteral("/quote"), std::move(body),
+                                     WalletServiceBase::actorOptions(actorId)));
 }
 
-QCoro::Task<OrderedJson> OrganizationPayrollService::confirm(QString orgId, QString quoteId, QString pin,
-                                                             QString actorId) const
+QCoro::Task<WriteOutcome> OrganizationPayrollService::confirm(QString orgId, QString quoteId, QString pin,
+                                                              QString actorId) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), OrderedJson(quoteId));
+    // The route reads its key in the body, and it is the quote's id.
     body.set(QStringLiteral("idempotency_key"), OrderedJson(quoteId));
     body.set(QStringLiteral("pin"), OrderedJson(pin));
-    return bodyOf(client_.post(path(orgId) + QStringLiteral("/confirm"), std::move(body), WalletServiceBase::actorOptions(actorId)));
+    WriteRequest request;
+    request.path = path(orgId) + QStringLiteral("/confirm");
+    request.body = std::move(body);
+    request.actorId = actorId;
+    return WriteDoor::send(client_, std::move(request));
 }
 
-QCoro::Task<OrderedJson> OrganizationPayrollService::cancelTicket(QString ticketId, QString pin, QString actorId) const
+QString OrganizationPayrollService::ticketItem(const QString &ticketId)
+{
+    return QStringLiteral("withdrawal-ticket:") + ticketId;
+}
+
+QCoro::Task<WriteOutcome> OrganizationPayrollService::cancelTicket(QString ticketId, QString pin, QString actorId) const
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("pin"), OrderedJson(pin));
-    return bodyOf(client_.post(QStringLiteral("/v1/withdrawals/tickets/") + encodedPathSegment(ticketId) + QStringLiteral("/cancel"),
-                               std::move(body), WalletServiceBase::actorOptions(actorId)));
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/withdrawals/tickets/") + encodedPathSegment(ticketId) + QStringLiteral("/cancel");
+    request.body = std::move(body);
+    request.actorId = actorId;
+    request.item = ticketItem(ticketId);
+    return WriteDoor::send(client_, std::move(request));
 }

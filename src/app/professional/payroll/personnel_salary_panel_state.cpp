@@ -10,6 +10,8 @@
 #include "client/core/secret_text.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/wallet_app.h"
@@ -157,6 +159,8 @@ QString PersonnelSalaryPanelState::failureText(std::exception_ptr failure)
         if (transport.walletCause() && !transport.response())
             return transport.walletCause()->message();
         return salaryMessage(transport.response() ? salaryBody(transport.response()->data) : QVariantMap());
+    } catch (const WalletException &error) {
+        return error.message().isEmpty() ? otherFailureText : error.message();
     } catch (...) {
         return otherFailureText;
     }
@@ -248,10 +252,19 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
     typed.reset();
     std::optional<OrderedJson> body = OrderedJson::fromQJson(QJsonObject::fromVariantMap(fields));
     fields.clear();
-    QCoro::Task<HttpResponse> sending =
-        client->postForActor(personnelPagePath(scope.staffNumber) + QStringLiteral("/proposals"), scope.actor, std::move(body));
-    const HttpResponse answer = co_await std::move(sending);
-    const QVariantMap result = salaryPayload(answer.data);
+    WriteRequest request;
+    request.path = personnelPagePath(scope.staffNumber) + QStringLiteral("/proposals");
+    request.body = std::move(body);
+    request.actorId = scope.actor;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    // A proposal waits for a second root: anything but that hold is told as
+    // the service said it (a refusal) or left to check.
+    if (outcome.isRefused())
+        throw SalaryPanelFailure{outcome.text()};
+    if (!outcome.isHeld())
+        throw SalaryPanelFailure{proposalUnclearText};
+    const QVariantMap result = salaryPayload(outcome.answer());
     if (!isTrueFlag(result.value(QStringLiteral("requires_second_approval")))
         || salaryText(result.value(QStringLiteral("approval_id"))).isEmpty())
         throw SalaryPanelFailure{proposalUnclearText};
@@ -274,7 +287,8 @@ void PersonnelSalaryPanelState::reload()
             co_return;
         if (pending_) {
             const PersonnelSalaryPayment payment = *pending_;
-            co_await reconcile(s, payment, nullptr);
+            const std::optional<WriteOutcome> none;
+            co_await reconcile(s, payment, none);
             co_return;
         }
         co_await readPage(s, 0);
@@ -439,7 +453,10 @@ QCoro::Task<void> PersonnelSalaryPanelState::payEntry(Scope scope, QVariantMap e
     QPointer<HttpClient> client = client_;
     const QString payrollId = salaryText(entry.value(QStringLiteral("payroll_id")));
     const QString base = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payrollId);
-    QCoro::Task<HttpResponse> quoting = client->postForActor(base + QStringLiteral("/quote"), scope.actor);
+    RequestOptions quoteOptions;
+    quoteOptions.extras.expectedActorId = scope.actor;
+    QCoro::Task<HttpResponse> quoting = WalletReader::post(*client, base + QStringLiteral("/quote"), std::nullopt,
+                                                           std::move(quoteOptions));
     const HttpResponse answer = co_await std::move(quoting);
     if (!self || !current(scope))
         co_return;
@@ -534,25 +551,25 @@ QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalar
     body.set(QStringLiteral("transaction_pin"), OrderedJson(*typed));
     wipeSecret(*typed);
     typed.reset();
-    RequestOptions options;
-    options.extras.expectedActorId = scope.actor;
-    setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
-    const QString path = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payment.payrollId)
-                         + QStringLiteral("/confirm");
-    std::exception_ptr submitError;
-    try {
-        QCoro::Task<HttpResponse> sending = client->post(path, std::move(body), std::move(options));
-        co_await std::move(sending);
-    } catch (...) {
-        submitError = std::current_exception();
-    }
+    // The route reads the payment's own key, kept with its record for
+    // every resend of this quote.
+    WriteRequest request;
+    request.path = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payment.payrollId)
+                   + QStringLiteral("/confirm");
+    request.body = std::move(body);
+    request.actorId = scope.actor;
+    setHeader(request.options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
+    request.notConfirmedText = unconfirmedText;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || !current(scope))
         co_return;
-    co_await reconcile(scope, payment, submitError);
+    const std::optional<WriteOutcome> sent = outcome;
+    co_await reconcile(scope, payment, sent);
 }
 
 QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSalaryPayment payment,
-                                                       std::exception_ptr submitError)
+                                                       std::optional<WriteOutcome> sent)
 {
     QPointer<PersonnelSalaryPanelState> self(this);
     QPointer<SecureStore> store = store_;
@@ -570,17 +587,9 @@ QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSal
         if (status)
             break;
     }
-    bool quoteExpired = false;
-    if (submitError && status == u"approved") {
-        try {
-            std::rethrow_exception(submitError);
-        } catch (const TransportFailure &failure) {
-            const std::optional<HttpResponse> &response = failure.response();
-            quoteExpired = response && response->statusCode == 410
-                           && salaryText(salaryBody(response->data).value(QStringLiteral("error_code"))) == u"quote_expired";
-        } catch (...) {
-        }
-    }
+    // A quote the service says is used or expired, on an entry still
+    // approved, was not paid: the record ends.
+    const bool quoteExpired = sent && sent->isRefused() && sent->hasErrorCode(u"quote_expired") && status == u"approved";
     if (status == u"paid" || status == u"cancelled" || quoteExpired) {
         const QString settled = status == u"paid" ? paidText : status == u"cancelled" ? cancelledText : quoteExpiredText;
         bool removed = false;
@@ -601,7 +610,9 @@ QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSal
         Q_EMIT changed();
         co_return;
     }
-    error_ = submitError ? failureText(submitError) + u'\n' + verifyAfterFailureText : toVerifyText;
+    const bool failed = sent && (sent->isRefused() || sent->isNotConfirmed());
+    const QString said = !sent || !failed ? QString() : sent->isNotConfirmed() ? unconfirmedText : sent->text();
+    error_ = failed ? said + u'\n' + verifyAfterFailureText : toVerifyText;
     Q_EMIT changed();
 }
 

@@ -31,6 +31,7 @@
 
 class AuthProvider;
 class HttpClient;
+class WriteOutcome;
 class PersonnelSalaryPayment;
 class SecureStore;
 
@@ -182,7 +183,9 @@ private:
     QCoro::Task<void> loadRecord(Scope scope);
     QCoro::Task<void> payEntry(Scope scope, QVariantMap entry);
     QCoro::Task<void> confirm(Scope scope, PersonnelSalaryPayment payment, bool resumed);
-    QCoro::Task<void> reconcile(Scope scope, PersonnelSalaryPayment payment, std::exception_ptr submitError);
+    // `sent`: the outcome of the confirmation just sent, none for a reading
+    // of a kept record.
+    QCoro::Task<void> reconcile(Scope scope, PersonnelSalaryPayment payment, std::optional<WriteOutcome> sent);
     QCoro::Task<bool> showSummary(QVariantList rows, QString note, QString title);
     static QString failureText(std::exception_ptr failure);
 

@@ -3,11 +3,12 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
 
-#include <QDateTime>
 #include <QPointer>
-#include <QRandomGenerator>
+#include <QRegularExpression>
 
 BillingRequestRunner::BillingRequestRunner(HttpClient &client, PreferencesStore *preferences, PinAsk askPin,
                                            ActorReader actor, QObject *parent)
@@ -57,16 +58,6 @@ void BillingRequestRunner::dispose()
 QString BillingRequestRunner::storageKey(const QString &actorId)
 {
     return QStringLiteral("zorvane_billing_pending_v1:") + actorId;
-}
-
-QString BillingRequestRunner::newKey()
-{
-    QByteArray bytes(10, Qt::Uninitialized);
-    QRandomGenerator *secure = QRandomGenerator::system();
-    for (char &byte : bytes)
-        byte = static_cast<char>(secure->bounded(256));
-    const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
-    return QStringLiteral("billing-") + QString::number(micros) + u'-' + QString::fromLatin1(bytes.toHex());
 }
 
 std::optional<OrderedJson> BillingRequestRunner::storedRecord(const QString &actorId) const
@@ -157,7 +148,22 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
         Q_EMIT noticeRequested(scopeChangedText);
         co_return;
     }
-    const QString key = retry ? retry->value(u"key").toString() : newKey();
+    const QString item = itemOf(operation, path);
+    const QString intent = WriteDoor::intentOf(QByteArrayLiteral("POST"), path, data);
+    // The route reads its key in the body: the one kept for this intent on
+    // this item, so that the same request goes again under the same key.
+    QString key;
+    if (retry) {
+        key = retry->value(u"key").toString();
+    } else {
+        try {
+            co_await UnsettledItems::loaded(client_);
+        } catch (...) {
+        }
+        if (!self || disposed_)
+            co_return;
+        key = UnsettledItems::of(client_).keyFor(item, intent);
+    }
     OrderedJson record = OrderedJson::object();
     if (retry) {
         record = *retry;
@@ -191,52 +197,53 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
     body.set(QStringLiteral("idempotency_key"), key);
     body.set(QStringLiteral("transaction_pin"), *pin);
     pin.reset();
-    RequestOptions options;
-    options.extras.expectedActorId = actor;
-    options.extras.expectedBusinessAccount = account;
-    std::exception_ptr failure;
-    std::optional<int> status;
-    std::optional<QString> refusalText;
-    bool confirmed = false;
-    try {
-        QCoro::Task<HttpResponse> posting = client_.post(path, std::move(body), std::move(options));
-        const HttpResponse answer = co_await std::move(posting);
-        // A 2xx that says `success` false is the service's refusal.
-        const OrderedJson *success = answer.data.isObject() ? answer.data.find(u"success") : nullptr;
-        if (success && success->isBool() && !success->toBool()) {
-            const OrderedJson *error = answer.data.find(u"error");
-            refusalText = error && error->isString() ? error->toString() : fallbackText;
-        } else {
-            confirmed = true;
-        }
-    } catch (const TransportFailure &transport) {
-        failure = std::current_exception();
-        if (transport.response())
-            status = transport.response()->statusCode;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WriteRequest request;
+    request.path = path;
+    request.body = std::move(body);
+    request.options.extras.expectedActorId = actor;
+    request.options.extras.expectedBusinessAccount = account;
+    request.item = item;
+    request.intent = intent;
+    request.notConfirmedText = unconfirmedText;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
-    if (confirmed) {
+    if (outcome.isApplied() || outcome.isHeld()) {
         forget(actor, key);
         if (current(scope)) {
-            Q_EMIT noticeRequested(confirmedText);
+            Q_EMIT noticeRequested(outcome.isApplied() ? confirmedText : outcome.text());
             Q_EMIT reloadRequested();
         }
     } else {
-        // A 4xx was answered and refused; with no status or a 5xx the
-        // outcome is open and the record stays.
-        const bool refused = refusalText || (status && *status >= 400 && *status < 500);
-        if (refused)
+        // A refusal the service stated ends the request; one of the
+        // client's own guards sent nothing, and an answer not confirmed
+        // keeps the record and its key for "Vérifier" and the same resend.
+        if (outcome.isRefused() && outcome.settled())
             forget(actor, key);
         if (current(scope))
-            error_ = refusalText ? *refusalText : refused ? message(failure) : unconfirmedText;
+            error_ = outcome.isNotConfirmed() ? unconfirmedText : outcome.text();
     }
     if (!disposed_) {
         busy_ = false;
         Q_EMIT changed();
     }
+}
+
+QString BillingRequestRunner::itemOf(const QString &operation, const QString &path)
+{
+    // The invoice, contract or account the request acts on; a creation is
+    // its own request.
+    static const QRegularExpression owner(QRegularExpression::anchoredPattern(QStringLiteral(
+        "/v1/(?:root/)?billing/(invoices|subscriptions|accounts)/([^/]+)/.+")));
+    const QRegularExpressionMatch match = owner.match(path);
+    if (!match.hasMatch())
+        return QStringLiteral("billing-request:") + operation;
+    const QString family = match.captured(1);
+    const QString kind = family == u"invoices"            ? QStringLiteral("invoice:")
+        : family == u"subscriptions"                       ? QStringLiteral("subscription:")
+                                                            : QStringLiteral("billing-account:");
+    return kind + match.captured(2);
 }
 
 QCoro::Task<void> BillingRequestRunner::reconcile()
@@ -256,11 +263,18 @@ QCoro::Task<void> BillingRequestRunner::reconcile()
     query.set(QStringLiteral("operation"), record.value(u"operation"));
     try {
         QCoro::Task<HttpResponse> asking =
-            client_.get(QStringLiteral("/v1/billing/requests/") + encodedPathSegment(key), std::move(query), std::move(options));
+            WalletReader::get(client_, QStringLiteral("/v1/billing/requests/") + encodedPathSegment(key), std::move(query), std::move(options));
         const HttpResponse answer = co_await std::move(asking);
         if (self && current(scope)) {
             const OrderedJson *state = answer.data.isObject() ? answer.data.find(u"state") : nullptr;
+            const QString item = itemOf(record.value(u"operation").toString(), record.value(u"path").toString());
+            UnsettledItems &items = UnsettledItems::of(client_);
+            items.read(item);
             if (state && state->isString() && state->toString() == u"completed") {
+                // Done under its key: the key ends with it.
+                const QString intent = WriteDoor::intentOf(QByteArrayLiteral("POST"), record.value(u"path").toString(),
+                                                           record.value(u"data"));
+                items.record(item, intent, WriteOutcome::applied(OrderedJson::object(), QString()));
                 forget(actor, key);
                 Q_EMIT noticeRequested(alreadyDoneText);
                 Q_EMIT reloadRequested();

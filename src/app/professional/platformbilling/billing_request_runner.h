@@ -2,12 +2,15 @@
 
 // The one road of the billing writes: the transaction PIN, then a durable
 // record of the request in the preferences (never the PIN) written and
-// read back before the POST, then one send under the request's key. A 2xx
-// or a 4xx settles the record; no status (time-out, connection lost, the
-// client's own refusal) or a 5xx leaves it stored as "Demande à vérifier"
-// until the service says it was done ("Vérifier") or exactly the same
-// request is sent again with the same key ("Reprendre la même demande").
-// One record per user, never shown to another.
+// read back before the POST, then one send through the write door under
+// the key kept for the request's intent on its item ("invoice:<id>",
+// "subscription:<id>"). An outcome the service settled (applied, held, its
+// refusal) ends the record; an outcome not confirmed (no answer, a 408, a
+// 5xx, an answer that proves nothing) leaves it stored as "Demande à
+// vérifier" and holds the item until the service says whether it was done
+// ("Vérifier"); exactly the same request then goes again under the same
+// key ("Reprendre la même demande"). One record per user, never shown to
+// another.
 
 #include "client/json/ordered_json.h"
 
@@ -66,8 +69,10 @@ public:
     // The stored record of `actorId`, when it is one of that user's.
     std::optional<OrderedJson> storedRecord(const QString &actorId) const;
     static QString storageKey(const QString &actorId);
-    // "billing-", the time in microseconds, "-", 20 hexadecimal digits.
-    static QString newKey();
+    // The item a request acts on, by its path: "invoice:<id>",
+    // "subscription:<id>", "billing-account:<id>", or for a creation
+    // "billing-request:<operation>".
+    static QString itemOf(const QString &operation, const QString &path);
     // The French text of a failure.
     static QString message(const std::exception_ptr &failure);
 

@@ -8,7 +8,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/write_outcome.h"
-#include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
@@ -752,15 +752,12 @@ QCoro::Task<void> BillingScreenState::runGenerate()
     body.set(QStringLiteral("limit"), OrderedJson::integer(50));
     body.set(QStringLiteral("collect"), OrderedJson(false));
     body.set(QStringLiteral("transaction_pin"), *pin);
-    RequestOptions options;
-    options.extras.expectedActorId = *runner_->actorId();
-    options.extras.expectedBusinessAccount = *runner_->accountId();
-    const QString path = QStringLiteral("/v1/root/billing/generate");
-    std::optional<OrderedJson> sent = body;
-    const WalletServiceBase::UncertainReading uncertain;
-    QCoro::Task<HttpResponse> posting = WalletServiceBase::sendClassified(
-        *context_.client, QByteArrayLiteral("POST"), path, std::move(sent), std::move(options), uncertain);
-    QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(QByteArrayLiteral("POST"), path, std::move(body), std::move(posting));
+    WriteRequest request;
+    request.path = QStringLiteral("/v1/root/billing/generate");
+    request.body = std::move(body);
+    request.options.extras.expectedActorId = *runner_->actorId();
+    request.options.extras.expectedBusinessAccount = *runner_->accountId();
+    QCoro::Task<WriteOutcome> reading = WriteDoor::send(*context_.client, std::move(request));
     const WriteOutcome outcome = co_await std::move(reading);
     if (self && runner_->scopeKey() == scope) {
         if (outcome.isApplied()) {

@@ -531,6 +531,7 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
             ZorvaneTextField {
                 Layout.fillHeight: true
+                objectName: "agency-province"
                 label: "Province"
                 text: root.screenState.province
                 Layout.fillWidth: true
@@ -538,6 +539,7 @@ ZorvaneSliverScaffold {
             }
             ZorvaneTextField {
                 Layout.fillHeight: true
+                objectName: "agency-commune"
                 label: "Commune"
                 text: root.screenState.commune
                 Layout.fillWidth: true
@@ -545,12 +547,14 @@ ZorvaneSliverScaffold {
             }
         }
         ZorvaneTextField {
+            objectName: "agency-avenue"
             label: "Avenue / quartier"
             text: root.screenState.avenue
             Layout.fillWidth: true
             onTextEdited: root.screenState.avenue = text
         }
         ZorvaneTextField {
+            objectName: "agency-address"
             label: "Adresse physique"
             text: root.screenState.address
             Layout.fillWidth: true

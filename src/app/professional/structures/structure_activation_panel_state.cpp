@@ -6,17 +6,17 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/http_types.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
 
-#include <chrono>
 
 using StructureRules::activationAmount;
 using StructureRules::activationMoney;
@@ -95,15 +95,6 @@ StructureActivationPanelState::~StructureActivationPanelState() = default;
 QString StructureActivationPanelState::recordKey(const QString &actorId, const QString &structureId)
 {
     return QStringLiteral("zorvane_structure_activation_v1:") + actorId + u':' + structureId;
-}
-
-QString StructureActivationPanelState::newIdempotencyKey()
-{
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
-    const quint32 random = QRandomGenerator::system()->generate();
-    return QStringLiteral("activation-") + QString::number(qint64(micros)) + u'-' + QString::number(random);
 }
 
 // ---- inputs
@@ -610,15 +601,28 @@ QCoro::Task<> StructureActivationPanelState::doCalculate()
         body.set(QStringLiteral("agency_tier_code"), tier);
         body.set(QStringLiteral("source_account_id"), *sourceId);
         body.set(QStringLiteral("currency"), currency);
-        RequestOptions options;
-        options.extras.expectedActorId = *actor;
-        options.extras.expectedBusinessAccount = *sourceId;
-        QCoro::Task<HttpResponse> sending = context_.holders.client->post(base() + QStringLiteral("/activation-quote"), body, options);
-        const HttpResponse response = co_await std::move(sending);
+        // The quote is kept by the service for the confirmation: it is
+        // asked through the write door, and only an answer it reads as
+        // applied carries a quote.
+        WriteRequest request;
+        request.path = base() + QStringLiteral("/activation-quote");
+        request.body = std::move(body);
+        request.options.extras.expectedActorId = *actor;
+        request.options.extras.expectedBusinessAccount = *sourceId;
+        QCoro::Task<WriteOutcome> sending = WriteDoor::send(*context_.holders.client, std::move(request));
+        const WriteOutcome outcome = co_await std::move(sending);
         if (!self || self->bindingKey_ != key || self->generation_ != generation)
             co_return;
-        const OrderedJson *inner = response.data.find(u"quote");
-        const OrderedJson quote = inner && inner->isObject() ? *inner : response.data;
+        if (outcome.isRefused()) {
+            self->message_ = outcome.text();
+            self->busy_ = false;
+            Q_EMIT self->changed();
+            co_return;
+        }
+        if (!outcome.isApplied())
+            throw PanelRefusal();
+        const OrderedJson *inner = outcome.answer().find(u"quote");
+        const OrderedJson quote = inner && inner->isObject() ? *inner : outcome.answer();
         const OrderedJson quoteTerms = mapOf(quote.find(u"monthly_terms"));
         if (!quote.isObject() || quote.value(u"source_account_id").scalarText() != *sourceId
             || quote.value(u"agency_id").scalarText() != structureId
@@ -626,9 +630,6 @@ QCoro::Task<> StructureActivationPanelState::doCalculate()
             throw PanelRefusal();
         quote_ = quote;
         consent_ = false;
-    } catch (const TransportFailure &failure) {
-        if (self && self->bindingKey_ == key && self->generation_ == generation)
-            self->message_ = failureMessage(failure);
     } catch (...) {
         if (self && self->bindingKey_ == key && self->generation_ == generation)
             self->message_ = unavailableText;
@@ -685,6 +686,15 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
     if (!self || self->bindingKey_ != key || !pin)
         co_return;
 
+    const QString item = activationItem(structureId);
+    if (!pending_) {
+        try {
+            co_await UnsettledItems::loaded(*context_.holders.client);
+        } catch (...) {
+        }
+        if (!self || self->bindingKey_ != key || !context_.holders.client)
+            co_return;
+    }
     OrderedJson record = OrderedJson::object();
     if (pending_) {
         record = *pending_;
@@ -692,11 +702,11 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
         record.set(QStringLiteral("actor_id"), *actor);
         record.set(QStringLiteral("agency_id"), structureId);
         record.set(QStringLiteral("source_account_id"), *sourceId);
-        record.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
+        record.set(QStringLiteral("idempotency_key"), UnsettledItems::of(*context_.holders.client)
+                                                          .keyFor(item, completeIntent(structureId, *sourceId, *quote)));
         record.set(QStringLiteral("quote"), *quote);
     }
     const OrderedJson sentQuote = mapOf(record.find(u"quote"));
-    const OrderedJson sentTerms = mapOf(sentQuote.find(u"monthly_terms"));
     busy_ = true;
     message_.clear();
     Q_EMIT changed();
@@ -722,81 +732,98 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
     pending_ = record;
     Q_EMIT changed();
 
-    try {
-        QString tier = sentTerms.value(u"to_tier_code").scalarText();
-        if (tier.isEmpty())
-            tier = tierCode_;
-        const OrderedJson *monthlyAmount = sentTerms.find(u"monthly_amount");
-        const OrderedJson *monthlyCurrency = sentTerms.find(u"currency");
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("agency_id"), structureId);
-        body.set(QStringLiteral("source_account_id"), record.value(u"source_account_id").scalarText());
-        body.set(QStringLiteral("quote_id"), sentQuote.value(u"quote_id"));
-        body.set(QStringLiteral("idempotency_key"), record.value(u"idempotency_key").scalarText());
-        body.set(QStringLiteral("agency_tier_code"), tier);
-        body.set(QStringLiteral("pin"), *pin);
-        body.set(QStringLiteral("consent_monthly_billing"), true);
-        body.set(QStringLiteral("monthly_amount"), monthlyAmount ? *monthlyAmount : OrderedJson());
-        body.set(QStringLiteral("monthly_currency"), monthlyCurrency ? *monthlyCurrency : OrderedJson());
-        pin.reset();
-        RequestOptions options;
-        options.extras.expectedActorId = *actor;
-        options.extras.expectedBusinessAccount = *sourceId;
-        QCoro::Task<HttpResponse> sending = context_.holders.client->post(base() + QStringLiteral("/complete"), body, options);
-        const HttpResponse response = co_await std::move(sending);
-        // A 2xx that says the activation did not happen, or that it is still
-        // under way, is no confirmation: the record stays for the
-        // verification under the same key.
-        const OrderedJson *success = response.data.isObject() ? response.data.find(u"success") : nullptr;
-        const bool refused = success && success->isBool() && !success->toBool();
-        if (refused || response.statusCode == 202) {
-            if (self && self->bindingKey_ == key)
-                self->message_ = refused ? answerMessage(response) : unconfirmedText;
-        } else {
+    // The route reads its key in the body: the record's, kept for this
+    // intent on this structure until the service settles it.
+    OrderedJson body = completeBody(structureId, record.value(u"source_account_id").scalarText(), sentQuote,
+                                    record.value(u"idempotency_key").scalarText(), *pin);
+    pin.reset();
+    WriteRequest request;
+    request.path = base() + QStringLiteral("/complete");
+    request.body = std::move(body);
+    request.options.extras.expectedActorId = *actor;
+    request.options.extras.expectedBusinessAccount = *sourceId;
+    request.item = item;
+    request.notConfirmedText = unconfirmedText;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*context_.holders.client, std::move(request));
+    const WriteOutcome outcome = co_await std::move(sending);
+    if (outcome.isApplied()) {
+        if (self)
+            self->forget(*actor, structureId);
+        else if (preferences)
+            preferences->remove(storeKey);
+        if (!self || self->bindingKey_ != key)
+            co_return;
+        QCoro::Task<> refreshing = self->refreshHost();
+        co_await std::move(refreshing);
+        if (!self)
+            co_return;
+        self->quote_.reset();
+        const OrderedJson &answer = outcome.answer();
+        if (answer.value(u"change_mode").scalarText() == u"scheduled")
+            self->message_ = QStringLiteral("Baisse programmée pour le ") + answer.value(u"scheduled_effective_at").scalarText()
+                + QStringLiteral(" UTC. Le niveau déjà payé est conservé jusqu’à cette date. Aucun nouveau prélèvement de "
+                                 "mensualité maintenant.");
+        else if (tierChange)
+            self->message_ = QStringLiteral("Changement de niveau confirmé. Les frais affichés ont été appliqués au compte de "
+                                            "la structure.");
+        else
+            self->message_ = QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de "
+                                            "la structure.");
+    } else {
+        // A refusal the service stated ends the request. Still under way
+        // (held), not confirmed, or stopped by the client before sending:
+        // the record and its key stay for the verification and the same
+        // resend.
+        if (outcome.isRefused() && outcome.settled()) {
             if (self)
                 self->forget(*actor, structureId);
-            else
-                preferences->remove(storeKey);
-            if (!self || self->bindingKey_ != key)
-                co_return;
-            QCoro::Task<> refreshing = self->refreshHost();
-            co_await std::move(refreshing);
-            if (!self)
-                co_return;
-            self->quote_.reset();
-            if (response.data.value(u"change_mode").scalarText() == u"scheduled")
-                self->message_ = QStringLiteral("Baisse programmée pour le ") + response.data.value(u"scheduled_effective_at").scalarText()
-                    + QStringLiteral(" UTC. Le niveau déjà payé est conservé jusqu’à cette date. Aucun nouveau prélèvement de "
-                                     "mensualité maintenant.");
-            else if (tierChange)
-                self->message_ = QStringLiteral("Changement de niveau confirmé. Les frais affichés ont été appliqués au compte de "
-                                                "la structure.");
-            else
-                self->message_ = QStringLiteral("Activation confirmée. Le capital restant est disponible pour les opérations de "
-                                                "la structure.");
-        }
-    } catch (const TransportFailure &failure) {
-        const std::optional<int> status = failure.response() ? std::optional<int>(failure.response()->statusCode) : std::nullopt;
-        if (status && *status >= 400 && *status < 500) {
-            if (self)
-                self->forget(*actor, structureId);
-            else
+            else if (preferences)
                 preferences->remove(storeKey);
         }
-        if (self && self->bindingKey_ == key) {
-            if (status && *status > 0 && *status < 500)
-                self->message_ = failureMessage(failure);
-            else
-                self->message_ = unconfirmedText;
-        }
-    } catch (...) {
         if (self && self->bindingKey_ == key)
-            self->message_ = unconfirmedText;
+            self->message_ = outcome.isNotConfirmed() ? unconfirmedText : outcome.text();
     }
     if (self) {
         self->busy_ = false;
         Q_EMIT self->changed();
     }
+}
+
+QString StructureActivationPanelState::activationItem(const QString &structureId) const
+{
+    return (isCabine_ ? QStringLiteral("cabine:") : QStringLiteral("agency:")) + structureId;
+}
+
+OrderedJson StructureActivationPanelState::completeBody(const QString &structureId, const QString &sourceId,
+                                                        const OrderedJson &quote, const QString &idempotencyKey,
+                                                        const QString &pin) const
+{
+    const OrderedJson terms = mapOf(quote.find(u"monthly_terms"));
+    QString tier = terms.value(u"to_tier_code").scalarText();
+    if (tier.isEmpty())
+        tier = tierCode_;
+    const OrderedJson *monthlyAmount = terms.find(u"monthly_amount");
+    const OrderedJson *monthlyCurrency = terms.find(u"currency");
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("agency_id"), structureId);
+    body.set(QStringLiteral("source_account_id"), sourceId);
+    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    if (!idempotencyKey.isEmpty())
+        body.set(QStringLiteral("idempotency_key"), idempotencyKey);
+    body.set(QStringLiteral("agency_tier_code"), tier);
+    if (!pin.isEmpty())
+        body.set(QStringLiteral("pin"), pin);
+    body.set(QStringLiteral("consent_monthly_billing"), true);
+    body.set(QStringLiteral("monthly_amount"), monthlyAmount ? *monthlyAmount : OrderedJson());
+    body.set(QStringLiteral("monthly_currency"), monthlyCurrency ? *monthlyCurrency : OrderedJson());
+    return body;
+}
+
+QString StructureActivationPanelState::completeIntent(const QString &structureId, const QString &sourceId,
+                                                      const OrderedJson &quote) const
+{
+    return WriteDoor::intentOf(QByteArrayLiteral("POST"), base() + QStringLiteral("/complete"),
+                               completeBody(structureId, sourceId, quote, QString(), QString()));
 }
 
 QCoro::Task<> StructureActivationPanelState::doReconcile()
@@ -822,7 +849,16 @@ QCoro::Task<> StructureActivationPanelState::doReconcile()
         const HttpResponse response = co_await std::move(asking);
         if (!self || self->bindingKey_ != key)
             co_return;
+        // Its state was read: the structure takes actions again, and a
+        // completed activation ends its key.
+        const QString structureId = record->value(u"agency_id").scalarText();
+        UnsettledItems &items = UnsettledItems::of(*self->context_.holders.client);
+        items.read(self->activationItem(structureId));
         if (response.data.value(u"state").scalarText() == u"completed") {
+            items.record(self->activationItem(structureId),
+                         self->completeIntent(structureId, record->value(u"source_account_id").scalarText(),
+                                              mapOf(record->find(u"quote"))),
+                         WriteOutcome::applied(OrderedJson::object(), QString()));
             self->forget(*actor, record->value(u"agency_id").scalarText());
             QCoro::Task<> refreshing = self->refreshHost();
             co_await std::move(refreshing);

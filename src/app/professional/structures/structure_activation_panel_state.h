@@ -96,8 +96,6 @@ public:
     ~StructureActivationPanelState() override;
 
     static QString recordKey(const QString &actorId, const QString &structureId);
-    // "activation-", the time in microseconds, "-", a secure random number.
-    static QString newIdempotencyKey();
 
     QVariantMap structureValue() const;
     void setStructure(const QVariantMap &value);
@@ -171,6 +169,13 @@ private:
     void setMessage(const QString &text);
     QCoro::Task<> refreshHost();
     static QString failureMessage(const TransportFailure &failure);
+    // The structure an activation acts on, as one item ("agency:<id>").
+    QString activationItem(const QString &structureId) const;
+    // The confirmation's body in the order the route reads it; the key and
+    // the PIN are left out when empty (its intent).
+    OrderedJson completeBody(const QString &structureId, const QString &sourceId, const OrderedJson &quote,
+                             const QString &idempotencyKey, const QString &pin) const;
+    QString completeIntent(const QString &structureId, const QString &sourceId, const OrderedJson &quote) const;
     static QString answerMessage(const HttpResponse &response);
 
     QCoro::Task<> doCalculate();

@@ -1,6 +1,9 @@
 #include "structure_dashboard_state.h"
 
 #include "client/outcomes/outcome_members.h"
+#include "client/records/record_readers.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/money_input.h"
 #include "client/records/agency_dashboard.h"
 #include "client/records/cabine_dashboard.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -108,17 +111,60 @@ void StructureDashboardState::choose(const QString &id)
 {
     if (!holders_.wallet || id == selectedId())
         return;
+    chosenHere_ = true;
     if (kind_ == WalletDesk::Structure::Agency)
         holders_.wallet->desk()->chooseAgency(id);
     else
         holders_.wallet->desk()->chooseCabine(id);
 }
 
+void StructureDashboardState::keepActiveSelection()
+{
+    if (chosenHere_ || !holders_.wallet)
+        return;
+    if (textOf(selectedRow(), u"status") == u"active")
+        return;
+    for (const OrderedJson &row : listOf(holders_.wallet->desk(), kind_)) {
+        if (textOf(row, u"status") != u"active")
+            continue;
+        const QString id = textOf(row, u"agency_id");
+        if (id.isEmpty() || id == selectedId())
+            return;
+        if (kind_ == WalletDesk::Structure::Agency)
+            holders_.wallet->desk()->chooseAgency(id);
+        else
+            holders_.wallet->desk()->chooseCabine(id);
+        return;
+    }
+}
+
+void StructureDashboardState::readOwnBalance()
+{
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    if (!wallet)
+        return;
+    const std::function<QCoro::Task<void>()> run = [wallet]() -> QCoro::Task<void> {
+        const QPointer<WalletProvider> holder = wallet;
+        try {
+            if (holder) {
+                QCoro::Task<void> reading = holder->loadBalance(true);
+                co_await std::move(reading);
+            }
+        } catch (...) {
+            // The service's refusal after the PIN still says it.
+        }
+    };
+    QCoro::Task<void> running = run();
+    Q_UNUSED(running);
+}
+
 void StructureDashboardState::start()
 {
     started_ = true;
     generation_ = holders_.wallet ? holders_.wallet->generation() : 0;
-    if (hasDashboard())
+    const QString before = selectedId();
+    keepActiveSelection();
+    if (hasDashboard() || selectedId() != before)
         return;
     QCoro::Task<void> running = loadTask(false);
     Q_UNUSED(running);
@@ -132,7 +178,12 @@ void StructureDashboardState::refresh()
 
 void StructureDashboardState::reshown()
 {
-    if (started_ && !loading())
+    if (!started_ || loading())
+        return;
+    const QString before = selectedId();
+    keepActiveSelection();
+    // Another structure chosen loads its own dashboard.
+    if (selectedId() == before)
         refresh();
 }
 
@@ -147,9 +198,12 @@ QCoro::Task<void> StructureDashboardState::loadTask(bool force)
     QPointer<WalletProvider> wallet = holders_.wallet;
     if (!wallet)
         co_return;
+    QPointer<StructureDashboardState> self(this);
     try {
         QCoro::Task<void> loading = wallet->desk()->loadStructureDashboard(kind_, force);
         co_await std::move(loading);
+        if (self && wallet)
+            self->keepActiveSelection();
     } catch (...) {
         // The desk keeps its own error text; nothing reaches the page.
     }
@@ -161,8 +215,71 @@ void StructureDashboardState::setFundingAmount(const QString &text)
         Q_EMIT changed();
 }
 
+QString StructureDashboardState::fundingAmountError() const
+{
+    const std::optional<QString> amount = normalizeMoneyInput(funding_.amount);
+    if (!amount || !holders_.wallet)
+        return QString();
+    const std::optional<QString> balance = holders_.wallet->exactBalanceFor(funding_.currency);
+    const std::optional<int> order = balance ? RecordReaders::compareDecimalTexts(*amount, *balance) : std::nullopt;
+    if (!order || *order <= 0)
+        return QString();
+    return QStringLiteral("Solde insuffisant : disponible ") + financialMoneyText(*balance, funding_.currency) + u'.';
+}
+
+std::optional<QString> StructureDashboardState::checkedFundingAmount(QString *refusal) const
+{
+    const std::optional<QString> amount = exactFundingAmount(refusal);
+    if (!amount)
+        return std::nullopt;
+    const QString limit = fundingAmountError();
+    if (!limit.isEmpty()) {
+        *refusal = limit;
+        return std::nullopt;
+    }
+    return amount;
+}
+
 void StructureDashboardState::submitFunding()
 {
+    if (!funding_.open || funding_.busy || !holders_.wallet || reviewing_)
+        return;
+    // The balance's refusal already stands at the field: said once, there.
+    if (!fundingAmountError().isEmpty())
+        return;
+    QString refusal = QStringLiteral("Montant invalide.");
+    const std::optional<QString> amount = checkedFundingAmount(&refusal);
+    if (!amount) {
+        funding_.error = refusal;
+        Q_EMIT changed();
+        return;
+    }
+    funding_.error.clear();
+    const OrderedJson row = selectedRow();
+    QString name = textOf(row, u"agency_name");
+    if (name.isEmpty())
+        name = kind_ == WalletDesk::Structure::Agency ? QStringLiteral("Agence") : QStringLiteral("Cabine");
+    const QString money = financialMoneyText(*amount, funding_.currency);
+    const auto line = [](const QString &label, const QString &value) {
+        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+    };
+    const QVariantList rows{line(QStringLiteral("Montant"), money),
+                            line(QStringLiteral("Frais"), financialMoneyText(QStringLiteral("0"), funding_.currency)),
+                            line(QStringLiteral("Total débité"), money),
+                            line(QStringLiteral("Payé par"), QStringLiteral("Mon compte personnel")),
+                            line(QStringLiteral("Reçu par"), name + QStringLiteral(" · ") + funding_.account)};
+    reviewing_ = funding_.dialog;
+    Q_EMIT changed();
+    Q_EMIT fundingReviewRequested(rows);
+}
+
+void StructureDashboardState::answerFundingReview(bool confirmed)
+{
+    const std::optional<qint64> asked = reviewing_;
+    reviewing_.reset();
+    // An answer for an earlier opening of the dialog changes nothing.
+    if (!confirmed || !asked || *asked != funding_.dialog || !funding_.open)
+        return;
     QCoro::Task<void> running = fundingTask();
     Q_UNUSED(running);
 }
@@ -172,7 +289,7 @@ QCoro::Task<void> StructureDashboardState::fundingTask()
     if (!funding_.open || funding_.busy || !holders_.wallet)
         co_return;
     QString refusal = QStringLiteral("Montant invalide.");
-    const std::optional<QString> amount = exactFundingAmount(&refusal);
+    const std::optional<QString> amount = checkedFundingAmount(&refusal);
     if (!amount) {
         funding_.error = refusal;
         Q_EMIT changed();

@@ -40,6 +40,8 @@ class StructureDashboardState : public QObject
     Q_PROPERTY(QString fundingReference READ fundingReference NOTIFY changed)
     Q_PROPERTY(QString fundingError READ fundingError NOTIFY changed)
     Q_PROPERTY(bool fundingBusy READ fundingBusy NOTIFY changed)
+    // The amount's own refusal, shown at the field (the owner's balance).
+    Q_PROPERTY(QString fundingAmountError READ fundingAmountError NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -60,6 +62,7 @@ public:
     const QString &fundingReference() const { return funding_.reference; }
     const QString &fundingError() const { return funding_.error; }
     bool fundingBusy() const { return funding_.busy; }
+    QString fundingAmountError() const;
 
     // The first frame: loads the dashboard when none is held.
     Q_INVOKABLE void start();
@@ -69,7 +72,11 @@ public:
     Q_INVOKABLE void reshown();
     Q_INVOKABLE virtual void refresh();
     Q_INVOKABLE void retry();
+    // "Débiter mon compte": the amount is checked, then its review is asked
+    // (fundingReviewRequested); the PIN comes only once the review is
+    // confirmed (answerFundingReview(true)), then fundingTask sends.
     Q_INVOKABLE void submitFunding();
+    Q_INVOKABLE void answerFundingReview(bool confirmed);
 
     QCoro::Task<void> loadTask(bool force);
     QCoro::Task<void> fundingTask();
@@ -79,6 +86,8 @@ Q_SIGNALS:
     // The funding sent under `operationKey` failed: its reason stands in
     // the dialog, beside the button pressed, and nowhere else.
     void fundingFailed(const QString &operationKey);
+    // The review of the funding about to be sent, as { label, value } rows.
+    void fundingReviewRequested(const QVariantList &rows);
 
 protected:
     // The application's holders, the PIN dialog and the system clock.
@@ -96,7 +105,15 @@ protected:
     // The owner's structures to switch between, named `unnamed` when they
     // have no name; none while there are fewer than two.
     QVariantList choices(const QString &unnamed) const;
+    // The agent's own choice of the structure to work for.
     void choose(const QString &id);
+    // A draft selected elsewhere (a registration, the onboarding's tiles)
+    // does not take the desk over: while the agent has not chosen here, the
+    // page works for an active structure of his when the selection is not one.
+    void keepActiveSelection();
+    // The funding dialog opens: the owner's balance its amount is held to
+    // is read again.
+    void readOwnBalance();
 
     // ---- where the dashboards differ
     // The exact amount of the typed text, or none with `*refusal` said.
@@ -113,7 +130,13 @@ protected:
 
 private:
     void followReset();
+    // The exact amount to send, or none with `*refusal` said.
+    std::optional<QString> checkedFundingAmount(QString *refusal) const;
+
+    // The opening of the dialog whose review is awaited, if any.
+    std::optional<qint64> reviewing_;
 
     bool started_ = false;
+    bool chosenHere_ = false;
     qint64 generation_ = 0;
 };

@@ -350,12 +350,9 @@ QCoro::Task<> StructureOnboardingState::doCreate()
             co_return;
         }
         self->showMessage(self->words_.created);
+        // The address typed for the new structure is its dossier's: the
+        // finalization shows it as it was stored, ready to be sent.
         self->publicName_.clear();
-        self->city_.clear();
-        self->province_.clear();
-        self->commune_.clear();
-        self->avenue_.clear();
-        self->address_.clear();
         self->registered();
         QCoro::Task<> quoting = self->refreshQuote();
         co_await std::move(quoting);

@@ -160,10 +160,26 @@ private Q_SLOTS:
                                                       QStringLiteral("Opération confirmée"), OperationOutcomeStatus::Confirmed);
         QVERIFY(paid);
         QCOMPARE(paid->detailText(),
-                 QStringLiteral("Reçu Zorvane · Opération confirmée\nRéférence Zorvane · 11111111-2222-4333-8444-555555555555\n"
+                 QStringLiteral("Reçu Zorvane · Opération confirmée\nRéférence Zorvane · 11111111\n"
                                 "Montant · 40,00 USD\nFrais · 0,40 USD\nTotal débité · 40,40 USD\n"
                                 "Date · 01/01/2027 00:30 (Kinshasa)"));
         QVERIFY(!paid->shareText().contains(QStringLiteral("Frais")));
+        // The shared text keeps the operation's whole id beside its short form.
+        QVERIFY(paid->shareText().endsWith(
+            QStringLiteral("Identifiant de l’opération · 11111111-2222-4333-8444-555555555555")));
+
+        // A transfer's answer with its parties and no time of its own: the
+        // payer, the payee and the time the intent was completed (11:00 in
+        // Kinshasa).
+        const QByteArray transferAnswer = R"({"success":true,"operation_id":"11111111-2222-4333-8444-555555555555","reference":"UNI-20261201-AB12CD","receipt":{"amount":"10.0000","fee":"0.5000","total_amount":"10.5000","currency":"USD","sender":{"name":"Amani Mukendi"},"recipient":{"name":"Bintou Kalala"}}})";
+        const auto sent = ConfirmedReceipt::forIntent(intentOf(K::transfer, S::completed, transferAnswer),
+                                                      QStringLiteral("Transfert"), OperationOutcomeStatus::Confirmed);
+        QVERIFY(sent);
+        QCOMPARE(sent->detailText(),
+                 QStringLiteral("Reçu Zorvane · Transfert\nRéférence Zorvane · UNI-20261201-AB12CD\n"
+                                "Montant · 10,00 USD\nFrais · 0,50 USD\nTotal débité · 10,50 USD\n"
+                                "Payé par · Amani Mukendi\nBénéficiaire · Bintou Kalala\n"
+                                "Date · 01/12/2026 11:00 (Kinshasa)"));
 
         for (S state : {S::uncertain, S::rejected, S::cancelled})
             QVERIFY(!ConfirmedReceipt::forIntent(intentOf(K::transfer, state, confirmed), QStringLiteral("T"),

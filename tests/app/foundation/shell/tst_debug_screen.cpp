@@ -17,8 +17,9 @@
 
 namespace {
 
-const QDateTime fixedTime(QDate(2026, 12, 15), QTime(6, 5, 10, 123));
-const QString stamp = QStringLiteral("2026-12-15T06:05:10.123: ");
+// The log tells Kinshasa time (UTC+1) whatever the machine's zone.
+const QDateTime fixedTime(QDate(2026, 12, 15), QTime(5, 5, 10, 123), Qt::UTC);
+const QString stamp = QStringLiteral("2026-12-15T06:05:10.123+01:00: ");
 
 QString debugToken(const QString &userId)
 {
@@ -94,15 +95,15 @@ QStringList serviceLines()
         QString(),
         QStringLiteral("=== TEST 2: API Health ==="),
         QStringLiteral("Status: 200"),
-        QStringLiteral("Data: {\"status\":\"ok\"}"),
+        QStringLiteral("Data: status : ok"),
         QString(),
         QStringLiteral("=== TEST 3: Wallet Balance ==="),
         QStringLiteral("Status: 200"),
-        QStringLiteral("Data: {\"balance\":12.5,\"currency\":\"USD\"}"),
+        QStringLiteral("Data: balance : 12.5 · currency : USD"),
         QString(),
         QStringLiteral("=== TEST 4: Dashboard ==="),
         QStringLiteral("Status: 200"),
-        QStringLiteral("Data type: Map"),
+        QStringLiteral("Data type: objet"),
         QStringLiteral("Keys: [profile, balances, stats]"),
         QStringLiteral("Profile user: Ama"),
         QStringLiteral("Balances count: 2"),
@@ -228,28 +229,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("object without profile or balances")
             << QByteArray("{\"b\":1,\"a\":2}")
-            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: Map"), QStringLiteral("Keys: [b, a]")};
+            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: objet"), QStringLiteral("Keys: [b, a]")};
         QTest::newRow("empty object")
             << QByteArray("{}")
-            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: Map"), QStringLiteral("Keys: []")};
+            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: objet"), QStringLiteral("Keys: []")};
         QTest::newRow("profile without user name")
             << QByteArray("{\"profile\":{\"id\":\"u1\"},\"balances\":[]}")
-            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: Map"),
+            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: objet"),
                            QStringLiteral("Keys: [profile, balances]"), QStringLiteral("Profile user: unknown"),
                            QStringLiteral("Balances count: 0")};
         QTest::newRow("null profile and user name")
             << QByteArray("{\"profile\":null}")
-            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: Map"),
+            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: objet"),
                            QStringLiteral("Keys: [profile]"), QStringLiteral("Profile user: unknown")};
         QTest::newRow("balances keyed by currency")
             << QByteArray("{\"balances\":{\"USD\":1,\"CDF\":2,\"EUR\":3}}")
-            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: Map"),
+            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: objet"),
                            QStringLiteral("Keys: [balances]"), QStringLiteral("Balances count: 3")};
         QTest::newRow("balances not a list")
             << QByteArray("{\"balances\":\"x\"}")
-            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: Map"),
+            << QStringList{QStringLiteral("Status: 200"), QStringLiteral("Data type: objet"),
                            QStringLiteral("Keys: [balances]"),
-                           QStringLiteral("ERREUR dashboard: balances n’est pas une liste (String)."),
+                           QStringLiteral("ERREUR dashboard: balances n’est pas une liste (texte)."),
                            QStringLiteral("Stack trace: GET /wallet/dashboard > lecture de balances")};
     }
     void dashboardShapes()
@@ -267,14 +268,41 @@ private Q_SLOTS:
         QCOMPARE(messages.last(), QStringLiteral("Nombre de transactions: 3"));
     }
 
+    // An answer's data as a person reads it: pairs, counts, words and
+    // times in Kinshasa time, never the raw JSON.
+    void answerDataIsReadable_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("time in UTC") << QByteArray("{\"status\":\"ok\",\"time\":\"2026-12-15T23:30:00Z\"}")
+                                     << QStringLiteral("Data: status : ok · time : 16/12/2026 00:30:00 (UTC+1)");
+        QTest::newRow("list, object, flags, null")
+            << QByteArray("{\"checks\":[1,2],\"one\":[3],\"db\":{\"up\":true,\"slow\":false},\"note\":null,\"empty\":{}}")
+            << QStringLiteral("Data: checks : 2 éléments · one : 1 élément · db : (up : oui · slow : non) · note : — · empty : (vide)");
+        QTest::newRow("a date without time stays") << QByteArray("{\"day\":\"2026-12-15\"}") << QStringLiteral("Data: day : 2026-12-15");
+    }
+    void answerDataIsReadable()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, line);
+        DebugScreenFixture f;
+        f.signIn(debugToken(QStringLiteral("u-1")), QStringLiteral("u-1"));
+        f.service.on("GET", "/health", FakeResponse::raw(200, body));
+        QVERIFY(f.run());
+        const QStringList messages = messagesOf(f.state.log());
+        const qsizetype heading = messages.indexOf(QStringLiteral("=== TEST 2: API Health ==="));
+        QVERIFY(heading > 0);
+        QCOMPARE(messages.value(heading + 2), line);
+    }
+
     void dashboardThatIsNotAnObject_data()
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("list") << QByteArray("[{\"profile\":{}}]") << QStringLiteral("List");
-        QTest::newRow("text") << QByteArray("\"maintenance\"") << QStringLiteral("String");
-        QTest::newRow("number") << QByteArray("42") << QStringLiteral("Number");
-        QTest::newRow("empty body") << QByteArray() << QStringLiteral("Null");
+        QTest::newRow("list") << QByteArray("[{\"profile\":{}}]") << QStringLiteral("liste");
+        QTest::newRow("text") << QByteArray("\"maintenance\"") << QStringLiteral("texte");
+        QTest::newRow("number") << QByteArray("42") << QStringLiteral("nombre");
+        QTest::newRow("empty body") << QByteArray() << QStringLiteral("vide");
     }
     void dashboardThatIsNotAnObject()
     {
@@ -363,7 +391,7 @@ private Q_SLOTS:
         const QStringList messages = messagesOf(f.state.log());
         QCOMPARE(messages.mid(messages.size() - 2),
                  (QStringList{QStringLiteral("Status: 200"),
-                              QStringLiteral("ERREUR transactions: La réponse n’a pas de transactions (Map).")}));
+                              QStringLiteral("ERREUR transactions: La réponse n’a pas de transactions (objet).")}));
     }
 
     void secondPressWhileRunningDoesNothing()

@@ -326,8 +326,8 @@ private Q_SLOTS:
                                    << QVariantMap{{"account", "A+1"}};
         QTest::newRow("plus stays a plus") << "/transactions/statements?account=A+1" << none
                                            << QVariantMap{{"account", "A+1"}};
-        QTest::newRow("agency transfer has nothing") << "/agency/transfer" << QVariant(QStringLiteral("x"))
-                                                     << QVariantMap{{"recipientText", none}, {"contact", none}};
+        QTest::newRow("agency transfer opens the national one") << "/agency/transfer" << QVariant(QStringLiteral("x"))
+                                                     << QVariantMap{{"recipientText", none}, {"contact", none}, {"nationalMode", true}};
         QTest::newRow("transfer with recipient text") << "/transfer" << QVariant(QStringLiteral("243810000000"))
                                                       << QVariantMap{{"recipientText", "243810000000"}, {"contact", none}};
         QTest::newRow("transfer with contact") << "/transfer" << contact("R1")

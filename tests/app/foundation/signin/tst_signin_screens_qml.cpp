@@ -278,6 +278,10 @@ private Q_SLOTS:
             auto *state = stateOf<SecurityScreenState>(screen);
             QVERIFY(state);
             QTRY_COMPARE(state->statusTitle(), QStringLiteral("Application verrouillée"));
+            // The page says whose session the PIN unlocks.
+            QQuickItem *holder = findNamed(screen, "security-session-holder");
+            QVERIFY(holder && holder->isVisible());
+            QCOMPARE(holder->property("text").toString(), QStringLiteral("Session de Amani"));
             snapshot(harness, "lock-pin-" + theme);
 
             session.service.on("POST", "/auth/pin/verify",

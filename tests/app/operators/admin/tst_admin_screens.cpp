@@ -371,7 +371,7 @@ private Q_SLOTS:
 
         // A rejection: a cancelled or blank reason sends nothing.
         page.decide(QStringLiteral("d-2"), QStringLiteral("rejected"));
-        QCOMPARE(page.confirmation()->change(), QStringLiteral("— → Rejeté"));
+        QCOMPARE(page.confirmation()->change(), QStringLiteral("— → rejected"));
         page.confirmation()->accept();
         QTRY_VERIFY(page.reasonDialog()->isOpen());
         page.reasonDialog()->accept(QStringLiteral("   "));
@@ -386,7 +386,7 @@ private Q_SLOTS:
 
         // One decision at a time per dossier; an approval reloads the list.
         page.decide(id, QStringLiteral("approved"));
-        QCOMPARE(page.confirmation()->change(), QStringLiteral("Soumis → Approuvé"));
+        QCOMPARE(page.confirmation()->change(), QStringLiteral("submitted → approved"));
         page.confirmation()->accept();
         QVERIFY(page.isBusy(id));
         page.decide(id, QStringLiteral("under_review"));

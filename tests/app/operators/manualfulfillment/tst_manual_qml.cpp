@@ -230,6 +230,21 @@ private Q_SLOTS:
         QVERIFY(shows(harness, QStringLiteral("Image indisponible")));
         QVERIFY(shows(harness, QStringLiteral("Impossible de charger la capture.")));
         state->closeProof();
+        // A capture is read up to 8 MiB: the same picture, carried in a
+        // larger file, shows below that bound and is unavailable above it.
+        if (!dark) {
+            for (const auto &[bytes, readable] : {std::pair{qint64(7) * 1024 * 1024, true},
+                                                  std::pair{qint64(8) * 1024 * 1024 + 4096, false}}) {
+                QByteArray padded = png;
+                padded.append(QByteArray(bytes - png.size(), '\0'));
+                session.service.on("GET", "/files/capture-ok.png", FakeResponse::raw(200, padded, "image/png"));
+                state->showProof(rows.at(0).toMap().value("key").toString());
+                QTRY_VERIFY_WITH_TIMEOUT(!state->proofLoading(), 15000);
+                QCOMPARE(state->proofFailed(), !readable);
+                QCOMPARE(state->proofImage().isNull(), !readable);
+                state->closeProof();
+            }
+        }
 
         // "Tous statuts" and "Toutes": the status still goes, as all.
         state->setOperationType(QStringLiteral("withdrawal"));

@@ -363,7 +363,7 @@ private Q_SLOTS:
         QJsonObject otherTier = pending;
         otherTier["to_tier_code"] = "divin";
         QTest::newRow("empty reason") << "" << QJsonObject{{"success", true}, {"request", pending}} << true << ""
-                                      << "Prestige · Demande transmise au Root";
+                                      << "Prestige · Demande transmise à l’équipe Zorvane";
         QTest::newRow("chevron") << "a<b" << QJsonObject{} << false << "Saisissez un motif sur une ligne, sans chevrons."
                                  << "";
         QTest::newRow("line break") << "a\nb" << QJsonObject{} << false

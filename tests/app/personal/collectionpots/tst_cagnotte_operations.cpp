@@ -545,17 +545,17 @@ private Q_SLOTS:
             << QJsonObject{{"operation_id", op}, {"amount", "20.00"}, {"remaining_reserved_amount", "5.00"},
                            {"status", "paid"}, {"paid_at", "2026-12-16T08:00:00Z"}}
             << QStringList{"Réserve après ce versement : 5,00 USD", CagnotteReceiptState::partialText, "Frais Zorvane : 0",
-                           "Référence : " + op, "État : Versée au bénéficiaire"}
+                           "Référence : 7B0C5B1E", "Date : 16/12/2026 09:00 (Kinshasa)", "État : Versée au bénéficiaire"}
             << true;
         QTest::newRow("final payout")
             << QJsonObject{{"operation_id", op}, {"remaining_reserved_amount", "0.0000"}, {"success", true}}
-            << QStringList{"Réserve après ce versement : 0,00 USD", "Frais Zorvane : 0", "Référence : " + op} << true;
+            << QStringList{"Réserve après ce versement : 0,00 USD", "Frais Zorvane : 0", "Référence : 7B0C5B1E"} << true;
         QTest::newRow("no reference")
             << QJsonObject{{"amount", "20.00"}, {"status", "mystère"}, {"success", true}}
             << QStringList{"Frais Zorvane : 0", "État : État à vérifier"} << false;
         QTest::newRow("not confirmed")
             << QJsonObject{{"operation_id", op}, {"success", "true"}, {"paid_at", "hier"}}
-            << QStringList{"Frais Zorvane : 0", "Référence : " + op} << false;
+            << QStringList{"Frais Zorvane : 0", "Référence : 7B0C5B1E"} << false;
     }
 
     void receiptLines()

@@ -103,7 +103,7 @@ struct ExpenseDesk {
     {
         const QString operation = QStringLiteral("4f0c5b1e-8a0d-4d5c-9f7e-%1").arg(key.left(12));
         if (path == "/v1/shared-expenses")
-            return QJsonObject{{"expense_id", "e-new"}, {"total_amount", body.value(QStringLiteral("total_amount"))},
+            return QJsonObject{{"expense_id", "e-new"}, {"title", body.value(QStringLiteral("title"))}, {"total_amount", body.value(QStringLiteral("total_amount"))},
                                {"currency", body.value(QStringLiteral("currency"))}, {"status", "open"}};
         if (path.endsWith("/payment/confirm"))
             return QJsonObject{{"operation_id", operation}, {"expense_id", expenseId}, {"participant_id", myPart},

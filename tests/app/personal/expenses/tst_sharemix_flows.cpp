@@ -153,7 +153,9 @@ private Q_SLOTS:
         QVERIFY(reviewed.startsWith(QStringLiteral("Dîner au fleuve\nTotal : ")));
         QVERIFY2(reviewed.contains(QStringLiteral("Vous : Amani · ••••0101 : ")), qPrintable(reviewed));
         QCOMPARE(receiptLines.value(0).isEmpty(), false);
-        QVERIFY(receiptLines.contains(QStringLiteral("Partage : e-new")));
+        // The expense by its title, never by its id.
+        QVERIFY2(receiptLines.contains(QStringLiteral("Partage : Dîner au fleuve")), qPrintable(receiptLines.join(u'|')));
+        QVERIFY(!receiptLines.join(u'|').contains(QStringLiteral("e-new")));
 
         QCOMPARE(desk.sent.size(), 1);
         QCOMPARE(desk.sent.first().path, QByteArray("/v1/shared-expenses"));

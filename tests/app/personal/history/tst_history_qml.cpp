@@ -13,6 +13,7 @@
 #include "foundation/theme/theme_provider.h"
 
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -213,6 +214,50 @@ private Q_SLOTS:
             state->closeDetail();
             QTRY_VERIFY(!sheet->property("visible").toBool());
         }
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The page says which currency it lists and switches it itself: with
+    // USD chosen the FC bill is not listed, and pressing "CDF" lists it.
+    void currencySwitchListsTheOtherCurrency()
+    {
+        AppPage fixture;
+        fixture.p.service().onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/transactions$")),
+                                    [](const RecordedRequest &request) {
+                                        if (request.query().queryItemValue(QStringLiteral("currency")) == QLatin1String("CDF"))
+                                            return HistoryFixture::page(QJsonArray{
+                                                row("b1", "debit", "bill_payment", "45500", "Facture SNEL", "CDF")});
+                                        return HistoryFixture::page(
+                                            QJsonArray{row("u1", "debit", "payment", "3", "Marché Gombe", "USD")});
+                                    });
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screenUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TransactionsScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->body(), TransactionsScreenState::Body::List);
+        QVERIFY(harness.render(420, 900));
+        QString shown = visibleTexts(page).join(u'\n');
+        QVERIFY2(shown.contains(QStringLiteral("Opérations en USD")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("Facture SNEL")), qPrintable(shown));
+
+        QQuickItem *fc = itemsNamed(page, QStringLiteral("transactions-currency-CDF")).value(0);
+        QVERIFY(fc);
+        QCOMPARE(fc->property("text").toString(), QStringLiteral("CDF"));
+        const QPointF centre = fc->mapToScene(QPointF(fc->width() / 2, fc->height() / 2));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(fixture.p.f.wallet->selectedCurrency(), QStringLiteral("CDF"));
+        QTRY_VERIFY(fixture.p.reads().size() >= 2 && !fixture.p.history.isLoading());
+        QCOMPARE(fixture.p.reads().last().query().queryItemValue(QStringLiteral("currency")), QStringLiteral("CDF"));
+        QTRY_COMPARE(state->body(), TransactionsScreenState::Body::List);
+        QVERIFY(harness.render(420, 900));
+        QTest::qWait(500);
+        QVERIFY(harness.render(420, 900));
+        shown = visibleTexts(page).join(u'\n');
+        QVERIFY2(shown.contains(QStringLiteral("Opérations en CDF")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("Facture SNEL")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("Marché Gombe")), qPrintable(shown));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-currency-cdf")).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

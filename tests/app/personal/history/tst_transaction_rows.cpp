@@ -67,6 +67,15 @@ private Q_SLOTS:
             << "Dépôt" << "Reussi" << "success";
         QTest::newRow("unknown type falls back") << QByteArray(R"({"operation_type":"loan","description":"cashout"})")
                                                  << QString() << "Retrait" << "Reussi" << "success";
+        QTest::newRow("ticket refund")
+            << QByteArray(R"({"entry_type":"credit","operation_type":"ticket_refund","description":"Remboursement Festival"})")
+            << QString() << "Remboursement de billet" << "Reussi" << "success";
+        QTest::newRow("family allowance")
+            << QByteArray(R"({"entry_type":"credit","operation_type":"family_disbursement","description":"Versement foyer"})")
+            << QString() << "Allocation familiale" << "Reussi" << "success";
+        QTest::newRow("exchange credit")
+            << QByteArray(R"({"entry_type":"credit","operation_type":"exchange","description":"Change USD vers CDF"})")
+            << QString() << "Change de devise" << "Reussi" << "success";
         QTest::newRow("no members at all") << QByteArray("{}") << QString() << "Dépôt" << "Reussi" << "success";
     }
     void meta()

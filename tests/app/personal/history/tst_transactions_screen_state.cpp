@@ -405,6 +405,20 @@ private Q_SLOTS:
         QCOMPARE(got, lines);
     }
 
+    // The recipient reads what reached them: never the sender's fee nor
+    // "Total débité".
+    void receiptLinesForTheRecipient()
+    {
+        const QByteArray receipt = R"({"sender":{"name":"Amani Mukendi"},"recipient":{"name":"Bintou Kalala"},)"
+                                   R"("currency":"USD","amount":"10","fee":"0.5","total_amount":"10.5"})";
+        QStringList got;
+        for (const auto &[label, value] :
+             HistoryRules::receiptLines(*OrderedJson::parse(receipt), QStringLiteral("USD"), true))
+            got.append(label + u'=' + value);
+        QCOMPARE(got, (QStringList{QStringLiteral("Expéditeur=Amani Mukendi"), QStringLiteral("Destinataire=Bintou Kalala"),
+                                   QStringLiteral("Montant reçu=10,00 USD")}));
+    }
+
     // The sheet's receipt: the live status replaces the ledger's, a pending
     // receipt shows no receipt actions; a reply without a receipt object
     // shows no lines and "Reçu" reports it.

@@ -451,6 +451,19 @@ private Q_SLOTS:
         QVERIFY(cancelled.value("organizer").toBool() && !cancelled.value("cancelEnabled").toBool());
         QCOMPARE(state->cards().at(0).toMap().value("pricesText").toString(), QStringLiteral("Gros: 20,00 USD | Detail: -"));
         QCOMPARE(state->cards().at(0).toMap().value("amountsText").toString(), QStringLiteral("120,00 USD / 300,00 USD"));
+        QCOMPARE(state->cards().at(0).toMap().value("participantsText").toString(), QStringLiteral("3 participants"));
+        QJsonObject alone = campaign(idOpen, "open", false);
+        alone.insert("participant_count", 1);
+        fixture.f.service().on("GET", "/v1/group-purchases", purchasesCampaignsOf({alone}));
+        state->refresh();
+        QTRY_COMPARE(state->cards().size(), 1);
+        QCOMPARE(state->cards().at(0).toMap().value("participantsText").toString(), QStringLiteral("1 participant"));
+        QCOMPARE(state->cards().at(0).toMap().value("participantsChip").toString(), QStringLiteral("1 / 5 participants"));
+        fixture.f.service().on("GET", "/v1/group-purchases",
+                               purchasesCampaignsOf({campaign(idFunded, "funded", true), campaign(idOpen, "open", false),
+                                            campaign(idCancelled, "cancelled", true)}));
+        state->refresh();
+        QTRY_COMPARE(state->cards().size(), 3);
         QCOMPARE(state->cards().at(0).toMap().value("deadline").toString(), QStringLiteral("31/12/2026 23:59"));
         state->setFeedback(QStringLiteral("Campagne creee. Les participants peuvent cotiser."), false);
         QVERIFY(harness.render(440, 2200));

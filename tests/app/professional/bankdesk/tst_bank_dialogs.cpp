@@ -145,10 +145,11 @@ private Q_SLOTS:
         QTest::newRow("expired") << "expired" << "Expiré";
         QTest::newRow("cancelled") << "cancelled" << "Annulé";
         QTest::newRow("rejected") << "rejected" << "Rejeté";
-        // A word of the service the desk does not name: the shared labels,
-        // never the word itself.
+        // A word of the service the desk does not name: the shared labels;
+        // a word no label names is shown as it came.
         QTest::newRow("shared label") << "pending" << "En attente";
-        QTest::newRow("unknown") << "on_hold" << "On hold";
+        QTest::newRow("unknown") << "on_hold" << "on_hold";
+        QTest::newRow("unknown, one word") << "odd" << "odd";
     }
     void statusLabels()
     {

@@ -14,7 +14,10 @@
 #include "client/core/wallet_exception.h"
 #include "foundation/wallet/wallet_desk.h"
 
+#include <QJsonArray>
 #include <QTest>
+
+#include <memory>
 
 // How the PIN dialog fails, if it does.
 enum class FundingPinDialog { answers, failsWhileOpen, failsAtOnce };
@@ -179,6 +182,84 @@ private Q_SLOTS:
         QCOMPARE(body.contains("pin"), !sentPin.isEmpty());
         QCOMPARE(body.value("pin").toString(), sentPin);
         QVERIFY(!seen.open);
+    }
+
+    // Every desk's funding: the amount is held to the owner's balance at the
+    // field, then the review (amount, fee, total, who pays, who receives) is
+    // shown, and only a confirmed review leads to the PIN and the debit.
+    void reviewComesBeforeThePin_data()
+    {
+        QTest::addColumn<bool>("agency");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("reviewed");
+        QTest::addRow("agency: over the balance") << true << QStringLiteral("30000") << false;
+        QTest::addRow("agency: within the balance") << true << QStringLiteral("10") << true;
+        QTest::addRow("cash point: over the balance") << false << QStringLiteral("30000") << false;
+        QTest::addRow("cash point: within the balance") << false << QStringLiteral("10") << true;
+    }
+    void reviewComesBeforeThePin()
+    {
+        QFETCH(bool, agency);
+        QFETCH(QString, amount);
+        QFETCH(bool, reviewed);
+
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        const QByteArray path = agency ? "/v1/agency/fund-from-wallet" : "/v1/cabine/fund-from-wallet";
+        if (agency)
+            AgencyFixture::serve(f.service());
+        else
+            CabineFixture::serve(f.service());
+        f.service().on("POST", path, FakeResponse::json({{"success", true}}));
+        f.service().on("GET", "/wallet/dashboard",
+                       FakeResponse::json({{"success", true},
+                                           {"balances", QJsonArray{QJsonObject{{"currency", "USD"}, {"balance", "24947"}},
+                                                                   QJsonObject{{"currency", "CDF"}, {"balance", "50000"}}}}}));
+        runTask(f.wallet->loadDashboard(false));
+        QCOMPARE(f.wallet->exactBalanceFor(QStringLiteral("USD")).value_or(QString()), QStringLiteral("24947"));
+        if (agency)
+            runTask(f.wallet->desk()->loadAgencyDashboard(true));
+        else
+            runTask(f.wallet->desk()->loadCabineDashboard(true));
+
+        std::unique_ptr<StructureDashboardState> state;
+        if (agency)
+            state = std::make_unique<AgencyDashboardScreenState>(f.holders(), f.pinAsk(), fundingPinNow);
+        else
+            state = std::make_unique<CabineDashboardScreenState>(f.holders(), f.pinAsk(), fundingPinNow);
+        QStringList steps;
+        QVariantList rows;
+        QObject::connect(state.get(), &StructureDashboardState::fundingReviewRequested, state.get(),
+                         [&](const QVariantList &shown) { steps << QStringLiteral("review"); rows = shown; });
+        QVERIFY(QMetaObject::invokeMethod(state.get(), "openFunding"));
+        state->setFundingCurrency(QStringLiteral("USD"));
+        state->setFundingAmount(amount);
+        state->submitFunding();
+        if (!reviewed) {
+            QVERIFY2(state->fundingAmountError().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(state->fundingAmountError()));
+            // Said once, at the field: not again under the buttons.
+            QVERIFY(state->fundingError().isEmpty());
+            QVERIFY(steps.isEmpty());
+            QCOMPARE(f.pin.asked, 0);
+            QVERIFY(f.service().requestsTo("POST", path).isEmpty());
+            return;
+        }
+        QVERIFY(state->fundingAmountError().isEmpty());
+        QCOMPARE(steps, QStringList{QStringLiteral("review")});
+        QCOMPARE(f.pin.asked, 0);
+        QStringList labels;
+        for (const QVariant &row : rows)
+            labels << row.toMap().value(QStringLiteral("label")).toString();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Montant"), QStringLiteral("Frais"), QStringLiteral("Total débité"),
+                                      QStringLiteral("Payé par"), QStringLiteral("Reçu par")}));
+        // Turned back: no PIN, nothing sent.
+        state->answerFundingReview(false);
+        QCOMPARE(f.pin.asked, 0);
+        state->submitFunding();
+        QCOMPARE(steps.size(), 2);
+        state->answerFundingReview(true);
+        QTRY_COMPARE(f.service().requestsTo("POST", path).size(), 1);
+        QCOMPARE(f.pin.asked, 1);
     }
 };
 

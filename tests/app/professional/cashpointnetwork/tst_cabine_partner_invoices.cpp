@@ -207,11 +207,8 @@ private Q_SLOTS:
         const QList<RecordedRequest> sent = d.f.service().requestsTo("POST", path);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), QJsonDocument::fromJson(body).object());
-        // The collection moves money: it carries its key; the claim and
-        // the release do not.
-        QCOMPARE(sent.first().hasHeader("idempotency-key"), action == u"collect");
-        if (action == u"collect")
-            QVERIFY(!sent.first().header("idempotency-key").isEmpty());
+        // Every action goes under its intent's key.
+        QVERIFY(!sent.first().header("idempotency-key").isEmpty());
         QCOMPARE(d.page->view(), after);
         QVERIFY(d.page->errorText().isEmpty());
         QVERIFY(!d.page->busy());

@@ -165,9 +165,13 @@ private Q_SLOTS:
         QTest::newRow("quote expired") << 409 << QByteArray(R"({"error":"Devis expiré","error_code":"quote_expired"})")
                                        << false << QStringLiteral("Devis expiré");
         QTest::newRow("refusal without text") << 422 << QByteArray(R"({"error_code":"x"})") << true
-                                              << EntityCreation::notConfirmedText;
-        QTest::newRow("no success") << 200 << QByteArray(R"({"success":false})") << true << EntityCreation::unconfirmedText;
+                                              << WriteOutcome::refusedText();
+        // `success` false is the service's refusal; an answer that proves
+        // nothing is not confirmed, never "created".
+        QTest::newRow("success false") << 200 << QByteArray(R"({"success":false})") << true << WriteOutcome::refusedText();
         QTest::newRow("not an object") << 200 << QByteArray(R"([1])") << true << EntityCreation::unconfirmedText;
+        QTest::newRow("empty object") << 200 << QByteArray("{}") << true << EntityCreation::unconfirmedText;
+        QTest::newRow("408") << 408 << QByteArray(R"({"error":"Délai dépassé"})") << true << EntityCreation::unconfirmedText;
     }
     void recordLife()
     {

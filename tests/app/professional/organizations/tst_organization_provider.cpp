@@ -365,13 +365,10 @@ private Q_SLOTS:
         QVERIFY(!holder.isLoading());
 
         const int sent = f.service().requests().size();
-        bool refused = false;
-        try {
+        const WriteOutcome refused =
             runTask(holder.confirmCreation(OrderedJson::object(), QStringLiteral("user-1"), QStringLiteral("acc-2")));
-        } catch (const TransportFailure &failure) {
-            refused = failure.walletCause() && failure.walletCause()->hasErrorCode(u"account_context_changed");
-        }
-        QVERIFY(refused);
+        QVERIFY(refused.isRefused());
+        QVERIFY(refused.hasErrorCode(u"account_context_changed"));
         QCOMPARE(f.service().requests().size(), sent);
         QVERIFY(!holder.errorMessage());
     }

@@ -47,7 +47,11 @@ struct Workspace {
         QJsonObject org{{"organization_id", "o1"}, {"name", "Ecole Amani"}, {"organization_type", type},
                         {"status", "active"}, {"can_receive_payments", "yes"}, {"contact_email", "ecole@amani.cd"}};
         f.service().on("GET", "/v1/organizations/o1", FakeResponse::json({{"organization", org}}));
-        f.service().setFallback([](const RecordedRequest &) { return FakeResponse::json(QJsonObject{}); });
+        // A write is done when its answer says so (`success` true); an
+        // empty object proves nothing.
+        f.service().setFallback([](const RecordedRequest &request) {
+            return FakeResponse::json(request.method == "GET" ? QJsonObject{} : QJsonObject{{"success", true}});
+        });
     }
     ~Workspace() { holder->dispose(); }
 
@@ -369,7 +373,7 @@ private Q_SLOTS:
         w.f.service().on("POST", path, FakeResponse::json(201, {{"success", true}, {"receipt", receipt}}));
         QJsonObject printed = receipt;
         printed.insert("receipt_status", "printed");
-        w.f.service().on("POST", path + "/p1/receipt/printed", FakeResponse::json({{"receipt", printed}}));
+        w.f.service().on("POST", path + "/p1/receipt/printed", FakeResponse::json({{"success", true}, {"receipt", printed}}));
         w.state->submitCounter(form);
         QTRY_VERIFY_WITH_TIMEOUT(notices.size() == 1, 15000);
         QCOMPARE(notices.takeFirst().at(0).toString(), QStringLiteral("Paiement enregistre, recu pret au retrait"));

@@ -354,8 +354,8 @@ private Q_SLOTS:
         QCOMPARE(field(rows, 7, "value"), QStringLiteral("-"));
         const QVariantList profile = state->profileRows();
         QCOMPARE(profile.size(), 4); // category, level, school code, one "Responsable"
-        QCOMPARE(state->balanceUsd(), QStringLiteral("120.5000"));
-        QCOMPARE(state->balanceCdf(), QStringLiteral("0.00"));
+        QCOMPARE(state->balanceUsd(), QStringLiteral("120,50 USD"));
+        QCOMPARE(state->balanceCdf(), QStringLiteral("0,00 CDF"));
         QVERIFY(harness.render(440, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("organization-infos") + suffix).isEmpty());

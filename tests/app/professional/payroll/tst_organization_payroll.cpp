@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(state->selectedAccount().value_or(QString()), QStringLiteral("acc-cdf"));
         // The non-object element of the list is dropped.
         QCOMPARE(state->batchRows().size(), 1);
-        QCOMPARE(state->batchRows().first().toMap().value("subtitle").toString(), QStringLiteral("80000.00 CDF"));
+        QCOMPARE(state->batchRows().first().toMap().value("subtitle").toString(), QStringLiteral("80 000,00 CDF"));
         QCOMPARE(state->cabines().size(), 1);
         QVERIFY(state->formatText().startsWith(QStringLiteral("CSV UTF-8 de 120 versements")));
         const auto first = f.service().requestsTo("GET", base + "/options");
@@ -99,14 +99,15 @@ private Q_SLOTS:
         const QJsonObject sentQuote = f.service().requestsTo("POST", base + "/quote").first().json();
         QCOMPARE(sentQuote, (QJsonObject{{"source_account_id", "acc-cdf"}, {"currency", "CDF"}, {"reference", "PAIE-2026-12"},
                                          {"csv", "mode;beneficiaire;montant;compte;cabine\r\nportefeuille;;50000;001000000001001;\r\n"}}));
-        QCOMPARE(state->quoteTotal(), QStringLiteral("Total à débiter 151500.00 CDF"));
-        QCOMPARE(state->quoteAmounts(), QStringLiteral("Versements 150000.00 CDF · Frais 1500.00 CDF"));
+        // The amounts in the French money form.
+        QCOMPARE(state->quoteTotal(), QStringLiteral("Total à débiter 151 500,00 CDF"));
+        QCOMPARE(state->quoteAmounts(), QStringLiteral("Versements 150 000,00 CDF · Frais 1 500,00 CDF"));
         QCOMPARE(state->quoteLines().at(1).toMap().value("subtitle").toString(),
                  QStringLiteral("CSV ligne 3 · Espèces · Cabine Gombe"));
 
         state->confirm();
         QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
-        QCOMPARE(f.pinTitles, QStringList{QStringLiteral("Confirmer les versements | 151500.00 CDF seront débités.")});
+        QCOMPARE(f.pinTitles, QStringList{QStringLiteral("Confirmer les versements | 151 500,00 CDF seront débités.")});
         const RecordedRequest sent = f.service().requestsTo("POST", base + "/confirm").first();
         QCOMPARE(sent.json(), (QJsonObject{{"quote_id", "q-1"}, {"idempotency_key", "q-1"}, {"pin", "4821"}}));
         QCOMPARE(state->message(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
@@ -130,8 +131,9 @@ private Q_SLOTS:
             << FakeResponse::json({{"success", true}, {"batch_id", "b-9"}, {"reference", "AUTRE"}}) << PayrollRules::confirmUnclearText;
         QTest::newRow("numeric batch id")
             << FakeResponse::json({{"success", true}, {"batch_id", 12}, {"reference", "PAIE-2026-12"}}) << PayrollRules::confirmUnclearText;
+        // An answer that does not say `success` proves nothing: to check.
         QTest::newRow("no success") << FakeResponse::json({{"batch_id", "b-1"}, {"reference", "PAIE-2026-12"}})
-                                    << PayrollRules::incompleteText;
+                                    << PayrollRules::noAnswerText;
     }
     void confirmFailures()
     {
@@ -209,7 +211,7 @@ private Q_SLOTS:
         const QVariantList lines = state->detailLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0).toMap().value("subtitle").toString(), QStringLiteral("Portefeuille crédité"));
-        QCOMPARE(lines.at(1).toMap().value("title").toString(), QStringLiteral("Bintou Kabila · 100000.00 CDF"));
+        QCOMPARE(lines.at(1).toMap().value("title").toString(), QStringLiteral("Bintou Kabila · 100 000,00 CDF"));
         QVERIFY(!lines.at(0).toMap().value("hasCode").toBool());
         QVERIFY(lines.at(1).toMap().value("hasCode").toBool());
         QVERIFY(lines.at(1).toMap().value("canCancel").toBool());
@@ -221,9 +223,41 @@ private Q_SLOTS:
         f.service().on("GET", base + "/batches/b-1", FakeResponse::json(batchDetail(true)));
         state->cancelTicket(1);
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 2 && !state->busy(); }, 10000));
-        QCOMPARE(f.service().requestsTo("POST", "/v1/withdrawals/tickets/t%2F1/cancel").first().json(),
-                 (QJsonObject{{"pin", "4821"}}));
+        const RecordedRequest cancelled = f.service().requestsTo("POST", "/v1/withdrawals/tickets/t%2F1/cancel").first();
+        QCOMPARE(cancelled.json(), (QJsonObject{{"pin", "4821"}}));
+        // The cancellation goes under its intent's key.
+        QVERIFY(!cancelled.header("idempotency-key").isEmpty());
         QCOMPARE(state->detailLines().at(1).toMap().value("subtitle").toString(), QStringLiteral("Pris en charge par la cabine"));
+        QVERIFY(!state->detailLines().at(1).toMap().value("canCancel").toBool());
+    }
+
+    // A cancellation whose answer is lost: told to be checked (never a
+    // failure), the batch read again, and the same cancellation sent again
+    // under the same key.
+    void aLostCancellationGoesAgainUnderItsKey()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        auto state = f.makeState();
+        QVERIFY(Fixture::settled(*state));
+        state->openBatch(QStringLiteral("b-1"));
+        QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
+        const QByteArray path = "/v1/withdrawals/tickets/t%2F1/cancel";
+        f.service().on("POST", path, FakeResponse::dropped());
+        state->cancelTicket(1);
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/batches/b-1") == 2 && !state->busy(); }, 15000));
+        QVERIFY(state->messageIsError());
+        QCOMPARE(state->message(), PayrollRules::noAnswerText);
+        QVERIFY(state->detailLines().at(1).toMap().value("canCancel").toBool());
+
+        f.service().on("POST", path, FakeResponse::json({{"success", true}}));
+        f.service().on("GET", base + "/batches/b-1", FakeResponse::json(batchDetail(true)));
+        state->cancelTicket(1);
+        QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", path) == 2 && !state->busy(); }, 15000));
+        const auto sent = f.service().requestsTo("POST", path);
+        QVERIFY(!sent.at(0).header("idempotency-key").isEmpty());
+        QCOMPARE(sent.at(1).header("idempotency-key"), sent.at(0).header("idempotency-key"));
+        QVERIFY(!state->messageIsError());
         QVERIFY(!state->detailLines().at(1).toMap().value("canCancel").toBool());
     }
 

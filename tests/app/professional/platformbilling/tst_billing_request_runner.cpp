@@ -1,12 +1,15 @@
 // The billing request runner over the fake wallet service and a preferences
 // store: the record written (never the PIN) before the one POST, settled by
-// a 2xx, a 4xx or a 2xx that says no, kept by no status or a 5xx; "Vérifier"
-// and "Reprendre la même demande"; one record per user.
+// an applied answer or a stated refusal, kept by every answer that is not
+// confirmed (no answer, a 408, a 5xx, a list, an empty object) with its key
+// and its invoice held; "Vérifier" and "Reprendre la même demande" under
+// the same key; one record per user.
 
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "professional/platformbilling/billing_request_runner.h"
 #include "client/outcomes/operation_spec.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QJsonDocument>
 #include <QtTest>
@@ -113,7 +116,7 @@ private Q_SLOTS:
         const QJsonObject sent = w.session.service.last()->json();
         QCOMPARE(sent.value("idempotency_key").toString(), record.value("key").toString());
         QCOMPARE(sent.value("transaction_pin").toString(), QStringLiteral("9173"));
-        QVERIFY(record.value("key").toString().startsWith(QStringLiteral("billing-")));
+        QVERIFY(!record.value("key").toString().isEmpty());
         QCOMPARE(w.stored().has_value(), kept);
         QCOMPARE(w.runner->pending().has_value(), kept);
         QCOMPARE(w.runner->error().value_or(QString()), error);
@@ -181,6 +184,77 @@ private Q_SLOTS:
         QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 1);
     }
 
+    // An answer that does not confirm the payment (a 408, a list, an empty
+    // object, `success` as a text) is never "Opération confirmée.": the
+    // record and its key stay, the invoice is held until "Vérifier" read
+    // it, and the payment goes again only under the same key, by
+    // "Reprendre la même demande" or by "Régler la facture" itself.
+    void notConfirmedKeepsTheKey_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("408") << 408 << QByteArray(R"({"error":"Délai dépassé"})");
+        QTest::newRow("a list") << 200 << QByteArray("[1,2,3]");
+        QTest::newRow("an empty object") << 200 << QByteArray("{}");
+        QTest::newRow("success as a text") << 201 << QByteArray(R"({"success":"true"})");
+    }
+    void notConfirmedKeepsTheKey()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        World w;
+        QVERIFY(w.started);
+        const QString item = QStringLiteral("invoice:inv-1");
+        w.session.service.on("POST", path.toUtf8(), FakeResponse::raw(status, answer));
+        QSignalSpy notices(w.runner.get(), &BillingRequestRunner::noticeRequested);
+        QSignalSpy reload(w.runner.get(), &BillingRequestRunner::reloadRequested);
+        w.pay();
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 1);
+        const QJsonObject first = w.session.service.last()->json();
+        const QString key = first.value("idempotency_key").toString();
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(w.runner->error().value_or(QString()), BillingRequestRunner::unconfirmedText);
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(reload.size(), 0);
+        QVERIFY(w.stored());
+        QCOMPARE(w.runner->pending()->value(u"key").toString(), key);
+        QVERIFY(UnsettledItems::of(w.session.client).holds(item));
+
+        // Pressed again: nothing new goes.
+        w.pay();
+        QCOMPARE(notices.takeFirst().first().toString(), BillingRequestRunner::pendingFirstText);
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 1);
+
+        // Read: not done. The same request goes again under the same key.
+        w.session.service.on("GET", "/v1/billing/requests/" + key.toUtf8(),
+                             FakeResponse::json({{"success", true}, {"state", "not_found"}}));
+        runTask(w.runner->reconcile());
+        QVERIFY(!UnsettledItems::of(w.session.client).holds(item));
+        w.session.service.on("POST", path.toUtf8(), FakeResponse::raw(status, answer));
+        runTask(w.runner->retry());
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 2);
+        QCOMPARE(w.session.service.last()->json().value("idempotency_key").toString(), key);
+        QVERIFY(w.session.service.last()->header("idempotency-key").isEmpty()
+                || w.session.service.last()->header("idempotency-key") == key.toUtf8());
+        QCOMPARE(w.runner->error().value_or(QString()), BillingRequestRunner::unconfirmedText);
+        QVERIFY(notices.isEmpty());
+
+        // Even with the page's record gone, "Régler la facture" keeps the
+        // key of the open payment, and a confirmed answer ends it.
+        runTask(w.runner->reconcile());
+        w.prefs.remove(BillingRequestRunner::storageKey(QStringLiteral("user-1")));
+        w.runner->setPending(std::nullopt);
+        w.session.service.on("POST", path.toUtf8(), FakeResponse::json({{"success", true}}));
+        w.pay();
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 3);
+        QCOMPARE(w.session.service.last()->json().value("idempotency_key").toString(), key);
+        QCOMPARE(notices.takeFirst().first().toString(), BillingRequestRunner::confirmedText);
+        QVERIFY(!w.stored());
+        w.pay();
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 4);
+        QVERIFY(w.session.service.last()->json().value("idempotency_key").toString() != key);
+    }
+
     void scopeAndOtherUsers()
     {
         World w;
@@ -204,7 +278,15 @@ private Q_SLOTS:
         QVERIFY(!w.runner->storedRecord(QStringLiteral("user-1")));
         w.prefs.setString(BillingRequestRunner::storageKey(QStringLiteral("user-1")), QStringLiteral("pas du JSON"));
         QVERIFY(!w.runner->storedRecord(QStringLiteral("user-1")));
-        QVERIFY(QRegularExpression(QStringLiteral("\\Abilling-[0-9]+-[0-9a-f]{20}\\z")).match(BillingRequestRunner::newKey()).hasMatch());
+        QCOMPARE(BillingRequestRunner::itemOf(QStringLiteral("billing_invoice_pay"), path), QStringLiteral("invoice:inv-1"));
+        QCOMPARE(BillingRequestRunner::itemOf(QStringLiteral("billing_invoice_void"),
+                                              QStringLiteral("/v1/root/billing/invoices/inv-1/void")),
+                 QStringLiteral("invoice:inv-1"));
+        QCOMPARE(BillingRequestRunner::itemOf(QStringLiteral("billing_contract_consent"),
+                                              QStringLiteral("/v1/billing/subscriptions/sub-1/consent")),
+                 QStringLiteral("subscription:sub-1"));
+        QCOMPARE(BillingRequestRunner::itemOf(QStringLiteral("billing_invoice_create"), QStringLiteral("/v1/root/billing/invoices")),
+                 QStringLiteral("billing-request:billing_invoice_create"));
     }
 };
 

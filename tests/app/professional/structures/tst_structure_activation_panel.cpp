@@ -5,6 +5,9 @@
 
 #include "structures_fixture.h"
 
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,7 +81,8 @@ private Q_SLOTS:
         QCOMPARE(stored.value("idempotency_key").toString(), body.value("idempotency_key").toString());
         QCOMPARE(stored.value("actor_id").toString(), QStringLiteral("user-1"));
         QCOMPARE(stored.value("quote").toObject().value("quote_id").toString(), QStringLiteral("aq-1"));
-        QVERIFY(QRegularExpression(QStringLiteral("^activation-\\d{16}-\\d{1,10}$")).match(body.value("idempotency_key").toString()).hasMatch());
+        QVERIFY(!body.value("idempotency_key").toString().isEmpty());
+        QVERIFY(sent.header("idempotency-key").isEmpty());
         const QStringList keys{"agency_id", "source_account_id", "quote_id", "idempotency_key", "agency_tier_code", "pin",
                                "consent_monthly_billing", "monthly_amount", "monthly_currency"};
         QCOMPARE(QString::fromUtf8(sent.body).indexOf("\"agency_id\""), 1);
@@ -108,24 +112,25 @@ private Q_SLOTS:
         QTest::addColumn<bool>("recordKept");
         QTest::addColumn<QString>("message");
         const QString unconfirmed = StructureActivationPanelState::unconfirmedText;
+        const QString refused = WriteOutcome::refusedText();
+        // A refusal the service stated ends the request and its record.
         QTest::newRow("409 with error") << 409 << QByteArray(R"({"error":"Devis expiré."})") << false << false
                                         << QStringLiteral("Devis expiré.");
-        QTest::newRow("403 without error") << 403 << QByteArray(R"({"success":false})") << false << false
-                                           << QStringLiteral("Opération non confirmée.");
-        QTest::newRow("400 not an object") << 400 << QByteArray("refus") << false << false
-                                           << StructureActivationPanelState::unavailableText;
+        QTest::newRow("403 without error") << 403 << QByteArray(R"({"success":false})") << false << false << refused;
+        QTest::newRow("400 not an object") << 400 << QByteArray("refus") << false << false << refused;
+        QTest::newRow("200 success false") << 200 << QByteArray(R"({"success":false,"error":"Solde insuffisant."})") << false
+                                           << false << QStringLiteral("Solde insuffisant.");
+        QTest::newRow("200 success false, no error") << 200 << QByteArray(R"({"success":false})") << false << false << refused;
+        // No result yet, or none the client can rely on: the record and
+        // its key stay for the verification and the same resend.
         QTest::newRow("502") << 502 << QByteArray(R"({"error":"Passerelle"})") << false << true << unconfirmed;
         QTest::newRow("500") << 500 << QByteArray() << false << true << unconfirmed;
+        QTest::newRow("408") << 408 << QByteArray(R"({"error":"Délai dépassé"})") << false << true << unconfirmed;
         QTest::newRow("no answer") << 0 << QByteArray() << true << true << unconfirmed;
-        // An answer that says the activation did not happen is a refusal,
-        // and one that says it is still under way is no result yet: the
-        // record stays for the verification either way.
-        QTest::newRow("200 success false") << 200 << QByteArray(R"({"success":false,"error":"Solde insuffisant."})") << false
-                                           << true << QStringLiteral("Solde insuffisant.");
-        QTest::newRow("200 success false, no error") << 200 << QByteArray(R"({"success":false})") << false << true
-                                                     << QStringLiteral("Opération non confirmée.");
+        QTest::newRow("200 a list") << 200 << QByteArray("[1,2,3]") << false << true << unconfirmed;
+        QTest::newRow("200 an empty object") << 200 << QByteArray("{}") << false << true << unconfirmed;
         QTest::newRow("202 pending") << 202 << QByteArray(R"({"success":true,"status":"pending"})") << false << true
-                                     << unconfirmed;
+                                     << WriteOutcome::processingText();
     }
     void confirmationFailure()
     {
@@ -148,11 +153,33 @@ private Q_SLOTS:
         QCOMPARE(f.host.refreshes, 0);
         if (recordKept)
             QCOMPARE(state->mainButtonText(), QStringLiteral("Reprendre la même activation"));
+        const QString key = f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString();
+        const QByteArray check = "/v1/agency/activation-requests/" + QUrl::toPercentEncoding(key);
+        if (recordKept && status != 202) {
+            // Held until its state is read; then the same activation goes
+            // again under the same key, and only then is it confirmed.
+            QVERIFY(UnsettledItems::of(f.session.client).holds(QStringLiteral("agency:ag-1")));
+            state->confirm();
+            QVERIFY(waitIdle(*state));
+            QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 1);
+            QCOMPARE(state->message(), UnsettledItems::resultToVerify());
+            QVERIFY(state->pending());
+            f.service().on("GET", check, FakeResponse::json({{"success", true}, {"state", "pending"}}));
+            state->reconcile();
+            QVERIFY(waitIdle(*state));
+            QVERIFY(!UnsettledItems::of(f.session.client).holds(QStringLiteral("agency:ag-1")));
+            f.service().on("POST", "/v1/agency/complete", FakeResponse::json({{"success", true}, {"status", "completed"}}));
+            state->confirm();
+            QVERIFY(waitIdle(*state));
+            QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 2);
+            QCOMPARE(f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString(), key);
+            QCOMPARE(state->message(), QStringLiteral("Activation confirmée. Le capital restant est disponible pour les "
+                                                      "opérations de la structure."));
+            QVERIFY(!state->pending());
+        }
         if (status == 202) {
             // The verification settles what the service left pending.
-            const QString key = f.service().requestsTo("POST", "/v1/agency/complete").last().json().value("idempotency_key").toString();
-            const QByteArray path = "/v1/agency/activation-requests/" + QUrl::toPercentEncoding(key);
-            f.service().on("GET", path, FakeResponse::json({{"success", true}, {"state", "completed"}}));
+            f.service().on("GET", check, FakeResponse::json({{"success", true}, {"state", "completed"}}));
             state->reconcile();
             QVERIFY(waitIdle(*state));
             QCOMPARE(state->message(), QStringLiteral("Activation déjà confirmée. Aucun second paiement effectué."));
@@ -187,6 +214,11 @@ private Q_SLOTS:
         state->calculate();        // no new quote either
         QCOMPARE(f.service().countOf("POST", "/v1/agency/activation-quote"), 0);
 
+        // Held until its state was read again.
+        f.service().on("GET", "/v1/agency/activation-requests/" + QUrl::toPercentEncoding(firstKey),
+                       FakeResponse::json({{"success", true}, {"state", "pending"}}));
+        state->reconcile();
+        QVERIFY(waitIdle(*state));
         f.service().on("POST", "/v1/agency/complete", FakeResponse::json({{"success", true}}));
         state->confirm();
         QVERIFY(waitIdle(*state));
@@ -255,7 +287,7 @@ private Q_SLOTS:
                                       << 200 << unavailable;
         QTest::newRow("409 with error") << QJsonObject{{"error", "Dossier non approuvé."}} << 409
                                         << QStringLiteral("Dossier non approuvé.");
-        QTest::newRow("502 without error") << QJsonObject{{"success", false}} << 502 << QStringLiteral("Opération non confirmée.");
+        QTest::newRow("502 without error") << QJsonObject{{"success", false}} << 502 << unavailable;
     }
     void quoteRefused()
     {
