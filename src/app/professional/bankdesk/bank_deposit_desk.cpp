@@ -1025,10 +1025,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     d.pin = *pin;
     d.expectedActorId = actorId();
     pin->fill(u'0');
-    // The notice of this deposit, by what it asks: a definite outcome of a
-    // retry replaces the notice a lost first press left.
-    const QString key = QStringLiteral("bank-deposit:") + d.targetIdentifier + u':' + d.amount + u':' + d.currency + u':'
-                        + d.sourceReference;
+    const QString key = FinancialFundingService::newIdempotencyKey();
     QPointer<WalletProvider> wallet = holders_.wallet;
     WalletDesk *desk = wallet->desk();
     const std::function<QCoro::Task<std::optional<OrderedJson>>()> send = [desk, d]() {

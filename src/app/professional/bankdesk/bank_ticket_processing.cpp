@@ -507,9 +507,7 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     }
     if (!guard() || !holders_.wallet)
         co_return;
-    // The notice of this payment, by its ticket: a definite outcome of a
-    // retry replaces the notice a lost first press left.
-    const QString key = QStringLiteral("bank-ticket-payment:") + payment.ticketId;
+    const QString key = FinancialFundingService::newIdempotencyKey();
     QPointer<WalletProvider> wallet = holders_.wallet;
     WalletDesk *desk = wallet->desk();
     const QString pinText = *pin;
