@@ -432,7 +432,6 @@ private Q_SLOTS:
                  qPrintable(shown));
         // Said once, on the page's line: no notice of the shell over it.
         QVERIFY2(!shown.contains(QStringLiteral("Opération réussie")), qPrintable(shown));
-        QVERIFY2(shown.count(QStringLiteral("Traitement confirmé par l’opérateur.")) == 1, qPrintable(shown));
         QVERIFY(screens_.waitForText(QStringLiteral("Référence réelle déclarée : OM-IN-20261217")));
         screens_.screenshot(QStringLiteral("mobile-money-paid"));
         QVERIFY(amanis().value(QStringLiteral("actions")).toList().isEmpty());

@@ -1,6 +1,8 @@
 #include "root_user_detail_screen_state.h"
 
 #include "foundation/shell/display_labels.h"
+#include "foundation/shell/exact_money.h"
+#include "operators/root/tiers/root_tier_texts.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
@@ -35,21 +37,29 @@ QString field(const OrderedJson &record, const char *key)
     return text(record, QString::fromLatin1(key));
 }
 
+// An amount of a record in the French form ("450,00 USD"); nothing when the
+// record gave none.
+QString money(const OrderedJson &r, const char *key, const QString &fallback = QString())
+{
+    const QString value = text(r, QString::fromLatin1(key), fallback);
+    return value.isEmpty() ? QString() : financialMoneyText(value, field(r, "currency"));
+}
+
 QVariantList recordRows(const OrderedJson &r, const QString &panel, const QString &title)
 {
     if (panel == u"balances")
         return rowsOf({{QStringLiteral("Identifiant du compte"), field(r, "account_id")},
                        {QStringLiteral("Code comptable"), field(r, "account_code")},
                        {QStringLiteral("Type de compte"), field(r, "account_type")},
-                       {QStringLiteral("Solde"), text(r, u"balance", QStringLiteral("0")) + u' ' + field(r, "currency")},
+                       {QStringLiteral("Solde"), money(r, "balance", QStringLiteral("0"))},
                        {QStringLiteral("Créé le"), field(r, "created_at")}});
     if (panel == u"transactions")
         return rowsOf({{QStringLiteral("Référence"), field(r, "reference")},
                        {QStringLiteral("Identifiant opération"), field(r, "operation_id")},
                        {QStringLiteral("Type d’opération"), operationLabel(r.find(u"operation_type"))},
-                       {QStringLiteral("Montant"), (field(r, "amount") + u' ' + field(r, "currency")).trimmed()},
-                       {QStringLiteral("Frais"), field(r, "fee_amount")},
-                       {QStringLiteral("Total"), field(r, "total_amount")},
+                       {QStringLiteral("Montant"), money(r, "amount")},
+                       {QStringLiteral("Frais"), money(r, "fee_amount")},
+                       {QStringLiteral("Total"), money(r, "total_amount")},
                        {QStringLiteral("Statut"), statusLabel(r.find(u"status"))},
                        {QStringLiteral("Date"), field(r, "created_at")},
                        {QStringLiteral("Correspondant"), joined(r, {"counterparty_first_name", "counterparty_last_name"})},
@@ -80,11 +90,13 @@ QVariantMap recordItem(const OrderedJson &r, const QString &panel)
     QString title;
     QString subtitle;
     if (panel == u"balances") {
-        title = text(r, u"balance", QStringLiteral("0")) + u' ' + field(r, "currency");
+        title = money(r, "balance", QStringLiteral("0"));
         subtitle = field(r, "account_type");
     } else if (panel == u"transactions") {
-        title = operationLabel(r.find(u"operation_type")) + QStringLiteral(" · ") + field(r, "amount") + u' ' + field(r, "currency");
-        subtitle = statusLabel(r.find(u"status")) + QStringLiteral(" · ") + field(r, "created_at");
+        const QString amount = money(r, "amount");
+        title = operationLabel(r.find(u"operation_type")) + (amount.isEmpty() ? QString() : QStringLiteral(" · ") + amount);
+        const QString when = field(r, "created_at");
+        subtitle = statusLabel(r.find(u"status")) + (when.isEmpty() ? QString() : QStringLiteral(" · ") + when);
     } else if (panel == u"structures") {
         title = first(r, {"agency_name", "name", "business_name"});
         subtitle = statusLabel(r.find(u"status"));
@@ -368,7 +380,9 @@ void RootUserDetailScreenState::rebuild()
                            {QStringLiteral("Genre"), genderLabel(user.find(u"gender"))},
                            {QStringLiteral("Profession"), field(user, "occupation")},
                            {QStringLiteral("Employeur"), field(user, "employer")},
-                           {QStringLiteral("Niveau du compte"), field(user, "account_tier_code")},
+                           {QStringLiteral("Niveau du compte"),
+                            field(user, "account_tier_code").isEmpty() ? QString()
+                                                                       : RootTierTexts::tierName({}, field(user, "account_tier_code"))},
                            {QStringLiteral("Étape d’inscription"), field(user, "onboarding_step")},
                            {QStringLiteral("Inscription"), field(user, "created_at")},
                            {QStringLiteral("Profil mis à jour"), field(user, "updated_at")}};

@@ -1,6 +1,7 @@
 #include "root_user_rules.h"
 
 #include "personal/deposit/agent_directory_service.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/validators.h"
 
 #include <QDate>
@@ -138,7 +139,11 @@ QString statusLabel(const OrderedJson *value)
         {QStringLiteral("cancelled"), QStringLiteral("Annulé")},
         {QStringLiteral("suspended"), QStringLiteral("Suspendu")},
     };
-    return labelOr(table, value, QStringLiteral("Non disponible"));
+    const QString word = text(value);
+    const QString label = lookup(table, word);
+    if (!label.isEmpty())
+        return label;
+    return word.isEmpty() ? QStringLiteral("Non disponible") : DisplayLabels::status(word);
 }
 
 QString genderLabel(const OrderedJson *value)
@@ -166,7 +171,11 @@ QString operationLabel(const OrderedJson *value)
                              {QStringLiteral("payment"), QStringLiteral("Paiement")},
                              {QStringLiteral("cash_in"), QStringLiteral("Dépôt")},
                              {QStringLiteral("cash_out"), QStringLiteral("Retrait")}};
-    return labelOr(table, value, QStringLiteral("Opération"));
+    const QString word = text(value);
+    const QString label = lookup(table, word);
+    if (!label.isEmpty())
+        return label;
+    return word.isEmpty() ? QStringLiteral("Opération") : DisplayLabels::operationKind(word);
 }
 
 QString founderStatusLabel(const QString &status)
