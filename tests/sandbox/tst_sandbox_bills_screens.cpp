@@ -13,6 +13,8 @@
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
 #include "personal/deposit/funding_proof_preview_state.h"
+#include "personal/history/financial_intents_screen_state.h"
+#include "personal/history/transactions_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
@@ -133,6 +135,26 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page->payments().size(), 3, 15000);
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
         QCOMPARE(afterConnected.toDouble() - after.toDouble(), 13.0);
+
+        // The follow-up page reads the REGIDESO payment again: the provider
+        // settled it, so it no longer says the funds are reserved; the
+        // history line says the bill was paid.
+        auto *recovery = screens_.open<FinancialIntentsScreenState>(QStringLiteral("/payment-recovery"));
+        QVERIFY2(recovery, qPrintable(screens_.location()));
+        const auto regidesoLabel = [&] {
+            for (const QVariant &card : recovery->cards()) {
+                const QVariantMap map = card.toMap();
+                if (map.value(QStringLiteral("amountText")).toString().startsWith(QStringLiteral("18,40")))
+                    return map.value(QStringLiteral("stateLabel")).toString();
+            }
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(regidesoLabel(), QStringLiteral("Résultat confirmé"), 15000);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Vérification du règlement auprès du fournisseur en cours")),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("recovery-settled"));
+        QVERIFY(screens_.open<TransactionsScreenState>(QStringLiteral("/transactions")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Facture réglée")), qPrintable(screens_.screenText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

@@ -301,6 +301,32 @@ private Q_SLOTS:
         QVERIFY2(shown.contains(QStringLiteral(" USD")) || shown.contains(QStringLiteral(" CDF")), qPrintable(shown));
         screens_.screenshot(QStringLiteral("audit-risk-detail"));
         QVERIFY(detailSheet->setProperty("shown", false));
+        // Before anything is sent, the confirmation says what moves back:
+        // the amount, from the payee to the payer, and the reference.
+        audit->prepareReversal(operation, QStringLiteral("Transfert en double"));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
+        const QString confirm = audit->pendingConfirmation();
+        QVERIFY2(confirm.startsWith(QStringLiteral("Extourner l’opération ") + operation + QStringLiteral(" ?")),
+                 qPrintable(confirm + audit->message()));
+        QVERIFY2(confirm.contains(QRegularExpression(QStringLiteral("\nMontant : [0-9][0-9  ,]* (USD|FC)\n"))),
+                 qPrintable(confirm));
+        QVERIFY2(confirm.contains(QRegularExpression(QStringLiteral("\nDe : \S.* · \d{15}\nÀ : \S.* · \d{15}\n"))),
+                 qPrintable(confirm));
+        QVERIFY2(confirm.contains(QStringLiteral("\nRéférence : ")), qPrintable(confirm));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Confirmer l’extourne")), qPrintable(screens_.screenText()));
+        QQuickItem *confirmText = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (confirmText = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                                     QStringLiteral("root-audit-confirm-text"))); },
+                                5000));
+        QCOMPARE(confirmText->property("text").toString(), confirm);
+        screens_.screenshot(QStringLiteral("audit-reversal-confirmation"));
+        audit->cancelConfirmation();
+        QVERIFY(audit->pendingConfirmation().isEmpty());
+        // An id the service does not know is never offered for confirmation.
+        audit->prepareReversal(QStringLiteral("00000000-0000-4000-8000-000000000000"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
+        QVERIFY(audit->pendingConfirmation().isEmpty());
+        QCOMPARE(audit->message(), RootAuditScreenState::operationUnread);
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/root/operations/reverse HTTP");
         audit->reverse(operation, QStringLiteral("Transfert en double"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);

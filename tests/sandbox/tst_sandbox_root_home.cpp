@@ -96,6 +96,8 @@ private Q_SLOTS:
         QVERIFY(reading.valid);
         QVERIFY(!reading.incomplete);
         QCOMPARE(reading.from.daysTo(reading.to), 29);
+        // The days are Kinshasa's.
+        QCOMPARE(reading.timezone, QStringLiteral("Africa/Kinshasa"));
         QSet<QString> usdDays;
         int cdf = 0;
         for (const RootDailyActivity::Observation &o : reading.observations) {

@@ -17,6 +17,7 @@
 #include "operators/root/control/root_search_screen_state.h"
 #include "operators/root/control/root_sensitive_approvals.h"
 #include "operators/root/control/root_validation_center.h"
+#include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
 
 #include <QQuickItem>
@@ -107,6 +108,16 @@ private Q_SLOTS:
         QVERIFY(!mobile->canApprove());
         QVERIFY(!own->canApprove());
         QVERIFY(own->notes().contains(QStringLiteral("Un autre Root identifié doit valider cette demande.")));
+        // A proposal that moves money names, on its row and in its PIN
+        // dialog, the amount, from whom, to whom; one that moves none, nothing.
+        SensitiveApprovalTileState *payment = shown.value(QStringLiteral("Validation · Redevance mensuelle de supervision"));
+        QVERIFY(payment);
+        const QStringList moved{QStringLiteral("Montant : ") + financialMoneyText(QStringLiteral("1180000.00"), u"CDF"),
+                                QStringLiteral("De : Trésorerie réglementaire Zorvane"), QStringLiteral("À : Trésor public")};
+        QCOMPARE(payment->movement(), moved);
+        QVERIFY2(screens_.showsText(moved.first()), qPrintable(screens_.screenText()));
+        QVERIFY(SensitiveApprovals::approvalMessage(payment->approval()).endsWith(moved.join(u'\n')));
+        QVERIFY(details->movement().isEmpty());
         screens_.screenshot(QStringLiteral("pending"));
 
         // The identity documents of an identity approval, looked at first.

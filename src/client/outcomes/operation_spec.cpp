@@ -54,7 +54,13 @@ bool OperationSpec::isReadStep(const QByteArray &method, const QString &requestP
 {
     if (method.toUpper() != "POST" || uncertainAfterSending(method, requestPath, body))
         return false;
-    return readAction(body) || readStepPath(operationPathWithoutQuery(requestPath));
+    // A bank ticket looked up is a read; validated under the teller's PIN,
+    // it is taken in charge.
+    const QString path = operationPathWithoutQuery(requestPath);
+    const bool signed_ = body && body->isObject() && (body->find(u"pin") || body->find(u"transaction_pin"));
+    if (signed_ && (path == u"/v1/bank/validate-ticket" || path == u"/v1/bank/cash/validate-ticket"))
+        return false;
+    return readAction(body) || readStepPath(path);
 }
 
 QString operationPathWithoutQuery(const QString &path)

@@ -259,9 +259,14 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
     // without what proves it for its route, `{}`, a `success` that is no
     // JSON boolean) leaves it open, as a lost answer does. A read step's
     // answer is its caller's to read.
+    // An answer that is no object at all goes to its caller, who reads it
+    // as one that could not be read; it settles nothing either.
     bool unproven = false;
-    if (response && !OperationSpec::isReadStep(method, requestPath, sentBody))
-        unproven = WriteOutcome::ofResponse(method, requestPath, sentBody, *response).isNotConfirmed();
+    bool unreadable = false;
+    if (response && !OperationSpec::isReadStep(method, requestPath, sentBody)) {
+        unreadable = !response->data.isObject() && !(response->statusCode == 204 && response->data.isNull());
+        unproven = !unreadable && WriteOutcome::ofResponse(method, requestPath, sentBody, *response).isNotConfirmed();
+    }
     if (unproven) {
         const TransportFailure lacking(HttpRequest(), TransportFailure::Kind::BadResponse, operationUncertainText(),
                                        response, nullptr, true);
@@ -270,8 +275,7 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
     // An answer of the service that settles the request ends its key; an
     // uncertain end keeps it for the resend, and so does a refusal of the
     // client's own guards, which sent nothing this time.
-    const bool definite = failure ? !uncertainEnd && !refusedByClient
-                                  : !unproven && (!money || response->data.isObject());
+    const bool definite = failure ? !uncertainEnd && !refusedByClient : !unproven && !unreadable;
     if (!fingerprint.isEmpty() && definite)
         http.settleResendKey(fingerprint);
     if (uncertainEnd && money)

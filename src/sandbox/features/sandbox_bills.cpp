@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
@@ -220,6 +221,42 @@ QJsonObject paymentOf(SandboxContext &c, const QString &userId, const QString &i
     return paymentJson(q);
 }
 
+// The payer's reservation once its outcome is known (read after the
+// payment's status changed): the operation takes its final status, the
+// payer's history line says what became of the bill, and the answer kept
+// under the payment's key tells what the key did now, so that asking after
+// the key no longer reads a reservation that was settled or given back.
+void closeReservation(SandboxContext &c, const QString &userId, const QString &paymentId)
+{
+    const QJsonObject payment = paymentOf(c, userId, paymentId);
+    const QString status = payment.value("settlement_status").toString();
+    const bool settled = status == u"settled";
+    const QString operationId = payment.value("operation_id").toString();
+    const QString label = payment.value("bill_label").toString();
+    c.store().exec(QStringLiteral("UPDATE operations SET status = ? WHERE id = ?"),
+                   {settled ? QStringLiteral("completed") : QStringLiteral("cancelled"), operationId});
+    c.store().exec(QStringLiteral("UPDATE entries SET description = ? WHERE operation_id = ? AND entry_type = 'debit'"),
+                   {(settled ? QStringLiteral("Facture réglée — %1") : QStringLiteral("Facture annulée et restituée — %1"))
+                        .arg(label),
+                    operationId});
+    QSqlQuery kept = c.store().exec(QStringLiteral("SELECT key, response FROM intents WHERE user_id = ?"
+                                                   " AND kind = 'bill_payment' AND response LIKE ?"),
+                                    {userId, QStringLiteral("%\"bill_payment_id\":\"%1\"%").arg(paymentId)});
+    while (kept.next()) {
+        QJsonObject answer = QJsonDocument::fromJson(kept.value(1).toByteArray()).object();
+        const QJsonValue sentAmount = answer.value(QLatin1String("amount"));
+        for (auto it = payment.constBegin(); it != payment.constEnd(); ++it)
+            answer.insert(it.key(), it.value());
+        answer.remove(QLatin1String("total_reserved"));
+        answer.insert("amount", sentAmount);
+        answer.insert("status", status);
+        answer.remove(QLatin1String("message"));
+        c.store().exec(QStringLiteral("UPDATE intents SET response = ? WHERE user_id = ? AND key = ?"),
+                       {QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)), userId,
+                        kept.value(0).toString()});
+    }
+}
+
 // POST /v1/services/bills/pay: a manual bill, or a connected invoice at its
 // provider quote; the amount and the fee are reserved in the bills pot.
 SandboxReply pay(SandboxContext &c)
@@ -385,6 +422,7 @@ SandboxReply cancel(SandboxContext &c)
                         .toText = QStringLiteral("Facture restituée — %1").arg(record.value("bill_label").toString())});
         c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'cancelled', refund_operation_id = ? WHERE id = ?"),
                        {op.id, record.value("bill_payment_id").toString()});
+        closeReservation(c, caller.user.id, record.value("bill_payment_id").toString());
         QJsonObject answer = paymentOf(c, caller.user.id, c.param(u"id"));
         answer.insert("success", true);
         return SandboxReply::ok(answer);
@@ -419,6 +457,7 @@ SandboxReply providerRecheck(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'settled', settled_at = ?, provider_reference = ?"
                                       " WHERE id = ?"),
                        {nowText(), QStringLiteral("RG-") + op.reference.right(6), record.value("bill_payment_id").toString()});
+        closeReservation(c, caller.user.id, record.value("bill_payment_id").toString());
         record = paymentOf(c, caller.user.id, c.param(u"id"));
     }
     record.insert("success", true);
@@ -563,6 +602,7 @@ SandboxReply review(SandboxContext &c)
             c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'rejected', review_note = ?,"
                                           " refund_operation_id = ? WHERE id = ?"),
                            {note, refund, id});
+            closeReservation(c, payment.value("user_id").toString(), id);
             return;
         }
         const QString currency = payment.value("currency").toString();
@@ -580,6 +620,7 @@ SandboxReply review(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'settled', review_note = ?, settled_at = ?"
                                       " WHERE id = ?"),
                        {note, nowText(), id});
+        closeReservation(c, payment.value("user_id").toString(), id);
     });
 }
 
@@ -595,6 +636,7 @@ SandboxReply rejectPending(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE bill_payments SET status = 'rejected', review_note = ?,"
                                       " refund_operation_id = ? WHERE id = ?"),
                        {reason, refund, payment.value("bill_payment_id").toString()});
+        closeReservation(c, payment.value("user_id").toString(), payment.value("bill_payment_id").toString());
     });
 }
 

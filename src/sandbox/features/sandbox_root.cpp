@@ -76,15 +76,16 @@ QJsonObject operationJson(QSqlQuery &q)
 }
 
 // Completed operations per day and currency over the last thirty days (in
-// UTC); days without an operation are left out.
+// Kinshasa time); days without an operation are left out.
 QJsonObject dailyActivity(SandboxContext &c)
 {
-    const QDate to = QDateTime::currentDateTimeUtc().date();
+    // Days of Kinshasa (UTC+1, no daylight saving time).
+    const QDate to = QDateTime::currentDateTimeUtc().addSecs(3600).date();
     const QDate from = to.addDays(-29);
     // The completed operations of the data file, with the platform's earlier
     // closed days kept by the root home (root_daily_archive).
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT day, currency, SUM(volume), SUM(fees), SUM(operations) FROM ("
-                                                "SELECT substr(created_at, 1, 10) AS day, currency, amount_units AS volume,"
+                                                "SELECT substr(datetime(created_at, '+1 hour'), 1, 10) AS day, currency, amount_units AS volume,"
                                                 " fee_units AS fees, 1 AS operations FROM operations WHERE status = 'completed'"
                                                 " AND amount_units >= 0 AND fee_units >= 0"
                                                 " UNION ALL SELECT date, currency, volume_units, fee_units, operations"
@@ -100,7 +101,7 @@ QJsonObject dailyActivity(SandboxContext &c)
                                 {"operations", q.value(4).toInt()}});
     return QJsonObject{{"from", from.toString(Qt::ISODate)},
                        {"to", to.toString(Qt::ISODate)},
-                       {"timezone", "UTC"},
+                       {"timezone", "Africa/Kinshasa"},
                        {"rows", rows}};
 }
 
@@ -116,11 +117,25 @@ SandboxReply dashboard(SandboxContext &c)
         {"agencies_active", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM agencies WHERE status = 'active'"))},
         {"transactions_total", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM operations"))},
     };
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, reference, kind, status, currency, amount_units, fee_units,"
-                                                " created_at FROM operations ORDER BY created_at DESC LIMIT 10"));
+    // Each operation with the person it belongs to: its sender, else its
+    // recipient.
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT o.id, o.reference, o.kind, o.status, o.currency, o.amount_units,"
+                                                " o.fee_units, o.created_at, u.first_name, u.last_name, u.email, u.phone"
+                                                " FROM operations o LEFT JOIN users u"
+                                                " ON u.id = COALESCE(o.source_user_id, o.recipient_user_id)"
+                                                " ORDER BY o.created_at DESC LIMIT 10"));
     QJsonArray recent;
-    while (q.next())
-        recent.append(operationJson(q));
+    while (q.next()) {
+        QJsonObject operation = operationJson(q);
+        const QString name = (q.value(8).toString() + u' ' + q.value(9).toString()).trimmed();
+        if (!name.isEmpty())
+            operation.insert(QStringLiteral("user_name"), name);
+        if (!q.value(10).toString().isEmpty())
+            operation.insert(QStringLiteral("user_email"), q.value(10).toString());
+        if (!q.value(11).toString().isEmpty())
+            operation.insert(QStringLiteral("user_phone"), q.value(11).toString());
+        recent.append(operation);
+    }
     return SandboxReply::ok(
         {{"success", true}, {"stats", stats}, {"recent_operations", recent}, {"daily_activity", dailyActivity(c)}});
 }
@@ -562,7 +577,14 @@ SandboxReply reverse(SandboxContext &c)
         proposal.entityType = QStringLiteral("operation");
         proposal.entityId = id;
         proposal.route = QStringLiteral("/root/audit");
-        proposal.payload = {{QStringLiteral("operation_id"), id}, {QStringLiteral("reason"), reason}};
+        // The money goes back from the payee to the payer.
+        proposal.payload = {{QStringLiteral("operation_id"), id},
+                            {QStringLiteral("reason"), reason},
+                            {QStringLiteral("movement"),
+                             SandboxRootApprovals::movement(SandboxMoney::text(r.units), r.currency,
+                                                            SandboxRootApprovals::accountLabel(c.store(), r.payee),
+                                                            SandboxRootApprovals::accountLabel(c.store(), r.payer),
+                                                            r.reference)}};
         const QString approvalId = SandboxRootApprovals::propose(c.store(), proposal);
         c.console(QStringLiteral("Extourne de %1 proposée par %2").arg(r.reference, caller.user.email));
         return SandboxReply::ok({{"success", true},

@@ -423,6 +423,25 @@ QString SandboxRootApprovals::propose(SandboxStore &store, const Proposal &p)
     return id;
 }
 
+QJsonObject SandboxRootApprovals::movement(const QString &amount, const QString &currency, const QString &from,
+                                           const QString &to, const QString &reference)
+{
+    QJsonObject moved{{"amount", amount}, {"currency", currency}, {"from", from}, {"to", to}};
+    if (!reference.isEmpty())
+        moved.insert("reference", reference);
+    return moved;
+}
+
+QString SandboxRootApprovals::accountLabel(SandboxStore &store, const QString &accountId)
+{
+    QSqlQuery q = store.exec(QStringLiteral("SELECT first_name || ' ' || last_name, account_number FROM users"
+                                            " WHERE account_id = ?"),
+                             {accountId});
+    if (!q.next())
+        return accountId;
+    return q.value(0).toString().trimmed() + QStringLiteral(" · ") + q.value(1).toString();
+}
+
 SandboxApprovalApplier::SandboxApprovalApplier(QString actionKey, SandboxRootApprovals::Applier applier)
 {
     appliers().insert(actionKey, std::move(applier));

@@ -45,6 +45,16 @@ struct Proposal {
 QString seededFeePolicySince();
 QString seededFeePolicyChange();
 
+// What a proposal that moves money moves, kept in its payload under
+// `movement` so that the proposer and the second root read it before
+// deciding: the amount (a decimal text) and its currency, from whom, to
+// whom, and the reference of the operation concerned.
+QJsonObject movement(const QString &amount, const QString &currency, const QString &from, const QString &to,
+                     const QString &reference);
+// A wallet account as a person reads it: "First Last · account number"
+// (the number alone for an account no user holds).
+QString accountLabel(SandboxStore &store, const QString &accountId);
+
 // Records a pending proposal; answers its approval id.
 QString propose(SandboxStore &store, const Proposal &proposal);
 

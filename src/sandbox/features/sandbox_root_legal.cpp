@@ -413,6 +413,18 @@ bool pendingFor(SandboxContext &c, const QString &occurrenceId)
         > 0;
 }
 
+// The payment a validated occurrence orders: from the regulatory treasury
+// to the occurrence's recipient.
+QJsonObject obligationMovement(const QJsonObject &content)
+{
+    auto text = [&](const char *key) { return content.value(QLatin1String(key)).toString(); };
+    const QString recipient = text("recipient_reference").isEmpty()
+        ? text("recipient_name")
+        : text("recipient_name") + QStringLiteral(" · ") + text("recipient_reference");
+    return SandboxRootApprovals::movement(text("amount"), text("currency"), QStringLiteral("Trésorerie réglementaire Zorvane"),
+                                          recipient, text("assessment_reference"));
+}
+
 QJsonObject occurrenceContent(const QJsonObject &row)
 {
     QJsonObject content;
@@ -439,8 +451,9 @@ SandboxReply submitOccurrence(SandboxContext &c)
     const QString reason = requiredText(body, QStringLiteral("reason"));
     c.requirePin(caller.user, body.value(QLatin1String("pin")));
     const QString id = row->value(QLatin1String("occurrence_id")).toString();
-    const QJsonObject payload{{"action", "submit"}, {"occurrence_id", id}, {"reason", reason},
-                              {"occurrence", occurrenceContent(*row)}};
+    const QJsonObject content = occurrenceContent(*row);
+    const QJsonObject payload{{"action", "submit"}, {"occurrence_id", id}, {"reason", reason}, {"occurrence", content},
+                              {"movement", obligationMovement(content)}};
     const QString approvalId = propose(c, caller, QStringLiteral("Validation · ") + row->value(QLatin1String("obligation_label")).toString(),
                                        payload);
     c.store().exec(QStringLiteral("UPDATE legal_occurrences SET status = 'submitted', updated_at = ? WHERE id = ?"),
@@ -721,7 +734,10 @@ void seed(SandboxStore &store)
                          {"occurrence_id", submitted.entityId},
                          {"reason", "Avis de la BCC vérifié"},
                          {"occurrence", QJsonObject{{"period_key", last}, {"amount", "1180000.00"}, {"currency", "CDF"},
-                                                    {"recipient_name", "Trésor public"}}}};
+                                                    {"recipient_name", "Trésor public"}}},
+                         {"movement", SandboxRootApprovals::movement(QStringLiteral("1180000.00"), QStringLiteral("CDF"),
+                                                                     QStringLiteral("Trésorerie réglementaire Zorvane"),
+                                                                     QStringLiteral("Trésor public"), QString())}};
     SandboxRootApprovals::propose(store, submitted);
     SandboxRootApprovals::Proposal assign = submitted;
     assign.id = QStringLiteral("7d1e0000-00a2-4a00-9000-00000000000b");

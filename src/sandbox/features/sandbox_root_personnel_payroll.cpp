@@ -156,8 +156,24 @@ SandboxReply proposal(SandboxContext &c)
     approval.entityType = QStringLiteral("personnel");
     approval.entityId = QString::number(n);
     approval.route = QStringLiteral("/root/personnel");
-    approval.payload = QJsonObject{{"format", "zorvane.personnel-payroll.v1"}, {"operation", operation}, {"user_number", n},
-                                   {"staff_role", staffRole}, {"terms", terms}};
+    QJsonObject payload{{"format", "zorvane.personnel-payroll.v1"}, {"operation", operation}, {"user_number", n},
+                        {"staff_role", staffRole}, {"terms", terms}};
+    // The employee, who may be paid to another person's account.
+    if (const QString staffName = c.store()
+                                      .scalar(QStringLiteral("SELECT u.first_name || ' ' || u.last_name FROM personnel_registry r"
+                                                             " JOIN users u ON u.id = r.user_id WHERE r.user_number = ?"),
+                                              {n})
+                                      .toString()
+                                      .trimmed();
+        !staffName.isEmpty())
+        payload.insert("staff_name", staffName);
+    if (operation == u"salary")
+        payload.insert("movement", SandboxRootApprovals::movement(
+                                       terms.value("amount").toString(), terms.value("currency").toString(),
+                                       QStringLiteral("Compte Paie Zorvane · ") + personnelSalarySourceNumber,
+                                       linked ? linked->name() + QStringLiteral(" · ") + linked->accountNumber : QString(),
+                                       QString()));
+    approval.payload = payload;
     const QString id = SandboxRootApprovals::propose(c.store(), approval);
     c.store().exec(QStringLiteral("INSERT INTO personnel_proposals (id, staff_number, operation, body, requested_by, status,"
                                   " created_at) VALUES (?, ?, ?, ?, ?, 'pending', ?)"),

@@ -17,7 +17,11 @@ using namespace SandboxHandlers;
 namespace {
 
 const QString columns = QStringLiteral("o.id, o.reference, o.kind, o.status, o.currency, o.amount_units, o.fee_units,"
-                                       " o.created_at, (SELECT COUNT(*) FROM root_reversals r WHERE r.operation_id = o.id)");
+                                       " o.created_at, (SELECT COUNT(*) FROM root_reversals r WHERE r.operation_id = o.id),"
+                                       " (SELECT u.first_name || ' ' || u.last_name || ' · ' || u.account_number FROM users u"
+                                       " WHERE u.account_id = o.source_account_id),"
+                                       " (SELECT u.first_name || ' ' || u.last_name || ' · ' || u.account_number FROM users u"
+                                       " WHERE u.account_id = o.recipient_account_id)");
 
 bool usesCode(const QString &kind)
 {
@@ -49,6 +53,11 @@ QJsonObject receiptJson(QSqlQuery &q)
                        {"disputed", q.value(8).toInt() > 0 || status == u"reversed"}};
     if (status == u"completed")
         receipt.insert("completed_at", q.value(7).toString());
+    // Who paid and who received, as the holders' names and numbers.
+    if (!q.value(9).isNull())
+        receipt.insert("payer_label", q.value(9).toString());
+    if (!q.value(10).isNull())
+        receipt.insert("payee_label", q.value(10).toString());
     return receipt;
 }
 

@@ -1105,17 +1105,17 @@ SandboxReply payoutCycle(SandboxContext &c)
         setStatus(c, t, QStringLiteral("completed"));
     }
     if (beneficiary)
-        c.notify(beneficiary->id, QStringLiteral("tontine_payout"), QStringLiteral("Cagnotte reçue"),
+        c.notify(beneficiary->id, QStringLiteral("tontine_payout"), QStringLiteral("Tour de tontine reçu"),
                  QStringLiteral("Vous avez reçu ") + SandboxMoney::shown(amount, t.currency) + QStringLiteral(" de ")
                      + t.name + u'.');
-    addEvent(c, t.id, QStringLiteral("Cagnotte versée"),
+    addEvent(c, t.id, QStringLiteral("Tontine versée"),
              QStringLiteral("Cycle ") + QString::number(cycle->number) + QStringLiteral(" versé à ") + cycle->beneficiaryName
                  + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("status"), QStringLiteral("completed")},
                              {QStringLiteral("amount"), SandboxMoney::text(amount)},
                              {QStringLiteral("currency"), t.currency},
-                             {QStringLiteral("message"), QStringLiteral("Cagnotte versée.")}});
+                             {QStringLiteral("message"), QStringLiteral("Tontine versée.")}});
 }
 
 // POST /v1/tontines/{id}/members {user | user_id + qr_payload, role}.

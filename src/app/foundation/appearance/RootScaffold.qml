@@ -34,6 +34,10 @@ Page {
     property bool handlesBack: false
     // The back button's tooltip, when it names where back leads.
     property string backLabel: "Retour"
+    // The name the body's scroll position is kept under: a page that shows
+    // one of several bodies names the one shown, and each name keeps its own
+    // position (a name seen for the first time starts at the top).
+    property string scrollKey: ""
     signal backRequested()
     default property alias body: bodyHolder.data
 
@@ -70,6 +74,31 @@ Page {
         onBackRequested: root.backRequested()
     }
 
+    onScrollKeyChanged: scrollMemory.follow()
+    QtObject {
+        id: scrollMemory
+        property var offsets: ({})
+        property string shown: ""
+        property real pending: 0
+        property bool restoring: false
+        function follow() {
+            offsets[shown] = scroller.contentY
+            shown = root.scrollKey
+            pending = offsets[shown] !== undefined ? offsets[shown] : 0
+            restoring = true
+            apply()
+        }
+        // The new body grows as it is laid out: the position is applied
+        // again until it is reached or the user scrolls.
+        function apply() {
+            if (!restoring)
+                return
+            scroller.contentY = Math.min(pending, Math.max(0, scroller.contentHeight - scroller.height))
+            if (scroller.contentY >= pending)
+                restoring = false
+        }
+    }
+
     OperationFeedbackOverlay {
         id: overlay
         anchors.fill: parent
@@ -86,6 +115,8 @@ Page {
             contentWidth: width
             contentHeight: Math.max(height + 1, bodyFrame.height + 16 + 24)
             ScrollBar.vertical: ScrollBar {}
+            onContentHeightChanged: scrollMemory.apply()
+            onMovementStarted: scrollMemory.restoring = false
 
             Item {
                 id: bodyFrame

@@ -57,6 +57,22 @@ bool isFalse(const OrderedJson &map, QStringView key)
     return value && value->isBool() && !value->toBool();
 }
 
+// A result kept while the service still holds the money (funds reserved,
+// provider or second approval awaited): the service settles it later, so
+// an asked verification reads it again until it is seen.
+bool heldResult(const FinancialIntent &intent)
+{
+    if (intent.state() != State::completed || intent.acknowledged() || !intent.response())
+        return false;
+    try {
+        const std::optional<OperationOutcomes::Reading> outcome =
+            FinancialIntentOperations::describeFinancialIntentOutcome(intent, *intent.response(), 200);
+        return outcome && outcome->status == Status::Pending;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 struct FinancialIntentProvider::ExecuteState {
@@ -910,7 +926,8 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
             stopped = true;
             break;
         }
-        if (intent.isFinal())
+        const bool held = !automatic && heldResult(intent);
+        if (intent.isFinal() && !held)
             continue;
         if (mobileMoneyOnly && !isMobileMoneyKind(intent.kind()))
             continue;
@@ -924,15 +941,17 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
             Reconciled known = co_await std::move(reconciling);
             if (!self)
                 co_return;
-            if (known.intent.isFinal() && current(g, scope)) {
+            const bool settledSince = !held || !heldResult(known.intent);
+            if (known.intent.isFinal() && settledSince && current(g, scope)) {
                 const FinancialIntentFeedback feedback = notice(known.intent, known.outcome, true);
                 publish(feedback);
             }
         } catch (const WalletException &error) {
-            if (!firstFailure)
+            // A held result that cannot be read again keeps what it showed.
+            if (!firstFailure && !held)
                 firstFailure = error.message();
         } catch (...) {
-            if (!firstFailure)
+            if (!firstFailure && !held)
                 firstFailure = QStringLiteral("La vérification est temporairement indisponible.");
         }
         if (!self)

@@ -689,6 +689,13 @@ QCoro::Task<> CagnotteDetailScreenState::execute(FinancialIntentKind kind, Order
         const OrderedJson result = co_await std::move(running);
         if (self && contextCurrent(context)) {
             const OrderedJson *payout = result.find(u"payout");
+            // A participation the pot holds until its payout is recorded, not
+            // yet confirmed to the beneficiary: its title says so, as the
+            // pending notice beside it does.
+            const OrderedJson *status = result.find(u"status");
+            if (kind == FinancialIntentKind::cagnotteContribute && status && status->isString()
+                && status->toString() == u"held")
+                successTitle = QStringLiteral("Participation enregistrée");
             CagnotteReceiptState::Request shown = MoneyResultState::requestFor(context, successTitle);
             if (payout && payout->isObject())
                 shown.result = *payout;

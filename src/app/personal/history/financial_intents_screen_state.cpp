@@ -283,8 +283,11 @@ QString FinancialIntentsScreenState::amountText(const FinancialIntent &intent) c
     const QString amount = firstText({body.find(u"amount"), presentation.find(u"amount")});
     if (amount.isEmpty())
         return {};
-    const QString currency = firstText(
-        {body.find(u"currency"), presentation.find(u"currency"), presentation.find(u"from_currency")});
+    // Some kinds name the currency only in the answer (a tontine's
+    // contribution, a paid vote): an amount is never shown without it.
+    const OrderedJson response = intent.response().value_or(OrderedJson::object());
+    const QString currency = firstText({body.find(u"currency"), presentation.find(u"currency"),
+                                        presentation.find(u"from_currency"), response.find(u"currency")});
     return financialMoneyText(amount, currency);
 }
 

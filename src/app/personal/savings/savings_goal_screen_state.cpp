@@ -10,6 +10,7 @@
 #include "personal/savings/savings_texts.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "foundation/shell/exact_money.h"
 
 using SavingsTexts::text;
 
@@ -36,6 +37,31 @@ OrderedJson presentationOf(const QString &goalId, const QString &goalName, const
 }
 
 } // namespace
+
+OperationReview SavingsGoalScreenState::movementReview(bool withdrawal, const OrderedJson &fields,
+                                                       const QList<OrderedJson> &accounts) const
+{
+    const QString accountId = text(fields, u"account_id");
+    QString accountText = QStringLiteral("Compte Zorvane");
+    for (const OrderedJson &row : accounts) {
+        if (text(row, u"account_id") != accountId)
+            continue;
+        const QString label = text(row, u"label").trimmed();
+        const QString number = text(row, u"zorvane_account_number");
+        accountText = (label.isEmpty() ? QStringLiteral("Compte Zorvane") : label)
+                      + (number.isEmpty() ? QString() : QStringLiteral(" · ") + number);
+    }
+    const QString amount = financialMoneyText(text(fields, u"amount"), currency());
+    const QString goal = QStringLiteral("Tirelire ") + title();
+    OperationReview review;
+    review.title = withdrawal ? QStringLiteral("Vérifier le retrait") : QStringLiteral("Vérifier le versement");
+    review.lines = {{QStringLiteral("Montant"), amount},
+                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
+                    {withdrawal ? QStringLiteral("Total retiré") : QStringLiteral("Total débité"), amount},
+                    {withdrawal ? QStringLiteral("Depuis") : QStringLiteral("Bénéficiaire"), goal},
+                    {withdrawal ? QStringLiteral("Compte crédité") : QStringLiteral("Compte débité"), accountText}};
+    return review;
+}
 
 SavingsGoalScreenState::SavingsGoalScreenState(QObject *parent)
     : SavingsGoalScreenState(SavingsContext::fromApp(), parent)
@@ -477,7 +503,8 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
             co_return;
         const QString pinTitle =
             withdrawal ? QStringLiteral("Retirer de la tirelire") : QStringLiteral("Verser dans la tirelire");
-        QCoro::Task<std::optional<QString>> pinning = guard_->requestPin(pinTitle);
+        std::optional<OperationReview> review = movementReview(withdrawal, *fields, accounts);
+        QCoro::Task<std::optional<QString>> pinning = guard_->requestReviewedPin(pinTitle, std::move(review));
         std::optional<QString> pin = co_await std::move(pinning);
         if (!self || !pin || !guard_->moneyCurrent(generation, revision, sourceId))
             co_return;

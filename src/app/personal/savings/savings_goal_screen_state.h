@@ -143,6 +143,8 @@ public:
 
     QCoro::Task<void> load();
     QCoro::Task<void> move(bool withdrawal);
+    // What a deposit or withdrawal will do, shown before its PIN.
+    OperationReview movementReview(bool withdrawal, const OrderedJson &fields, const QList<OrderedJson> &accounts) const;
     QCoro::Task<void> programSchedule();
     QCoro::Task<void> toggle();
     QCoro::Task<void> choose();

@@ -158,6 +158,13 @@ QCoro::Task<void> SavingsGuard::mutate(Action action, QString successText)
 
 QCoro::Task<std::optional<QString>> SavingsGuard::requestPin(QString title)
 {
+    QCoro::Task<std::optional<QString>> asking = requestReviewedPin(std::move(title), std::nullopt);
+    std::optional<QString> typed = co_await std::move(asking);
+    co_return typed;
+}
+
+QCoro::Task<std::optional<QString>> SavingsGuard::requestReviewedPin(QString title, std::optional<OperationReview> review)
+{
     if (!available())
         co_return std::nullopt;
     if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
@@ -166,6 +173,12 @@ QCoro::Task<std::optional<QString>> SavingsGuard::requestPin(QString title)
     }
     QPointer<SavingsGuard> self(this);
     const qint64 generation = generation_;
+    if (review && !pinScripted_) {
+        QCoro::Task<bool> reviewing = showOperationReview(parent(), *review);
+        const bool confirmed = co_await std::move(reviewing);
+        if (!self || !self->current(generation) || !confirmed)
+            co_return std::nullopt;
+    }
     std::function<bool()> stillCurrent = [self, generation] { return self && self->current(generation); };
     const PinAsk ask = pinAsk_;
     QCoro::Task<std::optional<QString>> asking = ask(title, pinSubtitle, stillCurrent);

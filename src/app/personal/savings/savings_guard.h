@@ -10,6 +10,8 @@
 
 #include "client/json/ordered_json.h"
 
+#include "widgets/operation_review.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -58,7 +60,11 @@ public:
     // Binds the page the first time (later calls do nothing) and schedules
     // the first load after the current frame.
     void attach(AuthProvider *auth, MoneyAccountsProvider *accounts);
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        pinScripted_ = true;
+    }
 
     bool available() const { return !disposed_ && !sessionChanged_ && !actorId_.isEmpty(); }
     bool sessionChanged() const { return sessionChanged_; }
@@ -96,6 +102,9 @@ public:
     // The typed PIN, or none (unavailable, no PIN set up, dismissed, or the
     // page moved meanwhile).
     QCoro::Task<std::optional<QString>> requestPin(QString title);
+    // The same after `review` in the person's own dialog (a scripted PIN
+    // stands for both): none when he went back from it.
+    QCoro::Task<std::optional<QString>> requestReviewedPin(QString title, std::optional<OperationReview> review);
     // The personal accounts the actor may save from, in the holder's order.
     QList<OrderedJson> sourceAccounts() const;
 
@@ -114,6 +123,7 @@ private:
     Action reload_;
     std::function<void()> clearData_;
     PinAsk pinAsk_;
+    bool pinScripted_ = false;
     QPointer<AuthProvider> auth_;
     QPointer<MoneyAccountsProvider> accounts_;
     QMetaObject::Connection listener_;

@@ -10,6 +10,8 @@
 #include "client/json/ordered_json.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "platform/file_selector.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/wallet_app.h"
 #include "tontine_provider.h"
@@ -232,7 +234,7 @@ void TontineDetailScreenState::payRequest(const QVariantMap &request)
     QCoro::Task<void> running = doPinWrite(
         QStringLiteral("PIN paiement demande"),
         [holder, id, rid](QString pin) { return holder->payRequest(std::move(pin), rid, id); },
-        QStringLiteral("Demande payee."), true);
+        QStringLiteral("Demande payee."), true, std::nullopt);
     Q_UNUSED(running);
 }
 
@@ -252,7 +254,8 @@ void TontineDetailScreenState::repayRequest(const QVariantMap &request)
         [holder, id, rid](QString amount, QString pin, QVariantMap) {
             return holder->repayRequest(std::move(amount), std::move(pin), rid, id);
         },
-        QStringLiteral("Remboursement enregistre."));
+        QStringLiteral("Remboursement enregistre."),
+        [this](QString amount) { return contributionReview(QStringLiteral("Vérifier le remboursement"), amount); });
     Q_UNUSED(running);
 }
 
@@ -512,7 +515,7 @@ void TontineDetailScreenState::panelAction(const QString &key)
     else if (key == u"cancel")
         running = doPinWrite(QStringLiteral("PIN annulation"),
                              [holder, id](QString pin) { return holder->cancel(id, std::move(pin)); },
-                             QStringLiteral("Tontine annulee."));
+                             QStringLiteral("Tontine annulee."), false, std::nullopt);
     Q_UNUSED(running);
 }
 
@@ -621,12 +624,14 @@ QCoro::Task<void> TontineDetailScreenState::doPayContribution(std::optional<QVar
         [holder, id](QString amount, QString pin, QVariantMap sheet) {
             return holder->payContribution(idOf(sheet, "cycle_id"), std::move(amount), std::move(pin), id);
         },
-        QStringLiteral("Cotisation enregistree."));
+        QStringLiteral("Cotisation enregistree."),
+        [this](QString amount) { return contributionReview(QStringLiteral("Vérifier la cotisation"), amount); });
     co_await std::move(paying);
 }
 
 QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::optional<QVariantMap> record,
-                                                          QString pinTitle, AmountCall call, QString successText)
+                                                          QString pinTitle, AmountCall call, QString successText,
+                                                          AmountReview review)
 {
     const std::optional<qint64> g = beginFlow();
     if (!g || !holder_ || !call)
@@ -643,7 +648,10 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
         const std::optional<QString> amount = financialAmountInput(typed);
         if (!amount)
             co_return;
-        const std::optional<QString> pin = co_await requestPin(pinTitle);
+        std::optional<OperationReview> reviewed;
+        if (review)
+            reviewed = review(*amount);
+        const std::optional<QString> pin = co_await requestPin(pinTitle, reviewed);
         if (!self || !pin || !flowHolds(*g) || !holder_)
             co_return;
         QCoro::Task<bool> calling = call(*amount, *pin, *result);
@@ -667,11 +675,47 @@ QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
     TontineProvider *holder = holder_.data();
     const QString id = tontineId_;
     const std::optional<QString> cycleId = idOf(cycle, "cycle_id");
+    std::optional<OperationReview> review = payoutReview(cycle);
     QCoro::Task<void> paying = doPinWrite(
         QStringLiteral("PIN versement"),
         [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); },
-        QStringLiteral("Versement du cycle effectué."));
+        QStringLiteral("Versement du cycle effectué."), false, std::move(review));
     co_await std::move(paying);
+}
+
+OperationReview TontineDetailScreenState::contributionReview(const QString &title, const QString &amount) const
+{
+    const std::optional<QVariantMap> t = tontine();
+    const QString currency = t ? text(*t, "currency") : QString();
+    WalletApp *app = WalletApp::current();
+    const MoneyAccountsHolder *accounts = app ? app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts) : nullptr;
+    const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
+    const QString amountText = financialMoneyText(amount, currency);
+    OperationReview review;
+    review.title = title;
+    review.lines = {{QStringLiteral("Montant"), amountText},
+                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
+                    {QStringLiteral("Total débité"), amountText},
+                    {QStringLiteral("Bénéficiaire"), QStringLiteral("Caisse de la tontine ") + this->title()},
+                    {QStringLiteral("Compte débité"), reviewAccountText(account ? &*account : nullptr)}};
+    return review;
+}
+
+OperationReview TontineDetailScreenState::payoutReview(const QVariantMap &cycle) const
+{
+    const std::optional<QVariantMap> t = tontine();
+    const QString currency = t ? text(*t, "currency") : QString();
+    const QString amountText = financialMoneyText(cycle.value(QStringLiteral("collected_amount")), currency);
+    const QString beneficiary = text(cycle, "beneficiary_name");
+    OperationReview review;
+    review.title = QStringLiteral("Vérifier le versement");
+    review.lines = {{QStringLiteral("Cycle"), text(cycle, "cycle_number")},
+                    {QStringLiteral("Montant"), amountText},
+                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
+                    {QStringLiteral("Total versé"), amountText},
+                    {QStringLiteral("Bénéficiaire"), beneficiary.isEmpty() ? QStringLiteral("Beneficiaire") : beneficiary},
+                    {QStringLiteral("Compte débité"), QStringLiteral("Caisse de la tontine ") + this->title()}};
+    return review;
 }
 
 QCoro::Task<void> TontineDetailScreenState::doAddMember()
@@ -686,7 +730,7 @@ QCoro::Task<void> TontineDetailScreenState::doAddMember()
 }
 
 QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall call, QString successText,
-                                                       bool reloadsBalance)
+                                                       bool reloadsBalance, std::optional<OperationReview> review)
 {
     const std::optional<qint64> g = beginFlow();
     if (!g || !holder_ || !call)
@@ -695,7 +739,7 @@ QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall
     const FlowEnd ending(self, *g);
     bool done = false;
     try {
-        const std::optional<QString> pin = co_await requestPin(pinTitle);
+        const std::optional<QString> pin = co_await requestPin(pinTitle, review);
         if (!self || !pin || !flowHolds(*g))
             co_return;
         QCoro::Task<bool> calling = call(*pin);

@@ -342,7 +342,8 @@ void TontineDetailScreenState::feedback(bool success, const std::optional<QStrin
     Q_EMIT notice(text, !success);
 }
 
-QCoro::Task<std::optional<QString>> TontineDetailScreenState::requestPin(QString title)
+QCoro::Task<std::optional<QString>> TontineDetailScreenState::requestPin(QString title,
+                                                                         std::optional<OperationReview> review)
 {
     if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
         sticky_ = QStringLiteral("Définissez votre PIN avant cette opération.");
@@ -354,6 +355,13 @@ QCoro::Task<std::optional<QString>> TontineDetailScreenState::requestPin(QString
         QCoro::Task<std::optional<QString>> typed = askPin_(title);
         const std::optional<QString> pin = co_await std::move(typed);
         co_return pin;
+    }
+    if (review) {
+        const QPointer<TontineDetailScreenState> self(this);
+        QCoro::Task<bool> reviewing = showOperationReview(this, *review);
+        const bool confirmed = co_await std::move(reviewing);
+        if (!self || !confirmed)
+            co_return std::nullopt;
     }
     QCoro::Task<std::optional<PinValidationResult>> asking =
         showPinDialog(this, PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));

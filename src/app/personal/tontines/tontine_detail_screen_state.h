@@ -7,6 +7,7 @@
 
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "tontine_actor_guard.h"
+#include "widgets/operation_review.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -131,7 +132,9 @@ public:
     void feedback(bool success, const std::optional<QString> &message = std::nullopt);
     // The transaction PIN typed in the shared dialog under `title`, or
     // nothing (cancelled, or no PIN set: then the "Configurer" notice).
-    QCoro::Task<std::optional<QString>> requestPin(QString title);
+    // The PIN, after `review` when there is one (the person's own dialogs;
+    // a scripted PIN stands for both).
+    QCoro::Task<std::optional<QString>> requestPin(QString title, std::optional<OperationReview> review);
     // Runs a holder call as a flow of the page and tells its outcome: the
     // success text, else the holder's error.
     using HolderCall = std::function<QCoro::Task<bool>()>;
@@ -229,13 +232,20 @@ private:
     // read again through the amount rule, the PIN, the holder call, the
     // balance reloaded after a success.
     using AmountCall = std::function<QCoro::Task<bool>(QString amount, QString pin, QVariantMap sheet)>;
+    // The review of the exact amount read from the sheet.
+    using AmountReview = std::function<OperationReview(QString amount)>;
     QCoro::Task<void> doAmountWrite(QString kind, std::optional<QVariantMap> record, QString pinTitle, AmountCall call,
-                                    QString successText);
+                                    QString successText, AmountReview review);
+    // The review of a step from the member's own account, and of a payout
+    // from the group's cash.
+    OperationReview contributionReview(const QString &title, const QString &amount) const;
+    OperationReview payoutReview(const QVariantMap &cycle) const;
     QCoro::Task<void> doPayContribution(std::optional<QVariantMap> contribution);
     // A holder call after the PIN, and a holder call with a sheet's result.
     using PinCall = std::function<QCoro::Task<bool>(QString pin)>;
     using BodyCall = std::function<QCoro::Task<bool>(OrderedJson body)>;
-    QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText, bool reloadsBalance = false);
+    QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText, bool reloadsBalance,
+                                 std::optional<OperationReview> review);
     QCoro::Task<void> doSheetWrite(QString kind, QVariantMap record, bool withRecord, BodyCall call,
                                    QString successText);
     QCoro::Task<void> doPayout(QVariantMap cycle);

@@ -419,6 +419,20 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
     if (!now)
         co_return;
     const QPointer<EscrowScreenState> self(this);
+    // What the person reads before the PIN: the beneficiary as the form
+    // shows it, not the code sent for him.
+    const QString shownBeneficiary =
+        scanned_ && !scannedIdentity().displayName().isEmpty() ? scannedIdentity().displayName() : beneficiary_.trimmed();
+    const QString amountText = financialMoneyText(amount, currency);
+    OperationReview review;
+    review.title = QStringLiteral("Vérifier le séquestre");
+    review.lines = {{QStringLiteral("Objet"), title},
+                    {QStringLiteral("Montant bloqué"), amountText},
+                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
+                    {QStringLiteral("Total débité"), amountText},
+                    {QStringLiteral("Bénéficiaire"), shownBeneficiary},
+                    {QStringLiteral("Compte débité"), TrustFlow::debitedAccountText()}};
+    review.closing = QStringLiteral("Les fonds restent bloqués jusqu’à la remise ou l’annulation.");
     QCoro::Task<std::optional<bool>> checking = TrustFlow::balanceCovers(this, wallet_, currency, amount);
     const std::optional<bool> covers = co_await std::move(checking);
     if (!self || !covers || !holds(*now))
@@ -431,7 +445,7 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
     std::optional<QString> pin;
     try {
         QCoro::Task<std::optional<QString>> asking =
-            TrustFlow::requestPin(this, auth_, askPin_, QStringLiteral("PIN sequestre"));
+            TrustFlow::requestPin(this, auth_, askPin_, QStringLiteral("PIN sequestre"), std::move(review));
         pin = co_await std::move(asking);
     } catch (...) {
         pin.reset();

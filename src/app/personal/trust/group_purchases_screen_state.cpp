@@ -744,9 +744,19 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
     PinCall call = [holder, id, quantity, amount](std::optional<QString> pin) {
         return holder->contributeGroupPurchase(id, pin, quantity, amount);
     };
+    const QString amountText = financialMoneyText(amount, currency);
+    OperationReview review;
+    review.title = QStringLiteral("Vérifier la contribution");
+    review.lines = {{QStringLiteral("Montant"), amountText},
+                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
+                    {QStringLiteral("Total débité"), amountText},
+                    {QStringLiteral("Bénéficiaire"),
+                     QStringLiteral("Achat groupé ") + orDefault(campaign.value(QStringLiteral("title")), QStringLiteral("Achat groupe"))},
+                    {QStringLiteral("Quantité souhaitée"), quantity.value_or(QString())},
+                    {QStringLiteral("Compte débité"), TrustFlow::debitedAccountText()}};
     QCoro::Task<void> writing = doPinWrite(*now, QStringLiteral("PIN contribution"), std::move(call),
                                            QStringLiteral("Contribution ajoutee a l achat groupe."),
-                                           QStringLiteral("Contribution impossible."));
+                                           QStringLiteral("Contribution impossible."), std::move(review));
     co_await std::move(writing);
 }
 
@@ -760,17 +770,17 @@ void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)
     PinCall call = [holder, id](std::optional<QString> pin) { return holder->cancelGroupPurchase(id, pin); };
     QCoro::Task<void> writing = doPinWrite(*now, QStringLiteral("PIN annulation"), std::move(call),
                                            QStringLiteral("Campagne annulee et contributions remboursees."),
-                                           QStringLiteral("Annulation impossible."));
+                                           QStringLiteral("Annulation impossible."), std::nullopt);
     Q_UNUSED(writing);
 }
 
 QCoro::Task<void> GroupPurchasesScreenState::doPinWrite(Session now, QString pinTitle, PinCall call, QString success,
-                                                        QString fallback)
+                                                        QString fallback, std::optional<OperationReview> review)
 {
     const QPointer<GroupPurchasesScreenState> self(this);
     const std::function<bool()> still = [self, now] { return self && self->holds(now); };
     QCoro::Task<std::optional<bool>> writing =
-        TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call));
+        TrustFlow::writeWithPin(this, auth_, askPin_, pinTitle, still, std::move(call), std::move(review));
     const std::optional<bool> outcome = co_await std::move(writing);
     // A dismissed PIN stops the write without a word.
     if (!outcome)

@@ -179,7 +179,8 @@ private:
     // A write under the PIN: the PIN asked (when the user has one), the
     // call, the balance reloaded after a success, the feedback.
     using PinCall = TrustFlow::PinCall;
-    QCoro::Task<void> doPinWrite(Session now, QString pinTitle, PinCall call, QString success, QString fallback);
+    QCoro::Task<void> doPinWrite(Session now, QString pinTitle, PinCall call, QString success, QString fallback,
+                                 std::optional<OperationReview> review);
     using Action = std::function<QCoro::Task<bool>(QString campaignId)>;
     QCoro::Task<void> doSimple(QVariantMap campaign, Action action, QString success, QString fallback);
     QCoro::Task<void> doListing(bool listed);

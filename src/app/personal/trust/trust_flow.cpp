@@ -4,6 +4,10 @@
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "foundation/shell/holder_interfaces.h"
+#include "foundation/shell/wallet_app.h"
+
+#include <QJsonObject>
 
 #include <QLocale>
 #include <QVariant>
@@ -20,12 +24,26 @@ bool hasPin(const AuthProvider *auth)
 QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                                QString title)
 {
+    QCoro::Task<std::optional<QString>> asking = requestPin(where, auth, std::move(ask), std::move(title), std::nullopt);
+    const std::optional<QString> pin = co_await std::move(asking);
+    co_return pin;
+}
+
+QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                               QString title, std::optional<OperationReview> review)
+{
     if (!hasPin(auth) || !where)
         co_return std::nullopt;
     if (ask) {
         QCoro::Task<std::optional<QString>> typed = ask(title);
         const std::optional<QString> pin = co_await std::move(typed);
         co_return pin;
+    }
+    if (review) {
+        QCoro::Task<bool> reviewing = showOperationReview(where.data(), *review);
+        const bool confirmed = co_await std::move(reviewing);
+        if (!confirmed || !where)
+            co_return std::nullopt;
     }
     QCoro::Task<std::optional<PinValidationResult>> asking =
         showPinDialog(where.data(), PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));
@@ -38,10 +56,20 @@ QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const Au
 QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                               QString title, std::function<bool()> still, PinCall call)
 {
+    QCoro::Task<std::optional<bool>> writing =
+        writeWithPin(where, auth, std::move(ask), std::move(title), std::move(still), std::move(call), std::nullopt);
+    const std::optional<bool> outcome = co_await std::move(writing);
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                              QString title, std::function<bool()> still, PinCall call,
+                                              std::optional<OperationReview> review)
+{
     const bool pinned = hasPin(auth);
     std::optional<QString> pin;
     try {
-        QCoro::Task<std::optional<QString>> asking = requestPin(where, auth, ask, title);
+        QCoro::Task<std::optional<QString>> asking = requestPin(where, auth, ask, title, std::move(review));
         pin = co_await std::move(asking);
     } catch (...) {
         pin.reset();
@@ -59,6 +87,14 @@ QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const Aut
     if (!where || !still())
         co_return std::nullopt;
     co_return done;
+}
+
+QString debitedAccountText()
+{
+    WalletApp *app = WalletApp::current();
+    const MoneyAccountsHolder *accounts = app ? app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts) : nullptr;
+    const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
+    return reviewAccountText(account ? &*account : nullptr);
 }
 
 std::optional<QString> exactNumber(QStringView text, int decimals)

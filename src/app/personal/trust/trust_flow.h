@@ -4,6 +4,8 @@
 // shared dialog (or by a test's script), the balance check of a typed
 // amount in minor units, and the text of a service value as it was sent.
 
+#include "widgets/operation_review.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
@@ -31,6 +33,10 @@ bool hasPin(const AuthProvider *auth);
 // `where` is gone. Without `ask` the shared PIN dialog asks.
 QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                                QString title);
+// The same after `review` in the shared review dialog (a scripted `ask`
+// stands for both): nothing when the person went back from it.
+QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                               QString title, std::optional<OperationReview> review);
 
 // A write behind the PIN: the PIN asked under `title` (when the user has
 // one), then `call` with it, and the PIN forgotten. Whether the call went
@@ -40,6 +46,14 @@ QCoro::Task<std::optional<QString>> requestPin(QPointer<QObject> where, const Au
 using PinCall = std::function<QCoro::Task<bool>(std::optional<QString> pin)>;
 QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
                                               QString title, std::function<bool()> still, PinCall call);
+// The same with the review of the step before its PIN.
+QCoro::Task<std::optional<bool>> writeWithPin(QPointer<QObject> where, const AuthProvider *auth, PinAsk ask,
+                                              QString title, std::function<bool()> still, PinCall call,
+                                              std::optional<OperationReview> review);
+
+// The account a payment debits as a review names it (the active money
+// account's label and number).
+QString debitedAccountText();
 
 // The exact decimal text of a typed amount or quantity ("1 000,50" gives
 // "1000.5"), or nothing when it is not a positive number with at most

@@ -31,7 +31,8 @@ bool isRead(const QByteArray &method, const QString &path, const OrderedJson &da
 // unconfirmed as a WriteNotConfirmedException (`notConfirmed`), never as a
 // failure; a write held before it is carried out with the service's text.
 QCoro::Task<OrderedJson> write(HttpClient &client, QString path, OrderedJson data, RequestOptions options,
-                               QString notConfirmed);
+                               QString notConfirmed,
+                               QString incomplete = QString());
 
 // The error of a failed request: the answer's "error" text when the body is
 // a JSON object holding one, else `fallback`; the answer's status; the

@@ -59,7 +59,7 @@ QCoro::Task<OrderedJson> CashTicketService::call(QByteArray method, QString path
         }
         answer = response->data;
     } else {
-        QCoro::Task<OrderedJson> writing = CashAnswer::write(client_, path, data, options, unconfirmedText);
+        QCoro::Task<OrderedJson> writing = CashAnswer::write(client_, path, data, options, unconfirmedText, incompleteText);
         answer = co_await std::move(writing);
     }
     if (!answer.isObject())

@@ -61,7 +61,7 @@ ZorvaneSliverScaffold {
         id: payout
         // "Retrait confirme" says it; no second, generic word beside it.
         onPaid: (operationKey) => OperationFeedbackScope.withdrawConfirmation(operationKey)
-        onSaved: dash.payoutConfirmed()
+        onSaved: (handOver) => dash.payoutConfirmed(handOver)
     }
     StructureMessageDialog {
         objectName: "agency-message-dialog"

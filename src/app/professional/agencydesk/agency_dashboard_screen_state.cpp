@@ -336,10 +336,12 @@ void AgencyDashboardScreenState::fundingDone(const QString &operationKey)
     showMessage(QStringLiteral("success"), fundedText, fundedTitle);
 }
 
-void AgencyDashboardScreenState::payoutConfirmed()
+void AgencyDashboardScreenState::payoutConfirmed(const QString &handOver)
 {
-    showMessage(QStringLiteral("success"), QStringLiteral("Le retrait international a ete confirme."),
-                QStringLiteral("Retrait confirme"));
+    QString text = QStringLiteral("Le retrait international a ete confirme.");
+    if (!handOver.isEmpty())
+        text += u' ' + handOver;
+    showMessage(QStringLiteral("success"), text, QStringLiteral("Retrait confirme"));
 }
 
 void AgencyDashboardScreenState::showMessage(const QString &role, const QString &message, const QString &title)

@@ -86,7 +86,8 @@ public:
     // A tap outside closes the dialog too, busy or not.
     Q_INVOKABLE void closeFunding();
     // The payout dialog confirmed a payout.
-    Q_INVOKABLE void payoutConfirmed();
+    // `handOver`: what the paid transfer hands over, and to whom.
+    Q_INVOKABLE void payoutConfirmed(const QString &handOver = QString());
     Q_INVOKABLE void closeMessage();
 
 Q_SIGNALS:

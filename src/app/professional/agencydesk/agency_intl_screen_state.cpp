@@ -1,5 +1,7 @@
 #include "professional/agencydesk/agency_intl_screen_state.h"
 
+#include "foundation/receipts/confirmed_receipt.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "foundation/shell/exact_money.h"
@@ -265,8 +267,22 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
         busy_ = false;
         Q_EMIT changed();
         if (answer && isText(*answer, u"pickup_code")) {
-            Q_EMIT succeeded(QStringLiteral("Transfert international créé avec succès !\nCode de retrait : ")
-                             + answer->value(u"pickup_code").toString());
+            // The payout asks for the reference and the code: both are
+            // said, the reference the service gave, else the short form of
+            // the transfer's id.
+            QString reference;
+            if (isText(*answer, u"reference"))
+                reference = answer->value(u"reference").toString();
+            if (reference.isEmpty() && isText(*answer, u"transfer_id"))
+                reference = ConfirmedReceipt::readableReference(answer->value(u"transfer_id").toString());
+            QString text = QStringLiteral("Transfert international créé avec succès !");
+            if (!reference.isEmpty())
+                text += QStringLiteral("\nRéférence : ") + reference;
+            text += QStringLiteral("\nCode de retrait : ") + answer->value(u"pickup_code").toString();
+            text += QStringLiteral("\nÀ remettre : ") + financialMoneyText(priced->amount, usd) + QStringLiteral(" à ")
+                + recipient + u'.';
+            text += QStringLiteral("\nCommuniquez la référence et le code au bénéficiaire.");
+            Q_EMIT succeeded(text);
             co_return;
         }
         if (const std::optional<WalletException> &kyc = wallet->kycException(); kyc && kyc->kycData()) {

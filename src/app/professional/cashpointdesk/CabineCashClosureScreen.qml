@@ -117,7 +117,14 @@ ZorvaneSliverScaffold {
                             anchors.fill: parent
                             anchors.margins: 8
                             spacing: 2
-                            Label { textFormat: Text.PlainText; text: modelData.label; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+                            Label {
+                                textFormat: Text.PlainText
+                                text: modelData.label
+                                font.pixelSize: 12
+                                wrapMode: Text.Wrap
+                                color: ZorvaneTheme.palette.textSecondary
+                                Layout.fillWidth: true
+                            }
                             Label {
                                 text: modelData.value
                                 textFormat: Text.PlainText

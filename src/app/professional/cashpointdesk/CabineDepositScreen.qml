@@ -53,9 +53,8 @@ ZorvaneSliverScaffold {
             if (deposit.confirmOpen && !confirmDialog.visible)
                 confirmDialog.open()
             if (deposit.summaryOpen && !summary.visible)
-                summary.showCompanyFundingSummary(deposit.summaryRows,
-                    "Vérifiez la réception des espèces et les informations transmises avant le crédit.",
-                    "Contrôler le dépôt de la cabine")
+                summary.showCompanyFundingSummary(deposit.summaryRows, deposit.summaryClosing,
+                    deposit.summaryTitle)
             if (deposit.completionOpen && !completion.visible)
                 completion.open()
         }

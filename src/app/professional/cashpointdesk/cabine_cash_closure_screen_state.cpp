@@ -1,5 +1,7 @@
 #include "professional/cashpointdesk/cabine_cash_closure_screen_state.h"
 
+#include "client/outcomes/outcome_members.h"
+
 #include "professional/cashpointdesk/cabine_rules.h"
 #include "client/json/ordered_json.h"
 #include "foundation/shell/formatter.h"
@@ -88,11 +90,23 @@ QVariantList CabineCashClosureScreenState::metrics() const
     };
     // A count as a whole number, whatever the service wrote ("1.00" is 1).
     const QString count = QString::number(std::llround(CabineRules::numberOf(summary.value(u"operations_count"))));
-    return {metric(QStringLiteral("Ouverture"), tillMoney(summary.value(u"opening_balance"), currency)),
-            metric(QStringLiteral("Depots"), tillMoney(summary.value(u"cash_deposit_total"), currency)),
-            metric(QStringLiteral("Retraits"), tillMoney(summary.value(u"cash_withdrawal_total"), currency)),
-            metric(QStringLiteral("Attendu"), tillMoney(summary.value(u"expected_balance"), currency)),
-            metric(QStringLiteral("Operations"), count)};
+    // Read as a sum: the opening, what came in, what went out, the expected
+    // till. A line the service does not send is left out.
+    QVariantList lines{metric(QStringLiteral("Ouverture"), tillMoney(summary.value(u"opening_balance"), currency))};
+    const auto line = [&](const QString &label, QStringView key) {
+        if (outcome_members::member(summary, key))
+            lines.append(metric(label, tillMoney(summary.value(key), currency)));
+    };
+    lines.append(metric(QStringLiteral("Dépôts"), tillMoney(summary.value(u"cash_deposit_total"), currency)));
+    line(QStringLiteral("Envois réseau encaissés"), u"network_cash_in_total");
+    line(QStringLiteral("Factures partenaires encaissées"), u"partner_invoice_cash_total");
+    line(QStringLiteral("Total des entrées"), u"cash_in_total");
+    lines.append(metric(QStringLiteral("Retraits"), tillMoney(summary.value(u"cash_withdrawal_total"), currency)));
+    line(QStringLiteral("Remises réseau payées"), u"network_cash_out_total");
+    line(QStringLiteral("Total des sorties"), u"cash_out_total");
+    lines.append(metric(QStringLiteral("Attendu"), tillMoney(summary.value(u"expected_balance"), currency)));
+    lines.append(metric(QStringLiteral("Opérations"), count));
+    return lines;
 }
 
 QVariantList CabineCashClosureScreenState::history() const

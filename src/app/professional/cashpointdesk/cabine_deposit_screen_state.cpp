@@ -329,6 +329,8 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
         summaryRows_.append(reviewRow(QStringLiteral("Référence"), textOf(row, u"reference")));
     if (!textOf(row, u"notes").isEmpty())
         summaryRows_.append(reviewRow(QStringLiteral("Note"), textOf(row, u"notes")));
+    summaryTitle_ = QStringLiteral("Contrôler le dépôt de la cabine");
+    summaryClosing_ = QStringLiteral("Vérifiez la réception des espèces et les informations transmises avant le crédit.");
     dialogScope_ = scope;
     QString failure;
     try {
@@ -392,9 +394,47 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
     auto sameRow = [this, &row] { return request_ && *request_ == row; };
     QString failure;
     try {
+        // What is forwarded, read once before the PIN: the amount counted,
+        // the fee, the total, who pays it and whose account it is for.
+        const QString fee = textOf(row, u"fee_amount");
+        std::optional<qint64> feeUnits = 0;
+        if (!fee.isEmpty())
+            feeUnits = exactUnits(fee);
+        const std::optional<qint64> amountUnits = exactUnits(*amount);
+        summaryRows_ = {reviewRow(QStringLiteral("Montant reçu"), financialMoneyText(*amount, currency))};
+        if (feeUnits && amountUnits) {
+            QString feeText = fee;
+            if (feeText.isEmpty())
+                feeText = QStringLiteral("0");
+            const qint64 totalUnits = *amountUnits + *feeUnits;
+            const QString total = QString::number(totalUnits / 10000) + u'.'
+                + QStringLiteral("%1").arg(totalUnits % 10000, 4, 10, QLatin1Char('0'));
+            summaryRows_.append(reviewRow(QStringLiteral("Frais"), financialMoneyText(feeText, currency)));
+            summaryRows_.append(reviewRow(QStringLiteral("Total à encaisser"), financialMoneyText(total, currency)));
+            summaryRows_.append(reviewRow(QStringLiteral("Frais payés par"), feePayerText(row, feeText)));
+        }
+        QString receiver = textOf(row, u"target_label");
+        if (!textOf(row, u"target_account_number").isEmpty()) {
+            if (!receiver.isEmpty())
+                receiver += QStringLiteral(" · ");
+            receiver += textOf(row, u"target_account_number");
+        }
+        if (!receiver.isEmpty())
+            summaryRows_.append(reviewRow(QStringLiteral("Crédité sur le compte de"), receiver));
+        if (!reference.isEmpty())
+            summaryRows_.append(reviewRow(QStringLiteral("Référence"), reference));
+        if (!note.isEmpty())
+            summaryRows_.append(reviewRow(QStringLiteral("Note"), note));
+        summaryTitle_ = QStringLiteral("Vérifier la demande avant le PIN");
+        summaryClosing_ = QStringLiteral("La demande sera transmise au gérant, qui crédite le client après son contrôle.");
+        dialogScope_ = scope;
+        QCoro::Task<bool> reviewing = ask(Dialog::Summary);
+        const bool reviewed = co_await std::move(reviewing);
+        if (!self)
+            co_return;
         std::optional<QString> pin;
-        bool go = true;
-        if (pinRequired) {
+        bool go = reviewed && current(scope) && sameRow();
+        if (go && pinRequired) {
             QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du guichetier"),
                                                                  QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
             pin = co_await std::move(pinAsk);

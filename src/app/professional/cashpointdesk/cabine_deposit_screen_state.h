@@ -56,9 +56,11 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QString confirmAmount READ confirmAmount NOTIFY changed)
     // Its quoted fee, total and who pays, as { label, value } rows.
     Q_PROPERTY(QVariantList confirmRows READ confirmRows NOTIFY changed)
-    // The summary of an approval, open while the flow waits.
+    // The summary of a request forwarded or approved, open while the flow waits.
     Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
+    Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY changed)
+    Q_PROPERTY(QString summaryClosing READ summaryClosing NOTIFY changed)
     // The closing dialog of a credited deposit.
     Q_PROPERTY(bool completionOpen READ completionOpen NOTIFY changed)
     Q_PROPERTY(CashOperationReceipt completionReceipt READ completionReceipt NOTIFY changed)
@@ -102,6 +104,8 @@ public:
     const QVariantList &confirmRows() const { return confirmRows_; }
     bool summaryOpen() const { return dialog_ == Dialog::Summary; }
     const QVariantList &summaryRows() const { return summaryRows_; }
+    const QString &summaryTitle() const { return summaryTitle_; }
+    const QString &summaryClosing() const { return summaryClosing_; }
     bool completionOpen() const { return dialog_ == Dialog::Completion; }
     CashOperationReceipt completionReceipt() const { return receipt_.value_or(CashOperationReceipt()); }
     bool completionHasReceipt() const { return receipt_.has_value(); }
@@ -166,5 +170,7 @@ private:
     QString confirmAmount_;
     QVariantList confirmRows_;
     QVariantList summaryRows_;
+    QString summaryTitle_;
+    QString summaryClosing_;
     std::optional<CashOperationReceipt> receipt_;
 };

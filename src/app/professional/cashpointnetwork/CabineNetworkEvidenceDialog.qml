@@ -6,7 +6,8 @@ import Zorvane.Widgets
 
 // The attestation of a cash step: what the cashier checked (identity
 // document, pickup code, counted amount or reason) and the statement he
-// ticks. It checks nothing else: the service judges the values.
+// ticks. A counted amount is held to the one expected at its field (the
+// page's state says why); the service judges the other values.
 Dialog {
     id: root
     objectName: "cabine-network-evidence-dialog"
@@ -16,6 +17,9 @@ Dialog {
     property bool askPickupCode: false
     property bool askAmount: false
     property bool askReason: false
+    // The page's check of a counted amount: its refusal, or "".
+    property var countedError: function(text) { return "" }
+    readonly property string countedRefusal: askAmount ? countedError(counted.text) : ""
     readonly property var documentTypes: [
         { value: "national_id", text: "Carte d’identité" },
         { value: "passport", text: "Passeport" },
@@ -30,6 +34,7 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnEscape
     padding: 20
+    rightPadding: 28
     width: Math.min(parent ? parent.width - 32 : 460, 460)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     background: Rectangle {
@@ -107,6 +112,7 @@ Dialog {
                 visible: root.askAmount || root.askReason
                 label: root.askAmount ? "Montant compté" : "Motif du contrôle"
                 amount: root.askAmount
+                errorText: root.countedRefusal
                 maximumLength: root.askAmount ? 32767 : 160
                 Layout.fillWidth: true
             }
@@ -126,7 +132,8 @@ Dialog {
         ZorvaneButton {
             objectName: "cabine-network-evidence-continue"
             text: "Continuer"
-            enabled: statementBox.checked
+            enabled: statementBox.checked && root.countedRefusal.length === 0
+                     && (!root.askAmount || counted.text.trim().length > 0)
             onClicked: {
                 const answer = {}
                 if (root.askIdentity) {

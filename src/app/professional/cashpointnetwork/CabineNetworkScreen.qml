@@ -30,6 +30,11 @@ ZorvaneSliverScaffold {
         function onChanged() {
             root.followDialog(availabilityDialog, "availability")
             root.followDialog(evidenceDialog, "evidence")
+            if (network.dialog === "review" && !reviewDialog.visible)
+                reviewDialog.showCompanyFundingSummary(network.reviewRows,
+                    "Vérifiez ces informations avec le client avant de saisir votre PIN.", network.reviewTitle)
+            else if (network.dialog !== "review" && reviewDialog.visible)
+                reviewDialog.close()
         }
         function onSnack(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Success) }
     }
@@ -55,8 +60,17 @@ ZorvaneSliverScaffold {
         askPickupCode: network.askPickupCode
         askAmount: network.askAmount
         askReason: network.askReason
+        countedError: (text) => network.countedError(text)
         onAnswered: (answer) => network.answerEvidence(answer)
         onClosed: network.dialogClosed()
+    }
+
+    // The sending read once more before the PIN.
+    CompanyFundingSummaryDialog {
+        id: reviewDialog
+        objectName: "cabine-network-review"
+        current: network.current
+        onAnswered: (confirmed) => network.answerReview(confirmed)
     }
 
     ColumnLayout {

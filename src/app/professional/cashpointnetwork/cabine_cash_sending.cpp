@@ -193,11 +193,37 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
                      + QStringLiteral(" · Vérifiez la pièce originale. Comptez seulement les espèces déjà reçues pour "
                                       "ce devis."),
                  QStringLiteral("J’ai vérifié l’identité et reçu le montant compté."), false, false, true, false);
+    // The count is held to the quote at its field, before anything else.
+    countedAmount_ = cashSendingShown(source, u"total_cash");
+    countedCurrency_ = cashSendingShown(source, u"currency");
     const bool answered = co_await ask(QStringLiteral("evidence"));
     if (!*alive || !answered || !evidence_ || !current())
         co_return;
     const QString counted = textOf(*evidence_, u"cash_amount");
     evidence_.reset();
+    // What is about to be recorded, read once more before the PIN.
+    reviewTitle_ = QStringLiteral("Vérifier l’envoi avant le PIN");
+    reviewRows_.clear();
+    const auto reviewRow = [this](const QString &label, const QString &value) {
+        reviewRows_.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
+    };
+    if (!senderName_.trimmed().isEmpty())
+        reviewRow(QStringLiteral("Expéditeur"), senderName_.trimmed());
+    if (outcome_members::member(source, u"recipient_name"))
+        reviewRow(QStringLiteral("Destinataire"), cashSendingShown(source, u"recipient_name"));
+    for (const QVariant &place : destinations()) {
+        if (place.toMap().value(QStringLiteral("value")).toString() == destinationId_ && !destinationId_.isEmpty())
+            reviewRow(QStringLiteral("Point de destination"), place.toMap().value(QStringLiteral("text")).toString());
+    }
+    if (outcome_members::member(source, u"amount"))
+        reviewRow(QStringLiteral("Montant à remettre"), cashSendingMoney(source, u"amount"));
+    if (outcome_members::member(source, u"fee"))
+        reviewRow(QStringLiteral("Frais"), cashSendingMoney(source, u"fee"));
+    reviewRow(QStringLiteral("Total encaissé"), total);
+    reviewRow(QStringLiteral("Espèces comptées"), financialMoneyText(counted, cashSendingShown(source, u"currency")));
+    const bool reviewed = co_await ask(QStringLiteral("review"));
+    if (!*alive || !reviewed || !current())
+        co_return;
     QCoro::Task<std::optional<QString>> asking = askPin(QStringLiteral("Confirmer l’encaissement"));
     std::optional<QString> entered = co_await std::move(asking);
     if (!*alive || !entered || !current())
@@ -246,7 +272,8 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
         const WriteOutcome outcome = WriteOutcome::ofFailure(failure);
         if (!outcome.isRefused() || !outcome.settled())
             std::rethrow_exception(failure);
-        refuseIssue(outcome.text().isEmpty() ? WriteOutcome::refusedText() : outcome.text(), actor, agency);
+        refuseIssue(outcome.text().isEmpty() ? WriteOutcome::refusedText() : serviceMessageMoney(outcome.text()), actor,
+                    agency);
         co_return;
     }
     finishIssue(*answer, actor, agency);

@@ -11,6 +11,8 @@
 #include "platform/secret_clipboard.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/shell/quoted_amounts.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -573,7 +575,35 @@ void CabineNetworkScreenState::openEvidence(const QString &title, const QString 
     askPickupCode_ = pickupCode;
     askAmount_ = amount;
     askReason_ = reason;
+    countedAmount_.clear();
+    countedCurrency_.clear();
     evidence_.reset();
+}
+
+QString CabineNetworkScreenState::countedExpected() const
+{
+    if (countedAmount_.isEmpty())
+        return QString();
+    return financialMoneyText(countedAmount_, countedCurrency_);
+}
+
+QString CabineNetworkScreenState::countedError(const QString &typed) const
+{
+    if (!askAmount_ || countedAmount_.isEmpty() || typed.trimmed().isEmpty())
+        return QString();
+    const std::optional<QString> normalized = normalizeMoneyInput(typed, true);
+    const std::optional<qint64> counted = normalized ? exactUnits(*normalized) : std::nullopt;
+    if (counted && counted == exactUnits(countedAmount_))
+        return QString();
+    return QStringLiteral("Le montant compté doit être exactement ") + countedExpected() + u'.';
+}
+
+void CabineNetworkScreenState::answerReview(bool confirmed)
+{
+    if (dialog_ != u"review")
+        return;
+    dialog_.clear();
+    Q_EMIT dialogAnswered(confirmed && current());
 }
 
 void CabineNetworkScreenState::answerAvailability(int minutes)
@@ -600,6 +630,8 @@ void CabineNetworkScreenState::answerEvidence(const QVariantMap &answer)
     if (askPickupCode_)
         fields.set(QStringLiteral("pickup_code"), OrderedJson(text("pickup_code").left(24)));
     if (askAmount_) {
+        if (text("cash_amount").isEmpty() || !countedError(text("cash_amount")).isEmpty())
+            return;
         QString amount = text("cash_amount");
         amount.replace(u',', u'.');
         fields.set(QStringLiteral("cash_amount"), OrderedJson(amount));
@@ -865,8 +897,11 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
                 openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, true, false, false);
             else if (action == u"claim_refund")
                 openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, false, false, false);
-            else if (action == u"pay" || action == u"refund")
+            else if (action == u"pay" || action == u"refund") {
                 openEvidence(QStringLiteral("Confirmer la remise effectuée"), line, handed, false, false, true, false);
+                countedAmount_ = amount;
+                countedCurrency_ = cabineNetworkShown(transfer, u"currency");
+            }
             else
                 openEvidence(QStringLiteral("Contrôle du responsable"),
                              QStringLiteral("Vérifiez la caisse et l’absence de remise avant de libérer cet envoi "

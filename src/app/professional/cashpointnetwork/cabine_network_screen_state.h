@@ -92,6 +92,11 @@ class CabineNetworkScreenState : public QObject
     Q_PROPERTY(bool askPickupCode READ askPickupCode NOTIFY changed)
     Q_PROPERTY(bool askAmount READ askAmount NOTIFY changed)
     Q_PROPERTY(bool askReason READ askReason NOTIFY changed)
+    // The amount the counted cash must equal ("41,00 USD"); empty: no check.
+    Q_PROPERTY(QString countedExpected READ countedExpected NOTIFY changed)
+    // The review shown before the PIN (dialog "review"): { label, value } rows.
+    Q_PROPERTY(QString reviewTitle READ reviewTitle NOTIFY changed)
+    Q_PROPERTY(QVariantList reviewRows READ reviewRows NOTIFY changed)
 
 public:
     explicit CabineNetworkScreenState(QObject *parent = nullptr);
@@ -167,6 +172,9 @@ public:
     bool askPickupCode() const { return askPickupCode_; }
     bool askAmount() const { return askAmount_; }
     bool askReason() const { return askReason_; }
+    QString countedExpected() const;
+    const QString &reviewTitle() const { return reviewTitle_; }
+    const QVariantList &reviewRows() const { return reviewRows_; }
 
     const std::optional<OrderedJson> &quote() const { return quote_; }
     const std::optional<OrderedJson> &pendingIssue() const { return pendingIssue_; }
@@ -196,6 +204,10 @@ public:
     // The dialogs' answers; each closes the dialog the operation waits for.
     Q_INVOKABLE void answerAvailability(int minutes);
     Q_INVOKABLE void answerEvidence(const QVariantMap &answer);
+    // The refusal of a counted amount, said at its field: empty when the
+    // typed amount is exactly the one expected (or none is expected).
+    Q_INVOKABLE QString countedError(const QString &typed) const;
+    Q_INVOKABLE void answerReview(bool confirmed);
     // The dialog closed; without an answer given just before, the
     // operation ends without result.
     Q_INVOKABLE void dialogClosed();
@@ -295,6 +307,10 @@ private:
     bool askPickupCode_ = false;
     bool askAmount_ = false;
     bool askReason_ = false;
+    QString countedAmount_;
+    QString countedCurrency_;
+    QString reviewTitle_;
+    QVariantList reviewRows_;
     int answeredMinutes_ = 30;
     std::optional<OrderedJson> evidence_;
 };

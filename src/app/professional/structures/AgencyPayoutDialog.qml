@@ -6,11 +6,13 @@ import Zorvane.Widgets
 import Zorvane.Structures
 
 // "Retrait international": the payout of an international transfer by its
-// id, the pick-up code and the operator's optional PIN.
+// reference, the pick-up code and the operator's optional PIN; once paid,
+// the amount to hand over and the beneficiary the service named.
 AgencyAdminDialog {
     id: root
     objectName: "agency-payout-dialog"
-    signal saved()
+    // `handOver` says what the paid transfer hands over, and to whom.
+    signal saved(string handOver)
     // The payout of `operationKey` was made (before `saved`): a page that
     // says so in its own words withdraws the generic confirmation.
     signal paid(string operationKey)
@@ -26,7 +28,7 @@ AgencyAdminDialog {
     Component {
         id: stateComponent
         AgencyPayoutDialogState {
-            onDone: { root.close(); root.saved() }
+            onDone: { const handOver = handOverText; root.close(); root.saved(handOver) }
             onFailed: (operationKey) => OperationFeedbackScope.withdrawErrors(operationKey)
             onPaid: (operationKey) => root.paid(operationKey)
         }
@@ -56,13 +58,11 @@ AgencyAdminDialog {
         Layout.fillWidth: true
         onTextEdited: root.dialogState.pickupCode = text
     }
-    ZorvaneSecretField {
+    ZorvanePinField {
         id: pinField
         objectName: "payout-pin"
         label: "PIN Zorvane à 4 chiffres, si requis"
         maximumLength: 4
-        validator: RegularExpressionValidator { regularExpression: /[0-9]{0,4}/ }
-        inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         Layout.fillWidth: true
     }
 }

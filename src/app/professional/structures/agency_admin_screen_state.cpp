@@ -611,8 +611,21 @@ QCoro::Task<> AgencyPayoutDialogState::doSubmit(QString pin)
         pin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(confirming);
         if (self) {
-            if (answer)
+            if (answer) {
+                const QString amount = answer->value(u"amount").scalarText();
+                const QString name = answer->value(u"recipient_name").scalarText();
+                const QString country = answer->value(u"destination_country").scalarText();
+                if (!amount.isEmpty()) {
+                    self->handOver_ = QStringLiteral("Remettez ")
+                        + financialMoneyText(amount, answer->value(u"currency").scalarText());
+                    if (!name.isEmpty())
+                        self->handOver_ += QStringLiteral(" à ") + name;
+                    if (!country.isEmpty())
+                        self->handOver_ += QStringLiteral(" (") + country + u')';
+                    self->handOver_ += u'.';
+                }
                 Q_EMIT self->paid(operationKey);
+            }
             self->finish(answer.has_value(), QStringLiteral("Retrait international impossible."));
             if (!answer)
                 Q_EMIT self->failed(operationKey);

@@ -199,11 +199,15 @@ class AgencyPayoutDialogState : public AgencyAdminDialogState
     QML_ELEMENT
     Q_PROPERTY(QString transferId MEMBER transferId_ NOTIFY changed)
     Q_PROPERTY(QString pickupCode MEMBER pickupCode_ NOTIFY changed)
+    // What the paid transfer says to hand over, and to whom ("Remettez
+    // 100,00 USD à Bintou Kalala (UG)."): empty before the payout.
+    Q_PROPERTY(QString handOverText READ handOverText NOTIFY changed)
 public:
     explicit AgencyPayoutDialogState(QObject *parent = nullptr);
     explicit AgencyPayoutDialogState(WalletProvider *wallet, QObject *parent = nullptr);
     // The PIN goes from the field to this one call.
     Q_INVOKABLE void submit(const QString &pin);
+    const QString &handOverText() const { return handOver_; }
 
 Q_SIGNALS:
     // The payout sent under `operationKey` failed: its reason stands in
@@ -216,4 +220,5 @@ Q_SIGNALS:
 private:
     QCoro::Task<> doSubmit(QString pin);
     QString transferId_, pickupCode_;
+    QString handOver_;
 };

@@ -8,6 +8,7 @@
 // per unchanged form across a reopened page, an answer without pick-up
 // code kept as unconfirmed, the identity-level refusal).
 
+#include "foundation/shell/exact_money.h"
 #include "agency_fixture.h"
 
 #include "professional/agencydesk/agency_cash_closure_screen_state.h"
@@ -502,7 +503,10 @@ private Q_SLOTS:
         QCOMPARE(posted.last().json().value("idempotency_key").toString(), key);
         QCOMPARE(success.size(), 1);
         QCOMPARE(success.at(0).at(0).toString(),
-                 QStringLiteral("Transfert international créé avec succès !\nCode de retrait : PK-4821"));
+                 QStringLiteral("Transfert international créé avec succès !\nRéférence : T-1\nCode de retrait : PK-4821\n"
+                                "À remettre : ")
+                     + financialMoneyText(QStringLiteral("1250.5"), u"USD")
+                     + QStringLiteral(" à Bintou Kalala (UG).\nCommuniquez la référence et le code au bénéficiaire."));
 
         // Another amount is another transfer.
         IntlPage other(f);

@@ -6,6 +6,7 @@
 // checked against the cash point, forwarding and approval), the till
 // register and the revenue report.
 
+#include "foundation/shell/exact_money.h"
 #include "cabine_fixture.h"
 
 #include "professional/cashpointdesk/cabine_cash_closure_screen_state.h"
@@ -551,9 +552,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("requestAmount");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("sent"); // empty: refused
-        QTest::newRow("dollars from the request") << "USD" << "12.5000" << "" << "12.5000";
-        QTest::newRow("grouped francs") << "CDF" << "" << "1 500" << "1500";
-        QTest::newRow("francs with a fraction") << "CDF" << "" << "1500,5" << "";
+        QTest::addColumn<bool>("confirmed"); // the review before the PIN
+        QTest::newRow("dollars from the request") << "USD" << "12.5000" << "" << "12.5000" << true;
+        QTest::newRow("grouped francs") << "CDF" << "" << "1 500" << "1500" << true;
+        QTest::newRow("francs with a fraction") << "CDF" << "" << "1500,5" << "" << true;
+        QTest::newRow("review declined") << "USD" << "12.5000" << "" << "12.5000" << false;
     }
     void forwardingARequest()
     {
@@ -561,6 +564,7 @@ private Q_SLOTS:
         QFETCH(QString, requestAmount);
         QFETCH(QString, typed);
         QFETCH(QString, sent);
+        QFETCH(bool, confirmed);
         PaymentsFixture f;
         QVERIFY(f.started);
         serve(f.service());
@@ -584,8 +588,32 @@ private Q_SLOTS:
         QCOMPARE(state.currency(), currency);
         if (!typed.isEmpty())
             state.setAmountText(typed);
-        runTask(state.submitTask());
+        QCoro::Task<void> running = state.submitTask();
+        if (!sent.isEmpty()) {
+            // The review comes first (amount, fee, total, who pays, who
+            // receives); the PIN only once it was confirmed.
+            QTRY_VERIFY(state.summaryOpen());
+            QCOMPARE(f.pin.asked, 0);
+            QStringList shown;
+            for (const QVariant &row : state.summaryRows())
+                shown << row.toMap().value("label").toString() + u'=' + row.toMap().value("value").toString();
+            const QString money = financialMoneyText(sent, currency);
+            const QString none = financialMoneyText(QStringLiteral("0"), currency);
+            QCOMPARE(shown.mid(0, 5),
+                     (QStringList{u"Montant reçu=" + money, u"Frais=" + none, u"Total à encaisser=" + money,
+                                  QStringLiteral("Frais payés par=Aucun frais sur ce dépôt"),
+                                  QStringLiteral("Crédité sur le compte de=Bintou Kalala · 243000000000025")}));
+            state.answerDialog(confirmed);
+        }
+        runTask(std::move(running));
         const QList<RecordedRequest> submitted = posts(f.service(), "/v1/cash-deposit-requests/r-1/submit");
+        if (!confirmed) {
+            QCOMPARE(submitted.size(), 0);
+            QCOMPARE(f.pin.asked, 0);
+            QVERIFY(state.requestMode());
+            QVERIFY(!state.busy());
+            return;
+        }
         if (sent.isEmpty()) {
             // Refused at the field, in the currency's words, before any PIN.
             QCOMPARE(submitted.size(), 0);
@@ -714,6 +742,43 @@ private Q_SLOTS:
         QCOMPARE(row.value("balances").toString(), QStringLiteral("Attendu 120,50 USD - declare 118,00 USD"));
         QCOMPARE(row.value("difference").toString(), QStringLiteral("Ecart 0,00 USD - revue root"));
         QCOMPARE(row.value("role").toString(), QStringLiteral("warning"));
+    }
+
+    // Every movement of cash the service counts in the till has its line,
+    // so that the opening, the entries and the exits add up to "Attendu".
+    void tillLinesAddUpToTheExpectedTill()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("GET", "/v1/cabine/cash-closures",
+                       FakeResponse::json({{"success", true},
+                                           {"closures", QJsonArray{}},
+                                           {"today_summary", QJsonObject{{"currency", "USD"},
+                                                                         {"opened", true},
+                                                                         {"opening_balance", "100"},
+                                                                         {"cash_deposit_total", "40"},
+                                                                         {"cash_withdrawal_total", "25"},
+                                                                         {"network_cash_in_total", "102.5"},
+                                                                         {"network_cash_out_total", "50"},
+                                                                         {"partner_invoice_cash_total", "12"},
+                                                                         {"cash_in_total", "154.5"},
+                                                                         {"cash_out_total", "75"},
+                                                                         {"expected_balance", "179.5"},
+                                                                         {"operations_count", 6}}}}));
+        loadDesk(f);
+        CabineCashClosureScreenState state(f.holders(), fixedNow);
+        runTask(state.reloadTask());
+        QStringList shown;
+        for (const QVariant &metric : state.metrics())
+            shown << metric.toMap().value("label").toString() + u'=' + metric.toMap().value("value").toString();
+        QCOMPARE(shown, (QStringList{QStringLiteral("Ouverture=100,00 USD"), QStringLiteral("Dépôts=40,00 USD"),
+                                     QStringLiteral("Envois réseau encaissés=102,50 USD"),
+                                     QStringLiteral("Factures partenaires encaissées=12,00 USD"),
+                                     QStringLiteral("Total des entrées=154,50 USD"), QStringLiteral("Retraits=25,00 USD"),
+                                     QStringLiteral("Remises réseau payées=50,00 USD"),
+                                     QStringLiteral("Total des sorties=75,00 USD"), QStringLiteral("Attendu=179,50 USD"),
+                                     QStringLiteral("Opérations=6")}));
     }
 
     void revenueReport()

@@ -47,8 +47,14 @@ void answerDialogs(CabineNetworkScreenState &state, std::function<void(CabineNet
                      });
 }
 
+// Counts the cash in the evidence dialog; the review that follows it is
+// confirmed as read.
 void countCash(CabineNetworkScreenState &state, const QString &amount)
 {
+    if (state.dialog() == u"review") {
+        state.answerReview(true);
+        return;
+    }
     state.answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), amount}});
 }
 
@@ -321,7 +327,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("message");
         const QString counted = QStringLiteral("Le montant compté doit être exactement 102.5000 USD.");
-        QTest::newRow("422 stated") << FakeResponse::json(422, {{"success", false}, {"error", counted}}) << "quote" << counted;
+        QTest::newRow("422 stated") << FakeResponse::json(422, {{"success", false}, {"error", counted}}) << "quote"
+                                    << QStringLiteral("Le montant compté doit être exactement 102,50 USD.");
         QTest::newRow("409 stated") << FakeResponse::json(409, {{"success", false}, {"error", "Devis déjà utilisé."}})
                                     << "quote" << "Devis déjà utilisé.";
         QTest::newRow("500") << FakeResponse::json(500, {{"success", false}, {"error", "Panne"}}) << "pending" << QString();
@@ -444,6 +451,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("ending");
         QTest::newRow("dialog closed") << "dialog";
+        QTest::newRow("counted amount differs from the quote") << "miscounted";
+        QTest::newRow("review declined") << "review";
         QTest::newRow("no PIN") << "pin";
         QTest::newRow("locked while the PIN is asked") << "lock";
         QTest::newRow("store refuses") << "store";
@@ -458,11 +467,34 @@ private Q_SLOTS:
             bool setString(const QString &, const QString &) override { return false; }
         } refusing;
         auto state = page.open(ending == u"store" ? static_cast<PreferencesStore *>(&refusing) : nullptr);
-        answerDialogs(*state, [ending](CabineNetworkScreenState &s) {
-            if (ending == u"dialog")
+        QStringList seen;
+        answerDialogs(*state, [ending, &seen](CabineNetworkScreenState &s) {
+            seen << s.dialog();
+            if (ending == u"dialog") {
                 s.dialogClosed();
-            else
+            } else if (ending == u"miscounted") {
+                // Said at the field, in the page's money form; the dialog
+                // takes no such count.
+                QCOMPARE(s.countedExpected(), QStringLiteral("102,50 USD"));
+                QCOMPARE(s.countedError(QStringLiteral("41")),
+                         QStringLiteral("Le montant compté doit être exactement 102,50 USD."));
+                QCOMPARE(s.countedError(QStringLiteral(" 102,50 ")), QString());
+                countCash(s, QStringLiteral("41"));
+                QCOMPARE(s.dialog(), QStringLiteral("evidence"));
+                s.dialogClosed();
+            } else if (ending == u"review" && s.dialog() == u"review") {
+                QStringList labels;
+                for (const QVariant &row : s.reviewRows())
+                    labels << row.toMap().value(QStringLiteral("label")).toString();
+                QCOMPARE(labels, (QStringList{QStringLiteral("Destinataire"), QStringLiteral("Point de destination"),
+                                              QStringLiteral("Montant à remettre"), QStringLiteral("Frais"),
+                                              QStringLiteral("Total encaissé"), QStringLiteral("Espèces comptées")}));
+                QCOMPARE(s.reviewRows().last().toMap().value(QStringLiteral("value")).toString(),
+                         QStringLiteral("102,50 USD"));
+                s.answerReview(false);
+            } else {
                 countCash(s, QStringLiteral("102.50"));
+            }
         });
         if (ending == u"pin")
             page.f.pin.answer.reset();
@@ -473,6 +505,11 @@ private Q_SLOTS:
         runTask(state->issueTask());
         QCOMPARE(page.f.service().countOf("POST", transfersPath), 0);
         QVERIFY(markerOf(page.memory).isEmpty());
+        // The PIN comes only after the count and its review.
+        if (ending == u"dialog" || ending == u"miscounted" || ending == u"review")
+            QCOMPARE(page.f.pin.asked, 0);
+        else
+            QCOMPARE(seen, (QStringList{QStringLiteral("evidence"), QStringLiteral("review")}));
         QVERIFY(!state->pendingIssue().has_value());
         QCOMPARE(state->message(), ending == u"store" ? connectionText : QString());
         QCOMPARE(page.f.pin.asked, ending == u"dialog" ? 0 : 1);

@@ -132,7 +132,25 @@ private Q_SLOTS:
         QTRY_COMPARE(state->dialog(), QStringLiteral("evidence"));
         QTRY_VERIFY(evidence->property("opened").toBool());
         shoot(harness, QStringLiteral("cabine-network-collect-dialog") + suffix, 900);
+        // A count that is not the quote's total is said at its field.
+        auto *counted = evidence->findChild<QObject *>(QStringLiteral("cabine-network-evidence-amount"));
+        auto *proceed = evidence->findChild<QObject *>(QStringLiteral("cabine-network-evidence-continue"));
+        QVERIFY(counted && proceed);
+        counted->setProperty("text", QStringLiteral("41"));
+        QTRY_COMPARE(counted->property("errorText").toString(),
+                     QStringLiteral("Le montant compté doit être exactement 102,50 USD."));
+        QVERIFY(!proceed->property("enabled").toBool());
+        shoot(harness, QStringLiteral("cabine-network-collect-miscounted") + suffix, 900);
+        counted->setProperty("text", QStringLiteral("102,50"));
+        QTRY_COMPARE(counted->property("errorText").toString(), QString());
         state->answerEvidence(QVariantMap{{QStringLiteral("cash_amount"), QStringLiteral("102.50")}});
+        // The review, then the PIN.
+        QTRY_COMPARE(state->dialog(), QStringLiteral("review"));
+        auto *review = page->findChild<QObject *>(QStringLiteral("cabine-network-review"));
+        QVERIFY(review);
+        QTRY_VERIFY(review->property("opened").toBool());
+        shoot(harness, QStringLiteral("cabine-network-collect-review") + suffix, 900);
+        state->answerReview(true);
         answerPin(harness);
         QTRY_VERIFY(!state->busy());
         QTRY_COMPARE(state->sendingView(), QStringLiteral("pending"));

@@ -179,15 +179,9 @@ RootScaffold {
                         objectName: "root-audit-prepare-reversal"
                         text: root.screenState.reversing ? "Extourne en cours…" : "Préparer l’extourne"
                         iconName: "undo"
-                        enabled: !root.screenState.reversing
+                        enabled: !root.screenState.reversing && !root.screenState.preparing
                         Layout.fillWidth: true
-                        onClicked: {
-                            const text = root.screenState.confirmation(operationField.text, reasonField.text)
-                            if (text.length === 0)
-                                return
-                            confirm.text = text
-                            confirm.shown = true
-                        }
+                        onClicked: root.screenState.prepareReversal(operationField.text, reasonField.text)
                     }
                 }
             }
@@ -198,11 +192,12 @@ RootScaffold {
         id: confirm
         objectName: "root-audit-confirm"
         parent: Overlay.overlay
-        property string text: ""
         title: "Confirmer l’extourne"
-        onDismissed: shown = false
+        shown: root.screenState.pendingConfirmation.length > 0
+        onDismissed: root.screenState.cancelConfirmation()
         Label {
-            text: confirm.text
+            objectName: "root-audit-confirm-text"
+            text: root.screenState.pendingConfirmation
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             color: ZorvaneTheme.palette.textPrimary
@@ -216,15 +211,12 @@ RootScaffold {
                 objectName: "root-audit-confirm-cancel"
                 text: "Annuler"
                 variant: ZorvaneButton.Text
-                onClicked: confirm.shown = false
+                onClicked: root.screenState.cancelConfirmation()
             }
             ZorvaneButton {
                 objectName: "root-audit-confirm-reversal"
                 text: "Confirmer l’extourne"
-                onClicked: {
-                    confirm.shown = false
-                    root.screenState.reverse(operationField.text, reasonField.text)
-                }
+                onClicked: root.screenState.reverse(operationField.text, reasonField.text)
             }
         }
     }

@@ -51,6 +51,46 @@ QString recordKind(const QString &word)
     return kinds.value(word, DisplayLabels::readable(word));
 }
 
+// A journal event's title in French: the kind of change, then its state
+// when the word ends with one ("root_fee_rule_change_pending" is
+// "Modification d’une règle de frais en attente"); a word neither table
+// knows reads as its words separated by spaces.
+QString eventTitle(const QString &word)
+{
+    static const QList<std::pair<QString, QString>> kinds{
+        {QStringLiteral("operation_reversal"), QStringLiteral("Extourne d’opération")},
+        {QStringLiteral("root_fee_rule_change"), QStringLiteral("Modification d’une règle de frais")},
+        {QStringLiteral("legal_treasury"), QStringLiteral("Trésorerie légale")},
+        {QStringLiteral("company_account_fee_policy_change"), QStringLiteral("Modification de la politique de frais d’un compte entreprise")},
+        {QStringLiteral("financial_account_tier_change"), QStringLiteral("Changement de niveau de compte")},
+        {QStringLiteral("client_premium_tier_request"), QStringLiteral("Demande de niveau Premium")},
+        {QStringLiteral("personnel_assignment_change"), QStringLiteral("Changement d’affectation du personnel")},
+        {QStringLiteral("personnel_payroll_change"), QStringLiteral("Changement de paie du personnel")},
+        {QStringLiteral("root_agency_rule_change"), QStringLiteral("Modification d’une règle de cabine")},
+        {QStringLiteral("root_bank_status_change"), QStringLiteral("Changement de statut d’une banque")},
+        {QStringLiteral("root_partner_bank_branch_update"), QStringLiteral("Mise à jour d’une agence de banque partenaire")},
+        {QStringLiteral("root_partner_bank_certification"), QStringLiteral("Certification d’une banque partenaire")},
+        {QStringLiteral("root_partner_bank_update"), QStringLiteral("Mise à jour d’une banque partenaire")},
+    };
+    static const QList<std::pair<QString, QString>> states{
+        {QStringLiteral("pending"), QStringLiteral("en attente")},   {QStringLiteral("approved"), QStringLiteral("validée")},
+        {QStringLiteral("applied"), QStringLiteral("appliquée")},    {QStringLiteral("rejected"), QStringLiteral("refusée")},
+        {QStringLiteral("cancelled"), QStringLiteral("annulée")},    {QStringLiteral("withdrawn"), QStringLiteral("retirée")},
+        {QStringLiteral("expired"), QStringLiteral("expirée")},      {QStringLiteral("failed"), QStringLiteral("en échec")},
+    };
+    for (const auto &[kind, label] : kinds) {
+        if (word == kind)
+            return label;
+        if (!word.startsWith(kind + u'_'))
+            continue;
+        const QString rest = word.mid(kind.size() + 1);
+        for (const auto &[state, stateLabel] : states)
+            if (rest == state)
+                return label + u' ' + stateLabel;
+    }
+    return QString(word).replace(u'_', u' ');
+}
+
 // A person as root reads him: his name and account number where the
 // service gives them, else the short form of his id.
 QString personOf(const OrderedJson &entry, const QString &id)
@@ -199,7 +239,7 @@ QVariantList RootAuditScreenState::journalOf(const OrderedJson &answer)
         if (!event.isObject())
             continue;
         const OrderedJson *type = event.find(u"event_type");
-        const QString title = type && !type->isNull() ? textOf(type).replace(u'_', u' ') : QStringLiteral("Événement");
+        const QString title = type && !type->isNull() ? eventTitle(textOf(type)) : QStringLiteral("Événement");
         rows.append(rowOf(event, title, textOf(event.find(u"risk_level")), journalDetails));
     }
     return ordered(rows);
@@ -430,6 +470,81 @@ QString RootAuditScreenState::confirmation(const QString &operationId, const QSt
         + (why.isEmpty() ? QStringLiteral("Non renseigné") : why);
 }
 
+QString RootAuditScreenState::confirmationWithMovement(const QString &confirmation, const OrderedJson &proof)
+{
+    const OrderedJson *receipt = proof.isObject() ? proof.find(u"receipt") : nullptr;
+    if (confirmation.isEmpty() || !receipt || !receipt->isObject())
+        return {};
+    auto field = [&](QStringView key) {
+        const OrderedJson *value = receipt->find(key);
+        return value && value->isString() ? value->toString().trimmed() : QString();
+    };
+    const QString amount = field(u"amount");
+    const QString currency = field(u"currency");
+    if (amount.isEmpty() || currency.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("Montant : ") + financialMoneyText(amount, currency)};
+    // A reversal takes the amount back from the payee and gives it to the payer.
+    if (const QString payee = field(u"payee_label"); !payee.isEmpty())
+        lines << QStringLiteral("De : ") + payee;
+    if (const QString payer = field(u"payer_label"); !payer.isEmpty())
+        lines << QStringLiteral("À : ") + payer;
+    if (const QString reference = field(u"reference"); !reference.isEmpty())
+        lines << QStringLiteral("Référence : ") + reference;
+    return confirmation + QStringLiteral("\n\n") + lines.join(u'\n');
+}
+
+void RootAuditScreenState::prepareReversal(const QString &operationId, const QString &reason)
+{
+    const QString id = operationId.trimmed();
+    if (id.isEmpty() || reversing_ || preparing_)
+        return;
+    QCoro::Task<void> running = doPrepare(id, reason.trimmed());
+    Q_UNUSED(running);
+}
+
+void RootAuditScreenState::cancelConfirmation()
+{
+    ++prepared_;
+    pendingConfirmation_.clear();
+    Q_EMIT changed();
+}
+
+QCoro::Task<void> RootAuditScreenState::doPrepare(QString operationId, QString reason)
+{
+    if (!root_ || !root_->isCurrent(epoch_))
+        co_return;
+    QPointer<RootAuditScreenState> self(this);
+    QPointer<RootProvider> root = root_;
+    const qint64 epoch = epoch_;
+    const qint64 asked = ++prepared_;
+    preparing_ = true;
+    pendingConfirmation_.clear();
+    message_.clear();
+    Q_EMIT changed();
+    std::optional<OrderedJson> proof;
+    try {
+        QCoro::Task<std::optional<OrderedJson>> reading = root->receiptProofDetail(operationId);
+        proof = co_await std::move(reading);
+    } catch (...) {
+        proof.reset();
+    }
+    if (!self)
+        co_return;
+    preparing_ = false;
+    if (!root || !root->isCurrent(epoch) || asked != prepared_) {
+        Q_EMIT changed();
+        co_return;
+    }
+    const QString text = proof ? confirmationWithMovement(confirmation(operationId, reason), *proof) : QString();
+    if (text.isEmpty()) {
+        say(operationUnread, QStringLiteral("danger"));
+        co_return;
+    }
+    pendingConfirmation_ = text;
+    Q_EMIT changed();
+}
+
 void RootAuditScreenState::reverse(const QString &operationId, const QString &reason)
 {
     const QString id = operationId.trimmed();
@@ -440,6 +555,7 @@ void RootAuditScreenState::reverse(const QString &operationId, const QString &re
         say(lostAnswer, QStringLiteral("warning"));
         return;
     }
+    pendingConfirmation_.clear();
     QCoro::Task<void> running = doReverse(id, reason.trimmed());
     Q_UNUSED(running);
 }

@@ -40,6 +40,10 @@ class RootAuditScreenState : public QObject
     Q_PROPERTY(QString previewTitle READ previewTitle NOTIFY changed)
     Q_PROPERTY(QString previewText READ previewText NOTIFY changed)
     Q_PROPERTY(bool reversing READ reversing NOTIFY changed)
+    // The operation is being read before its reversal is confirmed.
+    Q_PROPERTY(bool preparing READ preparing NOTIFY changed)
+    // The confirmation shown, with what the reversal moves; empty when none.
+    Q_PROPERTY(QString pendingConfirmation READ pendingConfirmation NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // "success", "danger" or "warning".
     Q_PROPERTY(QString messageTone READ messageTone NOTIFY changed)
@@ -49,6 +53,8 @@ public:
     static inline const QString reversed = QStringLiteral("Opération extournée");
     static inline const QString notReversed = QStringLiteral("Extourne impossible");
     static inline const QString exportUnavailable = QStringLiteral("Export indisponible");
+    static inline const QString operationUnread =
+        QStringLiteral("Opération introuvable : son montant et ses parties n’ont pas pu être lus.");
     static constexpr qsizetype previewLimit = 1200;
 
     explicit RootAuditScreenState(QObject *parent = nullptr);
@@ -68,6 +74,8 @@ public:
     QString previewTitle() const { return previewTitle_; }
     QString previewText() const { return previewText_; }
     bool reversing() const { return reversing_; }
+    bool preparing() const { return preparing_; }
+    QString pendingConfirmation() const { return pendingConfirmation_; }
     QString message() const { return message_; }
     QString messageTone() const { return tone_; }
 
@@ -81,6 +89,14 @@ public:
     Q_INVOKABLE void clearMessage();
     // The confirmation's text; empty when the id is blank (nothing to do).
     Q_INVOKABLE QString confirmation(const QString &operationId, const QString &reason) const;
+    // The confirmation followed by what the operation's receipt says moves
+    // back: "Montant : …", "De : …" (its payee), "À : …" (its payer) and
+    // "Référence : …"; empty when the receipt does not give its amount.
+    static QString confirmationWithMovement(const QString &confirmation, const OrderedJson &proof);
+    // Reads the operation, then shows its confirmation (pendingConfirmation);
+    // nothing is confirmed while its amount and parties are unknown.
+    Q_INVOKABLE void prepareReversal(const QString &operationId, const QString &reason);
+    Q_INVOKABLE void cancelConfirmation();
     // Once confirmed.
     Q_INVOKABLE void reverse(const QString &operationId, const QString &reason);
 
@@ -95,6 +111,7 @@ public:
     QCoro::Task<void> doReload();
     QCoro::Task<void> doExport(QString kind);
     QCoro::Task<void> doReverse(QString operationId, QString reason);
+    QCoro::Task<void> doPrepare(QString operationId, QString reason);
 
 Q_SIGNALS:
     void changed();
@@ -120,6 +137,9 @@ private:
     QString previewTitle_;
     QString previewText_;
     bool reversing_ = false;
+    bool preparing_ = false;
+    QString pendingConfirmation_;
+    qint64 prepared_ = 0;
     // The operation whose reversal's outcome is unknown, until the journal was read again.
     QString message_;
     QString tone_;

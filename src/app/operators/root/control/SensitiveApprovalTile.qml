@@ -48,6 +48,20 @@ ColumnLayout {
         color: ZorvaneTheme.palette.textSecondary
         Layout.fillWidth: true
     }
+    // What the change moves, read before any decision.
+    Repeater {
+        model: tileState.movement
+        delegate: Label {
+            required property string modelData
+            objectName: "approval-movement"
+            text: modelData
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: ZorvaneTheme.palette.textPrimary
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+    }
     Flow {
         spacing: 8
         Layout.fillWidth: true

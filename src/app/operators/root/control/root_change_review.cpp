@@ -124,6 +124,9 @@ Card payroll(const QVariantMap &payload)
     card.title = QStringLiteral("Vérifier le dossier de paie");
     card.subtitle = QStringLiteral("Personnel n°") + textOf(payload.value(QStringLiteral("user_number"))) + QStringLiteral(" · ")
         + textOf(payload.value(QStringLiteral("staff_role")));
+    // The employee is named apart from the account paid: they may differ.
+    if (const QString staff = textOf(payload.value(QStringLiteral("staff_name"))); !staff.isEmpty())
+        card.rows << text(QStringLiteral("Employé · ") + staff);
     const QVariant previous = terms.value(QStringLiteral("previous"));
     if (isMap(previous)) {
         const QVariantMap p = previous.toMap();

@@ -16,6 +16,7 @@
 #include "operators/root/workspace/root_records.h"
 #include "operators/root/workspace/root_tier_review.h"
 #include "root_change_review.h"
+#include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/wallet_app.h"
 
@@ -148,6 +149,28 @@ QString SensitiveApprovals::approvalIdOf(const QVariantMap &approval)
     return id.isEmpty() ? approvalText(approval.value(QStringLiteral("id"))) : id;
 }
 
+QStringList SensitiveApprovals::movementLines(const QVariantMap &approval)
+{
+    const QVariantMap payload = approval.value(QStringLiteral("payload_parsed")).toMap();
+    const QVariant movedValue = payload.value(QStringLiteral("movement"));
+    if (movedValue.typeId() != QMetaType::QVariantMap)
+        return {};
+    const QVariantMap moved = movedValue.toMap();
+    auto field = [&](const char *key) { return approvalText(moved.value(QString::fromLatin1(key))).trimmed(); };
+    QStringList lines;
+    const QString amount = field("amount");
+    const QString currency = field("currency");
+    if (!amount.isEmpty())
+        lines << QStringLiteral("Montant : ") + financialMoneyText(amount, currency);
+    if (const QString from = field("from"); !from.isEmpty())
+        lines << QStringLiteral("De : ") + from;
+    if (const QString to = field("to"); !to.isEmpty())
+        lines << QStringLiteral("À : ") + to;
+    if (const QString reference = field("reference"); !reference.isEmpty())
+        lines << QStringLiteral("Référence : ") + reference;
+    return lines;
+}
+
 QString SensitiveApprovals::approvalMessage(const QVariantMap &approval)
 {
     QString what = QStringLiteral("Votre décision applique la modification.");
@@ -163,7 +186,9 @@ QString SensitiveApprovals::approvalMessage(const QVariantMap &approval)
         what = QStringLiteral("Le tarif prendra effet à la date prévue.");
     else if (verifiesIdentity(approval))
         what = QStringLiteral("Votre décision enregistre la pièce et valide l’identité.");
-    return titleOf(approval) + QStringLiteral(". ") + what;
+    const QStringList moved = movementLines(approval);
+    return titleOf(approval) + QStringLiteral(". ") + what
+        + (moved.isEmpty() ? QString() : u'\n' + moved.join(u'\n'));
 }
 
 QString SensitiveApprovals::approvedNotice(const QVariantMap &approval)

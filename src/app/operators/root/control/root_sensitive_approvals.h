@@ -47,7 +47,12 @@ bool isSuspendedMobileMoneyRecord(const QVariantMap &approval);
 bool isReviewReady(const QVariantMap &approval);
 QString titleOf(const QVariantMap &approval);
 QString approvalIdOf(const QVariantMap &approval);
-// The PIN dialog's subtitle: the title, ". " and what the decision does.
+// What a proposal that moves money moves, read from its payload's
+// `movement`: "Montant : …", "De : …", "À : …" and "Référence : …", each
+// only when given; nothing for a proposal that moves no money.
+QStringList movementLines(const QVariantMap &approval);
+// The PIN dialog's subtitle: the title, ". ", what the decision does and,
+// for money, what it moves.
 QString approvalMessage(const QVariantMap &approval);
 // What is said after a confirmed approval of this kind.
 QString approvedNotice(const QVariantMap &approval);
@@ -116,6 +121,9 @@ class SensitiveApprovalTileState : public QObject
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     // The sentences under the change: what the second root must know.
     Q_PROPERTY(QStringList notes READ notes NOTIFY changed)
+    // What the change moves (amount, from whom, to whom, reference), shown
+    // on the row itself, before any decision.
+    Q_PROPERTY(QStringList movement READ movement NOTIFY changed)
     Q_PROPERTY(QString route READ route NOTIFY changed)
     // The identity documents another identified root may look at, each as
     // `key` and `label`, while an identity approval is pending.
@@ -147,6 +155,7 @@ public:
     QString subtitle() const;
     QString statusText() const;
     QStringList notes() const;
+    QStringList movement() const { return SensitiveApprovals::movementLines(approval_); }
     QString route() const;
 
     QVariantList documents() const;

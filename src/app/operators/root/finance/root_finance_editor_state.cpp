@@ -54,7 +54,7 @@ const QList<Field> &limitFields()
         {"operation_type", "Opération", "Application de la limite", false, "transfer"},
         {"currency", "Devise", "Application de la limite", false, "USD"},
         {"min_amount", "Minimum", "Plafonds", false, "0"},
-        {"max_per_transaction", "Max par opération", "Plafonds", false, "0"},
+        {"max_per_transaction", "Max par operation", "Plafonds", false, "0"},
         {"max_daily", "Max journalier", "Plafonds", false, "0"},
         {"max_monthly", "Max mensuel", "Plafonds", false, "0"},
         {"max_daily_count", "Nombre journalier", "", true, "0"},

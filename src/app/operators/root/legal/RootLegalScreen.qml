@@ -122,42 +122,10 @@ RootScaffold {
                     text: root.screenState.hasTreasury ? "" : root.screenState.markdown
                 }
             }
+            // The designations, also below the dossier's text that announces them.
             Repeater {
-                model: plainTabs.selected === 1 ? root.screenState.reserves : []
-                delegate: RootPanel {
-                    id: reserveCard
-                    required property var modelData
-                    objectName: "legal-reserve-" + modelData.key
-                    Layout.fillWidth: true
-                    ColumnLayout {
-                        width: parent.width
-                        spacing: 6
-                        Label {
-                            text: reserveCard.modelData.label
-                            textFormat: Text.PlainText
-                            font.pixelSize: 16
-                            font.weight: Font.Medium
-                            wrapMode: Text.WordWrap
-                            color: ZorvaneTheme.palette.textPrimary
-                            Layout.fillWidth: true
-                        }
-                        RootChip {
-                            label: reserveCard.modelData.reserved ? "Réservé" : "Indisponible"
-                            color: reserveCard.modelData.reserved ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.warning
-                        }
-                        Repeater {
-                            model: reserveCard.modelData.lines
-                            delegate: Label {
-                                required property string modelData
-                                text: modelData
-                                textFormat: Text.PlainText
-                                wrapMode: Text.WordWrap
-                                color: ZorvaneTheme.palette.textSecondary
-                                Layout.fillWidth: true
-                            }
-                        }
-                    }
-                }
+                model: root.screenState.reserves
+                delegate: reserveDelegate
             }
         }
 
@@ -168,6 +136,44 @@ RootScaffold {
             visible: active
             Layout.fillWidth: true
             sourceComponent: treasury
+        }
+    }
+
+    Component {
+        id: reserveDelegate
+        RootPanel {
+            id: reserveCard
+            required property var modelData
+            objectName: "legal-reserve-" + modelData.key
+            Layout.fillWidth: true
+            ColumnLayout {
+                width: parent.width
+                spacing: 6
+                Label {
+                    text: reserveCard.modelData.label
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.weight: Font.Medium
+                    wrapMode: Text.WordWrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                RootChip {
+                    label: reserveCard.modelData.reserved ? "Réservé" : "Indisponible"
+                    color: reserveCard.modelData.reserved ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.warning
+                }
+                Repeater {
+                    model: reserveCard.modelData.lines
+                    delegate: Label {
+                        required property string modelData
+                        text: modelData
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                }
+            }
         }
     }
 
@@ -199,6 +205,11 @@ RootScaffold {
                     width: parent.width
                     text: root.screenState.markdown
                 }
+            }
+            // The designations the dossier's text announces below it.
+            Repeater {
+                model: tabs.selected === 0 ? root.screenState.reserves : []
+                delegate: reserveDelegate
             }
 
             // Comptes et bénéficiaires

@@ -275,10 +275,16 @@ QString RootLegalScreenState::processingLine() const
 QVariantList RootLegalScreenState::approvalCards() const
 {
     QVariantList cards;
+    const Choices bodies = dossier_ ? beneficiaries(dossier_->obligations) : Choices();
+    const OrderedJson view = overview();
+    Choices accounts = accountChoices(view.value(u"eligible_reserves"));
+    accounts += accountChoices(view.value(u"eligible_sources"));
+    for (const OrderedJson &assignment : legalRows(view.value(u"assignments")))
+        accounts.append({fieldText(assignment, u"account_id"), fieldText(assignment, u"account_reference")});
     for (const OrderedJson &approval : approvals()) {
         const QString title = approval.contains(u"summary") ? fieldText(approval, u"summary") : fieldText(approval, u"action");
         QStringList lines{shownStatus(fieldText(approval, u"status"))};
-        lines << approvalLines(approval);
+        lines << approvalLines(approval, bodies, accounts);
         cards.append(QVariantMap{{QStringLiteral("title"), title},
                                  {QStringLiteral("lines"), lines},
                                  {QStringLiteral("canDecide"), canDecide(approval, actorId_)}});

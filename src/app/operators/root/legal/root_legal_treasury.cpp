@@ -2,6 +2,7 @@
 
 #include "root_legal_service.h"
 
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 
 #include <QHash>
@@ -372,8 +373,14 @@ std::optional<OrderedJson> assignmentOf(const OrderedJson &treasury, const QStri
     return std::nullopt;
 }
 
-QStringList approvalLines(const OrderedJson &approval)
+QStringList approvalLines(const OrderedJson &approval, const Choices &bodies, const Choices &accounts)
 {
+    const auto labelOf = [](const Choices &choices, const QString &value) {
+        for (const auto &choice : choices)
+            if (choice.first == value && !choice.second.isEmpty())
+                return choice.second;
+        return QString();
+    };
     const OrderedJson payload = legalRecord(approval.value(u"payload"));
     const OrderedJson after = legalRecord(payload.value(u"after"));
     QHash<QString, OrderedJson> merged;
@@ -422,15 +429,31 @@ QStringList approvalLines(const OrderedJson &approval)
                                        QStringLiteral("protected_amount"), QStringLiteral("minimum_balance")};
     static const QRegularExpression decimal(QRegularExpression::anchoredPattern(QStringLiteral("-?\\d+(?:\\.\\d+)?")));
     const QString currency = text(merged.value(QStringLiteral("currency")));
+    const QString named = text(merged.value(QStringLiteral("beneficiary_name")));
     QStringList lines;
     for (const auto &[key, label] : table) {
-        QString value = text(merged.value(key));
+        const OrderedJson raw = merged.value(key);
+        QString value = text(raw);
         if (value.isEmpty())
             continue;
-        if (amounts.contains(key) && decimal.match(value).hasMatch())
+        if (amounts.contains(key) && decimal.match(value).hasMatch()) {
             value = financialMoneyText(value, currency).trimmed();
-        else if (key == u"execute_at" || key == u"expires_at")
+        } else if (key == u"execute_at" || key == u"expires_at") {
             value = kinshasaTimeText(value);
+        } else if (key == u"is_paused") {
+            const bool on = raw.isBool() ? raw.toBool() : (value == u"1" || value == u"true");
+            value = on ? QStringLiteral("Oui") : QStringLiteral("Non");
+        } else if (key == u"beneficiary_key") {
+            // The body by its name; once only when the content names it already.
+            const QString name = labelOf(bodies, value);
+            if (!named.isEmpty() && (name.isEmpty() || name == named))
+                continue;
+            value = name.isEmpty() ? DisplayLabels::readable(value) : name;
+        } else if (key == u"account_id") {
+            const QString account = labelOf(accounts, value);
+            if (!account.isEmpty())
+                value = account;
+        }
         lines << label + QStringLiteral(" · ") + value;
     }
     return lines;

@@ -83,8 +83,10 @@ Choices accountChoices(const OrderedJson &list);
 // The first assignment of a body, if any.
 std::optional<OrderedJson> assignmentOf(const OrderedJson &treasury, const QString &beneficiaryKey);
 
-// The lines of an approval's merged content, in the fixed table's order.
-QStringList approvalLines(const OrderedJson &approval);
+// The lines of an approval's merged content, in the fixed table's order:
+// a body by its name among `bodies`, an account by its label among
+// `accounts`, a yes/no flag in words.
+QStringList approvalLines(const OrderedJson &approval, const Choices &bodies = {}, const Choices &accounts = {});
 // The four-eyes rule: pending, a payload hash, requested by someone else.
 bool canDecide(const OrderedJson &approval, const QString &actorId);
 

@@ -65,11 +65,30 @@ RootPanel {
                     }
                     MenuSeparator { visible: root.card.canApprove; height: visible ? implicitHeight : 0 }
                     ZorvaneMenuItem { text: "Changer le statut"; enabled: false }
-                    ZorvaneMenuItem { objectName: "agency-activate-" + root.card.agencyId; text: "Activer"; onTriggered: root.actionChosen("active") }
-                    ZorvaneMenuItem { objectName: "agency-suspend-" + root.card.agencyId; text: "Suspendre"; onTriggered: root.actionChosen("suspended") }
-                    ZorvaneMenuItem { text: "À valider"; onTriggered: root.actionChosen("pending_deposit") }
+                    ZorvaneMenuItem {
+                        objectName: "agency-activate-" + root.card.agencyId
+                        visible: root.card.canActivate
+                        height: visible ? implicitHeight : 0
+                        text: "Activer"
+                        onTriggered: root.actionChosen("active")
+                    }
+                    ZorvaneMenuItem {
+                        objectName: "agency-suspend-" + root.card.agencyId
+                        visible: root.card.canSuspend
+                        height: visible ? implicitHeight : 0
+                        text: "Suspendre"
+                        onTriggered: root.actionChosen("suspended")
+                    }
+                    ZorvaneMenuItem {
+                        visible: root.card.canHold
+                        height: visible ? implicitHeight : 0
+                        text: "À valider"
+                        onTriggered: root.actionChosen("pending_deposit")
+                    }
                     ZorvaneMenuItem {
                         id: closeItem
+                        visible: root.card.canClose
+                        height: visible ? implicitHeight : 0
                         text: "Fermer"
                         onTriggered: root.actionChosen("closed")
                         contentItem: Label {

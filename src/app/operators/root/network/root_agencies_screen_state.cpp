@@ -1,6 +1,7 @@
 #include "root_agencies_screen_state.h"
 
 #include "root_network_values.h"
+#include "operators/root/workspace/root_records.h"
 
 #include <QPointer>
 
@@ -84,10 +85,16 @@ QVariantList RootAgenciesScreenState::stats() const
     const qint64 agencies = figure(u"agencies_total", [](const OrderedJson &s) { return text(s.value(u"agency_type")) == u"agency"; });
     const qint64 active = figure(u"active_total", [](const OrderedJson &s) { return text(s.value(u"status")) == u"active"; });
     const qint64 pending = figure(u"pending_total", [](const OrderedJson &s) { return isPendingStatus(text(s.value(u"status"))); });
-    return {QVariantMap{{"text", QString::number(cabines) + QStringLiteral(" cabines")}, {"tone", "textSecondary"}},
-            QVariantMap{{"text", QString::number(agencies) + QStringLiteral(" agences")}, {"tone", "textSecondary"}},
-            QVariantMap{{"text", QString::number(active) + QStringLiteral(" actives")}, {"tone", "success"}},
+    using RootRecordRules::counted;
+    return {QVariantMap{{"text", counted(cabines, QStringLiteral("cabine"), QStringLiteral("cabines"))}, {"tone", "textSecondary"}},
+            QVariantMap{{"text", counted(agencies, QStringLiteral("agence"), QStringLiteral("agences"))}, {"tone", "textSecondary"}},
+            QVariantMap{{"text", counted(active, QStringLiteral("active"), QStringLiteral("actives"))}, {"tone", "success"}},
             QVariantMap{{"text", QString::number(pending) + QStringLiteral(" à valider")}, {"tone", "warning"}}};
+}
+
+QString RootAgenciesScreenState::totalText() const
+{
+    return RootRecordRules::counted(total_, QStringLiteral("résultat"), QStringLiteral("résultats"));
 }
 
 QVariantList RootAgenciesScreenState::cards() const
@@ -104,6 +111,11 @@ QVariantList RootAgenciesScreenState::cards() const
                                 {"statusLabel", structureStatusLabel(status)},
                                 {"statusTone", structureStatusTone(status)},
                                 {"canApprove", status != u"active"},
+                                // Only the statuses the structure is not in.
+                                {"canActivate", status != u"active"},
+                                {"canSuspend", status != u"suspended"},
+                                {"canHold", !isPendingStatus(status)},
+                                {"canClose", status != u"closed"},
                                 {"acting", acting_.contains(text(s.value(u"agency_id")))}});
     }
     return list;

@@ -57,7 +57,7 @@ public:
     bool loading() const { return loading_; }
     int total() const { return int(total_); }
     QString introTitle() const;
-    QString totalText() const { return QString::number(total_) + QStringLiteral(" résultats"); }
+    QString totalText() const;
     QVariantList stats() const;
     QVariantList cards() const;
     QString emptyMessage() const;

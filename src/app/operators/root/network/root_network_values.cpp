@@ -124,7 +124,7 @@ QString ownerLine(const OrderedJson &record)
         if (!value.isEmpty())
             return value;
     }
-    return QStringLiteral("-");
+    return QStringLiteral("Propriétaire non renseigné");
 }
 
 QString placeLine(const OrderedJson &record)

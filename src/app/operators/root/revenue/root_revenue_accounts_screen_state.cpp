@@ -5,6 +5,7 @@
 
 #include "operators/root/enterpriseaccounts/revenue_rules.h"
 #include "operators/root/workspace/root_provider.h"
+#include "operators/root/workspace/root_records.h"
 
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
@@ -91,8 +92,9 @@ QString RootRevenueAccountsScreenState::countsLine() const
         return isNumber(value) ? text(value) : absent;
     };
     const QString accounts = figure("accounts", QString::number(revenueRows(overview_->value(s("accounts"))).size()));
-    return accounts + s(" comptes · ") + figure("active_accounts", s("—")) + s(" actifs · ") + figure("accounts_with_issues", s("—"))
-        + s(" à vérifier");
+    using RootRecordRules::counted;
+    return counted(accounts, s("compte"), s("comptes")) + s(" · ") + counted(figure("active_accounts", s("—")), s("actif"), s("actifs"))
+        + s(" · ") + figure("accounts_with_issues", s("—")) + s(" à vérifier");
 }
 
 QVariant RootRevenueAccountsScreenState::generatedAt() const

@@ -236,7 +236,7 @@ RootScaffold {
                 objectName: "tontine-visibility"
                 text: root.screenState.detail.visibilityLabel || ""
                 iconName: root.screenState.detail.visibilityIcon || "visibility"
-                enabled: !root.screenState.detailBusy
+                enabled: root.screenState.canAct
                 onClicked: root.screenState.act("visibility", root.screenState.detail.visibilityValue)
             }
             ZorvaneButton {
@@ -244,7 +244,7 @@ RootScaffold {
                 text: root.screenState.detail.blockLabel || ""
                 iconName: "block"
                 variant: ZorvaneButton.Outlined
-                enabled: !root.screenState.detailBusy
+                enabled: root.screenState.canAct
                 onClicked: root.screenState.act("control", root.screenState.detail.blockValue)
             }
             ZorvaneButton {
@@ -252,7 +252,7 @@ RootScaffold {
                 text: "Surveiller"
                 iconName: "policy"
                 variant: ZorvaneButton.Outlined
-                enabled: !root.screenState.detailBusy
+                enabled: root.screenState.canAct
                 onClicked: root.screenState.act("control", "watchlisted")
             }
             Repeater {
@@ -262,7 +262,7 @@ RootScaffold {
                     objectName: "tontine-process-" + modelData
                     text: modelData
                     variant: ZorvaneButton.Outlined
-                    enabled: !root.screenState.detailBusy
+                    enabled: root.screenState.canAct
                     onClicked: root.screenState.act("process", modelData)
                 }
             }

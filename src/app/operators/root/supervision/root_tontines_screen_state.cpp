@@ -1,6 +1,7 @@
 #include "root_tontines_screen_state.h"
 
 #include "operators/root/workspace/root_provider.h"
+#include "operators/root/workspace/root_records.h"
 #include "supervision_readers.h"
 
 #include <QClipboard>
@@ -159,7 +160,7 @@ QVariantList RootTontinesScreenState::cards() const
                           control == u"blocked" ? chip(QStringLiteral("Bloquée"), QStringLiteral("danger"))
                                                 : chip(control == u"watchlisted" ? QStringLiteral("Surveillée") : QStringLiteral("Normal"),
                                                        QStringLiteral("primary"))}},
-            {QStringLiteral("members"), textOr(row, u"member_count", QStringLiteral("0")) + QStringLiteral(" membres")},
+            {QStringLiteral("members"), RootRecordRules::counted(textOr(row, u"member_count", QStringLiteral("0")), QStringLiteral("membre"), QStringLiteral("membres"))},
             {QStringLiteral("balance"), money(row.value(u"pool_balance")) + u' ' + currency + QStringLiteral(" en caisse")}});
     }
     return list;
@@ -284,7 +285,9 @@ QVariantMap RootTontinesScreenState::detail() const
             {QStringLiteral("blockLabel"), blocked ? QStringLiteral("Debloquer") : QStringLiteral("Bloquer")},
             {QStringLiteral("chips"),
              QVariantList{chip(textOr(tontine, u"type_label", QStringLiteral("Type")), QStringLiteral("accent")),
-                          chip(textOr(tontine, u"member_count", QStringLiteral("0")) + QStringLiteral(" membres"), QStringLiteral("primary")),
+                          chip(RootRecordRules::counted(textOr(tontine, u"member_count", QStringLiteral("0")), QStringLiteral("membre"),
+                                                        QStringLiteral("membres")),
+                               QStringLiteral("primary")),
                           chip(money(tontine.value(u"pool_balance")) + u' ' + textOr(tontine, u"currency", QString()), QStringLiteral("success")),
                           chip(QStringLiteral("Demandes ") + QString::number(requests.size()), QStringLiteral("warning")),
                           chip(QStringLiteral("Justificatifs ") + QString::number(attachments.size()), QStringLiteral("success")),
@@ -301,7 +304,7 @@ void RootTontinesScreenState::act(const QString &kind, const QString &value)
 QCoro::Task<void> RootTontinesScreenState::apply(QString kind, QString value)
 {
     RootProvider *root = RootProvider::current();
-    if (disposed_ || !root || !detail_ || detailBusy_)
+    if (disposed_ || !root || !canAct())
         co_return;
     const qint64 sheet = sheet_;
     const QString id = tontineId();

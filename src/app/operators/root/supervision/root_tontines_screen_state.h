@@ -37,6 +37,8 @@ class RootTontinesScreenState : public QObject
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(bool detailOpen READ detailOpen NOTIFY changed)
     Q_PROPERTY(bool detailBusy READ detailBusy NOTIFY changed)
+    // The sheet's actions: a tontine named by its id, no action running.
+    Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
     // {title, visibilityAction, visibilityLabel, blockAction, blockLabel,
     //  chips: [{label, role}], sections: [{title, lines}]}
     Q_PROPERTY(QVariantMap detail READ detail NOTIFY changed)
@@ -63,6 +65,7 @@ public:
     QVariantList cards() const;
     bool detailOpen() const { return detail_.has_value(); }
     bool detailBusy() const { return detailBusy_; }
+    bool canAct() const { return detail_ && !detailBusy_ && !tontineId().trimmed().isEmpty(); }
     QVariantMap detail() const;
     bool reportOpen() const { return report_.has_value(); }
     QString reportFilename() const;

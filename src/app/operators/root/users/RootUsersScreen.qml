@@ -15,6 +15,8 @@ RootScaffold {
     objectName: "root-users-screen"
     title: "Utilisateurs"
     eyebrow: "ROOT"
+    // The whole body scrolls as one list.
+    scrollKey: "root-users-compact-list"
     readonly property RootUsersScreenState screenState: RootUsersScreenState {}
 
     Component.onCompleted: page.screenState.load()

@@ -253,8 +253,14 @@ QString RootDailyActivityPanelState::periodText() const
 {
     if (!reading_.valid)
         return {};
-    return dateText(reading_.from) + QStringLiteral(" – ") + dateText(reading_.to) + QStringLiteral(" · ")
-        + (reading_.timezone.isEmpty() ? QStringLiteral("Fuseau non précisé") : reading_.timezone);
+    // The days' time zone as a person reads it: Kinshasa's by its name and
+    // offset, any other as the service names it.
+    QString zone = reading_.timezone.trimmed();
+    if (zone.isEmpty())
+        zone = QStringLiteral("Fuseau non précisé");
+    else if (zone == u"Africa/Kinshasa" || zone == u"WAT")
+        zone = QStringLiteral("Heure de Kinshasa (UTC+1)");
+    return dateText(reading_.from) + QStringLiteral(" – ") + dateText(reading_.to) + QStringLiteral(" · ") + zone;
 }
 
 QString RootDailyActivityPanelState::emptyText() const

@@ -151,13 +151,14 @@ QVariantList recentOperations(const QVariantList &operations)
             continue;
         const QVariantMap operation = entry.toMap();
         const QString kind = operation.value(QStringLiteral("operation_type")).toString();
-        QString who = operation.value(QStringLiteral("user_email")).toString();
-        if (who.isEmpty())
-            who = operation.value(QStringLiteral("user_phone")).toString();
-        if (who.isEmpty())
-            who = QStringLiteral("-");
-        const QString title = (kind.isEmpty() ? QStringLiteral("Opération") : DisplayLabels::operationKind(kind))
-            + QStringLiteral(" - ") + who;
+        // The person by name where the answer gives it, else by email or
+        // phone; a row without any names no one.
+        QString who;
+        for (const char *key : {"user_name", "user_email", "user_phone"})
+            if (who.isEmpty())
+                who = operation.value(QLatin1String(key)).toString().trimmed();
+        const QString kindText = kind.isEmpty() ? QStringLiteral("Opération") : DisplayLabels::operationKind(kind);
+        const QString title = who.isEmpty() ? kindText : kindText + QStringLiteral(" - ") + who;
         const QString currency = operation.value(QStringLiteral("currency")).toString();
         out.append(QVariantMap{{"title", title},
                                {"amount", financialMoneyText(operation.value(QStringLiteral("amount")), currency)}});

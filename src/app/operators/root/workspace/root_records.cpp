@@ -329,6 +329,18 @@ QString RootRecords::recordDate(const QVariantMap &record) const
     return RootRecordRules::recordDate(record);
 }
 
+QString RootRecordRules::counted(const QString &count, const QString &one, const QString &many)
+{
+    bool number = false;
+    const double value = count.trimmed().toDouble(&number);
+    return count.trimmed() + u' ' + (number && value > -2 && value < 2 ? one : many);
+}
+
+QString RootRecordRules::counted(qint64 count, const QString &one, const QString &many)
+{
+    return counted(QString::number(count), one, many);
+}
+
 QString RootRecords::statusLabel(const QString &status) const
 {
     return RootRecordRules::statusLabel(status);

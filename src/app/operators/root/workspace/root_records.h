@@ -60,6 +60,12 @@ QString iconForType(const QString &entityType);
 // into more than 18.
 bool reviewRowNarrow(double width, double textScale);
 
+// A count with its noun in French: singular for 0 and 1 ("1 membre",
+// "0 résultat"), plural above ("3 membres"); a count that is no number
+// ("—") takes the plural.
+QString counted(const QString &count, const QString &one, const QString &many);
+QString counted(qint64 count, const QString &one, const QString &many);
+
 // Compact lists: 4 rows at first, 8 more per press.
 inline constexpr int compactInitialCount = 4;
 inline constexpr int compactStep = 8;

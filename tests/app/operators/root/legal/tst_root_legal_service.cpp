@@ -414,7 +414,34 @@ private Q_SLOTS:
         const QStringList lines = approvalLines(parsed(R"({"payload":{"reason":"Motif A","unknown":"x","currency":"", "after":{"details":{"amount":"10.00"}},"occurrence":{"amount":"12.50"},"is_paused":true,"execute_at":"2025-05-01T23:30:00"}})"));
         QCOMPARE(lines, (QStringList{QStringLiteral("Alimentation · 02/05/2025 à 00:30 (Kinshasa)"),
                                      QStringLiteral("Montant · ") + financialMoneyText(QStringView(u"12.50"), QStringView()).trimmed(),
-                                     QStringLiteral("Suspension du traitement · true"), QStringLiteral("Motif · Motif A")}));
+                                     QStringLiteral("Suspension du traitement · Oui"), QStringLiteral("Motif · Motif A")}));
+    }
+
+    // A body reads by its name, an account by its label, a flag in words;
+    // what neither table knows stays readable.
+    void approvalContentNames_data()
+    {
+        QTest::addColumn<QByteArray>("approval");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("known body and account")
+            << QByteArray(R"({"payload":{"beneficiary_key":"onem","account_id":"legal-res-onem","is_paused":false}})")
+            << QStringList{QStringLiteral("Organisme · ONEM · Contribution patronale"), QStringLiteral("Suspension du traitement · Non"),
+                           QStringLiteral("Compte · ZRV-OBL-ONEM · Réserve ONEM")};
+        QTest::newRow("body already named")
+            << QByteArray(R"({"payload":{"beneficiary_name":"ONEM · Contribution patronale","beneficiary_key":"onem"}})")
+            << QStringList{QStringLiteral("Bénéficiaire · ONEM · Contribution patronale")};
+        QTest::newRow("unknown body and account")
+            << QByteArray(R"({"payload":{"beneficiary_key":"caisse_locale","account_id":"acc-9"}})")
+            << QStringList{QStringLiteral("Organisme · Caisse locale"), QStringLiteral("Compte · acc-9")};
+    }
+
+    void approvalContentNames()
+    {
+        QFETCH(QByteArray, approval);
+        QFETCH(QStringList, lines);
+        const Choices accounts = accountChoices(
+            parsed(R"([{"account_id":"legal-res-onem","account_reference":"ZRV-OBL-ONEM","label":"Réserve ONEM"}])"));
+        QCOMPARE(approvalLines(parsed(approval), beneficiaries({}), accounts), lines);
     }
 
     void cells_data()

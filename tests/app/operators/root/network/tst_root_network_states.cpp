@@ -87,8 +87,15 @@ private Q_SLOTS:
         QCOMPARE(state.total(), 0);
         const QVariantList stats = state.stats();
         QCOMPARE(stats.value(0).toMap().value("text").toString(), QStringLiteral("9 cabines"));
-        QCOMPARE(stats.value(1).toMap().value("text").toString(), QStringLiteral("1 agences"));
+        QCOMPARE(stats.value(1).toMap().value("text").toString(), QStringLiteral("1 agence"));
         QCOMPARE(stats.value(3).toMap().value("text").toString(), QStringLiteral("0 à valider"));
+        // Each card offers only the statuses its structure is not in.
+        const QVariantMap active = state.cards().value(0).toMap();
+        const QVariantMap pending = state.cards().value(1).toMap();
+        QVERIFY(!active.value("canActivate").toBool());
+        QVERIFY(active.value("canSuspend").toBool() && active.value("canHold").toBool());
+        QVERIFY(pending.value("canActivate").toBool() && !pending.value("canHold").toBool());
+        QVERIFY(pending.value("canClose").toBool());
 
         state.setStatusFilter(QStringLiteral("suspended"));
         QTRY_VERIFY(!state.loading());

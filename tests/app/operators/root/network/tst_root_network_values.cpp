@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         QCOMPARE(structureStatus(parsed("{}")), QStringLiteral("pending_deposit"));
         QCOMPARE(ownerLine(parsed(R"({"owner_name":"  ","owner_email":" a@b.cd ","owner_phone":"+243"})")), QStringLiteral("a@b.cd"));
-        QCOMPARE(ownerLine(parsed(R"({"owner_name":"","owner_email":""})")), QStringLiteral("-"));
+        QCOMPARE(ownerLine(parsed(R"({"owner_name":"","owner_email":""})")), QStringLiteral("Propriétaire non renseigné"));
         QCOMPARE(placeLine(parsed(R"({"city":" ","province":"Kinshasa","country_code":"CD"})")), QStringLiteral("Kinshasa, CD"));
         QCOMPARE(placeLine(parsed(R"({"city":"","province":" "})")), QString());
         QVERIFY(!isAgency(parsed("{}")));

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTRY_VERIFY(loaded(page));
         QVERIFY(harness.render(1280, 1600));
         QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("revenue-accounts-counts"))->property("text").toString(),
-                 QStringLiteral("2 comptes · 1 actifs · 1 à vérifier"));
+                 QStringLiteral("2 comptes · 1 actif · 1 à vérifier"));
         QVERIFY(QmlHarness::findNamed(page, QStringLiteral("open-revenue-account-acc/22 b")));
         QML_VERIFY_NO_WARNINGS(harness);
     }

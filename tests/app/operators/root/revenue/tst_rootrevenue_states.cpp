@@ -222,7 +222,7 @@ private Q_SLOTS:
         QVERIFY(world.app.started);
         RootRevenueAccountsScreenState state;
         QTRY_VERIFY(state.hasOverview());
-        QCOMPARE(state.countsLine(), QStringLiteral("2 comptes · 1 actifs · 1 à vérifier"));
+        QCOMPARE(state.countsLine(), QStringLiteral("2 comptes · 1 actif · 1 à vérifier"));
         const QVariantList totals = state.totals();
         QCOMPARE(totals.at(1).toMap().value("title").toString(), QStringLiteral("Total FC"));
         QCOMPARE(totals.at(1).toMap().value("net").toString(), QStringLiteral("2 500 000,125 FC"));

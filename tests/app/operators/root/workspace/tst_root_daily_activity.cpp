@@ -185,7 +185,7 @@ private Q_SLOTS:
                                     row("2025-02-29", "USD", "3")}));
         QVERIFY(state.available());
         QVERIFY(state.incomplete());
-        QCOMPARE(state.periodText(), QStringLiteral("01/02/2024 – 31/03/2024 · Africa/Kinshasa"));
+        QCOMPARE(state.periodText(), QStringLiteral("01/02/2024 – 31/03/2024 · Heure de Kinshasa (UTC+1)"));
         QVariantList series = state.series();
         QCOMPARE(texts(series, "currency"), (QStringList{"USD", "CDF"}));
         // Only a rejected row for USD: its data is unavailable, not absent.

@@ -228,6 +228,26 @@ private Q_SLOTS:
         QCOMPARE(RootRecordRules::importance(level), label);
     }
 
+    // Counts in French: the singular for 0 and 1, the plural above and for
+    // what is no number.
+    void countedNouns_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QStringLiteral("0") << QStringLiteral("0 membre");
+        QTest::newRow("one") << QStringLiteral("1") << QStringLiteral("1 membre");
+        QTest::newRow("two") << QStringLiteral("2") << QStringLiteral("2 membres");
+        QTest::newRow("thousands") << QStringLiteral("1200") << QStringLiteral("1200 membres");
+        QTest::newRow("unknown") << QStringLiteral("—") << QStringLiteral("— membres");
+    }
+
+    void countedNouns()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, shown);
+        QCOMPARE(RootRecordRules::counted(count, QStringLiteral("membre"), QStringLiteral("membres")), shown);
+    }
+
     void recordReaders()
     {
         using namespace RootRecordRules;

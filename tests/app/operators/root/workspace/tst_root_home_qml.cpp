@@ -34,6 +34,10 @@ QJsonObject dashboardAnswer(int operations)
             op.insert("user_email", "bintou@demo.zorvane.cd");
         if (i == 1)
             op.insert("user_phone", "+243810000002");
+        if (i == 3) {
+            op.insert("user_name", "Amani Kabila");
+            op.insert("user_email", "amani@demo.zorvane.cd");
+        }
         recent << op;
     }
     return {{"success", true},
@@ -102,7 +106,11 @@ private Q_SLOTS:
         const QStringList titles = values(recent, "title");
         QVERIFY2(titles.at(0).endsWith(QStringLiteral(" - bintou@demo.zorvane.cd")), qPrintable(titles.at(0)));
         QVERIFY(titles.at(1).endsWith(QStringLiteral(" - +243810000002")));
-        QVERIFY(titles.at(2).endsWith(QStringLiteral(" - -")));
+        // Without anyone the row names the kind alone, never a bare dash;
+        // a name wins over the email.
+        QCOMPARE(titles.at(2), QStringLiteral("Transfert"));
+        QCOMPARE(titles.at(3), QStringLiteral("Transfert - Amani Kabila"));
+        QVERIFY(!titles.join(u'\n').contains(QStringLiteral(" -\n")));
         QVERIFY(!titles.join(u'\n').contains(QStringLiteral("transfer")));
         QCOMPARE(QString(values(recent, "amount").at(0)).remove(QChar(0x202F)).remove(QChar(0xA0)).remove(u' '),
                  QStringLiteral("24990,50USD"));
