@@ -28,6 +28,7 @@
 #include "foundation/theme/theme_provider.h"
 #include "foundation/theme/window_theme.h"
 #include "foundation/theme/zorvane_theme.h"
+#include "widgets/button_accessible.h"
 #include "widgets/secret_field_accessible.h"
 
 #include <QCoroTask>
@@ -105,8 +106,10 @@ QCoro::Task<int> zorvaneMain(EngineContext &context, QString baseUrl)
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Qt's own dialogs and menus in French.
     QtTranslations::installFrench();
-    // What a screen reader reads of a secret field, before any item exists.
+    // What a screen reader reads of a secret field and of a button (whether
+    // it can be used), before any item exists.
     SecretFieldAccessible::install();
+    ButtonAccessible::install();
     // Qt 6.4 does not look for our modules under the resource prefix itself.
     context.qmlEngine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // What QML loads by the first frame, only when the environment asks for

@@ -1,5 +1,7 @@
 #include "sandbox/sandbox_screens.h"
 
+#include <QJSValue>
+
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/shell/app_router.h"
 #include "foundation/shell/wallet_app.h"
@@ -333,6 +335,52 @@ bool SandboxScreens::typePin(const QString &digits)
     for (const QChar digit : digits)
         dialog->addDigit(QString(digit));
     return true;
+}
+
+QString SandboxScreens::continueReview(const QStringList &expected)
+{
+    QObject *review = nullptr;
+    bool pinFirst = false;
+    const auto openReview = [this]() -> QObject * {
+        if (!window_)
+            return nullptr;
+        const QList<QObject *> found = window_->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review"));
+        for (QObject *dialog : found)
+            if (dialog->property("opened").toBool())
+                return dialog;
+        return nullptr;
+    };
+    QTest::qWaitFor([&] {
+        const PinDialogState *pinDialog = shown<PinDialogState>();
+        pinFirst = pinDialog && pinDialog->shown();
+        review = openReview();
+        return pinFirst || review;
+    }, 15000);
+    if (pinFirst)
+        return QStringLiteral("the PIN was asked before the review");
+    if (!review)
+        return QStringLiteral("no review was shown");
+    QVariant rows = review->property("rows");
+    if (rows.canConvert<QJSValue>())
+        rows = rows.value<QJSValue>().toVariant();
+    QStringList lines;
+    const QVariantList list = rows.toList();
+    for (const QVariant &row : list) {
+        const QVariantMap map = row.toMap();
+        lines.append(map.value(QStringLiteral("label")).toString() + QStringLiteral(" : ")
+                     + map.value(QStringLiteral("value")).toString());
+    }
+    for (const QString &text : expected) {
+        bool found = false;
+        for (const QString &line : lines)
+            found = found || squeezed(line).contains(squeezed(text));
+        if (!found)
+            return QStringLiteral("the review lacks \"%1\" in: %2").arg(text, lines.join(QStringLiteral(" | ")));
+    }
+    screenshot(QStringLiteral("review"));
+    if (!click(QStringLiteral("Continuer avec mon PIN")))
+        return QStringLiteral("no \"Continuer avec mon PIN\" in the review");
+    return QString();
 }
 
 void SandboxScreens::screenshot(const QString &step)

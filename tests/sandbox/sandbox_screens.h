@@ -111,6 +111,12 @@ public:
     bool click(const QString &label);
     // Answers the real PIN dialog, as the user types the four digits.
     bool typePin(const QString &digits);
+    // The review a money step shows before its PIN: it must be the first
+    // dialog (no PIN dialog shown before it), its lines must hold every text
+    // of `expected` ("Montant : 25,00 USD" reads the line labelled
+    // "Montant"), and "Continuer avec mon PIN" is pressed. Empty when all
+    // held, else what went wrong.
+    QString continueReview(const QStringList &expected);
     void screenshot(const QString &step);
 
     static QString squeezed(QString text);

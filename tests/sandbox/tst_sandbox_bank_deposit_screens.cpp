@@ -91,8 +91,8 @@ private Q_SLOTS:
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY(desk);
         desk->setTab(BankTellerScreenState::TicketsTab);
-        QVERIFY(screens_.waitForText(QStringLiteral("Retrait")));
-        QVERIFY(screens_.click(QStringLiteral("Retrait")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Payer un retrait : mode d’emploi")));
+        QVERIFY(screens_.click(QStringLiteral("Payer un retrait : mode d’emploi")));
         QVERIFY(screens_.waitForText(QStringLiteral("Retrait avec un ticket client")));
         screens_.screenshot(QStringLiteral("withdrawal-howto"));
         QVERIFY(screens_.click(QStringLiteral("Fermer")));

@@ -1,7 +1,9 @@
 // Bills against the real sandbox program: Bintou sees her Canal+
 // reservation, pays a REGIDESO invoice whose answer is lost once (one
 // payment, verified by its key), has its settlement re-checked with the
-// provider, then pays her electricity bill by hand. Then the officers'
+// provider (the follow-up page and her history then read it as paid),
+// then pays her electricity bill by hand, each bill earning its loyalty
+// points. Then the officers'
 // back office: admin@ claims her Canal+ bill, root@ checks the proof of
 // admin@'s documented SNEL settlement and validates it.
 
@@ -15,6 +17,7 @@
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "personal/history/financial_intents_screen_state.h"
 #include "personal/history/transactions_screen_state.h"
+#include "personal/loyalty/loyalty_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
@@ -155,6 +158,12 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("recovery-settled"));
         QVERIFY(screens_.open<TransactionsScreenState>(QStringLiteral("/transactions")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Facture réglée")), qPrintable(screens_.screenText()));
+
+        // Each bill earned its points as it left the wallet, the reserved one
+        // by hand too: 18 for 18,40 USD, 12 for 12,50 USD (1 240 seeded).
+        auto *loyalty = screens_.open<LoyaltyScreenState>(QStringLiteral("/loyalty"));
+        QVERIFY2(loyalty && QTest::qWaitFor([&] { return loyalty->hasBalance(); }, 15000), qPrintable(screens_.location()));
+        QCOMPARE(SandboxScreens::squeezed(loyalty->pointsText()).toInt(), 1240 + 18 + 12);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

@@ -87,26 +87,28 @@ private Q_SLOTS:
         QQuickItem *statement = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (statement = item(QStringLiteral("cabine-network-evidence-statement")))
                                              && statement->isVisible(); }, 15000));
-        // Counted short of the amount and its fee.
-        item(QStringLiteral("cabine-network-evidence-amount"))->setProperty("text", QStringLiteral("40"));
+        // Counted short of the amount and its fee: said at the field, in
+        // the page's money form, before any PIN; the dialog goes no further.
+        QQuickItem *counted = item(QStringLiteral("cabine-network-evidence-amount"));
+        counted->setProperty("text", QStringLiteral("40"));
         statement->setProperty("checked", true);
-        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000));
-        QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->message().isEmpty() && !page->busy(); }, 20000),
-                 qPrintable(screens_.screenText()));
-        const QString refusal = page->message();
-        QVERIFY2(refusal.contains(QStringLiteral("exactement")), qPrintable(refusal));
-
-        // Beside the sending, in view; not at the top of the page.
+        const QString refusal = QStringLiteral("Le montant compté doit être exactement 41,00 USD.");
+        QVERIFY2(QTest::qWaitFor([&] { return counted->property("errorText").toString() == refusal; }, 5000),
+                 qPrintable(counted->property("errorText").toString()));
+        QVERIFY(!item(QStringLiteral("cabine-network-evidence-continue"))->isEnabled());
+        QVERIFY(seenInWindow(counted));
+        QVERIFY(screens_.waitForText(refusal));
+        QCOMPARE(screens_.screenText().count(refusal), 1);
+        screens_.screenshot(QStringLiteral("miscounted-at-the-field"));
+        QVERIFY(screens_.click(QStringLiteral("Retour")));
+        QVERIFY(QTest::qWaitFor([&] { return page->dialog().isEmpty() && !page->busy(); }, 10000));
+        QVERIFY(!screens_.showsText(QStringLiteral("Confirmer l’encaissement")));
         QQuickItem *beside = item(QStringLiteral("cabine-network-message-sending"));
         QVERIFY(beside);
-        QVERIFY(QTest::qWaitFor([&] { return seenInWindow(beside); }, 5000));
-        QCOMPARE(beside->property("text").toString(), refusal);
-        QQuickItem *top = item(QStringLiteral("cabine-network-message"));
-        QVERIFY(!top || !top->isVisible());
-        // Once, and the quote kept for a corrected count: no collection to
-        // reconcile, nothing to check.
-        QCOMPARE(screens_.screenText().count(refusal), 1);
+        // Not said again anywhere once the dialog is gone, and the quote
+        // kept for a corrected count: no collection to reconcile.
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(refusal); }, 5000));
+        QVERIFY(page->message().isEmpty());
         QCOMPARE(page->sendingView(), QStringLiteral("quote"));
         QVERIFY(!screens_.showsText(QStringLiteral("Encaissement à rapprocher")));
         QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le résultat")));

@@ -115,6 +115,12 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("quote"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer les espèces reçues")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("101,50")}}), QString());
+        // The sending read once more, then the PIN.
+        QVERIFY2(QTest::qWaitFor([&] { return page->dialog() == u"review"; }, 15000), qPrintable(page->message()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier l’envoi avant le PIN")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Grâce Mbala")));
+        screens_.screenshot(QStringLiteral("send-review"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, 20000), qPrintable(page->message()));
         QCOMPARE(page->message(), QString());

@@ -157,6 +157,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->requestMode(); }, 10000));
         QCOMPARE(page->amountText(), QStringLiteral("20"));
         QVERIFY(screens_.click(QStringLiteral("Transmettre au gérant")));
+        // Reviewed before the PIN: the amount, the fee, who receives.
+        QVERIFY(QTest::qWaitFor([&] { return page->summaryOpen(); }, 10000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier la demande avant le PIN")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala · 243000000000025")));
+        screens_.screenshot(QStringLiteral("forward-review"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, 20000),
                  qPrintable(screens_.screenText()));
@@ -190,7 +196,11 @@ private Q_SLOTS:
         QCOMPARE(notices.last().first().toString(), QStringLiteral("Ouverture de caisse enregistree"));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
         // The till expects the opening and the two deposits of the day.
-        QCOMPARE(page->metrics().at(3).toMap().value("value").toString(), QStringLiteral("132,50 USD"));
+        QString expected;
+        for (const QVariant &metric : page->metrics())
+            if (metric.toMap().value("label").toString() == u"Attendu")
+                expected = metric.toMap().value("value").toString();
+        QCOMPARE(expected, QStringLiteral("132,50 USD"));
         page->setDeclaredBalance(QStringLiteral("132,5"));
         QVERIFY(screens_.click(QStringLiteral("Enregistrer la cloture")));
         QVERIFY(QTest::qWaitFor([&] { return notices.size() == 2; }, 15000));

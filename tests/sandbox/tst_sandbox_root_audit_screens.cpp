@@ -308,9 +308,11 @@ private Q_SLOTS:
         const QString confirm = audit->pendingConfirmation();
         QVERIFY2(confirm.startsWith(QStringLiteral("Extourner l’opération ") + operation + QStringLiteral(" ?")),
                  qPrintable(confirm + audit->message()));
-        QVERIFY2(confirm.contains(QRegularExpression(QStringLiteral("\nMontant : [0-9][0-9  ,]* (USD|FC)\n"))),
+        QVERIFY2(confirm.contains(QRegularExpression(QStringLiteral("\nMontant : [0-9][^\n]*,\\d\\d (USD|CDF)\n"))),
                  qPrintable(confirm));
-        QVERIFY2(confirm.contains(QRegularExpression(QStringLiteral("\nDe : \S.* · \d{15}\nÀ : \S.* · \d{15}\n"))),
+        const QStringList confirmLines = confirm.split(u'\n');
+        const qsizetype from = confirmLines.indexOf(QRegularExpression(QStringLiteral("^De : .+ · [0-9]{15}$")));
+        QVERIFY2(from > 0 && confirmLines.value(from + 1).contains(QRegularExpression(QStringLiteral("^À : .+ · [0-9]{15}$"))),
                  qPrintable(confirm));
         QVERIFY2(confirm.contains(QStringLiteral("\nRéférence : ")), qPrintable(confirm));
         QVERIFY2(screens_.waitForText(QStringLiteral("Confirmer l’extourne")), qPrintable(screens_.screenText()));

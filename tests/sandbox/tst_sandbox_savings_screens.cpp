@@ -104,6 +104,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
         goal->form()->setAmountText(QStringLiteral("100"));
         goal->form()->submit();
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Montant : 100,00 USD"), QStringLiteral("Bénéficiaire : Tirelire "),
+             QStringLiteral("Compte débité : ")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return goal->canPay(); }, 20000), qPrintable(goal->guard()->statusMessage()));
         QVERIFY(!goal->guard()->hasStatus());

@@ -274,6 +274,11 @@ private Q_SLOTS:
         QCOMPARE(amount->property("text").toString(), QStringLiteral("25"));
         screens_.screenshot(QStringLiteral("contribution-sheet"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
+        // Every money step: its review first, the PIN only after "Continuer".
+        const QString contributionReview = screens_.continueReview(
+            {QStringLiteral("Montant : 25,00 USD"), QStringLiteral("Total débité : 25,00 USD"),
+             QStringLiteral("Bénéficiaire : Caisse de la tontine Likilimba Matonge"), QStringLiteral("Compte débité : ")});
+        QVERIFY2(contributionReview.isEmpty(), qPrintable(contributionReview));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return detail->stickyNotice() == u"Cotisation enregistree."; }, 15000),
                  qPrintable(notices.join(u'|') + u' ' + holder()->errorText() + u' ' + detail->stickyNotice()
@@ -346,6 +351,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return named("tontine-amount-submit") != nullptr; }, 15000));
         QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("10"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
+        const QString repayReview = screens_.continueReview({QStringLiteral("Montant : 10,00 USD")});
+        QVERIFY2(repayReview.isEmpty(), qPrintable(repayReview));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return detail->stickyNotice() == u"Remboursement enregistre."; }, 15000),
                  qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
@@ -356,6 +363,10 @@ private Q_SLOTS:
         detail->pressStickyAction();
 
         detail->panelAction(QStringLiteral("payout"));
+        const QString payoutReview = screens_.continueReview(
+            {QStringLiteral("Montant : 50,00 USD"), QStringLiteral("Bénéficiaire : Amani Mukendi"),
+             QStringLiteral("Compte débité : Caisse de la tontine Likilimba Matonge")});
+        QVERIFY2(payoutReview.isEmpty(), qPrintable(payoutReview));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Versement du cycle effectué..")); }, 15000),
                  qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));

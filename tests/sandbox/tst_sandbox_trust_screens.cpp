@@ -7,12 +7,14 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "foundation/auth/pin_dialog_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/trust/debt_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "personal/trust/trust_payment_provider.h"
 
+#include <QQuickItem>
 #include <QtTest>
 
 namespace {
@@ -63,9 +65,28 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("60,00 USD")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("campaign"));
 
-        const QVariantMap campaign = page->sheet().value(QStringLiteral("campaign")).toMap();
-        QVERIFY(page->submitContribution(campaign, QStringLiteral("240"), QStringLiteral("8")).isEmpty());
-        QVERIFY(screens_.typePin(pin));
+        // "Contribuer" on the campaign's sheet opens the contribution sheet
+        // over it; its "Continuer" shows the review, then the PIN, whose
+        // digits come from the keyboard (the sheets closing beneath leave
+        // the keys with the PIN pad).
+        QQuickItem *root = screens_.window()->contentItem();
+        QQuickItem *contribute = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (contribute = SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-sheet-contribute"))); }, 15000));
+        QVERIFY(QMetaObject::invokeMethod(contribute, "clicked"));
+        QQuickItem *amount = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (amount = SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-amount"))); }, 15000));
+        amount->setProperty("text", QStringLiteral("240"));
+        SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-quantity"))->setProperty("text", QStringLiteral("8"));
+        QVERIFY(QMetaObject::invokeMethod(SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-continue")), "clicked"));
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Montant : 240,00 USD"), QStringLiteral("Total débité : 240,00 USD"),
+             QStringLiteral("Bénéficiaire : Achat groupé Sacs de riz pour la rentrée"), QStringLiteral("Compte débité : ")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        PinDialogState *pinDialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (pinDialog = screens_.shown<PinDialogState>()) && pinDialog->shown(); }, 15000));
+        QTest::qWait(400); // the sheets beneath finish closing
+        for (const QChar digit : pin)
+            QTest::keyClick(screens_.window(), digit.toLatin1());
         QVERIFY2(screens_.waitForText(QStringLiteral("Contribution ajoutee a l achat groupe.")),
                  qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor(
@@ -105,6 +126,10 @@ private Q_SLOTS:
         page->typeBeneficiary(bintou.email);
         page->setAmount(QStringLiteral("15"));
         QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Montant bloqué : 15,00 USD"), QStringLiteral("Total débité : 15,00 USD"),
+             QStringLiteral("Bénéficiaire : ") + bintou.email, QStringLiteral("Compte débité : ")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Fonds bloques. Le sequestre est maintenant actif.")),
                  qPrintable(screens_.screenText()));

@@ -44,6 +44,23 @@ Dialog {
             return Array.prototype.slice.call(given)
         return Object.keys(given).map(key => ({ label: key, value: String(given[key]) }))
     }
+    // While it is open the keys stay in it: a sheet closing beneath it
+    // hands the focus back to what lies under it, where Return would press
+    // a button of the page.
+    Connections {
+        target: dialog.opened && dialog.contentItem ? dialog.contentItem.Window.window : null
+        function onActiveFocusItemChanged() {
+            const frame = dialog.contentItem ? dialog.contentItem.parent : null
+            const win = dialog.contentItem ? dialog.contentItem.Window.window : null
+            const focused = win ? win.activeFocusItem : null
+            for (let up = focused; up; up = up.parent) {
+                if (up === frame)
+                    return
+            }
+            if (dialog.opened && focused)
+                dialog.forceActiveFocus(Qt.PopupFocusReason)
+        }
+    }
     function answer(confirmed) {
         if (answeredOnce)
             return

@@ -250,6 +250,14 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     return applied(answer, serviceText(maps, u"message").value_or(QString()));
 }
 
+WriteOutcome WriteOutcome::toldAs(QString text) const
+{
+    WriteOutcome outcome = *this;
+    if (!text.isEmpty())
+        outcome.text_ = std::move(text);
+    return outcome;
+}
+
 OrderedJson WriteOutcome::appliedOrThrow() const
 {
     if (isApplied())
@@ -265,8 +273,10 @@ WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &p
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
 {
     WriteOutcome outcome = ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
-    if (outcome.isNotConfirmed())
+    if (outcome.isNotConfirmed()) {
         outcome.statusCode_ = response.statusCode;
+        outcome.unreadable_ = !response.data.isObject();
+    }
     return outcome;
 }
 

@@ -54,6 +54,12 @@ public:
     // or a write held without being carried out.
     OrderedJson appliedOrThrow() const;
 
+    // A write not confirmed because its 2xx answer was no JSON object.
+    bool unreadableAnswer() const { return unreadable_; }
+
+    // The same outcome told in a page's own words (its status and code kept).
+    WriteOutcome toldAs(QString text) const;
+
     // Whether the service settled the write, so that its key ends: applied,
     // held, or a refusal the service stated. A refusal of the client's own
     // guards sent nothing and leaves the key of an earlier attempt as it was.
@@ -103,5 +109,6 @@ private:
     std::optional<int> statusCode_;
     std::optional<QString> errorCode_;
     std::optional<QJsonObject> kycData_;
+    bool unreadable_ = false;
     bool settledByService_ = false;
 };

@@ -79,8 +79,8 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
     WriteOutcome outcome = co_await std::move(reading);
     if ((outcome.isApplied() || outcome.isHeld()) && request.proves && !request.proves(outcome.answer()))
         outcome = WriteOutcome::notConfirmed();
-    if (outcome.isNotConfirmed() && !lostText.isEmpty())
-        outcome = WriteOutcome::notConfirmed(lostText);
+    if (outcome.isNotConfirmed())
+        outcome = outcome.toldAs(lostText);
     if (client)
         UnsettledItems::of(*client).record(item, intent, outcome, holdsItem);
     co_return outcome;

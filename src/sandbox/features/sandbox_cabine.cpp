@@ -301,9 +301,13 @@ QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const Sandb
              QStringLiteral("%1 %2 déposés à %3.").arg(SandboxMoney::text(units), currency, cabine.displayName()));
     c.console(QStringLiteral("Dépôt cash : %1 %2 pour %3 à %4.")
                   .arg(SandboxMoney::text(units), currency, customer.name(), cabine.displayName()));
+    // The receipt names who deposited and the account credited.
+    QJsonObject receipt = receiptOf(operationId, units, fee, currency, cabine.displayName());
+    receipt.insert(QStringLiteral("customer_name"), customer.name());
+    receipt.insert(QStringLiteral("account_number"), customer.accountNumber);
     return {{QStringLiteral("success"), true},
             {QStringLiteral("operation_id"), operationId},
-            {QStringLiteral("receipt"), receiptOf(operationId, units, fee, currency, cabine.displayName())}};
+            {QStringLiteral("receipt"), receipt}};
 }
 
 SandboxReply approveRequest(SandboxContext &c, const SandboxCaller &caller, const SandboxDemoUser &cabine)

@@ -1,10 +1,13 @@
 // Loyalty points of the sandbox: a user's balance and tier, the rewards'
 // state, his last reward requests and his movements by pages behind a
-// cursor (newest first), filtered by type and searched by text. A payment
-// completed from a user's wallet (a merchant, a bill, tickets, a paid
-// ballot, draw tokens, a reservation, a rent, a gift card, airtime, a
-// weekend pass, an institution) earns him one point per whole dollar or per
-// 2 500 FC of its amount, written as an "earn" movement. Points are never
+// cursor (newest first), filtered by type and searched by text. Each
+// payment from a user's wallet (a merchant, a bill, tickets, a paid ballot,
+// draw tokens, a reservation, a rent, a gift card, airtime, a weekend pass,
+// an institution, a tontine contribution or loan repayment, a collection
+// pot) earns him one point per whole dollar or per 2 500 FC of its amount
+// as it leaves the wallet, whether the money is paid on at once or reserved
+// first (a bill awaiting its provider, an airtime order), written as an
+// "earn" movement; a payment given back later keeps them. Points are never
 // exchanged here: the rewards answer says so; the payments the demo world
 // is seeded with earn nothing. Bintou holds 1 240 points (tier Silver, 760
 // to Gold) with 25 movements and two reward requests.
@@ -51,14 +54,17 @@ bool earns(const QString &kind)
         QStringLiteral("weekend_pass_purchase"), QStringLiteral("institution_payment"),
         QStringLiteral("organization_counter_payment"), QStringLiteral("savings_dealer_payment"),
         QStringLiteral("shared_expense_payment"), QStringLiteral("group_purchase_contribution"),
+        QStringLiteral("tontine_contribution"),  QStringLiteral("tontine_repayment"),
+        QStringLiteral("cagnotte_contribution"),
     };
     return kinds.contains(kind);
 }
 
-// One point per whole dollar, or per 2 500 FC, of a completed payment.
+// One point per whole dollar, or per 2 500 FC, of a payment as it leaves
+// the wallet, reserved or paid on at once.
 void earn(SandboxStore &store, const QString &userId, const SandboxMove &move, const SandboxOperation &)
 {
-    if (store.seeding() || !earns(move.kind) || move.status != u"completed")
+    if (store.seeding() || !earns(move.kind) || (move.status != u"completed" && move.status != u"pending"))
         return;
     const qint64 per = move.currency == u"CDF" ? 2500 * SandboxMoney::unitsPerWhole : SandboxMoney::unitsPerWhole;
     const qint64 points = move.units / per;

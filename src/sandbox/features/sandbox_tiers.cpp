@@ -315,6 +315,15 @@ SandboxReply askPremium(SandboxContext &c)
     if (!open.isEmpty())
         throw refusal(409, QStringLiteral("Une demande Premium est déjà en attente pour ce compte."),
                       QStringLiteral("premium_request_pending"));
+    // One change of level at a time: a pending downgrade is decided first.
+    if (!c.store()
+             .scalar(QStringLiteral("SELECT id FROM downgrade_requests WHERE account_id = ? AND status = 'pending'"), {account})
+             .toString()
+             .isEmpty())
+        throw refusal(409,
+                      QStringLiteral("Une demande de rétrogradation attend déjà la décision de l’administration pour ce "
+                                     "compte. Attendez sa décision avant de demander une offre Premium."),
+                      QStringLiteral("level_change_pending"));
     c.store().exec(QStringLiteral("INSERT INTO premium_requests (id, account_id, user_id, to_tier, status, motivation, created_at)"
                                   " VALUES (?, ?, ?, ?, 'pending', ?, ?)"),
                    {newId(), account, caller.user.id, QString::fromLatin1(target->code), motivation.toString().trimmed(),
@@ -440,6 +449,16 @@ SandboxReply askDowngrade(SandboxContext &c)
     if (!open.isEmpty())
         throw refusal(409, QStringLiteral("Une demande de rétrogradation est déjà en attente."),
                       QStringLiteral("downgrade_pending"));
+    // One change of level at a time: a pending Premium request is decided
+    // first.
+    if (!c.store()
+             .scalar(QStringLiteral("SELECT id FROM premium_requests WHERE account_id = ? AND status = 'pending'"), {account})
+             .toString()
+             .isEmpty())
+        throw refusal(409,
+                      QStringLiteral("Une demande Premium attend déjà la décision de l’équipe Zorvane pour ce compte. "
+                                     "Attendez sa décision avant de demander une rétrogradation."),
+                      QStringLiteral("level_change_pending"));
     c.store().exec(QStringLiteral("INSERT INTO downgrade_requests (id, account_id, user_id, from_tier, to_tier, fee_units,"
                                   " currency, status, reference, created_at, eligible_at)"
                                   " VALUES (?, ?, ?, ?, ?, ?, ?, 'pending', '', ?, ?)"),

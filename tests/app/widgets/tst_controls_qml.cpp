@@ -7,6 +7,7 @@
 
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
+#include "widgets/button_accessible.h"
 #include "widgets/secret_field_accessible.h"
 
 #include <QAccessible>
@@ -111,6 +112,7 @@ private Q_SLOTS:
         QStandardPaths::setTestModeEnabled(true);
         // As the program does before its first item.
         SecretFieldAccessible::install();
+        ButtonAccessible::install();
         QAccessible::setActive(true);
     }
 
@@ -666,6 +668,65 @@ private Q_SLOTS:
         QAccessibleInterface *email = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "email"));
         QCOMPARE(email->text(QAccessible::Name), u"Adresse e-mail"_qs);
         QVERIFY(email->textInterface());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A screen reader is told that a greyed-out button, or one in a disabled
+    // part of the page, cannot be used, and its "Press" does nothing; an
+    // enabled button reads as usable and "Press" presses it once.
+    void disabledButtonsTellTheyAreUnavailable()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: root
+  property int presses: 0
+  Column {
+    ZorvaneButton { objectName: "pay"; text: "Payer"; onClicked: root.presses++ }
+    ZorvaneButton { objectName: "greyed"; text: "Valider"; enabled: false; onClicked: root.presses++ }
+    Item { objectName: "part"; width: 200; height: 48; enabled: false
+      ZorvaneIconButton { objectName: "inside"; iconName: "refresh"; toolTipText: "Actualiser"; onClicked: root.presses++ } }
+    ZorvaneSegmentButton { objectName: "choice"; text: "USD"; caption: "Dollars"; width: 120; checkable: true; enabled: false }
+    ZorvaneSwitch { objectName: "toggle"; text: "Notifications" } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 300));
+        const struct {
+            const char *name;
+            bool usable;
+        } buttons[] = {{"pay", true}, {"greyed", false}, {"inside", false}, {"choice", false}, {"toggle", true}};
+        for (const auto &button : buttons) {
+            QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(controlsFindNamed(root, button.name));
+            QVERIFY2(reader && reader->actionInterface(), button.name);
+            QCOMPARE(reader->state().disabled, !button.usable);
+            QVERIFY(reader->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+        QAccessibleInterface *pay = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "pay"));
+        QCOMPARE(pay->text(QAccessible::Name), u"Payer"_qs);
+        QCOMPARE(pay->role(), QAccessible::Button);
+        QVERIFY(pay->state().focusable);
+        QVERIFY(pay->parent() && pay->parent()->indexOfChild(pay) >= 0);
+        pay->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(root->property("presses").toInt(), 1);
+        for (const char *name : {"greyed", "inside"}) {
+            QAccessible::queryAccessibleInterface(controlsFindNamed(root, name))
+                ->actionInterface()
+                ->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QCOMPARE(root->property("presses").toInt(), 1);
+        QAccessibleInterface *inside = QAccessible::queryAccessibleInterface(controlsFindNamed(root, "inside"));
+        QCOMPARE(inside->text(QAccessible::Name), u"Actualiser"_qs);
+        QVERIFY(!inside->state().focusable);
+        // Once its part of the page is enabled again, the button is usable.
+        controlsFindNamed(root, "part")->setEnabled(true);
+        QVERIFY(!inside->state().disabled);
+        inside->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(root->property("presses").toInt(), 2);
+        // A switch toggles as a click would.
+        QQuickItem *toggle = controlsFindNamed(root, "toggle");
+        QAccessibleInterface *toggler = QAccessible::queryAccessibleInterface(toggle);
+        QVERIFY(toggler->state().checkable && !toggler->state().checked);
+        toggler->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(toggle->property("checked").toBool());
+        QVERIFY(toggler->state().checked);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -6,7 +6,8 @@ import Zorvane.Widgets
 import Zorvane.Accounts
 
 // The accounts sheet's content: header, the accounts as cards, the opening
-// of a personal money account. Refreshes once when shown.
+// of a personal money account. Refreshes once when loaded, or at each
+// opening of its sheet.
 Item {
     id: root
     readonly property alias state: sheetState
@@ -19,7 +20,9 @@ Item {
         onCloseRequested: root.closeRequested()
     }
 
-    Component.onCompleted: Qt.callLater(sheetState.refresh)
+    // Off when the sheet around it reads again at each opening.
+    property bool refreshWhenLoaded: true
+    Component.onCompleted: if (refreshWhenLoaded) Qt.callLater(sheetState.refresh)
 
     ColumnLayout {
         anchors.fill: parent

@@ -39,11 +39,12 @@ AbstractButton {
                 size: 16
                 color: root.selected ? ZorvaneTheme.palette.onPrimaryContainer : ZorvaneTheme.palette.icon
             }
-            Label {
+            ZorvaneIcon {
                 visible: root.selected && !root.circleMarks
-                text: "✓"
+                anchors.verticalCenter: parent.verticalCenter
+                name: "check"
+                size: 16
                 color: ZorvaneTheme.palette.onPrimaryContainer
-                font.pixelSize: 13
             }
             Label {
                 textFormat: Text.PlainText

@@ -57,13 +57,22 @@ RootScaffold {
                         text: panel.modelData.package
                         Accessible.role: Accessible.Button
                         Accessible.name: text
-                        contentItem: Label {
-                            textFormat: Text.PlainText
-                            text: (panel.expanded ? "▾  " : "▸  ") + licenceToggle.text
-                            color: ZorvaneTheme.palette.textPrimary
-                            font.pixelSize: 15
-                            font.weight: Font.DemiBold
-                            verticalAlignment: Text.AlignVCenter
+                        contentItem: Row {
+                            spacing: 6
+                            ZorvaneIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: panel.expanded ? "expand_more" : "chevron_right"
+                                color: ZorvaneTheme.palette.textPrimary
+                                size: 20
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                textFormat: Text.PlainText
+                                text: licenceToggle.text
+                                color: ZorvaneTheme.palette.textPrimary
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                            }
                         }
                         onClicked: panel.expanded = !panel.expanded
                     }

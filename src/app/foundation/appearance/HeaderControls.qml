@@ -92,13 +92,22 @@ ColumnLayout {
         text: "Position et dimensions"
         Accessible.role: Accessible.Button
         Accessible.name: text
-        contentItem: Label {
-            textFormat: Text.PlainText
-            text: (advancedToggle.checked ? "▾  " : "▸  ") + advancedToggle.text
-            color: ZorvaneTheme.palette.textPrimary
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Row {
+            spacing: 6
+            ZorvaneIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: advancedToggle.checked ? "expand_more" : "chevron_right"
+                color: ZorvaneTheme.palette.textPrimary
+                size: 20
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
+                text: advancedToggle.text
+                color: ZorvaneTheme.palette.textPrimary
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+            }
         }
     }
 

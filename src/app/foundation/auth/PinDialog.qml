@@ -108,6 +108,19 @@ Popup {
         opener = focused && !dialog.holds(focused) ? focused : null
         keyScope.forceActiveFocus()
     }
+    // While it is the dialog on top, the keys stay here: a sheet that
+    // closes beneath it hands the focus back to what lies under it (a
+    // button of the page or of another sheet), where the digits would be
+    // lost or press that button.
+    Connections {
+        target: dialog.opened ? keyScope.Window.window : null
+        function onActiveFocusItemChanged() {
+            const win = keyScope.Window.window
+            const focused = win ? win.activeFocusItem : null
+            if (dialog.opened && modals.top === dialog && focused && !dialog.holds(focused))
+                keyScope.forceActiveFocus()
+        }
+    }
     function holds(item) {
         for (let up = item; up; up = up.parent) {
             if (up === keyScope)

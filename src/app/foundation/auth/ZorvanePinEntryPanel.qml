@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Shapes
 import Zorvane.Theme
+import Zorvane.Widgets
 
 // The four-cell code panel with its keypad. It holds no state: the owner
 // keeps the digits (the panel only gets their count), the busy flag and the
@@ -316,7 +317,7 @@ Item {
                 }
                 KeypadButton {
                     size: keypad.keySize
-                    glyph: "\u25CE"
+                    iconName: "fingerprint"
                     semanticLabel: "Utiliser la biométrie"
                     muted: !panel.biometricAvailable
                     enabled: keypad.keysEnabled && panel.biometricAvailable
@@ -330,7 +331,7 @@ Item {
                 }
                 KeypadButton {
                     size: keypad.keySize
-                    glyph: "\u232B"
+                    iconName: "backspace_outlined"
                     semanticLabel: "Effacer"
                     enabled: keypad.keysEnabled
                     onTapped: panel.backspacePressed()
@@ -399,7 +400,9 @@ Item {
         id: key
         property int size: 64
         property string label
-        property string glyph
+        // A Material icon drawn in place of the label (the key's name is
+        // then its semantic label).
+        property string iconName
         property string semanticLabel
         property bool muted: false
         signal tapped()
@@ -410,6 +413,9 @@ Item {
         onClicked: key.tapped()
         Accessible.role: Accessible.Button
         Accessible.name: semanticLabel.length > 0 ? semanticLabel : label
+        readonly property color keyColor: key.muted
+            ? Qt.rgba(panel.colors.textSecondary.r, panel.colors.textSecondary.g, panel.colors.textSecondary.b, 0.34)
+            : panel.colors.textPrimary
 
         Rectangle {
             anchors.centerIn: parent
@@ -426,15 +432,21 @@ Item {
             Behavior on opacity { NumberAnimation { duration: 200 } }
 
             Text {
+                visible: key.iconName.length === 0
                 anchors.centerIn: parent
                 textFormat: Text.PlainText
-                text: key.glyph.length > 0 ? key.glyph : key.label
+                text: key.label
                 font.family: ZorvaneTheme.fontFamily
-                font.pixelSize: key.glyph.length > 0 ? 25 : 23
-                font.weight: key.glyph.length > 0 ? Font.Normal : Font.ExtraBold
-                color: key.muted
-                       ? Qt.rgba(panel.colors.textSecondary.r, panel.colors.textSecondary.g, panel.colors.textSecondary.b, 0.34)
-                       : panel.colors.textPrimary
+                font.pixelSize: 23
+                font.weight: Font.ExtraBold
+                color: key.keyColor
+            }
+            ZorvaneIcon {
+                visible: key.iconName.length > 0
+                anchors.centerIn: parent
+                name: key.iconName
+                size: 26
+                color: key.keyColor
             }
 
         }

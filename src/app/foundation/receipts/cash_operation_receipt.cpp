@@ -39,6 +39,13 @@ std::optional<QString> label(const OrderedJson *value)
 
 } // namespace
 
+QString CashOperationReceipt::shownReference() const
+{
+    if (serviceReference_)
+        return *serviceReference_;
+    return ConfirmedReceipt::readableReference(reference_);
+}
+
 std::optional<CashOperationReceipt> CashOperationReceipt::fromJson(const OrderedJson &object, CashReceiptKind kind,
                                                                    CashReceiptLocation location)
 {
@@ -73,6 +80,15 @@ std::optional<CashOperationReceipt> CashOperationReceipt::fromJson(const Ordered
     receipt.kind_ = kind;
     receipt.location_ = location;
     receipt.reference_ = *reference;
+    const auto shownText = [&object](QStringView key) -> std::optional<QString> {
+        const OrderedJson *value = object.find(key);
+        if (!value || !value->isString() || value->toString().trimmed().isEmpty())
+            return std::nullopt;
+        return value->toString().trimmed();
+    };
+    receipt.serviceReference_ = shownText(u"reference");
+    receipt.customerName_ = shownText(u"customer_name");
+    receipt.accountNumber_ = shownText(u"account_number");
     receipt.amount_ = financialMoneyText(*amount, currency);
     receipt.fee_ = money(object.find(u"fee_amount"), currency);
     receipt.netAmount_ = money(object.find(u"net_amount"), currency);

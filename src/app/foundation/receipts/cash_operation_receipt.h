@@ -33,6 +33,9 @@ class CashOperationReceipt
     Q_GADGET
     QML_VALUE_TYPE(cashOperationReceipt)
     Q_PROPERTY(QString reference READ reference CONSTANT)
+    // The reference a person reads: the service's own when it gives one,
+    // else the short form of the operation's id.
+    Q_PROPERTY(QString shownReference READ shownReference CONSTANT)
     Q_PROPERTY(QString amount READ amount CONSTANT)
     Q_PROPERTY(QString dateLabel READ dateLabelText CONSTANT)
     Q_PROPERTY(bool valid READ isValid CONSTANT)
@@ -49,6 +52,11 @@ public:
     CashReceiptKind kind() const { return kind_; }
     CashReceiptLocation location() const { return location_; }
     const QString &reference() const { return reference_; }
+    QString shownReference() const;
+    // Who handed the cash over, and the account it was credited to, when
+    // the answer names them.
+    const std::optional<QString> &customerName() const { return customerName_; }
+    const std::optional<QString> &accountNumber() const { return accountNumber_; }
     const QString &amount() const { return amount_; }
     const std::optional<QString> &fee() const { return fee_; }
     const std::optional<QString> &netAmount() const { return netAmount_; }
@@ -68,6 +76,9 @@ private:
     CashReceiptKind kind_ = CashReceiptKind::Deposit;
     CashReceiptLocation location_ = CashReceiptLocation::Cabine;
     QString reference_;
+    std::optional<QString> serviceReference_;
+    std::optional<QString> customerName_;
+    std::optional<QString> accountNumber_;
     QString amount_;
     std::optional<QString> fee_;
     std::optional<QString> netAmount_;

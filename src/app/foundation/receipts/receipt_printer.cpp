@@ -14,8 +14,12 @@ ReceiptContent ReceiptPrinter::cashContent(const CashOperationReceipt &receipt)
                                                                : QStringLiteral("Reçu de retrait");
     content.subtitle = bank ? QStringLiteral("Guichet bancaire") : QStringLiteral("Cabine Zorvane");
     content.amountLine = receipt.amount();
-    content.rows.emplace_back(QStringLiteral("Référence Zorvane"), receipt.reference());
+    content.rows.emplace_back(QStringLiteral("Référence Zorvane"), receipt.shownReference());
     content.rows.emplace_back(QStringLiteral("Date de confirmation"), receipt.dateLabel());
+    if (receipt.kind() == CashReceiptKind::Deposit) {
+        content.rows.emplace_back(QStringLiteral("Déposant"), receipt.customerName());
+        content.rows.emplace_back(QStringLiteral("Compte crédité"), receipt.accountNumber());
+    }
     content.rows.emplace_back(bank ? QStringLiteral("Banque") : QStringLiteral("Cabine"), receipt.venueName());
     content.rows.emplace_back(QStringLiteral("Guichet"), receipt.branchName());
     content.rows.emplace_back(QStringLiteral("Frais"), receipt.fee());

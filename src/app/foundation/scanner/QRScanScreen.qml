@@ -154,6 +154,14 @@ ZorvaneSliverScaffold {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 32 : 360, 400)
+        // A card of its own: the style's card is drawn through an effect
+        // that the software renderer leaves out, so that only the title and
+        // the buttons, which bring their own, were opaque.
+        background: Rectangle {
+            radius: 16
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
         property bool tried: false
         onAboutToShow: { codeField.text = ""; tried = false; codeField.forceActiveFocus() }
         ColumnLayout {

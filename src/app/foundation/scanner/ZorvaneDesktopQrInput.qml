@@ -120,6 +120,11 @@ Rectangle {
                 placeholderTextColor: ZorvaneTheme.palette.textSecondary
                 Layout.fillWidth: true
                 Layout.maximumHeight: 90
+                // The text keeps clear of the rounded border.
+                leftPadding: 14
+                rightPadding: 14
+                topPadding: 12
+                bottomPadding: 12
                 background: Rectangle {
                     radius: 12
                     color: "transparent"

@@ -54,6 +54,17 @@ Page {
         }
     }
 
+    // A tip goes when the person presses, types or scrolls, and when the
+    // page it explained leaves.
+    OverlayTips {
+        id: overlayTips
+        overlay: root.Overlay.overlay
+    }
+    Connections {
+        target: WalletApp.router
+        function onLocationChanged() { overlayTips.closeAll() }
+    }
+
     // Their veils in the theme: stacked ones darken the page, never whiten it.
     OverlayVeil {
         overlay: root.Overlay.overlay

@@ -59,10 +59,12 @@ bool isFalse(const OrderedJson &map, QStringView key)
 
 // A result kept while the service still holds the money (funds reserved,
 // provider or second approval awaited): the service settles it later, so
-// an asked verification reads it again until it is seen.
-bool heldResult(const FinancialIntent &intent)
+// an asked verification reads it again, for a month after it was made.
+constexpr qint64 heldReadSeconds = 30 * 24 * 3600;
+
+bool heldResult(const FinancialIntent &intent, const QDateTime &now)
 {
-    if (intent.state() != State::completed || intent.acknowledged() || !intent.response())
+    if (intent.state() != State::completed || !intent.response() || intent.createdAt().secsTo(now) > heldReadSeconds)
         return false;
     try {
         const std::optional<OperationOutcomes::Reading> outcome =
@@ -926,7 +928,7 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
             stopped = true;
             break;
         }
-        const bool held = !automatic && heldResult(intent);
+        const bool held = !automatic && heldResult(intent, now());
         if (intent.isFinal() && !held)
             continue;
         if (mobileMoneyOnly && !isMobileMoneyKind(intent.kind()))
@@ -941,7 +943,7 @@ QCoro::Task<void> FinancialIntentProvider::refresh(bool automatic, bool mobileMo
             Reconciled known = co_await std::move(reconciling);
             if (!self)
                 co_return;
-            const bool settledSince = !held || !heldResult(known.intent);
+            const bool settledSince = !held || !heldResult(known.intent, now());
             if (known.intent.isFinal() && settledSince && current(g, scope)) {
                 const FinancialIntentFeedback feedback = notice(known.intent, known.outcome, true);
                 publish(feedback);

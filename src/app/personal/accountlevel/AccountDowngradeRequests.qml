@@ -11,6 +11,12 @@ import Zorvane.Tiers
 Rectangle {
     id: root
     objectName: "account-downgrade-requests"
+    Connections {
+        target: root.panelState
+        function onRequestSent() {
+            requestStatusBlock.forceActiveFocus(Qt.OtherFocusReason)
+        }
+    }
     readonly property AccountDowngradeRequestsState panelState: AccountDowngradeRequestsState {}
     readonly property var view: panelState.view
 
@@ -76,9 +82,14 @@ Rectangle {
                 Layout.fillWidth: true
             }
             ColumnLayout {
+                id: requestStatusBlock
                 visible: root.view.requestStatus.length > 0
                 spacing: 4
                 Layout.fillWidth: true
+                // Takes the keyboard once a request was sent, where the
+                // person reads what became of it.
+                activeFocusOnTab: true
+                Accessible.focusable: true
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: root.view.requestStatus
                 Label {
@@ -171,7 +182,9 @@ Rectangle {
                     objectName: "downgrade-send"
                     text: root.view.sendLabel
                     busy: root.view.submitting === true
-                    enabled: root.view.canSend === true
+                    // Kept enabled while it sends, so that the focus comes
+                    // back here from the PIN rather than to the page's top.
+                    enabled: root.view.canSend === true || root.view.submitting === true
                     onClicked: root.panelState.send()
                 }
             }

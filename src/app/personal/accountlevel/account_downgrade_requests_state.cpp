@@ -273,6 +273,7 @@ QCoro::Task<> AccountDowngradeRequestsState::request()
     // What the request did, when it was sent; the offer is read again
     // unless the service applied it as asked.
     std::optional<QString> outcomeText;
+    bool applied = false;
     try {
         bool hasPin = false;
         if (auth) {
@@ -308,6 +309,7 @@ QCoro::Task<> AccountDowngradeRequestsState::request()
                         throw WalletDataFormatError(QStringLiteral("Demande incohérente."));
                     if (offer_)
                         offer_ = offer_->withRequest(accepted);
+                    applied = true;
                 } else if (outcome.isRefused()) {
                     const QString known = submissionText(outcome.errorCode());
                     outcomeText = (known != checkStatusText || outcome.text().isEmpty()) ? known : outcome.text();
@@ -332,8 +334,11 @@ QCoro::Task<> AccountDowngradeRequestsState::request()
         if (!self || !self->isCurrent(scope))
             co_return;
     }
+    const bool sent = applied && !outcomeText;
     submitting_ = false;
     Q_EMIT changed();
+    if (sent)
+        Q_EMIT requestSent();
 }
 
 QVariantMap AccountDowngradeRequestsState::view() const

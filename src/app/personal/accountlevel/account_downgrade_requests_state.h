@@ -78,6 +78,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The service took a new request: the panel shows its status.
+    void requestSent();
 
 private:
     bool isCurrent(const DowngradeScope &scope) const;

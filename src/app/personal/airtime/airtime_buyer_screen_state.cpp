@@ -10,6 +10,7 @@
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -723,6 +724,14 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
         pin->fill(u'0');
         if (!guard())
             co_return;
+        // The reservation left the balance: the home figures are read again
+        // before the result is shown, not at the next background pass.
+        if (QPointer<WalletProvider> wallet = holders_.wallet) {
+            QCoro::Task<void> reloading = wallet->loadDashboard(true);
+            co_await std::move(reloading);
+            if (!guard())
+                co_return;
+        }
         const QStringList resultLines{QStringLiteral(
             "La livraison et l’encaissement de la cabine restent à confirmer dans le suivi. Ne créez pas une seconde "
             "demande en cas d’incertitude.")};

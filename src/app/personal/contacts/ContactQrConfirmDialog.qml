@@ -38,7 +38,8 @@ ContactDialog {
         ZorvaneButton {
             objectName: "contact-qr-validate"
             variant: ZorvaneButton.Filled
-            text: "✓  Valider"
+            text: "Valider"
+            iconName: "check"
             onClicked: root.accept()
         },
         ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Annuler"; onClicked: root.reject() }

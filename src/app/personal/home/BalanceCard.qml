@@ -245,16 +245,12 @@ Rectangle {
             ToolButton {
                 objectName: "balance-eye"
                 // Open eye while shown, crossed-out eye while masked.
-                contentItem: Label {
+                contentItem: ZorvaneIcon {
                     objectName: "balance-eye-glyph"
-                    // The button's name says it; the glyph is not read.
-                    Accessible.ignored: true
-                    textFormat: Text.PlainText
-                    text: root.balanceVisible ? "◉" : "⊘"
+                    // The button's name says it; the icon is not read.
+                    name: root.balanceVisible ? "visibility_outlined" : "visibility_off_outlined"
                     color: "white"
-                    font.pixelSize: 22
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                    size: 22
                 }
                 Accessible.name: root.balanceVisible ? "Masquer le solde" : "Afficher le solde"
                 onClicked: root.toggleBalanceVisibility()

@@ -549,8 +549,19 @@ QVariantList DashboardScreenState::summaryItems() const
     const bool personal = !agent && (role() == AppRole::root || (auth_ && auth_->hasPersonalWallet()));
     const std::optional<IdentityCompletion> completion =
         personal && auth_ ? auth_->profileCompletion() : std::nullopt;
+    // A verified identity reads as verified whatever else the profile still
+    // lacks: the completion's colour (red while little is filled in) is for
+    // an identity still to prove.
+    const std::optional<KycProfileReview> review = auth_ ? auth_->kycProfileReview() : std::nullopt;
+    const std::optional<DashboardProfile> profile = identityProfile();
+    const QString kycWord = profile ? profile->kycStatus().trimmed().toLower() : QString();
+    const bool identityVerified = review ? review->stage == KycReviewStage::verified
+                                         : (kycWord == u"identity_verified" || kycWord == u"approved"
+                                            || kycWord == u"verified" || kycWord == u"enhanced_verified");
     QString identityColor;
-    if (completion)
+    if (identityVerified)
+        identityColor = QStringLiteral("success");
+    else if (completion)
         identityColor = milestoneColor(completion->total == 0 ? 0.0 : double(completion->done) / completion->total).name();
     else
         identityColor = personal ? QStringLiteral("textSecondary") : QStringLiteral("success");
@@ -565,7 +576,7 @@ QVariantList DashboardScreenState::summaryItems() const
     const QString tier = tierLabel();
     if (!tier.isEmpty())
         add(QStringLiteral("primary"), QStringLiteral("workspace_premium"), QStringLiteral("Compte"), tier, false);
-    if (identityProfile() || (auth_ && auth_->kycProfileReview()))
+    if (profile || review)
         add(identityColor, QStringLiteral("verified_user"),
             role() == AppRole::root ? QStringLiteral("KYC personnel") : QStringLiteral("KYC"),
             personalKycStatus().value_or(QString()), false);

@@ -5,10 +5,15 @@
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "foundation/shell/exact_money.h"
+#include "client/core/wallet_exception.h"
+#include "personal/rentals/booking_rules.h"
 #include "widgets/operation_feedback_host.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QTimer>
+
+#include <cmath>
 
 BookingPageState::BookingPageState(BookingContext context, SessionStamp stamp, QString failureText, QObject *parent)
     : QObject(parent)
@@ -176,6 +181,43 @@ std::optional<BookingPageState::Payment> BookingPageState::openPayment(const QSt
     busy_ = true;
     Q_EMIT changed();
     return payment;
+}
+
+QString BookingPageState::shortfallText(const OrderedJson &spending, double balance, const QString &currency,
+                                       const QString &total)
+{
+    const OrderedJson *label = spending.find(u"label");
+    const QString name = label && label->isString() && !label->toString().trimmed().isEmpty()
+                             ? label->toString().trimmed()
+                             : QStringLiteral("Compte Zorvane");
+    return QStringLiteral("Solde insuffisant sur « %1 » : %2 disponibles pour %3 à débiter.")
+        .arg(name, financialMoneyText(QString::number(balance, 'f', 2), currency), financialMoneyText(total, currency));
+}
+
+QCoro::Task<void> BookingPageState::requireBalance(QPointer<WalletProvider> wallet, OrderedJson spending,
+                                                   QString currency, QString total)
+{
+    if (wallet && !wallet->hasBalance()) {
+        try {
+            co_await wallet->loadBalance(true);
+        } catch (...) {
+            // Unread: the service decides.
+        }
+    }
+    if (!wallet || !wallet->hasBalance())
+        co_return;
+    const double balance = wallet->balanceFor(currency);
+    BookingUnits asked = 0;
+    try {
+        asked = BookingRules::units(total, true);
+    } catch (...) {
+        co_return;
+    }
+    if (!std::isfinite(balance))
+        co_return;
+    const BookingUnits held = BookingUnits(std::llround(balance * 10000.0));
+    if (asked > held)
+        throw WalletException(shortfallText(spending, balance, currency, total));
 }
 
 void BookingPageState::paymentFailed(std::exception_ptr failure, const std::function<bool()> &current,

@@ -124,6 +124,14 @@ protected:
     // an error where definitiveIsError, as a warning otherwise.
     void paymentFailed(std::exception_ptr failure, const std::function<bool()> &current, bool definitiveIsError);
     static QCoro::Task<PinValidationResult> checkedPin(bool current, QString pin, QString staleText);
+    // Before the review opens: a total the active account's balance does
+    // not cover is refused there, in the words that name the account as the
+    // person knows it (a WalletException). A balance not read yet is read
+    // first; one that cannot be read leaves the decision to the service.
+    static QCoro::Task<void> requireBalance(QPointer<WalletProvider> wallet, OrderedJson spending, QString currency,
+                                            QString total);
+    static QString shortfallText(const OrderedJson &spending, double balance, const QString &currency,
+                                 const QString &total);
 
     BookingContext context_;
     BookingReviewState *review_ = nullptr;

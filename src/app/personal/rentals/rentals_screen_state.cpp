@@ -332,6 +332,10 @@ QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment
             {QStringLiteral("Loyer"), money(quote.amount, currency)},
             {QStringLiteral("Frais"), money(quote.feeAmount, currency)},
             {QStringLiteral("Total débité"), money(quote.totalDebited, currency)}};
+        QCoro::Task<void> covering = requireBalance(payment.wallet, payment.spending, currency, quote.totalDebited);
+        co_await std::move(covering);
+        if (!current())
+            throw Stopped();
         QCoro::Task<bool> reviewing = review_->ask(QStringLiteral("Vérifier le paiement du loyer"),
                                                    QStringLiteral("Continuer avec mon PIN"), lines, quoteCurrent);
         const bool confirmed = co_await std::move(reviewing);

@@ -277,6 +277,10 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
             {QStringLiteral("Frais"), financialMoneyText(quote.feeAmount, currency)},
             {QStringLiteral("Total débité"), financialMoneyText(quote.totalDebited, currency)},
             {QStringLiteral("Solde après paiement"), financialMoneyText(quote.remainingAmount, currency)}};
+        QCoro::Task<void> covering = requireBalance(paying.wallet, paying.spending, currency, quote.totalDebited);
+        co_await std::move(covering);
+        if (!current())
+            throw Stopped();
         if (payment.stage == ReservationPaymentStage::deposit)
             lines.append({QStringLiteral("Date limite du solde"), reservationDateLabel(quote.balanceDueDate)});
         const std::optional<QString> terms = quote.cancellationTerms;

@@ -42,12 +42,18 @@ QCoro::Task<OrderedJson> write(HttpClient &client, QString path, OrderedJson dat
     request.notConfirmedText = notConfirmed;
     QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(request));
     const WriteOutcome outcome = co_await std::move(writing);
-    // An answer that came but is no object: the page's own words for it,
-    // the write still open under its key.
-    const bool answered = outcome.statusCode() && *outcome.statusCode() >= 200 && *outcome.statusCode() < 300;
-    if (outcome.isNotConfirmed() && answered && !incomplete.isEmpty())
-        throw WriteNotConfirmedException(WalletException(incomplete, outcome.statusCode()));
-    OrderedJson answer = outcome.appliedOrThrow();
+    if (outcome.isNotConfirmed() && outcome.unreadableAnswer() && !incomplete.isEmpty())
+        throw WriteNotConfirmedException(WalletException(incomplete));
+    if (outcome.isNotConfirmed())
+        throw WriteNotConfirmedException(WalletException(outcome.text(), std::nullopt, outcome.errorCode()));
+    if (outcome.isRefused()) {
+        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
+        refusal.setStatedByService(outcome.settled());
+        throw refusal;
+    }
+    if (outcome.isHeld())
+        throw WalletException(outcome.text());
+    OrderedJson answer = outcome.answer();
     co_return answer;
 }
 

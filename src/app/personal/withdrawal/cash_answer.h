@@ -30,6 +30,7 @@ bool isRead(const QByteArray &method, const QString &path, const OrderedJson &da
 // in the service's words with its status and code; a result left
 // unconfirmed as a WriteNotConfirmedException (`notConfirmed`), never as a
 // failure; a write held before it is carried out with the service's text.
+// An answer that came but is no object is told `incomplete` when given.
 QCoro::Task<OrderedJson> write(HttpClient &client, QString path, OrderedJson data, RequestOptions options,
                                QString notConfirmed,
                                QString incomplete = QString());

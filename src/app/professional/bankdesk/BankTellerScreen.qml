@@ -336,7 +336,9 @@ ZorvaneSliverScaffold {
                         visible: desk.isRoot || desk.hasBankAssignment
                         variant: ZorvaneButton.Text
                         iconName: "payments"
-                        text: "Retrait"
+                        // Beside the tickets' heading, a button and not the
+                        // name of the list below: it says what it opens.
+                        text: "Payer un retrait : mode d’emploi"
                         onClicked: withdrawalHowTo.showFor(desk.isRoot && !desk.hasBankAssignment)
                     }
                     OperationStatusBanner {

@@ -336,7 +336,9 @@ ZorvaneSliverScaffold {
                             Layout.alignment: Qt.AlignRight
                         }
                         Label {
-                            text: "Zorvane 10%"
+                            // Every fee of a route is shared in half.
+                            text: "Frais partagés : 50 % agence, 50 % Zorvane"
+                            textFormat: Text.PlainText
                             font: ZorvaneTheme.text.caption.font
                             color: ZorvaneTheme.palette.secondary400
                             Layout.alignment: Qt.AlignRight

@@ -8,6 +8,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "foundation/theme/theme_provider.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -277,11 +278,18 @@ private Q_SLOTS:
             for (int i = 0; i < 3; ++i) {
                 QVERIFY(QMetaObject::invokeMethod(opener, "openSheet"));
                 QTest::qWait(50);
+                // Closing a sheet ends its opening's animation, whose timer
+                // the overlay holds: the sheets are found first, then closed.
+                QList<QPointer<QObject>> open;
                 for (QQuickItem *layer : harness.window().contentItem()->childItems()) {
                     for (QObject *child : layer->children()) {
                         if (child->inherits("QQuickDrawer"))
-                            QMetaObject::invokeMethod(child, "close");
+                            open.append(child);
                     }
+                }
+                for (const QPointer<QObject> &sheet : open) {
+                    if (sheet)
+                        QMetaObject::invokeMethod(sheet, "close");
                 }
                 QTest::qWait(50);
             }

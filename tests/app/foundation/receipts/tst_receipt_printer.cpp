@@ -203,13 +203,15 @@ private Q_SLOTS:
         QTest::newRow("cash point withdrawal, net equal to the amount")
             << 0 << QStringLiteral("Reçu de retrait") << QStringLiteral("Cabine Zorvane")
             << QStringLiteral("1 500,00 CDF")
-            << QStringList{QStringLiteral("Référence Zorvane=") + uuid,
+            << QStringList{QStringLiteral("Référence Zorvane=11111111"),
                            QStringLiteral("Date de confirmation=06/03/2024 00:30 (Kinshasa)"),
                            QStringLiteral("Cabine=Cabine Gombe"), QStringLiteral("Guichet=Guichet 2"),
                            QStringLiteral("Frais=15,00 CDF"), QStringLiteral("Total=1 515,00 CDF")};
-        QTest::newRow("bank deposit, bare") << 1 << QStringLiteral("Reçu de dépôt") << QStringLiteral("Guichet bancaire")
+        QTest::newRow("bank deposit, with its reference, depositor and account") << 1 << QStringLiteral("Reçu de dépôt") << QStringLiteral("Guichet bancaire")
                                             << QStringLiteral("2,00 USD")
-                                            << QStringList{QStringLiteral("Référence Zorvane=") + uuid,
+                                            << QStringList{QStringLiteral("Référence Zorvane=DEP-2024-0042"),
+                                                           QStringLiteral("Déposant=Bintou Kalala"),
+                                                           QStringLiteral("Compte crédité=243000000000025"),
                                                            QStringLiteral("Banque=BCDC")};
         QTest::newRow("confirmed, date in UTC")
             << 2 << QStringLiteral("Reçu de transaction") << QStringLiteral("Transfert envoyé")
@@ -231,7 +233,8 @@ private Q_SLOTS:
         else if (which == 1)
             content = ReceiptPrinter::cashContent(cashReceipt(
                 R"({"status":"completed","operation_id":"11111111-2222-4333-8444-555555555555","currency":"USD",)"
-                R"("amount":"2","net_amount":"2.0000","total_amount":"2","venue_name":"BCDC"})",
+                R"("amount":"2","net_amount":"2.0000","total_amount":"2","venue_name":"BCDC","reference":"DEP-2024-0042",)"
+                R"("customer_name":"Bintou Kalala","account_number":"243000000000025"})",
                 CashReceiptLocation::Bank, CashReceiptKind::Deposit));
         else
             content = ReceiptPrinter::confirmedContent(confirmed());
@@ -326,10 +329,10 @@ private Q_SLOTS:
         QTest::newRow("cash") << 0
                               << QStringList{QStringLiteral("ZORVANE"), QStringLiteral("Reçu de retrait"),
                                              QStringLiteral("1 500,00 CDF"), QStringLiteral("Opération enregistrée"),
-                                             QStringLiteral("Référence Zorvane"), uuid,
+                                             QStringLiteral("Référence Zorvane"), QStringLiteral("11111111"),
                                              QStringLiteral("06/03/2024 00:30 (Kinshasa)"),
                                              QStringLiteral("Guichet 2")}
-                              << QStringList{QStringLiteral("Montant net"), QStringLiteral("Banque")};
+                              << QStringList{QStringLiteral("Montant net"), QStringLiteral("Banque"), uuid};
         QTest::newRow("confirmed without amount")
             << 1
             << QStringList{QStringLiteral("Reçu de transaction"), QStringLiteral("Transfert envoyé"),

@@ -401,7 +401,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("dark");
-        for (const char *view : {"input", "sheet", "sheet-error", "page", "page-confirmed"}) {
+        for (const char *view : {"input", "sheet", "sheet-error", "page", "page-confirmed", "page-code"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, light").arg(QLatin1String(view)))) << view << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, dark").arg(QLatin1String(view)))) << view << true;
         }
@@ -455,6 +455,21 @@ private Q_SLOTS:
                 QTRY_VERIFY2_WITH_TIMEOUT(state->confirmed(),
                                           qPrintable(state->statusTitle() + QStringLiteral(" / ") + state->statusMessage()), 5000);
                 QVERIFY(findNamed(pageRoot, QStringLiteral("qr-scan-identity"))->isVisible());
+            }
+            if (view == u"page-code") {
+                // The code dialog is drawn on a card of its own, opaque from
+                // its title to its buttons.
+                QObject *dialog = pageRoot->findChild<QObject *>(QStringLiteral("qr-scan-code-dialog"));
+                QVERIFY(dialog);
+                QVERIFY(QMetaObject::invokeMethod(dialog, "open"));
+                QTRY_VERIFY(dialog->property("opened").toBool());
+                auto *card = dialog->property("background").value<QQuickItem *>();
+                QVERIFY(card);
+                QVERIFY(harness.render(440, 900));
+                // Beside the field, halfway down: the card, not the page.
+                const QImage shown = harness.window().grabWindow();
+                const QPointF spot = card->mapToScene(QPointF(6, card->height() / 2));
+                QCOMPARE(shown.pixelColor(spot.toPoint()).rgb(), card->property("color").value<QColor>().rgb());
             }
         }
         QTest::qWait(100);

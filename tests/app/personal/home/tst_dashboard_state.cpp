@@ -355,6 +355,40 @@ private Q_SLOTS:
         QCOMPARE(items.first().toMap().value("accessibleName").toString(), QStringLiteral("Compte : Or"));
     }
 
+    // The identity tile is green with the verified glyph once the identity
+    // is verified, whatever the profile's completion; otherwise it keeps the
+    // completion's colour.
+    void identityTileColour_data()
+    {
+        QTest::addColumn<QString>("kycStatus");
+        QTest::addColumn<bool>("verified");
+        QTest::newRow("verified") << "verified" << true;
+        QTest::newRow("identity verified") << "identity_verified" << true;
+        QTest::newRow("enhanced verified") << "enhanced_verified" << true;
+        QTest::newRow("pending") << "pending" << false;
+        QTest::newRow("rejected") << "rejected" << false;
+    }
+    void identityTileColour()
+    {
+        QFETCH(QString, kycStatus);
+        QFETCH(bool, verified);
+        HomeFixture f;
+        QVERIFY(f.signIn());
+        f.session.service.on("GET", "/wallet/dashboard",
+                             FakeResponse::json(dashboardReply(1, 1, QJsonObject{{"user_id", "user-1"},
+                                                                                  {"kyc_status", kycStatus}})));
+        auto state = f.makeState();
+        QTRY_VERIFY(f.wallet->hasDashboard());
+        QTRY_VERIFY(!state->loading());
+        QVariantMap tile;
+        for (const QVariant &item : state->summaryItems())
+            if (item.toMap().value("label").toString() == u"KYC")
+                tile = item.toMap();
+        QVERIFY2(!tile.isEmpty(), qPrintable(state->statusLabel()));
+        QCOMPARE(tile.value("icon").toString(), QStringLiteral("verified_user"));
+        QCOMPARE(tile.value("color").toString() == u"success", verified);
+    }
+
     void rootSeesThePersonalKyc()
     {
         HomeFixture f(false);

@@ -364,10 +364,10 @@ private Q_SLOTS:
         QTest::newRow("release: success false") << int(Release) << 200 << QByteArray(R"({"success":false})")
                                                 << WriteOutcome::refusedText() << s200 << noCode;
         QTest::newRow("bank release: success as text") << int(ReleaseBank) << 200
-                                                       << QByteArray(R"({"success":"true"})") << unconfirmed << s200
+                                                       << QByteArray(R"({"success":"true"})") << unconfirmed << none
                                                        << noCode;
         QTest::newRow("claim: array body") << int(CabineClaim) << 200 << QByteArray(R"([{"success":true}])")
-                                           << unconfirmed << none << noCode;
+                                           << incomplete << none << noCode;
         QTest::newRow("tickets: plain text") << int(CabineTickets) << 200 << QByteArray("ok") << incomplete << none
                                              << noCode;
         QTest::newRow("deposit: plain text") << int(DepositList) << 200 << QByteArray("ok") << depositIncomplete
@@ -394,8 +394,8 @@ private Q_SLOTS:
             << QByteArray(R"({"success":true,"ticket":{"ticket_id":"t-8","cash_review_status":"approved"}})")
             << review << none << noCode;
         QTest::newRow("review: success missing")
-            << int(ReviewBank) << 200 << QByteArray(R"({"ticket_id":"t-9","cash_review_status":"pending"})") << review
-            << none << noCode;
+            << int(ReviewBank) << 200 << QByteArray(R"({"ticket_id":"t-9","cash_review_status":"pending"})")
+            << unconfirmed << none << noCode;
         QTest::newRow("cancel: another ticket")
             << int(CancelBank) << 200
             << QByteArray(R"({"success":true,"ticket":{"cash_ticket_id":"ct-2","status":"cancelled"}})") << cancel

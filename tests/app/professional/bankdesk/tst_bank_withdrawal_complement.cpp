@@ -4,6 +4,7 @@
 // the answer does not confirm, and the release of an abandoned claim by a
 // supervisor after his check that no cash was handed over.
 
+#include "client/outcomes/write_outcome.h"
 #include "app/personal/payments/payments_fixture.h"
 
 #include "professional/bankdesk/bank_teller_screen_state.h"
@@ -199,9 +200,10 @@ private Q_SLOTS:
                                    << QStringLiteral("Complément transmis au gérant.") << true;
         QTest::newRow("another state") << FakeResponse::json(reviewed("approved")) << unconfirmed << false;
         QTest::newRow("another ticket") << FakeResponse::json(reviewed("pending", "bt-1")) << unconfirmed << false;
+        // `success` false is the service's refusal, whatever else it carries.
         QTest::newRow("not a success")
-            << FakeResponse::json({{"success", false}, {"ticket", reviewed("pending").value("ticket")}}) << unconfirmed
-            << false;
+            << FakeResponse::json({{"success", false}, {"ticket", reviewed("pending").value("ticket")}})
+            << WriteOutcome::refusedText() << false;
         QTest::newRow("refused") << FakeResponse::json(403, {{"success", false}, {"error", "Complément déjà soumis."}})
                                  << QStringLiteral("Complément déjà soumis.") << false;
         QTest::newRow("lost after sending")
@@ -391,8 +393,7 @@ private Q_SLOTS:
                                  << FakeResponse::json(403, {{"success", false}, {"error", "Même responsable."}}) << 1
                                  << "Même responsable.";
         QTest::newRow("not a success") << "WD-9" << FakeResponse::json({{"success", false}}) << 1
-                                       << "Réponse non confirmée. Consultez ou reprenez ce même ticket avant toute "
-                                          "autre remise d’espèces.";
+                                       << WriteOutcome::refusedText();
     }
     void releaseRefusals()
     {

@@ -221,6 +221,8 @@ QCoro::Task<QString> RootFinancialAccountRegisterService::propose(QString actorI
     sent->set(QStringLiteral("reason"), OrderedJson(reason.trimmed()));
     sent->set(QStringLiteral("pin"), OrderedJson(pin));
     WriteRequest request;
+    // The screen says the outcome once, on its own line or banner.
+    request.options.extras.suppressOperationOutcome = true;
     request.path = QStringLiteral("/v1/root/financial-account-register/policy/proposals");
     request.body = std::move(sent);
     request.options = std::move(options);

@@ -351,6 +351,8 @@ QCoro::Task<void> RootReservedAccountsScreenState::propose()
     pin->fill(QLatin1Char('0'));
     if (body) {
         WriteRequest request;
+        // The screen says the outcome once, on its own line or banner.
+        request.options.extras.suppressOperationOutcome = true;
         request.path = QStringLiteral("/v1/root/") + step + QStringLiteral("/proposals");
         request.body = std::move(body);
         request.item = itemOf(step);

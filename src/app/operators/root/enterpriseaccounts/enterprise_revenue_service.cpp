@@ -112,6 +112,8 @@ QCoro::Task<WriteOutcome> EnterpriseRevenueService::send(QString path, QVariantM
                                                          QString item) const
 {
     WriteRequest request;
+    // The screen says the outcome once, on its own line or banner.
+    request.options.extras.suppressOperationOutcome = true;
     request.path = std::move(path);
     request.body = OrderedJson::fromQJson(QJsonObject::fromVariantMap(body));
     request.actorId = std::move(actorId);

@@ -135,6 +135,8 @@ QCoro::Task<WriteOutcome> RootLegalService::submit(QString actorId, QString acti
     if (actorId.isEmpty())
         co_return WriteOutcome::refused(QStringLiteral("Une session Root active est requise."));
     WriteRequest request;
+    // The screen says the outcome once, on its own line or banner.
+    request.options.extras.suppressOperationOutcome = true;
     request.path = legalPath + QLatin1Char('/') + action;
     request.body = std::move(body);
     request.actorId = actorId;

@@ -451,6 +451,8 @@ QCoro::Task<PinValidationResult> RootEscrowDisputesScreenState::confirm(QString 
     // The door keeps the step's key by its intent, never by the body that
     // holds the PIN, and holds the escrow while its outcome is open.
     WriteRequest request;
+    // The screen says the outcome once, on its own line or banner.
+    request.options.extras.suppressOperationOutcome = true;
     // One segment, encoded; a blank or dot-only id sends nothing.
     request.path = QStringLiteral("/v1/root/escrow-disputes/") + uriComponentSegment(escrowId) + u'/' + action;
     request.body = std::move(body);

@@ -71,6 +71,7 @@ void RootAccountTiersScreenState::scopeChanged()
     messageIsSuccess_ = hasMore_ = false;
     total_ = offset_ = 0;
     Q_EMIT changed();
+    Q_EMIT generationChanged();
     if (actorId_) {
         const quint64 generation = generation_;
         QTimer::singleShot(0, this, [this, generation] {

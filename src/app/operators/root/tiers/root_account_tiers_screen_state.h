@@ -31,7 +31,7 @@ class RootAccountTiersScreenState : public QObject
     Q_PROPERTY(bool allowed READ allowed NOTIFY changed)
     Q_PROPERTY(QString actorId READ actorId NOTIFY changed)
     Q_PROPERTY(QString viewerScope READ viewerScope NOTIFY changed)
-    Q_PROPERTY(int generation READ generation NOTIFY changed)
+    Q_PROPERTY(int generation READ generation NOTIFY generationChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     // One map per account: accountId, title, lines, tierLine, pending, selected.
     Q_PROPERTY(QVariantList accountRows READ accountRows NOTIFY changed)
@@ -115,6 +115,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A new viewer: the page starts again (never for a dialog or a read).
+    void generationChanged();
     void scrollToTop();
     void proposalRequested(const QVariantMap &account, bool pendingHint);
     void approvalDialogRequested(const QVariantMap &approval);

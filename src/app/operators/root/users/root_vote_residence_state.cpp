@@ -202,6 +202,8 @@ QCoro::Task<void> RootVoteResidenceState::doPropose(bool verify, QString reason)
     const std::shared_ptr<bool> alive = alive_;
     QPointer<HttpClient> client = client_;
     WriteRequest request;
+    // The screen says the outcome once, on its own line or banner.
+    request.options.extras.suppressOperationOutcome = true;
     request.path = QStringLiteral("/v1/root/votes/residence");
     request.body = std::move(body);
     request.actorId = actorId_;

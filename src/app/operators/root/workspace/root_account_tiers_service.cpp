@@ -378,6 +378,8 @@ QCoro::Task<RootTierProposal> RootAccountTiersService::propose(QString actorId, 
                                                            {QStringLiteral("expected_tier_code"), OrderedJson(expectedTierCode)},
                                                            {QStringLiteral("reason"), OrderedJson(reason.trimmed())}});
     WriteRequest request;
+    // The screen says the outcome once, on its own line or banner.
+    request.options.extras.suppressOperationOutcome = true;
     request.path = QStringLiteral("/v1/root/account-tiers/proposals");
     request.body = std::move(sent);
     request.actorId = actorId;
@@ -428,6 +430,8 @@ QCoro::Task<RootTierDecision> RootAccountTiersService::decidePremiumRequest(QStr
     // Approving applies the new tier and charges its first month: a lost
     // answer leaves the decision unknown, and a resend keeps its key.
     WriteRequest write;
+    // The screen says the outcome once, on its own line or banner.
+    write.options.extras.suppressOperationOutcome = true;
     write.path = QStringLiteral("/v1/root/account-tiers/premium-requests/") + WalletServiceBase::segment(requestId)
         + QStringLiteral("/decision");
     write.body = std::move(sent);

@@ -1,6 +1,7 @@
 #include "root_provider.h"
 
 #include "client/core/http_client.h"
+#include "client/outcomes/operation_feedback_key.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
@@ -9,9 +10,11 @@
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/task_deadline.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QJsonObject>
 #include <QStringList>
+#include <QUuid>
 
 #include <stdexcept>
 
@@ -837,6 +840,35 @@ UnsettledItems &RootProvider::unsettledItems() const
     return UnsettledItems::of(client_);
 }
 
+namespace {
+
+// Each root screen tells a write's outcome once, on its own banner or line:
+// the write goes out under a key of its own, and the shell's notice of that
+// key is withdrawn (and a late one dropped) once the screen has the outcome.
+QString screenOwnedKey()
+{
+    return QStringLiteral("root-screen:") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QCoro::Task<OrderedJson> startUnder(const QString &key, const std::function<QCoro::Task<OrderedJson>()> &request)
+{
+    OperationFeedbackKey::Scope scope(key);
+    return request();
+}
+
+void withdrawShellNotices(const QString &key)
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!host)
+        return;
+    OperationFeedbackController *controller = host->controller();
+    controller->withdrawConfirmation(key);
+    controller->withdrawErrors(key);
+    controller->settle(key);
+}
+
+} // namespace
+
 QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request, QString item)
 {
     if (disposed_)
@@ -849,9 +881,11 @@ QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request, QString it
         setError(held.text());
         co_return held;
     }
-    QCoro::Task<OrderedJson> pending = request();
+    const QString shown = screenOwnedKey();
+    QCoro::Task<OrderedJson> pending = startUnder(shown, request);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
     WriteOutcome outcome = co_await std::move(reading);
+    withdrawShellNotices(shown);
     if (!item.isEmpty() && outcome.isNotConfirmed())
         unsettledItems().record(item, QString(), outcome);
     if (!isCurrent(epoch))
@@ -880,9 +914,11 @@ QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
         co_return false;
     userActionResult_.reset();
     error_.reset();
-    QCoro::Task<OrderedJson> pending = request();
+    const QString shown = screenOwnedKey();
+    QCoro::Task<OrderedJson> pending = startUnder(shown, request);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
     const WriteOutcome outcome = co_await std::move(reading);
+    withdrawShellNotices(shown);
     if (!isCurrent(epoch))
         co_return false;
     // A refusal without a text of the service's keeps the page's own.
@@ -902,9 +938,11 @@ QCoro::Task<bool> RootProvider::recordedWrite(Request request, std::optional<Ord
     (this->*slot).reset();
     if (clearErrorFirst)
         error_.reset();
-    QCoro::Task<OrderedJson> pending = request();
+    const QString shown = screenOwnedKey();
+    QCoro::Task<OrderedJson> pending = startUnder(shown, request);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
     const WriteOutcome outcome = co_await std::move(reading);
+    withdrawShellNotices(shown);
     if (!isCurrent(epoch))
         co_return false;
     // Applied, or held for a second root: the answer is kept for the
@@ -1307,6 +1345,8 @@ QCoro::Task<WriteOutcome> RootProvider::reviewCriticalChange(QString actorId, QS
         co_return WriteOutcome::refused(QString());
     const qint64 epoch = sessionEpoch_;
     WriteRequest request;
+    // The screen says the outcome once, on its own line or banner.
+    request.options.extras.suppressOperationOutcome = true;
     request.path = QStringLiteral("/v1/root/security/critical-changes/") + WalletServiceBase::segment(changeId)
         + QStringLiteral("/review");
     OrderedJson body = OrderedJson::object();

@@ -106,6 +106,31 @@ private Q_SLOTS:
         QCOMPARE(rows.at(0).toMap().value("references").toStringList(), references);
     }
 
+    // The changes root's journal names read in French, with their state;
+    // a word no table knows reads as its words.
+    void journalTitles_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("reversal pending") << QStringLiteral("operation_reversal_pending") << QStringLiteral("Extourne d’opération en attente");
+        QTest::newRow("fee rule pending") << QStringLiteral("root_fee_rule_change_pending")
+                                          << QStringLiteral("Modification d’une règle de frais en attente");
+        QTest::newRow("legal treasury pending") << QStringLiteral("legal_treasury_pending") << QStringLiteral("Trésorerie légale en attente");
+        QTest::newRow("legal treasury applied") << QStringLiteral("legal_treasury_applied") << QStringLiteral("Trésorerie légale appliquée");
+        QTest::newRow("reversal made") << QStringLiteral("operation_reversal") << QStringLiteral("Extourne d’opération");
+        QTest::newRow("unknown state") << QStringLiteral("legal_treasury_paused") << QStringLiteral("legal treasury paused");
+        QTest::newRow("unknown kind") << QStringLiteral("role_change") << QStringLiteral("role change");
+    }
+
+    void journalTitles()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, title);
+        const QVariantList journal = RootAuditScreenState::journalOf(
+            parsed(QByteArray(R"({"events":[{"event_type":")") + type.toUtf8() + R"(","risk_level":"high"}]})"));
+        QCOMPARE(field(journal, "title"), QStringList{title});
+    }
+
     void rowsAndPreviews()
     {
         const QVariantList journal = RootAuditScreenState::journalOf(parsed(R"({"events":[

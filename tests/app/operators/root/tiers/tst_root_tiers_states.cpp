@@ -104,13 +104,18 @@ private Q_SLOTS:
         RootAccountTiersScreenState state;
         QTRY_COMPARE(state.accounts().size(), 2);
         const quint64 generation = state.generation();
+        // Reads and dialogs change the page, never its generation: the tab
+        // the person chose stays.
+        QSignalSpy restarts(&state, &RootAccountTiersScreenState::generationChanged);
         QJsonObject slow = page(QStringLiteral("accounts"), {account("a9", "243000000000099", "gold")}, 1, 0);
         slow.insert(QStringLiteral("tiers"), catalog());
         world.app.service().on("GET", "/v1/root/account-tiers", FakeResponse::json(slow).withDelay(150));
         state.reloadAccounts();
         QVERIFY(state.loadingAccounts());
+        QCOMPARE(restarts.count(), 0);
         world.app.session.auth->lock();
         QVERIFY(quint64(state.generation()) > generation);
+        QCOMPARE(restarts.count(), 1);
         QVERIFY(!state.loadingAccounts());
         QTest::qWait(300);
         QVERIFY(state.accounts().isEmpty());

@@ -108,7 +108,10 @@ private Q_SLOTS:
         QCOMPARE(records.size(), 4); // no linked structure: that panel is left out
         const QVariantMap activity = records.at(1).toMap();
         QCOMPARE(activity.value("title").toString(), QStringLiteral("Activité récente (15)"));
-        QCOMPARE(activity.value("items").toList().at(0).toMap().value("title").toString(), QStringLiteral("bonus · 10.00 USD"));
+        QCOMPARE(activity.value("items").toList().at(0).toMap().value("title").toString(), QStringLiteral("Bonus · 10,00 USD"));
+        // A kind the tables know and a status read in French; the tier by its name.
+        QCOMPARE(activity.value("items").toList().at(1).toMap().value("title").toString(), QStringLiteral("Transfert · 10,00 USD"));
+        QVERIFY(activity.value("items").toList().at(1).toMap().value("subtitle").toString().startsWith(QStringLiteral("Terminé · ")));
         QCOMPARE(state.dossier().value("founder").toMap().value("requestId").toString(), QStringLiteral("req-1"));
 
         // A failed silent refresh keeps the dossier and says nothing.

@@ -1,0 +1,77 @@
+#include "overlay_tips.h"
+
+#include <QEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+OverlayTips::OverlayTips(QObject *parent)
+    : QObject(parent)
+{
+}
+
+OverlayTips::~OverlayTips()
+{
+    if (window_)
+        window_->removeEventFilter(this);
+}
+
+QQuickItem *OverlayTips::overlay() const
+{
+    return overlay_.data();
+}
+
+void OverlayTips::setOverlay(QQuickItem *overlay)
+{
+    if (overlay == overlay_)
+        return;
+    QObject::disconnect(windowWatch_);
+    overlay_ = overlay;
+    if (overlay_)
+        windowWatch_ = connect(overlay_.data(), &QQuickItem::windowChanged, this, &OverlayTips::watchWindow);
+    watchWindow();
+    Q_EMIT overlayChanged();
+}
+
+void OverlayTips::watchWindow()
+{
+    QQuickWindow *window = overlay_ ? overlay_->window() : nullptr;
+    if (window == window_)
+        return;
+    if (window_)
+        window_->removeEventFilter(this);
+    window_ = window;
+    if (window_)
+        window_->installEventFilter(this);
+}
+
+void OverlayTips::closeAll()
+{
+    if (!overlay_)
+        return;
+    // The overlay's children are the open popups' items; a tip's item holds
+    // its text item, which names the tip.
+    const QList<QQuickItem *> popups = overlay_->childItems();
+    for (QQuickItem *popup : popups) {
+        const QList<QQuickItem *> parts = popup->childItems();
+        for (QQuickItem *part : parts) {
+            QObject *tip = part->property("tip").value<QObject *>();
+            if (tip && tip->property("visible").toBool())
+                QMetaObject::invokeMethod(tip, "close");
+        }
+    }
+}
+
+bool OverlayTips::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        closeAll();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
