@@ -7,6 +7,7 @@
 // invitation code previewed, redeemed once and accepted; a presentation
 // saved against its revision, a stale revision refused.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
@@ -113,7 +114,7 @@ private Q_SLOTS:
         // Her new PIN is the one the service checks.
         SandboxClient bintouClient(sandbox_.baseUrl());
         bintouClient.signIn(bintou);
-        const HttpResponse verified = runTask(bintouClient.http.post(
+        const HttpResponse verified = runTask(HttpClientTestAccess::post(bintouClient.http, 
             QStringLiteral("/auth/pin/verify"), OrderedJson::object({{QStringLiteral("pin"), OrderedJson(QStringLiteral("5678"))}})));
         QVERIFY(verified.statusCode >= 200 && verified.statusCode < 300);
     }
@@ -252,10 +253,10 @@ private Q_SLOTS:
                                                        {QStringLiteral("root"), OrderedJson(QStringLiteral("inter"))}});
         const OrderedJson body = OrderedJson::object({{QStringLiteral("expected_revision"), OrderedJson::integer(0)},
                                                       {QStringLiteral("fonts"), fonts}});
-        const HttpResponse saved = runTask(root.http.post(QStringLiteral("/v1/root/presentation/style"), body));
+        const HttpResponse saved = runTask(HttpClientTestAccess::post(root.http, QStringLiteral("/v1/root/presentation/style"), body));
         QCOMPARE(saved.data.value(u"style").value(u"revision").numberText(), QStringLiteral("1"));
         QCOMPARE(saved.data.value(u"style").value(u"persisted").toBool(), true);
-        QCOMPARE(failureOf(root.http.post(QStringLiteral("/v1/root/presentation/style"), body)).isEmpty(), false);
+        QCOMPARE(failureOf(HttpClientTestAccess::post(root.http, QStringLiteral("/v1/root/presentation/style"), body)).isEmpty(), false);
         SandboxClient anyone(sandbox_.baseUrl());
         const HttpResponse read = runTask(anyone.http.get(QStringLiteral("/v1/presentation/style")));
         QCOMPARE(read.data.value(u"style").value(u"fonts").value(u"public").toString(), QStringLiteral("roboto"));

@@ -28,6 +28,7 @@
 #include "personal/home/dashboard_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/signin/login_screen_state.h"
+#include "support/http_client_test_access.h"
 #include "support/scripted_platform_services.h"
 #include "support/task_runner.h"
 #include "personal/transfers/zorvane_qr_payload.h"
@@ -526,7 +527,7 @@ private Q_SLOTS:
         decision.set(QStringLiteral("approval_id"), OrderedJson(approvalId));
         decision.set(QStringLiteral("action"), OrderedJson(QStringLiteral("approve")));
         decision.set(QStringLiteral("transaction_pin"), OrderedJson(sandbox_demo::pin));
-        runTask(second.http.post(QStringLiteral("/v1/root/sensitive-approvals/decide"), decision));
+        runTask(HttpClientTestAccess::post(second.http, QStringLiteral("/v1/root/sensitive-approvals/decide"), decision));
         billing->load();
         QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"3,00 % + 0,00 USD"; }, 15000));
         QVERIFY(billing->noticeText().isEmpty());

@@ -7,6 +7,7 @@
 // with its reason shown once, in the dialog; the dashboard reads its
 // figures again when shown again.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
@@ -162,7 +163,7 @@ private Q_SLOTS:
         });
         HttpResponse sent;
         try {
-            sent = runTask(desk.http.post(QStringLiteral("/v1/agency/international-transfer"), body));
+            sent = runTask(HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/agency/international-transfer"), body));
         } catch (const WalletException &e) {
             QFAIL(qPrintable(e.message()));
         } catch (const std::exception &e) {
@@ -258,7 +259,7 @@ private Q_SLOTS:
             {QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("desk-ways-funding-1"))},
         });
         try {
-            runTask(owner.http.post(QStringLiteral("/v1/agency/fund-from-wallet"), funding));
+            runTask(HttpClientTestAccess::post(owner.http, QStringLiteral("/v1/agency/fund-from-wallet"), funding));
         } catch (const std::exception &e) {
             QFAIL(e.what());
         }

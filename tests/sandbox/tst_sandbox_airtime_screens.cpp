@@ -8,6 +8,7 @@
 // bundle and pays a period of public visibility; root then sets a new period length and its prices, and raises
 // the price of a bundle.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "personal/airtime/airtime_buyer_screen_state.h"
@@ -221,13 +222,13 @@ private Q_SLOTS:
         quoteBody.set(QStringLiteral("source_account_id"), buyer.accountId);
         quoteBody.set(QStringLiteral("phone_number"), QStringLiteral("+243810000002"));
         quoteBody.set(QStringLiteral("offer_id"), vodacomGigabyte);
-        const HttpResponse quote = runTask(buyer.http.post(QStringLiteral("/v1/services/airtime/purchase/quote"), quoteBody));
+        const HttpResponse quote = runTask(HttpClientTestAccess::post(buyer.http, QStringLiteral("/v1/services/airtime/purchase/quote"), quoteBody));
         OrderedJson confirmBody = OrderedJson::object();
         confirmBody.set(QStringLiteral("quote_id"), quote.data.value(u"data").value(u"quote_id"));
         confirmBody.set(QStringLiteral("transaction_pin"), pin);
         confirmBody.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
         const OrderedJson reserved =
-            runTask(buyer.http.post(QStringLiteral("/v1/services/airtime/purchase/confirm"), confirmBody)).data.value(u"data");
+            runTask(HttpClientTestAccess::post(buyer.http, QStringLiteral("/v1/services/airtime/purchase/confirm"), confirmBody)).data.value(u"data");
         const QString orderId = reserved.value(u"order_id").toString();
         QVERIFY(!orderId.isEmpty());
 
@@ -246,7 +247,7 @@ private Q_SLOTS:
         claim.set(QStringLiteral("expected_revision"), OrderedJson::integer(1));
         claim.set(QStringLiteral("transaction_pin"), pin);
         claim.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
-        runTask(elsewhere.http.post(actions, claim));
+        runTask(HttpClientTestAccess::post(elsewhere.http, actions, claim));
         OrderedJson delivery = OrderedJson::object();
         delivery.set(QStringLiteral("action"), QStringLiteral("confirm_delivery"));
         delivery.set(QStringLiteral("expected_revision"), OrderedJson::integer(2));
@@ -256,7 +257,7 @@ private Q_SLOTS:
         delivery.set(QStringLiteral("confirm_delivered"), OrderedJson(true));
         delivery.set(QStringLiteral("transaction_pin"), pin);
         delivery.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
-        const OrderedJson declared = runTask(elsewhere.http.post(actions, delivery)).data.value(u"data");
+        const OrderedJson declared = runTask(HttpClientTestAccess::post(elsewhere.http, actions, delivery)).data.value(u"data");
         QCOMPARE(declared.value(u"status").toString(), QStringLiteral("delivered_pending_settlement"));
 
         AirtimeCabineScreenState *page = screens_.waitForShown<AirtimeCabineScreenState>();

@@ -7,6 +7,7 @@
 // from the list of authorised withdrawals and reviewed by the manager, and
 // releases a claim abandoned on another device.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "professional/cashpointdesk/cabine_cash_closure_screen_state.h"
@@ -45,7 +46,7 @@ QString bintouTicketAtMatonge(const QString &baseUrl, QString *fee = nullptr)
     quoteBody.set(QStringLiteral("source_account_id"), client.accountId);
     quoteBody.set(QStringLiteral("channel"), QStringLiteral("cabine"));
     quoteBody.set(QStringLiteral("agency_id"), cabine.id);
-    const HttpResponse quote = runTask(client.http.post(QStringLiteral("/v1/withdrawals/quote"), quoteBody));
+    const HttpResponse quote = runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/quote"), quoteBody));
     const OrderedJson quoteData = quote.data.value(u"quote");
     if (fee)
         *fee = quoteData.value(u"fee_amount").scalarText();
@@ -54,7 +55,7 @@ QString bintouTicketAtMatonge(const QString &baseUrl, QString *fee = nullptr)
     ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
     ticketBody.set(QStringLiteral("transaction_pin"), pin);
     ticketBody.set(QStringLiteral("idempotency_key"), QStringLiteral("walk-ticket-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
-    const HttpResponse ticket = runTask(client.http.post(QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
+    const HttpResponse ticket = runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
     const OrderedJson made = ticket.data.value(u"ticket");
     return made.value(u"ticket_code").toString();
 }
@@ -238,7 +239,7 @@ private Q_SLOTS:
         OrderedJson scan = OrderedJson::object();
         scan.set(QStringLiteral("qr_data"), QStringLiteral("zorvane:withdrawal:") + code);
         scan.set(QStringLiteral("agency_id"), cabine.id);
-        const HttpResponse scanned = runTask(desk.http.post(QStringLiteral("/v1/qr/scan"), scan));
+        const HttpResponse scanned = runTask(HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/qr/scan"), scan));
         QCOMPARE(scanned.data.value(u"identity").value(u"display_name").toString(), QStringLiteral("Bintou Kalala"));
 
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
@@ -285,7 +286,7 @@ private Q_SLOTS:
         decision.set(QStringLiteral("idempotency_key"),
                      QStringLiteral("walk-review-") + page->record()->value(u"ticket_id").toString());
         const HttpResponse approved =
-            runTask(manager.http.post(QStringLiteral("/v1/cabine/cash-withdrawal"), decision));
+            runTask(HttpClientTestAccess::post(manager.http, QStringLiteral("/v1/cabine/cash-withdrawal"), decision));
         QCOMPARE(approved.data.value(u"ticket").value(u"cash_review_status").toString(), QStringLiteral("approved"));
 
         QVERIFY(screens_.click(QStringLiteral("Vérifier la décision")));
@@ -337,7 +338,7 @@ private Q_SLOTS:
         claim.set(QStringLiteral("transaction_pin"), pin);
         claim.set(QStringLiteral("idempotency_key"), QStringLiteral("walk-claim-") + code);
         claim.set(QStringLiteral("ticket_code"), code);
-        const HttpResponse taken = runTask(desk.http.post(QStringLiteral("/v1/cabine/cash-withdrawal"), claim));
+        const HttpResponse taken = runTask(HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/cabine/cash-withdrawal"), claim));
         QVERIFY(taken.data.value(u"success").toBool());
 
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));

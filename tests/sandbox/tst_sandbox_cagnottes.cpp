@@ -7,6 +7,7 @@
 // again gives the same contribution), Amani cancels a new pot and Bintou is
 // refunded, and a reconfirmation refused for what it is.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_holders.h"
 #include "sandbox/sandbox_process.h"
@@ -188,7 +189,7 @@ private Q_SLOTS:
         again.set(QStringLiteral("idempotency_key"), result.value(u"_client_intent_key"));
         again.set(QStringLiteral("transaction_pin"), pin);
         const HttpResponse replay =
-            runTask(guest.client.http.post(QStringLiteral("/v1/cagnottes/") + seededPot + QStringLiteral("/contribute"), again));
+            runTask(HttpClientTestAccess::post(guest.client.http, QStringLiteral("/v1/cagnottes/") + seededPot + QStringLiteral("/contribute"), again));
         const OrderedJson replayed = replay.data.value(u"data");
         QCOMPARE(replayed.value(u"contribution_id").toString(), contribution);
         const OrderedJson after = runTask(service.detail(bintou.id, seededPot));

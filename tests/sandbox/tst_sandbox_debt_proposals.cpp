@@ -10,6 +10,7 @@
 // terms changed after the quote, a wrong PIN (the same key then goes
 // through), a rate above the maximum and a fraction of a franc.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_process.h"
 
@@ -146,7 +147,7 @@ class TestSandboxDebtProposals : public QObject
         LoanProposalSide shown(sandbox_.baseUrl());
         if (!shown.signIn(other))
             return OrderedJson::object();
-        const HttpResponse qr = runTask(shown.client.http.post(QStringLiteral("/v1/qr/generate"), OrderedJson::object()));
+        const HttpResponse qr = runTask(HttpClientTestAccess::post(shown.client.http, QStringLiteral("/v1/qr/generate"), OrderedJson::object()));
         return side.target(how, qr.data.value(u"qr_data").toString());
     }
 
@@ -356,7 +357,7 @@ private Q_SLOTS:
         payment.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
         payment.set(QStringLiteral("idempotency_key"), OrderedJson(newIdempotencyKey()));
         const HttpResponse paid = runTask(
-            lender.client.http.post(QStringLiteral("/v1/debts/") + debt + QStringLiteral("/fund/confirm"), payment));
+            HttpClientTestAccess::post(lender.client.http, QStringLiteral("/v1/debts/") + debt + QStringLiteral("/fund/confirm"), payment));
         const OrderedJson receipt = paid.data.value(u"data").value(u"receipt");
         QCOMPARE(receipt.value(u"source_account_id").toString(), lender.ownAccount());
         QCOMPARE(receipt.value(u"recipient_account_id").toString(), party.accountId());

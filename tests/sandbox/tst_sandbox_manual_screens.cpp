@@ -15,6 +15,7 @@
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "operators/manualfulfillment/manual_service_screen_state.h"
 #include "foundation/shell/wallet_app.h"
+#include "support/http_client_test_access.h"
 #include "support/solid_png.h"
 
 #include <QtTest>
@@ -131,7 +132,7 @@ private Q_SLOTS:
         wallet.signIn(amani);
         wallet.bindMoneyContext();
         const qint64 before = manualUnitsOf(wallet.exactBalance(QStringLiteral("USD")));
-        const OrderedJson quote = runTask(wallet.http.post(QStringLiteral("/v1/mobile-money/quote"),
+        const OrderedJson quote = runTask(HttpClientTestAccess::post(wallet.http, QStringLiteral("/v1/mobile-money/quote"),
                                                            *OrderedJson::parse(QStringLiteral(
                                                                R"({"operation_type":"withdrawal","provider":"vodacom_m_pesa",)"
                                                                R"("contact_phone":"+243810000001","amount":"5.00","currency":"USD",)"
@@ -143,7 +144,7 @@ private Q_SLOTS:
             body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
             body.set(QStringLiteral("idempotency_key"), OrderedJson(key));
             body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-            return runTask(wallet.http.post(QStringLiteral("/v1/mobile-money/requests"), body)).data.value(u"data");
+            return runTask(HttpClientTestAccess::post(wallet.http, QStringLiteral("/v1/mobile-money/requests"), body)).data.value(u"data");
         };
         const QString key = QStringLiteral("a1b2c3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5f60718");
         const QString first = submit(key).value(u"request_id").toString();

@@ -11,6 +11,7 @@
 // withdraws it with its PIN, and reads root's reward code from a picture
 // with the counter's scanner. Root cancels an order he did not pay.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -274,7 +275,7 @@ private Q_SLOTS:
         const HttpResponse mine = runTask(amaniApp.http.get(QStringLiteral("/v1/merchant-extras/orders")));
         const QString orderId = mine.data.value(u"orders").elements().front().value(u"order_id").scalarText();
         QVERIFY(!orderId.isEmpty());
-        const HttpResponse shown = runTask(amaniApp.http.post(
+        const HttpResponse shown = runTask(HttpClientTestAccess::post(amaniApp.http, 
             QStringLiteral("/v1/merchant-extras/orders/") + orderId + QStringLiteral("/pickup-code"), OrderedJson::object()));
         const QString code = shown.data.value(u"qr_payload").scalarText();
         QVERIFY(MerchantExtrasScreenState::isHandOffCode(code));
@@ -368,7 +369,7 @@ private Q_SLOTS:
         const HttpResponse cards = runTask(rootApp.http.get(QStringLiteral("/v1/merchant-extras/cards")));
         const QString cardId = cards.data.value(u"cards").elements().front().value(u"card_id").scalarText();
         QVERIFY(!cardId.isEmpty());
-        const HttpResponse shown = runTask(rootApp.http.post(
+        const HttpResponse shown = runTask(HttpClientTestAccess::post(rootApp.http, 
             QStringLiteral("/v1/merchant-extras/cards/") + cardId + QStringLiteral("/reward-code"), OrderedJson::object()));
         const QString code = shown.data.value(u"qr_payload").scalarText();
         QVERIFY(MerchantExtrasScreenState::isHandOffCode(code));

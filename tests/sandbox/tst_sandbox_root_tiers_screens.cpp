@@ -5,6 +5,7 @@
 // prestige tier, whose first month is taken, and the paid migration is in
 // the report.
 
+#include "support/http_client_test_access.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_screens.h"
 
@@ -236,7 +237,7 @@ private Q_SLOTS:
             OrderedJson ask = OrderedJson::object();
             ask.set(QStringLiteral("to_tier_code"), OrderedJson(QStringLiteral("prestige")));
             ask.set(QStringLiteral("motivation"), OrderedJson(QStringLiteral("Voyages d’affaires réguliers, plafonds plus élevés.")));
-            const HttpResponse asked = runTask(holder.http.post(
+            const HttpResponse asked = runTask(HttpClientTestAccess::post(holder.http, 
                 QStringLiteral("/v1/wallet/accounts/%1/premium-requests").arg(holder.accountId), ask));
             QVERIFY2(asked.statusCode == 200, asked.rawBody.constData());
         }

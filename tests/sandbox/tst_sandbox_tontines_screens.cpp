@@ -280,16 +280,16 @@ private Q_SLOTS:
              QStringLiteral("Bénéficiaire : Caisse de la tontine Likilimba Matonge"), QStringLiteral("Compte débité : ")});
         QVERIFY2(contributionReview.isEmpty(), qPrintable(contributionReview));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->stickyNotice() == u"Cotisation enregistree."; }, 15000),
-                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText() + u' ' + detail->stickyNotice()
-                            + QString::number(detail->flowRunning())));
+        // One notice: the money step's outcome as the feedback host tells
+        // it, no band of the page's own beside it.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Cotisation enregistrée.")),
+                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText() + u' ' + screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 15000));
+        QVERIFY2(detail->stickyNotice().isEmpty(), qPrintable(detail->stickyNotice()));
         // Bintou had paid her part: the cycle is ready for its payout.
         QVERIFY(QTest::qWaitFor([&] { return enabled(detail, QStringLiteral("payout")); }, 15000));
         QVERIFY(!enabled(detail, QStringLiteral("pay")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Cotisation enregistree.")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("contribution-paid"));
-        detail->pressStickyAction();
 
         // A loan from the group's cash, approved at once by its manager,
         // paid out and repaid through its financial intent.
@@ -354,13 +354,11 @@ private Q_SLOTS:
         const QString repayReview = screens_.continueReview({QStringLiteral("Montant : 10,00 USD")});
         QVERIFY2(repayReview.isEmpty(), qPrintable(repayReview));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return detail->stickyNotice() == u"Remboursement enregistre."; }, 15000),
-                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
-        QVERIFY(QTest::qWaitFor([&] {
+        QVERIFY2(QTest::qWaitFor([&] {
             return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("status")).toString() == u"repaid";
-        }, 15000));
+        }, 15000), qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY2(detail->stickyNotice().isEmpty(), qPrintable(detail->stickyNotice()));
         screens_.screenshot(QStringLiteral("loan-repaid"));
-        detail->pressStickyAction();
 
         detail->panelAction(QStringLiteral("payout"));
         const QString payoutReview = screens_.continueReview(

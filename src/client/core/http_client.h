@@ -122,13 +122,11 @@ private:
     friend class NotificationsApiService;
     friend class WalletReader;
     friend struct HttpClientTestAccess;
-public:
-    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> post(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
-    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> put(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
-    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> deleteRequest(QString path, RequestOptions options = {});
-    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> postForActor(QString path, QString actorId, std::optional<OrderedJson> data = std::nullopt);
-    [[deprecated("WRITEVERB")]] QCoro::Task<HttpResponse> fetch(HttpRequest request);
-private:
+    QCoro::Task<HttpResponse> post(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
+    QCoro::Task<HttpResponse> put(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
+    QCoro::Task<HttpResponse> deleteRequest(QString path, RequestOptions options = {});
+    QCoro::Task<HttpResponse> postForActor(QString path, QString actorId, std::optional<OrderedJson> data = std::nullopt);
+    QCoro::Task<HttpResponse> fetch(HttpRequest request);
 
     enum class SessionRenewal { Refreshed, Rejected, Unavailable, NotAttempted };
     struct PendingRotation;

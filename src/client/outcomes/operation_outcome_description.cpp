@@ -287,6 +287,25 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
     if (ticketPurchased)
         result = Status::Confirmed;
 
+    // A merchant's step on a targeted voucher answers the voucher as the
+    // step left it: taken in charge ("claimed"), handed over ("delivered")
+    // or closed ("released"). The step is done, not waiting for anyone.
+    static const QRegularExpression voucherStep =
+        whole(QStringLiteral("/v1/targeted-vouchers/merchant/(claim|confirm|release)"));
+    const QRegularExpressionMatch step = voucherStep.match(path);
+    QString voucherStepText;
+    if (ok && !successFalse && step.hasMatch()) {
+        const QString action = step.captured(1);
+        if (action == u"claim" && words.contains(u"claimed"))
+            voucherStepText = QStringLiteral("Bon pris en charge. Remettez le kit puis confirmez la remise.");
+        else if (action == u"confirm" && words.contains(u"delivered"))
+            voucherStepText = QStringLiteral("Remise confirmée. La valeur du bon est versée au commerçant.");
+        else if (action == u"release" && words.contains(u"released"))
+            voucherStepText = QStringLiteral("Bon clôturé. Sa valeur revient à l’émetteur.");
+        if (!voucherStepText.isEmpty())
+            result = Status::Confirmed;
+    }
+
     // Message.
     QString message;
     switch (result) {
@@ -353,6 +372,8 @@ OperationOutcomeDescription OperationOutcomeDescription::describe(const QString 
     }
 
     // Texts that name what was proven.
+    if (result == Status::Confirmed && !voucherStepText.isEmpty())
+        message = voucherStepText;
     if (result == Status::Confirmed && ballotId) {
         message = bodyIsMap && textForm(b, u"amount") ? QStringLiteral("Vote payé et enregistré.")
                                                                    : QStringLiteral("Vote enregistré.");

@@ -16,12 +16,6 @@ WalletDataFormatError::WalletDataFormatError(const QString &message)
 {
 }
 
-WalletServiceBase::WalletServiceBase(HttpClient &http, bool compactDashboard)
-    : http_(http)
-    , compactDashboard_(compactDashboard)
-{
-}
-
 WalletServiceBase::WalletServiceBase(HttpClient &http, bool compactDashboard, ClientPart)
     : http_(http)
     , compactDashboard_(compactDashboard)

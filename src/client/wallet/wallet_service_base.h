@@ -108,11 +108,9 @@ protected:
     friend class CabinePartnerInvoiceService;
     friend class FinancialFundingService;
     friend struct HttpClientTestAccess;
-public:
-    [[deprecated("WRITEVERB")]] static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
+    static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
                                                     std::optional<OrderedJson> body, RequestOptions options,
                                                     UncertainReading uncertain);
-protected:
 
     // Sending with the error mapping; the answer as the service sent it.
     //
@@ -146,8 +144,6 @@ protected:
 
     WalletServiceBase(HttpClient &http, bool compactDashboard, ClientPart);
 
-public:
-    [[deprecated("WRITEVERB")]] explicit WalletServiceBase(HttpClient &http, bool compactDashboard = false);
 private:
 
     // Whether a write carries its own key (body `idempotency_key` or an

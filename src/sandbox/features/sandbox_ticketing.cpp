@@ -273,7 +273,8 @@ SandboxReply transportMine(SandboxContext &c)
                               {"can_publish", isOperator(c, caller.user.id)}}}});
 }
 
-// The caller's orders of one kind of event, newest first.
+// The caller's orders of one kind of event, newest first, each with its
+// event's status (a held order of a cancelled event waits for its refund).
 SandboxReply ordersOf(SandboxContext &c, const QString &kind)
 {
     const SandboxCaller caller = c.authenticate();
@@ -281,7 +282,7 @@ SandboxReply ordersOf(SandboxContext &c, const QString &kind)
     const int limit = std::max(1, pageValue(c, QStringLiteral("limit"), 100, 100));
     QSqlQuery q = c.store().exec(
         QStringLiteral("SELECT o.id, o.event_id, e.title, k.name, o.quantity, o.amount_units, o.currency, o.status,"
-                       " o.operation_id FROM ticket_orders o JOIN ticket_events e ON e.id = o.event_id"
+                       " o.operation_id, e.status FROM ticket_orders o JOIN ticket_events e ON e.id = o.event_id"
                        " JOIN ticket_categories k ON k.id = o.category_id WHERE o.user_id = ? AND e.kind = ?"
                        " ORDER BY o.created_at DESC, o.id LIMIT ? OFFSET ?"),
         {caller.user.id, kind, limit, offset});
@@ -295,7 +296,8 @@ SandboxReply ordersOf(SandboxContext &c, const QString &kind)
                                 {"amount", SandboxMoney::text(q.value(5).toLongLong())},
                                 {"currency", q.value(6).toString()},
                                 {"status", q.value(7).toString()},
-                                {"operation_id", q.value(8).toString()}});
+                                {"operation_id", q.value(8).toString()},
+                                {"event_status", q.value(9).toString()}});
     }
     return SandboxReply::ok({{"data", QJsonObject{{"orders", list}}}});
 }

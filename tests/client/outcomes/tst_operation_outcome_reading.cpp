@@ -294,6 +294,20 @@ void TestOperationOutcomeReading::description_data()
                                            << 200 << false << Status::Uncertain << uncertain;
     QTest::newRow("invoice collection answer lost") << invoiceCollect << QByteArray(R"({"cash_received":true})")
                                                     << QByteArray() << -1 << true << Status::Uncertain << uncertain;
+    // A merchant's step on a targeted voucher is done when the voucher
+    // answered stands where the step leaves it.
+    QTest::newRow("voucher taken in charge") << "/v1/targeted-vouchers/merchant/claim" << QByteArray(R"({"code":"KIT-1"})")
+                                             << QByteArray(R"({"data":{"voucher_id":"v1","status":"claimed"}})")
+                                             << 200 << false << Status::Confirmed
+                                             << QStringLiteral("Bon pris en charge. Remettez le kit puis confirmez la remise.");
+    QTest::newRow("voucher handed over") << "/v1/targeted-vouchers/merchant/confirm" << QByteArray(R"({"voucher_id":"v1"})")
+                                         << QByteArray(R"({"data":{"voucher_id":"v1","status":"delivered"}})")
+                                         << 200 << false << Status::Confirmed
+                                         << QStringLiteral("Remise confirmée. La valeur du bon est versée au commerçant.");
+    QTest::newRow("voucher closed") << "/v1/targeted-vouchers/merchant/release" << QByteArray(R"({"voucher_id":"v1"})")
+                                    << QByteArray(R"({"data":{"voucher_id":"v1","status":"released"}})")
+                                    << 200 << false << Status::Confirmed
+                                    << QStringLiteral("Bon clôturé. Sa valeur revient à l’émetteur.");
     QTest::newRow("money 202") << "/wallet/transfer" << QByteArray("{}") << QByteArray("{}") << 202 << false
                                << Status::Pending << pending;
     QTest::newRow("money 409 completed") << "/wallet/transfer" << QByteArray("{}")

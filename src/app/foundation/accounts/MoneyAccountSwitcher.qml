@@ -5,7 +5,7 @@ import Zorvane.Widgets
 import Zorvane.Accounts
 
 // The header button that opens the accounts sheet.
-ToolButton {
+ZorvaneToolButton {
     id: root
     objectName: "money-account-switcher"
     // The holder the sheet shows; the application's when null.

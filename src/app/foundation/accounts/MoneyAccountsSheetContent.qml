@@ -42,7 +42,7 @@ Item {
                 Layout.fillWidth: true
                 Accessible.role: Accessible.Heading
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "money-accounts-refresh"
                 enabled: !sheetState.loading
                 contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
@@ -51,7 +51,7 @@ Item {
                 Accessible.name: "Actualiser"
                 onClicked: sheetState.refresh()
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "money-accounts-close"
                 contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered

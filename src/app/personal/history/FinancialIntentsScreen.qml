@@ -26,7 +26,7 @@ ZorvaneSliverScaffold {
     refreshing: screenState.busy
     onRefreshRequested: screenState.refresh()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "recovery-verify-all"
             enabled: !root.screenState.busy
             Accessible.name: "Vérifier les résultats"
@@ -69,7 +69,7 @@ ZorvaneSliverScaffold {
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     visible: !root.screenState.mobileMoneyOnly
                     Accessible.name: "Ouvrir les transactions"
                     ToolTip.visible: hovered
@@ -240,7 +240,7 @@ ZorvaneSliverScaffold {
             RowLayout {
                 visible: root.screenState.archiveHasPrevious || root.screenState.archiveHasMore
                 Layout.alignment: Qt.AlignRight
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "recovery-archive-first"
                     visible: root.screenState.archiveHasPrevious
                     enabled: !root.screenState.archiveLoading
@@ -250,7 +250,7 @@ ZorvaneSliverScaffold {
                     contentItem: ZorvaneIcon { name: "arrow_back" }
                     onClicked: root.screenState.loadHistory(true)
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "recovery-archive-next"
                     visible: root.screenState.archiveHasMore
                     enabled: !root.screenState.archiveLoading

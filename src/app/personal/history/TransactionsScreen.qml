@@ -290,7 +290,7 @@ Page {
                             color: ZorvaneTheme.palette.textPrimary
                             Layout.fillWidth: true
                         }
-                        ToolButton {
+                        ZorvaneToolButton {
                             Accessible.name: "Reinitialiser la date"
                             contentItem: ZorvaneIcon { name: "close"; size: 16 }
                             onClicked: root.screenState.clearDateFilter()

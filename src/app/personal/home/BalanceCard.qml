@@ -165,7 +165,7 @@ Rectangle {
                 RowLayout {
                     Layout.alignment: Qt.AlignRight
                     spacing: 4
-                    ToolButton {
+                    ZorvaneToolButton {
                         objectName: "balance-copy-number"
                         visible: root.accountNumber !== ""
                         implicitWidth: 28
@@ -242,7 +242,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "balance-eye"
                 // Open eye while shown, crossed-out eye while masked.
                 contentItem: ZorvaneIcon {

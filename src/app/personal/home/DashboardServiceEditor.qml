@@ -81,7 +81,7 @@ Popup {
                             color: ZorvaneTheme.palette.textPrimary
                             elide: Text.ElideRight
                         }
-                        ToolButton {
+                        ZorvaneToolButton {
                             objectName: "editor-up-" + modelData.id
                             enabled: !modelData.first
                             contentItem: Label { text: "↑"; color: ZorvaneTheme.palette.textPrimary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
@@ -92,7 +92,7 @@ Popup {
                             Accessible.name: "Monter " + modelData.label
                             onClicked: root.editor.move(modelData.id, -1)
                         }
-                        ToolButton {
+                        ZorvaneToolButton {
                             objectName: "editor-down-" + modelData.id
                             enabled: !modelData.last
                             contentItem: Label { text: "↓"; color: ZorvaneTheme.palette.textPrimary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
@@ -103,7 +103,7 @@ Popup {
                             Accessible.name: "Descendre " + modelData.label
                             onClicked: root.editor.move(modelData.id, 1)
                         }
-                        ToolButton {
+                        ZorvaneToolButton {
                             objectName: "editor-remove-" + modelData.id
                             contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.danger; horizontalAlignment: Text.AlignHCenter }
                             ZorvaneToolTip {
@@ -155,7 +155,7 @@ Popup {
                             color: ZorvaneTheme.palette.textPrimary
                             elide: Text.ElideRight
                         }
-                        ToolButton {
+                        ZorvaneToolButton {
                             objectName: "editor-add-" + modelData.id
                             enabled: root.editor !== null && !root.editor.full
                             contentItem: Label { text: "+"; color: ZorvaneTheme.palette.primary; opacity: parent.enabled ? 1 : 0.35; font.pixelSize: 18; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }

@@ -100,7 +100,12 @@ QVariantMap orderRow(const OrderedJson &order)
     return QVariantMap{
         {QStringLiteral("eventId"), textOf(order, u"event_id")},
         {QStringLiteral("title"), title},
-        {QStringLiteral("subtitle"), textOf(order, u"category_name") + u'\n' + status(order.value(u"status"))},
+        // The order of a cancelled event reads as its refund, not as money
+        // still reserved for the organiser.
+        {QStringLiteral("subtitle"),
+         textOf(order, u"category_name") + u'\n'
+             + orderStatus(order, textOf(order, u"event_status") == u"cancelled"
+                                      || textOf(order, u"event_status") == u"refundable")},
     };
 }
 

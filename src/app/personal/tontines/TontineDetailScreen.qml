@@ -150,7 +150,12 @@ ZorvaneSliverScaffold {
             objectName: "tontine-detail-sticky"
             visible: root.screenState.stickyNotice.length > 0
             radius: 14
-            color: root.screenState.stickyAction === "OK" ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
+            // A result reads on the card's colour with a success edge, so
+            // that its text and its "OK" stay readable in both themes.
+            readonly property bool result: root.screenState.stickyAction === "OK"
+            color: result ? ZorvaneTheme.palette.card : ZorvaneTheme.palette.danger
+            border.width: result ? 2 : 0
+            border.color: ZorvaneTheme.palette.success
             implicitHeight: stickyRow.implicitHeight + 16
             Layout.fillWidth: true
             RowLayout {
@@ -163,7 +168,7 @@ ZorvaneSliverScaffold {
                     text: root.screenState.stickyNotice
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    color: ZorvaneTheme.palette.onBrand
+                    color: parent.parent.result ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.onBrand
                     Layout.fillWidth: true
                 }
                 ZorvaneButton {
@@ -173,7 +178,11 @@ ZorvaneSliverScaffold {
                     onClicked: root.screenState.pressStickyAction()
                 }
                 ToolButton {
-                    contentItem: ZorvaneIcon { name: "close"; size: 16; color: ZorvaneTheme.palette.onBrand }
+                    contentItem: ZorvaneIcon {
+                        name: "close"
+                        size: 16
+                        color: stickyRow.parent.result ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.onBrand
+                    }
                     Accessible.name: "Fermer le message"
                     onClicked: root.screenState.dismissSticky()
                 }

@@ -5,6 +5,7 @@
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/shell/wallet_app.h"
+#include "widgets/operation_feedback_host.h"
 #include "tontine_provider.h"
 #include "tontine_rules.h"
 #include "group_page_refresh.h"
@@ -317,8 +318,12 @@ std::optional<qint64> TontineDetailScreenState::beginFlow()
     if (!pageCurrent_)
         return std::nullopt;
     const std::optional<qint64> g = guard_.begin();
-    if (g)
+    if (g) {
+        // A result's band does not outlive the next step.
+        if (stickyAction_ == u"OK")
+            pressStickyAction();
         Q_EMIT changed();
+    }
     return g;
 }
 
@@ -334,6 +339,17 @@ void TontineDetailScreenState::feedback(bool success, const std::optional<QStrin
                              ? *message
                              : (success ? QStringLiteral("Operation terminee.") : QStringLiteral("Echec."));
     if (success && holder_ && holder_->lastIntentKey()) {
+        // The feedback host has already told the money step's outcome (with
+        // its receipt): that one notice is the page's; the result shown
+        // there is acknowledged as "OK" would.
+        OperationFeedbackHost *host = OperationFeedbackHost::current();
+        if (host && host->active() && host->controller() && WalletApp::current()) {
+            auto *intents = WalletApp::current()->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+            const std::optional<QString> key = holder_->lastIntentKey();
+            QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, QPointer<QObject>(this), key);
+            Q_UNUSED(acknowledging);
+            return;
+        }
         sticky_ = text;
         stickyAction_ = QStringLiteral("OK");
         Q_EMIT changed();

@@ -6,6 +6,7 @@
 #include "history_fixture.h"
 
 #include "personal/history/financial_intents_screen_state.h"
+#include "foundation/shell/exact_money.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -180,6 +181,32 @@ private Q_SLOTS:
         QCOMPARE(flags(r.card("5,00")), QString());
         QCOMPARE(r.f->intents->followUpCount(), 0);
         QCOMPARE(r.f->service().requests().size(), before);
+    }
+
+    // A kind whose request names no currency (a tontine's contribution):
+    // the card takes the answer's, never a bare figure.
+    void amountCarriesTheAnswersCurrency()
+    {
+        Recovery r;
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("tontine_id"), QStringLiteral("0b7e0000-0001-4000-8000-000000000001"));
+        body.set(QStringLiteral("amount"), QStringLiteral("25000.0000"));
+        const FinancialIntent made =
+            runTask(r.seeder.journal.begin(scope(), FinancialIntentKind::tontineContribution, body));
+        FinancialIntentChange done;
+        done.state = FinancialIntentState::completed;
+        done.attempts = 1;
+        OrderedJson answer = OrderedJson::object();
+        answer.set(QStringLiteral("success"), true);
+        answer.set(QStringLiteral("status"), QStringLiteral("completed"));
+        answer.set(QStringLiteral("amount"), QStringLiteral("25000.0000"));
+        answer.set(QStringLiteral("currency"), QStringLiteral("CDF"));
+        done.response = answer;
+        runTask(r.seeder.journal.update(made.changed(QDateTime::currentDateTimeUtc(), done)));
+        QVERIFY(r.open());
+        const QString shown = financialMoneyText(QStringLiteral("25000.0000"), u"CDF");
+        QVERIFY2(!r.card(shown).isEmpty(), qPrintable(r.state->cards().value(0).toMap().value("amountText").toString()));
+        QVERIFY(shown != financialMoneyText(QStringLiteral("25000.0000"), u""));
     }
 
     void mobileMoneyMode()

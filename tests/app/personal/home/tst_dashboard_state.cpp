@@ -377,6 +377,7 @@ private Q_SLOTS:
         f.session.service.on("GET", "/wallet/dashboard",
                              FakeResponse::json(dashboardReply(1, 1, QJsonObject{{"user_id", "user-1"},
                                                                                   {"kyc_status", kycStatus}})));
+        f.accounts.activate("acc-1", {{"label", "Compte principal"}}, &f.session.client);
         auto state = f.makeState();
         QTRY_VERIFY(f.wallet->hasDashboard());
         QTRY_VERIFY(!state->loading());

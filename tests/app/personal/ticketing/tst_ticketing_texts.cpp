@@ -176,6 +176,12 @@ private Q_SLOTS:
             QJsonObject{{"title", "Concert"}, {"category_name", "VIP"}, {"status", "held"}}));
         QCOMPARE(row.value("title").toString(), QStringLiteral("Concert"));
         QCOMPARE(row.value("subtitle").toString(), QStringLiteral("VIP\nFonds réservés"));
+        // A held order of a cancelled event reads as its refund.
+        for (const char *cancelled : {"cancelled", "refundable"}) {
+            const QVariantMap waiting = TicketingTexts::orderRow(OrderedJson::fromQJson(QJsonObject{
+                {"title", "Festival"}, {"category_name", "Pass"}, {"status", "held"}, {"event_status", cancelled}}));
+            QCOMPARE(waiting.value("subtitle").toString(), QStringLiteral("Pass\nRemboursement disponible"));
+        }
     }
 };
 

@@ -600,7 +600,8 @@ private Q_SLOTS:
             const QString money = financialMoneyText(sent, currency);
             const QString none = financialMoneyText(QStringLiteral("0"), currency);
             QCOMPARE(shown.mid(0, 5),
-                     (QStringList{u"Montant reçu=" + money, u"Frais=" + none, u"Total à encaisser=" + money,
+                     (QStringList{QStringLiteral("Montant reçu=") + money, QStringLiteral("Frais=") + none,
+                                  QStringLiteral("Total à encaisser=") + money,
                                   QStringLiteral("Frais payés par=Aucun frais sur ce dépôt"),
                                   QStringLiteral("Crédité sur le compte de=Bintou Kalala · 243000000000025")}));
             state.answerDialog(confirmed);

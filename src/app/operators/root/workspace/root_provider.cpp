@@ -979,13 +979,9 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     notify();
     std::exception_ptr intentUncertain;
     WriteOutcome outcome;
-    // An answer that came but does not confirm the write reads apart from
-    // one that never came or could not be read.
-    bool answered = false;
     try {
         QCoro::Task<OrderedJson> pending = request();
         outcome = WriteOutcome::ofAnswer(co_await std::move(pending));
-        answered = true;
     } catch (const FinancialIntentUncertainException &) {
         // A keyed payment: its caller keeps the intent and shows it.
         intentUncertain = std::current_exception();
@@ -1003,7 +999,7 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     }
     QString text = outcome.text();
     if (outcome.isNotConfirmed()) {
-        text = answered ? bankUnconfirmed : bankFailure;
+        text = bankUnconfirmed;
         if (!item.isEmpty())
             unsettledItems().record(item, QString(), outcome);
     } else if (text.isEmpty()) {

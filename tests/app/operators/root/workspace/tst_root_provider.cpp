@@ -338,9 +338,8 @@ private Q_SLOTS:
         QVERIFY(f.started);
         f.service().on("PUT", "/v1/root/partner-banks/status", FakeResponse::raw(200, "{\"success\":tr"));
         QVERIFY(!runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
-        // Unreadable: not the text of an answer that came and did not confirm.
         QCOMPARE(f.holder->errorText(),
-                 QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées."));
+                 QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer."));
         f.service().on("PUT", "/v1/root/partner-banks/status", FakeResponse::json({{"success", true}}));
         QVERIFY(!runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
         QVERIFY(f.holder->errorText().startsWith(QStringLiteral("Résultat à vérifier")));
