@@ -273,10 +273,8 @@ WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &p
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
 {
     WriteOutcome outcome = ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
-    if (outcome.isNotConfirmed()) {
-        outcome.statusCode_ = response.statusCode;
+    if (outcome.isNotConfirmed())
         outcome.unreadable_ = !response.data.isObject();
-    }
     return outcome;
 }
 
@@ -285,29 +283,21 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const WriteNotConfirmedException &error) {
-        WriteOutcome outcome = notConfirmed(error.message());
-        outcome.statusCode_ = error.statusCode();
-        return outcome;
+        return notConfirmed(error.message());
     } catch (const WalletException &error) {
         // No status: no answer came after sending (a time-out, a dropped
         // connection); a 408 or a 5xx says nothing of what was done.
         // Whoever built the exception: no answer, a 408 or a 5xx says
         // nothing of what was done.
         const std::optional<int> status = error.statusCode();
-        if (!status || *status == 408 || *status >= 500) {
-            WriteOutcome outcome = notConfirmed();
-            outcome.statusCode_ = status;
-            return outcome;
-        }
+        if (!status || *status == 408 || *status >= 500)
+            return notConfirmed();
         WriteOutcome outcome = refused(error.message(), status, error.errorCode(), error.statedByService());
         outcome.kycData_ = error.kycData();
         return outcome;
     } catch (const TransportFailure &transport) {
-        if (leavesUnsettled(transport)) {
-            WriteOutcome outcome = notConfirmed();
-            outcome.statusCode_ = transport.statusCode();
-            return outcome;
-        }
+        if (leavesUnsettled(transport))
+            return notConfirmed();
         if (const WalletException *cause = transport.walletCause())
             return refused(cause->message(), cause->statusCode(), cause->errorCode());
         const std::optional<HttpResponse> &response = transport.response();

@@ -41,7 +41,6 @@ public:
     const QString &text() const { return text_; }
     // The answer of an applied or held write (an object), else null.
     const OrderedJson &answer() const { return answer_; }
-    // The answer's status, when one came (for a write not confirmed too).
     const std::optional<int> &statusCode() const { return statusCode_; }
     const std::optional<QString> &errorCode() const { return errorCode_; }
     bool hasErrorCode(QStringView code) const { return errorCode_ && *errorCode_ == code; }

@@ -223,6 +223,45 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // A tip goes when the person presses or types anywhere, and when the
+    // page is left (the root page's closeAll); it can show again after.
+    void tipsCloseWhenThePersonActs_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::newRow("press") << "press";
+        QTest::newRow("key") << "key";
+        QTest::newRow("page left") << "leave";
+    }
+    void tipsCloseWhenThePersonActs()
+    {
+        QFETCH(QString, act);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page
+  property alias own: ownTip
+  property alias tips: overlayTips
+  OverlayTips { id: overlayTips; overlay: page.Overlay.overlay }
+  ZorvaneButton { objectName: "qr"; x: 10; y: 10; width: 120; text: "QR"
+    ZorvaneToolTip { id: ownTip; text: "QR" } }
+  ZorvaneButton { objectName: "scan"; x: 10; y: 80; width: 120; text: "Encaisser" })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 200));
+        QObject *own = root->property("own").value<QObject *>();
+        QVERIFY(own);
+        QMetaObject::invokeMethod(own, "open");
+        QTRY_VERIFY(own->property("visible").toBool());
+        if (act == u"press")
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(250, 180));
+        else if (act == u"key")
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        else
+            QVERIFY(QMetaObject::invokeMethod(root->property("tips").value<QObject *>(), "closeAll"));
+        QTRY_VERIFY(!own->property("visible").toBool());
+        QMetaObject::invokeMethod(own, "open");
+        QTRY_VERIFY(own->property("visible").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // The ring shows for keyboard focus only.
     void focusRingFollowsKeyboardFocus()
     {

@@ -1,6 +1,7 @@
 // CabineNetworkApi against the fake wallet service: only a confirmed answer
 // counts, and every failure reads as the one error the screens show.
 
+#include "client/outcomes/operation_outcome_description.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/services/cabine_network_api.h"
@@ -106,8 +107,9 @@ private Q_SLOTS:
                                       << QByteArray(R"({"success":true})") << QString() << noStatus << noCode;
         QTest::newRow("success as a text") << false << FakeResponse::raw(200, R"({"success":"true","locations":[]})")
                                            << QByteArray() << unconfirmed << noStatus << noCode;
+        // A write whose answer proves nothing is left open under its key.
         QTest::newRow("success as one") << true << FakeResponse::raw(200, R"({"success":1})") << QByteArray()
-                                        << unconfirmed << noStatus << noCode;
+                                        << operationUncertainText() << std::optional<int>(200) << noCode;
         QTest::newRow("success false on 200") << true << FakeResponse::raw(200, R"({"success":false,"error":"Non"})")
                                               << QByteArray() << unconfirmed << noStatus << noCode;
         QTest::newRow("no body") << false << FakeResponse::raw(204, "") << QByteArray() << unconfirmed << noStatus << noCode;

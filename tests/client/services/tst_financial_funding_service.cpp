@@ -141,10 +141,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, idempotencyKey);
         FundingFixture f;
         f.service.setFallback([](const RecordedRequest &) {
-            return FakeResponse::raw(200, R"({"request":{"id":"r-1","amount":"1250.5000"},"ok":true})");
+            return FakeResponse::raw(200, R"({"success":true,"request":{"id":"r-1","amount":"1250.5000"},"ok":true})");
         });
         const OrderedJson answer = runTask(f.call(op, id, input, actor));
-        QCOMPARE(answer.serialize(), QByteArray(R"({"request":{"id":"r-1","amount":"1250.5000"},"ok":true})"));
+        QCOMPARE(answer.serialize(), QByteArray(R"({"success":true,"request":{"id":"r-1","amount":"1250.5000"},"ok":true})"));
         QCOMPARE(f.service.requests().size(), 1);
         const RecordedRequest sent = *f.service.last();
         QCOMPARE(sent.method, method);

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -154,12 +155,13 @@ ZorvaneSliverScaffold {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent ? parent.width - 32 : 360, 400)
-        // A card of its own: the style's card is drawn through an effect
-        // that the software renderer leaves out, so that only the title and
-        // the buttons, which bring their own, were opaque.
+        // A card of its own, in the colour of its title and buttons: the
+        // style's card is drawn through an effect that the software renderer
+        // leaves out, so that only the title and the buttons, which bring
+        // their own, were opaque.
         background: Rectangle {
-            radius: 16
-            color: ZorvaneTheme.palette.surface
+            radius: 4
+            color: codeDialog.Material.dialogColor
             border.color: ZorvaneTheme.palette.border
         }
         property bool tried: false

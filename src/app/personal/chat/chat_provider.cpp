@@ -66,8 +66,7 @@ QCoro::Task<QJsonObject> send(HttpClient &client, QByteArray method, QString pat
             const WriteOutcome outcome = co_await std::move(writing);
             // Not confirmed, in the messaging's own words: an answer that
             // came but cannot be read is the operation's generic failure.
-            if (outcome.isNotConfirmed() && outcome.statusCode() && *outcome.statusCode() >= 200
-                && *outcome.statusCode() < 300)
+            if (outcome.isNotConfirmed() && outcome.unreadableAnswer())
                 throw std::runtime_error("chat answer is not an object");
             if (outcome.isNotConfirmed())
                 throw WriteNotConfirmedException(WalletException(messagingError, outcome.statusCode()));

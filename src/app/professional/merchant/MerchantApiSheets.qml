@@ -70,6 +70,13 @@ Item {
             onClicked: root.screenState.confirmCreate()
             Layout.fillWidth: true
         }
+        ZorvaneButton {
+            objectName: "merchant-api-create-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            onClicked: root.screenState.cancelCreate()
+            Layout.fillWidth: true
+        }
     }
 
     ZorvaneDialogSheet {
@@ -102,6 +109,16 @@ Item {
                 const typed = webhookSecret.text
                 webhookSecret.text = ""
                 root.screenState.confirmWebhook(typed)
+            }
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            objectName: "merchant-api-webhook-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            onClicked: {
+                webhookSecret.text = ""
+                root.screenState.cancelWebhook()
             }
             Layout.fillWidth: true
         }

@@ -12,6 +12,7 @@
 #include "personal/reservations/reservation_service.h"
 #include "personal/reservations/reservations_screen_state.h"
 #include "widgets/operation_feedback_notice.h"
+#include "foundation/wallet/wallet_provider.h"
 
 #include <QSignalSpy>
 
@@ -144,6 +145,50 @@ private Q_SLOTS:
         QCOMPARE(w.executions, 0);
         if (otherBinding)
             QCOMPARE(w.f.service().countOf("POST", "/v1/reservations/" + reservationId.toUtf8() + "/payments/deposit/quote"), 0);
+    }
+
+    // The active account's balance is checked against the quote's total
+    // debited (40,40 USD) where the review would open: short, the payment
+    // stops there in the account's own name, before any review or PIN.
+    void balanceCheckedAtTheReview_data()
+    {
+        QTest::addColumn<QByteArray>("usd");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("short") << QByteArray("40.39") << true;
+        QTest::newRow("exactly covered") << QByteArray("40.40") << false;
+    }
+    void balanceCheckedAtTheReview()
+    {
+        QFETCH(QByteArray, usd);
+        QFETCH(bool, refused);
+        World w;
+        QVERIFY(w.f.started);
+        w.f.service().on("GET", "/wallet/balance",
+                         FakeResponse::raw(200, QByteArray("{\"usd_balance\":") + usd + ",\"cdf_balance\":0}"));
+        WalletProvider wallet(w.f.intents.get(), nullptr, w.f.session.client, nullptr,
+                              [] { return QDateTime::currentDateTimeUtc(); }, std::chrono::milliseconds(1500));
+        BookingContext context = w.context();
+        context.wallet = &wallet;
+        ReservationsScreenState state(context);
+        QStringList *notices = recordNotices(state);
+        int reviews = 0;
+        answerReviews(state.review(), [&] { ++reviews; });
+        state.setReservationId(reservationId);
+        QTRY_VERIFY(state.hasReservation() && !state.loading());
+        runTask(state.payStage(state.reservation()->payments.first()));
+        if (refused) {
+            QVERIFY(!notices->isEmpty());
+            QCOMPARE(notices->last(),
+                     QStringLiteral("Solde insuffisant sur « Compte principal » : 40,39 USD disponibles pour 40,40 USD à débiter."));
+            QCOMPARE(reviews, 0);
+            QCOMPARE(w.pinAsked, 0);
+            QCOMPARE(w.executions, 0);
+        } else {
+            QCOMPARE(reviews, 1);
+            QCOMPARE(w.executions, 1);
+        }
+        wallet.dispose();
+        QTest::qWait(100);
     }
 
     void declineKeyedPerVersion()

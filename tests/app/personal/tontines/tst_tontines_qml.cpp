@@ -576,7 +576,7 @@ ColumnLayout {
         QString pushed;
         connect(&state, &TontineDetailScreenState::navigate, this, [&pushed](const QString &route) { pushed = route; });
         if (fixture.f.session.auth->transactionPinStatus() != TransactionPinStatus::present) {
-            QCOMPARE(runTask(state.requestPin(QStringLiteral("PIN cotisation"))), std::optional<QString>());
+            QCOMPARE(runTask(state.requestPin(QStringLiteral("PIN cotisation"), std::nullopt)), std::optional<QString>());
             QCOMPARE(state.stickyNotice(), QStringLiteral("Définissez votre PIN avant cette opération."));
             QCOMPARE(state.stickyAction(), QStringLiteral("Configurer"));
             state.pressStickyAction();

@@ -15,6 +15,7 @@
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "personal/trust/escrow_screen_state.h"
 
+#include <QJSValue>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -486,6 +487,27 @@ private Q_SLOTS:
         state->typeBeneficiary(QStringLiteral("+243810000002"));
         state->setAmount(QStringLiteral("12.50"));
         state->create();
+        // The review comes first: the amount blocked, the beneficiary, the
+        // account debited; the PIN only after "Continuer avec mon PIN".
+        QObject *review = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
+            return review && review->property("opened").toBool();
+        }, 5000));
+        QVERIFY(!harness.window().contentItem()->findChild<PinDialogState *>());
+        QVariant rows = review->property("rows");
+        if (rows.canConvert<QJSValue>())
+            rows = rows.value<QJSValue>().toVariant();
+        QStringList lines;
+        for (const QVariant &row : rows.toList())
+            lines.append(row.toMap().value(QStringLiteral("label")).toString() + u'=' + row.toMap().value(QStringLiteral("value")).toString());
+        QVERIFY2(lines.contains(QStringLiteral("Bénéficiaire=+243810000002")), qPrintable(lines.join(u'|')));
+        QVERIFY2(lines.filter(QStringLiteral("Montant bloqué=12,50")).size() == 1, qPrintable(lines.join(u'|')));
+        QVERIFY2(lines.filter(QStringLiteral("Compte débité=")).size() == 1, qPrintable(lines.join(u'|')));
+        QVERIFY(harness.render(440, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("escrow-review") + suffix).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
         // A PIN, when the account has one, is asked in the shared dialog.
         PinDialogState *pinDialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {

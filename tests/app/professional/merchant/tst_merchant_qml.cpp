@@ -166,6 +166,28 @@ private Q_SLOTS:
         QVERIFY(!state->secretOpen());
         QVERIFY(state->secret().isEmpty());
 
+        // The webhook sheet and the new key's sheet close by their own
+        // "Annuler" too, nothing sent.
+        QTRY_VERIFY(state->canChange());
+        const qsizetype sent = service.requests().size();
+        for (const char *name : {"webhook", "create"}) {
+            if (QByteArray(name) == "webhook")
+                state->openWebhook();
+            else
+                state->openCreate();
+            QVERIFY(harness.render(720, 1000));
+            if (QByteArray(name) == "webhook")
+                QVERIFY(!harness.saveScreenshot(QStringLiteral("merchant-api-webhook") + suffix).isEmpty());
+            QQuickItem *cancel = QmlHarness::findNamed(page->window()->contentItem(),
+                                                       QStringLiteral("merchant-api-%1-cancel").arg(QLatin1String(name)));
+            QVERIFY2(cancel && cancel->isVisible(), name);
+            QCOMPARE(cancel->property("text").toString(), QStringLiteral("Annuler"));
+            QVERIFY(QMetaObject::invokeMethod(cancel, "clicked"));
+            QVERIFY(!state->webhookOpen() && !state->createOpen());
+        }
+        QCOMPARE(service.requests().size(), sent);
+        QML_VERIFY_NO_WARNINGS(harness);
+
         QQuickItem *form = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Merchant/MerchantRegistrationScreen.qml")));
         QVERIFY2(form, qPrintable(harness.warnings().join(u'\n')));
         auto *registration = form->property("screenState").value<MerchantRegistrationScreenState *>();

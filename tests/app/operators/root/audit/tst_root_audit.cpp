@@ -127,7 +127,7 @@ private Q_SLOTS:
         QFETCH(QString, type);
         QFETCH(QString, title);
         const QVariantList journal = RootAuditScreenState::journalOf(
-            parsed(QByteArray(R"({"events":[{"event_type":")") + type.toUtf8() + R"(","risk_level":"high"}]})"));
+            parsed("{\"events\":[{\"event_type\":\"" + type.toUtf8() + "\",\"risk_level\":\"high\"}]}"));
         QCOMPARE(field(journal, "title"), QStringList{title});
     }
 
