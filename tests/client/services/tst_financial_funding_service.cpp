@@ -171,7 +171,7 @@ private Q_SLOTS:
         QFETCH(int, op);
         QFETCH(QString, id);
         FundingFixture f;
-        f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"ok", true}}); });
+        f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}, {"ok", true}}); });
         const QByteArray input = op == Reject ? QByteArray("motif") : QByteArray(R"({"note":"x"})");
         const auto error = fundingFailureOf([&] { return f.call(op, id, input, std::nullopt); });
         QVERIFY(error.has_value());
@@ -185,7 +185,7 @@ private Q_SLOTS:
     void createRetryCarriesTheSameKeyTwice()
     {
         FundingFixture f;
-        f.service.on("POST", "/v1/company-funding", FakeResponse::json({{"ok", true}}));
+        f.service.on("POST", "/v1/company-funding", FakeResponse::json({{"success", true}, {"ok", true}}));
         const QString key = FinancialFundingService::newIdempotencyKey();
         const OrderedJson body = OrderedJson::object({{QStringLiteral("amount"), OrderedJson(QStringLiteral("5.0000"))},
                                                       {QStringLiteral("idempotency_key"), OrderedJson(key)}});
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, actor);
         QFETCH(bool, refused);
         FundingFixture f;
-        f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"ok", true}}); });
+        f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}, {"ok", true}}); });
         const QByteArray input = op == Reject ? QByteArray("motif")
                                : op == Upload ? QByteArray("%PDF-1.4")
                                               : QByteArray(R"({"idempotency_key":"k"})");
@@ -338,7 +338,7 @@ private Q_SLOTS:
                 QCOMPARE(uncertain.message(), FinancialFundingService::connectionText());
                 throw;
             }
-        }, R"({"request":{"id":"r-1"}})", signIn);
+        }, R"({"success":true,"request":{"id":"r-1"}})", signIn);
     }
 
     void answerThatIsNotAnObjectIsAFormatError_data()
@@ -399,7 +399,7 @@ private Q_SLOTS:
     {
         QFETCH(int, op);
         FundingFixture f;
-        f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"ok", true}}); });
+        f.service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}, {"ok", true}}); });
         f.service.on("GET", "/v1/funding-evidence/ev%2F1", FakeResponse::raw(200, QByteArray("\x89PNG\0\1", 6), "image/png"));
         f.client.setOfflineReader([] { return true; });
         const QByteArray input = op == Upload ? QByteArray("%PDF") : QByteArray(R"({"idempotency_key":"k"})");
