@@ -21,6 +21,8 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace {
@@ -92,6 +94,18 @@ private Q_SLOTS:
         ConnectedBillSheetState *sheet = page->connected();
         QVERIFY(sheet);
         sheet->setReference(QStringLiteral("RG-00123456"));
+        // The provinces REGIDESO serves, their list long enough to read.
+        QQuickItem *provinces = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                          QStringLiteral("bills-connected-province"));
+        QVERIFY(provinces);
+        QCOMPARE(provinces->property("count").toInt(), 12);
+        auto *list = provinces->property("popup").value<QObject *>();
+        QVERIFY(list && QMetaObject::invokeMethod(list, "open"));
+        QTRY_VERIFY(list->property("opened").toBool());
+        QVERIFY2(list->property("height").toReal() > 5 * 40, qPrintable(QString::number(list->property("height").toReal())));
+        screens_.screenshot(QStringLiteral("provinces"));
+        QVERIFY(QMetaObject::invokeMethod(list, "close"));
+        QTRY_VERIFY(!list->property("visible").toBool());
         sheet->setProvince(QStringLiteral("kinshasa"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier la référence")));
         QVERIFY2(QTest::qWaitFor([&] { return sheet->invoiceChoices().size() == 2; }, 15000),

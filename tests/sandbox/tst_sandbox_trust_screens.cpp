@@ -78,6 +78,22 @@ private Q_SLOTS:
         amount->setProperty("text", QStringLiteral("240"));
         SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-quantity"))->setProperty("text", QStringLiteral("8"));
         QVERIFY(QMetaObject::invokeMethod(SandboxScreens::itemNamed(root, QStringLiteral("group-purchase-contribution-continue")), "clicked"));
+        // The keys stay in the review while the sheets beneath close (they
+        // hand the focus back to the campaign's sheet, whose "Annuler"
+        // cancels the campaign).
+        QObject *review = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            review = root->findChild<QObject *>(QStringLiteral("operation-review"));
+            return review && review->property("opened").toBool();
+        }, 15000));
+        QTest::qWait(400);
+        QQuickItem *reviewContent = qvariant_cast<QQuickItem *>(review->property("contentItem"));
+        QQuickItem *reviewFrame = reviewContent ? reviewContent->parentItem() : nullptr;
+        bool keysInReview = false;
+        for (QQuickItem *up = screens_.window()->activeFocusItem(); up && reviewFrame; up = up->parentItem())
+            keysInReview = keysInReview || up == reviewFrame;
+        QVERIFY2(keysInReview, qPrintable(screens_.window()->activeFocusItem()
+                                               ? screens_.window()->activeFocusItem()->objectName() : QStringLiteral("none")));
         const QString reviewed = screens_.continueReview(
             {QStringLiteral("Montant : 240,00 USD"), QStringLiteral("Total débité : 240,00 USD"),
              QStringLiteral("Bénéficiaire : Achat groupé Sacs de riz pour la rentrée"), QStringLiteral("Compte débité : ")});

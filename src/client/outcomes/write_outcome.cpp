@@ -260,8 +260,14 @@ WriteOutcome WriteOutcome::toldAs(QString text) const
 
 OrderedJson WriteOutcome::appliedOrThrow() const
 {
+    throwUnlessApplied();
+    return answer_;
+}
+
+void WriteOutcome::throwUnlessApplied() const
+{
     if (isApplied())
-        return answer_;
+        return;
     WalletException error(text_, statusCode_, errorCode_, kycData_);
     error.setStatedByService(settled());
     if (isNotConfirmed())

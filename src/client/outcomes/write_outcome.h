@@ -52,6 +52,7 @@ public:
     // (its status, code and whether the service stated it) for a refusal
     // or a write held without being carried out.
     OrderedJson appliedOrThrow() const;
+    void throwUnlessApplied() const;
 
     // A write not confirmed because its 2xx answer was no JSON object.
     bool unreadableAnswer() const { return unreadable_; }

@@ -73,7 +73,13 @@ SandboxReply billers(SandboxContext &c)
         QJsonObject entry{{"id", biller.id}, {"name", biller.name}, {"provider_connected", biller.connected}};
         if (biller.connected) {
             entry.insert("reference_label", "Numéro de contrat REGIDESO");
-            entry.insert("provider_provinces", QJsonObject{{"kinshasa", "Kinshasa"}, {"kongo_central", "Kongo-Central"}});
+            // The provinces REGIDESO serves (the demo contracts are in Kinshasa).
+            entry.insert("provider_provinces",
+                         QJsonObject{{"haut_katanga", "Haut-Katanga"}, {"ituri", "Ituri"},
+                                     {"kasai_central", "Kasaï-Central"}, {"kasai_oriental", "Kasaï-Oriental"},
+                                     {"kinshasa", "Kinshasa"}, {"kongo_central", "Kongo-Central"},
+                                     {"kwilu", "Kwilu"}, {"lualaba", "Lualaba"}, {"maniema", "Maniema"},
+                                     {"nord_kivu", "Nord-Kivu"}, {"sud_kivu", "Sud-Kivu"}, {"tshopo", "Tshopo"}});
         } else {
             entry.insert("secondary_reference_label", biller.secondaryLabel);
         }

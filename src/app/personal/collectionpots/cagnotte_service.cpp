@@ -87,18 +87,7 @@ QCoro::Task<std::optional<OrderedJson>> readAnswer(QCoro::Task<HttpResponse> cal
 // check, or an answer that holds it without carrying it out.
 std::optional<OrderedJson> appliedPayload(const WriteOutcome &outcome)
 {
-    if (outcome.isNotConfirmed()) {
-        const QString text = outcome.text().isEmpty() ? CagnotteService::interruptedText : outcome.text();
-        throw WriteNotConfirmedException(WalletException(text, outcome.statusCode(), outcome.errorCode()));
-    }
-    if (outcome.isRefused()) {
-        WalletException refusal(outcome.text().isEmpty() ? CagnotteService::notConfirmedText : outcome.text(),
-                                outcome.statusCode(), outcome.errorCode());
-        refusal.setStatedByService(outcome.settled());
-        throw refusal;
-    }
-    if (outcome.isHeld())
-        throw WalletException(outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text());
+    outcome.throwUnlessApplied();
     const OrderedJson *data = outcome.answer().isObject() ? outcome.answer().find(u"data") : nullptr;
     if (!data)
         return std::nullopt;

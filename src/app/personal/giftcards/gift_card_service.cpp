@@ -43,18 +43,7 @@ QCoro::Task<HttpResponse> readStepAnswer(HttpClient &client, QString path, std::
 // or an answer that holds it without carrying it out.
 OrderedJson appliedData(const WriteOutcome &outcome)
 {
-    if (outcome.isNotConfirmed()) {
-        const QString text = outcome.text().isEmpty() ? GiftCardService::interruptedText : outcome.text();
-        throw WriteNotConfirmedException(WalletException(text, outcome.statusCode(), outcome.errorCode()));
-    }
-    if (outcome.isRefused()) {
-        WalletException refusal(outcome.text().isEmpty() ? GiftCardService::notConfirmedText : outcome.text(),
-                                outcome.statusCode(), outcome.errorCode());
-        refusal.setStatedByService(outcome.settled());
-        throw refusal;
-    }
-    if (outcome.isHeld())
-        throw WalletException(outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text());
+    outcome.throwUnlessApplied();
     const OrderedJson *data = outcome.answer().find(u"data");
     if (!data || !data->isObject())
         throw WalletException(GiftCardService::incompleteGiftText);

@@ -169,15 +169,8 @@ QCoro::Task<OrderedJson> request(HttpClient &client, QByteArray method, QString 
         QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(write));
         const WriteOutcome outcome = co_await std::move(writing);
         if (outcome.isNotConfirmed())
-            throw WriteNotConfirmedException(WalletException(texts.unconfirmed, outcome.statusCode()));
-        if (outcome.isRefused()) {
-            WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
-            refusal.setStatedByService(outcome.settled());
-            throw refusal;
-        }
-        if (outcome.isHeld())
-            throw WalletException(outcome.text());
-        OrderedJson applied = outcome.answer();
+            outcome.toldAs(texts.unconfirmed).throwUnlessApplied();
+        OrderedJson applied = outcome.appliedOrThrow();
         co_return applied;
     }
     std::optional<HttpResponse> response;

@@ -229,15 +229,7 @@ QCoro::Task<AccountStatement> AccountStatementService::confirm(StatementScope sc
     // statement is read again or the service settles it.
     QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
     const WriteOutcome outcome = co_await std::move(writing);
-    if (outcome.isNotConfirmed())
-        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
-    if (outcome.isRefused()) {
-        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
-        refusal.setStatedByService(outcome.settled());
-        throw refusal;
-    }
-    if (outcome.isHeld())
-        throw WalletException(outcome.text());
+    outcome.throwUnlessApplied();
     const OrderedJson &answer = outcome.answer();
     const OrderedJson *statement = answer.find(u"statement");
     AccountStatement issued =

@@ -49,15 +49,7 @@ constexpr int noPage = -1;
 // (never a failure), or a write held before it is carried out.
 OrderedJson appliedData(const WriteOutcome &outcome)
 {
-    if (outcome.isNotConfirmed())
-        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
-    if (outcome.isRefused()) {
-        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
-        refusal.setStatedByService(outcome.settled());
-        throw refusal;
-    }
-    if (outcome.isHeld())
-        throw WalletException(outcome.text());
+    outcome.throwUnlessApplied();
     const OrderedJson *data = outcome.answer().find(u"data");
     if (!data || !data->isObject())
         throw WalletException(TicketingService::incompleteRecordText);

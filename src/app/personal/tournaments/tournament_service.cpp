@@ -101,15 +101,7 @@ QCoro::Task<OrderedJson> TournamentService::write(QString actorId, QString path,
     request.notConfirmedText = checkResultText;
     QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
     const WriteOutcome outcome = co_await std::move(writing);
-    if (outcome.isNotConfirmed())
-        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
-    if (outcome.isRefused()) {
-        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
-        refusal.setStatedByService(outcome.settled());
-        throw refusal;
-    }
-    if (outcome.isHeld())
-        throw WalletException(outcome.text());
+    outcome.throwUnlessApplied();
     const OrderedJson data = outcome.answer().value(u"data");
     if (!data.isObject())
         throw WalletException(notConfirmedText);

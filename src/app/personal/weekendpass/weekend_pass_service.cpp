@@ -72,15 +72,7 @@ QCoro::Task<OrderedJson> settle(QCoro::Task<HttpResponse> sending, bool flat)
 // check (never a failure), or a write held before it is carried out.
 OrderedJson appliedData(const WriteOutcome &outcome, bool flat)
 {
-    if (outcome.isNotConfirmed())
-        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
-    if (outcome.isRefused()) {
-        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
-        refusal.setStatedByService(outcome.settled());
-        throw refusal;
-    }
-    if (outcome.isHeld())
-        throw WalletException(outcome.text());
+    outcome.throwUnlessApplied();
     const OrderedJson data = flat ? outcome.answer() : outcome.answer().value(u"data");
     if (!data.isObject())
         throw WalletException(WeekendPassService::incompleteText);

@@ -384,6 +384,38 @@ private Q_SLOTS:
         QCOMPARE(h.intents->verificationError().value_or(QString()), QStringLiteral("Panne"));
     }
 
+    // A result kept while the service still holds the money is read again
+    // by an asked verification, never by the background pass, until the
+    // service settles it; then it reads as settled and is not asked again.
+    void heldResultReadAgainUntilSettled()
+    {
+        Holders h;
+        h.bind();
+        QJsonObject held = transferReceipt();
+        held.insert("status", "pending");
+        h.service.on("POST", "/wallet/transfer", FakeResponse::json(202, held));
+        runTask(h.intents->execute(transferBody(), FinancialIntentKind::transfer, pin));
+        std::vector<FinancialIntent> stored = h.journalled();
+        QCOMPARE(stored.size(), std::size_t(1));
+        QCOMPARE(stored.front().state(), FinancialIntentState::completed);
+        const QString key = stored.front().key();
+        QJsonObject settled = transferReceipt();
+        settled.insert("status", "completed");
+        h.service.on("GET", statusPath(key),
+                     FakeResponse::json(QJsonObject{{"success", true}, {"status", "completed"},
+                                                    {"response_status", 200}, {"response", settled}}));
+        h.service.clearRequests();
+        runTask(h.intents->verifyOutstanding());
+        QCOMPARE(h.service.countOf("GET", statusPath(key)), 0);
+        runTask(h.intents->refresh(false, false, true));
+        QCOMPARE(h.service.countOf("GET", statusPath(key)), 1);
+        QVERIFY(!h.intents->verificationError());
+        stored = h.journalled();
+        QCOMPARE(stored.front().response().value_or(OrderedJson()).value(u"status").toString(), QStringLiteral("completed"));
+        runTask(h.intents->refresh(false, false, true));
+        QCOMPARE(h.service.countOf("GET", statusPath(key)), 1);
+    }
+
     void sessionChangeDropsTheResultAndReleasesClaims()
     {
         Holders h;

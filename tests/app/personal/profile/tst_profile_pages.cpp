@@ -699,6 +699,46 @@ private Q_SLOTS:
         harness.clear();
     }
 
+    // The cover band scrolls under the page's top: the scroll clip holds it,
+    // nothing of it is drawn over the bar above.
+    void coverStaysUnderThePageTop()
+    {
+        const ProfileHeaderAppearance header(ProfileHeaderLayout::Banner, AppearancePosition::Left,
+                                             AppearancePosition::Left, ProfilePhotoShape::Hexagon, 128, 128);
+        const AppearanceValue look(AppAppearance::defaultAppearance().copyWith({.header = header}));
+        SigninHarness harness(false);
+        QQuickItem *host = harness.loadInline(R"(
+            import QtQuick
+            import Zorvane.Profile
+            Item {
+                property var look
+                width: 420
+                height: 560
+                Rectangle { objectName: "bar"; width: parent.width; height: 60; color: "lime" }
+                Flickable {
+                    y: 60
+                    width: parent.width
+                    height: 500
+                    clip: true
+                    contentWidth: width
+                    contentHeight: 1500
+                    contentY: 90
+                    ProfileSocialHeader {
+                        width: parent.width
+                        appearance: look
+                        profile: ({ hasName: false, email: "amani@example.cd", initials: "" })
+                    }
+                }
+            })", {{"look", QVariant::fromValue(look)}});
+        QVERIFY(host);
+        QVERIFY(harness.render(420, 560));
+        const QImage shown = harness.window().grabWindow();
+        for (const int x : {20, 210, 400})
+            QCOMPARE(shown.pixelColor(x, 40).name(), QStringLiteral("#00ff00"));
+        QML_VERIFY_NO_WARNINGS(harness);
+        harness.clear();
+    }
+
     // The avatar asks the data source for the photo's address first: a
     // source that cannot work it out gives the unavailable view, no load.
     void photoAddressPreCheck_data()
