@@ -102,7 +102,12 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("contribution"));
         QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Participation confirmée")), qPrintable(screens_.screenText()));
+        // Held in the pot: the result says so, never "confirmée" beside the
+        // pending notice.
+        QVERIFY2(QTest::qWaitFor([&] { return pot->receiptDialog()->isOpen(); }, 15000), qPrintable(screens_.screenText()));
+        QCOMPARE(pot->receiptDialog()->title(), QStringLiteral("Participation enregistrée"));
+        QVERIFY(!screens_.showsText(QStringLiteral("Participation confirmée")));
+        screens_.screenshot(QStringLiteral("contribution-held"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Collecte ouverte · 2 participation(s)")), qPrintable(screens_.screenText()));
 

@@ -69,7 +69,7 @@ Dialog {
         }
     }
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(form.implicitHeight, 480)
         contentWidth: availableWidth
         clip: true

@@ -43,7 +43,7 @@ Dialog {
         bottomPadding: 4
     }
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(form.implicitHeight, 460)
         contentWidth: availableWidth
         clip: true

@@ -44,7 +44,7 @@ Dialog {
         bottomPadding: 4
     }
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(form.implicitHeight, 480)
         contentWidth: availableWidth
         clip: true

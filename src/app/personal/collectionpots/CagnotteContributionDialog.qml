@@ -16,13 +16,13 @@ CagnotteFlowDialog {
     title: form ? form.title : ""
     onDismissed: if (form) form.cancel()
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(body.implicitHeight, 560)
         contentWidth: availableWidth
         clip: true
         ColumnLayout {
             id: body
-            width: root.availableWidth
+            width: parent.width
             spacing: 12
 
             Label {

@@ -20,7 +20,7 @@ ShareMixDialog {
     closePolicy: Popup.NoAutoClose
     onDismissed: if (form) form.close()
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         id: scroll
         implicitHeight: Math.min(body.implicitHeight, Math.max(320, (root.parent ? root.parent.height : 780) - 220))
         contentWidth: availableWidth

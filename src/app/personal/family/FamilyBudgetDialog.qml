@@ -40,7 +40,7 @@ FamilyDialog {
     width: Math.min(560, (parent ? parent.width : 560) - 24)
     onDismissed: if (form) form.close()
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitWidth: 520
         implicitHeight: Math.min(body.implicitHeight, 520)
         contentWidth: availableWidth

@@ -19,7 +19,7 @@ FamilyDialog {
     width: Math.min(540, (parent ? parent.width : 540) - 24)
     onDismissed: if (form) form.close()
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(body.implicitHeight, 520)
         contentWidth: availableWidth
         clip: true

@@ -20,7 +20,7 @@ FamilyDialog {
     closePolicy: looking ? Popup.NoAutoClose : Popup.CloseOnEscape
     onDismissed: if (form) form.close()
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitWidth: 460
         implicitHeight: Math.min(body.implicitHeight, 520)
         contentWidth: availableWidth

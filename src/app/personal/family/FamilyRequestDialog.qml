@@ -18,7 +18,7 @@ FamilyDialog {
     width: Math.min(500, (parent ? parent.width : 500) - 24)
     onDismissed: if (form) form.close()
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(body.implicitHeight, 520)
         contentWidth: availableWidth
         clip: true

@@ -20,19 +20,15 @@ FocusedFlowScaffold {
         routeCurrent: root.current && root.visible
     }
 
-    // The keyboard types the PIN as the keypad does: the page takes it
-    // whenever it is the one shown.
-    focus: true
+    // The keyboard types the PIN as the keypad does: the code entry takes
+    // it whenever the page is the one shown.
     function takeKeyboard() {
         if (root.current && root.visible)
-            root.forceActiveFocus()
+            keyScope.forceActiveFocus()
     }
     Component.onCompleted: takeKeyboard()
     onCurrentChanged: takeKeyboard()
     onVisibleChanged: takeKeyboard()
-    Keys.onPressed: (event) => {
-        event.accepted = !event.isAutoRepeat && root.screenState.handleKey(event.key, event.text)
-    }
 
     actions: [
         ToolButton {
@@ -52,6 +48,25 @@ FocusedFlowScaffold {
         contentHeight: Math.max(height, pinPanel.implicitHeight + 48)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+
+        // The focus lands here: a code entry named by what it asks, told the
+        // count of digits typed (never marked as a password field: Qt then
+        // drops its name).
+        FocusScope {
+            id: keyScope
+            objectName: "change-pin-entry"
+            anchors.fill: parent
+            focus: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.focusable: true
+            Accessible.name: root.screenState.panelTitle
+            Accessible.description: root.screenState.digitCount + (root.screenState.digitCount > 1 ? " chiffres" : " chiffre")
+                                    + " sur 4"
+            Keys.onPressed: (event) => {
+                event.accepted = !event.isAutoRepeat && root.screenState.handleKey(event.key, event.text)
+            }
+        }
 
         ZorvanePinEntryPanel {
             id: pinPanel

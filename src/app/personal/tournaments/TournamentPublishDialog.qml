@@ -83,7 +83,7 @@ Dialog {
         }
     }
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         id: scroll
         contentWidth: availableWidth
         clip: true

@@ -168,6 +168,18 @@ private Q_SLOTS:
                                            "Demande enregistrée · fonds réservés"}));
         QCOMPARE(page.fixture.pin.title, QStringLiteral("PIN de réservation"));
         QVERIFY(!page.state->busy());
+        // The reservation left the balance: the home figures were read again
+        // right after it, not at the next background pass.
+        const QList<RecordedRequest> all = page.fixture.service().requests();
+        qsizetype reserved = -1;
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (all.at(i).method == "POST" && all.at(i).path == QByteArray(confirmPath))
+                reserved = i;
+        QVERIFY(reserved >= 0);
+        bool reread = false;
+        for (qsizetype i = reserved + 1; i < all.size(); ++i)
+            reread = reread || (all.at(i).method == "GET" && all.at(i).path == "/wallet/dashboard");
+        QVERIFY(reread);
     }
 
     // The answer of a sent reservation is lost: the intent stays open in the

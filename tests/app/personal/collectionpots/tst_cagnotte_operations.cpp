@@ -261,7 +261,9 @@ private Q_SLOTS:
         QCOMPARE(body.value("terms_version").toString(), QStringLiteral("v2"));
         QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("9173"));
         CagnotteReceiptState *receipt = state->receiptDialog();
-        QCOMPARE(receipt->title(), QStringLiteral("Participation confirmée"));
+        // Held in the pot until its payout: its title says it is recorded,
+        // as its state line and the pending notice beside it do.
+        QCOMPARE(receipt->title(), QStringLiteral("Participation enregistrée"));
         QCOMPARE(receipt->amountText(), QStringLiteral("12,50 USD"));
         QVERIFY(receipt->lines().contains(QStringLiteral("État : Participation enregistrée")));
         QVERIFY(receipt->receipt().isValid());

@@ -242,7 +242,10 @@ private Q_SLOTS:
         state.scanPoint();
         state.acceptScannedPoint(scanned(cabineQr));
         QTRY_VERIFY(!state.busy());
-        QCOMPARE(state.requestError(), QStringLiteral("Point momentanément indisponible."));
+        // A resolution changes nothing: the service being away reads as
+        // "try again", whatever text came with its answer.
+        QCOMPARE(state.requestError(),
+                 QStringLiteral("Le service est momentanément indisponible. Réessayez dans un instant."));
         QVERIFY(state.showsForm());
         QVERIFY(!state.hasPoint());
 
