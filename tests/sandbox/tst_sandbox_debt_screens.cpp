@@ -89,7 +89,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Rembourser")));
         QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, 15000));
-        QCOMPARE(page->amountPrefill(), QStringLiteral("30000,0000"));
+        // The amount left, as a person types it (no trailing decimals).
+        QCOMPARE(page->amountPrefill(), QStringLiteral("30000"));
         QVERIFY(page->submitAmount(QStringLiteral("5 000")));
         QVERIFY(QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000));
         QVERIFY2(page->reviewText().contains(QStringLiteral("Montant · 5 000,00 CDF")), qPrintable(page->reviewText()));

@@ -317,8 +317,9 @@ private Q_SLOTS:
         form->setCurrency(QStringLiteral("USD"));
         screens_.screenshot(QStringLiteral("publication"));
         // The publication reaches the service, its answer is lost: the PIN
-        // dialog says so and stays open; the PIN typed again sends the same
-        // key, and the service makes one deal.
+        // dialog says its result is to be checked (never a failure) and
+        // stays open; the PIN typed again sends the same key, and the
+        // service makes one deal.
         const int droppedBefore = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant-extras/offers HTTP"));
         manage->submitPublication();
@@ -326,7 +327,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return screens_.proxy().dropped() == droppedBefore + 1; }, 15000));
         auto *pinDialog = screens_.waitForShown<PinDialogState>();
         QVERIFY(pinDialog);
-        QVERIFY(QTest::qWaitFor([&] { return pinDialog->errorText() == u"Service marchand indisponible. Réessayez."; }, 15000));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return pinDialog->errorText()
+                         == u"Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les tickets avant de recommencer.";
+                 }, 15000),
+                 qPrintable(pinDialog->errorText()));
         QVERIFY(form->isOpen());
         screens_.screenshot(QStringLiteral("publication-answer-lost"));
         // The dialog clears the refused digits before it takes new ones.

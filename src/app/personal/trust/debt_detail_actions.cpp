@@ -390,7 +390,8 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
     OrderedJson quoteBody = OrderedJson::object();
     if (!fund) {
         amountLabel_ = QStringLiteral("Montant en ") + shown(agreement.value(QStringLiteral("currency")));
-        amountPrefill_ = shown(agreement.value(QStringLiteral("remaining_amount"))).replace(u'.', u',');
+        amountPrefill_ = amountForField(shown(agreement.value(QStringLiteral("remaining_amount"))),
+                                        shown(agreement.value(QStringLiteral("currency"))));
         amountError_.clear();
         amountOpen_ = true;
         Q_EMIT changed();

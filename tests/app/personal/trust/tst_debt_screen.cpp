@@ -372,7 +372,7 @@ private Q_SLOTS:
         fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/confirm", FakeResponse::dropped());
         state.act(QStringLiteral("repay"));
         QTRY_VERIFY(state.amountOpen());
-        QCOMPARE(state.amountPrefill(), QStringLiteral("150,5000"));
+        QCOMPARE(state.amountPrefill(), QStringLiteral("150,50"));
         QCOMPARE(state.amountLabel(), QStringLiteral("Montant en USD"));
         QVERIFY(!state.submitAmount(QStringLiteral("10,555")));
         QCOMPARE(state.amountError(), QStringLiteral("Saisissez un montant valide."));
