@@ -1,6 +1,8 @@
 #include "overlay_tips.h"
 
 #include <QEvent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -49,15 +51,25 @@ void OverlayTips::closeAll()
     if (!overlay_)
         return;
     // The overlay's children are the open popups' items; a tip's item holds
-    // its text item, which names the tip.
+    // its text item, which names the tip. The tips are gathered first: a
+    // closing tip's handlers may take other popups away.
+    QList<QPointer<QObject>> tips;
     const QList<QQuickItem *> popups = overlay_->childItems();
     for (QQuickItem *popup : popups) {
         const QList<QQuickItem *> parts = popup->childItems();
         for (QQuickItem *part : parts) {
-            QObject *tip = part->property("tip").value<QObject *>();
-            if (tip && tip->property("visible").toBool())
-                QMetaObject::invokeMethod(tip, "close");
+            if (QObject *tip = part->property("tip").value<QObject *>())
+                tips.append(tip);
         }
+    }
+    for (const QPointer<QObject> &tip : std::as_const(tips)) {
+        // A tip whose page is being torn down has lost its QML context: its
+        // closing transition can no longer run, and it goes with its page.
+        const QQmlContext *context = tip ? qmlContext(tip) : nullptr;
+        if (!context || !context->isValid())
+            continue;
+        if (tip->property("visible").toBool())
+            QMetaObject::invokeMethod(tip, "close");
     }
 }
 

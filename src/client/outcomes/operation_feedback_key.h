@@ -28,6 +28,22 @@ class OperationFeedbackKey
 public:
     static std::optional<QString> current();
 
+    // The key of the notices of an intent: what a desk asks of one item
+    // ("bank-deposit:<ticket or form fingerprint>", secrets left out). It
+    // stays the same while the intent is open, so that the outcome of a
+    // resend replaces the notice of the press whose result was not
+    // confirmed; once an outcome settled it, the next press of the same
+    // intent is a new operation with a key of its own. The key is not the
+    // request's idempotency key.
+    static QString forIntent(const QString &intent);
+    // What an outcome published under `key` says of its intent: `settled`
+    // (the service answered: done, held or refused) ends the intent, a
+    // result not confirmed keeps it open, even after a settled one of the
+    // same press.
+    static void noteOutcome(const QString &key, bool settled);
+    // Ends the intent at once (the desk read a definite answer itself).
+    static void settleIntent(const QString &intent);
+
     // Sets the key for its lifetime, then restores the previous one.
     class Scope
     {

@@ -107,6 +107,11 @@ void OperationOutcomes::publish(HttpRequest &request, const HttpResponse *respon
     f.operationId = operationId;
     f.reference = reference;
     const OperationOutcome outcome(std::move(f));
+    // The intent the notices are keyed by ends with an answer of the
+    // service, and stays open while its result is not confirmed.
+    if (context->presentationKey)
+        OperationFeedbackKey::noteOutcome(*context->presentationKey,
+                                          description.status != OperationOutcome::Status::Uncertain);
 
     // Listeners hear of it once the request's hook has returned.
     QMetaObject::invokeMethod(

@@ -201,6 +201,7 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     // The operation's own word, at the top of the answer or in its `data`
     // or `operation` (a ticket or order it names has a status of its own).
     const OperationReceipts::Maps own = ownMaps(answer);
+    const OperationReceipts::Maps top{&answer};
     // A write the service says failed is refused with its text; a rejection
     // that the write itself asked for is what it asked.
     // "refused" and "rejected" also name the state a decision leaves its
@@ -209,7 +210,7 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     static const QSet<QString> failedWords = {QStringLiteral("failed"), QStringLiteral("declined"),
                                               QStringLiteral("error")};
     static const QSet<QString> refusedWords = {QStringLiteral("refused"), QStringLiteral("rejected")};
-    const bool failed = anyStatus(own, failedWords) || (body && anyStatus(own, refusedWords));
+    const bool failed = anyStatus(own, failedWords) || (body && anyStatus(top, refusedWords));
     if (failed && !asksRejection(body)) {
         const std::optional<QString> text = serviceText(maps, u"error");
         WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
@@ -237,7 +238,9 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
     // not applied yet, and no failure either.
     static const QSet<QString> processingWords = {QStringLiteral("processing"), QStringLiteral("pending"),
                                                   QStringLiteral("in_progress"), QStringLiteral("queued")};
-    if (statusCode == 202 || anyStatus(own, processingWords))
+    // Only the answer's own word: a record it carries (a pass waiting for
+    // its partners, a ticket waiting for its desk) has a status of its own.
+    if (statusCode == 202 || anyStatus(top, processingWords))
         return held(answer, serviceText(maps, u"message").value_or(processingText()));
     if (!proof.isEmpty())
         return carriesProof(answer, proof) ? applied(answer, serviceText(maps, u"message").value_or(QString()))

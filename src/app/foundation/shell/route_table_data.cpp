@@ -320,6 +320,9 @@ QList<Route> rootBranch()
         at(1, "data-quality", "RootDataQualityScreen"),
         at(1, "support", "RootSupportScreen"),
         at(1, "support-tickets", "TransactionSupportScreen", {fixed("rootMode", true), query("dossier")}),
+        // The transfer of the root home: back, and the close after its
+        // receipt, return to the root workspace it was opened from.
+        at(1, "transfer", "TransferScreen", {extraText("recipientText"), extraOf("contact", contactIntent)}),
         at(1, "business-rules", "RootBusinessRulesScreen"),
         at(1, "rule-simulator", "RootRuleSimulatorScreen"),
         at(1, "accounting", "RootAccountingScreen"),

@@ -54,6 +54,7 @@ void RentalsScreenState::clearPage()
     installments_.clear();
     decisionKeys_.clear();
     role_ = RentalRole::landlord;
+    roleSettled_ = false;
 }
 
 RentalService &RentalsScreenState::service()
@@ -163,6 +164,7 @@ QString RentalsScreenState::rentalRoute(const QString &rentalId) const
 void RentalsScreenState::selectRole(int role)
 {
     const RentalRole chosen = role == int(RentalRole::tenant) ? RentalRole::tenant : RentalRole::landlord;
+    roleSettled_ = true;
     if (chosen == role_)
         return;
     role_ = chosen;
@@ -178,6 +180,18 @@ QCoro::Task<void> RentalsScreenState::loadPage(bool append, QString actor, std::
         RentalPage<RentalAgreement> page = co_await std::move(listing);
         if (!still())
             co_return;
+        if (!append && !roleSettled_ && role_ == RentalRole::landlord && page.rows.isEmpty()) {
+            // Nothing as a landlord: a tenant opens on their own leases.
+            QCoro::Task<RentalPage<RentalAgreement>> asTenant = service().list(actor, RentalRole::tenant, 0);
+            RentalPage<RentalAgreement> tenantPage = co_await std::move(asTenant);
+            if (!still())
+                co_return;
+            if (!tenantPage.rows.isEmpty()) {
+                role_ = RentalRole::tenant;
+                page = std::move(tenantPage);
+            }
+        }
+        roleSettled_ = true;
         takePage(rows_, page, append);
     } else {
         std::optional<RentalAgreement> agreement = agreement_;

@@ -109,6 +109,9 @@ private:
     std::unique_ptr<RentalService> service_;
     RentalInvitationState *invitation_ = nullptr;
     RentalRole role_ = RentalRole::landlord;
+    // Whether the role shown is settled: chosen by the person, or read from
+    // the first list (someone with leases only as a tenant opens on them).
+    bool roleSettled_ = false;
     QList<RentalAgreement> rows_;
     std::optional<RentalAgreement> agreement_;
     QList<RentInstallment> installments_;

@@ -70,8 +70,17 @@ QCoro::Task<OrderedJson> settle(QCoro::Task<HttpResponse> sending, bool flat)
 // The data object of an applied write (the whole answer when `flat`); what
 // the write did otherwise is thrown: the service's refusal, a result to
 // check (never a failure), or a write held before it is carried out.
+// A write the service recorded and answered with its record (a new pass
+// still waiting for its partners) is settled: the screen reloads and the
+// record shows its own state; the form is not kept for a resend.
 OrderedJson appliedData(const WriteOutcome &outcome, bool flat)
 {
+    if (outcome.isHeld() && !flat) {
+        const OrderedJson *success = outcome.answer().find(u"success");
+        const OrderedJson *record = outcome.answer().find(u"data");
+        if (success && success->isBool() && success->toBool() && record && record->isObject())
+            return *record;
+    }
     outcome.throwUnlessApplied();
     const OrderedJson data = flat ? outcome.answer() : outcome.answer().value(u"data");
     if (!data.isObject())

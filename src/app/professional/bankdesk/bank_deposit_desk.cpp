@@ -959,9 +959,14 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     const bool confirmed = co_await std::move(summarising);
     if (!self || !guard() || !confirmed)
         co_return;
-    QCoro::Task<std::optional<QString>> asking =
-        askPin_(isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du guichetier"),
-                QStringLiteral("Saisissez votre PIN à 4 chiffres"));
+    // The PIN names what it confirms: the amount credited and the holder.
+    QString pinSummary = QStringLiteral("Dépôt de ") + financialMoneyText(*exact, currencyCode);
+    const QString holder = textOf(target, u"label").trimmed();
+    if (!holder.isEmpty())
+        pinSummary += QStringLiteral(" pour ") + holder;
+    pinSummary += QStringLiteral(". Saisissez votre PIN à 4 chiffres");
+    const QString pinTitle = isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du guichetier");
+    QCoro::Task<std::optional<QString>> asking = askPin_(pinTitle, pinSummary);
     std::optional<QString> pin = co_await std::move(asking);
     if (!self)
         co_return;
@@ -1025,7 +1030,15 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     d.pin = *pin;
     d.expectedActorId = actorId();
     pin->fill(u'0');
-    const QString key = FinancialFundingService::newIdempotencyKey();
+    // Its notices are the deposit's: a resend after a result not confirmed
+    // replaces them, the next deposit once this one was answered has its own.
+    const QString intent = QStringList{QStringLiteral("bank-deposit"), d.expectedActorId.value_or(QString()),
+                                       d.targetIdentifier, d.amount, d.currency, d.sourceKind, d.sourceReference,
+                                       d.depositorName, d.bankReceivedOn, d.bankId.value_or(QString()),
+                                       d.branchId.value_or(QString()), d.cashDepositRequestId.value_or(QString()),
+                                       d.notes}
+                               .join(u'|');
+    const QString key = OperationFeedbackKey::forIntent(intent);
     QPointer<WalletProvider> wallet = holders_.wallet;
     WalletDesk *desk = wallet->desk();
     const std::function<QCoro::Task<std::optional<OrderedJson>>()> send = [desk, d]() {
@@ -1054,6 +1067,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
         say(error.isEmpty() ? notConfirmedText : error, OperationFeedbackTone::Error, key);
         co_return;
     }
+    OperationFeedbackKey::settleIntent(intent);
     Q_EMIT notice(recordedText, OperationFeedbackTone::Pending, key);
     const OrderedJson ticket = answer->value(u"ticket");
     created_.reset();

@@ -507,7 +507,6 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     }
     if (!guard() || !holders_.wallet)
         co_return;
-    const QString key = FinancialFundingService::newIdempotencyKey();
     QPointer<WalletProvider> wallet = holders_.wallet;
     WalletDesk *desk = wallet->desk();
     const QString pinText = *pin;
@@ -538,6 +537,15 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
             return desk->payBankTicket(proof.has_value(), reference, evidenceId, actor, pinText, ticketId);
         };
     }
+    // Its notices are the ticket's payment: a resend after a result not
+    // confirmed replaces them.
+    QString asked = QStringLiteral("bank-ticket|") + actor + u'|' + payment.ticketId + u'|' + payment.ticketKind;
+    if (proof)
+        asked += u'|' + proof->bankReference();
+    if (review)
+        asked += u'|' + review->countedAmount() + u'|' + review->bankReference();
+    const QString intent = asked;
+    const QString key = OperationFeedbackKey::forIntent(intent);
     QCoro::Task<std::optional<OrderedJson>> paying = OperationOutcomes::withOperationFeedbackKey(key, send);
     const std::optional<OrderedJson> answer = co_await std::move(paying);
     if (!self || !guard())
@@ -549,6 +557,7 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
         say(error.isEmpty() ? fallback : error, OperationFeedbackTone::Error, key);
         co_return;
     }
+    OperationFeedbackKey::settleIntent(intent);
     say(list      ? QStringLiteral("Ticket traité")
         : deposit ? QStringLiteral("Dépôt validé.")
                   : QStringLiteral("Ticket payé."),

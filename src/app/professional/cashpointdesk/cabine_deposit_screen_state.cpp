@@ -435,8 +435,13 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
         std::optional<QString> pin;
         bool go = reviewed && current(scope) && sameRow();
         if (go && pinRequired) {
-            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du guichetier"),
-                                                                 QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
+            // The PIN names what it confirms: the amount counted and whose
+            // account it is for.
+            QString pinSummary = QStringLiteral("Dépôt de ") + financialMoneyText(*amount, currency);
+            if (!receiver.isEmpty())
+                pinSummary += QStringLiteral(" pour ") + receiver;
+            pinSummary += QStringLiteral(". Confirmez ce dépôt cash par votre code PIN.");
+            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du guichetier"), pinSummary);
             pin = co_await std::move(pinAsk);
             if (!self)
                 co_return;

@@ -38,6 +38,18 @@ const QString pinSubtitle =
 
 using outcome_members::textOf;
 
+// Whom a ticket pays: the relative who collects it, or the client, with the
+// client's account number when the ticket gives it.
+QString ticketClientText(const OrderedJson &ticket)
+{
+    QString who = textOf(ticket, u"payout_kind") == beneficiaryKind ? textOf(ticket, u"beneficiary_name")
+                                                                     : textOf(ticket, u"customer_name");
+    const QString account = textOf(ticket, u"customer_account_number");
+    if (!account.isEmpty())
+        who = who.isEmpty() ? account : who + QStringLiteral(" · ") + account;
+    return who;
+}
+
 bool isTrue(const OrderedJson &map, QStringView key)
 {
     const OrderedJson *value = map.find(key);
@@ -423,14 +435,14 @@ void CabineWithdrawScreenState::takeScan(const ZorvaneQrPayload &payload)
     Q_EMIT changed();
 }
 
-QCoro::Task<std::optional<QString>> CabineWithdrawScreenState::pin(QString title)
+QCoro::Task<std::optional<QString>> CabineWithdrawScreenState::pin(QString title, QString subtitle)
 {
     if (!holders_.auth || holders_.auth->transactionPinStatus() != TransactionPinStatus::present) {
         notice_ = QStringLiteral("Définissez votre PIN personnel de caissier avant de poursuivre.");
         Q_EMIT changed();
         co_return std::nullopt;
     }
-    std::optional<QString> entered = co_await askPin_(std::move(title), pinSubtitle);
+    std::optional<QString> entered = co_await askPin_(std::move(title), std::move(subtitle));
     co_return entered;
 }
 
@@ -698,7 +710,7 @@ QCoro::Task<void> CabineWithdrawScreenState::claimSteps(QString key, QString act
         co_return;
     checkingBeneficiary_ = false;
     Q_EMIT changed();
-    std::optional<QString> entered = co_await pin(QStringLiteral("Prendre en charge le ticket"));
+    std::optional<QString> entered = co_await pin(QStringLiteral("Prendre en charge le ticket"), pinSubtitle);
     if (!*alive || !entered || !current(key))
         co_return;
     OrderedJson record = record_.value_or(OrderedJson());
@@ -778,7 +790,7 @@ QCoro::Task<void> CabineWithdrawScreenState::finishTask()
     try {
         const QString title =
             resend ? QStringLiteral("Vérifier ce même règlement") : QStringLiteral("Confirmer les espèces remises");
-        std::optional<QString> entered = co_await pin(title);
+        std::optional<QString> entered = co_await pin(title, pinSubtitle);
         if (!*alive || !entered || !current(key) || !record_)
             co_return;
         busy_ = true;
@@ -922,7 +934,7 @@ QCoro::Task<void> CabineWithdrawScreenState::releaseTask()
             co_return;
         const QString reason = releaseReason_;
         releaseReason_.clear();
-        std::optional<QString> entered = co_await pin(QStringLiteral("Contrôle de non-remise"));
+        std::optional<QString> entered = co_await pin(QStringLiteral("Contrôle de non-remise"), pinSubtitle);
         if (!*alive || !entered || !current(key))
             co_return;
         busy_ = true;
@@ -1009,7 +1021,15 @@ QCoro::Task<void> CabineWithdrawScreenState::reviewSteps(QString key, OrderedJso
     const QString action = reviewAction_;
     const std::optional<QString> note = reviewDecisionNote_;
     const QString title = manager ? QStringLiteral("PIN du gérant") : QStringLiteral("PIN du guichetier");
-    std::optional<QString> entered = co_await pin(title);
+    // The PIN names the ticket it decides on: its amount and its client.
+    QString subtitle = QStringLiteral("Ticket ") + code;
+    if (!reviewAmount_.isEmpty())
+        subtitle += QStringLiteral(" · ") + reviewAmount_;
+    const QString client = ticketClientText(ticket);
+    if (!client.isEmpty())
+        subtitle += QStringLiteral(" · ") + client;
+    subtitle += QStringLiteral(". ") + pinSubtitle;
+    std::optional<QString> entered = co_await pin(title, subtitle);
     if (!*alive || !entered || !current(key))
         co_return;
     const OrderedJson reviewed =

@@ -183,7 +183,8 @@ private:
     bool save(OrderedJson record);
     bool clear(const QString &actor, const QString &cabine);
     QString ticketCode() const;
-    QCoro::Task<std::optional<QString>> pin(QString title);
+    // Asks the cashier's PIN under `title`, with `subtitle` saying what it confirms.
+    QCoro::Task<std::optional<QString>> pin(QString title, QString subtitle);
     QCoro::Task<bool> ask(QString dialog);
     QCoro::Task<void> claimSteps(QString key, QString actor, QString cabine, QString code, bool beneficiary,
                                  QString name);

@@ -516,8 +516,13 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
             throw TreasuryStop{};
         decidingId_ = requestId;
         Q_EMIT changed();
-        operationKey = FinancialFundingService::newIdempotencyKey();
         const QString actor = scopeUserId_;
+        // The decision's notices keep its key while its result is not
+        // confirmed, so that a resend's outcome replaces them.
+        const QString intent = QStringList{QStringLiteral("treasury-decision"), actor, requestId,
+                                           approve ? QStringLiteral("approve") : QStringLiteral("reject"), reason}
+                                   .join(u'|');
+        operationKey = OperationFeedbackKey::forIntent(intent);
         const QString pinText = *pin;
         pin.reset();
         std::function<QCoro::Task<OrderedJson>()> send;
@@ -533,6 +538,7 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
             };
         QCoro::Task<OrderedJson> sending = OperationOutcomes::withOperationFeedbackKey(operationKey, send);
         co_await std::move(sending);
+        OperationFeedbackKey::settleIntent(intent);
         if (self && guard()) {
             say(approve ? approvedText : rejectedText, OperationFeedbackTone::Success, operationKey);
             QCoro::Task<void> reloading = loadTask();

@@ -12,7 +12,6 @@
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "client/outcomes/operation_outcomes.h"
-#include <QUuid>
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -601,17 +600,20 @@ QCoro::Task<> AgencyPayoutDialogState::doSubmit(QString pin)
         co_return;
     }
     Q_EMIT changed();
-    // Its outcome's notices carry a key of their own, so that a refusal
-    // the dialog shows is not said again above the page.
-    const QString operationKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Its outcome's notices carry the payout's key, so that a refusal the
+    // dialog shows is not said again above the page, and a resend after a
+    // result not confirmed replaces its notice.
+    const QString code = pickupCode_.trimmed();
+    const QString intent = QStringLiteral("agency-payout|") + transfer + u'|' + code;
+    const QString operationKey = OperationFeedbackKey::forIntent(intent);
     try {
-        const QString code = pickupCode_.trimmed();
         QCoro::Task<std::optional<OrderedJson>> confirming = OperationOutcomes::withOperationFeedbackKey(
             operationKey, [&] { return d->agencyConfirmInternational(code, pin, transfer); });
         pin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(confirming);
         if (self) {
             if (answer) {
+                OperationFeedbackKey::settleIntent(intent);
                 const QString amount = answer->value(u"amount").scalarText();
                 const QString name = answer->value(u"recipient_name").scalarText();
                 const QString country = answer->value(u"destination_country").scalarText();

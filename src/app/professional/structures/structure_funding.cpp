@@ -5,7 +5,6 @@
 #include "client/outcomes/outcome_members.h"
 #include "foundation/wallet/wallet_provider.h"
 
-#include <QUuid>
 
 QCoro::Task<StructureFunding> fundStructure(StructureFundingStep step)
 {
@@ -28,15 +27,25 @@ QCoro::Task<StructureFunding> fundStructure(StructureFundingStep step)
         step.sending();
     const QPointer<WalletProvider> wallet = step.wallet;
     result.sent = true;
-    result.operationKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!wallet)
         co_return result;
+    // The funding's notices keep its key while its result is not confirmed,
+    // so that a resend's outcome replaces them.
+    const std::optional<QString> &selected = step.kind == WalletDesk::Structure::Agency
+                                                 ? wallet->desk()->selectedAgencyId()
+                                                 : wallet->desk()->selectedCabineId();
+    const QString intent = QStringList{QStringLiteral("structure-funding"), structure, selected.value_or(QString()),
+                                       step.currency, step.amount}
+                               .join(u'|');
+    result.operationKey = OperationFeedbackKey::forIntent(intent);
     try {
         QCoro::Task<bool> funding = OperationOutcomes::withOperationFeedbackKey(result.operationKey, [&] {
             return wallet->desk()->fundFromWallet(step.kind, step.currency, pin, step.amount);
         });
         pin.fill(u'0');
         result.done = co_await std::move(funding);
+        if (result.done)
+            OperationFeedbackKey::settleIntent(intent);
     } catch (...) {
         result.done = false;
     }

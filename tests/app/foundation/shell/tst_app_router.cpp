@@ -280,6 +280,43 @@ private Q_SLOTS:
         QCOMPARE(f.router.currentPage(), history);
     }
 
+    // Root's tools stack over the catalog they were opened from, and his
+    // home's transfer over his home: back returns to the very page left
+    // (the catalog with its search), never to the home above it nor to
+    // the personal home.
+    void rootPagesReturnWhereTheyWereOpened_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("screens");
+        QTest::newRow("a tool from the catalog")
+            << "/root/modules" << "/root/personnel"
+            << QStringList{"RootDashboardScreen", "RootModulesScreen", "RootPersonnelScreen"};
+        QTest::newRow("a tool with a query from the catalog")
+            << "/root/modules" << "/root/agencies?type=cabine"
+            << QStringList{"RootDashboardScreen", "RootModulesScreen", "RootAgenciesScreen"};
+        QTest::newRow("the home's transfer") << "/root" << "/root/transfer"
+                                             << QStringList{"RootDashboardScreen", "TransferScreen"};
+    }
+    void rootPagesReturnWhereTheyWereOpened()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, screens);
+        Fixture f;
+        f.session = Session::signedIn(AppRole::root, QStringLiteral("/root"));
+        f.router.go(from);
+        RouterPage *left = f.router.currentPage();
+        f.router.push(opened);
+        QCOMPARE(f.router.currentBranch(), 7);
+        QCOMPARE(f.router.location(), opened);
+        QCOMPARE(f.branchScreens(7), screens);
+        QVERIFY(f.router.canPop());
+        f.router.pop();
+        QCOMPARE(f.router.location(), from);
+        QCOMPARE(f.router.currentPage(), left);
+    }
+
     void keyedScreensAreReplacedAndOthersUpdated()
     {
         Fixture f;

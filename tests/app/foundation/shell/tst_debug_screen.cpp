@@ -419,17 +419,45 @@ private Q_SLOTS:
         QCOMPARE(f.service.countOf("GET", "/health"), 2);
     }
 
-    void stampIsLocalIsoTime()
+    // Each line is stamped in Kinshasa time (UTC+1) with its offset, whatever
+    // the machine's zone and the zone of the instant the clock hands over; the
+    // Kinshasa date may already be the next day, month or year.
+    void stampIsKinshasaIsoTime_data()
     {
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<bool>("readNow");
+        QTest::newRow("now, as the screen reads it") << QDateTime() << true;
+        QTest::newRow("UTC morning") << QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC) << false;
+        QTest::newRow("UTC evening, last day of a month")
+            << QDateTime(QDate(2026, 4, 30), QTime(23, 30, 0, 250), Qt::UTC) << false;
+        QTest::newRow("UTC evening, last day of the year")
+            << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999), Qt::UTC) << false;
+        QTest::newRow("another zone") << QDateTime(QDate(2026, 6, 1), QTime(1, 15, 0, 0), Qt::OffsetFromUTC, 3 * 3600)
+                                      << false;
+    }
+
+    void stampIsKinshasaIsoTime()
+    {
+        QFETCH(QDateTime, at);
+        QFETCH(bool, readNow);
         DebugScreenFixture f;
-        const QDateTime utc(QDate(2026, 1, 2), QTime(3, 4, 5, 6), Qt::UTC);
-        DebugScreenState state(f.client, [utc] { return utc; });
+        // The instant the clock handed over, whatever it is.
+        QDateTime read;
+        DebugScreenState state(f.client, [&read, at, readNow] {
+            const QDateTime now = readNow ? QDateTime::currentDateTime() : at;
+            if (!read.isValid())
+                read = now;
+            return now;
+        });
         state.runDiagnostics();
         QDeadlineTimer deadline(20000);
         while (state.running() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        const QString expected = utc.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QStringLiteral(": ");
-        QVERIFY2(state.log().startsWith(expected + QStringLiteral("=== TEST 1: Stockage ===\n")), qPrintable(state.log()));
+        QVERIFY(read.isValid());
+        const QString expected = read.toUTC().addSecs(3600).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+            + QStringLiteral("+01:00: ");
+        QVERIFY2(state.log().startsWith(expected + QStringLiteral("=== TEST 1: Stockage ===\n")),
+                 qPrintable(expected + QStringLiteral(" / ") + state.log()));
         QVERIFY(!state.log().contains(QLatin1Char('Z')));
     }
 

@@ -7,6 +7,7 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
 #include "personal/weekendpass/weekend_pass_service.h"
 
 #include <QJsonArray>
@@ -118,6 +119,51 @@ private Q_SLOTS:
         QVERIFY(failure);
         QCOMPARE(failure->message, WeekendPassService::interruptedText);
         QVERIFY(!failure->status);
+    }
+
+    // A publication the service recorded gives its pass, also while the pass
+    // waits for its partners; one recorded without its pass, or not
+    // confirmed, keeps the form with the text of what happened.
+    void createAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("passStatus");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("pass waiting for its partners")
+            << QByteArray(R"({"success":true,"data":{"pass_id":"p1","status":"pending"}})") << 200 << "pending" << QString();
+        QTest::newRow("pass active") << QByteArray(R"({"success":true,"data":{"pass_id":"p1","status":"active"}})") << 200
+                                     << "active" << QString();
+        QTest::newRow("recorded without its pass") << QByteArray(R"({"success":true})") << 202 << QString()
+                                                   << WriteOutcome::processingText();
+        QTest::newRow("pending pass without success") << QByteArray(R"({"data":{"pass_id":"p1","status":"pending"}})") << 200
+                                                      << QString() << WeekendPassService::interruptedText;
+        QTest::newRow("record without success") << QByteArray(R"({"data":{"pass_id":"p1"}})") << 200 << QString()
+                                                << WeekendPassService::interruptedText;
+    }
+    void createAnswers()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, passStatus);
+        QFETCH(QString, message);
+        fresh();
+        session_.service.setFallback(
+            [body, status](const RecordedRequest &) { return FakeResponse::raw(status, body, "application/json"); });
+        WeekendPassService service(session_.client);
+        OrderedJson pass;
+        const std::optional<Failure> failure = failureOf([&] {
+            pass = runTask(service.create(QStringLiteral("user-1"), ordered({{"title", "Pass"}, {"idempotency_key", "k-create"}})));
+        });
+        QCOMPARE(session_.service.countOf("POST", "/v1/weekend-passes"), 1);
+        if (message.isEmpty()) {
+            QVERIFY2(!failure, failure ? qPrintable(failure->message) : "");
+            QCOMPARE(pass.value(u"pass_id").toString(), QStringLiteral("p1"));
+            QCOMPARE(pass.value(u"status").toString(), passStatus);
+            return;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->message, message);
     }
 
     // Every request names its actor: under another user the client itself

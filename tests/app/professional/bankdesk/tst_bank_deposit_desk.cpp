@@ -185,6 +185,10 @@ private Q_SLOTS:
         QCOMPARE(valueOf(desk.summary, "Ticket bancaire"), QStringLiteral("000123"));
         QCOMPARE(valueOf(desk.summary, "Pièce jointe"), QStringLiteral("ticket.png"));
         QCOMPARE(desk.f.pin.title, QStringLiteral("PIN du guichetier"));
+        // The PIN says how much and for whom.
+        QCOMPARE(desk.f.pin.subtitle,
+                 QStringLiteral("Dépôt de ") + valueOf(desk.summary, "Montant crédité par la banque")
+                     + QStringLiteral(" pour Amani Kabila. Saisissez votre PIN à 4 chiffres"));
 
         QCOMPARE(desk.count("/v1/funding-evidence"), 1);
         QVERIFY(desk.last("/v1/funding-evidence").body.contains("bank_deposit"));

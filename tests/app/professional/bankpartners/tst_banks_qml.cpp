@@ -275,10 +275,18 @@ private Q_SLOTS:
         QCOMPARE(notices.at(2).at(0).toString(), QStringLiteral("Compte déjà ouvert dans cette banque."));
         QCOMPARE(notices.at(2).at(1).toString(), QStringLiteral("danger"));
         QCOMPARE(state->errorText(), QStringLiteral("Compte déjà ouvert dans cette banque."));
-        service.on("POST", "/v1/user/bank-accounts", FakeResponse::json({{"message", "?"}}));
+        service.on("POST", "/v1/user/bank-accounts", FakeResponse::json({{"success", false}}));
         state->openAccount(QStringLiteral("b2"));
         WAIT_COMPARE(notices.size(), 4);
         QCOMPARE(notices.at(3).at(0).toString(), QStringLiteral("Erreur lors de la creation du compte"));
+        // An answer that says nothing of the opening is a result to check,
+        // never a refusal.
+        service.on("POST", "/v1/user/bank-accounts", FakeResponse::json({{"message", "?"}}));
+        state->openAccount(QStringLiteral("b2"));
+        WAIT_COMPARE(notices.size(), 5);
+        QCOMPARE(notices.at(4).at(0).toString(),
+                 QStringLiteral("Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les tickets avant de "
+                                "recommencer."));
 
         // Failing reads show the strip and the empty cards (a successful
         // read would clear the holder's error); an older read that answers

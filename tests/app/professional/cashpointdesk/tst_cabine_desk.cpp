@@ -625,6 +625,10 @@ private Q_SLOTS:
         }
         QCOMPARE(submitted.size(), 1);
         QCOMPARE(f.pin.title, QStringLiteral("PIN du guichetier"));
+        // The PIN says how much and for whom.
+        QCOMPARE(f.pin.subtitle, QStringLiteral("Dépôt de ") + financialMoneyText(sent, currency)
+                                     + QStringLiteral(" pour Bintou Kalala · 243000000000025."
+                                                      " Confirmez ce dépôt cash par votre code PIN."));
         const QJsonObject body = submitted.first().json();
         QCOMPARE(body.value("amount").toVariant().toString(), sent);
         QCOMPARE(body.value("reference").toString(), QStringLiteral("REC-7"));

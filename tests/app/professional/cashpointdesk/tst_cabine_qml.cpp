@@ -397,7 +397,8 @@ private Q_SLOTS:
     }
 
     // The receipt of a paid withdrawal is printed (here to a PDF, read
-    // back); a receipt of another operation is not offered.
+    // back), with the short form of the ticket's id as its reference; a
+    // receipt of another operation is not offered.
     void completionReceipt()
     {
         QFETCH(QString, operationId);
@@ -442,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(reader.waitForFinished(20000) && reader.exitCode() == 0);
         const QString text = QString::fromUtf8(reader.readAllStandardOutput()).replace(QChar(0x00A0), u' ');
         for (const QString &line : {QStringLiteral("Reçu de retrait"), QStringLiteral("20,00 USD"),
-                                    QStringLiteral("Cabine Matonge"), withdrawalTicket})
+                                    QStringLiteral("Cabine Matonge"), QStringLiteral("7C9E6679")})
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" missing from:\n") + text));
     }
 };

@@ -197,9 +197,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("view");
         const QJsonObject refusal{{"success", false}, {"error", "Ticket introuvable"}};
         QTest::newRow("404 refuses the claim") << 404 << refusal << "" << "Ticket introuvable" << "entry";
-        QTest::newRow("408 is temporary") << 408 << refusal << "claim" << "Ticket introuvable" << "entry";
+        // A time-out or a server error says nothing of what was done: the
+        // record stays and the ticket is to be checked, whatever the body.
+        const QString unconfirmed = QStringLiteral(
+            "Réponse non confirmée. Consultez ou reprenez ce même ticket avant toute autre remise d’espèces.");
+        QTest::newRow("408 is temporary") << 408 << refusal << "claim" << unconfirmed << "entry";
         QTest::newRow("429 is temporary") << 429 << refusal << "claim" << "Ticket introuvable" << "entry";
-        QTest::newRow("500 is open") << 500 << refusal << "claim" << "Ticket introuvable" << "entry";
+        QTest::newRow("500 is open") << 500 << refusal << "claim" << unconfirmed << "entry";
         QTest::newRow("approved without confirmation")
             << 200 << claimed({{"cash_confirmation_required", false}, {"cash_review_status", "approved"}}) << "claim"
             << "Le récapitulatif n’est pas confirmé. Ne remettez aucune espèce." << "entry";
@@ -665,6 +669,9 @@ private Q_SLOTS:
         state.submitReview();
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("POST", cashPath) == 2 && !state.busy(); }, 15000));
         QCOMPARE(f.pin.title, QStringLiteral("PIN du guichetier"));
+        // The PIN says which ticket, how much and for whom.
+        for (const char *shown : {"RT-4821", "20,00 USD", "Bintou Kalala"})
+            QVERIFY2(f.pin.subtitle.contains(QString::fromUtf8(shown)), qPrintable(f.pin.subtitle));
         QCOMPARE(state.reviewStatus(), status);
         QCOMPARE(state.notice(), notice);
         QCOMPARE(state.phase(), QStringLiteral("claimed"));

@@ -8,7 +8,7 @@ import Zorvane.Root
 
 // "Tous les outils": every root tool under the catalog's tabs, with a
 // search kept across tabs and each tool's live indicator. A row opens its
-// tool in place of this page.
+// tool over this page: back comes here again, search and tab kept.
 RootScaffold {
     id: root
     objectName: "root-modules-screen"

@@ -51,7 +51,7 @@ QVariantMap RootNavigation::switchTarget(const QString &location)
 QVariantList RootNavigation::primaryServices()
 {
     static const QList<ZorvaneServiceEntry> entries{
-        {QStringLiteral("transfer"), QStringLiteral("Transférer"), QStringLiteral("/transfer"), QStringLiteral("send"), false,
+        {QStringLiteral("transfer"), QStringLiteral("Transférer"), QStringLiteral("/root/transfer"), QStringLiteral("send"), false,
          QColor::fromRgba(0xFF8B5CF6)},
         {QStringLiteral("deposit"), QStringLiteral("Dépôt"), QStringLiteral("/deposit"), QStringLiteral("add_card"), false,
          QColor::fromRgba(0xFF22C55E)},

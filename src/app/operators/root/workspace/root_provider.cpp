@@ -459,7 +459,7 @@ QCoro::Task<std::optional<QString>> RootProvider::textRead(TextRequest request)
 
 QCoro::Task<OrderedJson> RootProvider::validationCenter()
 {
-    return guardedRead([this] { return service_->rootValidationCenter(60); },
+    return guardedRead([this] { return releasingRead(service_->rootValidationCenter(60), QStringLiteral("validation:")); },
                        shape({{QStringLiteral("groups"), emptyList()}, {QStringLiteral("total"), zero()}}));
 }
 
@@ -491,7 +491,7 @@ QCoro::Task<OrderedJson> RootProvider::dataQuality()
 
 QCoro::Task<OrderedJson> RootProvider::supportCenter()
 {
-    return guardedRead([this] { return service_->rootSupportCenter(); },
+    return guardedRead([this] { return releasingRead(service_->rootSupportCenter(), QStringLiteral("support:")); },
                        shape({{QStringLiteral("sections"), emptyList()}}));
 }
 
@@ -513,7 +513,7 @@ QCoro::Task<OrderedJson> RootProvider::accountingConsolidation()
 QCoro::Task<OrderedJson> RootProvider::cashClosures()
 {
     // The summary of this answer is a list.
-    return guardedRead([this] { return service_->rootCashClosures(); },
+    return guardedRead([this] { return releasingRead(service_->rootCashClosures(), QStringLiteral("cash-closure:")); },
                        shape({{QStringLiteral("summary"), emptyList()}, {QStringLiteral("closures"), emptyList()}}));
 }
 
@@ -526,7 +526,8 @@ QCoro::Task<OrderedJson> RootProvider::entityHealth()
 
 QCoro::Task<OrderedJson> RootProvider::documentCenter()
 {
-    return guardedRead([this] { return service_->rootDocumentCenter(); },
+    return guardedRead(
+        [this] { return releasingRead(service_->rootDocumentCenter(), QStringLiteral("document-reminder:")); },
                        shape({{QStringLiteral("summary"), shape({{QStringLiteral("documents"), zero()}})},
                               {QStringLiteral("documents"), emptyList()},
                               {QStringLiteral("missing"), emptyList()},
@@ -600,7 +601,9 @@ QCoro::Task<OrderedJson> RootProvider::getSystemSettings()
 
 QCoro::Task<std::optional<OrderedJson>> RootProvider::entityDetail(QString entityId, QString entityType)
 {
-    return detailRead([this, entityId, entityType] { return service_->rootEntityDetail(entityType, entityId); });
+    return detailRead([this, entityId, entityType] {
+        return releasingRead(service_->rootEntityDetail(entityType, entityId), internalNoteItem(entityType, entityId));
+    });
 }
 
 QCoro::Task<std::optional<OrderedJson>> RootProvider::receiptProofDetail(QString operationId)
@@ -675,7 +678,7 @@ QCoro::Task<OrderedJson> RootProvider::listAgencyRules()
 
 QCoro::Task<OrderedJson> RootProvider::entityCreationRules()
 {
-    return guardedRead([this] { return service_->rootEntityCreationRules(); },
+    return guardedRead([this] { return releasingRead(service_->rootEntityCreationRules(), QStringLiteral("entity-rule:")); },
                        shape({{QStringLiteral("rules"), emptyList()}, {QStringLiteral("tiers"), emptyList()}}));
 }
 
@@ -686,7 +689,7 @@ QCoro::Task<OrderedJson> RootProvider::entities()
     const qint64 epoch = sessionEpoch_;
     QString message;
     try {
-        QCoro::Task<OrderedJson> request = service_->rootEntities();
+        QCoro::Task<OrderedJson> request = releasingRead(service_->rootEntities(), QStringLiteral("root-entity:"));
         OrderedJson answer = co_await awaitWithin(std::move(request), readLimit_);
         if (!isCurrent(epoch))
             co_return OrderedJson::object();
@@ -708,8 +711,9 @@ QCoro::Task<OrderedJson> RootProvider::listTontines(std::optional<QString> rootS
 {
     return guardedRead(
         [this, rootStatus, rootVisibility, status, tontineType] {
-            return service_->rootListTontines(100, given(status), given(rootVisibility), given(rootStatus),
-                                              given(tontineType));
+            return releasingRead(service_->rootListTontines(100, given(status), given(rootVisibility),
+                                                            given(rootStatus), given(tontineType)),
+                                 QStringLiteral("root-tontine:"));
         },
         shape({{QStringLiteral("tontines"), emptyList()},
                {QStringLiteral("types"), emptyList()},
@@ -718,7 +722,8 @@ QCoro::Task<OrderedJson> RootProvider::listTontines(std::optional<QString> rootS
 
 QCoro::Task<OrderedJson> RootProvider::tirageGames()
 {
-    return guardedRead([this] { return service_->rootTirageGames(); }, shape({{QStringLiteral("games"), emptyList()}}));
+    return guardedRead([this] { return releasingRead(service_->rootTirageGames(), QStringLiteral("tirage-game:")); },
+                       shape({{QStringLiteral("games"), emptyList()}}));
 }
 
 QCoro::Task<OrderedJson> RootProvider::finance()
@@ -753,7 +758,11 @@ QCoro::Task<OrderedJson> RootProvider::listPartnerBanks(std::optional<QString> s
 
 QCoro::Task<OrderedJson> RootProvider::listBankReconciliations(std::optional<QString> status)
 {
-    return guardedRead([this, status] { return service_->rootListBankReconciliations(given(status)); },
+    return guardedRead(
+        [this, status] {
+            return releasingRead(service_->rootListBankReconciliations(given(status)),
+                                 QStringLiteral("bank-reconciliation:"));
+        },
                        shape({{QStringLiteral("reconciliations"), emptyList()}}));
 }
 
@@ -767,7 +776,7 @@ QCoro::Task<OrderedJson> RootProvider::readUsersPage(qint64 limit, qint64 offset
 
 QCoro::Task<OrderedJson> RootProvider::adminPermissions()
 {
-    return guardedRead([this] { return service_->rootAdminPermissions(); },
+    return guardedRead([this] { return releasingRead(service_->rootAdminPermissions(), QStringLiteral("admin-permission:")); },
                        shape({{QStringLiteral("roles"), emptyList()},
                               {QStringLiteral("capabilities"), emptyMap()},
                               {QStringLiteral("matrix"), emptyMap()}}));
@@ -816,24 +825,6 @@ QCoro::Task<std::optional<QString>> RootProvider::exportComplianceCsv()
 }
 
 // Writes.
-
-QCoro::Task<bool> RootProvider::plainWrite(Request request)
-{
-    if (disposed_)
-        co_return false;
-    const qint64 epoch = sessionEpoch_;
-    QCoro::Task<WriteOutcome> pending = outcomeWrite(std::move(request));
-    const WriteOutcome outcome = co_await std::move(pending);
-    if (!isCurrent(epoch))
-        co_return false;
-    if (outcome.isApplied())
-        co_return true;
-    // Held for a second root or not confirmed: never shown as done; the
-    // screen shows the text the client gave.
-    if (!outcome.isRefused())
-        setError(outcome.text());
-    co_return false;
-}
 
 UnsettledItems &RootProvider::unsettledItems() const
 {
@@ -1016,50 +1007,54 @@ void RootProvider::partnerBanksRead()
     unsettledItems().readAll(u"partner-bank:");
 }
 
-QCoro::Task<bool> RootProvider::validationAction(QString action, std::optional<QString> reason, QString targetId,
-                                                 QString targetType)
+QCoro::Task<WriteOutcome> RootProvider::validationAction(QString action, std::optional<QString> reason,
+                                                         QString targetId, QString targetType)
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("target_type"), OrderedJson(targetType));
     body.set(QStringLiteral("target_id"), OrderedJson(targetId));
     body.set(QStringLiteral("action"), OrderedJson(action));
     putNonEmpty(body, QStringLiteral("reason"), reason);
-    return plainWrite([this, body] { return service_->rootValidationAction(body); });
+    return outcomeWrite([this, body] { return service_->rootValidationAction(body); },
+                        validationItem(targetType, targetId));
 }
 
-QCoro::Task<bool> RootProvider::supportAction(QString action, QString notes, QString targetId, QString targetType)
+QCoro::Task<WriteOutcome> RootProvider::supportAction(QString action, QString notes, QString targetId, QString targetType)
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("target_type"), OrderedJson(targetType));
     body.set(QStringLiteral("target_id"), OrderedJson(targetId));
     body.set(QStringLiteral("action"), OrderedJson(action));
     putNonEmpty(body, QStringLiteral("notes"), notes);
-    return plainWrite([this, body] { return service_->rootSupportAction(body); });
+    return outcomeWrite([this, body] { return service_->rootSupportAction(body); }, supportItem(targetType, targetId));
 }
 
-QCoro::Task<bool> RootProvider::reviewCashClosure(QString action, QString closureId, QString notes)
+QCoro::Task<WriteOutcome> RootProvider::reviewCashClosure(QString action, QString closureId, QString notes)
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("closure_id"), OrderedJson(closureId));
     body.set(QStringLiteral("action"), OrderedJson(action));
     putNonEmpty(body, QStringLiteral("notes"), notes);
-    return plainWrite([this, body] { return service_->rootReviewCashClosure(body); });
+    return outcomeWrite([this, body] { return service_->rootReviewCashClosure(body); }, cashClosureItem(closureId));
 }
 
-QCoro::Task<bool> RootProvider::sendDocumentReminder(QString documentType, QString entityId, QString entityType,
-                                                     QString notes)
+QCoro::Task<WriteOutcome> RootProvider::sendDocumentReminder(QString documentType, QString entityId,
+                                                             QString entityType, QString notes)
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("entity_type"), OrderedJson(entityType));
     body.set(QStringLiteral("entity_id"), OrderedJson(entityId));
     body.set(QStringLiteral("document_type"), OrderedJson(documentType));
     putNonEmpty(body, QStringLiteral("notes"), notes);
-    return plainWrite([this, body] { return service_->rootSendDocumentReminder(body); });
+    return outcomeWrite([this, body] { return service_->rootSendDocumentReminder(body); },
+                        documentReminderItem(entityType, entityId));
 }
 
-QCoro::Task<bool> RootProvider::addInternalNote(QString entityId, QString entityType, QString note)
+QCoro::Task<WriteOutcome> RootProvider::addInternalNote(QString entityId, QString entityType, QString note)
 {
-    return plainWrite([this, entityId, entityType, note] { return service_->rootAddInternalNote(entityType, entityId, note); });
+    return outcomeWrite([this, entityId, entityType,
+                         note] { return service_->rootAddInternalNote(entityType, entityId, note); },
+                        internalNoteItem(entityType, entityId));
 }
 
 QCoro::Task<WriteOutcome> RootProvider::updateSystemSettings(OrderedJson settings)
@@ -1119,13 +1114,14 @@ QCoro::Task<bool> RootProvider::updateUserStatus(bool isActive, QString reason, 
         QString());
 }
 
-QCoro::Task<bool> RootProvider::saveAdminPermission(QString capabilityKey, bool enabled, QString roleName)
+QCoro::Task<WriteOutcome> RootProvider::saveAdminPermission(QString capabilityKey, bool enabled, QString roleName)
 {
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("role_name"), OrderedJson(roleName));
     body.set(QStringLiteral("capability_key"), OrderedJson(capabilityKey));
     body.set(QStringLiteral("is_enabled"), OrderedJson(enabled));
-    return plainWrite([this, body] { return service_->rootSaveAdminPermission(body); });
+    return outcomeWrite([this, body] { return service_->rootSaveAdminPermission(body); },
+                        adminPermissionItem(roleName, capabilityKey));
 }
 
 QCoro::Task<WriteOutcome> RootProvider::reverseOperation(QString operationId, QString reason)
@@ -1148,19 +1144,21 @@ QCoro::Task<bool> RootProvider::saveExchangeRate(OrderedJson body)
     return financeSave([this, body] { return service_->rootSaveExchangeRate(body); });
 }
 
-QCoro::Task<bool> RootProvider::createBankReconciliation(OrderedJson body)
+QCoro::Task<WriteOutcome> RootProvider::createBankReconciliation(OrderedJson body)
 {
-    return plainWrite([this, body] { return service_->rootCreateBankReconciliation(body); });
+    return outcomeWrite([this, body] { return service_->rootCreateBankReconciliation(body); },
+                        QStringLiteral("bank-reconciliation:new"));
 }
 
-QCoro::Task<bool> RootProvider::createBank(OrderedJson body)
+QCoro::Task<WriteOutcome> RootProvider::createBank(OrderedJson body)
 {
-    return plainWrite([this, body] { return service_->rootCreateBank(body); });
+    return outcomeWrite([this, body] { return service_->rootCreateBank(body); }, QStringLiteral("root-entity:bank"));
 }
 
-QCoro::Task<bool> RootProvider::createAgency(OrderedJson body)
+QCoro::Task<WriteOutcome> RootProvider::createAgency(OrderedJson body)
 {
-    return plainWrite([this, body] { return service_->rootCreateAgency(body); });
+    return outcomeWrite([this, body] { return service_->rootCreateAgency(body); },
+                        QStringLiteral("root-entity:agency"));
 }
 
 QCoro::Task<WriteOutcome> RootProvider::approveAgency(QString agencyId)
@@ -1188,6 +1186,16 @@ QCoro::Task<OrderedJson> RootProvider::agenciesReadBy(QCoro::Task<OrderedJson> r
 {
     OrderedJson answer = co_await std::move(read);
     agenciesRead();
+    co_return answer;
+}
+
+QCoro::Task<OrderedJson> RootProvider::releasingRead(QCoro::Task<OrderedJson> read, QString items)
+{
+    OrderedJson answer = co_await std::move(read);
+    if (items.endsWith(u':'))
+        unsettledItems().readAll(items);
+    else
+        unsettledItems().read(items);
     co_return answer;
 }
 
@@ -1228,32 +1236,40 @@ QCoro::Task<bool> RootProvider::saveTypedAgencyRule(RootAgencyRule rule)
     co_return false;
 }
 
-QCoro::Task<bool> RootProvider::createTirageGame(OrderedJson body)
+QCoro::Task<WriteOutcome> RootProvider::createTirageGame(OrderedJson body)
 {
-    return plainWrite([this, body] { return service_->rootCreateTirageGame(body); });
+    return outcomeWrite([this, body] { return service_->rootCreateTirageGame(body); },
+                        tirageGameItem(QStringLiteral("new")));
 }
 
-QCoro::Task<bool> RootProvider::updateTirageGameStatus(QString gameId, QString status)
+QCoro::Task<WriteOutcome> RootProvider::updateTirageGameStatus(QString gameId, QString status)
 {
-    return plainWrite([this, gameId, status] { return service_->rootUpdateTirageGameStatus(gameId, status); });
+    return outcomeWrite([this, gameId, status] { return service_->rootUpdateTirageGameStatus(gameId, status); },
+                        tirageGameItem(gameId));
 }
 
-QCoro::Task<bool> RootProvider::updateTontineStatus(QString tontineId, std::optional<QString> rootStatus,
-                                                    std::optional<QString> status)
+QCoro::Task<WriteOutcome> RootProvider::updateTontineStatus(QString tontineId, std::optional<QString> rootStatus,
+                                                            std::optional<QString> status)
 {
-    return plainWrite([this, tontineId, rootStatus, status] {
-        return service_->rootUpdateTontineStatus(tontineId, given(rootStatus), given(status));
-    });
+    return outcomeWrite(
+        [this, tontineId, rootStatus, status] {
+            return service_->rootUpdateTontineStatus(tontineId, given(rootStatus), given(status));
+        },
+        tontineItem(tontineId));
 }
 
-QCoro::Task<bool> RootProvider::updateTontineVisibility(QString visibility, QString tontineId)
+QCoro::Task<WriteOutcome> RootProvider::updateTontineVisibility(QString visibility, QString tontineId)
 {
-    return plainWrite([this, visibility, tontineId] { return service_->rootUpdateTontineVisibility(tontineId, visibility); });
+    return outcomeWrite(
+        [this, visibility, tontineId] { return service_->rootUpdateTontineVisibility(tontineId, visibility); },
+        tontineItem(tontineId));
 }
 
-QCoro::Task<bool> RootProvider::saveEntityCreationRule(OrderedJson rule)
+QCoro::Task<WriteOutcome> RootProvider::saveEntityCreationRule(OrderedJson rule)
 {
-    return plainWrite([this, rule] { return service_->rootSaveEntityCreationRule(rule); });
+    const QString item = QStringLiteral("entity-rule:") + rule.value(u"entity_type").scalarText() + u':'
+                         + rule.value(u"tier_code").scalarText();
+    return outcomeWrite([this, rule] { return service_->rootSaveEntityCreationRule(rule); }, item);
 }
 
 QCoro::Task<bool> RootProvider::updateEntityRequestStatus(QString entityId, QString entityType, QString reason,

@@ -11,7 +11,7 @@
 // Session rule: every operation captures `sessionEpoch` before it sends and
 // checks it when the answer arrives; `reset` and `dispose` raise it, so an
 // answer of an older session never changes the holder and never reaches a
-// screen as data: reads then give `{}` (or none), writes give false, and
+// screen as data: reads then give `{}` (or none), writes give false (or a refusal without a text), and
 // `error` stays as it was.
 //
 // Read families (each operation names its own below):
@@ -198,13 +198,38 @@ public:
     QCoro::Task<std::optional<QString>> exportAuditCsv();
     QCoro::Task<std::optional<QString>> exportComplianceCsv();
 
-    // Writes of the control-center sections.
-    QCoro::Task<bool> validationAction(QString action, std::optional<QString> reason, QString targetId,
-                                       QString targetType);
-    QCoro::Task<bool> supportAction(QString action, QString notes, QString targetId, QString targetType);
-    QCoro::Task<bool> reviewCashClosure(QString action, QString closureId, QString notes);
-    QCoro::Task<bool> sendDocumentReminder(QString documentType, QString entityId, QString entityType, QString notes);
-    QCoro::Task<bool> addInternalNote(QString entityId, QString entityType, QString note);
+    // Writes of the control-center sections, as the client reads them:
+    // applied, held (with its text), refused (its text is also `error`) or
+    // not confirmed. A write not confirmed holds its item (below) and is
+    // never an error: the item takes no new write until the list that shows
+    // it was read again (the validation center, the support center, the
+    // cash closures, the document center, the entity's detail), which
+    // releases it. An outcome of another session reads as refused, without
+    // a text.
+    QCoro::Task<WriteOutcome> validationAction(QString action, std::optional<QString> reason, QString targetId,
+                                               QString targetType);
+    QCoro::Task<WriteOutcome> supportAction(QString action, QString notes, QString targetId, QString targetType);
+    QCoro::Task<WriteOutcome> reviewCashClosure(QString action, QString closureId, QString notes);
+    QCoro::Task<WriteOutcome> sendDocumentReminder(QString documentType, QString entityId, QString entityType,
+                                                   QString notes);
+    QCoro::Task<WriteOutcome> addInternalNote(QString entityId, QString entityType, QString note);
+    static QString validationItem(const QString &targetType, const QString &targetId)
+    {
+        return QStringLiteral("validation:") + targetType + u':' + targetId;
+    }
+    static QString supportItem(const QString &targetType, const QString &targetId)
+    {
+        return QStringLiteral("support:") + targetType + u':' + targetId;
+    }
+    static QString cashClosureItem(const QString &closureId) { return QStringLiteral("cash-closure:") + closureId; }
+    static QString documentReminderItem(const QString &entityType, const QString &entityId)
+    {
+        return QStringLiteral("document-reminder:") + entityType + u':' + entityId;
+    }
+    static QString internalNoteItem(const QString &entityType, const QString &entityId)
+    {
+        return QStringLiteral("internal-note:") + entityType + u':' + entityId;
+    }
 
     // Settings, as the client reads the write; a refusal without a text of
     // its own reads "Les paramètres n’ont pas été enregistrés.".
@@ -216,7 +241,13 @@ public:
     QCoro::Task<bool> updateUserRole(QString expectedUserType, QString userId, QString userType);
     QCoro::Task<bool> updateUserRiskScore(qint64 riskScore, QString userId);
     QCoro::Task<bool> updateUserStatus(bool isActive, QString reason, qint64 riskScore, QString userId);
-    QCoro::Task<bool> saveAdminPermission(QString capabilityKey, bool enabled, QString roleName);
+    // Read like the control-center writes; its item ("admin-permission:
+    // <role>:<capability>") is released once the permissions were read.
+    QCoro::Task<WriteOutcome> saveAdminPermission(QString capabilityKey, bool enabled, QString roleName);
+    static QString adminPermissionItem(const QString &roleName, const QString &capabilityKey)
+    {
+        return QStringLiteral("admin-permission:") + roleName + u':' + capabilityKey;
+    }
     // The reversal of an operation moves money: a failure after sending
     // fails with the client's uncertain exception (never false), and a
     // resend of the same reversal reuses its key.
@@ -230,10 +261,13 @@ public:
     QCoro::Task<bool> saveFeeRule(OrderedJson body);
     QCoro::Task<bool> saveExchangeRate(OrderedJson body);
 
-    // Network writes.
-    QCoro::Task<bool> createBankReconciliation(OrderedJson body);
-    QCoro::Task<bool> createBank(OrderedJson body);
-    QCoro::Task<bool> createAgency(OrderedJson body);
+    // Network writes, read like the control-center writes. A creation not
+    // confirmed holds its kind ("bank-reconciliation:new", "root-entity:bank",
+    // "root-entity:agency"): no second one goes out until the
+    // reconciliations or the entities were read again.
+    QCoro::Task<WriteOutcome> createBankReconciliation(OrderedJson body);
+    QCoro::Task<WriteOutcome> createBank(OrderedJson body);
+    QCoro::Task<WriteOutcome> createAgency(OrderedJson body);
     // Decisions on a structure, as the client reads them: applied, held for
     // a second root, refused, or not confirmed (the structure, "agency:<id>",
     // then takes no new decision until the agencies were read again).
@@ -250,12 +284,17 @@ public:
     // The same save with the rule's identifier and value as typed JSON (an
     // integer, a boolean, an exact decimal number or a text).
     QCoro::Task<bool> saveTypedAgencyRule(RootAgencyRule rule);
-    QCoro::Task<bool> createTirageGame(OrderedJson body);
-    QCoro::Task<bool> updateTirageGameStatus(QString gameId, QString status);
-    QCoro::Task<bool> updateTontineStatus(QString tontineId, std::optional<QString> rootStatus = std::nullopt,
-                                          std::optional<QString> status = std::nullopt);
-    QCoro::Task<bool> updateTontineVisibility(QString visibility, QString tontineId);
-    QCoro::Task<bool> saveEntityCreationRule(OrderedJson rule);
+    // Games ("tirage-game:<id>", a new one "tirage-game:new"), tontines
+    // ("root-tontine:<id>") and entity rules ("entity-rule:<entity type>"),
+    // released once their list was read again.
+    QCoro::Task<WriteOutcome> createTirageGame(OrderedJson body);
+    QCoro::Task<WriteOutcome> updateTirageGameStatus(QString gameId, QString status);
+    QCoro::Task<WriteOutcome> updateTontineStatus(QString tontineId, std::optional<QString> rootStatus = std::nullopt,
+                                                  std::optional<QString> status = std::nullopt);
+    QCoro::Task<WriteOutcome> updateTontineVisibility(QString visibility, QString tontineId);
+    QCoro::Task<WriteOutcome> saveEntityCreationRule(OrderedJson rule);
+    static QString tirageGameItem(const QString &gameId) { return QStringLiteral("tirage-game:") + gameId; }
+    static QString tontineItem(const QString &tontineId) { return QStringLiteral("root-tontine:") + tontineId; }
     // Recorded in `entityActionResult` (no notification on success).
     QCoro::Task<bool> updateEntityRequestStatus(QString entityId, QString entityType, QString reason, QString status);
 
@@ -320,7 +359,6 @@ private:
     QCoro::Task<std::optional<OrderedJson>> detailRead(Request request, bool clearErrorFirst = false);
     QCoro::Task<std::optional<QString>> textRead(TextRequest request);
     QCoro::Task<OrderedJson> strictRead(Request request);
-    QCoro::Task<bool> plainWrite(Request request);
     // The client's one reading of a write; its refusal text is kept as the
     // holder's error.
     // `item`, when given, is held while the outcome is not confirmed.
@@ -337,6 +375,9 @@ private:
     // The agencies as `read` answers them; once read, their decisions left
     // unconfirmed are released.
     QCoro::Task<OrderedJson> agenciesReadBy(QCoro::Task<OrderedJson> read);
+    // The answer of `read`; once it came, the items it shows are released:
+    // a whole family ("validation:") or one item.
+    QCoro::Task<OrderedJson> releasingRead(QCoro::Task<OrderedJson> read, QString items);
 
     HttpClient &client_;
     std::unique_ptr<WalletService> service_;

@@ -12,6 +12,8 @@
 #include "operators/root/workspace/root_modules_screen_state.h"
 #include "foundation/shell/route_table.h"
 #include "foundation/theme/theme_provider.h"
+#include "widgets/main_navigation_shell_state.h"
+#include "widgets/widget_navigator.h"
 
 #include "support/icon_names.h"
 #include "support/qml_harness.h"
@@ -307,6 +309,56 @@ private Q_SLOTS:
         QVERIFY(harness.render(width, 1400));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-modules-to-do-") + tag).isEmpty());
+    }
+
+    // A tool opens over the catalog (a push: back returns to the catalog
+    // as it was left, its search and tab kept), and the sidebar keeps
+    // "Outils" marked on every tool of the catalog that no other entry
+    // claims, never the home.
+    void toolsOpenOverTheCatalog()
+    {
+        QVERIFY(drawing_);
+        WidgetNavigator *navigator = WidgetNavigator::current();
+        std::unique_ptr<WidgetNavigator> own;
+        if (!navigator) {
+            own = std::make_unique<WidgetNavigator>(nullptr);
+            navigator = own.get();
+        }
+        QSignalSpy pushed(navigator, &WidgetNavigator::pushRequested);
+        QSignalSpy went(navigator, &WidgetNavigator::goRequested);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Root/RootModulesScreen.qml")),
+                                        {{QStringLiteral("rootRole"), true}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<RootModulesScreenState *>();
+        QVERIFY(state);
+        state->setQuery(QStringLiteral("régl"));
+        state->setCategory(QStringLiteral("Pilotage et réglages"));
+        QVERIFY(harness.render(900, 1200));
+        QQuickItem *tool = QmlHarness::findNamed(page, QStringLiteral("root-tool-/root/settings"));
+        QVERIFY(tool);
+        QVERIFY(QMetaObject::invokeMethod(tool, "clicked"));
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.first().first().toString(), QStringLiteral("/root/settings"));
+        QCOMPARE(went.size(), 0);
+        QCOMPARE(state->query(), QStringLiteral("régl"));
+        QCOMPARE(state->category(), QStringLiteral("Pilotage et réglages"));
+        QML_VERIFY_NO_WARNINGS(harness);
+
+        static const QStringList ownEntries{QStringLiteral("Utilisateurs"), QStringLiteral("Finance"),
+                                            QStringLiteral("Audit")};
+        for (const Tool &catalogTool : tools()) {
+            NavigationShellInputs in;
+            in.signedIn = true;
+            in.userType = QStringLiteral("root");
+            in.currentPath = QUrl(catalogTool.route).path();
+            in.windowWidth = 1280;
+            const NavigationShellLayout layout = NavigationShell::compute(in);
+            QVERIFY(layout.rootSpace);
+            const QString marked = layout.destinations.at(layout.selectedIndex).label;
+            QVERIFY2(marked == QStringLiteral("Outils") || ownEntries.contains(marked),
+                     qPrintable(catalogTool.route + QStringLiteral(" marks ") + marked));
+        }
     }
 };
 
