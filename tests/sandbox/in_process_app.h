@@ -33,6 +33,21 @@ struct InProcessApp {
     // The keyring entries' name of this run, chosen at the first start.
     QString storeName;
 
+    InProcessApp() = default;
+    InProcessApp(const InProcessApp &) = delete;
+    InProcessApp &operator=(const InProcessApp &) = delete;
+    // Every app goes before the plug-ins, as in the program: an app's last
+    // work on its way out (the presence it sends) still goes through the
+    // shared HTTP client, whose session holds the latest start's secure
+    // store, so the earlier apps go before the latest plug-ins too.
+    ~InProcessApp()
+    {
+        window.reset();
+        engine.reset();
+        earlierWindows.clear();
+        earlierEngines.clear();
+    }
+
     // The entry routine's answer: 0 when the app runs. The window is shown.
     // A start after stop() is the program started again by the same user:
     // the same keyring entries (the saved session among them), fresh

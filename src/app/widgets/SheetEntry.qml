@@ -16,6 +16,30 @@ ZorvaneItemDelegate {
     width: parent ? parent.width : 320
     highlighted: selectedEntry
     Accessible.name: text
+    // Up and Down walk the sheet's entries; Tab still goes on past them.
+    readonly property bool sheetEntry: true
+    Keys.onUpPressed: (event) => event.accepted = root.stepTo(false)
+    Keys.onDownPressed: (event) => event.accepted = root.stepTo(true)
+    // Gives the keyboard to the next entry beside this one that takes it
+    // (the one before when `forward` is false); false at either end.
+    function stepTo(forward) {
+        const rows = parent ? parent.children : []
+        let at = -1
+        for (let i = 0; i < rows.length; ++i) {
+            if (rows[i] === root)
+                at = i
+        }
+        if (at < 0)
+            return false
+        for (let i = forward ? at + 1 : at - 1; i >= 0 && i < rows.length; i += forward ? 1 : -1) {
+            const row = rows[i]
+            if (row.sheetEntry === true && row.visible && row.enabled && row.focusPolicy !== Qt.NoFocus) {
+                row.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return true
+            }
+        }
+        return false
+    }
     contentItem: RowLayout {
         spacing: 14
         ZorvaneIcon { name: root.iconName; color: root.selectedEntry ? ZorvaneTheme.palette.primary : root.iconColor; size: 20 }

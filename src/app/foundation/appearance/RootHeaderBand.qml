@@ -145,9 +145,14 @@ Rectangle {
                     model: band.actions
                     // Centred on the row: a small information button
                     // beside the taller icon buttons sat at their top.
+                    // An action the page hides leaves no empty slot: its
+                    // holder narrows to nothing (hiding the holder instead
+                    // would hide the action for good, its own visibility
+                    // then reading false).
                     delegate: Loader {
                         required property var modelData
                         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                        width: item && item.visible ? item.implicitWidth : 0
                         sourceComponent: modelData
                     }
                 }

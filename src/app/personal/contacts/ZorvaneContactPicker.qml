@@ -107,6 +107,22 @@ Dialog {
                 required property var modelData
                 required property int index
                 width: ListView.view.width
+                // Up and Down walk the rows, as far as either end.
+                Keys.onUpPressed: (event) => event.accepted = row.stepTo(-1)
+                Keys.onDownPressed: (event) => event.accepted = row.stepTo(1)
+                function stepTo(by) {
+                    const list = row.ListView.view
+                    const to = row.index + by
+                    if (!list || to < 0 || to >= list.count)
+                        return false
+                    list.currentIndex = to
+                    list.positionViewAtIndex(to, ListView.Contain)
+                    const next = list.itemAtIndex(to)
+                    if (!next)
+                        return false
+                    next.forceActiveFocus(by > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    return true
+                }
                 background: Rectangle {
                     radius: 10
                     color: row.hovered ? ZorvaneTheme.palette.surfaceAlt : "transparent"

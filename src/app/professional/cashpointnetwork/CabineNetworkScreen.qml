@@ -38,7 +38,8 @@ ZorvaneSliverScaffold {
         }
         function onSnack(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Success) }
     }
-    // Each dialog is open exactly while the running operation waits for it.
+    // Each dialog is open exactly while the running operation waits for it;
+    // a dialog's close refuses only the wait that is its own.
     function followDialog(dialog, name) {
         if (network.dialog === name && !dialog.visible)
             dialog.open()
@@ -49,7 +50,7 @@ ZorvaneSliverScaffold {
         id: availabilityDialog
         message: network.dialogMessage
         onChosen: (minutes) => network.answerAvailability(minutes)
-        onClosed: network.dialogClosed()
+        onClosed: if (network.dialog === "availability") network.dialogClosed()
     }
     CabineNetworkEvidenceDialog {
         id: evidenceDialog
@@ -62,7 +63,9 @@ ZorvaneSliverScaffold {
         askReason: network.askReason
         countedError: (text) => network.countedError(text)
         onAnswered: (answer) => network.answerEvidence(answer)
-        onClosed: network.dialogClosed()
+        // Its close ends its own wait only: after an answer the next step
+        // (the review) may already be open when the exit transition ends.
+        onClosed: if (network.dialog === "evidence") network.dialogClosed()
     }
 
     // The sending read once more before the PIN.

@@ -259,9 +259,10 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
     QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
     const WriteOutcome outcome = co_await std::move(sending);
     // A proposal waits for a second root: anything but that hold is told as
-    // the service said it (a refusal) or left to check.
+    // the service said it (a refusal, without its stray spaces) or left
+    // to check.
     if (outcome.isRefused())
-        throw SalaryPanelFailure{outcome.text()};
+        throw SalaryPanelFailure{outcome.text().trimmed()};
     if (!outcome.isHeld())
         throw SalaryPanelFailure{proposalUnclearText};
     const QVariantMap result = salaryPayload(outcome.answer());

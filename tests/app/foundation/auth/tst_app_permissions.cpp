@@ -339,7 +339,7 @@ private Q_SLOTS:
         for (const AppNavItem &item : rootItems)
             ids.append(item.id);
         QCOMPARE(ids, (QStringList{"root_dashboard", "root_services", "root_users", "root_finance", "root_audit"}));
-        QCOMPARE(rootItems.at(1).matchRoutes.size(), 27);
+        QCOMPARE(rootItems.at(1).matchRoutes.size(), 39);
         QCOMPARE(rootItems.at(3).matchRoutes.size(), 8);
         QCOMPARE(rootItems.at(2).matchRoutes, (QStringList{"/root/admin-permissions", "/root/view-user"}));
 

@@ -124,20 +124,20 @@ class TestRouteTable : public QObject
 private Q_SLOTS:
     void declaresEveryRouteInOrder()
     {
-        QCOMPARE(table().routeCount(), 220);
+        QCOMPARE(table().routeCount(), 221);
         const QStringList topLevel{
             "/", "/about", "/help-manual", "/release-notes", "/onboarding", "/login", "/register",
             "/recover-phone", "/account-security/cases", "/security", "/access-denied", "/company-treasury",
             "/cagnottes/invite/:token", "/ticket-events/invite/:token"};
         QCOMPARE(table().topLevelPaths(), topLevel);
 
-        const QList<int> sizes{2, 3, 1, 12, 6, 106, 16, 58, 2};
+        const QList<int> sizes{2, 3, 1, 12, 6, 106, 16, 59, 2};
         int inBranches = 0;
         for (int branch = 0; branch < 9; ++branch) {
             QCOMPARE(table().branchPaths(branch).size(), sizes.at(branch));
             inBranches += sizes.at(branch);
         }
-        QCOMPARE(inBranches, 204 + 2);
+        QCOMPARE(inBranches, 205 + 2);
         QVERIFY(table().branchPaths(9).isEmpty());
 
         const QStringList root = table().branchPaths(7);
@@ -332,6 +332,8 @@ private Q_SLOTS:
                                                       << QVariantMap{{"recipientText", "243810000000"}, {"contact", none}};
         QTest::newRow("transfer with contact") << "/transfer" << contact("R1")
                                                << QVariantMap{{"recipientText", none}, {"contact", contact("R1")}};
+        QTest::newRow("root transfer with contact") << "/root/transfer" << contact("R1")
+                                                    << QVariantMap{{"recipientText", none}, {"contact", contact("R1")}};
         QTest::newRow("transfer with a map") << "/transfer" << QVariant(QVariantMap{{"a", 1}})
                                            << QVariantMap{{"recipientText", none}, {"contact", none}};
         QTest::newRow("transfer with another record")

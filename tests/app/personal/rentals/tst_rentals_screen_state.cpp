@@ -1,8 +1,9 @@
-// The rent pages' states over the fake wallet service: the role switch
-// that drops the older answer, an answer for another agreement, decisions
-// keyed per rental and version, the rent payment (one intent, the card paid, the
-// account and quote checks before any PIN, the quote that expires in the
-// review, a receipt that lacks its due date) and the invitation form
+// The rent pages' states over the fake wallet service: the side the list
+// opens on, the role switch that drops the older answer, an answer for
+// another agreement, decisions keyed per rental and version, the rent
+// payment (one intent, the card paid, the account and quote checks before
+// any PIN, the quote that expires in the review, a receipt that lacks its
+// due date) and the invitation form
 // (bounds, first month in Kinshasa, exact amounts, key kept or dropped).
 
 #include "rentals_fixture.h"
@@ -84,6 +85,50 @@ private Q_SLOTS:
         QCOMPARE(state.agreements().first().myRole, RentalRole::tenant);
         QCOMPARE(w.f.service().requestsTo("GET", "/v1/rentals").last().query().queryItemValue("offset"),
                  QStringLiteral("0"));
+    }
+
+    // The list opens on the landlord's side, unless the person has leases
+    // only as a tenant; once the person picks a side, it stays.
+    void opensOnTheSideWithLeases_data()
+    {
+        QTest::addColumn<bool>("asLandlord");
+        QTest::addColumn<bool>("asTenant");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("lists");
+        QTest::newRow("tenant only") << false << true << int(RentalRole::tenant) << 2;
+        QTest::newRow("landlord only") << true << false << int(RentalRole::landlord) << 1;
+        QTest::newRow("both") << true << true << int(RentalRole::landlord) << 1;
+        QTest::newRow("neither") << false << false << int(RentalRole::landlord) << 2;
+    }
+    void opensOnTheSideWithLeases()
+    {
+        QFETCH(bool, asLandlord);
+        QFETCH(bool, asTenant);
+        QFETCH(int, role);
+        QFETCH(int, lists);
+        World w;
+        QVERIFY(w.f.started);
+        w.f.service().on("GET", "/v1/rentals", [asLandlord, asTenant](const RecordedRequest &request) {
+            const bool landlord = request.query().queryItemValue(QStringLiteral("role")) == u"landlord";
+            QJsonArray rows;
+            if (landlord ? asLandlord : asTenant)
+                rows.append(landlord ? agreement(QStringLiteral("landlord")) : agreement());
+            return FakeResponse::json({{"success", true}, {"rentals", rows}, {"has_more", false}});
+        });
+        RentalsScreenState state(w.context());
+        QVERIFY(w.f.service().waitForRequests(1));
+        QTRY_VERIFY(!state.loading());
+        QTRY_COMPARE(w.f.service().countOf("GET", "/v1/rentals"), lists);
+        QCOMPARE(state.role(), role);
+        QCOMPARE(state.agreements().size(), asLandlord || asTenant ? 1 : 0);
+        // The landlord's side chosen by the person stays, even empty.
+        if (role == int(RentalRole::tenant)) {
+            state.selectRole(int(RentalRole::landlord));
+            QTRY_COMPARE(w.f.service().countOf("GET", "/v1/rentals"), lists + 1);
+            QTRY_VERIFY(!state.loading());
+            QCOMPARE(state.role(), int(RentalRole::landlord));
+            QVERIFY(state.agreements().isEmpty());
+        }
     }
 
     void anotherAgreementShowsOnlyTheBanner()

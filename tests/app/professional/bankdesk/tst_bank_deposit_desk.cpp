@@ -16,6 +16,7 @@
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "widgets/operation_feedback_controller.h"
 
 #include "support/fake_wallet_service.h"
 #include "support/task_runner.h"
@@ -497,6 +498,67 @@ private Q_SLOTS:
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 1);
         QCOMPARE(desk.count("/v1/funding-evidence"), 1);
         QVERIFY(!desk.d->busy());
+    }
+
+    void noticesFollowTheDepositNotThePress()
+    {
+        DepositDesk desk;
+        QVERIFY(desk.ok);
+        // The notices go to the queue as the page hands them on.
+        OperationFeedbackController board;
+        QObject::connect(desk.d, &BankDepositDesk::notice, &board, [&board](const QString &text, int tone, const QString &key) {
+            board.post(text, OperationFeedbackTone::Tone(tone), false, key);
+        });
+        desk.f.service().enqueue("POST", "/v1/bank/cash/initiate-deposit", FakeResponse::dropped());
+        desk.fill();
+        desk.submit();
+        QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 1);
+        const QString lost = desk.keys.last();
+        QCOMPARE(lost.size(), 48);
+        // The press after it reads the desk again and sends nothing, the one
+        // after that resends the same deposit: every notice of it goes under
+        // the lost press's key, so the definite one replaces the unconfirmed one.
+        desk.submit();
+        QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 1);
+        QCOMPARE(desk.keys.last(), lost);
+        desk.submit();
+        QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 2);
+        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
+        QCOMPARE(desk.keys.last(), lost);
+        QVERIFY(desk.d->recorded());
+        const QByteArray resent = desk.last("/v1/bank/cash/initiate-deposit").header("idempotency-key");
+        QCOMPARE(desk.f.service().requestsTo("POST", "/v1/bank/cash/initiate-deposit").first().header("idempotency-key"),
+                 resent);
+        QCOMPARE(board.notices().size(), 1);
+        QCOMPARE(board.notices().first()->message(), BankDepositDesk::recordedText);
+
+        // The same deposit once more, after this one was answered: another
+        // deposit, with a notice and a request key of its own.
+        desk.fill();
+        desk.submit();
+        QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 3);
+        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
+        QCOMPARE(desk.keys.last().size(), 48);
+        QVERIFY(desk.keys.last() != lost);
+        QVERIFY(desk.last("/v1/bank/cash/initiate-deposit").header("idempotency-key") != resent);
+        // Each deposit kept one notice key: two notices, not one per press.
+        const QSet<QString> keys(desk.keys.cbegin(), desk.keys.cend());
+        QCOMPARE(keys.size(), 2);
+        QCOMPARE(board.notices().size(), 2);
+
+        // A refusal answers the deposit too: the same form pressed again is
+        // a new one.
+        desk.f.service().enqueue("POST", "/v1/bank/cash/initiate-deposit",
+                                 FakeResponse::json(409, {{"success", false}, {"error", "Référence déjà utilisée."}}));
+        desk.fill();
+        desk.submit();
+        QCOMPARE(desk.notices.last(), QStringLiteral("Référence déjà utilisée."));
+        const QString refused = desk.keys.last();
+        QVERIFY(!keys.contains(refused));
+        desk.submit();
+        QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 5);
+        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
+        QVERIFY(desk.keys.last() != refused);
     }
 
     void evidenceReusedUntilThePhotoChanges()

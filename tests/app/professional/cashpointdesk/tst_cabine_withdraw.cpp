@@ -650,7 +650,8 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         serve(f.service());
-        f.service().enqueue("POST", cashPath, FakeResponse::json(claimed({{"ticket_code", "RT-4821"}})));
+        f.service().enqueue("POST", cashPath,
+                            FakeResponse::json(claimed({{"ticket_code", "RT-4821"}, {"customer_name", "Bintou Kalala"}})));
         f.service().enqueue("POST", cashPath,
                             FakeResponse::json({{"success", true},
                                                 {"ticket", QJsonObject{{"ticket_id", ticketId},

@@ -512,7 +512,8 @@ private Q_SLOTS:
             QCOMPARE(seen, (QStringList{QStringLiteral("evidence"), QStringLiteral("review")}));
         QVERIFY(!state->pendingIssue().has_value());
         QCOMPARE(state->message(), ending == u"store" ? connectionText : QString());
-        QCOMPARE(page.f.pin.asked, ending == u"dialog" ? 0 : 1);
+        const bool endsBeforePin = ending == u"dialog" || ending == u"miscounted" || ending == u"review";
+        QCOMPARE(page.f.pin.asked, endsBeforePin ? 0 : 1);
         QVERIFY(!state->busy());
     }
 

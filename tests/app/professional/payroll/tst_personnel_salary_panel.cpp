@@ -124,7 +124,7 @@ private Q_SLOTS:
         QCOMPARE(f.panel->errorText(), PersonnelSalaryPanelState::proposalUnclearText);
 
         f.session.service.on("POST", "/v1/root/personnel/7/payroll/proposals",
-                             FakeResponse::json(422, {{"success", false}, {"message", " Compte personnel introuvable. "}}));
+                             FakeResponse::json(422, {{"success", false}, {"error", " Compte personnel introuvable. "}}));
         f.panel->proposeLink(QStringLiteral("001000000001001"));
         QVERIFY(QTest::qWaitFor([&] { return !f.panel->busy() && f.session.service.countOf("POST", "/v1/root/personnel/7/payroll/proposals") == 3; }, 10000));
         QTRY_COMPARE(f.panel->errorText(), QStringLiteral("Compte personnel introuvable."));

@@ -3,6 +3,7 @@
 #include "foundation/auth/admin_permissions_provider.h"
 #include "operators/root/workspace/root_provider.h"
 #include "foundation/shell/wallet_app.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -213,29 +214,36 @@ QCoro::Task<void> RootAdminPermissionsScreenState::doToggle(QString role, QStrin
     permissions_.insert(key, value);
     Q_EMIT changed();
     RootProvider *root = holder();
-    bool saved = false;
-    bool failed = !root;
+    const bool failed = !root;
+    WriteOutcome outcome;
     if (root) {
-        try {
-            QCoro::Task<bool> save = root->saveAdminPermission(capability, value, role);
-            saved = co_await std::move(save);
-        } catch (...) {
-            failed = true;
-        }
+        QCoro::Task<WriteOutcome> save = root->saveAdminPermission(capability, value, role);
+        outcome = co_await std::move(save);
     }
     // Left meanwhile: the service keeps what it saved, the page is gone.
     if (!self)
         co_return;
     saving_.remove(key);
-    if (saved) {
+    if (outcome.isApplied()) {
         if (WalletApp *app = WalletApp::current())
             if (AdminPermissionsProvider *own = app->adminPermissions())
                 own->reset();
-    } else {
+    } else if (failed || outcome.isRefused()) {
         permissions_.insert(key, !value);
         RootProvider *current = holder();
         message_ = failed ? QStringLiteral("La modification n’a pas pu être enregistrée.")
                           : (current ? current->errorText() : QString());
+    } else {
+        // Held for a second root, or perhaps saved: the matrix is read
+        // again (which releases a right left to check) and tells what holds.
+        const QString told = outcome.isHeld() ? outcome.text() : UnsettledItems::resultToVerify();
+        Q_EMIT changed();
+        QCoro::Task<void> reading = doLoad();
+        co_await std::move(reading);
+        if (!self)
+            co_return;
+        if (message_.isEmpty())
+            message_ = told;
     }
     Q_EMIT changed();
 }

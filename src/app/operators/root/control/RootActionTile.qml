@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
 import Zorvane.Root
 import Zorvane.RootControl
 
@@ -27,6 +28,10 @@ RootRecordTile {
         onNoteRequested: title => { noteDialog.title = title; noteDialog.ask() }
         onOpenRoute: route => WidgetNavigator.go(route)
         onDone: root.done()
+        onOutcomeNotice: (text, tone, key) => {
+            if (!OperationFeedbackScope.show(text, tone, true, key))
+                OperationFeedbackScope.transientMessageRequested(text)
+        }
     }
     RootTextDialog {
         id: noteDialog

@@ -1,6 +1,7 @@
 import QtQuick
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
 import Zorvane.Root
 import Zorvane.RootControl
 
@@ -23,6 +24,10 @@ RootRecordsSection {
         entityId: root.entityId
         onNoteRequested: title => { noteDialog.title = title; noteDialog.ask() }
         onDone: root.reloadRequested()
+        onOutcomeNotice: (text, tone, key) => {
+            if (!OperationFeedbackScope.show(text, tone, true, key))
+                OperationFeedbackScope.transientMessageRequested(text)
+        }
     }
     RootTextDialog {
         id: noteDialog

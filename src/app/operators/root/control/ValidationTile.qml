@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
+import Zorvane.Appearance
 import Zorvane.Root
 import Zorvane.RootControl
 
@@ -27,6 +28,10 @@ RootRecordTile {
         groupRoute: root.groupRoute
         onReasonRequested: reasonDialog.ask()
         onDecided: root.decided()
+        onDecisionNotice: (text, tone, key) => {
+            if (!OperationFeedbackScope.show(text, tone, true, key))
+                OperationFeedbackScope.transientMessageRequested(text)
+        }
     }
     RootTextDialog {
         id: reasonDialog

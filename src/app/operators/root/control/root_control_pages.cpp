@@ -3,6 +3,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "operators/root/workspace/root_records.h"
 #include "root_receipt_proof_journal_state.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -315,26 +316,44 @@ QCoro::Task<void> RootSectionActionState::run(QString action, std::optional<QStr
     }
     busy_ = true;
     Q_EMIT changed();
-    bool accepted = false;
+    WriteOutcome outcome;
+    QString key;
     if (kind_ == u"support") {
-        QCoro::Task<bool> sending = root->supportAction(action, trimmed, targetId, targetType);
-        accepted = co_await std::move(sending);
+        key = RootProvider::supportItem(targetType, targetId);
+        QCoro::Task<WriteOutcome> sending = root->supportAction(action, trimmed, targetId, targetType);
+        outcome = co_await std::move(sending);
     } else if (kind_ == u"closure") {
-        QCoro::Task<bool> sending = root->reviewCashClosure(action, targetId, trimmed);
-        accepted = co_await std::move(sending);
+        key = RootProvider::cashClosureItem(targetId);
+        QCoro::Task<WriteOutcome> sending = root->reviewCashClosure(action, targetId, trimmed);
+        outcome = co_await std::move(sending);
     } else if (kind_ == u"document") {
         QString document = pageText(record_, "document_type");
         if (document.isEmpty())
             document = QStringLiteral("document");
-        QCoro::Task<bool> sending = root->sendDocumentReminder(document, targetId, targetType, trimmed);
-        accepted = co_await std::move(sending);
+        key = RootProvider::documentReminderItem(targetType, targetId);
+        QCoro::Task<WriteOutcome> sending = root->sendDocumentReminder(document, targetId, targetType, trimmed);
+        outcome = co_await std::move(sending);
     } else {
-        QCoro::Task<bool> sending = root->addInternalNote(targetId, targetType, trimmed);
-        accepted = co_await std::move(sending);
+        key = RootProvider::internalNoteItem(targetType, targetId);
+        QCoro::Task<WriteOutcome> sending = root->addInternalNote(targetId, targetType, trimmed);
+        outcome = co_await std::move(sending);
     }
     if (!self || !root || root->sessionEpoch() != epoch)
         co_return;
     finish();
-    if (accepted)
-        Q_EMIT self->done();
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::Applied:
+        break;
+    case WriteOutcome::Kind::Held:
+        Q_EMIT self->outcomeNotice(outcome.text(), OperationFeedbackTone::Info, key);
+        break;
+    case WriteOutcome::Kind::NotConfirmed:
+        Q_EMIT self->outcomeNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning, key);
+        break;
+    case WriteOutcome::Kind::Refused:
+        if (!outcome.text().isEmpty())
+            Q_EMIT self->outcomeNotice(outcome.text(), OperationFeedbackTone::Error, key);
+        co_return;
+    }
+    Q_EMIT self->done();
 }

@@ -8,6 +8,8 @@
 // note. A row acts only on the target its record names, asks its note first
 // and is dropped once the root session changed; a refusal reloads nothing.
 
+#include "widgets/operation_feedback_notice.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -106,8 +108,12 @@ Q_SIGNALS:
     void changed();
     void noteRequested(const QString &title);
     void openRoute(const QString &route);
-    // The service accepted the action: the page reloads.
+    // The action was applied, held or may have been: the page reloads (a
+    // reading of the section releases an action left to check).
     void done();
+    // The outcome of an action not applied at once, keyed by its row: held
+    // (information), left to check (a warning) or refused.
+    void outcomeNotice(const QString &text, OperationFeedbackTone::Tone tone, const QString &key);
 
 private:
     RootProvider *holder() const;

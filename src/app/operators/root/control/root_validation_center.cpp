@@ -4,6 +4,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "operators/root/workspace/root_records.h"
 #include "root_sensitive_approvals.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QPointer>
 
@@ -206,11 +207,25 @@ QCoro::Task<void> ValidationTileState::act(QString action, std::optional<QString
         sent = reason->trimmed();
     }
     setBusy(true);
-    QCoro::Task<bool> sending = root->validationAction(action, sent, id, type);
-    const bool accepted = co_await std::move(sending);
+    QCoro::Task<WriteOutcome> sending = root->validationAction(action, sent, id, type);
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || !root || root->sessionEpoch() != epoch)
         co_return;
     finish();
-    if (accepted)
-        Q_EMIT self->decided();
+    const QString key = RootProvider::validationItem(type, id);
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::Applied:
+        break;
+    case WriteOutcome::Kind::Held:
+        Q_EMIT self->decisionNotice(outcome.text(), OperationFeedbackTone::Info, key);
+        break;
+    case WriteOutcome::Kind::NotConfirmed:
+        Q_EMIT self->decisionNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning, key);
+        break;
+    case WriteOutcome::Kind::Refused:
+        if (!outcome.text().isEmpty())
+            Q_EMIT self->decisionNotice(outcome.text(), OperationFeedbackTone::Error, key);
+        co_return;
+    }
+    Q_EMIT self->decided();
 }

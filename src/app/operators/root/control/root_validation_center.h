@@ -9,6 +9,7 @@
 
 #include "client/json/ordered_json.h"
 #include "root_sensitive_approvals.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -91,8 +92,12 @@ public:
 Q_SIGNALS:
     void changed();
     void reasonRequested();
-    // The service accepted the decision: the page reloads.
+    // The decision was applied, held or may have been: the page reloads
+    // (a reading of the list releases a decision left to check).
     void decided();
+    // The outcome of a decision not applied at once, keyed by its request:
+    // held (information), left to check (a warning) or refused.
+    void decisionNotice(const QString &text, OperationFeedbackTone::Tone tone, const QString &key);
 
 private:
     RootProvider *holder() const;

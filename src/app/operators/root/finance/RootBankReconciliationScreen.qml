@@ -152,7 +152,7 @@ RootScaffold {
             visible: root.screenState.notice.length > 0
             title: "Rapprochement bancaire"
             message: root.screenState.notice
-            tone: OperationFeedbackTone.Success
+            tone: root.screenState.noticeTone
             Layout.fillWidth: true
         }
         Label {

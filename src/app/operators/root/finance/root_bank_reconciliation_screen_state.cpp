@@ -2,7 +2,9 @@
 
 #include "root_finance_rules.h"
 
+#include "client/outcomes/unsettled_items.h"
 #include "operators/root/workspace/root_provider.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QTimer>
 #include <QVariantMap>
@@ -128,16 +130,23 @@ QCoro::Task<void> RootBankReconciliationScreenState::createNow(OrderedJson body)
         co_return;
     QPointer<RootBankReconciliationScreenState> self(this);
     QPointer<RootProvider> root = root_;
-    bool ok = false;
-    try {
-        QCoro::Task<bool> request = root->createBankReconciliation(std::move(body));
-        ok = co_await std::move(request);
-    } catch (const std::exception &) {
-        ok = false;
-    }
+    QCoro::Task<WriteOutcome> request = root->createBankReconciliation(std::move(body));
+    const WriteOutcome outcome = co_await std::move(request);
     if (!self || !alive_)
         co_return;
-    notice_ = ok ? QStringLiteral("Rapprochement enregistré") : QString();
+    // A refusal is the holder's error; the list is read again in every case
+    // (which releases a creation left to check).
+    notice_.clear();
+    if (outcome.isApplied()) {
+        notice_ = QStringLiteral("Rapprochement enregistré");
+        noticeTone_ = OperationFeedbackTone::Success;
+    } else if (outcome.isHeld()) {
+        notice_ = outcome.text();
+        noticeTone_ = OperationFeedbackTone::Info;
+    } else if (outcome.isNotConfirmed()) {
+        notice_ = UnsettledItems::resultToVerify();
+        noticeTone_ = OperationFeedbackTone::Warning;
+    }
     Q_EMIT changed();
     QCoro::Task<void> reload = loadNow();
     co_await std::move(reload);

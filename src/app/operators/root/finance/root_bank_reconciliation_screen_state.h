@@ -29,7 +29,10 @@ class RootBankReconciliationScreenState : public QObject
     // date, bank, status, tone, bankBalance, ledgerBalance, difference,
     // differenceTone, notes.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // What the last creation did: recorded (a success), held (information)
+    // or left to check (a warning), told with its OperationFeedbackTone.
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(int noticeTone READ noticeTone NOTIFY changed)
 
 public:
     explicit RootBankReconciliationScreenState(QObject *parent = nullptr);
@@ -43,6 +46,7 @@ public:
     QString errorText() const;
     QVariantList cards() const;
     QString notice() const { return notice_; }
+    int noticeTone() const { return noticeTone_; }
     const QList<OrderedJson> &records() const { return records_; }
 
     Q_INVOKABLE void load();
@@ -62,4 +66,5 @@ private:
     bool alive_ = true;
     QList<OrderedJson> records_;
     QString notice_;
+    int noticeTone_ = 0;
 };

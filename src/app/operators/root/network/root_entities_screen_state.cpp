@@ -4,6 +4,7 @@
 #include "root_network_values.h"
 
 #include "client/outcomes/write_outcome.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QPointer>
 
@@ -437,16 +438,21 @@ QCoro::Task<void> RootEntitiesScreenState::doCreate(bool bank, OrderedJson body)
     creating_ = true;
     createError_.clear();
     touch();
-    bool accepted = false;
+    WriteOutcome outcome = WriteOutcome::refused(QString());
     if (root) {
-        QCoro::Task<bool> write = acceptedOrFalse(bank ? root->createBank(body) : root->createAgency(body));
-        accepted = co_await std::move(write);
+        QCoro::Task<WriteOutcome> write = bank ? root->createBank(body) : root->createAgency(body);
+        outcome = co_await std::move(write);
     }
     if (!self)
         co_return;
     creating_ = false;
-    if (accepted) {
-        showSnack(bank ? bankCreated : agencyCreated);
+    if (!outcome.isRefused()) {
+        // Held for a second root, or perhaps created: the register read
+        // again tells which (and releases a creation left to check).
+        if (outcome.isApplied())
+            showSnack(bank ? bankCreated : agencyCreated);
+        else
+            showSnack(outcome.isHeld() ? outcome.text() : UnsettledItems::resultToVerify());
         Q_EMIT created();
         load();
     } else {

@@ -4,6 +4,8 @@
 #include "foundation/shell/exact_money.h"
 #include "root_network_values.h"
 
+#include "client/outcomes/unsettled_items.h"
+
 #include <QPointer>
 
 using namespace RootNetworkValues;
@@ -95,24 +97,25 @@ QCoro::Task<void> RootEntityRulesSheetState::doSave(OrderedJson rule)
     RootProvider *root = RootProvider::current();
     message_.clear();
     Q_EMIT changed();
-    bool accepted = false;
+    WriteOutcome outcome = WriteOutcome::refused(QString());
     if (root) {
-        try {
-            QCoro::Task<bool> write = root->saveEntityCreationRule(std::move(rule));
-            accepted = co_await std::move(write);
-        } catch (...) {
-            accepted = false;
-        }
+        QCoro::Task<WriteOutcome> write = root->saveEntityCreationRule(std::move(rule));
+        outcome = co_await std::move(write);
     }
     if (!self)
         co_return;
-    if (!accepted) {
-        RootProvider *now = RootProvider::current();
-        const QString held = now ? now->errorText() : QString();
-        message_ = held.isEmpty() ? saveFallback : held;
-    } else {
+    if (outcome.isApplied()) {
         message_ = QStringLiteral("Règle enregistrée.");
+    } else if (outcome.isHeld()) {
+        message_ = outcome.text();
+    } else if (outcome.isNotConfirmed()) {
+        message_ = UnsettledItems::resultToVerify();
+    } else {
+        RootProvider *now = RootProvider::current();
+        const QString refused = now ? now->errorText() : QString();
+        message_ = refused.isEmpty() ? saveFallback : refused;
     }
     Q_EMIT changed();
+    // Read again in every case: a rule left to check is released by it.
     load();
 }

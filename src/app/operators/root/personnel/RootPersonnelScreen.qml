@@ -161,11 +161,16 @@ RootScaffold {
                 padding: 6
                 Layout.fillWidth: true
                 implicitHeight: entry.implicitHeight + 2 * padding
-                ZorvaneItemDelegate {
+                ZorvaneTile {
                     id: entry
                     objectName: "root-personnel-open"
+                    // Its press and hover shade is its own rectangle.
+                    radius: 12
+                    tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                       ZorvaneTheme.palette.textPrimary.b, down ? 0.10 : hovered || visualFocus ? 0.05 : 0)
                     width: parent.width
-                    Accessible.name: row.modelData.title
+                    padding: 10
+                    text: row.modelData.title
                     onClicked: root.openAt(row.index)
                     contentItem: RowLayout {
                         spacing: 12

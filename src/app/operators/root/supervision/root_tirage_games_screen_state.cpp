@@ -2,6 +2,7 @@
 
 #include "operators/root/workspace/root_provider.h"
 #include "supervision_readers.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QMap>
 #include <QPointer>
@@ -212,27 +213,24 @@ QCoro::Task<void> RootTirageGamesScreenState::createGame()
     creating_ = true;
     Q_EMIT changed();
     QPointer<RootTirageGamesScreenState> self(this);
-    bool done = false;
-    try {
-        QCoro::Task<bool> sending = root->createTirageGame(*sent);
-        done = co_await std::move(sending);
-    } catch (...) {
-        done = false;
-    }
+    QCoro::Task<WriteOutcome> sending = root->createTirageGame(*sent);
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || disposed_)
         co_return;
     creating_ = false;
-    if (done) {
+    // A game left to check keeps its form: the list read next tells
+    // whether it exists.
+    if (outcome.isApplied() || outcome.isHeld()) {
         title_.clear();
         description_.clear();
     }
     Q_EMIT changed();
-    if (done) {
+    if (!outcome.isRefused()) {
         QCoro::Task<void> reading = load();
         co_await std::move(reading);
         if (!self || disposed_)
             co_return;
-        Q_EMIT notice(created, QStringLiteral("success"));
+        emitOutcome(outcome, created);
         co_return;
     }
     const QString failure = holderError();
@@ -251,25 +249,30 @@ QCoro::Task<void> RootTirageGamesScreenState::changeStatus(QString gameId, QStri
     if (disposed_ || !root)
         co_return;
     QPointer<RootTirageGamesScreenState> self(this);
-    bool done = false;
-    try {
-        QCoro::Task<bool> sending = root->updateTirageGameStatus(gameId, status);
-        done = co_await std::move(sending);
-    } catch (...) {
-        done = false;
-    }
+    QCoro::Task<WriteOutcome> sending = root->updateTirageGameStatus(gameId, status);
+    const WriteOutcome outcome = co_await std::move(sending);
     if (!self || disposed_)
         co_return;
-    if (done) {
+    if (!outcome.isRefused()) {
         QCoro::Task<void> reading = load();
         co_await std::move(reading);
         if (!self || disposed_)
             co_return;
-        Q_EMIT notice(statusDone, QStringLiteral("success"));
+        emitOutcome(outcome, statusDone);
         co_return;
     }
     const QString failure = holderError();
     Q_EMIT notice(failure.isEmpty() ? statusFailed : failure, QStringLiteral("danger"));
+}
+
+void RootTirageGamesScreenState::emitOutcome(const WriteOutcome &outcome, const QString &appliedText)
+{
+    if (outcome.isApplied())
+        Q_EMIT notice(appliedText, QStringLiteral("success"));
+    else if (outcome.isHeld())
+        Q_EMIT notice(outcome.text(), QStringLiteral("primary"));
+    else
+        Q_EMIT notice(UnsettledItems::resultToVerify(), QStringLiteral("warning"));
 }
 
 QString RootTirageGamesScreenState::introLine() const

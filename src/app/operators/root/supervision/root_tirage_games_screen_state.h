@@ -8,6 +8,7 @@
 // through a binary floating-point value.
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/write_outcome.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -89,6 +90,9 @@ Q_SIGNALS:
     void notice(const QString &text, const QString &role);
 
 private:
+    // The notice of a write not refused: applied (its text), held or left
+    // to check.
+    void emitOutcome(const WriteOutcome &outcome, const QString &appliedText);
     QList<OrderedJson> games_;
     bool loading_ = false;
     bool creating_ = false;

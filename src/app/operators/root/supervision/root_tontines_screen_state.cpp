@@ -3,6 +3,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "operators/root/workspace/root_records.h"
 #include "supervision_readers.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QClipboard>
 #include <QHash>
@@ -311,24 +312,22 @@ QCoro::Task<void> RootTontinesScreenState::apply(QString kind, QString value)
     detailBusy_ = true;
     Q_EMIT changed();
     QPointer<RootTontinesScreenState> self(this);
-    bool done = false;
-    try {
-        if (kind == u"visibility") {
-            QCoro::Task<bool> sending = root->updateTontineVisibility(value, id);
-            done = co_await std::move(sending);
-        } else if (kind == u"control") {
-            QCoro::Task<bool> sending = root->updateTontineStatus(id, value, std::nullopt);
-            done = co_await std::move(sending);
-        } else {
-            QCoro::Task<bool> sending = root->updateTontineStatus(id, std::nullopt, value);
-            done = co_await std::move(sending);
-        }
-    } catch (...) {
-        done = false;
+    WriteOutcome outcome;
+    if (kind == u"visibility") {
+        QCoro::Task<WriteOutcome> sending = root->updateTontineVisibility(value, id);
+        outcome = co_await std::move(sending);
+    } else if (kind == u"control") {
+        QCoro::Task<WriteOutcome> sending = root->updateTontineStatus(id, value, std::nullopt);
+        outcome = co_await std::move(sending);
+    } else {
+        QCoro::Task<WriteOutcome> sending = root->updateTontineStatus(id, std::nullopt, value);
+        outcome = co_await std::move(sending);
     }
     if (!self || disposed_ || sheet != sheet_)
         co_return;
-    if (done) {
+    // Applied, held or perhaps applied: the tontine is read again (which
+    // releases a change left to check).
+    if (!outcome.isRefused()) {
         std::optional<OrderedJson> again;
         try {
             QCoro::Task<std::optional<OrderedJson>> reading = root->tontineDetail(id);
@@ -342,6 +341,10 @@ QCoro::Task<void> RootTontinesScreenState::apply(QString kind, QString value)
             detail_ = objectOf(*again);
         detailBusy_ = false;
         Q_EMIT changed();
+        if (outcome.isHeld())
+            Q_EMIT notice(outcome.text(), QStringLiteral("primary"));
+        else if (outcome.isNotConfirmed())
+            Q_EMIT notice(UnsettledItems::resultToVerify(), QStringLiteral("warning"));
         co_return;
     }
     detailBusy_ = false;

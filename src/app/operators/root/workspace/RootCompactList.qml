@@ -25,7 +25,7 @@ RootPanel {
     readonly property string moreLabel: RootRecords.moreLabel(ordered.length, visibleCount)
 
     padding: 12
-    implicitHeight: column.implicitHeight + 16
+    implicitHeight: column.implicitHeight + 2 * padding
 
     ColumnLayout {
         id: column

@@ -115,14 +115,14 @@ ColumnLayout {
                 RowLayout {
                     spacing: 8
                     Layout.fillWidth: true
+                    // The metric's name is never cut; a long currency name
+                    // is, after it.
                     Label {
                         textFormat: Text.PlainText
                         text: card.modelData.metricLabel + " ·"
                         font.pixelSize: 13
                         color: ZorvaneTheme.palette.textPrimary
-                        elide: Text.ElideRight
-                        Layout.maximumWidth: implicitWidth
-                        Layout.fillWidth: true
+                        Layout.minimumWidth: implicitWidth
                     }
                     // The currency as the service names it, in bold.
                     Label {
@@ -130,6 +130,7 @@ ColumnLayout {
                         text: card.modelData.currency
                         font.pixelSize: 13
                         font.bold: true
+                        elide: Text.ElideRight
                         color: ZorvaneTheme.palette.textPrimary
                         Layout.leftMargin: -4
                         Layout.fillWidth: true

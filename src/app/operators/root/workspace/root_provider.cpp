@@ -613,7 +613,8 @@ QCoro::Task<std::optional<OrderedJson>> RootProvider::receiptProofDetail(QString
 
 QCoro::Task<std::optional<OrderedJson>> RootProvider::tontineDetail(QString tontineId)
 {
-    return detailRead([this, tontineId] { return service_->rootTontineDetail(tontineId); });
+    return detailRead(
+        [this, tontineId] { return releasingRead(service_->rootTontineDetail(tontineId), tontineItem(tontineId)); });
 }
 
 QCoro::Task<std::optional<OrderedJson>> RootProvider::runTontineMaintenance()
