@@ -1,3 +1,4 @@
+#include "client/outcomes/write_outcome.h"
 #include "professional/bankpartners/user_bank_accounts_screen_state.h"
 
 #include "professional/bankpartners/bank_rules.h"
@@ -174,24 +175,17 @@ QCoro::Task<void> UserBankAccountsScreenState::openTask(QString bankId)
     opening_.insert(bankId);
     wallet->clearError();
     update();
-    OrderedJson result = OrderedJson::object();
-    try {
-        QCoro::Task<OrderedJson> creating = wallet->desk()->createUserBankAccount(bankId);
-        result = co_await std::move(creating);
-    } catch (const std::exception &error) {
-        result = OrderedJson::object();
-        result.set(QStringLiteral("success"), false);
-        result.set(QStringLiteral("error"), QString::fromUtf8(error.what()));
-    } catch (...) {
-        result = OrderedJson::object();
-        result.set(QStringLiteral("success"), false);
-    }
+    // What the opening did is the client's reading of its answer.
+    QCoro::Task<OrderedJson> creating = wallet->desk()->createUserBankAccount(bankId);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(creating));
+    const WriteOutcome outcome = co_await std::move(reading);
     if (!self)
         co_return;
     opening_.remove(bankId);
     update();
-    const OrderedJson success = result.value(u"success");
-    if (success.isBool() && success.toBool()) {
+    // Held: recorded, its activation still waits (the screen's own words).
+    if (outcome.isApplied() || outcome.isHeld()) {
+        const OrderedJson &result = outcome.answer();
         const bool active = result.value(u"status").scalarText().toLower() == u"active";
         QString message = active ? QStringLiteral("Compte virtuel actif.")
                                  : QStringLiteral("Compte virtuel enregistré. Activation en attente.");
@@ -199,14 +193,19 @@ QCoro::Task<void> UserBankAccountsScreenState::openTask(QString bankId)
         if (!iban.isEmpty())
             message += QStringLiteral("\nIBAN ") + iban;
         Q_EMIT notice(message, active ? QStringLiteral("success") : QStringLiteral("warning"));
-        QCoro::Task<void> reading = loadList(true);
-        co_await std::move(reading);
+        QCoro::Task<void> listing = loadList(true);
+        co_await std::move(listing);
         co_return;
     }
-    QString message = result.value(u"error").scalarText();
-    if (message.isEmpty() && wallet)
-        message = wallet->errorText();
-    if (message.isEmpty())
+    if (outcome.isNotConfirmed()) {
+        // Maybe recorded: the list read again says where the account stands.
+        Q_EMIT notice(outcome.text(), QStringLiteral("warning"));
+        QCoro::Task<void> listing = loadList(true);
+        co_await std::move(listing);
+        co_return;
+    }
+    QString message = outcome.text();
+    if (message.isEmpty() || message == WriteOutcome::refusedText())
         message = QStringLiteral("Erreur lors de la creation du compte");
     Q_EMIT notice(message, QStringLiteral("danger"));
 }
