@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class HttpClient;
@@ -81,7 +82,7 @@ private:
 
     QHash<QString, Entry> items_;
     qint64 epoch_ = -1;
-    SecureStore *store_ = nullptr;
+    QPointer<SecureStore> store_;
     SerialChain *writes_ = nullptr;
     // Whose items are in memory, and whether the kept ones were read.
     QString user_;
