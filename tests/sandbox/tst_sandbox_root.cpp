@@ -163,7 +163,7 @@ private Q_SLOTS:
             runTask(read(holder));
             QCOMPARE(holder.errorText(), QStringLiteral("Action réservée à root."));
         }
-        QVERIFY(!runTask(holder.addInternalNote(bintou.id, QStringLiteral("user"), QStringLiteral("Vu"))));
+        QVERIFY(runTask(holder.addInternalNote(bintou.id, QStringLiteral("user"), QStringLiteral("Vu"))).isRefused());
     }
 
     void sectionWrites()
@@ -174,15 +174,15 @@ private Q_SLOTS:
         const OrderedJson support = runTask(holder.supportCenter());
         const OrderedJson ticket = support.value(u"sections").elements().at(0).value(u"items").elements().at(0);
         QVERIFY(runTask(holder.supportAction(QStringLiteral("resolve"), QStringLiteral("Rappel fait"),
-                                             ticket.value(u"id").toString(), QStringLiteral("ticket"))));
-        QVERIFY(!runTask(holder.supportAction(QStringLiteral("resolve"), QString(), QStringLiteral("inconnu"),
-                                              QStringLiteral("ticket"))));
+                                             ticket.value(u"id").toString(), QStringLiteral("ticket"))).isApplied());
+        QVERIFY(runTask(holder.supportAction(QStringLiteral("resolve"), QString(), QStringLiteral("inconnu"),
+                                              QStringLiteral("ticket"))).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Élément introuvable."));
         const OrderedJson closure = runTask(holder.cashClosures()).value(u"closures").elements().at(0);
-        QVERIFY(runTask(holder.reviewCashClosure(QStringLiteral("approve"), closure.value(u"id").toString(), QString())));
+        QVERIFY(runTask(holder.reviewCashClosure(QStringLiteral("approve"), closure.value(u"id").toString(), QString())).isApplied());
         QVERIFY(runTask(holder.sendDocumentReminder(QStringLiteral("rccm"), boutique.id, QStringLiteral("commerce"),
-                                                    QString())));
-        QVERIFY(runTask(holder.addInternalNote(bintou.id, QStringLiteral("user"), QStringLiteral("Appel du 12"))));
+                                                    QString())).isApplied());
+        QVERIFY(runTask(holder.addInternalNote(bintou.id, QStringLiteral("user"), QStringLiteral("Appel du 12"))).isApplied());
         const std::optional<OrderedJson> detail = runTask(holder.entityDetail(bintou.id, QStringLiteral("user")));
         QCOMPARE(detail->value(u"internal_notes").elements().at(0).value(u"note").toString(), QStringLiteral("Appel du 12"));
         QVERIFY(runTask(holder.decisionHistory()).value(u"decisions").elements().size() >= 3);
@@ -310,22 +310,22 @@ private Q_SLOTS:
         QVERIFY(cabine.isObject());
         const QString identityId = identity.value(u"id").toString();
 
-        QVERIFY(!runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, mobile.value(u"id").toString(),
-                                                 QStringLiteral("mobile_money"))));
+        QVERIFY(runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, mobile.value(u"id").toString(),
+                                                 QStringLiteral("mobile_money"))).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Les validations Mobile Money sont suspendues."));
-        QVERIFY(!runTask(holder.validationAction(QStringLiteral("reject"), std::nullopt, cabine.value(u"id").toString(),
-                                                 QStringLiteral("cabine"))));
+        QVERIFY(runTask(holder.validationAction(QStringLiteral("reject"), std::nullopt, cabine.value(u"id").toString(),
+                                                 QStringLiteral("cabine"))).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Le motif du rejet est requis."));
         // The record's id with another kind is not that request.
-        QVERIFY(!runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("agency"))));
+        QVERIFY(runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("agency"))).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Demande introuvable."));
 
-        QVERIFY2(runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("kyc"))),
+        QVERIFY2(runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("kyc"))).isApplied(),
                  qPrintable(holder.errorText()));
-        QVERIFY(!runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("kyc"))));
+        QVERIFY(runTask(holder.validationAction(QStringLiteral("approve"), std::nullopt, identityId, QStringLiteral("kyc"))).isRefused());
         QCOMPARE(holder.errorText(), QStringLiteral("Cette demande a déjà été traitée."));
         QVERIFY(runTask(holder.validationAction(QStringLiteral("reject"), QStringLiteral("Capital non versé"),
-                                                cabine.value(u"id").toString(), QStringLiteral("cabine"))));
+                                                cabine.value(u"id").toString(), QStringLiteral("cabine"))).isApplied());
 
         const auto ids = [](const OrderedJson &answer) {
             QStringList out;

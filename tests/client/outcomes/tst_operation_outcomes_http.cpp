@@ -166,6 +166,33 @@ private Q_SLOTS:
         QVERIFY(service_.last()->body.contains(R"("amount":"12.0")"));
     }
 
+    // An intent's notice key lasts while its result is open: a resend after
+    // a result not confirmed goes under it, a settled one ends it.
+    void intentKeyEndsWithAnAnswer_data() { failuresAreNeverFailedWhenOpen_data(); }
+    void intentKeyEndsWithAnAnswer()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(OperationOutcome::Status, status);
+        const QString intent = QStringLiteral("transfer|12.0|") + QString::fromLatin1(QTest::currentDataTag());
+        const QString key = OperationFeedbackKey::forIntent(intent);
+        QCOMPARE(key.size(), 48);
+        QCOMPARE(OperationFeedbackKey::forIntent(intent), key);
+        QVERIFY(OperationFeedbackKey::forIntent(intent + u'|') != key);
+        service_.on("POST", "/wallet/transfer", answer);
+        run(OperationOutcomes::withOperationFeedbackKey(key, [&] {
+            return HttpClientTestAccess::post(client_, QStringLiteral("/wallet/transfer"), body(R"({"amount":"12.0"})"));
+        }));
+        deliverQueued();
+        const QString next = OperationFeedbackKey::forIntent(intent);
+        QCOMPARE(next == key, status == OperationOutcome::Status::Uncertain);
+        // A result left open later in the same operation opens it again.
+        OperationFeedbackKey::noteOutcome(next, true);
+        OperationFeedbackKey::noteOutcome(next, false);
+        QCOMPARE(OperationFeedbackKey::forIntent(intent), next);
+        OperationFeedbackKey::settleIntent(intent);
+        QVERIFY(OperationFeedbackKey::forIntent(intent) != next);
+    }
+
     void keyCarriedAcrossAnAnswer()
     {
         service_.on("GET", "/v1/contacts", FakeResponse::json({{"success", true}}));

@@ -12,6 +12,7 @@
 
 #include "foundation/auth/biometric_service.h"
 #include "foundation/shell/route_table.h"
+#include "support/qml_tab_walk.h"
 #include "support/scripted_local_authenticator.h"
 
 #include <QQuickWindow>
@@ -253,6 +254,15 @@ private Q_SLOTS:
         QTRY_COMPARE(state->currentPage(), 2);
         QCOMPARE(findNamed(screen, "onboarding-next")->property("text").toString(), QStringLiteral("Commencer"));
         snapshot(harness, "onboarding-page-3-" + theme);
+        // Tab goes round the page's buttons only: the pages, which hold no
+        // control, are no stops of their own.
+        harness.window().requestActivate();
+        QQuickItem *skip = findNamed(screen, "onboarding-skip");
+        skip->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(skip->hasActiveFocus());
+        const QList<QQuickItem *> stops = tabWalk(harness.window());
+        QVERIFY2(stops.size() == 3 && stops.contains(skip) && stops.contains(findNamed(screen, "onboarding-next")),
+                 qPrintable(tabStopNames(stops)));
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -57,6 +57,17 @@ QString suffixOf(bool dark)
     return dark ? QStringLiteral("-dark") : QStringLiteral("-light");
 }
 
+// The items below `root` whose names start with `prefix`, in tree order.
+void collectNamed(QQuickItem *root, const QString &prefix, QList<QQuickItem *> &found)
+{
+    if (!root)
+        return;
+    if (root->objectName().startsWith(prefix) && root->isVisible())
+        found.append(root);
+    for (QQuickItem *child : root->childItems())
+        collectNamed(child, prefix, found);
+}
+
 void typeInto(QWindow &window, const char *text)
 {
     for (const char *c = text; *c; ++c)
@@ -135,11 +146,28 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-structures") + suffix).isEmpty());
         state->setTab(0);
 
-        // The action sheet of a user contact.
+        // The action sheet of a user contact; Up and Down walk its entries
+        // and stop at either end.
         state->openContactActions(0);
         QTest::qWait(300);
         QVERIFY(harness.render(440, 1000));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-actions") + suffix).isEmpty());
+        QList<QQuickItem *> entries;
+        collectNamed(harness.window().contentItem(), QStringLiteral("contact-action-"), entries);
+        QVERIFY2(entries.size() >= 2, qPrintable(QString::number(entries.size())));
+        harness.window().requestActivate();
+        entries.first()->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(entries.first()->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Up);
+        QVERIFY(entries.first()->hasActiveFocus());
+        for (int i = 1; i < entries.size(); ++i) {
+            QTest::keyClick(&harness.window(), Qt::Key_Down);
+            QVERIFY2(entries.at(i)->hasActiveFocus(), qPrintable(entries.at(i)->objectName()));
+        }
+        QTest::keyClick(&harness.window(), Qt::Key_Down);
+        QVERIFY(entries.last()->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Up);
+        QVERIFY(entries.at(entries.size() - 2)->hasActiveFocus());
         state->dismissActions();
 
         // The deletion's confirmation.
@@ -231,6 +259,22 @@ private Q_SLOTS:
         }
         QCOMPARE(rows, (QStringList{QStringLiteral("Amani Kalala Mwamba / Compte Zorvane · ••••0509"),
                                     QStringLiteral("Kito Mbala / Compte Zorvane · ••••0502")}));
+        // Up and Down walk the rows, as far as either end.
+        const auto rowAt = [list](int i) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, i));
+            return row;
+        };
+        harness.window().requestActivate();
+        rowAt(0)->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(rowAt(0)->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Down);
+        QVERIFY(rowAt(1)->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Down);
+        QVERIFY(rowAt(1)->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Up);
+        QVERIFY(rowAt(0)->hasActiveFocus());
+        QVERIFY(picker->property("opened").toBool());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

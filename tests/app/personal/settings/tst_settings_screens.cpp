@@ -8,6 +8,7 @@
 
 #include "../../foundation/signin/signin_fixture.h"
 #include "../../foundation/signin/signin_qml.h"
+#include "support/qml_tab_walk.h"
 
 #include <QJsonArray>
 #include <QQuickWindow>
@@ -220,6 +221,15 @@ private:
         QTest::qWait(200);
         QVERIFY(harness.render(420, 1100));
         QVERIFY(!harness.saveScreenshot("settings-" + theme).isEmpty());
+        // Tab goes round the page's controls, never to a container of theirs.
+        harness.window().requestActivate();
+        QTRY_VERIFY(harness.window().isActive());
+        {
+            const QList<QQuickItem *> stops = tabWalk(harness.window(), 120);
+            QVERIFY2(!stops.isEmpty(), "no Tab stop");
+            for (QQuickItem *stop : stops)
+                QVERIFY2(!isContainerStop(stop), qPrintable(tabStopNames(stops)));
+        }
         QML_VERIFY_NO_WARNINGS(harness);
         harness.clear();
 

@@ -13,6 +13,7 @@
 #include "professional/bankdesk/bank_deposit_desk.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "client/core/identifiers.h"
+#include "client/outcomes/operation_outcomes.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -502,8 +503,11 @@ private Q_SLOTS:
 
     void noticesFollowTheDepositNotThePress()
     {
+        // Outlives the desk's client, which publishes the outcomes to it.
+        OperationOutcomes outcomes;
         DepositDesk desk;
         QVERIFY(desk.ok);
+        desk.f.session.client.setOperationOutcomeHooks(&outcomes);
         // The notices go to the queue as the page hands them on.
         OperationFeedbackController board;
         QObject::connect(desk.d, &BankDepositDesk::notice, &board, [&board](const QString &text, int tone, const QString &key) {

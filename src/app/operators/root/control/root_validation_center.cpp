@@ -155,6 +155,14 @@ void ValidationTileState::beginReject()
     if (busy_ || rejecting_ || !root || ValidationCenter::targetId(record_).isEmpty()
         || ValidationCenter::targetType(groupKey_, record_).isEmpty())
         return;
+    // A request whose last decision is left to check takes none until the
+    // queue was read again.
+    const QString item =
+        RootProvider::validationItem(ValidationCenter::targetType(groupKey_, record_), ValidationCenter::targetId(record_));
+    if (root->unsettledItems().holds(item)) {
+        Q_EMIT decisionNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning, item);
+        return;
+    }
     rejecting_ = true;
     rejectEpoch_ = root->sessionEpoch();
     setBusy(true);
@@ -196,6 +204,13 @@ QCoro::Task<void> ValidationTileState::act(QString action, std::optional<QString
             finish();
         co_return;
     }
+    const QString key = RootProvider::validationItem(type, id);
+    if (root->unsettledItems().holds(key)) {
+        if (continuingReject)
+            finish();
+        Q_EMIT decisionNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning, key);
+        co_return;
+    }
     const qint64 epoch = continuingReject ? rejectEpoch_ : root->sessionEpoch();
     std::optional<QString> sent;
     if (!approving) {
@@ -212,7 +227,6 @@ QCoro::Task<void> ValidationTileState::act(QString action, std::optional<QString
     if (!self || !root || root->sessionEpoch() != epoch)
         co_return;
     finish();
-    const QString key = RootProvider::validationItem(type, id);
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied:
         break;

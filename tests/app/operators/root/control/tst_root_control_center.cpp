@@ -18,6 +18,7 @@
 #include "operators/root/control/root_validation_center.h"
 
 #include "support/task_runner.h"
+#include "client/outcomes/unsettled_items.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -179,6 +180,68 @@ private Q_SLOTS:
         runTask(tile.act(QStringLiteral("approve"), QString()));
         QCOMPARE(decided.size(), 2);
         QVERIFY(!tile.busy());
+    }
+
+    // A decision whose answer proves nothing is left to check, never a
+    // failure: the request takes no new decision (a rejection neither)
+    // until the queue was read again, and a failed reading changes nothing.
+    void decisionLeftToCheck()
+    {
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("POST", "/v1/root/validation-action", FakeResponse::json(QJsonObject{}));
+        ValidationTileState tile;
+        tile.setGroupKey(QStringLiteral("kyc"));
+        tile.setRecord(map({{"id", "v-1"}}));
+        QSignalSpy decided(&tile, &ValidationTileState::decided);
+        QSignalSpy notices(&tile, &ValidationTileState::decisionNotice);
+        const QString item = QStringLiteral("validation:kyc:v-1");
+        const auto lastNotice = [&notices](const QString &text, OperationFeedbackTone::Tone tone) {
+            const QList<QVariant> notice = notices.last();
+            return notice.at(0).toString() == text && notice.at(1).value<OperationFeedbackTone::Tone>() == tone
+                && notice.at(2).toString() == u"validation:kyc:v-1";
+        };
+
+        runTask(tile.act(QStringLiteral("approve"), QString()));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(lastNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning));
+        QVERIFY(!f.holder->error());
+        QCOMPARE(decided.size(), 1);
+        QVERIFY(!tile.busy());
+        QVERIFY(f.holder->unsettledItems().holds(item));
+
+        f.service().on("POST", "/v1/root/validation-action", accepted());
+        runTask(tile.act(QStringLiteral("approve"), QString()));
+        tile.beginReject();
+        QVERIFY(!tile.busy());
+        QCOMPARE(notices.size(), 3);
+        QVERIFY(lastNotice(UnsettledItems::resultToVerify(), OperationFeedbackTone::Warning));
+        // The holder refuses it too, before sending.
+        const WriteOutcome again = runTask(
+            f.holder->validationAction(QStringLiteral("reject"), QStringLiteral("Doublon"), QStringLiteral("v-1"),
+                                       QStringLiteral("kyc")));
+        QVERIFY(again.isRefused());
+        QCOMPARE(again.text(), UnsettledItems::resultToVerify());
+        QCOMPARE(f.service().countOf("POST", "/v1/root/validation-action"), 1);
+        f.holder->clearError();
+
+        RootDataScreenState screen;
+        screen.setHolder(f.holder.get());
+        RootValidationCenterState center;
+        center.attach(&screen);
+        f.service().on("GET", "/v1/root/validation-center", FakeResponse::json(503, {{"error", "Centre indisponible."}}));
+        runTask(screen.load());
+        QVERIFY(f.holder->unsettledItems().holds(item));
+        f.holder->clearError();
+        f.service().on("GET", "/v1/root/validation-center",
+                       FakeResponse::json({{"success", true}, {"groups", QJsonArray{}}, {"total", 0}}));
+        runTask(screen.load());
+        QVERIFY(!f.holder->unsettledItems().holds(item));
+
+        runTask(tile.act(QStringLiteral("approve"), QString()));
+        QCOMPARE(f.service().countOf("POST", "/v1/root/validation-action"), 2);
+        QCOMPARE(decided.size(), 2);
+        QCOMPARE(notices.size(), 3);
     }
 
     // What is never sent: the approval of mobile money, a record without

@@ -66,6 +66,29 @@ bool showsNamed(QQuickItem *root, const QString &name)
     return std::any_of(children.begin(), children.end(), [&name](QQuickItem *child) { return showsNamed(child, name); });
 }
 
+// The first root panel whose content runs past its bottom edge (the panel
+// clips it: a last row cut in half), or an empty name.
+QString cutPanel(QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return {};
+    const QList<QQuickItem *> children = item->childItems();
+    if (item->objectName().startsWith(u"root-") && item->property("padding").isValid() && children.size() >= 2
+        && children.at(1)->clip()) {
+        const QQuickItem *inner = children.at(1);
+        for (const QQuickItem *content : inner->childItems()) {
+            if (content->isVisible() && content->y() + content->height() > inner->height() + 0.5)
+                return item->objectName();
+        }
+    }
+    for (QQuickItem *child : children) {
+        const QString cut = cutPanel(child);
+        if (!cut.isEmpty())
+            return cut;
+    }
+    return {};
+}
+
 } // namespace
 
 class TestRootControlQml : public QObject
@@ -328,7 +351,7 @@ Rectangle {
             "agency_type":"cabine","agency_id":"ag-1","priority":"high","created_at":"2026-12-15T18:00:00Z"})";
         const QList<std::tuple<const char *, const char *, QByteArray, const char *, const char *>> rows = {
             {"RootWorkQueueScreen", "/v1/root/work-queue",
-             R"({"success":true,"tasks":[],"groups":[{"items":[{"title":"Dossier d’identité à vérifier","priority":"high"}]},{"items":[{"title":"Renouvellement"}]}]})",
+             R"({"success":true,"tasks":[],"groups":[{"items":[{"title":"Dossier d’identité à vérifier","priority":"high"}]},{"items":[{"title":"Renouvellement","priority":"low"}]}]})",
              "", "root-records-section"},
             {"RootAlertsScreen", "/v1/root/alerts", R"({"success":true,"alerts":[{"title":"Connexions répétées","priority":"critical"}]})", "",
              "root-records-section"},
@@ -396,6 +419,9 @@ Rectangle {
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(screen + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
         QVERIFY2(showsNamed(page, expected), qPrintable(expected));
+        // Every panel holds its last row whole.
+        const QString cut = cutPanel(page);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 
     // "Détails du score" opens the score sheet: the whole score (72.5 reads

@@ -15,6 +15,7 @@
 #include "foundation/theme/theme_provider.h"
 
 #include "support/qml_harness.h"
+#include "support/qml_tab_walk.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -160,6 +161,15 @@ private Q_SLOTS:
         QVERIFY(harness.render(480, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-home-narrow") + suffix).isEmpty());
+        // Tab goes round the page's controls, never to a container of theirs.
+        harness.window().requestActivate();
+        QTRY_VERIFY(harness.window().isActive());
+        {
+            const QList<QQuickItem *> stops = tabWalk(harness.window(), 120);
+            QVERIFY2(!stops.isEmpty(), "no Tab stop");
+            for (QQuickItem *stop : stops)
+                QVERIFY2(!isContainerStop(stop), qPrintable(tabStopNames(stops)));
+        }
 
         // A later refresh fails: the last data stays under "Derniers indicateurs connus".
         f.session.service.on("GET", "/v1/root/dashboard", FakeResponse::json(503, {{"success", false}, {"error", "Indisponible"}}));

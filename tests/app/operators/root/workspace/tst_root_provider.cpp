@@ -153,15 +153,17 @@ private Q_SLOTS:
         f.service().on("POST", "/v1/root/support-action", response);
         f.service().on("GET", "/v1/root/entities/agency/a1", response);
         QCoro::Task<OrderedJson> read = f.holder->alerts();
-        QCoro::Task<bool> write = f.holder->supportAction(QStringLiteral("close"), QString(), QStringLiteral("t1"),
-                                                          QStringLiteral("ticket"));
+        QCoro::Task<WriteOutcome> write = f.holder->supportAction(QStringLiteral("close"), QString(), QStringLiteral("t1"),
+                                                                  QStringLiteral("ticket"));
         QCoro::Task<std::optional<OrderedJson>> detail =
             f.holder->entityDetail(QStringLiteral("a1"), QStringLiteral("agency"));
         f.holder->reset();
         QCOMPARE(f.holder->sessionEpoch(), qint64(1));
         QSignalSpy changes(f.holder.get(), &RootProvider::changed);
         QCOMPARE(serialized(runTask(std::move(read))), QStringLiteral("{}"));
-        QVERIFY(!runTask(std::move(write)));
+        const WriteOutcome written = runTask(std::move(write));
+        QVERIFY(written.isRefused());
+        QVERIFY(written.text().isEmpty());
         QVERIFY(!runTask(std::move(detail)));
         QVERIFY(!f.holder->error());
         QCOMPARE(changes.size(), 0);
@@ -198,8 +200,11 @@ private Q_SLOTS:
             const WriteOutcome outcome = co_await std::move(approving);
             co_return outcome.isApplied();
         };
-        const Write validate = [](RootProvider &h) {
-            return h.validationAction(QStringLiteral("approve"), std::nullopt, QStringLiteral("k1"), QStringLiteral("kyc"));
+        const Write validate = [](RootProvider &h) -> QCoro::Task<bool> {
+            QCoro::Task<WriteOutcome> validating =
+                h.validationAction(QStringLiteral("approve"), std::nullopt, QStringLiteral("k1"), QStringLiteral("kyc"));
+            const WriteOutcome outcome = co_await std::move(validating);
+            co_return outcome.isApplied();
         };
         const Write decide = [](RootProvider &h) -> QCoro::Task<bool> {
             QCoro::Task<WriteOutcome> deciding = h.decideSensitiveApproval(QStringLiteral("approve"), QStringLiteral("ap1"),
@@ -218,10 +223,11 @@ private Q_SLOTS:
         QTest::newRow("plain write without success") << approve << QByteArray("POST")
                                                      << QByteArray("/v1/root/agencies/approve") << QByteArray("{}")
                                                      << false << QString();
-        // Held for a second root: never told as done; its text is the holder's.
+        // Held for a second root: never told as done, and no error either
+        // (the screen tells the held text).
         QTest::newRow("plain write held for a second root")
             << validate << QByteArray("POST") << QByteArray("/v1/root/validation-action")
-            << QByteArray(R"({"success":true,"requires_second_approval":true})") << false << WriteOutcome::heldText();
+            << QByteArray(R"({"success":true,"requires_second_approval":true})") << false << QString();
         QTest::newRow("plain write refused") << approve << QByteArray("POST") << QByteArray("/v1/root/agencies/approve")
                                              << QByteArray(R"({"success":false})") << false
                                              << QStringLiteral("La demande n’a pas pu être enregistrée.");

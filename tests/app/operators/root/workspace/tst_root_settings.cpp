@@ -12,6 +12,7 @@
 #include "foundation/theme/theme_provider.h"
 
 #include "support/qml_harness.h"
+#include "support/qml_tab_walk.h"
 
 #include <QJsonArray>
 #include <QQuickItem>
@@ -221,6 +222,15 @@ private Q_SLOTS:
         QVERIFY(harness.render(480, 1800));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-settings-narrow") + suffix).isEmpty());
+        // Tab goes round the page's controls, never to a container of theirs.
+        harness.window().requestActivate();
+        QTRY_VERIFY(harness.window().isActive());
+        {
+            const QList<QQuickItem *> stops = tabWalk(harness.window(), 120);
+            QVERIFY2(!stops.isEmpty(), "no Tab stop");
+            for (QQuickItem *stop : stops)
+                QVERIFY2(!isContainerStop(stop), qPrintable(tabStopNames(stops)));
+        }
         // Reloading with a pending edit asks first.
         QVERIFY(QMetaObject::invokeMethod(page, "confirmThen", Q_ARG(QVariant, QStringLiteral("reload")),
                                           Q_ARG(QVariant, QStringLiteral("Actualiser les paramètres ?")),
