@@ -12,9 +12,6 @@ Flickable {
     property string body: ""
     property color color: ZorvaneTheme.palette.primary
 
-    // A page holds no control: Tab goes from the buttons above it to the
-    // ones below, never to the page itself.
-    activeFocusOnTab: false
     contentWidth: width
     contentHeight: Math.max(height, column.implicitHeight)
     clip: true

@@ -79,6 +79,10 @@ FeedbackScaffold {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
+                // Not a Tab stop of its own (Qt's view is one, and its
+                // focus policy alone does not change that): Tab goes straight
+                // to the controls a page holds and to those around it.
+                activeFocusOnTab: false
                 onCurrentIndexChanged: root.screenState.currentPage = currentIndex
 
                 OnboardingPage {

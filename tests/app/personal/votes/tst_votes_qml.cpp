@@ -408,6 +408,14 @@ private Q_SLOTS:
             press("root-votes-create-toggle");
             QTRY_VERIFY(state->createOpen());
             height = 2400;
+            // The list's header keeps no empty slot for the detail's back.
+            QVERIFY(harness.render(520, height));
+            QQuickItem *back = QmlHarness::findNamed(page, QStringLiteral("root-votes-back"));
+            QQuickItem *reload = QmlHarness::findNamed(page, QStringLiteral("root-votes-reload"));
+            QVERIFY(back && reload);
+            QCOMPARE(back->parentItem()->width(), 0.0);
+            QVERIFY2(reload->parentItem()->x() <= back->parentItem()->x() + 2,
+                     qPrintable(QString::number(reload->parentItem()->x())));
         } else if (view == u"final-import") {
             state->select(QStringLiteral("v-final"));
             QVERIFY(harness.render(520, height));

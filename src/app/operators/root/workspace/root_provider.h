@@ -11,8 +11,8 @@
 // Session rule: every operation captures `sessionEpoch` before it sends and
 // checks it when the answer arrives; `reset` and `dispose` raise it, so an
 // answer of an older session never changes the holder and never reaches a
-// screen as data: reads then give `{}` (or none), writes give false (or a refusal without a text), and
-// `error` stays as it was.
+// screen as data: reads then give `{}` (or none), writes give false (or a
+// refusal), and `error` stays as it was.
 //
 // Read families (each operation names its own below):
 // - guarded read: a current service error sets `error`, notifies and
@@ -204,8 +204,8 @@ public:
     // never an error: the item takes no new write until the list that shows
     // it was read again (the validation center, the support center, the
     // cash closures, the document center, the entity's detail), which
-    // releases it. An outcome of another session reads as refused, without
-    // a text.
+    // releases it. An outcome of another session reads as refused, and
+    // `error` stays as it was.
     QCoro::Task<WriteOutcome> validationAction(QString action, std::optional<QString> reason, QString targetId,
                                                QString targetType);
     QCoro::Task<WriteOutcome> supportAction(QString action, QString notes, QString targetId, QString targetType);

@@ -12,6 +12,7 @@
 #include "operators/root/workspace/root_modules_screen_state.h"
 #include "foundation/shell/route_table.h"
 #include "foundation/theme/theme_provider.h"
+#include "foundation/auth/app_permissions.h"
 #include "widgets/main_navigation_shell_state.h"
 #include "widgets/widget_navigator.h"
 
@@ -19,9 +20,12 @@
 #include "support/qml_harness.h"
 
 #include <QJsonArray>
+#include <QUrl>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace RootModules;
 
@@ -312,9 +316,9 @@ private Q_SLOTS:
     }
 
     // A tool opens over the catalog (a push: back returns to the catalog
-    // as it was left, its search and tab kept), and the sidebar keeps
-    // "Outils" marked on every tool of the catalog that no other entry
-    // claims, never the home.
+    // as it was left, its search and tab kept), and the sidebar marks the
+    // entry a tool belongs to ("Outils" unless another one claims it),
+    // never the home.
     void toolsOpenOverTheCatalog()
     {
         QVERIFY(drawing_);
@@ -345,19 +349,32 @@ private Q_SLOTS:
         QCOMPARE(state->category(), QStringLiteral("Pilotage et réglages"));
         QML_VERIFY_NO_WARNINGS(harness);
 
-        static const QStringList ownEntries{QStringLiteral("Utilisateurs"), QStringLiteral("Finance"),
-                                            QStringLiteral("Audit")};
+        // Each tool belongs to a sidebar entry other than the home; the
+        // shell marks "Outils" on those that are its own.
+        const QList<AppNavItem> entries = AppPermissions::visibleNavigationItemsForRole(AppRole::root, true);
         for (const Tool &catalogTool : tools()) {
+            const QString path = QUrl(catalogTool.route).path();
+            const auto covers = [&path](const QString &route) {
+                return path == route || path.startsWith(route + u'/');
+            };
+            QString owner;
+            for (const AppNavItem &entry : entries) {
+                if (entry.id == QLatin1String("root_dashboard"))
+                    continue;
+                if (covers(entry.route) || std::any_of(entry.matchRoutes.begin(), entry.matchRoutes.end(), covers))
+                    owner = entry.label;
+            }
+            QVERIFY2(!owner.isEmpty(), qPrintable(path + QStringLiteral(" falls under the home")));
+            if (owner != QLatin1String("Outils"))
+                continue;
             NavigationShellInputs in;
             in.signedIn = true;
             in.userType = QStringLiteral("root");
-            in.currentPath = QUrl(catalogTool.route).path();
+            in.currentPath = path;
             in.windowWidth = 1280;
             const NavigationShellLayout layout = NavigationShell::compute(in);
             QVERIFY(layout.rootSpace);
-            const QString marked = layout.destinations.at(layout.selectedIndex).label;
-            QVERIFY2(marked == QStringLiteral("Outils") || ownEntries.contains(marked),
-                     qPrintable(catalogTool.route + QStringLiteral(" marks ") + marked));
+            QCOMPARE(layout.destinations.at(layout.selectedIndex).label, QStringLiteral("Outils"));
         }
     }
 };

@@ -163,7 +163,6 @@ private Q_SLOTS:
         QCOMPARE(serialized(runTask(std::move(read))), QStringLiteral("{}"));
         const WriteOutcome written = runTask(std::move(write));
         QVERIFY(written.isRefused());
-        QVERIFY(written.text().isEmpty());
         QVERIFY(!runTask(std::move(detail)));
         QVERIFY(!f.holder->error());
         QCOMPARE(changes.size(), 0);
