@@ -118,6 +118,7 @@ ColumnLayout {
                     // The metric's name is never cut; a long currency name
                     // is, after it.
                     Label {
+                        objectName: "root-daily-title-" + card.modelData.currency
                         textFormat: Text.PlainText
                         text: card.modelData.metricLabel + " ·"
                         font.pixelSize: 13

@@ -245,6 +245,13 @@ private Q_SLOTS:
         const double step = points.at(1).toPointF().x() - points.at(0).toPointF().x();
         QVERIFY(qAbs(points.at(12).toPointF().x() - points.at(11).toPointF().x() - 2 * step) < 0.01);
         QVERIFY(QmlHarness::findNamed(panel, QStringLiteral("root-daily-metric-fees")));
+        // A card's title keeps the metric's whole name beside its currency.
+        for (const QString &currency : {QStringLiteral("USD"), QStringLiteral("CDF")}) {
+            QQuickItem *title = QmlHarness::findNamed(panel, QStringLiteral("root-daily-title-") + currency);
+            QVERIFY(title);
+            QCOMPARE(title->property("text").toString(), QStringLiteral("Volume ·"));
+            QVERIFY2(title->width() >= title->implicitWidth(), qPrintable(currency));
+        }
         const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-daily-activity-") + tag).isEmpty());
 
