@@ -194,8 +194,11 @@ private Q_SLOTS:
         QQuickItem *transfer = named(QStringLiteral("root-primary-transfer"));
         QVERIFY(transfer);
         QVERIFY(QMetaObject::invokeMethod(transfer, "clicked"));
-        QVERIFY2(opened(QStringLiteral("/transfer")), qPrintable(screens_.location()));
+        QVERIFY2(opened(QStringLiteral("/root/transfer")), qPrintable(screens_.location()));
         screens_.screenshot(QStringLiteral("services-transfer"));
+        // Back from the transfer stays in the root workspace.
+        screens_.router()->pop();
+        QVERIFY2(opened(QStringLiteral("/root/services")), qPrintable(screens_.location()));
 
         // From the catalog, the menu marks "Tous les outils" and leads home.
         screens_.router()->go(QStringLiteral("/root/modules"));
