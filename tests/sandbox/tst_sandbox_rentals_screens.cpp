@@ -66,10 +66,10 @@ private Q_SLOTS:
     {
         RentalsScreenState *list = screens_.open<RentalsScreenState>(QStringLiteral("/rentals"));
         QVERIFY2(list, qPrintable(screens_.location()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Aucun dossier de loyer créé.")));
-        list->selectRole(int(RentalRole::tenant));
+        // A tenant with no lease as a landlord lands on her leases.
         QVERIFY2(QTest::qWaitFor([&] { return list->agreements().size() == 2 && !list->loading(); }, 15000),
                  qPrintable(list->errorText()));
+        QCOMPARE(list->role(), int(RentalRole::tenant));
         QVERIFY(screens_.waitForText(QStringLiteral("Appartement 2B, avenue Kasa-Vubu")));
         screens_.screenshot(QStringLiteral("tenant-list"));
         QString active;

@@ -109,7 +109,7 @@ private Q_SLOTS:
                                            << QByteArray() << unconfirmed << noStatus << noCode;
         // A write whose answer proves nothing is left open under its key.
         QTest::newRow("success as one") << true << FakeResponse::raw(200, R"({"success":1})") << QByteArray()
-                                        << operationUncertainText() << std::optional<int>(200) << noCode;
+                                        << interrupted << std::optional<int>(200) << noCode;
         QTest::newRow("success false on 200") << true << FakeResponse::raw(200, R"({"success":false,"error":"Non"})")
                                               << QByteArray() << unconfirmed << noStatus << noCode;
         QTest::newRow("no body") << false << FakeResponse::raw(204, "") << QByteArray() << unconfirmed << noStatus << noCode;

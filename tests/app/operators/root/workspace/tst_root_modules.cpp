@@ -342,9 +342,9 @@ private Q_SLOTS:
         QQuickItem *tool = QmlHarness::findNamed(page, QStringLiteral("root-tool-/root/settings"));
         QVERIFY(tool);
         QVERIFY(QMetaObject::invokeMethod(tool, "clicked"));
-        QCOMPARE(pushed.size(), 1);
-        QCOMPARE(pushed.first().first().toString(), QStringLiteral("/root/settings"));
-        QCOMPARE(went.size(), 0);
+        QCOMPARE(went.size(), 1);
+        QCOMPARE(went.first().first().toString(), QStringLiteral("/root/settings"));
+        QCOMPARE(pushed.size(), 0);
         QCOMPARE(state->query(), QStringLiteral("régl"));
         QCOMPARE(state->category(), QStringLiteral("Pilotage et réglages"));
         QML_VERIFY_NO_WARNINGS(harness);
