@@ -122,15 +122,7 @@ QCoro::Task<OrderedJson> SavingsService::write(QByteArray method, QString path, 
     request.body = std::move(body);
     QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
     const WriteOutcome outcome = co_await std::move(writing);
-    if (outcome.isNotConfirmed())
-        throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
-    if (outcome.isRefused()) {
-        WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
-        refusal.setStatedByService(outcome.settled());
-        throw refusal;
-    }
-    if (outcome.isHeld())
-        throw WalletException(outcome.text());
+    outcome.throwUnlessApplied();
     OrderedJson data = outcome.answer().value(u"data");
     co_return data;
 }

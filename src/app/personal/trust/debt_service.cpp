@@ -148,15 +148,7 @@ QCoro::Task<OrderedJson> DebtService::request(QByteArray method, QString path, O
         write.notConfirmedText = interruptedText();
         QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
         const WriteOutcome outcome = co_await std::move(writing);
-        if (outcome.isNotConfirmed())
-            throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
-        if (outcome.isRefused()) {
-            WalletException refusal(outcome.text(), outcome.statusCode(), outcome.errorCode());
-            refusal.setStatedByService(outcome.settled());
-            throw refusal;
-        }
-        if (outcome.isHeld())
-            throw WalletException(outcome.text());
+        outcome.throwUnlessApplied();
         co_return answerOf(outcome.answer());
     }
     std::optional<HttpResponse> response;
