@@ -24,19 +24,11 @@ public:
         const HttpResponse response = co_await WalletReader::get(http_, std::move(path), std::move(query));
         co_return response.data;
     }
-    QCoro::Task<WriteOutcome> post(QString path, std::optional<OrderedJson> body) const
-    {
-        return WriteDoor::post(http_, std::move(path), std::move(body));
-    }
     QCoro::Task<WriteOutcome> upload(QString path, MultipartForm form) const
     {
         RequestOptions options;
         options.multipart = std::move(form);
         return WriteDoor::post(http_, std::move(path), std::nullopt, std::move(options));
-    }
-    QCoro::Task<WriteOutcome> put(QString path, OrderedJson body) const
-    {
-        return WriteDoor::put(http_, std::move(path), std::move(body));
     }
     QCoro::Task<WriteOutcome> remove(QString path) const { return WriteDoor::remove(http_, std::move(path)); }
     // A write made for the actor and the business account it was prepared
@@ -383,7 +375,7 @@ QCoro::Task<void> OrganizationProvider::loadPublicOrganizations(std::optional<QS
 QCoro::Task<bool> OrganizationProvider::updateOrganization(QString id, OrderedJson fields)
 {
     OrganizationWire *wire = wire_.get();
-    Write send = [wire, id, fields] { return wire->put(organizationPath(id), fields); };
+    Write send = [wire, id, fields] { return WriteDoor::put(wire->http(), organizationPath(id), fields); };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
 }
 
@@ -403,7 +395,7 @@ QCoro::Task<bool> OrganizationProvider::addStaff(QString id, QString userId, QSt
     body.set(QStringLiteral("role"), text(role));
     body.set(QStringLiteral("permissions"), textList(permissions));
     OrganizationWire *wire = wire_.get();
-    Write send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/staff")), body); };
+    Write send = [wire, id, body] { return WriteDoor::post(wire->http(), organizationPath(id, QStringLiteral("/staff")), body); };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de l'ajout"));
 }
 
@@ -420,7 +412,7 @@ QCoro::Task<bool> OrganizationProvider::updateStaff(QString id, QString staffId,
         body.set(QStringLiteral("permissions"), textList(*permissions));
     OrganizationWire *wire = wire_.get();
     Write send = [wire, id, staffId, body] {
-        return wire->put(organizationPath(id, QStringLiteral("/staff/") + encodedPathSegment(staffId)), body);
+        return WriteDoor::put(wire->http(), organizationPath(id, QStringLiteral("/staff/") + encodedPathSegment(staffId)), body);
     };
     co_return co_await simpleChange(std::move(send), QStringLiteral("Erreur lors de la mise à jour"));
 }
@@ -442,7 +434,7 @@ QCoro::Task<bool> OrganizationProvider::addDocument(QString id, OrderedJson fiel
     for (const QString &key : {QStringLiteral("reference_number"), QStringLiteral("file_url"), QStringLiteral("notes")})
         putText(body, key, fields.value(key).scalarText());
     OrganizationWire *wire = wire_.get();
-    Write send = [wire, id, body] { return wire->post(organizationPath(id, QStringLiteral("/documents")), body); };
+    Write send = [wire, id, body] { return WriteDoor::post(wire->http(), organizationPath(id, QStringLiteral("/documents")), body); };
     co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de l ajout du document"), id);
 }
 
@@ -477,7 +469,7 @@ QCoro::Task<bool> OrganizationProvider::updateDocument(QString id, QString docum
 {
     OrganizationWire *wire = wire_.get();
     Write send = [wire, id, documentId, fields] {
-        return wire->put(organizationPath(id, QStringLiteral("/documents/") + encodedPathSegment(documentId)), fields);
+        return WriteDoor::put(wire->http(), organizationPath(id, QStringLiteral("/documents/") + encodedPathSegment(documentId)), fields);
     };
     co_return co_await documentChange(std::move(send), QStringLiteral("Erreur lors de la mise a jour du document"), id);
 }
@@ -518,7 +510,7 @@ QCoro::Task<bool> OrganizationProvider::createPaymentDefinition(QString id, QStr
         body.set(QStringLiteral("required_fields"), *requiredFields);
     OrganizationWire *wire = wire_.get();
     Write send = [wire, id, body] {
-        return wire->post(organizationPath(id, QStringLiteral("/payment-definitions")), body);
+        return WriteDoor::post(wire->http(), organizationPath(id, QStringLiteral("/payment-definitions")), body);
     };
     co_return co_await simpleChange(std::move(send), failure);
 }
@@ -543,7 +535,7 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::createAcademicCoun
             putText(body, key, form.value(key).scalarText());
         WalletServiceBase::validateOptionalPin(pin);
         body.set(QStringLiteral("transaction_pin"), text(pin));
-        return wire->post(organizationPath(id, QStringLiteral("/education-counter-payments")), body);
+        return WriteDoor::post(wire->http(), organizationPath(id, QStringLiteral("/education-counter-payments")), body);
     };
     std::optional<OrderedJson> answer = co_await runChange(
         std::move(send), QStringLiteral("Erreur lors de l encaissement universitaire"), true);
@@ -559,7 +551,7 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::markAcademicReceip
 {
     OrganizationWire *wire = wire_.get();
     Write send = [wire, id, paymentId] {
-        return wire->post(organizationPath(id, QStringLiteral("/education-counter-payments/")
+        return WriteDoor::post(wire->http(), organizationPath(id, QStringLiteral("/education-counter-payments/")
                                                    + encodedPathSegment(paymentId) + QStringLiteral("/receipt/printed")),
                           std::nullopt);
     };
@@ -591,7 +583,7 @@ QCoro::Task<bool> OrganizationProvider::withdrawOrganization(QString id, QString
         putText(body, QStringLiteral("qr_payload"), qrPayload);
         WalletServiceBase::validateOptionalPin(pin);
         body.set(QStringLiteral("transaction_pin"), text(pin));
-        return wire->post(organizationPath(id, QStringLiteral("/withdrawal")), body);
+        return WriteDoor::post(wire->http(), organizationPath(id, QStringLiteral("/withdrawal")), body);
     };
     const std::optional<OrderedJson> answer =
         co_await runChange(std::move(send), QStringLiteral("Erreur lors du retrait"), true);
