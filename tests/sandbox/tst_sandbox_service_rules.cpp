@@ -439,16 +439,18 @@ private Q_SLOTS:
         QCOMPARE(w.usd(u"bintou"), bintou);
         QCOMPARE(w.ledgerRows(), rows);
 
-        // Texts the client sends are taken.
+        // Texts the client sends are taken. The invoices fall due a year
+        // from the clock the sandbox reads.
+        const QString dueAt = QDateTime::currentDateTimeUtc().addYears(1).toString(Qt::ISODate);
         for (const char *good : {"5", "5.5", "0.25", "1250.00"}) {
             const QJsonObject invoice{{"account_id", demo(u"amani").accountId}, {"label", "Frais de dossier"},
-                                      {"currency", "USD"}, {"amount", good}, {"due_at", "2030-01-01T00:00:00Z"},
+                                      {"currency", "USD"}, {"amount", good}, {"due_at", dueAt},
                                       {"transaction_pin", pin}, {"idempotency_key", QStringLiteral("root-invoice-key-%1").arg(good)}};
             const SandboxReply made = w.send("POST", QStringLiteral("/v1/root/billing/invoices"), invoice, QStringLiteral("root"));
             QVERIFY2(made.status == 200, qPrintable(dump(made)));
         }
         const QJsonObject padded{{"account_id", demo(u"amani").accountId}, {"label", "Frais de dossier"}, {"currency", "USD"},
-                                 {"amount", "05"}, {"due_at", "2030-01-01T00:00:00Z"}, {"transaction_pin", pin},
+                                 {"amount", "05"}, {"due_at", dueAt}, {"transaction_pin", pin},
                                  {"idempotency_key", "invoice-key-padded"}};
         const SandboxReply refusedInvoice = w.send("POST", QStringLiteral("/v1/root/billing/invoices"), padded, QStringLiteral("root"));
         QCOMPARE(refusedInvoice.status, 400);
