@@ -1,5 +1,7 @@
 #include "widgets/operation_review.h"
 
+#include "foundation/auth/pin_dialog.h"
+
 #include <QCoroSignal>
 #include <QDebug>
 #include <QPointer>
@@ -10,36 +12,6 @@
 #include <QJsonObject>
 #include <QVariantMap>
 
-namespace {
-
-QQuickWindow *reviewWindowOf(QObject *context)
-{
-    for (QObject *o = context; o; o = o->parent()) {
-        if (auto *item = qobject_cast<QQuickItem *>(o); item && item->window())
-            return item->window();
-        if (auto *window = qobject_cast<QQuickWindow *>(o))
-            return window;
-    }
-    return nullptr;
-}
-
-QQmlEngine *reviewEngineOf(QObject *context, QQuickWindow *window)
-{
-    for (QObject *o = context; o; o = o->parent()) {
-        if (QQmlEngine *engine = qmlEngine(o))
-            return engine;
-    }
-    if (window && window->contentItem()) {
-        const auto children = window->contentItem()->childItems();
-        for (QQuickItem *child : children) {
-            if (QQmlEngine *engine = qmlEngine(child))
-                return engine;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 QVariantList operationReviewRows(const OperationReview &review)
 {
@@ -54,8 +26,8 @@ QVariantList operationReviewRows(const OperationReview &review)
 
 QCoro::Task<bool> showOperationReview(QObject *context, OperationReview review)
 {
-    QQuickWindow *window = reviewWindowOf(context);
-    QQmlEngine *engine = reviewEngineOf(context, window);
+    QQuickWindow *window = dialogWindowOf(context);
+    QQmlEngine *engine = dialogEngineOf(context, window);
     if (!window || !engine) {
         qDebug() << "[OperationReview] No window to show the review in";
         co_return false;

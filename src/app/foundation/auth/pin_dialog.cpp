@@ -10,33 +10,6 @@
 
 namespace {
 
-QQuickWindow *windowOf(QObject *context)
-{
-    for (QObject *o = context; o; o = o->parent()) {
-        if (auto *item = qobject_cast<QQuickItem *>(o); item && item->window())
-            return item->window();
-        if (auto *window = qobject_cast<QQuickWindow *>(o))
-            return window;
-    }
-    return nullptr;
-}
-
-QQmlEngine *engineOf(QObject *context, QQuickWindow *window)
-{
-    for (QObject *o = context; o; o = o->parent()) {
-        if (QQmlEngine *engine = qmlEngine(o))
-            return engine;
-    }
-    if (window && window->contentItem()) {
-        const auto children = window->contentItem()->childItems();
-        for (QQuickItem *child : children) {
-            if (QQmlEngine *engine = qmlEngine(child))
-                return engine;
-        }
-    }
-    return nullptr;
-}
-
 // A control the keys can reach: a Tab stop or a field.
 bool isControl(const QQuickItem *item)
 {
@@ -67,11 +40,38 @@ void giveFocusBack(QQuickWindow *window, QQuickItem *opener)
 
 } // namespace
 
+QQuickWindow *dialogWindowOf(QObject *context)
+{
+    for (QObject *o = context; o; o = o->parent()) {
+        if (auto *item = qobject_cast<QQuickItem *>(o); item && item->window())
+            return item->window();
+        if (auto *window = qobject_cast<QQuickWindow *>(o))
+            return window;
+    }
+    return nullptr;
+}
+
+QQmlEngine *dialogEngineOf(QObject *context, QQuickWindow *window)
+{
+    for (QObject *o = context; o; o = o->parent()) {
+        if (QQmlEngine *engine = qmlEngine(o))
+            return engine;
+    }
+    if (window && window->contentItem()) {
+        const auto children = window->contentItem()->childItems();
+        for (QQuickItem *child : children) {
+            if (QQmlEngine *engine = qmlEngine(child))
+                return engine;
+        }
+    }
+    return nullptr;
+}
+
 QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, PinValidator validator, QString title,
                                                               std::optional<QString> subtitle)
 {
-    QQuickWindow *window = windowOf(context);
-    QQmlEngine *engine = engineOf(context, window);
+    QQuickWindow *window = dialogWindowOf(context);
+    QQmlEngine *engine = dialogEngineOf(context, window);
     if (!window || !engine) {
         qDebug() << "[PinDialog] No window to show the PIN dialog in";
         co_return std::nullopt;

@@ -13,6 +13,15 @@
 #include <functional>
 
 // Wakes showPinDialog when its dialog is done or gone.
+class QQmlEngine;
+class QQuickWindow;
+
+// Where a dialog opened from C++ for `context` (a screen state, an item)
+// is shown: the window the context is drawn in, and the QML engine that
+// builds the dialog (the context's own, else the one of the window's page).
+QQuickWindow *dialogWindowOf(QObject *context);
+QQmlEngine *dialogEngineOf(QObject *context, QQuickWindow *window);
+
 class PinDialogWaiter : public QObject
 {
     Q_OBJECT
