@@ -291,7 +291,14 @@ private Q_SLOTS:
         // been shown (one confirmation, not two), so it is not waited for.
         QVERIFY2(QTest::qWaitFor([&] { shown = screens_.screenText(); return shown.count(settled) > before; }, 20000),
                  qPrintable(page->failure() + u'\n' + shown));
-        QVERIFY2(!shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive), qPrintable(shown));
+        // Notices wait for the PIN dialog to go and are placed before they
+        // show, so the row may follow the confirmation by a frame or two;
+        // nothing beside it still waits once the page has settled.
+        QVERIFY2(QTest::qWaitFor([&] {
+                     shown = screens_.screenText();
+                     return !shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive);
+                 }, 3000),
+                 qPrintable(shown));
         // The payment follow-up page is not a cash point agent's: its notice
         // offers no way there (it led to "Accès refusé").
         QVERIFY2(!shown.split(u'\n').contains(QStringLiteral("Suivi")), qPrintable(shown));

@@ -57,12 +57,14 @@ private Q_SLOTS:
         page->completeCabine();
         QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation.")),
                  qPrintable(screens_.screenText()));
-        // The dossier moves no money and waits for the approval: a definite reading.
-        QVERIFY2(screens_.waitForText(QStringLiteral("Demande enregistrée, en attente de validation ou de traitement.")),
-                 qPrintable(screens_.screenText()));
+        // The dossier moves no money and waits for the approval: a definite
+        // reading, told once by the page's own dialog, never "to verify",
+        // neither while it is open nor after (notices wait for it to close).
         QVERIFY2(!screens_.showsText(QStringLiteral("Résultat à vérifier")), qPrintable(screens_.screenText()));
         page->dismissMessage();
         QVERIFY2(screens_.waitForText(QStringLiteral("Validee")), qPrintable(screens_.screenText()));
+        QTest::qWait(500);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Résultat à vérifier")), qPrintable(screens_.screenText()));
 
         page->setTask(QStringLiteral("fees"));
         StructureActivationPanelState *panel = screens_.waitForShown<StructureActivationPanelState>();

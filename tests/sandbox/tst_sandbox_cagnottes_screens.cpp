@@ -12,6 +12,7 @@
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/collectionpots/cagnottes_screen_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/receipts/confirmed_receipt.h"
 
 #include <QtTest>
 
@@ -38,6 +39,22 @@ class TestSandboxCagnottesScreens : public QObject
             QObject *dialog = page ? page->findChild<QObject *>(name) : nullptr;
             return dialog && dialog->property("opened").toBool();
         }, 15000);
+    }
+
+    // The receipt on screen: who paid, who received, its date in Kinshasa
+    // time, no operation id in full; its shared record names them too.
+    void checkReceipt(const CagnotteReceiptState *receipt, const QString &payer, const QString &payee)
+    {
+        QVERIFY2(screens_.waitForText(QStringLiteral("Payé par : ") + payer), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.showsText(QStringLiteral("Bénéficiaire : ") + payee), qPrintable(screens_.screenText()));
+        const QString lines = receipt->lines().join(u'\n');
+        QVERIFY2(lines.contains(QStringLiteral("Date : ")) && lines.contains(QStringLiteral("(Kinshasa)")), qPrintable(lines));
+        static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
+        QVERIFY2(!uuid.match(lines).hasMatch(), qPrintable(lines));
+        const ConfirmedReceipt record = receipt->receipt().value<ConfirmedReceipt>();
+        QCOMPARE(record.payer(), std::optional<QString>(payer));
+        QCOMPARE(record.payee(), std::optional<QString>(payee));
+        QVERIFY(record.date().has_value());
     }
 
     // A dialog's button is pressed once the dialog shows it.
@@ -107,6 +124,9 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return pot->receiptDialog()->isOpen(); }, 15000), qPrintable(screens_.screenText()));
         QCOMPARE(pot->receiptDialog()->title(), QStringLiteral("Participation enregistrée"));
         QVERIFY(!screens_.showsText(QStringLiteral("Participation confirmée")));
+        // Its receipt names the payer and the payee and is dated in Kinshasa
+        // time, with a reference a person reads.
+        checkReceipt(pot->receiptDialog(), QStringLiteral("Amani Mukendi"), QStringLiteral("Cagnotte « Mariage de Grâce »"));
         screens_.screenshot(QStringLiteral("contribution-held"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Collecte ouverte · 2 participation(s)")), qPrintable(screens_.screenText()));
@@ -131,6 +151,7 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Versement confirmé")), qPrintable(screens_.screenText()));
         QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-receipt-dialog")));
+        checkReceipt(pot->receiptDialog(), QStringLiteral("Cagnotte « Mariage de Grâce »"), QStringLiteral("Amani Mukendi"));
         screens_.screenshot(QStringLiteral("payout-receipt"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Versement final confirmé : 35,00 USD")), qPrintable(screens_.screenText()));

@@ -17,6 +17,7 @@
 #include "personal/family/family_request_state.h"
 #include "personal/family/family_screen_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
@@ -81,6 +82,22 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 20000), qPrintable(page->guard()->errorValue()));
         QVERIFY(page->receipt()->hasReceipt());
         QVERIFY(screens_.waitForText(QStringLiteral("Versement Famille confirmé")));
+        // Who paid, who received, the household by its name, the date in
+        // Kinshasa time, no operation id in full.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Payé par : Amani Mukendi")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Bénéficiaire : Bintou Kalala")));
+        QVERIFY(screens_.showsText(QStringLiteral("Foyer : Foyer Mukendi")));
+        {
+            const QString lines = page->receipt()->lines().join(u'\n');
+            QVERIFY2(lines.contains(QStringLiteral("Date : ")) && lines.contains(QStringLiteral("(Kinshasa)")), qPrintable(lines));
+            static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
+            QVERIFY2(!uuid.match(lines).hasMatch(), qPrintable(lines));
+            const ConfirmedReceipt record = page->receipt()->receipt().value<ConfirmedReceipt>();
+            QCOMPARE(record.title(), QStringLiteral("Versement Famille · Foyer Mukendi"));
+            QCOMPARE(record.payer(), std::optional<QString>(QStringLiteral("Amani Mukendi")));
+            QCOMPARE(record.payee(), std::optional<QString>(QStringLiteral("Bintou Kalala")));
+            QVERIFY(record.date().has_value());
+        }
         screens_.screenshot(QStringLiteral("receipt"));
         page->receipt()->close();
         QVERIFY2(QTest::qWaitFor([&] {

@@ -11,6 +11,8 @@
 #include "personal/giftcards/gift_cards_screen_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step_flow.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "sandbox/sandbox_client.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
@@ -49,8 +51,25 @@ class TestSandboxGiftCardsScreens : public QObject
 
     SandboxScreens screens_{QStringLiteral("giftcards")};
 
+    // The receipt on screen: who paid, who received, its date in Kinshasa
+    // time, no operation id in full; its shared record names them too.
+    bool receiptNames(const MoneyStepReceiptState *receipt, const QString &payer, const QString &payee)
+    {
+        const QString lines = receipt->lines().join(u'\n');
+        static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
+        const ConfirmedReceipt record = receipt->receipt().value<ConfirmedReceipt>();
+        const bool named = screens_.waitForText(QStringLiteral("Payé par : ") + payer)
+            && screens_.showsText(QStringLiteral("Bénéficiaire : ") + payee) && lines.contains(QStringLiteral("Date : "))
+            && lines.contains(QStringLiteral("(Kinshasa)")) && !uuid.match(lines).hasMatch()
+            && record.payer() == std::optional<QString>(payer) && record.payee() == std::optional<QString>(payee)
+            && record.date().has_value();
+        if (!named)
+            qWarning().noquote() << "receipt:" << lines;
+        return named;
+    }
+
     template<typename Page>
-    bool reviewThenPin(Page *page, const QString &title)
+    bool reviewThenPin(Page *page, const QString &title, const QString &payer, const QString &payee)
     {
         if (!QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000))
             return false;
@@ -59,6 +78,8 @@ class TestSandboxGiftCardsScreens : public QObject
         screens_.screenshot(QStringLiteral("review"));
         page->review()->confirm();
         if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->receipt()->isOpen(); }, 30000))
+            return false;
+        if (!receiptNames(page->receipt(), payer, payee))
             return false;
         screens_.screenshot(QStringLiteral("receipt"));
         page->receipt()->close();
@@ -105,7 +126,8 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("purchase"));
         screens_.proxy().dropAnswerOnce("/gift-cards/purchase/confirm");
         form->submit();
-        QVERIFY(reviewThenPin(list, QStringLiteral("Vérifier le cadeau à financer")));
+        QVERIFY(reviewThenPin(list, QStringLiteral("Vérifier le cadeau à financer"), QStringLiteral("Amani Mukendi"),
+                              QStringLiteral("Bintou Kalala")));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/gift-cards/"); }, 15000),
                  qPrintable(screens_.location()));
@@ -149,7 +171,8 @@ private Q_SLOTS:
         const qint64 reservedBefore = units(gift->detail()->value(u"balance").toString());
         QCOMPARE(reservedBefore, 40 * 10000LL);
         gift->pay(0);
-        QVERIFY(reviewThenPin(gift, QStringLiteral("Vérifier le paiement cadeau")));
+        QVERIFY(reviewThenPin(gift, QStringLiteral("Vérifier le paiement cadeau"), QStringLiteral("Bintou Kalala"),
+                              QStringLiteral("Boutique Kivu")));
         QVERIFY2(QTest::qWaitFor([&] {
                      return !gift->guard()->busy() && !gift->guard()->loading() && !gift->requestRecords().isEmpty()
                          && gift->requestRecords().first().value(u"status").toString() == u"paid";

@@ -11,6 +11,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/money_review_state.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/ticketing/ticket_event_create_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
@@ -68,6 +69,22 @@ class TestSandboxTicketingScreens : public QObject
         if (state && !QTest::qWaitFor([&] { return state->hasEvent() && !state->guard()->loading(); }, 15000))
             return nullptr;
         return state;
+    }
+
+    // The receipt on screen: who paid, who received, its date in Kinshasa
+    // time, no operation id in full; its shared record names them too.
+    void checkReceipt(const TicketReceiptState *receipt, const QString &payer, const QString &payee)
+    {
+        QVERIFY2(screens_.waitForText(QStringLiteral("Payé par : ") + payer), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.showsText(QStringLiteral("Bénéficiaire : ") + payee), qPrintable(screens_.screenText()));
+        const QString lines = receipt->lines().join(u'\n');
+        QVERIFY2(lines.contains(QStringLiteral("Date : ")) && lines.contains(QStringLiteral("(Kinshasa)")), qPrintable(lines));
+        static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
+        QVERIFY2(!uuid.match(lines).hasMatch(), qPrintable(lines));
+        const ConfirmedReceipt record = receipt->receipt().value<ConfirmedReceipt>();
+        QCOMPARE(record.payer(), std::optional<QString>(payer));
+        QCOMPARE(record.payee(), std::optional<QString>(payee));
+        QVERIFY(record.date().has_value());
     }
 
     // Review, PIN and the result dialog of the sheet's operation.
@@ -187,6 +204,7 @@ private Q_SLOTS:
         QVERIFY(confirmWithPin(match, QStringLiteral("Recettes versées")));
         QVERIFY(match->receiptDialog()->lines().contains(TicketReceiptState::partialText));
         QVERIFY(opened(match->parent(), QStringLiteral("ticket-receipt-dialog")));
+        checkReceipt(match->receiptDialog(), QStringLiteral("Match de gala"), QStringLiteral("Amani Mukendi"));
         screens_.screenshot(QStringLiteral("payout-receipt"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QTRY_VERIFY_WITH_TIMEOUT(!match->guard()->busy() && !match->guard()->loading(), 15000);
@@ -231,6 +249,7 @@ private Q_SLOTS:
         QVERIFY(confirmWithPin(state, QStringLiteral("Achat de billets confirmé")));
         QCOMPARE(screens_.proxy().dropped(), dropped + 1);
         QVERIFY(opened(state->parent(), QStringLiteral("ticket-receipt-dialog")));
+        checkReceipt(state->receiptDialog(), QStringLiteral("Bintou Kalala"), QStringLiteral("Concert de la Gombe"));
         screens_.screenshot(QStringLiteral("purchase-receipt"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QTRY_VERIFY_WITH_TIMEOUT(state->orderItems().size() == 2 && !state->guard()->loading(), 15000);

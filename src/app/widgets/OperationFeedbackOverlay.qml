@@ -1,14 +1,28 @@
 import QtQuick
 import QtQuick.Window
+import QtQuick.Controls
 import Zorvane.Theme
 import Zorvane.Widgets
 
 // Draws the page body and, above it, the stack of operation notices just
 // under the page header. Reports to the controller how many notices fit;
 // only the overlay of the current page does. The notices never cover the
-// page's tab strips (NoticeClearance) nor the control that has the focus,
-// usually the one that raised them: they hang below the strips, or sit at
-// the bottom while the focused control is where they would hang.
+// page's tab strips (NoticeClearance) nor the control the person follows
+// with the keys or types in, usually the one that raised them: they hang
+// below the strips, or sit at the bottom while that control is where they
+// would hang. A focus the page only gave itself on arrival (its first
+// control, for the keys and a screen reader) moves nothing.
+//
+// The notices always stand where they are seen. The bottom place keeps
+// clear of the shell's chrome that covers the page's foot (the strip and
+// the bar): Qt's software renderer does not repaint the place an item left
+// for one wholly covered, so a notice moved under the chrome would still
+// show where it was while a press there reached the page beneath (its
+// account banner). And while a modal sheet or dialog veils the window, the
+// notices wait under it and come once it closes, their display time
+// starting then: the dialog has the person's attention and input, a notice
+// over it would hide its own top, and the receipt a notice opens is a
+// dialog of its own.
 Item {
     id: root
     objectName: "operation-feedback-overlay"
@@ -21,11 +35,25 @@ Item {
     default property alias content: body.data
 
     readonly property real headerHeight: headerLink ? headerLink.height : headerExtent
-    readonly property real room: FlowRules.feedbackRoom(height, headerHeight, followHeader)
-    readonly property int capacity: FlowRules.feedbackCapacity(height, headerHeight, followHeader)
+    // The part of this overlay's foot under the shell's chrome: measured
+    // with the placement (the chrome and this page move independently).
+    property real coveredBottom: 0
+    readonly property real shownHeight: Math.max(0, height - coveredBottom)
+    readonly property real room: FlowRules.feedbackRoom(shownHeight, headerHeight, followHeader)
+    readonly property int capacity: FlowRules.feedbackCapacity(shownHeight, headerHeight, followHeader)
     readonly property OperationFeedbackController controller: OperationFeedbackScope.active ? OperationFeedbackScope.controller : null
     readonly property var shownNotices: controller && showNotices && capacity > 0
         ? controller.visibleNotices.slice(0, Math.min(controller.capacity, capacity)) : []
+    // A modal sheet or dialog over the window.
+    readonly property bool veiled: veilWatch.veiled
+    VeilWatch {
+        id: veilWatch
+        overlay: root.Overlay.overlay
+    }
+    // The stack shows once it has been placed: a new notice never appears
+    // in one place and then jumps away from under the pointer.
+    property bool placed: false
+    property int shownCount: 0
 
     clip: true
 
@@ -60,6 +88,15 @@ Item {
         }
         return false
     }
+    // A control being typed in.
+    function editing(item) {
+        return item && item.cursorPosition !== undefined && item.readOnly !== true
+    }
+    // A control the person gave the focus to (a click, Tab), not one the
+    // page gave it to when it came (its first control).
+    function chosen(item) {
+        return item && item.focusReason !== undefined && item.focusReason !== Qt.OtherFocusReason
+    }
     // `item` is one of the notices' own controls.
     function inStack(item) {
         for (let p = item; p; p = p.parent) {
@@ -79,7 +116,7 @@ Item {
     readonly property bool keyboardInUse: KeyboardUse.active
     function offerFocus(card) {
         const notice = card ? card.notice : null
-        if (!notice || !notice.hasAction || !notice.untilDismissed || !root.current || !root.keyboardInUse)
+        if (!notice || !notice.hasAction || !notice.untilDismissed || !root.current || !root.keyboardInUse || root.veiled)
             return
         if (root.offered.indexOf(notice) >= 0)
             return
@@ -129,15 +166,35 @@ Item {
         }
         root.clearedTop = top
         const win = root.Window.window
+        // The shell's chrome lies over the window's foot.
+        let covered = 0
+        if (win && WidgetStyle.bottomOverlay > 0) {
+            const foot = root.mapToItem(null, 0, root.height).y
+            covered = Math.max(0, Math.min(root.height, foot - (win.height - WidgetStyle.bottomOverlay)))
+        }
+        root.coveredBottom = covered
+        // A notice that takes the keys does so before it is placed: the
+        // focus it takes moves nothing.
+        if (stack.visible) {
+            const cards = stack.children
+            for (let i = 0; i < cards.length; ++i) {
+                if (cards[i].notice !== undefined)
+                    root.offerFocus(cards[i])
+            }
+        }
         const focused = win ? win.activeFocusItem : null
         let below = false
-        // The notices' own controls (a pressed "Reçu") never move them.
-        if (focused && root.holds(focused) && !root.inStack(focused) && focused.height < root.height / 3) {
+        // The notices' own controls (a pressed "Reçu") never move them, nor
+        // a focus the person does not follow.
+        if (focused && root.holds(focused) && !root.inStack(focused) && focused.height < root.height / 3
+                && (root.keyboardInUse || root.editing(focused) || root.chosen(focused))) {
             const r = root.shownRect(focused)
             below = r !== null && r.bottom > top && r.top < top + stack.height
-                && root.height - stack.height - 8 > top + stack.height
+                && root.height - covered - stack.height - 8 > top + stack.height
         }
         root.atBottom = below
+        // Placed once its cards are laid out.
+        root.placed = stack.visible && stack.height > 0
     }
     // One placement after the changes of a frame; a timer, so that none
     // runs once this overlay has gone.
@@ -154,7 +211,17 @@ Item {
         running: stack.visible
         onTriggered: root.placeStack()
     }
-    onShownNoticesChanged: placement.restart()
+    onShownNoticesChanged: {
+        if (shownCount === 0)
+            placed = false
+        shownCount = shownNotices.length
+        placement.restart()
+    }
+    onKeyboardInUseChanged: placement.restart()
+    onVeiledChanged: {
+        placed = false
+        placement.restart()
+    }
 
     // Only the overlay of the current page reports what fits and the
     // platform's accessible-navigation setting.
@@ -179,10 +246,11 @@ Item {
     Column {
         id: stack
         objectName: "operation-feedback-stack"
-        visible: root.shownNotices.length > 0
+        visible: root.shownNotices.length > 0 && !root.veiled
+        opacity: root.placed ? 1 : 0
         width: Math.min(root.width - 24, 640)
         x: (root.width - width) / 2
-        y: root.atBottom ? root.height - height - 8 : Math.max(root.hangingTop, root.clearedTop)
+        y: root.atBottom ? root.height - root.coveredBottom - height - 8 : Math.max(root.hangingTop, root.clearedTop)
         spacing: 8
         onHeightChanged: placement.restart()
 
@@ -210,7 +278,7 @@ Item {
                         return
                     if (Qt.application.state !== Qt.ApplicationActive)
                         return
-                    if (!root.current || !card.visible || !root.visible || Qt.inputMethod.visible)
+                    if (!root.current || !root.placed || !card.visible || !root.visible || Qt.inputMethod.visible)
                         return
                     if (card.width <= 0 || card.height <= 0 || !card.Window.window)
                         return
@@ -244,9 +312,18 @@ Item {
                 // A card laid out under a dialog, or on a page that becomes
                 // the current one later, is seen once it shows.
                 onVisibleChanged: Qt.callLater(recordIfVisible)
+                // A page that becomes the current one (home, once the flow
+                // that raised the notice has closed), or a dialog closing.
                 Connections {
                     target: root
-                    function onCurrentChanged() { Qt.callLater(card.recordIfVisible) }
+                    function onCurrentChanged() {
+                        Qt.callLater(card.recordIfVisible)
+                        Qt.callLater(card.takeFocusIfOffered)
+                    }
+                    function onPlacedChanged() {
+                        Qt.callLater(card.recordIfVisible)
+                        Qt.callLater(card.takeFocusIfOffered)
+                    }
                 }
             }
         }

@@ -105,38 +105,55 @@ Page {
         headerExtent: root.fullHeight
         current: root.current
 
-        Flickable {
-            id: flick
-            objectName: "sliver-scroll"
-            anchors.fill: parent
-            topMargin: root.fullHeight
-            // The end of the content stays above the shell's bottom chrome.
-            bottomMargin: WidgetStyle.bottomOverlay
-            contentWidth: width
-            contentHeight: Math.max(column.implicitHeight, root.fillRemaining ? height - root.fullHeight : 0)
-            boundsBehavior: Flickable.DragAndOvershootBounds
-            flickableDirection: Flickable.VerticalFlick
-            onDragEnded: if (root.refreshEnabled && !root.refreshing && contentY < -root.fullHeight - 64) root.refreshRequested()
+        // What of the scrolling area is seen: below the header while the
+        // header is solid, above the shell's strip and bar. Qt's software
+        // renderer (machines without a graphics device) does not repaint the
+        // place an item left for one wholly covered by a solid item: content
+        // that jumped under the header or the bar left its picture behind.
+        // Out of this clip it is repainted as it goes.
+        Item {
+            id: viewport
+            objectName: "sliver-viewport"
+            width: parent.width
+            y: headerArea.color.a > 0.999 ? headerArea.height : 0
+            height: Math.max(0, parent.height - y - WidgetStyle.bottomOverlay)
+            clip: true
 
-            Column {
-                id: column
-                width: Math.min(flick.width, root.maxContentWidth)
-                x: (flick.width - width) / 2
-                Loader {
-                    active: root.contextBanner !== null
-                    sourceComponent: root.contextBanner
-                    width: parent.width
-                }
-                Loader {
-                    objectName: "sliver-account-banner"
-                    active: root.contextBanner === null && ShellSlots.contextBanner.toString().length > 0
-                    source: active ? ShellSlots.contextBanner : ""
-                    width: parent.width
-                }
-                Item {
-                    id: content
-                    width: parent.width
-                    height: root.fillRemaining ? Math.max(childrenRect.height, flick.height - root.fullHeight) : childrenRect.height
+            Flickable {
+                id: flick
+                objectName: "sliver-scroll"
+                y: -viewport.y
+                width: overlay.width
+                height: overlay.height
+                topMargin: root.fullHeight
+                // The end of the content stays above the shell's bottom chrome.
+                bottomMargin: WidgetStyle.bottomOverlay
+                contentWidth: width
+                contentHeight: Math.max(column.implicitHeight, root.fillRemaining ? height - root.fullHeight : 0)
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                flickableDirection: Flickable.VerticalFlick
+                onDragEnded: if (root.refreshEnabled && !root.refreshing && contentY < -root.fullHeight - 64) root.refreshRequested()
+
+                Column {
+                    id: column
+                    width: Math.min(flick.width, root.maxContentWidth)
+                    x: (flick.width - width) / 2
+                    Loader {
+                        active: root.contextBanner !== null
+                        sourceComponent: root.contextBanner
+                        width: parent.width
+                    }
+                    Loader {
+                        objectName: "sliver-account-banner"
+                        active: root.contextBanner === null && ShellSlots.contextBanner.toString().length > 0
+                        source: active ? ShellSlots.contextBanner : ""
+                        width: parent.width
+                    }
+                    Item {
+                        id: content
+                        width: parent.width
+                        height: root.fillRemaining ? Math.max(childrenRect.height, flick.height - root.fullHeight) : childrenRect.height
+                    }
                 }
             }
         }

@@ -219,6 +219,13 @@ struct PotRow {
     QString beneficiaryAccountId;
 };
 
+// A pot as a party to its money: who received a participation, who paid
+// a refund or a payout.
+QString potParty(const PotRow &pot)
+{
+    return QStringLiteral("Cagnotte « %1 »").arg(pot.title);
+}
+
 PotRow requirePot(SandboxContext &c)
 {
     const QString id = c.param(u"id");
@@ -385,7 +392,8 @@ SandboxReply contribute(SandboxContext &c)
                       .arg(pot.title, SandboxMoney::text(amount), pot.currency, caller.user.name()));
         return answered({{"contribution_id", contribution}, {"operation_id", operation}, {"campaign_id", pot.id},
                          {"amount", SandboxMoney::text(amount)}, {"currency", pot.currency}, {"status", "held"},
-                         {"paid_at", at}});
+                         {"paid_at", at}, {"payer_display_name", caller.user.name()},
+                         {"payee_display_name", potParty(pot)}});
     });
 }
 
@@ -416,7 +424,8 @@ SandboxReply refund(SandboxContext &c)
                       .arg(pot.title, SandboxMoney::text(amount), pot.currency, caller.user.name()));
         return answered({{"contribution_id", id}, {"operation_id", operation}, {"campaign_id", pot.id},
                          {"amount", SandboxMoney::text(amount)}, {"currency", pot.currency}, {"status", "refunded"},
-                         {"paid_at", SandboxStore::now()}});
+                         {"paid_at", SandboxStore::now()}, {"payer_display_name", potParty(pot)},
+                         {"payee_display_name", caller.user.name()}});
     });
 }
 
@@ -524,7 +533,10 @@ SandboxReply payoutConfirm(SandboxContext &c)
                            " paid_at FROM cagnotte_payouts WHERE operation_id = ?"),
             {operation});
         paid.next();
-        return answered({{"operation_id", operation}, {"campaign_id", pot.id}, {"status", "paid"}, {"payout", payoutOf(paid)}});
+        QJsonObject payout = payoutOf(paid);
+        payout.insert(QStringLiteral("payer_display_name"), potParty(pot));
+        payout.insert(QStringLiteral("payee_display_name"), beneficiary.name);
+        return answered({{"operation_id", operation}, {"campaign_id", pot.id}, {"status", "paid"}, {"payout", payout}});
     });
 }
 

@@ -148,13 +148,14 @@ QJsonArray receiptRows(SandboxContext &c, const QString &where, const QVariantLi
 {
     QSqlQuery q = c.store().exec(
         QStringLiteral("SELECT r.operation_id, h.name, r.amount_units, r.currency, r.member_id, r.category, r.period_key,"
-                       " r.destination_account_number, r.source_account_masked, r.paid_at FROM family_receipts r"
+                       " r.destination_account_number, r.source_account_masked, r.paid_at, r.payer_id FROM family_receipts r"
                        " JOIN family_households h ON h.id = r.family_id WHERE ")
             + where + QStringLiteral(" ORDER BY r.paid_at DESC, r.operation_id"),
         values);
     QJsonArray items;
     QList<QJsonObject> rows;
     QStringList members;
+    QStringList payers;
     while (q.next()) {
         rows.append(QJsonObject{{QStringLiteral("operation_id"), q.value(0).toString()},
                                 {QStringLiteral("family_name"), q.value(1).toString()},
@@ -170,10 +171,14 @@ QJsonArray receiptRows(SandboxContext &c, const QString &where, const QVariantLi
                                 {QStringLiteral("total_debited"), SandboxMoney::text(q.value(2).toLongLong())},
                                 {QStringLiteral("paid_at"), q.value(9).toString()}});
         members.append(q.value(4).toString());
+        payers.append(q.value(10).toString());
     }
     for (int i = 0; i < rows.size(); ++i) {
         const std::optional<SandboxUser> member = c.userById(members.at(i));
+        const std::optional<SandboxUser> payer = c.userById(payers.at(i));
         rows[i].insert(QStringLiteral("member_display_name"), member ? member->name() : QString());
+        rows[i].insert(QStringLiteral("payer_display_name"), payer ? payer->name() : QString());
+        rows[i].insert(QStringLiteral("payee_display_name"), member ? member->name() : QString());
         items.append(rows.at(i));
     }
     return items;
@@ -469,6 +474,9 @@ SandboxReply paymentConfirm(SandboxContext &c)
                                 {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
                                 {QStringLiteral("total_debited"), SandboxMoney::text(request.amount)},
                                 {QStringLiteral("destination_account_number"), member->accountNumber},
+                                {QStringLiteral("member_display_name"), member->name()},
+                                {QStringLiteral("payer_display_name"), caller.user.name()},
+                                {QStringLiteral("payee_display_name"), member->name()},
                                 {QStringLiteral("status"), QStringLiteral("paid")},
                                 {QStringLiteral("paid_at"), at}});
     });

@@ -314,15 +314,30 @@ SandboxReply movements(SandboxContext &c)
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT operation_id, kind, amount_units, currency, created_at FROM gift_movements"
                                                 " WHERE gift_id = ? ORDER BY created_at DESC, operation_id"),
                                  {g.id});
+    // Who paid and who received each movement: the donor funds the gift
+    // for its beneficiary, the beneficiary pays the partner with it or
+    // returns its balance to the donor.
+    const std::optional<SandboxUser> donor = c.userById(g.donorId);
+    const std::optional<SandboxUser> holder = c.userById(g.beneficiaryId);
+    const std::optional<Merchant> shop = merchant(c, g.merchantId);
+    const QString donorName = donor ? donor->name() : QString();
+    const QString holderName = holder ? holder->name() : QString();
     QJsonArray items;
-    while (q.next())
-        items.append(QJsonObject{{QStringLiteral("operation_id"), q.value(0).toString()},
-                                 {QStringLiteral("kind"), q.value(1).toString()},
-                                 {QStringLiteral("amount"), SandboxMoney::text(q.value(2).toLongLong())},
-                                 {QStringLiteral("currency"), q.value(3).toString()},
-                                 {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
-                                 {QStringLiteral("total_debited"), SandboxMoney::text(q.value(2).toLongLong())},
-                                 {QStringLiteral("created_at"), q.value(4).toString()}});
+    while (q.next()) {
+        const QString kind = q.value(1).toString();
+        QJsonObject item{{QStringLiteral("operation_id"), q.value(0).toString()},
+                         {QStringLiteral("kind"), kind},
+                         {QStringLiteral("amount"), SandboxMoney::text(q.value(2).toLongLong())},
+                         {QStringLiteral("currency"), q.value(3).toString()},
+                         {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
+                         {QStringLiteral("total_debited"), SandboxMoney::text(q.value(2).toLongLong())},
+                         {QStringLiteral("created_at"), q.value(4).toString()}};
+        const bool purchase = kind == u"purchase";
+        item.insert(QStringLiteral("payer_display_name"), purchase ? donorName : holderName);
+        item.insert(QStringLiteral("payee_display_name"),
+                    purchase ? holderName : kind == u"redeem" ? (shop ? shop->name : QString()) : donorName);
+        items.append(item);
+    }
     return data(listPage(c, QStringLiteral("movements"), items));
 }
 
@@ -484,7 +499,9 @@ SandboxReply purchaseConfirm(SandboxContext &c)
                            {QStringLiteral("currency"), currency},
                            {QStringLiteral("fee_amount"), SandboxMoney::text(0)},
                            {QStringLiteral("total_debited"), SandboxMoney::text(units)},
-                           {QStringLiteral("created_at"), at}};
+                           {QStringLiteral("created_at"), at},
+                           {QStringLiteral("payer_display_name"), caller.user.name()},
+                           {QStringLiteral("payee_display_name"), beneficiary->name()}};
         if (!productId.isEmpty())
             answer.insert(QStringLiteral("product"), productJson(c, productId, false));
         return data(answer);
@@ -596,7 +613,9 @@ SandboxReply redeemConfirm(SandboxContext &c)
                                 {QStringLiteral("remaining_balance"), SandboxMoney::text(left)},
                                 {QStringLiteral("message"), QStringLiteral("Paiement de %1 chez %2 réglé par le bon cadeau.")
                                                                 .arg(SandboxMoney::shown(request.amount, g.currency), shop->name)},
-                                {QStringLiteral("created_at"), at}});
+                                {QStringLiteral("created_at"), at},
+                                {QStringLiteral("payer_display_name"), caller.user.name()},
+                                {QStringLiteral("payee_display_name"), shop->name}});
     });
 }
 
@@ -647,7 +666,10 @@ SandboxReply returnConfirm(SandboxContext &c)
         recordMovement(c, operation, g.id, QStringLiteral("return"), g.balance, g.currency, at);
         c.notify(g.donorId, QStringLiteral("gift_returned"), QStringLiteral("Solde de bon cadeau retourné"),
                  caller.user.name() + QStringLiteral(" vous a retourné ") + SandboxMoney::shown(g.balance, g.currency) + u'.');
-        return data(QJsonObject{{QStringLiteral("operation_id"), operation},
+        const std::optional<SandboxUser> donor = c.userById(g.donorId);
+        return data(QJsonObject{{QStringLiteral("payer_display_name"), caller.user.name()},
+                                {QStringLiteral("payee_display_name"), donor ? donor->name() : QString()},
+                                {QStringLiteral("operation_id"), operation},
                                 {QStringLiteral("gift_id"), g.id},
                                 {QStringLiteral("status"), QStringLiteral("returned")},
                                 {QStringLiteral("amount"), SandboxMoney::text(g.balance)},

@@ -704,7 +704,8 @@ SandboxReply purchaseConfirm(SandboxContext &c)
         QJsonObject data{{"operation_id", operation}, {"order_id", order}, {"event_id", event.id},
                          {"category_name", left.value(1).toString()}, {"quantity", quantity},
                          {"amount", SandboxMoney::text(amount)}, {"fee_amount", SandboxMoney::text(0)},
-                         {"currency", event.currency}, {"status", "held"}, {"paid_at", at}};
+                         {"currency", event.currency}, {"status", "held"}, {"paid_at", at},
+                         {"payer_display_name", caller.user.name()}, {"payee_display_name", event.title}};
         if (!team.isEmpty())
             data.insert("tournament_team_id", team);
         return answered(data);
@@ -742,6 +743,7 @@ SandboxReply refundOrder(SandboxContext &c)
         return answered({{"operation_id", operation}, {"order_id", id}, {"event_id", event.id},
                          {"amount", SandboxMoney::text(amount)}, {"currency", event.currency}, {"status", "refunded"},
                          {"paid_at", SandboxStore::now()},
+                         {"payer_display_name", event.title}, {"payee_display_name", caller.user.name()},
                          {"message", QStringLiteral("Commande remboursée : %1 reviennent sur votre compte.")
                                          .arg(SandboxMoney::shown(amount, event.currency))}});
     });
@@ -1028,8 +1030,10 @@ SandboxReply payoutConfirm(SandboxContext &c)
                                             + QStringLiteral(" FROM ticket_payouts WHERE operation_id = ?"),
                                         {operation});
         paid.next();
-        return answered({{"operation_id", operation}, {"event_id", event.id}, {"status", "paid"},
-                         {"payout", payoutOf(paid, event.currency)}});
+        QJsonObject payout = payoutOf(paid, event.currency);
+        payout.insert(QStringLiteral("payer_display_name"), event.title);
+        payout.insert(QStringLiteral("payee_display_name"), organizer.name);
+        return answered({{"operation_id", operation}, {"event_id", event.id}, {"status", "paid"}, {"payout", payout}});
     });
 }
 

@@ -308,8 +308,8 @@ private Q_SLOTS:
     }
 
     // A notice never covers the page's tab strip: it hangs below it. Nor
-    // the focused control (the one that raised it) where it would hang: it
-    // then sits at the bottom of the page.
+    // the control the person focused (the one that raised it) where it
+    // would hang: it then sits at the bottom of the page.
     void noticesKeepClearOfTabsAndTheFocusedControl()
     {
         OperationFeedbackHost host;
@@ -342,7 +342,9 @@ private Q_SLOTS:
         QVERIFY(harness.render(400, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-below-tabs")).isEmpty());
 
-        raiser->forceActiveFocus();
+        // Reached by the person (the focus a page gives its first control
+        // when it comes would not count).
+        raiser->forceActiveFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!stackRect().intersects(sceneRect(raiser)));
         QVERIFY(stackRect().top() > sceneRect(raiser).bottom());
         QVERIFY(!stackRect().intersects(sceneRect(tabs)));
@@ -505,6 +507,202 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(strip->property("opened").toInt(), 0);
         QVERIFY(!strip->property("pressed").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A notice is pressed where it was seen, by a press that comes with no
+    // move or hover before it (a touch-like click: the pointer was resting
+    // elsewhere, or a finger). Home takes the focus on its first control,
+    // the account banner, when it comes back after a flow: that focus moves
+    // no notice for the pointer, and for the keys it moves the notice only
+    // to a place wholly in view above the shell's chrome. A notice that left
+    // for the foot of the page went under the chrome, while Qt's software
+    // renderer kept drawing it over the banner: the press opened the
+    // accounts sheet. The receipt opens (or the notice goes), the banner's
+    // sheet never opens, and the chrome is never pressed.
+    void noticeIsPressedWhereItIsSeen_data()
+    {
+        QTest::addColumn<bool>("keys");
+        QTest::addColumn<bool>("touch");
+        QTest::addColumn<bool>("withReceipt");
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("pointer, Reçu") << false << false << true << true;
+        QTest::newRow("pointer, close") << false << false << true << false;
+        QTest::newRow("touch, Reçu") << false << true << true << true;
+        QTest::newRow("touch, close of a plain notice") << false << true << false << false;
+        // "Reçu" takes the keys: the notice stays over the banner.
+        QTest::newRow("keys, Reçu") << true << false << true << true;
+        // The keys stay on the banner: the notice sits at the page's foot.
+        QTest::newRow("keys, close of a plain notice") << true << false << false << false;
+    }
+    void noticeIsPressedWhereItIsSeen()
+    {
+        QFETCH(bool, keys);
+        QFETCH(bool, touch);
+        QFETCH(bool, withReceipt);
+        QFETCH(bool, receipt);
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  Component.onCompleted: WidgetStyle.bottomOverlay = 106
+  ZorvaneSliverScaffold {
+    anchors.fill: parent
+    title: "Accueil"
+    location: "/dashboard"
+    contextBanner: Component {
+      ZorvaneItemDelegate {
+        objectName: "account-strip"
+        width: parent ? parent.width : 0
+        height: 50
+        text: "Compte actif · Compte principal"
+        onClicked: accountsSheet.open()
+      }
+    }
+    Column { width: parent.width; Repeater { model: 8; delegate: Button { text: "Service " + index } } }
+  }
+  // The strip and the bar of the shell over the foot of the page.
+  Rectangle {
+    objectName: "chrome"
+    property int pressed: 0
+    anchors.left: parent.left
+    anchors.right: parent.right
+    anchors.bottom: parent.bottom
+    height: 106
+    color: "indigo"
+    MouseArea { anchors.fill: parent; onPressed: parent.pressed++ }
+  }
+  Popup { id: accountsSheet; objectName: "accounts-sheet"; modal: true; width: 200; height: 200 }
+  FeedbackReceiptDialog { objectName: "dialog"; opensOnRequest: true })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *strip = findNamed(content, "account-strip");
+        QQuickItem *chrome = findNamed(content, "chrome");
+        QObject *sheet = root->findChild<QObject *>(QStringLiteral("accounts-sheet"));
+        QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+        QVERIFY(strip && chrome && sheet && dialog);
+
+        // The page gave its first control the focus; a key was pressed in
+        // the flow before (its PIN), or the pointer was used last.
+        if (keys)
+            QTest::keyClick(&harness.window(), Qt::Key_Shift);
+        else
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(200, 300));
+        strip->forceActiveFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(strip->hasActiveFocus());
+        QQuickItem *overlay = findNamed(content, "operation-feedback-overlay");
+        QVERIFY(overlay);
+        QTRY_COMPARE(overlay->property("keyboardInUse").toBool(), keys);
+
+        if (withReceipt)
+            host.acceptIntentFeedback(confirmedTransferWithReceipt(), true, true);
+        else
+            host.controller()->post(QStringLiteral("Bénéficiaire enregistré."), OperationFeedbackTone::Success);
+        // Seen: drawn, not see-through.
+        const auto seen = [&]() -> QQuickItem * {
+            QQuickItem *stack = findNamed(content, "operation-feedback-stack");
+            QQuickItem *card = findNamed(content, "operation-feedback-banner");
+            return stack && card && card->isVisible() && card->height() > 0 && stack->opacity() > 0 ? card : nullptr;
+        };
+        QQuickItem *card = nullptr;
+        QTRY_VERIFY((card = seen()));
+        const QRectF first = QmlHarness::sceneRect(card);
+        // The placement has run several times since.
+        QTest::qWait(350);
+        const QRectF now = QmlHarness::sceneRect(card);
+        QCOMPARE(now.topLeft(), first.topLeft());
+        // Wholly in view, above the chrome.
+        QVERIFY2(now.top() >= 0 && now.bottom() <= 600 - 106, qPrintable(QStringLiteral("card at %1..%2").arg(now.top()).arg(now.bottom())));
+        // Over the banner, unless the keys follow it there.
+        QCOMPARE(now.intersects(QmlHarness::sceneRect(strip)), !(keys && !withReceipt));
+
+        QQuickItem *button = findNamed(card, receipt ? "operation-feedback-action" : "operation-feedback-close");
+        QVERIFY(button && button->isVisible());
+        const QPointF target = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        // A press at a point the window never saw the pointer at: no move,
+        // no hover before it.
+        if (touch) {
+            static QPointingDevice *screen = QTest::createTouchDevice();
+            QTest::touchEvent(&harness.window(), screen).press(0, target.toPoint(), &harness.window());
+            QTest::qWait(150);
+            QTest::touchEvent(&harness.window(), screen).release(0, target.toPoint(), &harness.window());
+        } else {
+            const QPointF global = harness.window().mapToGlobal(target);
+            QMouseEvent press(QEvent::MouseButtonPress, target, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&harness.window(), &press);
+            QTest::qWait(150);
+            QMouseEvent release(QEvent::MouseButtonRelease, target, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&harness.window(), &release);
+        }
+        if (receipt)
+            QTRY_VERIFY(dialog->property("opened").toBool());
+        else
+            QTRY_VERIFY(!findNamed(content, "operation-feedback-banner")
+                        || !findNamed(content, "operation-feedback-banner")->isVisible());
+        QTest::qWait(100);
+        QVERIFY(!sheet->property("visible").toBool());
+        QCOMPARE(chrome->property("pressed").toInt(), 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A notice that comes while a modal dialog is open waits under it:
+    // nothing of it shows behind the dialog's veil, its display time has
+    // not started, and it comes, usable, once the dialog closes.
+    void noticeWaitsForTheDialogOverIt()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    Label { text: "Contenu" }
+  }
+  Dialog { objectName: "sheet"; modal: true; width: 300; height: 300; anchors.centerIn: parent; standardButtons: Dialog.Close }
+  Drawer { objectName: "drawer"; edge: Qt.BottomEdge; width: parent.width; height: 300 }
+  FeedbackReceiptDialog { objectName: "dialog"; opensOnRequest: true })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 700));
+        QQuickItem *content = harness.window().contentItem();
+        QObject *sheet = root->findChild<QObject *>(QStringLiteral("sheet"));
+        QObject *dialog = root->findChild<QObject *>(QStringLiteral("dialog"));
+        QVERIFY(sheet && dialog);
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+
+        host.acceptIntentFeedback(confirmedTransferWithReceipt(), true, true);
+        QTest::qWait(400);
+        QQuickItem *card = findNamed(content, "operation-feedback-banner");
+        QVERIFY(!card || !card->isVisible());
+        QVERIFY(!host.controller()->hasPresentedAuthoritativeConfirmation(QStringLiteral("intent-1")));
+
+        QMetaObject::invokeMethod(sheet, "close");
+        QTRY_VERIFY(!sheet->property("visible").toBool());
+        QTRY_VERIFY((card = findNamed(content, "operation-feedback-banner")) && card->isVisible() && card->height() > 0);
+        QTRY_VERIFY(host.controller()->hasPresentedAuthoritativeConfirmation(QStringLiteral("intent-1")));
+        // A sheet that slides in (the accounts sheet) veils it as well, and
+        // leaves nothing behind once closed.
+        QObject *drawer = root->findChild<QObject *>(QStringLiteral("drawer"));
+        QVERIFY(drawer);
+        QMetaObject::invokeMethod(drawer, "open");
+        QTRY_VERIFY(drawer->property("opened").toBool());
+        QTRY_VERIFY(!card->isVisible());
+        QMetaObject::invokeMethod(drawer, "close");
+        QTRY_VERIFY(!drawer->property("visible").toBool());
+        QTRY_VERIFY(card->isVisible() && findNamed(content, "operation-feedback-stack")->opacity() > 0);
+        QQuickItem *action = findNamed(card, "operation-feedback-action");
+        QVERIFY(action && action->isVisible());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                          action->mapToScene(QPointF(action->width() / 2, action->height() / 2)).toPoint());
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        // Under the receipt it opened, the notice waits again.
+        QTRY_VERIFY(!findNamed(content, "operation-feedback-banner") || !findNamed(content, "operation-feedback-banner")->isVisible());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -102,6 +102,40 @@ bool ConfirmedReceipt::isValidReference(const OrderedJson &value)
     return OperationReceipts::isOperationUuid(value) || referencePattern().match(value.toString()).hasMatch();
 }
 
+std::optional<QString> ConfirmedReceipt::payerOf(const OrderedJson &answer)
+{
+    const std::optional<QString> name = OperationReceipts::outcomeText(answer, u"payer_display_name", 120);
+    return name && !name->simplified().isEmpty() ? std::optional<QString>(name->simplified()) : std::nullopt;
+}
+
+std::optional<QString> ConfirmedReceipt::payeeOf(const OrderedJson &answer)
+{
+    const std::optional<QString> name = OperationReceipts::outcomeText(answer, u"payee_display_name", 120);
+    return name && !name->simplified().isEmpty() ? std::optional<QString>(name->simplified()) : std::nullopt;
+}
+
+ConfirmedReceiptExtras ConfirmedReceipt::extrasOf(const OrderedJson &answer)
+{
+    ConfirmedReceiptExtras extras;
+    extras.fee = answer.value(u"fee_amount");
+    if (extras.fee.isNull())
+        extras.fee = answer.value(u"fee");
+    extras.totalDebited = answer.value(u"total_debited");
+    extras.payer = payerOf(answer);
+    extras.payee = payeeOf(answer);
+    return extras;
+}
+
+QStringList ConfirmedReceipt::partyLines(const std::optional<QString> &payer, const std::optional<QString> &payee)
+{
+    QStringList lines;
+    if (payer)
+        lines << QStringLiteral("Payé par : ") + *payer;
+    if (payee)
+        lines << QStringLiteral("Bénéficiaire : ") + *payee;
+    return lines;
+}
+
 std::optional<ConfirmedReceipt> ConfirmedReceipt::create(const OrderedJson &amount, bool confirmed,
                                                          const OrderedJson &currency,
                                                          const std::optional<QDateTime> &date,
@@ -226,6 +260,14 @@ std::optional<ConfirmedReceipt> ConfirmedReceipt::forIntent(const FinancialInten
     extras.payee = partyName(firstPresent({&payload, &receipt}, u"recipient"));
     if (!extras.payee)
         extras.payee = OperationReceipts::outcomeText(firstPresent({&payload, &receipt}, u"recipient_name"), 120);
+    // The answers of the pots, tickets, gift cards and households name them
+    // as the payer and the payee (a payout's own record holds them).
+    for (const OrderedJson *map : {&payload, &receipt, &payout}) {
+        if (!extras.payer)
+            extras.payer = payerOf(*map);
+        if (!extras.payee)
+            extras.payee = payeeOf(*map);
+    }
     return create(amount, true, currency, date, references, title, extras);
 }
 

@@ -82,6 +82,17 @@ public:
     // A reference as a person reads it: the service's own references as
     // they are, an operation id by its first eight characters in capitals.
     static QString readableReference(const QString &reference);
+    // Who paid and who received, as a money answer names them
+    // ("payer_display_name", "payee_display_name"): plain texts, at most
+    // 120 characters; nothing for a missing, empty or non-text name.
+    static std::optional<QString> payerOf(const OrderedJson &answer);
+    static std::optional<QString> payeeOf(const OrderedJson &answer);
+    // The extras of a money answer: its fee ("fee_amount", else "fee"), its
+    // total debited ("total_debited") and its two parties.
+    static ConfirmedReceiptExtras extrasOf(const OrderedJson &answer);
+    // The result lines that name the parties: "Payé par : …" and
+    // "Bénéficiaire : …", each when known.
+    static QStringList partyLines(const std::optional<QString> &payer, const std::optional<QString> &payee);
 
     const QString &reference() const { return reference_; }
     const QString &title() const { return title_; }

@@ -29,7 +29,11 @@ ColumnLayout {
 
     Rectangle {
         objectName: "qr-live-preview"
-        color: "black"
+        // Black behind the picture only; without one, the sheet's own
+        // surface with its border.
+        color: scanner.running ? "black" : ZorvaneTheme.palette.surfaceAlt
+        border.width: scanner.running ? 0 : 1
+        border.color: ZorvaneTheme.palette.border
         radius: 16
         clip: true
         Layout.fillWidth: true
@@ -56,13 +60,14 @@ ColumnLayout {
             visible: !scanner.running && scanner.starting
             running: visible
         }
-        Label {
+        ZorvaneIcon {
             objectName: "qr-live-camera-off"
             anchors.centerIn: parent
             visible: !scanner.running && !scanner.starting
-            text: "⊘"
-            color: "white"
-            font.pixelSize: 40
+            name: "videocam_off"
+            size: 40
+            color: ZorvaneTheme.palette.icon
+            Accessible.role: Accessible.Graphic
             Accessible.name: "Caméra inactive"
         }
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/collectionpots/cagnotte_service.h"
 #include "personal/collectionpots/cagnotte_texts.h"
@@ -339,7 +340,7 @@ QVariantMap CagnotteDetailScreenState::view() const
     const bool confirmed = !viewPayouts && payout && payout->isObject();
     view.insert(QStringLiteral("confirmedPayout"), confirmed);
     if (confirmed) {
-        view.insert(QStringLiteral("confirmedReference"), QStringLiteral("Référence : ") + text(*payout, u"operation_id"));
+        view.insert(QStringLiteral("confirmedReference"), QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(*payout, u"operation_id")));
         view.insert(QStringLiteral("confirmedAmount"), financialMoneyText(text(*payout, u"net_settlement"), currency));
     }
     return view;
@@ -360,12 +361,12 @@ QVariantList CagnotteDetailScreenState::contributions() const
         card.insert(QStringLiteral("dateText"), CagnotteTexts::date(item.value(u"created_at")) + QStringLiteral(" (Kinshasa)"));
         card.insert(QStringLiteral("sourceText"), QStringLiteral("Compte d’origine : ") + text(item, u"source_account_label")
                                                       + QStringLiteral(" · ") + text(item, u"source_account_number"));
-        card.insert(QStringLiteral("referenceText"), QStringLiteral("Référence : ") + text(item, u"operation_id"));
+        card.insert(QStringLiteral("referenceText"), QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(item, u"operation_id")));
         card.insert(QStringLiteral("needsConsent"), status == u"held" && isTrue(item, u"consent_required"));
         QString outcome;
         bool refund = false;
         if (status == u"refunded")
-            outcome = QStringLiteral("Remboursement confirmé · ") + text(item, u"refund_operation_id");
+            outcome = QStringLiteral("Remboursement confirmé · ") + ConfirmedReceipt::readableReference(text(item, u"refund_operation_id"));
         else if (status == u"paid")
             outcome = QStringLiteral("Versée au bénéficiaire");
         else if (refundable)

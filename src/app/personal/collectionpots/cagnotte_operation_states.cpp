@@ -192,8 +192,12 @@ QStringList CagnotteReceiptState::lines() const
         return {keptText};
     const OrderedJson &result = request_.result;
     QStringList lines;
-    if (hasValue(result, u"beneficiary_display_name"))
-        lines.append(QStringLiteral("Bénéficiaire : ") + recordText(result, u"beneficiary_display_name"));
+    // Who paid and who received: the contributor and the pot, the pot and
+    // the person it pays back or pays out to.
+    std::optional<QString> payee = ConfirmedReceipt::payeeOf(result);
+    if (!payee && hasValue(result, u"beneficiary_display_name"))
+        payee = recordText(result, u"beneficiary_display_name");
+    lines.append(ConfirmedReceipt::partyLines(ConfirmedReceipt::payerOf(result), payee));
     if (hasValue(result, u"remaining_reserved_amount")) {
         const QString remaining = recordText(result, u"remaining_reserved_amount");
         lines.append(QStringLiteral("Réserve après ce versement : ") + financialMoneyText(remaining, request_.currency));
@@ -222,7 +226,10 @@ QVariant CagnotteReceiptState::receipt() const
     const OrderedJson success = result.value(u"success");
     const bool confirmed = (success.isBool() && success.toBool()) || paidAt.has_value();
     const std::vector<OrderedJson> references{result.value(u"operation_id")};
+    ConfirmedReceiptExtras extras = ConfirmedReceipt::extrasOf(result);
+    if (!extras.payee && hasValue(result, u"beneficiary_display_name"))
+        extras.payee = recordText(result, u"beneficiary_display_name");
     const std::optional<ConfirmedReceipt> made = ConfirmedReceipt::create(
-        result.value(u"amount"), confirmed, OrderedJson(request_.currency), paidAt, references, request_.title);
+        result.value(u"amount"), confirmed, OrderedJson(request_.currency), paidAt, references, request_.title, extras);
     return made ? QVariant::fromValue(*made) : QVariant();
 }

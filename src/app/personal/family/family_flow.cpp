@@ -47,6 +47,10 @@ QStringList FamilyReceiptState::resultLines() const
         lines << FamilyTexts::money(result.value(u"amount"), currency);
     else if (result.contains(u"total_amount"))
         lines << FamilyTexts::money(result.value(u"total_amount"), currency);
+    std::optional<QString> payee = ConfirmedReceipt::payeeOf(result);
+    if (!payee && !text(result, u"member_display_name").simplified().isEmpty())
+        payee = text(result, u"member_display_name").simplified();
+    lines << ConfirmedReceipt::partyLines(ConfirmedReceipt::payerOf(result), payee);
     if (result.contains(u"fee_amount"))
         lines << QStringLiteral("Frais : ") + FamilyTexts::money(result.value(u"fee_amount"), currency);
     if (result.contains(u"destination_account_number"))

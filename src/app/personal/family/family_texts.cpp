@@ -54,12 +54,16 @@ std::optional<ConfirmedReceipt> confirmedReceipt(const OrderedJson &receipt, boo
 {
     if (!confirmed || !ConfirmedReceipt::isValidReference(receipt.value(u"operation_id")))
         return std::nullopt;
-    ConfirmedReceiptExtras extras;
-    extras.fee = receipt.value(u"fee_amount");
-    extras.totalDebited = receipt.value(u"total_debited");
+    // The household by its name.
+    const QString household = text(receipt, u"family_name").simplified();
+    const QString title = household.isEmpty() ? QStringLiteral("Versement Famille")
+                                              : QStringLiteral("Versement Famille · ") + household;
+    ConfirmedReceiptExtras extras = ConfirmedReceipt::extrasOf(receipt);
+    if (!extras.payee && !text(receipt, u"member_display_name").simplified().isEmpty())
+        extras.payee = text(receipt, u"member_display_name").simplified();
     return ConfirmedReceipt::create(receipt.value(u"amount"), true, receipt.value(u"currency"),
                                     ConfirmedReceipt::parseDate(receipt.value(u"paid_at")),
-                                    {receipt.value(u"operation_id")}, QStringLiteral("Versement Famille"), extras);
+                                    {receipt.value(u"operation_id")}, title, extras);
 }
 
 QVariantMap receiptCard(const OrderedJson &item)
@@ -74,10 +78,12 @@ QVariantMap receiptCard(const OrderedJson &item)
     lines << QStringLiteral("Catégorie : ") + category(item.value(u"category")) + QStringLiteral(" · Mois : ")
             + text(item, u"period_key") + QStringLiteral(" (Kinshasa)")
           << QStringLiteral("Compte destinataire : ") + text(item, u"destination_account_number")
-          << QStringLiteral("Compte responsable : ") + text(item, u"source_account_masked")
-          << QStringLiteral("Frais : ") + money(item.value(u"fee_amount"), currency)
+          << QStringLiteral("Compte responsable : ") + text(item, u"source_account_masked");
+    if (const std::optional<QString> payer = ConfirmedReceipt::payerOf(item))
+        lines << QStringLiteral("Payé par : ") + *payer;
+    lines << QStringLiteral("Frais : ") + money(item.value(u"fee_amount"), currency)
           << QStringLiteral("Versé le ") + date(item.value(u"paid_at")) + QStringLiteral(" (Kinshasa)")
-          << QStringLiteral("Référence : ") + text(item, u"operation_id");
+          << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(item, u"operation_id"));
     lines.removeAll(QString());
     QVariantMap card;
     card.insert(QStringLiteral("operationId"), text(item, u"operation_id"));

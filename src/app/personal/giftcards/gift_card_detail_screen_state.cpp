@@ -135,7 +135,7 @@ QString GiftCardDetailScreenState::explanation() const
 
 QString GiftCardDetailScreenState::fundingReference() const
 {
-    return detail_ ? GiftTexts::text(*detail_, u"purchase_operation_id") : QString();
+    return detail_ ? ConfirmedReceipt::readableReference(GiftTexts::text(*detail_, u"purchase_operation_id")) : QString();
 }
 
 QVariantList GiftCardDetailScreenState::requestCards() const
@@ -151,7 +151,7 @@ QVariantList GiftCardDetailScreenState::requestCards() const
             lines << QStringLiteral("Valable jusqu’au ") + GiftTexts::date(row.value(u"expires_at"))
                     + QStringLiteral(" (Kinshasa)");
         if (row.contains(u"operation_id") && !row.value(u"operation_id").isNull())
-            lines << QStringLiteral("Référence : ") + text(row, u"operation_id");
+            lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(row, u"operation_id"));
         cards.append(QVariantMap{{QStringLiteral("title"), merchant.isEmpty() ? giftMerchant : merchant},
                                  {QStringLiteral("lines"), lines},
                                  {QStringLiteral("pending"), row.value(u"status").isString()
@@ -169,9 +169,11 @@ QVariantList GiftCardDetailScreenState::movementCards() const
         const std::optional<ConfirmedReceipt> receipt = GiftTexts::confirmedReceipt(row, true, title);
         cards.append(QVariantMap{
             {QStringLiteral("title"), title + QStringLiteral(" · ") + GiftTexts::money(row.value(u"amount"), text(row, u"currency"))},
-            {QStringLiteral("lines"), QStringList{GiftTexts::date(row.value(u"created_at")) + QStringLiteral(" (Kinshasa)"),
-                                                  QStringLiteral("Référence : ") + text(row, u"operation_id"),
-                                                  QStringLiteral("Frais : 0")}},
+            {QStringLiteral("lines"), QStringList{GiftTexts::date(row.value(u"created_at")) + QStringLiteral(" (Kinshasa)")}
+                                          + ConfirmedReceipt::partyLines(ConfirmedReceipt::payerOf(row), ConfirmedReceipt::payeeOf(row))
+                                          + QStringList{QStringLiteral("Référence : ")
+                                                            + ConfirmedReceipt::readableReference(text(row, u"operation_id")),
+                                                        QStringLiteral("Frais : 0")}},
             {QStringLiteral("hasReceipt"), receipt.has_value()},
             {QStringLiteral("receipt"), receipt ? QVariant::fromValue(*receipt) : QVariant()}});
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_texts.h"
 #include "foundation/groupfinance/group_finance_guard.h"
@@ -239,7 +240,7 @@ QStringList GiftRequestStatusState::lines() const
     if (row_.contains(u"expires_at"))
         lines << QStringLiteral("Échéance : ") + GiftTexts::date(row_.value(u"expires_at")) + QStringLiteral(" (Kinshasa)");
     if (row_.contains(u"operation_id"))
-        lines << QStringLiteral("Référence : ") + text(row_, u"operation_id");
+        lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(row_, u"operation_id"));
     lines << QStringLiteral("Seul le bénéficiaire peut confirmer le paiement sur son appareil. Le QR et la demande ne "
                             "débitent rien.");
     return lines;

@@ -45,12 +45,9 @@ std::optional<ConfirmedReceipt> confirmedReceipt(const OrderedJson &result, bool
 {
     if (!confirmed || !ConfirmedReceipt::isValidReference(result.value(u"operation_id")))
         return std::nullopt;
-    ConfirmedReceiptExtras extras;
-    extras.fee = result.value(u"fee_amount");
-    extras.totalDebited = result.value(u"total_debited");
     return ConfirmedReceipt::create(result.value(u"amount"), true, result.value(u"currency"),
                                     ConfirmedReceipt::parseDate(result.value(u"created_at")),
-                                    {result.value(u"operation_id")}, title, extras);
+                                    {result.value(u"operation_id")}, title, ConfirmedReceipt::extrasOf(result));
 }
 
 QVariantMap tile(const OrderedJson &gift)

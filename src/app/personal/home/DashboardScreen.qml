@@ -287,34 +287,43 @@ ZorvaneSliverScaffold {
         Item { implicitHeight: 24 }
     }
 
-    Rectangle {
-        objectName: "dashboard-notice"
-        parent: Overlay.overlay
+    // The floating notice over the page, above the shell's strip and bar.
+    // The page's own, not the window overlay's: the overlay's bare
+    // rectangles are the veils of its sheets and dialogs, which take the
+    // theme's see-through veil colour, and a dialog covers the page's notice.
+    Item {
+        parent: root
         visible: dashboard.noticeText !== ""
         width: Math.min(root.width - 32, 480)
+        height: notice.implicitHeight
         x: (root.width - width) / 2
-        y: root.height - height - 24
-        radius: 12
-        color: ZorvaneTheme.dark ? "#2A2140" : "#1F2937"
-        implicitHeight: noticeColumn.implicitHeight + 20
+        y: root.height - WidgetStyle.bottomOverlay - height - 16
         z: 10
-        ColumnLayout {
-            id: noticeColumn
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
-            spacing: 2
-            Label {
-                visible: text !== ""
-                textFormat: Text.PlainText
-                text: dashboard.noticeTitle
-                color: "white"
-                font.weight: Font.Bold
-            }
-            Label {
-                Layout.fillWidth: true
-                textFormat: Text.PlainText
-                text: dashboard.noticeText
-                color: "white"
-                wrapMode: Text.Wrap
+        Rectangle {
+            id: notice
+            objectName: "dashboard-notice"
+            anchors.fill: parent
+            radius: 12
+            color: ZorvaneTheme.dark ? "#2A2140" : "#1F2937"
+            implicitHeight: noticeColumn.implicitHeight + 20
+            ColumnLayout {
+                id: noticeColumn
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 12 }
+                spacing: 2
+                Label {
+                    visible: text !== ""
+                    textFormat: Text.PlainText
+                    text: dashboard.noticeTitle
+                    color: "white"
+                    font.weight: Font.Bold
+                }
+                Label {
+                    Layout.fillWidth: true
+                    textFormat: Text.PlainText
+                    text: dashboard.noticeText
+                    color: "white"
+                    wrapMode: Text.Wrap
+                }
             }
         }
     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Identity
@@ -68,25 +67,25 @@ Item {
         visible: root.cover
         width: parent.width
         height: root.cover ? root.imageSize + root.avatarTop + 20 : 0
-        Shape {
+        // The band: rounded at the top only. Drawn as a plain rectangle: the
+        // software renderer (machines without a graphics device) draws a
+        // Shape scrolled wholly out of its page's view unclipped, over the
+        // page's top bar.
+        Item {
             id: band
+            objectName: "profile-cover-band"
             width: parent.width
             height: root.bannerHeight
-            ShapePath {
-                strokeWidth: -1
-                fillGradient: LinearGradient {
-                    x1: 0; y1: band.height
-                    x2: band.width; y2: 0
+            clip: true
+            Rectangle {
+                width: parent.width
+                height: parent.height + radius
+                radius: 18
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
                     GradientStop { position: 0; color: root.inForce.houseLook ? "#6D28D9" : root.palette.primary }
                     GradientStop { position: 1; color: root.inForce.houseLook ? "#9D6AFA" : root.palette.accent }
                 }
-                startX: 0; startY: band.height
-                PathLine { x: 0; y: 18 }
-                PathArc { x: 18; y: 0; radiusX: 18; radiusY: 18 }
-                PathLine { x: band.width - 18; y: 0 }
-                PathArc { x: band.width; y: 18; radiusX: 18; radiusY: 18 }
-                PathLine { x: band.width; y: band.height }
-                PathLine { x: 0; y: band.height }
             }
         }
         // The cover drawing, decoration only.

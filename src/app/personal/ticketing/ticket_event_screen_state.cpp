@@ -378,9 +378,9 @@ QVariantList TicketEventScreenState::orders() const
               << QStringLiteral("État : ") + TicketingTexts::orderStatus(order, cancelled)
               << QStringLiteral("Compte d’origine : ") + textOf(order, u"source_account_label") + QStringLiteral(" · ")
                      + textOf(order, u"source_account_number")
-              << QStringLiteral("Référence achat : ") + textOf(order, u"operation_id");
+              << QStringLiteral("Référence achat : ") + ConfirmedReceipt::readableReference(textOf(order, u"operation_id"));
         if (order.find(u"refund_operation_id") && !textOf(order, u"refund_operation_id").isEmpty())
-            lines << QStringLiteral("Remboursement : ") + textOf(order, u"refund_operation_id");
+            lines << QStringLiteral("Remboursement : ") + ConfirmedReceipt::readableReference(textOf(order, u"refund_operation_id"));
         const bool held = textOf(order, u"status") == u"held";
         const bool reconfirm = held && isTrue(order, u"consent_required");
         if (reconfirm)

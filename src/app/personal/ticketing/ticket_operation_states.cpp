@@ -240,6 +240,18 @@ OrderedJson TicketReceiptState::record() const
     return request_.result;
 }
 
+std::optional<QString> TicketReceiptState::party(const OrderedJson &record, bool payer) const
+{
+    // The record's own (a payout's), else the answer's; a payout names its
+    // beneficiary.
+    std::optional<QString> name = payer ? ConfirmedReceipt::payerOf(record) : ConfirmedReceipt::payeeOf(record);
+    if (!name)
+        name = payer ? ConfirmedReceipt::payerOf(request_.result) : ConfirmedReceipt::payeeOf(request_.result);
+    if (!name && !payer && hasField(record, u"beneficiary_display_name"))
+        name = fieldText(record, u"beneficiary_display_name");
+    return name;
+}
+
 QStringList TicketReceiptState::lines() const
 {
     if (!current())
@@ -251,6 +263,7 @@ QStringList TicketReceiptState::lines() const
         lines.append(financialMoneyText(fieldText(r, u"amount"), currency));
     if (hasField(r, u"quantity"))
         lines.append(fieldText(r, u"quantity") + QStringLiteral(" billet(s)"));
+    lines.append(ConfirmedReceipt::partyLines(party(r, true), party(r, false)));
     lines.append(QStringLiteral("Frais Zorvane : 0"));
     if (hasField(r, u"destination_account_number"))
         lines.append(QStringLiteral("Compte : ") + fieldText(r, u"destination_account_number"));
@@ -284,8 +297,12 @@ QVariant TicketReceiptState::receipt() const
     if (!at)
         at = dateField(r, u"checked_in_at");
     const std::vector<OrderedJson> references{request_.result.value(u"operation_id"), r.value(u"operation_id")};
+    ConfirmedReceiptExtras extras = ConfirmedReceipt::extrasOf(r);
+    extras.payer = party(r, true);
+    extras.payee = party(r, false);
     const std::optional<ConfirmedReceipt> made = ConfirmedReceipt::create(
-        r.value(u"amount"), flagSet(request_.result, u"success"), r.value(u"currency"), at, references, request_.title);
+        r.value(u"amount"), flagSet(request_.result, u"success"), r.value(u"currency"), at, references, request_.title,
+        extras);
     return made ? QVariant::fromValue(*made) : QVariant();
 }
 

@@ -129,6 +129,8 @@ public:
 private:
     // The payout, else the order, else the result itself.
     OrderedJson record() const;
+    // Who paid (`payer`) or who received, as the answer names them.
+    std::optional<QString> party(const OrderedJson &record, bool payer) const;
 };
 
 // The permanent private QR of one event ticket, for the entry gate.

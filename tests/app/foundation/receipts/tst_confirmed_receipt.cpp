@@ -199,6 +199,58 @@ private Q_SLOTS:
                                              QStringLiteral("T"), OperationOutcomeStatus::Pending));
     }
 
+    // The pots, tickets, gift cards and households name who paid and who
+    // received in their answers; the receipt of their intents and the lines
+    // of their result dialogs carry them (a payout's own record too).
+    void answerParties_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("payer");
+        QTest::addColumn<QString>("payee");
+        QTest::newRow("pot contribution") << QByteArray(R"({"success":true,"data":{"status":"held","operation_id":"11111111-2222-4333-8444-555555555555","contribution_id":"aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee","amount":"10.0000","currency":"USD","paid_at":"2026-12-01T09:00:00Z","payer_display_name":"Amani Mukendi","payee_display_name":"Cagnotte « Mariage de Grâce »"}})")
+                                          << QStringLiteral("Amani Mukendi") << QStringLiteral("Cagnotte « Mariage de Grâce »");
+        QTest::newRow("ticket payout, its own record") << QByteArray(R"({"success":true,"data":{"status":"paid","operation_id":"11111111-2222-4333-8444-555555555555","payout":{"operation_id":"11111111-2222-4333-8444-555555555555","amount":"20.0000","currency":"USD","paid_at":"2026-12-01T09:00:00Z","payer_display_name":"Match de gala","payee_display_name":"Amani Mukendi"}}})")
+                                                       << QStringLiteral("Match de gala") << QStringLiteral("Amani Mukendi");
+        QTest::newRow("names trimmed, an empty one absent") << QByteArray(R"({"success":true,"operation_id":"11111111-2222-4333-8444-555555555555","amount":"5.0000","currency":"USD","paid_at":"2026-12-01T09:00:00Z","payer_display_name":"  Bintou   Kalala ","payee_display_name":"   "})")
+                                                            << QStringLiteral("Bintou Kalala") << QString();
+        QTest::newRow("a name that is no text") << QByteArray(R"({"success":true,"operation_id":"11111111-2222-4333-8444-555555555555","amount":"5.0000","currency":"USD","paid_at":"2026-12-01T09:00:00Z","payer_display_name":{"name":"x"},"payee_display_name":7})")
+                                                << QString() << QString();
+    }
+    void answerParties()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, payer);
+        QFETCH(QString, payee);
+        const auto expected = [](const QString &name) {
+            return name.isEmpty() ? std::nullopt : std::optional<QString>(name);
+        };
+        const auto receipt = ConfirmedReceipt::forIntent(intentOf(FinancialIntentKind::cagnotteContribute,
+                                                                  FinancialIntentState::completed, answer),
+                                                         QStringLiteral("Participation"), OperationOutcomeStatus::Confirmed);
+        QVERIFY(receipt);
+        QCOMPARE(receipt->payer(), expected(payer));
+        QCOMPARE(receipt->payee(), expected(payee));
+        // Dated in Kinshasa time (10:00 there).
+        QVERIFY2(receipt->detailText().endsWith(QStringLiteral("Date · 01/12/2026 10:00 (Kinshasa)")),
+                 qPrintable(receipt->detailText()));
+
+        // The answer read by a page (the record it shows).
+        OrderedJson record = json(answer);
+        for (QStringView key : {QStringView(u"data"), QStringView(u"payout")}) {
+            if (record.value(key).isObject())
+                record = record.value(key);
+        }
+        const ConfirmedReceiptExtras extras = ConfirmedReceipt::extrasOf(record);
+        QCOMPARE(extras.payer, expected(payer));
+        QCOMPARE(extras.payee, expected(payee));
+        QStringList lines;
+        if (!payer.isEmpty())
+            lines << QStringLiteral("Payé par : ") + payer;
+        if (!payee.isEmpty())
+            lines << QStringLiteral("Bénéficiaire : ") + payee;
+        QCOMPARE(ConfirmedReceipt::partyLines(extras.payer, extras.payee), lines);
+    }
+
     void forTransaction_data()
     {
         QTest::addColumn<QString>("status");

@@ -486,6 +486,15 @@ private Q_SLOTS:
             QVERIFY(status);
             QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
                                       QStringLiteral("Aucune webcam détectée. Connectez une caméra puis réessayez."), 5000);
+            // Without a picture the preview is drawn in the theme: no black
+            // band across the sheet.
+            QQuickItem *preview = findNamed(status->parentItem(), QStringLiteral("qr-live-preview"));
+            QVERIFY(preview);
+            QVERIFY(harness.render(440, 900));
+            const QImage shown = harness.window().grabWindow();
+            const QPoint middle = preview->mapToScene(QPointF(preview->width() / 4, preview->height() / 2)).toPoint();
+            QVERIFY2(shown.pixelColor(middle).lightness() > 20,
+                     qPrintable(shown.pixelColor(middle).name()));
         }
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("scanner-%1-%2").arg(view, dark ? u"dark" : u"light")).isEmpty());

@@ -141,7 +141,7 @@ private Q_SLOTS:
             "Noms issus des profils actuels des titulaires.", "Catégorie : Santé · Mois : 2026-11 (Kinshasa)",
             "Compte destinataire : 243000000000002", "Compte responsable : 243•••001",
             QStringLiteral("Frais : ") + FamilyTexts::money(OrderedJson(QStringLiteral("0")), "USD"),
-            "Versé le 01/12/2026 00:30 (Kinshasa)", "Référence : 9e8d7c6b-5a49-4382-9170-6f5e4d3c2b1a"}));
+            "Versé le 01/12/2026 00:30 (Kinshasa)", "Référence : 9E8D7C6B"}));
         QVERIFY(card.value("hasReceipt").toBool());
     }
 

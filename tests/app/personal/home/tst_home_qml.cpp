@@ -119,6 +119,21 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("dashboard-all-services%1-%2").arg(suffix).arg(width)).isEmpty());
         all->setProperty("checked", false);
 
+        // The floating notice is drawn on the page in its own colour, above
+        // the shell's strip and bar (on the window's overlay it took the
+        // see-through colour of the dialogs' veils).
+        state->copyAccountNumber();
+        QCOMPARE(state->noticeText(), QStringLiteral("Numéro de compte copié"));
+        QQuickItem *notice = child(page, QStringLiteral("dashboard-notice"));
+        QTRY_VERIFY(notice && notice->isVisible());
+        QVERIFY(harness.render(width, 1400));
+        {
+            const QImage shown = harness.window().grabWindow();
+            const QPoint spot = notice->mapToScene(QPointF(3, notice->height() / 2)).toPoint();
+            QCOMPARE(shown.pixelColor(spot).rgb(), notice->property("color").value<QColor>().rgb());
+            QVERIFY(notice->mapToScene(QPointF(0, notice->height())).y() <= 1400);
+        }
+
         // The editor over the page.
         state->organize();
         QVERIFY(state->editor());

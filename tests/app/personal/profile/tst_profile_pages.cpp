@@ -700,9 +700,20 @@ private Q_SLOTS:
     }
 
     // The cover band scrolls under the page's top: the scroll clip holds it,
-    // nothing of it is drawn over the bar above.
+    // nothing of it is drawn over the bar above, in part under it or wholly
+    // scrolled past (the software renderer drew a shape wholly out of its
+    // clip unclipped, over the bar).
+    void coverStaysUnderThePageTop_data()
+    {
+        QTest::addColumn<int>("contentY");
+        QTest::addColumn<int>("barY");
+        QTest::newRow("in part under the bar") << 90 << 40;
+        QTest::newRow("wholly scrolled past") << 150 << 20;
+    }
     void coverStaysUnderThePageTop()
     {
+        QFETCH(int, contentY);
+        QFETCH(int, barY);
         const ProfileHeaderAppearance header(ProfileHeaderLayout::Banner, AppearancePosition::Left,
                                              AppearancePosition::Left, ProfilePhotoShape::Hexagon, 128, 128);
         const AppearanceValue look(AppAppearance::defaultAppearance().copyWith({.header = header}));
@@ -712,6 +723,7 @@ private Q_SLOTS:
             import Zorvane.Profile
             Item {
                 property var look
+                property int scrolled: 0
                 width: 420
                 height: 560
                 Rectangle { objectName: "bar"; width: parent.width; height: 60; color: "lime" }
@@ -722,19 +734,19 @@ private Q_SLOTS:
                     clip: true
                     contentWidth: width
                     contentHeight: 1500
-                    contentY: 90
+                    contentY: scrolled
                     ProfileSocialHeader {
                         width: parent.width
                         appearance: look
                         profile: ({ hasName: false, email: "amani@example.cd", initials: "" })
                     }
                 }
-            })", {{"look", QVariant::fromValue(look)}});
+            })", {{"look", QVariant::fromValue(look)}, {"scrolled", contentY}});
         QVERIFY(host);
         QVERIFY(harness.render(420, 560));
         const QImage shown = harness.window().grabWindow();
         for (const int x : {20, 210, 400})
-            QCOMPARE(shown.pixelColor(x, 40).name(), QStringLiteral("#00ff00"));
+            QCOMPARE(shown.pixelColor(x, barY).name(), QStringLiteral("#00ff00"));
         QML_VERIFY_NO_WARNINGS(harness);
         harness.clear();
     }
