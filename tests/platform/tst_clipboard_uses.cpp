@@ -37,6 +37,8 @@ const Allowed allowed[] = {
      "the collection's payment code, QR, link and receipt, given out to be paid"},
     {"app/professional/payroll/organization_cabine_invoices_screen_state.cpp",
      "OrganizationCabineInvoicesScreenState::copyReference", "an invoice reference"},
+    {"app/professional/agencydesk/agency_intl_screen_state.cpp", "AgencyIntlScreenState::copyReference",
+     "an international transfer's reference (its pick-up code goes through SecretClipboard)"},
     {"app/foundation/receipts/confirmed_receipt_actions_state.cpp", "ConfirmedReceiptActionsState::copyReference",
      "a receipt's reference"},
     {"app/foundation/receipts/confirmed_receipt_actions_state.cpp", "ConfirmedReceiptActionsState::copyShareText",

@@ -65,6 +65,11 @@ public:
     QString createdAtText() const { return t_.createdAt.value_or(QString()); }
     QString senderFirstNameText() const { return t_.senderFirstName.value_or(QString()); }
     QString senderLastNameText() const { return t_.senderLastName.value_or(QString()); }
+    // Empty when the service did not say.
+    QString referenceText() const { return t_.reference.value_or(QString()); }
+    QString feeText() const { return t_.fee.value_or(QString()); }
+    QString destinationCountryText() const { return t_.destinationCountry.value_or(QString()); }
+    QString destinationCityText() const { return t_.destinationCity.value_or(QString()); }
 
 protected:
     StructureDashboardParts::Transfer t_;

@@ -81,6 +81,16 @@ Transfer readTransfer(const OrderedJson &json, bool strictTexts, const QString &
     t.senderFirstName = text(u"sender_first_name");
     t.senderLastName = text(u"sender_last_name");
     t.operationKind = text(u"operation_kind").value_or(defaultKind);
+    const auto detail = [&json](QStringView key) -> std::optional<QString> {
+        const OrderedJson *value = present(json, key);
+        if (!value || !value->isString() || value->toString().trimmed().isEmpty())
+            return std::nullopt;
+        return value->toString().trimmed();
+    };
+    t.reference = detail(u"reference");
+    t.fee = exactDecimalText(present(json, u"fee_amount"));
+    t.destinationCountry = detail(u"destination_country");
+    t.destinationCity = detail(u"destination_city");
     return t;
 }
 

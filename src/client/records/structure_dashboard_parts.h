@@ -30,6 +30,14 @@ struct Transfer {
     std::optional<QString> senderFirstName;
     std::optional<QString> senderLastName;
     QString operationKind;
+    // What the detail of an international transfer names, when the service
+    // sends it: its reference, its fee (an exact decimal text) and where it
+    // goes. Read leniently: a detail of another kind is left out, never a
+    // reason to refuse the dashboard.
+    std::optional<QString> reference;
+    std::optional<QString> fee;
+    std::optional<QString> destinationCountry;
+    std::optional<QString> destinationCity;
 };
 
 struct Dashboard {

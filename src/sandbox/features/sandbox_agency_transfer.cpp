@@ -12,6 +12,10 @@
 // city with the pick-up code written on the console. Once per idempotency
 // key; a replay answers the first receipt and moves nothing.
 //
+// The look-up of an international transfer before its payout at the
+// counter lives here too: by its reference and pick-up code, the amount to
+// hand over and the beneficiary, nothing said before the code matches.
+//
 // Demo rows: two national routes of Agence Gombe Internationale, in
 // dollars, Kinshasa to Lubumbashi (1.5 %) and Kinshasa to Goma (3 USD).
 
@@ -230,6 +234,70 @@ SandboxReply nationalTransfer(SandboxContext &c)
     });
 }
 
+// ---- the international payout's look-up ----
+
+// The active agency named by `id` (or the caller's first one) that the
+// caller owns or works at: the counter that is about to pay out.
+QString counterAgency(SandboxContext &c, const SandboxCaller &caller, const QString &id)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT a.id, a.status FROM agencies a WHERE (a.id = ? OR ? = '') AND"
+                                                " (a.owner_user_id = ? OR EXISTS (SELECT 1 FROM agency_staff s WHERE"
+                                                " s.agency_id = a.id AND s.user_id = ? AND s.is_active = 1))"
+                                                " ORDER BY a.created_at LIMIT 1"),
+                                 {id, id, caller.user.id, caller.user.id});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Agence introuvable."), QStringLiteral("agency_not_found"));
+    if (q.value(1).toString() != u"active")
+        throw refusal(409, QStringLiteral("L’agence n’est pas encore active."), QStringLiteral("agency_not_active"));
+    return q.value(0).toString();
+}
+
+// POST /v1/agency/international-transfer/lookup: the transfer a counter is
+// about to pay out, read by what the beneficiary presents, its reference
+// (the eight first letters and digits of its id, or the whole id) and its
+// pick-up code: the amount to hand over and to whom, so that the agent
+// checks the person and counts the cash before confirming the payout.
+// Nothing of the transfer is said before the code matches; nothing moves.
+SandboxReply internationalLookup(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    counterAgency(c, caller, bodyText(body, "agency_id"));
+    const QString key = bodyText(body, "transfer_id").toLower();
+    static const QRegularExpression shortForm(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{8}")));
+    if (key.isEmpty() || (key.size() != 36 && !shortForm.match(key).hasMatch()))
+        throw refusal(404, QStringLiteral("Transfert international introuvable."),
+                      QStringLiteral("international_transfer_not_found"));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT id, recipient_name, destination_country, amount_units, pickup_code,"
+                                                " status FROM agency_intl_transfers WHERE id = ? OR (length(?) = 8 AND"
+                                                " substr(id, 1, 8) = ?) ORDER BY created_at DESC LIMIT 1"),
+                                 {key, key, key});
+    if (!q.next())
+        throw refusal(404, QStringLiteral("Transfert international introuvable."),
+                      QStringLiteral("international_transfer_not_found"));
+    const QString pickup = bodyText(body, "pickup_code");
+    if (pickup.isEmpty())
+        throw refusal(400, QStringLiteral("Le code de retrait présenté par le bénéficiaire est requis."),
+                      QStringLiteral("pickup_code_required"));
+    if (pickup != q.value(4).toString())
+        throw refusal(403, QStringLiteral("Code de retrait incorrect."), QStringLiteral("pickup_code_invalid"));
+    const QString status = q.value(5).toString();
+    if (status == u"paid")
+        throw refusal(409, QStringLiteral("Ce transfert a déjà été payé."), QStringLiteral("international_transfer_paid"));
+    if (status != u"funded")
+        throw refusal(409, QStringLiteral("Ce transfert ne peut pas être payé."),
+                      QStringLiteral("international_transfer_not_payable"));
+    const QString id = q.value(0).toString();
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("transfer_id"), id},
+                             {QStringLiteral("reference"), id.left(8).toUpper()},
+                             {QStringLiteral("status"), status},
+                             {QStringLiteral("recipient_name"), q.value(1).toString()},
+                             {QStringLiteral("destination_country"), q.value(2).toString()},
+                             {QStringLiteral("amount"), SandboxMoney::text(q.value(3).toLongLong())},
+                             {QStringLiteral("currency"), QStringLiteral("USD")}});
+}
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("agency_transfer");
@@ -256,6 +324,7 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"POST", "/v1/agency/transfer/quote", nationalQuote},
         {"POST", "/v1/agency/transfer", nationalTransfer, 0, true},
+        {"POST", "/v1/agency/international-transfer/lookup", internationalLookup},
     };
     return feature;
 }()};

@@ -43,7 +43,8 @@ ZorvaneSliverScaffold {
             review.answered = false
             review.open()
         }
-        function onSucceeded(message) { success.message = message; success.open() }
+        function onSucceeded(message) { success.copiedText = ""; success.open() }
+        function onCopied(text) { success.copiedText = text }
         function onDone() { WidgetNavigator.back("/agency") }
     }
 
@@ -102,10 +103,14 @@ ZorvaneSliverScaffold {
         }
     }
 
+    // The funded transfer: the reference the payout asks for, copied as any
+    // reference; the pick-up code, which no selection can take and which is
+    // copied only through the secret clipboard; what the beneficiary is to
+    // receive.
     Dialog {
         id: success
         objectName: "agency-intl-success"
-        property string message: ""
+        property string copiedText: ""
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -113,22 +118,106 @@ ZorvaneSliverScaffold {
         width: Math.min(440, parent ? parent.width - 32 : 440)
         padding: 20
         background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
+        onOpened: finishButton.forceActiveFocus()
         contentItem: ColumnLayout {
-            spacing: 14
+            spacing: 12
             ZorvaneIcon { name: "public"; size: 64; color: ZorvaneTheme.palette.success; Layout.alignment: Qt.AlignHCenter }
-            TextEdit {
+            Label {
                 objectName: "agency-intl-success-text"
-                text: success.message
-                textFormat: TextEdit.PlainText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                horizontalAlignment: TextEdit.AlignHCenter
+                text: "Transfert international créé avec succès !"
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
                 color: ZorvaneTheme.palette.textPrimary
                 font: ZorvaneTheme.text.subtitle.font
                 Layout.fillWidth: true
             }
+            ReferenceRow {
+                objectName: "agency-intl-success-reference"
+                visible: intl.successReference.length > 0
+                label: "Référence"
+                value: intl.successReference
+                Layout.fillWidth: true
+            }
+            Rectangle {
+                radius: 8
+                color: ZorvaneTheme.palette.surfaceAlt
+                border.color: ZorvaneTheme.palette.border
+                implicitHeight: codeColumn.implicitHeight + 20
+                Layout.fillWidth: true
+                ColumnLayout {
+                    id: codeColumn
+                    x: 12
+                    y: 10
+                    width: parent.width - 24
+                    spacing: 2
+                    Label {
+                        text: "Code de retrait, à transmettre au bénéficiaire en privé"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font: ZorvaneTheme.text.caption.font
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneSecretText {
+                        objectName: "agency-intl-success-code"
+                        caption: "Code de retrait"
+                        text: intl.successPickupCode
+                        color: ZorvaneTheme.palette.primary
+                        Layout.fillWidth: true
+                        onCopyRequested: intl.copyPickupCode()
+                    }
+                }
+            }
+            Label {
+                objectName: "agency-intl-success-handover"
+                visible: intl.successHandOver.length > 0
+                text: "À remettre : " + intl.successHandOver + "."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.textPrimary
+                Layout.fillWidth: true
+            }
+            Label {
+                text: "Communiquez la référence et le code au bénéficiaire."
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: ZorvaneTheme.text.caption.font
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+            Flow {
+                spacing: 8
+                Layout.fillWidth: true
+                ZorvaneButton {
+                    objectName: "agency-intl-copy-reference"
+                    visible: intl.successReference.length > 0
+                    variant: ZorvaneButton.Outlined
+                    text: "Copier la référence"
+                    iconName: "content_copy"
+                    onClicked: intl.copyReference()
+                }
+                ZorvaneButton {
+                    objectName: "agency-intl-copy-code"
+                    variant: ZorvaneButton.Outlined
+                    text: "Copier le code"
+                    iconName: "content_copy"
+                    onClicked: intl.copyPickupCode()
+                }
+            }
+            Label {
+                objectName: "agency-intl-copied"
+                visible: success.copiedText.length > 0
+                text: success.copiedText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: ZorvaneTheme.text.caption.font
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+                Accessible.role: Accessible.AlertMessage
+            }
             ZorvaneButton {
+                id: finishButton
                 objectName: "agency-intl-finish"
                 text: "Terminer"
                 Layout.alignment: Qt.AlignHCenter

@@ -7,7 +7,6 @@
 #include "foundation/auth/auth_provider.h"
 #include "professional/structures/structure_funding.h"
 #include "client/records/agency_dashboard.h"
-#include "foundation/shell/display_labels.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -230,7 +229,7 @@ QVariantMap AgencyDashboardScreenState::transferTile(int index) const
             {QStringLiteral("currency"), t.currency()},
             {QStringLiteral("time"), AgencyRules::formatTimeAgo(t.createdAtText(), clock_())},
             {QStringLiteral("status"), status},
-            {QStringLiteral("statusLabel"), status.isEmpty() ? QString() : DisplayLabels::status(status)},
+            {QStringLiteral("statusLabel"), status.isEmpty() ? QString() : StructureRules::transferStatusLabel(status)},
             {QStringLiteral("statusRole"), AgencyRules::transferStatusRole(status)}};
 }
 

@@ -1,6 +1,8 @@
 #include "professional/agencydesk/agency_intl_screen_state.h"
 
 #include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/receipts/receipt_platform.h"
+#include "platform/secret_clipboard.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
@@ -136,7 +138,31 @@ void AgencyIntlScreenState::answerReview(bool confirmed)
 
 void AgencyIntlScreenState::finish()
 {
+    successCode_.fill(u'0');
+    successCode_.clear();
+    successReference_.clear();
+    successHandOver_.clear();
+    Q_EMIT changed();
     Q_EMIT done();
+}
+
+void AgencyIntlScreenState::copyReference()
+{
+    if (successReference_.isEmpty())
+        return;
+    Q_EMIT copied(ReceiptPlatform::clipboard().setText(successReference_)
+                      ? QStringLiteral("Référence copiée.")
+                      : QStringLiteral("La référence n’a pas pu être copiée."));
+}
+
+void AgencyIntlScreenState::copyPickupCode()
+{
+    if (successCode_.isEmpty())
+        return;
+    // Whoever holds the code collects the money: it never goes through the
+    // ordinary clipboard.
+    Q_EMIT copied(SecretClipboard::put(successCode_) ? QStringLiteral("Code de retrait copié.")
+                                                     : QStringLiteral("Le code n’a pas pu être copié."));
 }
 
 QCoro::Task<void> AgencyIntlScreenState::submitTask()
@@ -275,13 +301,18 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
                 reference = answer->value(u"reference").toString();
             if (reference.isEmpty() && isText(*answer, u"transfer_id"))
                 reference = ConfirmedReceipt::readableReference(answer->value(u"transfer_id").toString());
+            const QString code = answer->value(u"pickup_code").toString();
+            const QString handOver = financialMoneyText(priced->amount, usd) + QStringLiteral(" à ") + recipient;
             QString text = QStringLiteral("Transfert international créé avec succès !");
             if (!reference.isEmpty())
                 text += QStringLiteral("\nRéférence : ") + reference;
-            text += QStringLiteral("\nCode de retrait : ") + answer->value(u"pickup_code").toString();
-            text += QStringLiteral("\nÀ remettre : ") + financialMoneyText(priced->amount, usd) + QStringLiteral(" à ")
-                + recipient + u'.';
+            text += QStringLiteral("\nCode de retrait : ") + code;
+            text += QStringLiteral("\nÀ remettre : ") + handOver + u'.';
             text += QStringLiteral("\nCommuniquez la référence et le code au bénéficiaire.");
+            successReference_ = reference;
+            successCode_ = code;
+            successHandOver_ = handOver;
+            Q_EMIT changed();
             Q_EMIT succeeded(text);
             co_return;
         }

@@ -37,6 +37,14 @@ class AgencyIntlScreenState : public QObject
     Q_PROPERTY(bool hasSender READ hasSender NOTIFY changed)
     Q_PROPERTY(ZorvaneQrPayload sender READ senderOrEmpty NOTIFY changed)
     Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
+    // The funded transfer, while its success dialog is open: the reference
+    // the payout asks for (copied as any reference), the pick-up code (a
+    // bearer code: shown, copied only through the secret clipboard) and
+    // what the beneficiary is to receive ("30,00 USD à Grace Mbuyi (BE)").
+    // All empty once "Terminer" is pressed.
+    Q_PROPERTY(QString successReference READ successReference NOTIFY changed)
+    Q_PROPERTY(QString successPickupCode READ successPickupCode NOTIFY changed)
+    Q_PROPERTY(QString successHandOver READ successHandOver NOTIFY changed)
 
 public:
     // The review of the quoted transfer, as { label, value } rows: true only
@@ -51,6 +59,9 @@ public:
     bool hasSender() const { return sender_.has_value(); }
     ZorvaneQrPayload senderOrEmpty() const { return sender_.value_or(ZorvaneQrPayload()); }
     const QVariantMap &fieldErrors() const { return fieldErrors_; }
+    const QString &successReference() const { return successReference_; }
+    const QString &successPickupCode() const { return successCode_; }
+    const QString &successHandOver() const { return successHandOver_; }
 
     // Whether a scanned payload may be debited: a transfer target whose
     // value is a current public reference with an account number, or a user
@@ -63,6 +74,11 @@ public:
     Q_INVOKABLE void answerReview(bool confirmed);
     // The success dialog's "Terminer".
     Q_INVOKABLE void finish();
+    // The success dialog's copy buttons: the reference through the ordinary
+    // clipboard, the pick-up code through the secret one (kept out of the
+    // clipboard's history). Each says once it is copied (`copied`).
+    Q_INVOKABLE void copyReference();
+    Q_INVOKABLE void copyPickupCode();
 
     QCoro::Task<void> submitTask();
 
@@ -76,6 +92,8 @@ Q_SIGNALS:
     void reviewRequested(const QVariantList &rows);
     void reviewAnswered(bool confirmed);
     void succeeded(const QString &message);
+    // A copy button's result, for the success dialog to show beside it.
+    void copied(const QString &text);
     void kycRefused(const QVariantMap &kycData);
     void done();
 
@@ -91,5 +109,6 @@ private:
     QString originCity_, destinationCity_, destinationCountry_, amount_;
     std::optional<ZorvaneQrPayload> sender_;
     QVariantMap fieldErrors_;
+    QString successReference_, successCode_, successHandOver_;
     bool busy_ = false;
 };

@@ -12,6 +12,8 @@ Dialog {
     property bool busy: false
     property string errorText: ""
     property string confirmText: "Enregistrer"
+    // What the confirm button reads while busy.
+    property string busyText: "Enregistrement…"
     default property alias fields: body.data
     signal confirmed()
 
@@ -61,7 +63,7 @@ Dialog {
             }
             ZorvaneButton {
                 objectName: "admin-dialog-confirm"
-                text: root.busy ? "Enregistrement…" : root.confirmText
+                text: root.busy ? root.busyText : root.confirmText
                 enabled: !root.busy
                 onClicked: root.confirmed()
             }

@@ -6,8 +6,11 @@ import Zorvane.Widgets
 import Zorvane.Structures
 
 // "Retrait international": the payout of an international transfer by its
-// reference, the pick-up code and the operator's optional PIN; once paid,
-// the amount to hand over and the beneficiary the service named.
+// reference and the pick-up code the beneficiary presents. "Vérifier le
+// transfert" asks the service; once the code matches, the amount to hand
+// over and the beneficiary are shown for the agent to check the person and
+// count the cash; "Confirmer le retrait" then opens the review, then the
+// PIN. Once paid, the page says what was handed over, and to whom.
 AgencyAdminDialog {
     id: root
     objectName: "agency-payout-dialog"
@@ -17,13 +20,16 @@ AgencyAdminDialog {
     // says so in its own words withdraws the generic confirmation.
     signal paid(string operationKey)
     property AgencyPayoutDialogState dialogState: null
+    readonly property bool found: dialogState ? dialogState.found : false
     title: "Retrait international"
-    confirmText: "Confirmer"
+    confirmText: found ? "Confirmer le retrait" : "Vérifier le transfert"
+    busyText: found ? "Enregistrement…" : "Vérification…"
     busy: dialogState ? dialogState.busy : false
     errorText: dialogState ? dialogState.error : ""
-    onAboutToShow: { pinField.text = ""; dialogState = stateComponent.createObject(root) }
-    onClosed: { pinField.text = ""; if (dialogState) dialogState.destroy(); dialogState = null }
-    onConfirmed: dialogState.submit(pinField.text)
+    onAboutToShow: dialogState = stateComponent.createObject(root)
+    onOpened: transferField.forceActiveFocus()
+    onClosed: { if (dialogState) dialogState.destroy(); dialogState = null }
+    onConfirmed: if (dialogState) { if (found) dialogState.submit(); else dialogState.lookUp() }
 
     Component {
         id: stateComponent
@@ -44,6 +50,7 @@ AgencyAdminDialog {
         Layout.fillWidth: true
     }
     ZorvaneTextField {
+        id: transferField
         objectName: "payout-transfer"
         label: "ID transfert"
         placeholderText: "Référence ou identifiant du transfert"
@@ -57,12 +64,42 @@ AgencyAdminDialog {
         text: root.dialogState ? root.dialogState.pickupCode : ""
         Layout.fillWidth: true
         onTextEdited: root.dialogState.pickupCode = text
+        Keys.onReturnPressed: root.confirmed()
+        Keys.onEnterPressed: root.confirmed()
     }
-    ZorvanePinField {
-        id: pinField
-        objectName: "payout-pin"
-        label: "PIN Zorvane à 4 chiffres, si requis"
-        maximumLength: 4
+
+    // The transfer the reference and the code opened: what to hand over,
+    // and to whom. Nothing here before the code matched.
+    ColumnLayout {
+        objectName: "payout-found"
+        visible: root.found
+        spacing: 8
         Layout.fillWidth: true
+        ReferenceRow {
+            objectName: "payout-amount"
+            label: "Montant à remettre"
+            value: root.dialogState ? root.dialogState.handOverAmount : ""
+            Layout.fillWidth: true
+        }
+        ReferenceRow {
+            objectName: "payout-beneficiary"
+            label: "Bénéficiaire"
+            value: root.dialogState ? root.dialogState.beneficiary : ""
+            Layout.fillWidth: true
+        }
+        ReferenceRow {
+            visible: value.length > 0
+            label: "Destination"
+            value: root.dialogState ? root.dialogState.destination : ""
+            Layout.fillWidth: true
+        }
+        Label {
+            text: "Vérifiez la pièce d’identité du bénéficiaire et comptez les espèces, puis confirmez le retrait."
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: ZorvaneTheme.text.caption.font
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
+        }
     }
 }

@@ -38,7 +38,9 @@ inline QJsonObject dashboard()
                                      {"status", "paid"}, {"operation_kind", "agency_transfer"},
                                      {"created_at", threeHoursAgo}},
                          QJsonObject{{"sender_first_name", "Amani"}, {"amount", "10"}, {"status", "pending"},
-                                     {"operation_kind", "international_transfer"}}};
+                                     {"operation_kind", "international_transfer"}, {"reference", "3F2A9C01"},
+                                     {"fee_amount", "0.2500"}, {"destination_country", "BE"},
+                                     {"destination_city", "Bruxelles"}}};
     for (int i = 0; i < 4; ++i)
         transfers.append(QJsonObject{{"recipient_name", QStringLiteral("Client %1").arg(i)}, {"amount", 5 + i},
                                      {"status", i % 2 ? "failed" : "issued"}});

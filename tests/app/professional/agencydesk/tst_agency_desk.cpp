@@ -6,7 +6,10 @@
 // (date and amount checks before sending, exact numbers on the wire), and
 // the international transfer (field and sender checks, both PINs, one key
 // per unchanged form across a reopened page, an answer without pick-up
-// code kept as unconfirmed, the identity-level refusal).
+// code kept as unconfirmed, the identity-level refusal), and the payout of
+// an international transfer at the counter (nothing of it shown before the
+// service matched its reference and code, then the amount to hand over and
+// the beneficiary, the review, the PIN and the payout of that transfer).
 
 #include "foundation/shell/exact_money.h"
 #include "agency_fixture.h"
@@ -14,6 +17,7 @@
 #include "professional/agencydesk/agency_cash_closure_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
+#include "professional/structures/agency_payout_dialog_state.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "foundation/wallet/wallet_desk.h"
@@ -75,6 +79,46 @@ QJsonObject funded(const char *code = "PK-4821")
 {
     return {{"success", true}, {"transfer_id", "T-1"}, {"status", "funded"}, {"pickup_code", code}};
 }
+
+const QString payoutTransfer = QStringLiteral("3f2a9c01-5b7e-4c2d-9a10-7d3e2f1b0a44");
+
+// The look-up of that transfer once its code matched.
+QJsonObject payable()
+{
+    return {{"success", true},         {"transfer_id", payoutTransfer}, {"reference", "3F2A9C01"},
+            {"status", "funded"},      {"recipient_name", "Grace Mbuyi"}, {"destination_country", "BE"},
+            {"amount", "1250.5000"},   {"currency", "USD"}};
+}
+
+// The payout dialog with its review answered by `confirm`; what the review
+// showed, and how many PINs were asked before it.
+struct PayoutDialog {
+    explicit PayoutDialog(PaymentsFixture &f, bool confirm = true)
+        : state(f.holders(), f.pinAsk(), [this, &f](OperationReview review) { return answer(this, &f, review); })
+    {
+        confirmAnswer = confirm;
+    }
+    static QCoro::Task<bool> answer(PayoutDialog *dialog, PaymentsFixture *f, OperationReview review)
+    {
+        ++dialog->reviews;
+        dialog->pinsBeforeReview = f->pin.asked;
+        dialog->reviewed.clear();
+        for (const auto &[label, value] : review.lines)
+            dialog->reviewed.insert(label, value);
+        const bool confirmed = dialog->confirmAnswer;
+        co_return confirmed;
+    }
+    void fill(const QString &transfer = QStringLiteral(" 3f2a9c01 "), const QString &code = QStringLiteral(" 48213377 "))
+    {
+        state.setTransferId(transfer);
+        state.setPickupCode(code);
+    }
+    AgencyPayoutDialogState state;
+    bool confirmAnswer = true;
+    int reviews = 0;
+    int pinsBeforeReview = -1;
+    QMap<QString, QString> reviewed;
+};
 
 } // namespace
 
@@ -596,6 +640,159 @@ private Q_SLOTS:
         QCOMPARE(sheet.size(), 1);
         QCOMPARE(notices.size(), 0);
         QVERIFY(!f.wallet->kycException().has_value());
+    }
+
+    // What the look-up answers decides what the agent sees: nothing of the
+    // transfer but the reason, unless the service matched the code for the
+    // transfer typed; no review, no PIN and no payout follow.
+    void payoutShowsNothingUnmatched_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("shown");
+        const QString mismatch = QStringLiteral("La réponse du service ne correspond pas au transfert demandé. Réessayez.");
+        QJsonObject another = payable();
+        another.insert("transfer_id", "9b1c0000-0000-4000-8000-000000000000");
+        another.insert("reference", "9B1C0000");
+        QJsonObject noAmount = payable();
+        noAmount.remove("amount");
+        QJsonObject noName = payable();
+        noName.insert("recipient_name", "");
+        QJsonObject paid = payable();
+        paid.insert("status", "paid");
+        QTest::newRow("a wrong code") << 403
+                                      << QJsonObject{{"success", false}, {"error", "Code de retrait incorrect."},
+                                                     {"error_code", "pickup_code_invalid"}}
+                                      << "Code de retrait incorrect.";
+        QTest::newRow("an unknown reference") << 404
+                                              << QJsonObject{{"success", false}, {"error", "Transfert international introuvable."}}
+                                              << "Transfert international introuvable.";
+        QTest::newRow("the service down") << 503 << QJsonObject{{"success", false}}
+                                          << "Le service est momentanément indisponible. Réessayez dans un instant.";
+        QTest::newRow("another transfer") << 200 << another << mismatch;
+        QTest::newRow("no amount") << 200 << noAmount << mismatch;
+        QTest::newRow("no beneficiary") << 200 << noName << mismatch;
+        QTest::newRow("already paid") << 200 << paid << "Ce transfert ne peut pas être payé.";
+    }
+    void payoutShowsNothingUnmatched()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer/lookup", FakeResponse::json(status, answer));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        PayoutDialog dialog(f);
+        dialog.fill();
+        runTask(dialog.state.submitTask()); // the first press looks up
+        QTEST(dialog.state.error(), "shown");
+        QVERIFY(!dialog.state.found());
+        QVERIFY(dialog.state.handOverAmount().isEmpty());
+        QVERIFY(dialog.state.beneficiary().isEmpty());
+        QVERIFY(!dialog.state.busy());
+        runTask(dialog.state.submitTask()); // and so does the next one
+        QCOMPARE(dialog.reviews, 0);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer/lookup"), 2);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/confirm-international"), 0);
+    }
+
+    // A matching code shows the amount to hand over and the beneficiary;
+    // the review of them comes before the PIN; the payout names the
+    // transfer the look-up found, with the code and the PIN.
+    void payoutLooksUpReviewsThenAsksThePin()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer/lookup", FakeResponse::json(payable()));
+        f.service().on("POST", "/v1/agency/confirm-international",
+                       FakeResponse::json({{"success", true}, {"transfer_id", payoutTransfer}, {"status", "paid"},
+                                           {"recipient_name", "Grace Mbuyi"}, {"destination_country", "BE"},
+                                           {"amount", "1250.5000"}, {"currency", "USD"}}));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        PayoutDialog dialog(f, false);
+
+        // Both fields are needed before anything is asked.
+        runTask(dialog.state.lookUpTask());
+        QCOMPARE(dialog.state.error(), QStringLiteral("ID transfert requis."));
+        dialog.state.setTransferId(QStringLiteral("3f2a9c01"));
+        runTask(dialog.state.lookUpTask());
+        QCOMPARE(dialog.state.error(), QStringLiteral("Saisissez le code de retrait présenté par le bénéficiaire."));
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer/lookup"), 0);
+
+        dialog.fill();
+        runTask(dialog.state.lookUpTask());
+        QVERIFY2(dialog.state.found(), qPrintable(dialog.state.error()));
+        QCOMPARE(dialog.state.handOverAmount(), QStringLiteral("1 250,50 USD"));
+        QCOMPARE(dialog.state.beneficiary(), QStringLiteral("Grace Mbuyi"));
+        QCOMPARE(dialog.state.destination(), QStringLiteral("BE"));
+        QCOMPARE(dialog.state.reference(), QStringLiteral("3F2A9C01"));
+        const RecordedRequest asked = f.service().requestsTo("POST", "/v1/agency/international-transfer/lookup").at(0);
+        QCOMPARE(QString::fromUtf8(asked.body),
+                 QStringLiteral(R"({"agency_id":"%1","transfer_id":"3f2a9c01","pickup_code":"48213377"})").arg(gombe));
+
+        // The review turned down: no PIN, no payout, the transfer still shown.
+        runTask(dialog.state.submitTask());
+        QCOMPARE(dialog.reviews, 1);
+        QCOMPARE(dialog.reviewed.value("Montant à remettre"), QStringLiteral("1 250,50 USD"));
+        QCOMPARE(dialog.reviewed.value("Bénéficiaire"), QStringLiteral("Grace Mbuyi"));
+        QCOMPARE(dialog.reviewed.value("Référence"), QStringLiteral("3F2A9C01"));
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/confirm-international"), 0);
+        QVERIFY(dialog.state.found());
+
+        // Confirmed: the PIN after the review, then the payout of that one transfer.
+        dialog.confirmAnswer = true;
+        QSignalSpy done(&dialog.state, &AgencyPayoutDialogState::done);
+        QSignalSpy paid(&dialog.state, &AgencyPayoutDialogState::paid);
+        runTask(dialog.state.submitTask());
+        QCOMPARE(dialog.reviews, 2);
+        QCOMPARE(dialog.pinsBeforeReview, 0);
+        QCOMPARE(f.pin.asked, 1);
+        QCOMPARE(f.pin.title, QStringLiteral("PIN Retrait International"));
+        QCOMPARE(f.pin.subtitle, QStringLiteral("Confirmez la remise de 1 250,50 USD à Grace Mbuyi."));
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/confirm-international"), 1);
+        QCOMPARE(QString::fromUtf8(f.service().requestsTo("POST", "/v1/agency/confirm-international").at(0).body),
+                 QStringLiteral(R"({"agency_id":"%1","transfer_id":"%2","status":"paid","pickup_code":"48213377",)"
+                                R"("pin":"9173"})")
+                     .arg(gombe, payoutTransfer));
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(paid.size(), 1);
+        QCOMPARE(dialog.state.handOverText(), QStringLiteral("Remettez 1 250,50 USD à Grace Mbuyi (BE)."));
+    }
+
+    // Another reference or code typed after the look-up forgets the
+    // transfer shown; while a look-up runs, the fields stay as it sent them.
+    void payoutForgetsWhatAnotherCodeDoesNotOpen()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer/lookup", FakeResponse::json(payable()).withDelay(300));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        PayoutDialog dialog(f);
+        dialog.fill();
+        runTask(dialog.state.lookUpTask());
+        QVERIFY(dialog.state.found());
+        dialog.state.setPickupCode(QStringLiteral("48213378"));
+        QVERIFY(!dialog.state.found());
+        QVERIFY(dialog.state.handOverAmount().isEmpty());
+        QVERIFY(dialog.state.beneficiary().isEmpty());
+
+        dialog.state.lookUp();
+        QVERIFY(dialog.state.busy());
+        dialog.state.submit(); // a second press while it runs sends nothing
+        // A field cannot change while the look-up runs (the dialog is locked).
+        dialog.state.setTransferId(QStringLiteral("other"));
+        QCOMPARE(dialog.state.transferId(), QStringLiteral(" 3f2a9c01 "));
+        QTRY_VERIFY(!dialog.state.busy());
+        QVERIFY(dialog.state.found());
+        QCOMPARE(QString::fromUtf8(f.service().requestsTo("POST", "/v1/agency/international-transfer/lookup").last().body),
+                 QStringLiteral(R"({"agency_id":"%1","transfer_id":"3f2a9c01","pickup_code":"48213378"})").arg(gombe));
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer/lookup"), 2);
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/confirm-international"), 0);
     }
 };
 

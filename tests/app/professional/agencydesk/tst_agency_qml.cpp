@@ -12,14 +12,21 @@
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/agencydesk/agency_revenue_screen_state.h"
 #include "foundation/auth/pin_dialog_state.h"
+#include "foundation/receipts/receipt_platform.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
 #include "foundation/wallet/wallet_desk.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
+
+#include <functional>
 
 using namespace AgencyFixture;
 
@@ -70,6 +77,16 @@ QStringList visibleTexts(QQuickItem *item)
         texts.append(visibleTexts(child));
     return texts;
 }
+
+// The ordinary clipboard of references, as the receipts use it.
+struct RecordingClipboard : ReceiptClipboard {
+    QStringList texts;
+    bool setText(const QString &text) override
+    {
+        texts.append(text);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -132,7 +149,11 @@ private Q_SLOTS:
         QTest::qWait(400);
         QVERIFY(harness.render(720, 900));
         const QStringList detail = visibleTexts(harness.window().contentItem());
-        for (const char *line : {"Transfert international", "Expéditeur", "Amani", "Montant", "-10,00 USD", "Statut"})
+        // An international transfer's detail: its reference, where it goes,
+        // the amount and the fee in the French form, its state in French.
+        for (const char *line : {"Transfert international", "Référence", "3F2A9C01", "Destination", "Bruxelles (BE)",
+                                 "Expéditeur", "Amani", "Montant", "-10,00 USD", "Frais", "0,25 USD", "Statut",
+                                 "En attente"})
             QVERIFY2(detail.contains(QString::fromUtf8(line)), qPrintable(detail.join(u'|')));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-transfer-detail") + suffix).isEmpty());
@@ -152,6 +173,47 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-funding") + suffix).isEmpty());
         state->closeFunding();
+
+        // "Retrait intl": nothing of the transfer before its code matched,
+        // then the amount to hand over and the beneficiary.
+        fixture.f.service().on("POST", "/v1/agency/international-transfer/lookup", [](const RecordedRequest &request) {
+            if (request.json().value("pickup_code").toString() != u"48213377")
+                return FakeResponse::json(403, {{"success", false}, {"error", "Code de retrait incorrect."},
+                                                {"error_code", "pickup_code_invalid"}});
+            return FakeResponse::json({{"success", true}, {"transfer_id", "3f2a9c01-5b7e-4c2d-9a10-7d3e2f1b0a44"},
+                                       {"reference", "3F2A9C01"}, {"status", "funded"}, {"recipient_name", "Grace Mbuyi"},
+                                       {"destination_country", "BE"}, {"amount", "100.0000"}, {"currency", "USD"}});
+        });
+        QQuickItem *payoutAction = harness.findNamed(page, QStringLiteral("agency-action-payout"));
+        QVERIFY(payoutAction);
+        QVERIFY(QMetaObject::invokeMethod(payoutAction, "tapped"));
+        QObject *payout = nullptr;
+        QTRY_VERIFY((payout = page->findChild<QObject *>(QStringLiteral("agency-payout-dialog")))
+                    && payout->property("opened").toBool());
+        QObject *fields = payout->property("dialogState").value<QObject *>();
+        QVERIFY(fields);
+        fields->setProperty("transferId", QStringLiteral("3F2A9C01"));
+        fields->setProperty("pickupCode", QStringLiteral("48213300"));
+        QVERIFY(QMetaObject::invokeMethod(fields, "lookUp"));
+        QTRY_COMPARE(fields->property("error").toString(), QStringLiteral("Code de retrait incorrect."));
+        QVERIFY(harness.render(720, 900));
+        QStringList shown = visibleTexts(harness.window().contentItem());
+        QVERIFY2(!shown.contains(QStringLiteral("Grace Mbuyi")) && !shown.contains(QStringLiteral("100,00 USD")),
+                 qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.contains(QStringLiteral("Code de retrait incorrect.")), qPrintable(shown.join(u'|')));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-payout-refused") + suffix).isEmpty());
+        fields->setProperty("pickupCode", QStringLiteral("48213377"));
+        QVERIFY(QMetaObject::invokeMethod(fields, "lookUp"));
+        QTRY_VERIFY(fields->property("found").toBool());
+        QVERIFY(harness.render(720, 900));
+        shown = visibleTexts(harness.window().contentItem());
+        for (const char *line : {"Montant à remettre", "100,00 USD", "Bénéficiaire", "Grace Mbuyi", "Confirmer le retrait"})
+            QVERIFY2(shown.contains(QString::fromUtf8(line)), qPrintable(shown.join(u'|')));
+        QVERIFY(!shown.contains(QStringLiteral("Code de retrait incorrect.")));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-payout-found") + suffix).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(payout, "close"));
+        QTRY_VERIFY(!payout->property("visible").toBool());
 
         state->payoutConfirmed();
         QTest::qWait(400);
@@ -272,6 +334,75 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-review-again") + suffix).isEmpty());
         state->answerReview(false);
         QTRY_VERIFY(!state->busy());
+
+        // Sent: the success names the reference the payout asks for, copied
+        // through the ordinary clipboard, and the pick-up code, which no
+        // selection can take and which goes only through the secret one.
+        const QString code = QStringLiteral("48213377");
+        fixture.f.service().on("POST", "/v1/agency/international-transfer",
+                               FakeResponse::json({{"success", true},
+                                                   {"transfer_id", "3f2a9c01-5b7e-4c2d-9a10-7d3e2f1b0a44"},
+                                                   {"status", "funded"},
+                                                   {"pickup_code", code}}));
+        RecordingClipboard clipboard;
+        ReceiptPlatform::setClipboard(&clipboard);
+        QVERIFY(harness.render(720, 1100));
+        QSignalSpy reviewed(state, &AgencyIntlScreenState::reviewRequested);
+        state->submit();
+        QTRY_COMPARE(reviewed.size(), 1);
+        confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-intl-review-confirm"));
+        QVERIFY(confirm && confirm->isVisible());
+        QVERIFY(QMetaObject::invokeMethod(confirm, "clicked"));
+        QQuickItem *successText = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            for (PinDialogState *pin : harness.window().contentItem()->findChildren<PinDialogState *>()) {
+                if (pin->shown() && pin->digitCount() == 0) {
+                    for (const char *digit : {"9", "1", "7", "3"})
+                        pin->addDigit(QString::fromLatin1(digit));
+                }
+            }
+            successText = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-intl-success-text"));
+            return successText && successText->isVisible();
+        }()), 15000);
+        QTest::qWait(400);
+        QVERIFY(harness.render(720, 1100));
+        QML_VERIFY_NO_WARNINGS(harness);
+        const QStringList succeeded = visibleTexts(harness.window().contentItem());
+        for (const char *line : {"Transfert international créé avec succès !", "Référence", "3F2A9C01",
+                                 "Copier la référence", "Copier le code", "À remettre : 100,00 USD à Grace Mbuyi (BE)."})
+            QVERIFY2(succeeded.contains(QString::fromUtf8(line)), qPrintable(succeeded.join(u'|')));
+        QQuickItem *codeItem = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-intl-success-code"));
+        QVERIFY(codeItem && codeItem->isVisible());
+        QCOMPARE(codeItem->property("text").toString(), code);
+        QVERIFY(!codeItem->property("selectByMouse").isValid());
+        // Nothing selectable holds the code.
+        std::function<void(QQuickItem *)> noSelectableCode = [&](QQuickItem *item) {
+            if (!item || !item->isVisible())
+                return;
+            if (item->property("selectByMouse").toBool())
+                QVERIFY2(!item->property("text").toString().contains(code), qPrintable(item->objectName()));
+            for (QQuickItem *child : item->childItems())
+                noSelectableCode(child);
+        };
+        noSelectableCode(harness.window().contentItem());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-success") + suffix).isEmpty());
+
+        QQuickItem *copyReference = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-intl-copy-reference"));
+        QVERIFY(copyReference && QMetaObject::invokeMethod(copyReference, "clicked"));
+        QCOMPARE(clipboard.texts, QStringList{QStringLiteral("3F2A9C01")});
+        QQuickItem *copyCode = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-intl-copy-code"));
+        QVERIFY(copyCode && QMetaObject::invokeMethod(copyCode, "clicked"));
+        QCOMPARE(clipboard.texts, QStringList{QStringLiteral("3F2A9C01")});
+        const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(held);
+        QCOMPARE(held->text(), code);
+        QCOMPARE(held->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArrayLiteral("secret"));
+        QTRY_VERIFY(visibleTexts(harness.window().contentItem()).contains(QStringLiteral("Code de retrait copié.")));
+        ReceiptPlatform::setClipboard(nullptr);
+        QQuickItem *finish = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-intl-finish"));
+        QVERIFY(finish && QMetaObject::invokeMethod(finish, "clicked"));
+        QTRY_VERIFY(state->successPickupCode().isEmpty());
+        QVERIFY(state->successReference().isEmpty());
     }
 
     void revenueAndTill_data()
