@@ -383,6 +383,33 @@ QString SandboxScreens::continueReview(const QStringList &expected)
     return QString();
 }
 
+QString SandboxScreens::reviewBeforePin(const QStringList &expected, const QString &confirm)
+{
+    bool pinFirst = false;
+    QStringList missing;
+    QTest::qWaitFor([&] {
+        const PinDialogState *pinDialog = shown<PinDialogState>();
+        pinFirst = pinDialog && pinDialog->shown();
+        const QString shownText = squeezed(screenText());
+        missing.clear();
+        for (const QString &line : expected)
+            if (!shownText.contains(squeezed(line)))
+                missing << line;
+        return pinFirst || missing.isEmpty();
+    }, 15000);
+    if (pinFirst)
+        return QStringLiteral("the PIN was asked before the review");
+    if (!missing.isEmpty())
+        return QStringLiteral("the review lacks \"%1\" in: %2").arg(missing.join(QStringLiteral("\", \"")), screenText());
+    // The picture once the dialog has finished opening.
+    QTest::qWait(300);
+    screenshot(QStringLiteral("review"));
+    // Pressed once the dialog has finished opening.
+    if (!QTest::qWaitFor([&] { return click(confirm); }, 5000))
+        return QStringLiteral("no \"%1\" to press after the review").arg(confirm);
+    return QString();
+}
+
 void SandboxScreens::screenshot(const QString &step)
 {
     const QString folder = qEnvironmentVariable("ZORVANE_TEST_OUTPUT", QDir::tempPath()) + QStringLiteral("/screenshots");

@@ -117,6 +117,11 @@ public:
     // "Montant"), and "Continuer avec mon PIN" is pressed. Empty when all
     // held, else what went wrong.
     QString continueReview(const QStringList &expected);
+    // The review of a desk's money step, in a dialog or on the page: every
+    // text of `expected` shows (spaces ignored) while no PIN dialog is open,
+    // then `confirm` is pressed. Empty when all held, else what went wrong
+    // ("the PIN was asked before the review").
+    QString reviewBeforePin(const QStringList &expected, const QString &confirm);
     void screenshot(const QString &step);
 
     static QString squeezed(QString text);

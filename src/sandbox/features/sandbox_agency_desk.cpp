@@ -445,12 +445,13 @@ const SandboxFeatureRegistration registration{[] {
 
 QList<SandboxStructures::AgencyTransfer> SandboxStructures::internationalTransfers(SandboxContext &c, const QString &agencyId)
 {
-    QSqlQuery q = c.store().exec(QStringLiteral("SELECT recipient_name, sender_id, amount_units, fee_units, status, created_at"
-                                                " FROM agency_intl_transfers WHERE agency_id = ? ORDER BY created_at DESC"),
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT recipient_name, sender_id, amount_units, fee_units, status, created_at,"
+                                                " id, destination_country FROM agency_intl_transfers WHERE agency_id = ?"
+                                                " ORDER BY created_at DESC"),
                                  {agencyId});
     QList<AgencyTransfer> list;
     while (q.next())
         list.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(),
-                     q.value(4).toString(), q.value(5).toString()});
+                     q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString()});
     return list;
 }

@@ -475,7 +475,10 @@ SandboxReply dashboard(SandboxContext &c)
                         {QStringLiteral("currency"), QStringLiteral("USD")},
                         {QStringLiteral("status"), t.status},
                         {QStringLiteral("created_at"), t.createdAt},
-                        {QStringLiteral("operation_kind"), QStringLiteral("international_transfer")}};
+                        {QStringLiteral("operation_kind"), QStringLiteral("international_transfer")},
+                        {QStringLiteral("reference"), t.reference()},
+                        {QStringLiteral("fee_amount"), SandboxMoney::text(t.feeUnits)},
+                        {QStringLiteral("destination_country"), t.destinationCountry}};
         if (const std::optional<SandboxUser> sender = c.userById(t.senderId)) {
             row.insert(QStringLiteral("sender_first_name"), sender->firstName);
             row.insert(QStringLiteral("sender_last_name"), sender->lastName);

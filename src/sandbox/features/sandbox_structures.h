@@ -30,7 +30,12 @@ struct AgencyTransfer {
     qint64 feeUnits = 0;
     QString status;
     QString createdAt;
+    QString id;
+    QString destinationCountry;
 
+    // What the payout asks for and the sender's notification gives: the
+    // eight first letters and digits of the id.
+    QString reference() const { return id.left(8).toUpper(); }
     // The agency keeps half of the counter's fee, the platform the rest.
     qint64 agencyShare() const { return feeUnits / 2; }
     qint64 platformShare() const { return feeUnits - feeUnits / 2; }

@@ -87,6 +87,11 @@ QVariantList AgentAccountsScreenState::cards() const
             lines.append(financialMoneyText(p.value(QStringLiteral("balance")).toVariant(),
                                             p.value(QStringLiteral("currency")).toVariant().toString()));
         }
+        // A cash point's agent: the account his cash point holds is the cash
+        // point's own (its title is the cash point's name), not the
+        // company's.
+        const bool ownCabine = !founder && auth_ && auth_->agentWorkspace() == u"cabine"
+            && row.value(QStringLiteral("holder_type")).toString() == u"organization";
         QStringList chips;
         if (view)
             chips << QStringLiteral("Consultation");
@@ -99,8 +104,9 @@ QVariantList AgentAccountsScreenState::cards() const
             {QStringLiteral("title"), label.isUndefined() || label.isNull() ? QStringLiteral("Compte Zorvane")
                                                                             : label.toVariant().toString()},
             {QStringLiteral("number"), row.value(QStringLiteral("zorvane_account_number")).toVariant().toString()},
-            {QStringLiteral("kind"), founder ? QStringLiteral("Compte personnel du fondateur conservé")
-                                             : QStringLiteral("Compte de l’entreprise Zorvane")},
+            {QStringLiteral("kind"), founder       ? QStringLiteral("Compte personnel du fondateur conservé")
+                                     : ownCabine ? QStringLiteral("Compte de la cabine")
+                                                 : QStringLiteral("Compte de l’entreprise Zorvane")},
             {QStringLiteral("lines"), lines},
             {QStringLiteral("rights"), chips},
             {QStringLiteral("active"), !id.isEmpty() && id == active},

@@ -92,13 +92,9 @@ Dialog {
         }
     }
 
-    contentItem: Flickable {
+    contentItem: ZorvaneDialogScroll {
+        // Its scroll bar in a margin of its own, beside the fields.
         implicitHeight: review.sessionChanged ? 0 : form.implicitHeight
-        contentHeight: form.implicitHeight
-        contentWidth: width
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         ColumnLayout {
             id: form

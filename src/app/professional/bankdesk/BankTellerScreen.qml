@@ -452,6 +452,14 @@ ZorvaneSliverScaffold {
                             label: root.processing.identified ? "Compte du titulaire" : "Code ticket"
                             placeholderText: "TK-XXXX ou WD-XXXX"
                             text: root.processing.codeText
+                            errorText: root.processing.codeError
+                            // A refused code is seen where it is said, its line
+                            // clear of the navigation bar over the page's foot.
+                            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                                target: codeField
+                                shown: codeField.errorText.length > 0 && codeField.visible
+                                margin: 96
+                            }
                             onTextEdited: root.processing.codeText = text
                             onAccepted: if (!root.processing.validating) root.processing.verify("")
                             Layout.fillWidth: true
@@ -467,7 +475,9 @@ ZorvaneSliverScaffold {
                             visible: root.processing.identified
                             identity: root.processing.identifiedHolder
                             framed: true
-                            Layout.fillWidth: true
+                            // Its surface hugs its lines, at the column's left;
+                            // scaled down when the column is narrower.
+                            Layout.maximumWidth: parent ? parent.width : implicitWidth
                         }
                         Flow {
                             spacing: 8

@@ -65,13 +65,9 @@ Dialog {
         color: ZorvaneTheme.palette.textPrimary
     }
 
-    contentItem: Flickable {
+    contentItem: ZorvaneDialogScroll {
+        // Its scroll bar in a margin of its own, beside the fields.
         implicitHeight: actions.sessionChanged ? 0 : details.implicitHeight
-        contentHeight: details.implicitHeight
-        contentWidth: width
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         ColumnLayout {
             id: details
             width: parent.width

@@ -89,13 +89,9 @@ Dialog {
         }
     }
 
-    contentItem: Flickable {
+    contentItem: ZorvaneDialogScroll {
+        // Its scroll bar in a margin of its own, beside the fields.
         implicitHeight: body.implicitHeight
-        contentHeight: body.implicitHeight
-        contentWidth: width
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         ColumnLayout {
             id: body

@@ -100,6 +100,8 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
     processing_->setScope({actorScope(), [this]() { return isRoot(); }, [this]() { return refreshBankData(true, false); }});
     connect(processing_, &BankTicketProcessing::refreshRequested, this, &BankTellerScreenState::refresh);
     connect(processing_, &BankTicketProcessing::identifiedTicket, this, [this]() { setTab(SearchTab); });
+    // A refused code is said on its field, which the search tab holds.
+    connect(processing_, &BankTicketProcessing::codeRefused, this, [this]() { setTab(SearchTab); });
     timer_ = new QTimer(this);
     timer_->setInterval(refreshEveryMs);
     connect(timer_, &QTimer::timeout, this, &BankTellerScreenState::tick);

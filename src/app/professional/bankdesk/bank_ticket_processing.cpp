@@ -156,6 +156,18 @@ void BankTicketProcessing::say(const QString &text, int tone, const QString &key
     Q_EMIT notice(serviceMessageMoney(text), tone, key);
 }
 
+void BankTicketProcessing::refuseCode(const QString &text)
+{
+    // The list has no code field: its refusals stay notices.
+    if (style_ == Style::List) {
+        say(text, OperationFeedbackTone::Error);
+        return;
+    }
+    codeError_ = serviceMessageMoney(text);
+    Q_EMIT changed();
+    Q_EMIT codeRefused();
+}
+
 void BankTicketProcessing::start(QCoro::Task<void> task)
 {
     Q_UNUSED(task);
@@ -164,6 +176,7 @@ void BankTicketProcessing::start(QCoro::Task<void> task)
 void BankTicketProcessing::reset()
 {
     code_.clear();
+    codeError_.clear();
     validating_ = false;
     opening_ = false;
     identifiedCode_.clear();
@@ -177,6 +190,7 @@ void BankTicketProcessing::setCodeText(const QString &text)
     if (text == code_)
         return;
     code_ = text;
+    codeError_.clear();
     // Editing the code drops the verification that waits and forgets the
     // identified ticket.
     ++generation_;
@@ -195,7 +209,7 @@ void BankTicketProcessing::takeScan(const ZorvaneQrPayload &payload)
 {
     const QString code = ticketCodeFromPayload(payload);
     if (code.isEmpty()) {
-        say(QStringLiteral("QR ticket non compatible"), OperationFeedbackTone::Error);
+        refuseCode(QStringLiteral("QR ticket non compatible"));
         return;
     }
     verify(code);
@@ -299,6 +313,7 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
         }
         const int generation = generation_;
         validating_ = true;
+        codeError_.clear();
         Q_EMIT changed();
         QPointer<BankTicketProcessing> self(this);
         const std::shared_ptr<bool> alive = alive_;
@@ -328,10 +343,12 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
         clearValidating();
         if (!guard())
             co_return;
+        // The verification checks the ticket the code names: its refusal
+        // is said at the code's field.
         if (!answer) {
             const QString error = wallet ? wallet->errorText() : QString();
             if (!error.isEmpty())
-                say(error, OperationFeedbackTone::Error);
+                refuseCode(error);
             co_return;
         }
         const OrderedJson ticket = ticketOf(*answer);
@@ -341,9 +358,8 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
         if (!holder || !holder->isValid()) {
             code_.clear();
             Q_EMIT changed();
-            say(QStringLiteral("Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le compte "
-                               "avant toute remise."),
-                OperationFeedbackTone::Error);
+            refuseCode(QStringLiteral("Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le "
+                                      "compte avant toute remise."));
             co_return;
         }
         identifiedCode_ = code;

@@ -63,6 +63,9 @@ class BankTicketProcessing : public QObject
     Q_PROPERTY(bool validating READ validating NOTIFY changed)
     Q_PROPERTY(bool opening READ opening NOTIFY changed)
     Q_PROPERTY(QString codeText READ codeText WRITE setCodeText NOTIFY changed)
+    // The desk's verification refused, said once on the code field's line
+    // (the ticket the code names), not as a notice.
+    Q_PROPERTY(QString codeError READ codeError NOTIFY changed)
     Q_PROPERTY(QString identifiedCode READ identifiedCode NOTIFY changed)
     Q_PROPERTY(bool identified READ identified NOTIFY changed)
     Q_PROPERTY(ZorvaneQrIdentity identifiedHolder READ identifiedHolder NOTIFY changed)
@@ -141,6 +144,7 @@ public:
     bool validating() const { return validating_; }
     bool opening() const { return opening_; }
     const QString &codeText() const { return code_; }
+    const QString &codeError() const { return codeError_; }
     void setCodeText(const QString &text);
     const QString &identifiedCode() const { return identifiedCode_; }
     bool identified() const { return !identifiedCode_.isEmpty(); }
@@ -167,6 +171,8 @@ Q_SIGNALS:
     void refreshRequested();
     void answered();
     // A holder was confirmed: the page shows the search tab.
+    // The code's verification was refused: its field's line says why.
+    void codeRefused();
     void identifiedTicket();
 
 private:
@@ -182,6 +188,8 @@ private:
     QCoro::Task<void> awaitDialog(Guard guard);
     void finishDialog();
     void say(const QString &text, int tone, const QString &key = QString());
+    // A refusal of the code typed or scanned, on the code's line.
+    void refuseCode(const QString &text);
     void start(QCoro::Task<void> task);
     QCoro::Task<std::optional<QString>> uploadProof(const FundingProofFile &file, Guard guard, bool &failed);
 
@@ -193,6 +201,7 @@ private:
     bool validating_ = false;
     bool opening_ = false;
     QString code_;
+    QString codeError_;
     QString identifiedCode_;
     ZorvaneQrIdentity holder_;
     int generation_ = 0;

@@ -255,7 +255,9 @@ QCoro::Task<void> BankAdminScreenState::loadTask()
 
 QCoro::Task<void> BankAdminScreenState::loadChoicesIfNeeded()
 {
-    if (bankId_ || choicesLoading_ || !service_)
+    // Only root chooses among the partner banks (a root route); a bank's
+    // own administrator reads his own desk and asks root's list nothing.
+    if (bankId_ || choicesLoading_ || !service_ || !isRoot())
         co_return;
     QPointer<BankAdminScreenState> self(this);
     choicesLoading_ = true;
@@ -269,7 +271,7 @@ QCoro::Task<void> BankAdminScreenState::loadChoicesIfNeeded()
                 bankId_ = choices_.first().value(u"bank_id").scalarText();
         }
     } catch (...) {
-        // Refused for anyone but root: the reads go out for the caller's own desk.
+        // An unread list leaves no bank chosen: the reads go out without one.
     }
     if (!self)
         co_return;

@@ -43,6 +43,7 @@ ZorvaneSliverScaffold {
 
     Connections {
         target: deposit
+        // A confirmation; the page says its refusals beside their cause.
         function onNotice(text, error) {
             OperationFeedbackScope.show(text, error ? OperationFeedbackTone.Error : OperationFeedbackTone.Success)
         }
@@ -188,6 +189,10 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
             onClicked: deposit.openRequests()
         }
+        CabineDepositLine {
+            objectName: "cabine-deposit-request-error"
+            text: deposit.requestError
+        }
 
         OperationStatusBanner {
             visible: !deposit.requestMode
@@ -245,7 +250,9 @@ ZorvaneSliverScaffold {
                 identity: deposit.customerIdentity
                 caption: "Client identifié"
                 framed: true
-                Layout.fillWidth: true
+                // Its surface hugs its lines, at the column's left; scaled down
+                // when the column is narrower.
+                Layout.maximumWidth: parent ? parent.width : implicitWidth
             }
             ZorvaneButton {
                 visible: deposit.hasCustomer
@@ -254,6 +261,10 @@ ZorvaneSliverScaffold {
                 iconName: "qr_code_scanner"
                 text: "Changer le client"
                 onClicked: root.openScanner()
+            }
+            CabineDepositLine {
+                objectName: "cabine-deposit-customer-error"
+                text: deposit.customerError
             }
         }
 
@@ -355,6 +366,11 @@ ZorvaneSliverScaffold {
             busy: deposit.busy
             Layout.fillWidth: true
             onClicked: deposit.submit()
+        }
+        CabineDepositLine {
+            objectName: "cabine-deposit-action-error"
+            text: deposit.actionError
+            unsettled: deposit.actionUnsettled
         }
         Item { implicitHeight: 24 }
     }

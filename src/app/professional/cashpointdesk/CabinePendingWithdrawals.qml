@@ -106,6 +106,7 @@ ColumnLayout {
                     text: "Examiner le complément"
                     enabled: !root.screenState.busy
                     Layout.topMargin: 6
+                    Layout.maximumWidth: rowColumn.width
                     onClicked: root.screenState.reviewRow(card.index)
                 }
                 Label {
@@ -123,7 +124,14 @@ ColumnLayout {
                     iconName: "check"
                     enabled: !root.screenState.busy && !root.screenState.listLoading
                     Layout.topMargin: 6
+                    Layout.maximumWidth: rowColumn.width
                     onClicked: root.screenState.claimRow(card.index)
+                }
+                // What the claim or the review pressed here was told.
+                CabineWithdrawNotice {
+                    screenState: root.screenState
+                    place: "row"
+                    ticket: card.modelData.ticketCode
                 }
             }
         }

@@ -176,6 +176,7 @@ FocusedFlowScaffold {
                     enabled: !handover.busy
                     label: "Code du ticket"
                     helperText: "Code remis par le client"
+                    errorText: handover.codeError
                     text: handover.code
                     onTextEdited: handover.code = text
                     Layout.fillWidth: true
@@ -185,7 +186,9 @@ FocusedFlowScaffold {
                     identity: handover.scannedIdentity
                     caption: "Titulaire du retrait"
                     framed: true
-                    Layout.fillWidth: true
+                    // Its surface hugs its lines, at the column's left; scaled down
+                    // when the column is narrower.
+                    Layout.maximumWidth: parent ? parent.width : implicitWidth
                 }
                 Flow {
                     Layout.fillWidth: true
@@ -204,6 +207,7 @@ FocusedFlowScaffold {
                         onClicked: handover.claim()
                     }
                 }
+                CabineWithdrawNotice { screenState: handover; view: "entry" }
                 Label {
                     text: "Ne saisissez aucun montant et ne scannez pas le QR personnel. Le montant et le compte sont fixés par le ticket que le client a autorisé."
                     color: ZorvaneTheme.palette.textSecondary
@@ -370,14 +374,11 @@ FocusedFlowScaffold {
                 }
             }
 
-            Label {
-                objectName: "cabine-withdraw-notice"
-                visible: handover.notice.length > 0
-                text: handover.notice
-                textFormat: Text.PlainText
-                color: ZorvaneTheme.palette.danger
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
+            // Beside the summary's or the completion's buttons; the entry
+            // says it under its own.
+            CabineWithdrawNotice {
+                screenState: handover
+                visible: handover.notice.length > 0 && handover.noticePlace === "action" && handover.view !== "entry"
             }
             ProgressBar {
                 visible: handover.busy && !handover.checkingBeneficiary
@@ -394,6 +395,7 @@ FocusedFlowScaffold {
                 Layout.maximumWidth: column.width
                 onClicked: handover.release()
             }
+            CabineWithdrawNotice { screenState: handover; place: "release" }
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "foundation/shell/quoted_amounts.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QCoroSignal>
 
@@ -21,6 +22,9 @@ namespace {
 const QString unconfirmedText = QStringLiteral(
     "Le résultat du dépôt ne peut pas être confirmé. Conservez ce brouillon et réessayez pour retrouver le reçu sans "
     "nouveau crédit.");
+// The wallet desk's words for a deposit whose answer was lost.
+const QString deskUnconfirmedText = QStringLiteral(
+    "Le dépôt n’est pas confirmé. Conservez ce brouillon et réessayez pour retrouver le reçu sans nouveau crédit.");
 
 using outcome_members::textOf;
 
@@ -118,14 +122,29 @@ QString CabineDepositScreenState::cabineId() const
     return s ? s->cabine : QString();
 }
 
-// A deposit flow ends on its page: its failure, if any, shows as a notice
-// and the page is no longer busy.
-void CabineDepositScreenState::endFlow(const QString &failure)
+// A deposit flow ends on its page: its failure, if any, shows on the line
+// it belongs to, and the page is no longer busy.
+void CabineDepositScreenState::endFlow(const QString &failure, Line line)
 {
-    if (!failure.isEmpty())
-        Q_EMIT notice(failure, true);
+    if (!failure.isEmpty()) {
+        if (line == Line::Request) {
+            requestError_ = failure;
+        } else {
+            actionError_ = failure;
+            actionUnsettled_ = failure == unconfirmedText || failure == deskUnconfirmedText;
+        }
+    }
     busy_ = false;
     Q_EMIT changed();
+}
+
+void CabineDepositScreenState::clearErrors()
+{
+    amountError_.clear();
+    customerError_.clear();
+    actionError_.clear();
+    actionUnsettled_ = false;
+    requestError_.clear();
 }
 
 bool CabineDepositScreenState::current(const Scope &scope) const
@@ -153,6 +172,7 @@ void CabineDepositScreenState::followScope()
     if (hadScope) {
         customer_.reset();
         busy_ = false;
+        clearErrors();
     }
     lastScope_ = now;
     if (holders_.wallet)
@@ -241,10 +261,13 @@ void CabineDepositScreenState::takeCustomer(const ZorvaneQrPayload &payload)
     if (busy_)
         return;
     if (!payload.isTransferTarget()) {
-        Q_EMIT notice(QStringLiteral("QR non valide pour identifier un client."), true);
+        customerError_ = QStringLiteral("QR non valide pour identifier un client.");
+        Q_EMIT changed();
         return;
     }
     customer_ = payload;
+    customerError_.clear();
+    actionError_.clear();
     Q_EMIT changed();
 }
 
@@ -264,6 +287,8 @@ void CabineDepositScreenState::openRequests()
     if (!s || busy_ || !holders_.client)
         return;
     chooserScope_ = s;
+    requestError_.clear();
+    Q_EMIT changed();
     const Scope captured = *s;
     QPointer<CabineDepositScreenState> self(this);
     QCoro::Task<std::vector<OrderedJson>> listing =
@@ -291,7 +316,8 @@ QCoro::Task<void> CabineDepositScreenState::requestChosenTask(OrderedJson row, S
     const OrderedJson id = row.value(u"request_id");
     if (textOf(row, u"agency_id") != scope.cabine || !id.isString() || id.toString().isEmpty()
         || !(currency == u"USD" || currency == u"CDF")) {
-        Q_EMIT notice(QStringLiteral("Cette demande ne correspond plus à votre cabine."), true);
+        requestError_ = QStringLiteral("Cette demande ne correspond plus à votre cabine.");
+        Q_EMIT changed();
         co_return;
     }
     if (row.value(u"can_approve").toBool()) {
@@ -313,7 +339,8 @@ QCoro::Task<void> CabineDepositScreenState::requestChosenTask(OrderedJson row, S
 QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scope scope)
 {
     if (!holders_.auth || holders_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-        Q_EMIT notice(QStringLiteral("Configurez votre PIN transactionnel pour valider ce dépôt."), true);
+        requestError_ = QStringLiteral("Configurez votre PIN transactionnel pour valider ce dépôt.");
+        Q_EMIT changed();
         co_return;
     }
     if (busy_)
@@ -332,6 +359,9 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
     summaryTitle_ = QStringLiteral("Contrôler le dépôt de la cabine");
     summaryClosing_ = QStringLiteral("Vérifiez la réception des espèces et les informations transmises avant le crédit.");
     dialogScope_ = scope;
+    // The page says the approval's outcome itself (its closing dialog, or
+    // the refusal under the requests button), not the shell's notice.
+    const QString shown = PageToldOutcome::newKey(u"cabine-deposit-approval");
     QString failure;
     try {
         QCoro::Task<bool> asking = ask(Dialog::Summary);
@@ -345,10 +375,13 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
             if (!self)
                 co_return;
             if (pin && current(scope)) {
-                QCoro::Task<OrderedJson> approving =
-                    requests().approveCabine(scope.cabine, scope.session.userId, *pin, textOf(row, u"request_id"));
+                QCoro::Task<OrderedJson> approving = PageToldOutcome::under(shown, [&] {
+                    return requests().approveCabine(scope.cabine, scope.session.userId, *pin,
+                                                    textOf(row, u"request_id"));
+                });
                 pin->fill(u'0');
                 const OrderedJson answer = co_await std::move(approving);
+                PageToldOutcome::toldByPage(shown);
                 if (!self)
                     co_return;
                 if (current(scope)) {
@@ -366,10 +399,11 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
         }
     } catch (...) {
         failure = depositFailureText(std::current_exception());
+        PageToldOutcome::toldByPage(shown);
     }
     if (!self || !current(scope))
         co_return;
-    endFlow(failure);
+    endFlow(failure, Line::Request);
 }
 
 QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
@@ -380,7 +414,8 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
     const Scope scope = *s;
     const std::optional<QString> amount = financialAmountInput(amount_, currency_ == u"CDF" ? 0 : 4);
     if (!amount || !CabineRules::exactAmount(*amount)) {
-        Q_EMIT notice(QStringLiteral("Le montant saisi ne correspond pas à la devise."), true);
+        amountError_ = QStringLiteral("Le montant saisi ne correspond pas à la devise.");
+        Q_EMIT changed();
         co_return;
     }
     const QString note = note_.trimmed();
@@ -392,6 +427,7 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
     busy_ = true;
     Q_EMIT changed();
     auto sameRow = [this, &row] { return request_ && *request_ == row; };
+    const QString shown = PageToldOutcome::newKey(u"cabine-deposit-forward");
     QString failure;
     try {
         // What is forwarded, read once before the PIN: the amount counted,
@@ -454,12 +490,14 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
             std::optional<QString> sentReference;
             if (!reference.isEmpty())
                 sentReference = reference;
-            QCoro::Task<OrderedJson> submitting =
-                requests().submitCabine(scope.cabine, *amount, currency, scope.session.userId, sentNote, pin,
-                                        sentReference, textOf(row, u"request_id"));
+            QCoro::Task<OrderedJson> submitting = PageToldOutcome::under(shown, [&] {
+                return requests().submitCabine(scope.cabine, *amount, currency, scope.session.userId, sentNote, pin,
+                                               sentReference, textOf(row, u"request_id"));
+            });
             if (pin)
                 pin->fill(u'0');
             co_await std::move(submitting);
+            PageToldOutcome::toldByPage(shown);
             if (!self)
                 co_return;
             if (current(scope) && sameRow()) {
@@ -469,11 +507,14 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
         }
     } catch (...) {
         failure = depositFailureText(std::current_exception());
+        PageToldOutcome::toldByPage(shown);
     }
     if (!self || !current(scope))
         co_return;
-    if (!failure.isEmpty() && sameRow())
-        Q_EMIT notice(failure, true);
+    if (!failure.isEmpty() && sameRow()) {
+        actionError_ = failure;
+        actionUnsettled_ = false;
+    }
     busy_ = false;
     Q_EMIT changed();
 }
@@ -490,6 +531,7 @@ QCoro::Task<void> CabineDepositScreenState::submitTask()
 {
     if (busy_)
         co_return;
+    clearErrors();
     amountError_ = amountRefusal(amount_, currency_);
     Q_EMIT changed();
     if (!amountError_.isEmpty())
@@ -506,7 +548,8 @@ QCoro::Task<void> CabineDepositScreenState::submitTask()
 QCoro::Task<void> CabineDepositScreenState::directDeposit()
 {
     if (!customer_ || !customer_->hasIdentity()) {
-        Q_EMIT notice(QStringLiteral("Veuillez scanner le QR code du client."), true);
+        customerError_ = QStringLiteral("Veuillez scanner le QR code du client.");
+        Q_EMIT changed();
         co_return;
     }
     const std::optional<Scope> s = scope();
@@ -548,13 +591,17 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         }
         const std::optional<QuotedAmounts> priced = quote ? quotedAmounts(*quote) : std::nullopt;
         if (!priced || exactUnits(priced->amount) != exactUnits(*amount)) {
+            // The quote checks the amount (the cash point's balance short
+            // of it): its refusal is said at the amount's field.
             const QString error = quote ? QString() : serviceMessageMoney(wallet->errorText());
             busy_ = false;
+            if (!error.isEmpty())
+                amountError_ = error;
+            else if (quote)
+                amountError_ = QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.");
+            else
+                actionError_ = QStringLiteral("Le devis du dépôt est indisponible.");
             Q_EMIT changed();
-            Q_EMIT notice(!error.isEmpty() ? error
-                          : quote          ? QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.")
-                                           : QStringLiteral("Le devis du dépôt est indisponible."),
-                          true);
             co_return;
         }
         // The review, then the PIN: what the confirmation shows is what is
@@ -591,11 +638,17 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
                 const QString pinText = pin.value_or(QString());
                 std::optional<QString> actor = scope.session.userId;
                 std::optional<QString> sentKey = key;
-                QCoro::Task<bool> depositing = wallet->desk()->cabineCashDeposit(
-                    *amount, currency, customer.value(), actor, sentKey, sentNote, onReceipt, pinText, customer.raw());
+                // The deposit's outcome is the page's to say: its closing
+                // dialog, or the line under the submit button.
+                const QString shown = PageToldOutcome::newKey(u"cabine-deposit");
+                QCoro::Task<bool> depositing = PageToldOutcome::under(shown, [&] {
+                    return wallet->desk()->cabineCashDeposit(*amount, currency, customer.value(), actor, sentKey,
+                                                             sentNote, onReceipt, pinText, customer.raw());
+                });
                 if (pin)
                     pin->fill(u'0');
                 const bool credited = co_await std::move(depositing);
+                PageToldOutcome::toldByPage(shown);
                 if (!self)
                     co_return;
                 if (current(scope) && wallet) {

@@ -41,6 +41,14 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+    // The page's refusals, each once, beside what it is about: the
+    // customer's identification, the line under the submit button (a
+    // refusal of the deposit itself, or, `actionUnsettled`, a result not
+    // confirmed) and the line under the customers' requests button.
+    Q_PROPERTY(QString customerError READ customerError NOTIFY changed)
+    Q_PROPERTY(QString actionError READ actionError NOTIFY changed)
+    Q_PROPERTY(bool actionUnsettled READ actionUnsettled NOTIFY changed)
+    Q_PROPERTY(QString requestError READ requestError NOTIFY changed)
     Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY changed)
     Q_PROPERTY(bool amountLocked READ amountLocked NOTIFY changed)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
@@ -87,6 +95,10 @@ public:
     const QString &amountText() const { return amount_; }
     void setAmountText(const QString &text);
     const QString &amountError() const { return amountError_; }
+    const QString &customerError() const { return customerError_; }
+    const QString &actionError() const { return actionError_; }
+    bool actionUnsettled() const { return actionUnsettled_; }
+    const QString &requestError() const { return requestError_; }
     QString amountLabel() const;
     bool amountLocked() const;
     const QString &note() const { return note_; }
@@ -128,6 +140,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A confirmation for the snack bar (a refusal is said on the page).
     void notice(const QString &text, bool error);
     void scannerRequested();
     void requestsShown();
@@ -141,7 +154,11 @@ private:
     void followScope();
     void clearRequest();
     bool current(const Scope &scope) const;
-    void endFlow(const QString &failure);
+    // Where a flow's failure is said: under the submit button, or under
+    // the customers' requests button for a request the manager approves.
+    enum class Line { Action, Request };
+    void endFlow(const QString &failure, Line line = Line::Action);
+    void clearErrors();
     QCoro::Task<bool> ask(Dialog dialog);
     QCoro::Task<void> directDeposit();
     QCoro::Task<void> forwardRequest(OrderedJson row);
@@ -159,6 +176,10 @@ private:
     QString currency_ = QStringLiteral("USD");
     QString amount_;
     QString amountError_;
+    QString customerError_;
+    QString actionError_;
+    bool actionUnsettled_ = false;
+    QString requestError_;
     QString note_;
     QString reference_;
     std::optional<ZorvaneQrPayload> customer_;

@@ -13,6 +13,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QCoroSignal>
 #include <QDateTime>
@@ -185,7 +186,9 @@ void CabineWithdrawScreenState::followContext()
     completion_.reset();
     receipt_.reset();
     completionDialog_ = false;
-    notice_.clear();
+    clearNotice();
+    pressed_ = QStringLiteral("action");
+    pressedTicket_.clear();
     cashHanded_ = false;
     busy_ = false;
     restoring_ = true;
@@ -224,8 +227,9 @@ void CabineWithdrawScreenState::restore()
     const std::optional<OrderedJson> parsed = OrderedJson::parse(stored->toUtf8());
     if (!parsed || !parsed->isObject()) {
         // Left in the store for a responsible person to look at.
-        notice_ = QStringLiteral(
-            "Le suivi de la remise ne peut pas être relu. Contactez un responsable avant de remettre des espèces.");
+        say(QStringLiteral(
+                "Le suivi de la remise ne peut pas être relu. Contactez un responsable avant de remettre des espèces."),
+            QStringLiteral("action"));
         return;
     }
     if (textOf(*parsed, u"actor_id") != actorId_ || textOf(*parsed, u"agency_id") != cabineId_)
@@ -311,7 +315,43 @@ void CabineWithdrawScreenState::setCode(const QString &text)
     if (code_ == text || busy_)
         return;
     code_ = text;
+    codeError_.clear();
     Q_EMIT changed();
+}
+
+QString CabineWithdrawScreenState::noticePlace() const
+{
+    if (noticePlace_ != u"row")
+        return noticePlace_;
+    for (const OrderedJson &row : pending_)
+        if (textOf(row, u"ticket_code") == noticeTicket_)
+            return noticePlace_;
+    return QStringLiteral("action");
+}
+
+void CabineWithdrawScreenState::say(const QString &text, const QString &place, const QString &ticket, bool info)
+{
+    notice_ = text;
+    noticePlace_ = place;
+    noticeTicket_ = place == u"row" ? ticket : QString();
+    noticeInfo_ = info;
+}
+
+void CabineWithdrawScreenState::clearNotice()
+{
+    notice_.clear();
+    noticePlace_ = QStringLiteral("action");
+    noticeTicket_.clear();
+    noticeInfo_ = false;
+    codeError_.clear();
+}
+
+void CabineWithdrawScreenState::press(const QString &place, const QString &ticket)
+{
+    if (busy_)
+        return;
+    pressed_ = place;
+    pressedTicket_ = place == u"row" ? ticket : QString();
 }
 
 ZorvaneQrIdentity CabineWithdrawScreenState::scannedIdentity() const
@@ -367,7 +407,8 @@ QString CabineWithdrawScreenState::completionAmount() const
 {
     if (!completion_ || !completion_->contains(u"amount"))
         return QString();
-    return textOf(*completion_, u"amount") + u' ' + textOf(*completion_, u"currency");
+    // In the page's money form ("10,00 USD"), never as the service wrote it.
+    return financialMoneyText(textOf(*completion_, u"amount"), textOf(*completion_, u"currency"));
 }
 
 bool CabineWithdrawScreenState::completionCurrent() const
@@ -417,6 +458,7 @@ QVariantList CabineWithdrawScreenState::pendingRows() const
             {QStringLiteral("accountText"),
              !beneficiary && !account.isEmpty() ? QStringLiteral("Compte : ") + account : QString()},
             {QStringLiteral("codeText"), QStringLiteral("Ticket : ") + textOf(row, u"ticket_code")},
+            {QStringLiteral("ticketCode"), textOf(row, u"ticket_code")},
             {QStringLiteral("action"), action}});
     }
     return rows;
@@ -429,8 +471,9 @@ void CabineWithdrawScreenState::takeScan(const ZorvaneQrPayload &payload)
     if (ticketCodeOf(payload)) {
         scanned_ = payload;
         code_.clear();
+        clearNotice();
     } else {
-        notice_ = QStringLiteral("Scannez le ticket de retrait, pas le QR personnel du client.");
+        codeError_ = QStringLiteral("Scannez le ticket de retrait, pas le QR personnel du client.");
     }
     Q_EMIT changed();
 }
@@ -438,7 +481,7 @@ void CabineWithdrawScreenState::takeScan(const ZorvaneQrPayload &payload)
 QCoro::Task<std::optional<QString>> CabineWithdrawScreenState::pin(QString title, QString subtitle)
 {
     if (!holders_.auth || holders_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-        notice_ = QStringLiteral("Définissez votre PIN personnel de caissier avant de poursuivre.");
+        say(QStringLiteral("Définissez votre PIN personnel de caissier avant de poursuivre."), pressed_, pressedTicket_);
         Q_EMIT changed();
         co_return std::nullopt;
     }
@@ -475,7 +518,7 @@ void CabineWithdrawScreenState::anotherTicket()
     completionDialog_ = false;
     scanned_.reset();
     code_.clear();
-    notice_.clear();
+    clearNotice();
     cashHanded_ = false;
     busy_ = false;
     Q_EMIT changed();
@@ -503,6 +546,7 @@ void CabineWithdrawScreenState::start(QCoro::Task<void> task)
 
 void CabineWithdrawScreenState::claim()
 {
+    press(QStringLiteral("action"));
     start(claimTask());
 }
 
@@ -513,6 +557,7 @@ void CabineWithdrawScreenState::claimRow(int index)
     const OrderedJson row = pending_.at(std::size_t(index));
     scanned_.reset();
     code_ = textOf(row, u"ticket_code");
+    press(QStringLiteral("row"), code_);
     Q_EMIT changed();
     if (textOf(row, u"payout_kind") == beneficiaryKind)
         start(claimTask(row));
@@ -525,6 +570,7 @@ void CabineWithdrawScreenState::reviewRow(int index)
     if (busy_ || index < 0 || index >= int(pending_.size()))
         return;
     const OrderedJson row = pending_.at(std::size_t(index));
+    press(QStringLiteral("row"), textOf(row, u"ticket_code"));
     start(reviewTask(row, true));
 }
 
@@ -533,12 +579,14 @@ void CabineWithdrawScreenState::submitReview()
     if (!record_)
         return;
     const OrderedJson ticket = record_->value(u"ticket");
+    press(QStringLiteral("action"));
     if (ticket.isObject())
         start(reviewTask(ticket, false));
 }
 
 void CabineWithdrawScreenState::release()
 {
+    press(QStringLiteral("release"));
     start(releaseTask());
 }
 
@@ -618,12 +666,14 @@ void CabineWithdrawScreenState::dialogClosed()
 
 void CabineWithdrawScreenState::beginHandover()
 {
+    press(QStringLiteral("action"));
     QCoro::Task<void> running = beginHandoverTask();
     Q_UNUSED(running);
 }
 
 void CabineWithdrawScreenState::finish()
 {
+    press(QStringLiteral("action"));
     QCoro::Task<void> running = finishTask();
     Q_UNUSED(running);
 }
@@ -647,20 +697,23 @@ QCoro::Task<void> CabineWithdrawScreenState::claimTask(std::optional<OrderedJson
         name = textOf(*record_, u"beneficiary_name");
     const QString code = ticketCode();
     if (code.isEmpty()) {
-        notice_ = QStringLiteral("Scannez ou saisissez le code du ticket autorisé par le client.");
+        codeError_ = QStringLiteral("Scannez ou saisissez le code du ticket autorisé par le client.");
         Q_EMIT changed();
         co_return;
     }
     busy_ = true;
     checkingBeneficiary_ = beneficiary;
-    notice_.clear();
+    clearNotice();
     Q_EMIT changed();
+    // The claim's refusal is said here, once: not by the shell's notice.
+    const QString shown = PageToldOutcome::newKey(u"cabine-withdraw-claim");
     std::exception_ptr failure;
     try {
-        co_await claimSteps(key, actor, cabine, code, beneficiary, name);
+        co_await claimSteps(key, actor, cabine, code, beneficiary, name, shown);
     } catch (...) {
         failure = std::current_exception();
     }
+    PageToldOutcome::toldByPage(shown);
     if (!*alive)
         co_return;
     if (failure) {
@@ -672,11 +725,19 @@ QCoro::Task<void> CabineWithdrawScreenState::claimTask(std::optional<OrderedJson
         // record nor the one now shown.
         if (refused && current(key) && phase() == claimPhase)
             clear(actor, cabine);
-        if (current(key))
-            notice_ = !beneficiary && beneficiaryRefusal(failure)
+        if (current(key)) {
+            const QString text = !beneficiary && beneficiaryRefusal(failure)
                 ? QStringLiteral("Choisissez ce retrait dans la liste pour vérifier l’identité du bénéficiaire et son "
                                  "code secret.")
                 : errorText(failure);
+            // A refusal of the code goes to the code's field while it is
+            // the one shown; pressed on a listed withdrawal, it stays there.
+            if (pressed_ != u"row" && PageToldOutcome::placeOf(failure) == PageToldOutcome::Place::Code && !record_
+                && !scanned_)
+                codeError_ = text;
+            else
+                say(text, pressed_, pressedTicket_);
+        }
     }
     if (heldKey_ && *heldKey_ == key) {
         if (!completionDialog_)
@@ -689,7 +750,7 @@ QCoro::Task<void> CabineWithdrawScreenState::claimTask(std::optional<OrderedJson
 // The steps of a claim after its preconditions; returns early, without a
 // notice, when a dialog is closed or the context moved.
 QCoro::Task<void> CabineWithdrawScreenState::claimSteps(QString key, QString actor, QString cabine, QString code,
-                                                       bool beneficiary, QString name)
+                                                       bool beneficiary, QString name, QString shown)
 {
     const std::shared_ptr<bool> alive = alive_;
     std::optional<BeneficiaryCheck> check;
@@ -731,12 +792,12 @@ QCoro::Task<void> CabineWithdrawScreenState::claimSteps(QString key, QString act
     if (!current(key))
         co_return;
     const QString idempotency = textOf(record, u"key");
-    OrderedJson answer;
-    if (check)
-        answer = co_await service().claimBeneficiary(actor, cabine, check->code, check->last4, check->documentType,
-                                                     idempotency, *entered, code);
-    else
-        answer = co_await service().cabine(actor, cabine, idempotency, *entered, code, std::nullopt, false);
+    QCoro::Task<OrderedJson> claiming = PageToldOutcome::under(shown, [&] {
+        return check ? service().claimBeneficiary(actor, cabine, check->code, check->last4, check->documentType,
+                                                  idempotency, *entered, code)
+                     : service().cabine(actor, cabine, idempotency, *entered, code, std::nullopt, false);
+    });
+    const OrderedJson answer = co_await std::move(claiming);
     if (!*alive || !current(key))
         co_return;
     if (isTrue(answer, u"already_completed")) {
@@ -768,7 +829,8 @@ QCoro::Task<void> CabineWithdrawScreenState::beginHandoverTask()
     if (save(record))
         cashHanded_ = false;
     else
-        notice_ = QStringLiteral("Le début de remise ne peut pas être conservé. Ne remettez pas encore les espèces.");
+        say(QStringLiteral("Le début de remise ne peut pas être conservé. Ne remettez pas encore les espèces."),
+            QStringLiteral("action"));
     if (heldKey_ && *heldKey_ == key)
         busy_ = false;
     Q_EMIT changed();
@@ -786,6 +848,7 @@ QCoro::Task<void> CabineWithdrawScreenState::finishTask()
     const QString key = contextKey();
     const QString actor = actorId_;
     const QString cabine = cabineId_;
+    const QString shown = PageToldOutcome::newKey(u"cabine-withdraw-handover");
     std::exception_ptr failure;
     try {
         const QString title =
@@ -794,7 +857,7 @@ QCoro::Task<void> CabineWithdrawScreenState::finishTask()
         if (!*alive || !entered || !current(key) || !record_)
             co_return;
         busy_ = true;
-        notice_.clear();
+        clearNotice();
         Q_EMIT changed();
         OrderedJson record = *record_;
         record.set(QStringLiteral("phase"), submittedPhase);
@@ -805,11 +868,12 @@ QCoro::Task<void> CabineWithdrawScreenState::finishTask()
         const QString idempotency = textOf(record, u"key");
         const QString code = textOf(record, u"ticket_code");
         const QString ticketId = textOf(record, u"ticket_id");
-        OrderedJson answer;
-        if (textOf(record, u"payout_kind") == beneficiaryKind)
-            answer = co_await service().confirmBeneficiaryHandover(actor, cabine, idempotency, *entered, code, ticketId);
-        else
-            answer = co_await service().cabine(actor, cabine, idempotency, *entered, code, ticketId, true);
+        const bool relative = textOf(record, u"payout_kind") == beneficiaryKind;
+            QCoro::Task<OrderedJson> paying = PageToldOutcome::under(shown, [&] {
+            return relative ? service().confirmBeneficiaryHandover(actor, cabine, idempotency, *entered, code, ticketId)
+                            : service().cabine(actor, cabine, idempotency, *entered, code, ticketId, true);
+        });
+        const OrderedJson answer = co_await std::move(paying);
         if (!*alive || !current(key))
             co_return;
         if (isTrue(answer, u"cash_confirmation_required"))
@@ -821,10 +885,11 @@ QCoro::Task<void> CabineWithdrawScreenState::finishTask()
     } catch (...) {
         failure = std::current_exception();
     }
+    PageToldOutcome::toldByPage(shown);
     if (!*alive)
         co_return;
     if (failure && current(key))
-        notice_ = errorText(failure) + againText;
+        say(errorText(failure) + againText, QStringLiteral("action"));
     if (heldKey_ && *heldKey_ == key && !completionDialog_)
         busy_ = false;
     Q_EMIT changed();
@@ -919,7 +984,7 @@ QCoro::Task<void> CabineWithdrawScreenState::releaseTask()
         co_return;
     const QString code = ticketCode();
     if (code.isEmpty()) {
-        notice_ = QStringLiteral("Saisissez le ticket à contrôler.");
+        codeError_ = QStringLiteral("Saisissez le ticket à contrôler.");
         Q_EMIT changed();
         co_return;
     }
@@ -938,23 +1003,29 @@ QCoro::Task<void> CabineWithdrawScreenState::releaseTask()
         if (!*alive || !entered || !current(key))
             co_return;
         busy_ = true;
+        clearNotice();
         Q_EMIT changed();
-        std::optional<QString> failure;
+        const QString shown = PageToldOutcome::newKey(u"cabine-withdraw-release");
+            std::optional<QString> failure;
         try {
-            co_await service().release(actor, cabine, *entered, reason, code);
+            QCoro::Task<OrderedJson> releasing =
+                PageToldOutcome::under(shown, [&] { return service().release(actor, cabine, *entered, reason, code); });
+            co_await std::move(releasing);
             if (*alive && current(key)) {
                 clear(actor, cabine);
                 if (current(key))
-                    notice_ = QStringLiteral("La prise en charge est libérée après contrôle. Le titulaire peut "
-                                             "annuler le ticket sur son téléphone.");
+                    say(QStringLiteral("La prise en charge est libérée après contrôle. Le titulaire peut "
+                                       "annuler le ticket sur son téléphone."),
+                        QStringLiteral("release"), QString(), true);
             }
         } catch (...) {
             failure = errorText(std::current_exception());
         }
+        PageToldOutcome::toldByPage(shown);
         if (!*alive)
             co_return;
         if (failure && current(key))
-            notice_ = *failure;
+            say(*failure, QStringLiteral("release"));
         if (heldKey_ && *heldKey_ == key)
             busy_ = false;
         Q_EMIT changed();
@@ -977,18 +1048,20 @@ QCoro::Task<void> CabineWithdrawScreenState::reviewTask(OrderedJson ticket, bool
         co_return;
     const std::shared_ptr<bool> alive = alive_;
     busy_ = true;
-    notice_.clear();
+    clearNotice();
     Q_EMIT changed();
+    const QString shown = PageToldOutcome::newKey(u"cabine-withdraw-review");
     std::exception_ptr failure;
     try {
-        co_await reviewSteps(key, ticket, manager);
+        co_await reviewSteps(key, ticket, manager, shown);
     } catch (...) {
         failure = std::current_exception();
     }
+    PageToldOutcome::toldByPage(shown);
     if (!*alive)
         co_return;
     if (failure && current(key))
-        notice_ = errorText(failure);
+        say(errorText(failure), pressed_, pressedTicket_);
     if (!heldKey_ || *heldKey_ != key) {
         Q_EMIT changed();
         co_return;
@@ -999,7 +1072,8 @@ QCoro::Task<void> CabineWithdrawScreenState::reviewTask(OrderedJson ticket, bool
         co_await loadPendingTask(false);
 }
 
-QCoro::Task<void> CabineWithdrawScreenState::reviewSteps(QString key, OrderedJson ticket, bool manager)
+QCoro::Task<void> CabineWithdrawScreenState::reviewSteps(QString key, OrderedJson ticket, bool manager,
+                                                        QString shown)
 {
     const std::shared_ptr<bool> alive = alive_;
     const QString ticketId = textOf(ticket, u"ticket_id");
@@ -1032,8 +1106,9 @@ QCoro::Task<void> CabineWithdrawScreenState::reviewSteps(QString key, OrderedJso
     std::optional<QString> entered = co_await pin(title, subtitle);
     if (!*alive || !entered || !current(key))
         co_return;
-    const OrderedJson reviewed =
-        co_await service().reviewWithdrawal(action, actorId_, note, *entered, ticketId, cabineId_);
+    QCoro::Task<OrderedJson> deciding = PageToldOutcome::under(
+        shown, [&] { return service().reviewWithdrawal(action, actorId_, note, *entered, ticketId, cabineId_); });
+    const OrderedJson reviewed = co_await std::move(deciding);
     if (!*alive || !current(key))
         co_return;
     if (manager) {

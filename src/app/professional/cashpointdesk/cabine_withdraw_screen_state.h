@@ -44,6 +44,15 @@ class CabineWithdrawScreenState : public QObject
     Q_PROPERTY(QString cabineName READ cabineName NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    // Where the notice shows, once, beside what it is about: "action" (under
+    // the buttons of the view), "row" (in the listed withdrawal of
+    // `noticeTicket`, pressed there) or "release" (beside the responsible
+    // person's control). `noticeIsInfo`: a result to read, not a refusal.
+    Q_PROPERTY(QString noticePlace READ noticePlace NOTIFY changed)
+    Q_PROPERTY(QString noticeTicket READ noticeTicket NOTIFY changed)
+    Q_PROPERTY(bool noticeIsInfo READ noticeIsInfo NOTIFY changed)
+    // A refusal of the code typed or scanned, on the code field's line.
+    Q_PROPERTY(QString codeError READ codeError NOTIFY changed)
     Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY changed)
     Q_PROPERTY(QString phase READ phase NOTIFY changed)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY changed)
@@ -95,6 +104,12 @@ public:
     QString cabineName() const;
     bool busy() const { return busy_; }
     const QString &notice() const { return notice_; }
+    // "row" only while the list still shows that withdrawal; else under
+    // the entry's buttons.
+    QString noticePlace() const;
+    const QString &noticeTicket() const { return noticeTicket_; }
+    bool noticeIsInfo() const { return noticeInfo_; }
+    const QString &codeError() const { return codeError_; }
     bool hasRecord() const { return record_.has_value(); }
     QString phase() const;
     const QString &code() const { return code_; }
@@ -187,8 +202,14 @@ private:
     QCoro::Task<std::optional<QString>> pin(QString title, QString subtitle);
     QCoro::Task<bool> ask(QString dialog);
     QCoro::Task<void> claimSteps(QString key, QString actor, QString cabine, QString code, bool beneficiary,
-                                 QString name);
-    QCoro::Task<void> reviewSteps(QString key, OrderedJson ticket, bool manager);
+                                 QString name, QString shown);
+    QCoro::Task<void> reviewSteps(QString key, OrderedJson ticket, bool manager, QString shown);
+    // The notice in its place; clearNotice() empties it and the code's line.
+    void say(const QString &text, const QString &place, const QString &ticket = {}, bool info = false);
+    void clearNotice();
+    // What the person pressed to start the next operation: its notice goes
+    // there. Nothing while one is running.
+    void press(const QString &place, const QString &ticket = {});
     void start(QCoro::Task<void> task);
     void showCompletion(const OrderedJson &answer);
     CashTicketService &service();
@@ -207,6 +228,14 @@ private:
     std::optional<ZorvaneQrPayload> scanned_;
     QString code_;
     QString notice_;
+    QString noticePlace_ = QStringLiteral("action");
+    QString noticeTicket_;
+    bool noticeInfo_ = false;
+    QString codeError_;
+    // The listed withdrawal whose button started the running claim or
+    // review (its ticket code), empty for the entry's own buttons.
+    QString pressed_ = QStringLiteral("action");
+    QString pressedTicket_;
     bool busy_ = false;
     bool restoring_ = true;
     bool cashHanded_ = false;

@@ -309,6 +309,11 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
                 onClicked: root.screenState.createCabine()
             }
+            StructureRefusalLine {
+                refusal: root.screenState.refusal
+                refusalPlace: root.screenState.refusalPlace
+                place: "create"
+            }
         }
 
         // ---- details view
@@ -526,6 +531,11 @@ ZorvaneSliverScaffold {
                         busy: root.screenState.busy
                         Layout.fillWidth: true
                         onClicked: root.screenState.completeCabine()
+                    }
+                    StructureRefusalLine {
+                        refusal: root.screenState.refusal
+                        refusalPlace: root.screenState.refusalPlace
+                        place: "complete"
                     }
                 }
             }

@@ -119,8 +119,8 @@ bool CabineOnboardingScreenState::dossierReady()
         empty << QStringLiteral("adresse physique");
     if (empty.isEmpty())
         return true;
-    showMessage(QStringLiteral("Completez le formulaire complementaire: ") + empty.join(QStringLiteral(", ")) + u'.',
-                QStringLiteral("Formulaire incomplet"), true);
+    refuse(QStringLiteral("Completez le formulaire complementaire: ") + empty.join(QStringLiteral(", ")) + u'.',
+           QStringLiteral("complete"));
     return false;
 }
 

@@ -22,6 +22,9 @@ ColumnLayout {
 
     // Made on the first scan and kept with the tile.
     readonly property var scannerSheet: scannerKeeper.popup
+    // The scanner sheet is open: a dialog holding the tile lets it have the
+    // wheel (a modal dialog under it would take every wheel turn).
+    readonly property bool scanning: scannerKeeper.popup !== null && scannerKeeper.popup.visible
     KeptOverlayPopup { id: scannerKeeper; owner: root }
     function openScanner() {
         if (!scannerKeeper.popup) {

@@ -21,7 +21,11 @@ Popup {
     readonly property bool canAdd: person !== null && root.screenState.staffScanRefusal(person.raw) === ""
 
     anchors.centerIn: parent
-    modal: true
+    // Not while the scanner sheet is over it: the sheet is modal itself, and
+    // a modal dialog under it took the wheel from the sheet's page.
+    modal: !staffScan.scanning
+    // A press over the sheet is the sheet's, never a press outside this dialog.
+    closePolicy: staffScan.scanning ? Popup.CloseOnEscape : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
     width: Math.min(parent ? parent.width - 32 : 420, 420)
     padding: 20
     onAboutToShow: {
@@ -67,6 +71,7 @@ Popup {
 
             // The scan tile: the member's identity once scanned.
             OrganizationScanTile {
+                id: staffScan
                 objectName: "organization-staff-scan-tile"
                 payload: root.person
                 title: "Scanner le QR du membre"

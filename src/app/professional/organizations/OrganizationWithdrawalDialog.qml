@@ -17,6 +17,8 @@ OrganizationDialog {
     property string scanError: ""
     property bool validated: false
     title: "Retrait organisation"
+    // The scanner sheet over it has the wheel.
+    modal: !personScan.scanning
 
     onAboutToShow: {
         person = null
@@ -41,6 +43,7 @@ OrganizationDialog {
     }
 
     OrganizationScanTile {
+        id: personScan
         objectName: "organization-withdrawal-person"
         payload: root.person
         title: "Scanner le QR du beneficiaire"

@@ -42,7 +42,9 @@ FocusedFlowScaffold {
     showContextBanners: allowed
     maxWidth: 760
     handlesBack: allowed
-    onBackRequested: WidgetNavigator.go(screenState.backRoute)
+    // Back to the page it was opened from (the root catalog, with its
+    // search), else to its workspace's home.
+    onBackRequested: WidgetNavigator.back(screenState.backRoute)
     actions: [
         ToolButton {
             objectName: "company-treasury-refresh"

@@ -781,8 +781,13 @@ QVariantList PersonnelSalaryPanelState::entryRows() const
                                                                salaryText(e.value(QStringLiteral("currency"))))},
             {QStringLiteral("status"), statusText},
             {QStringLiteral("paidAt"), paidAt.isEmpty() ? QString() : QStringLiteral("Versé le ") + paidAt},
-            {QStringLiteral("reference"), reference.isEmpty() ? QString() : QStringLiteral("Reçu ") + reference},
-            {QStringLiteral("operation"), operation.isEmpty() ? QString() : QStringLiteral("Opération ") + operation},
+            // References as a person reads them: an operation's id shortened
+            // as its receipt names it, never a whole id.
+            {QStringLiteral("reference"),
+             reference.isEmpty() ? QString() : QStringLiteral("Reçu ") + ConfirmedReceipt::readableReference(reference)},
+            {QStringLiteral("operation"), operation.isEmpty()
+                                              ? QString()
+                                              : QStringLiteral("Opération ") + ConfirmedReceipt::readableReference(operation)},
             {QStringLiteral("approved"), status == u"approved"}});
         if (paid) {
             // The receipt of a paid salary, by its operation or its reference.

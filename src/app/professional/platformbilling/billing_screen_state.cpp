@@ -342,7 +342,8 @@ QVariantMap BillingScreenState::card(const OrderedJson &row, bool invoice) const
     if (invoice && status == u"paid")
         map.insert(QStringLiteral("receipt"),
                    QStringList{QStringLiteral("Réglée le ") + displayDate(row.value(u"paid_at")),
-                               QStringLiteral("Référence : ") + textOf(row, u"invoice_id"),
+                               QStringLiteral("Référence : ")
+                                   + ConfirmedReceipt::readableReference(textOf(row, u"invoice_id")),
                                QStringLiteral("Compte débité : ") + accountText(row),
                                QStringLiteral("Montant : ") + money(row)}
                        .join(u'\n'));

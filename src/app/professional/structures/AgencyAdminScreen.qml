@@ -391,7 +391,7 @@ ZorvaneSliverScaffold {
     AgencyLocationDialog { id: locationDialog; onSaved: root.screenState.load() }
     AgencyRouteDialog { id: routeDialog; onSaved: root.screenState.load() }
     AgencyPayoutDialog { id: payoutDialog; onSaved: root.screenState.load() }
-    AgencyStaffDialog { id: staffDialog; screenState: root.screenState; counters: root.screenState.counterChoices }
+    AgencyStaffDialog { id: staffDialog; page: root; screenState: root.screenState; counters: root.screenState.counterChoices }
     AgencyAdminDialog {
         id: banDialog
         objectName: "agency-ban-dialog"

@@ -371,6 +371,11 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
                 onClicked: root.screenState.createAgency()
             }
+            StructureRefusalLine {
+                refusal: root.screenState.refusal
+                refusalPlace: root.screenState.refusalPlace
+                place: "create"
+            }
         }
 
         // ---- details view
@@ -494,6 +499,11 @@ ZorvaneSliverScaffold {
                     enabled: !root.screenState.busy
                     Layout.fillWidth: true
                     onClicked: root.screenState.completeAgency()
+                }
+                StructureRefusalLine {
+                    refusal: root.screenState.refusal
+                    refusalPlace: root.screenState.refusalPlace
+                    place: "complete"
                 }
             }
         }

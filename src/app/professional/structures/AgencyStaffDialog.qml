@@ -12,6 +12,8 @@ AgencyAdminDialog {
     id: root
     objectName: "agency-staff-dialog"
     required property AgencyAdminScreenState screenState
+    // The page the dialog opens on: the scanner sheet belongs to it.
+    property Item page: null
     property var counters: []
     property var person: null
     property string role: "operator"
@@ -19,6 +21,10 @@ AgencyAdminDialog {
     property string error: ""
     property bool sending: false
     title: "Ajouter un agent"
+    // Not while the scanner sheet is over it: the sheet is modal itself, and
+    // a modal dialog under it took the wheel from the sheet's page.
+    readonly property bool scanning: scannerSheet !== null && scannerSheet.visible
+    modal: !scanning
     confirmText: "Ajouter"
     busy: sending
     errorText: error
@@ -55,7 +61,7 @@ AgencyAdminDialog {
                 console.error("[ZORVANE][Agence] " + component.errorString())
                 return
             }
-            scannerSheet = component.createObject(root.parent)
+            scannerSheet = component.createObject(root.page ? root.page : root.parent)
             scannerSheet.payloadChosen.connect(function (payload) {
                 if (!root.opened)
                     return

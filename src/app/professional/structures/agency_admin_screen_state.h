@@ -192,33 +192,4 @@ private:
     QString maxAmount_ = QStringLiteral("999999999");
 };
 
-// "Retrait international".
-class AgencyPayoutDialogState : public AgencyAdminDialogState
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QString transferId MEMBER transferId_ NOTIFY changed)
-    Q_PROPERTY(QString pickupCode MEMBER pickupCode_ NOTIFY changed)
-    // What the paid transfer says to hand over, and to whom ("Remettez
-    // 100,00 USD à Bintou Kalala (UG)."): empty before the payout.
-    Q_PROPERTY(QString handOverText READ handOverText NOTIFY changed)
-public:
-    explicit AgencyPayoutDialogState(QObject *parent = nullptr);
-    explicit AgencyPayoutDialogState(WalletProvider *wallet, QObject *parent = nullptr);
-    // The PIN goes from the field to this one call.
-    Q_INVOKABLE void submit(const QString &pin);
-    const QString &handOverText() const { return handOver_; }
-
-Q_SIGNALS:
-    // The payout sent under `operationKey` failed: its reason stands in
-    // the dialog, beside the button pressed, and nowhere else.
-    void failed(const QString &operationKey);
-    // The payout sent under `operationKey` was made: the page that opened
-    // the dialog says so in its own words.
-    void paid(const QString &operationKey);
-
-private:
-    QCoro::Task<> doSubmit(QString pin);
-    QString transferId_, pickupCode_;
-    QString handOver_;
-};
+// "Retrait international": agency_payout_dialog_state.h.

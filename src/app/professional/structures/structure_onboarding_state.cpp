@@ -2,6 +2,8 @@
 
 #include "structure_rules.h"
 
+#include "widgets/page_told_outcome.h"
+
 #include "client/core/identifiers.h"
 #include "foundation/wallet/wallet_provider.h"
 
@@ -317,6 +319,8 @@ void StructureOnboardingState::showView(const QString &view)
     if (next == view_ && !taskClosed)
         return;
     view_ = next;
+    refusal_.clear();
+    refusalPlace_.clear();
     Q_EMIT changed();
 }
 
@@ -336,17 +340,23 @@ QCoro::Task<> StructureOnboardingState::doCreate()
         if (!d || busy())
             co_return;
         const QString name = publicName_.trimmed();
+        refuse(QString(), QString());
         if (name.isEmpty()) {
-            showMessage(words_.nameRequired);
+            refuse(words_.nameRequired, QStringLiteral("create"));
             co_return;
         }
         const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
-        QCoro::Task<std::optional<QString>> creating = createRegisteredStructure(wallet_, kind_, name, depositCurrency_, form);
+        // The page says the outcome: its message once created, the refusal
+        // under the button; the shell's notice of the write is withdrawn.
+        const QString shown = PageToldOutcome::newKey(u"structure-create");
+        QCoro::Task<std::optional<QString>> creating = PageToldOutcome::under(
+            shown, [&] { return createRegisteredStructure(wallet_, kind_, name, depositCurrency_, form); });
         const std::optional<QString> refusal = co_await std::move(creating);
+        PageToldOutcome::toldByPage(shown);
         if (!self)
             co_return;
         if (refusal) {
-            self->showMessage(*refusal);
+            self->refuse(*refusal, QStringLiteral("create"));
             co_return;
         }
         self->showMessage(self->words_.created);
@@ -358,7 +368,7 @@ QCoro::Task<> StructureOnboardingState::doCreate()
         co_await std::move(quoting);
     } catch (...) {
         if (self)
-            self->showMessage(QStringLiteral("Creation impossible."));
+            self->refuse(QStringLiteral("Creation impossible."), QStringLiteral("create"));
     }
 }
 
@@ -385,15 +395,21 @@ QCoro::Task<> StructureOnboardingState::doComplete()
     QPointer<StructureOnboardingState> self(this);
     try {
         WalletDesk *d = desk();
-        if (!d || busy() || !dossierReady())
+        if (!d || busy())
+            co_return;
+        refuse(QString(), QString());
+        if (!dossierReady())
             co_return;
         const StructureRegistrationForm form{legalName_, country_, city_, province_, commune_, avenue_, address_};
-        QCoro::Task<std::optional<QString>> completing = completeRegisteredStructure(wallet_, kind_, tierCode_, form);
+        const QString shown = PageToldOutcome::newKey(u"structure-dossier");
+        QCoro::Task<std::optional<QString>> completing = PageToldOutcome::under(
+            shown, [&] { return completeRegisteredStructure(wallet_, kind_, tierCode_, form); });
         const std::optional<QString> refusal = co_await std::move(completing);
+        PageToldOutcome::toldByPage(shown);
         if (!self)
             co_return;
         if (refusal) {
-            self->showMessage(*refusal);
+            self->refuse(*refusal, QStringLiteral("complete"));
             co_return;
         }
         self->showMessage(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));
@@ -402,7 +418,7 @@ QCoro::Task<> StructureOnboardingState::doComplete()
         co_await std::move(quoting);
     } catch (...) {
         if (self)
-            self->showMessage(QStringLiteral("Completion impossible."));
+            self->refuse(QStringLiteral("Completion impossible."), QStringLiteral("complete"));
     }
 }
 
@@ -424,6 +440,15 @@ void StructureOnboardingState::showMessage(const QString &text, const QString &t
     message_ = text;
     messageTitle_ = title.isEmpty() ? QStringLiteral("Message Zorvane") : title;
     messageWarning_ = warning;
+    Q_EMIT changed();
+}
+
+void StructureOnboardingState::refuse(const QString &text, const QString &place)
+{
+    if (refusal_ == text && refusalPlace_ == place)
+        return;
+    refusal_ = text;
+    refusalPlace_ = text.isEmpty() ? QString() : place;
     Q_EMIT changed();
 }
 

@@ -56,6 +56,10 @@ class StructureOnboardingState : public QObject, public StructureActivationHost
     Q_PROPERTY(QVariantMap capitalPanel READ capitalPanel NOTIFY changed)
     // The page's message dialog and the bank instructions dialog
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    // A refusal of the creation or of the dossier, said once under the
+    // button that was pressed: `refusalPlace` is "create" or "complete".
+    Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
+    Q_PROPERTY(QString refusalPlace READ refusalPlace NOTIFY changed)
     Q_PROPERTY(QVariantMap bankInstructions READ bankInstructions NOTIFY changed)
 
 public:
@@ -92,6 +96,8 @@ public:
     const QString &tierCode() const { return tierCode_; }
     QVariantMap capitalPanel() const;
     const QString &message() const { return message_; }
+    const QString &refusal() const { return refusal_; }
+    const QString &refusalPlace() const { return refusalPlace_; }
     QVariantMap bankInstructions() const { return bank_; }
 
     // The records the page works on: the desk's structures of its kind that
@@ -133,6 +139,9 @@ protected:
     void holderChanged();
     void scheduleQuoteRefresh();
     void showMessage(const QString &text, const QString &title = QString(), bool warning = false);
+    // A refusal under the button of `place` ("create", "complete"); an
+    // empty text takes the line away.
+    void refuse(const QString &text, const QString &place);
     QCoro::Task<> refreshQuote();
     QCoro::Task<> doCreate();
     QCoro::Task<> doComplete();
@@ -185,6 +194,8 @@ protected:
     std::optional<QString> detailsSyncedId_;
 
     QString message_;
+    QString refusal_;
+    QString refusalPlace_;
     QString messageTitle_;
     bool messageWarning_ = false;
     QVariantMap bank_;

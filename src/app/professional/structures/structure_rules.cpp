@@ -74,6 +74,13 @@ QString transferTypeLabel(const QString &operationKind)
     return operationKind.trimmed().isEmpty() ? QString() : DisplayLabels::operationKind(operationKind.trimmed());
 }
 
+QString transferStatusLabel(const QString &status)
+{
+    if (status.trimmed().toLower() == u"funded")
+        return QStringLiteral("En attente de retrait");
+    return DisplayLabels::status(status);
+}
+
 QVariantList transferDetailRows(const StructureTransfer &transfer)
 {
     QVariantList rows;
@@ -82,12 +89,22 @@ QVariantList transferDetailRows(const StructureTransfer &transfer)
             rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value.trimmed()}});
     };
     const QString status = transfer.status();
+    const QString currency = transfer.currency().isEmpty() ? QStringLiteral("USD") : transfer.currency();
+    // "Bruxelles (BE)", or the one the service named.
+    QString destination = transfer.destinationCityText();
+    const QString country = transfer.destinationCountryText();
+    if (!country.isEmpty())
+        destination = destination.isEmpty() ? country : destination + QStringLiteral(" (") + country + u')';
     add(QStringLiteral("Type"), transferTypeLabel(transfer.operationKind()));
+    add(QStringLiteral("Référence"), transfer.referenceText());
     add(QStringLiteral("Bénéficiaire"), transfer.recipientName());
+    add(QStringLiteral("Destination"), destination);
     add(QStringLiteral("Expéditeur"), transfer.senderFirstNameText() + u' ' + transfer.senderLastNameText());
-    add(QStringLiteral("Montant"), signedTransferAmount(transfer.operationKind(), status, transfer.amount()) + u' '
-                                       + (transfer.currency().isEmpty() ? QStringLiteral("USD") : transfer.currency()));
-    add(QStringLiteral("Statut"), status.isEmpty() ? QString() : DisplayLabels::status(status));
+    add(QStringLiteral("Montant"),
+        signedTransferAmount(transfer.operationKind(), status, transfer.amount()) + u' ' + currency);
+    if (!transfer.feeText().isEmpty())
+        add(QStringLiteral("Frais"), financialMoneyText(transfer.feeText(), currency));
+    add(QStringLiteral("Statut"), status.isEmpty() ? QString() : transferStatusLabel(status));
     if (!transfer.createdAtText().trimmed().isEmpty())
         add(QStringLiteral("Date"), Formatter::formatServiceTime(transfer.createdAtText()));
     return rows;

@@ -45,9 +45,13 @@ QString signedTransferAmount(const QString &operationKind, const QString &status
 // Its type in French ("Transfert international", "Dépôt d’espèces"); empty
 // for a row without kind.
 QString transferTypeLabel(const QString &operationKind);
-// What a press on the row shows, as { label, value } lines: its type, the
-// recipient and the sender, the signed amount with its currency, its
-// status and its date in Kinshasa time (lines without a value left out).
+// Its state in French: a funded transfer waits for its payout ("En attente
+// de retrait"); any other word as the shared status labels say it.
+QString transferStatusLabel(const QString &status);
+// What a press on the row shows, as { label, value } lines: its type, its
+// reference, the recipient, where it goes and the sender, the signed amount
+// with its currency and its fee, its status and its date in Kinshasa time
+// (lines without a value left out).
 QVariantList transferDetailRows(const StructureTransfer &transfer);
 
 // true for a boolean true, a non-zero number, or a text "1", "true", "yes",

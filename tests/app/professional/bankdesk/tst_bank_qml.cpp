@@ -13,6 +13,7 @@
 #include "professional/bankdesk/bank_withdrawal_proof_state.h"
 
 #include <QBuffer>
+#include <functional>
 #include <QImage>
 #include "foundation/theme/theme_provider.h"
 
@@ -317,6 +318,26 @@ Rectangle {
         QVERIFY(harness.render(520, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof") + suffix).isEmpty());
+
+        // On a short window the form scrolls: its scroll bar runs beside the
+        // fields, never over their right edge.
+        QVERIFY(harness.render(520, 560));
+        QQuickItem *reference = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("withdrawal-bank-reference"));
+        QVERIFY(reference);
+        QQuickItem *bar = nullptr;
+        const std::function<void(QQuickItem *)> findBar = [&](QQuickItem *item) {
+            if (item->inherits("QQuickScrollBar") && item->isVisible() && item->property("size").toReal() < 1.0)
+                bar = item;
+            for (QQuickItem *child : item->childItems())
+                findBar(child);
+        };
+        findBar(harness.window().contentItem());
+        QVERIFY2(bar, "the short form shows no scroll bar");
+        const qreal fieldRight = reference->mapToScene(QPointF(reference->width(), 0)).x();
+        const qreal barLeft = bar->mapToScene(QPointF(0, 0)).x();
+        QVERIFY2(fieldRight <= barLeft + 0.5, qPrintable(QStringLiteral("field ends at %1, bar starts at %2").arg(fieldRight).arg(barLeft)));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-withdrawal-proof-short") + suffix).isEmpty());
+        QVERIFY(harness.render(520, 1000));
 
         auto *proof = dialog->property("proofState").value<BankWithdrawalProofState *>();
         QImage image(320, 200, QImage::Format_RGB32);

@@ -211,10 +211,11 @@ private Q_SLOTS:
         QJsonObject inner = noAccount.value("ticket").toObject();
         inner.insert("identity", QJsonObject{{"display_name", "Bintou"}, {"zorvane_account_number", "12345"}});
         noAccount.insert("ticket", inner);
+        // Said of the ticket the code names: on the code's line.
         QTest::newRow("holder not confirmed")
             << noAccount << true << true << 1
-            << QStringLiteral("Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le compte "
-                              "avant toute remise.");
+            << QStringLiteral("code:Le titulaire actuel de ce ticket ne peut pas être confirmé. Faites contrôler le "
+                              "compte avant toute remise.");
         QTest::newRow("PIN cancelled") << verifiedTicket() << false << true << 0 << QString();
         QTest::newRow("proof dialog closed") << verifiedTicket() << true << false << 1 << QString();
         QTest::newRow("complement pending")
@@ -238,8 +239,34 @@ private Q_SLOTS:
         QCOMPARE(d.count("/v1/bank/validate-ticket"), validations);
         QCOMPARE(d.count("/v1/funding-evidence"), 0);
         QCOMPARE(d.count("/v1/bank/pay"), 0);
-        QCOMPARE(d.notices.isEmpty() ? QString() : d.notices.last(), notice);
+        if (notice.startsWith(u"code:")) {
+            QCOMPARE(d.p->codeError(), notice.mid(5));
+            QVERIFY(d.notices.isEmpty());
+        } else {
+            QCOMPARE(d.notices.isEmpty() ? QString() : d.notices.last(), notice);
+            QCOMPARE(d.p->codeError(), QString());
+        }
         QVERIFY(!d.p->validating());
+    }
+
+    // A code the service does not know is said once, on the code's line of
+    // the search tab (the desk opens it), and goes as the code is edited.
+    void anUnknownCodeIsSaidAtItsField()
+    {
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.f.service().on("POST", "/v1/bank/validate-ticket",
+                         FakeResponse::json(404, {{"success", false}, {"error", "Ticket introuvable."},
+                                                  {"error_code", "ticket_not_found"}}));
+        d.state->setTab(BankTellerScreenState::TicketsTab);
+        d.p->setCodeText(QStringLiteral("ZZ-404"));
+        runTask(d.p->verifyTask(QString()));
+        QCOMPARE(d.p->codeError(), QStringLiteral("Ticket introuvable."));
+        QVERIFY(d.notices.isEmpty());
+        QCOMPARE(d.state->tab(), int(BankTellerScreenState::SearchTab));
+        QCOMPARE(d.count("/v1/bank/pay"), 0);
+        d.p->setCodeText(QStringLiteral("ZZ-40"));
+        QCOMPARE(d.p->codeError(), QString());
     }
 
     void onlyTheFirstAnswerOfADialogCounts_data()

@@ -512,11 +512,12 @@ private Q_SLOTS:
         auto *state = page->property("screenState").value<BankAdminScreenState *>();
         QVERIFY(state);
 
-        // A manager's own desk: the partner-bank list is refused silently and
-        // the reads go out without bank_id. The text "true" gives no rights.
+        // A manager's own desk: root's partner-bank list is not asked (the
+        // service refuses it to anyone but root) and the reads go out without
+        // bank_id. The text "true" gives no rights.
         WAIT_COMPARE(state->staffRows().size(), 4);
         WAIT_VERIFY(!state->syncing());
-        QCOMPARE(service.countOf("GET", "/v1/root/partner-banks"), 1);
+        QCOMPARE(service.countOf("GET", "/v1/root/partner-banks"), 0);
         QVERIFY(!service.requestsTo("GET", "/v1/bank/staff").at(0).query().hasQueryItem("bank_id"));
         QVERIFY(!service.requestsTo("GET", "/v1/bank/dashboard").at(0).query().hasQueryItem("bank_id"));
         QCOMPARE(state->bankChoices().size(), 0);

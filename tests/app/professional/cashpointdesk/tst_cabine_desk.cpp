@@ -339,14 +339,15 @@ private Q_SLOTS:
 
     // The service's quote comes before the review: the review shows its
     // fee, its total and who pays; a refused or inconsistent quote stops
-    // there, with no review, no PIN and no deposit.
+    // there, with no review, no PIN and no deposit, said at the amount's
+    // field and nowhere else.
     void quotedDepositReview_data()
     {
         // The fixture's quote with this fee, or the answer given.
         QTest::addColumn<QString>("fee");
         QTest::addColumn<FakeResponse>("quote");
         QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("refusal");
         QTest::newRow("no fee") << "0.0000" << FakeResponse()
                                 << QStringList{"Frais", "0,00 USD", "Total à encaisser", "25,00 USD", "Frais payés par",
                                                "Aucun frais sur ce dépôt"}
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QFETCH(QString, fee);
         QFETCH(FakeResponse, quote);
         QFETCH(QStringList, rows);
-        QFETCH(QString, notice);
+        QFETCH(QString, refusal);
         PaymentsFixture f;
         QVERIFY(f.started);
         serve(f.service());
@@ -390,7 +391,7 @@ private Q_SLOTS:
         state.setAmountText(QStringLiteral("25"));
         QCoro::Task<void> running = state.submitTask();
         const bool reviewed = QTest::qWaitFor([&state] { return state.confirmOpen(); }, 3000);
-        QCOMPARE(reviewed, notice.isEmpty());
+        QCOMPARE(reviewed, refusal.isEmpty());
         QCOMPARE(f.pin.asked, 0);
         if (reviewed) {
             QStringList shown;
@@ -402,7 +403,9 @@ private Q_SLOTS:
         }
         runTask(std::move(running));
         QVERIFY(!state.busy());
-        QCOMPARE(notices.isEmpty() ? QString() : notices.last().first().toString(), notice);
+        QCOMPARE(state.amountError(), refusal);
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(state.actionError(), QString());
         QCOMPARE(f.pin.asked, 0);
         QCOMPARE(posts(f.service(), "/v1/cabine/cash-deposit").size(), 0);
         // The quote names the deposit, never its key, note or PIN.
@@ -422,7 +425,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("identified");
         QTest::addColumn<QString>("fieldError");
-        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("customerError");
         QTest::newRow("empty") << "" << true << "Le montant est requis" << "";
         QTest::newRow("zero") << "0" << true << "Doit être supérieur à 0" << "";
         QTest::newRow("negative") << "-3" << true << "Saisissez un montant sans signe." << "";
@@ -440,7 +443,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(bool, identified);
         QFETCH(QString, fieldError);
-        QFETCH(QString, notice);
+        QFETCH(QString, customerError);
         PaymentsFixture f;
         QVERIFY(f.started);
         serve(f.service());
@@ -451,7 +454,8 @@ private Q_SLOTS:
         state.setAmountText(typed);
         runTask(state.submitTask());
         QCOMPARE(state.amountError(), fieldError);
-        QCOMPARE(notices.isEmpty() ? QString() : notices.first().first().toString(), notice);
+        QCOMPARE(state.customerError(), customerError);
+        QVERIFY(notices.isEmpty());
         QCOMPARE(f.pin.asked, 0);
         QCOMPARE(posts(f.service(), "/v1/cabine/cash-deposit").size(), 0);
     }
@@ -464,8 +468,11 @@ private Q_SLOTS:
         QSignalSpy notices(&state, &CabineDepositScreenState::notice);
         state.takeCustomer(*ZorvaneQrPayload::parse(QStringLiteral("ZORVANE:CABINE:") + matonge));
         QVERIFY(!state.hasCustomer());
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().toString(), QStringLiteral("QR non valide pour identifier un client."));
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(state.customerError(), QStringLiteral("QR non valide pour identifier un client."));
+        // A customer's QR takes the line away.
+        state.takeCustomer(customerQr());
+        QCOMPARE(state.customerError(), QString());
     }
 
     // A review turned down asks no PIN and sends nothing.
@@ -487,6 +494,54 @@ private Q_SLOTS:
         QCOMPARE(f.pin.asked, 0);
         QVERIFY(!state.busy());
         QCOMPARE(posts(f.service(), "/v1/cabine/cash-deposit").size(), 0);
+    }
+
+    // A deposit refused after its PIN is said once, under the button that
+    // sent it, never as a notice; a result not confirmed reads as one to
+    // check, not as a refusal.
+    void depositOutcomeUnderItsButton_data()
+    {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("unsettled");
+        QTest::newRow("wrong PIN") << FakeResponse::json(403, {{"success", false},
+                                                               {"error", "PIN de transaction incorrect."},
+                                                               {"error_code", "transaction_pin_invalid"}})
+                                   << QStringLiteral("PIN de transaction incorrect.") << false;
+        QTest::newRow("lost answer") << FakeResponse::dropped()
+                                     << QStringLiteral("Le dépôt n’est pas confirmé. Conservez ce brouillon et réessayez "
+                                                       "pour retrouver le reçu sans nouveau crédit.")
+                                     << true;
+    }
+    void depositOutcomeUnderItsButton()
+    {
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, line);
+        QFETCH(bool, unsettled);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/cabine/cash-deposit", answer);
+        loadDesk(f);
+        CabineDepositScreenState state(f.holders(), f.pinAsk());
+        QSignalSpy notices(&state, &CabineDepositScreenState::notice);
+        state.takeCustomer(customerQr());
+        state.setAmountText(QStringLiteral("25"));
+        QCoro::Task<void> running = state.submitTask();
+        QVERIFY(QTest::qWaitFor([&state] { return state.confirmOpen(); }, 5000));
+        state.answerDialog(true);
+        runTask(std::move(running));
+        QCOMPARE(f.pin.asked, 1);
+        QCOMPARE(state.actionError(), line);
+        QCOMPARE(state.actionUnsettled(), unsettled);
+        QCOMPARE(state.amountError(), QString());
+        QVERIFY(notices.isEmpty());
+        QVERIFY(!state.busy());
+        // The next press starts afresh.
+        state.setAmountText(QStringLiteral("abc"));
+        runTask(state.submitTask());
+        QCOMPARE(state.actionError(), QString());
+        QCOMPARE(state.amountError(), QStringLiteral("Montant invalide"));
     }
 
     // Another account while the PIN is asked: nothing is sent, no word, and
@@ -542,8 +597,8 @@ private Q_SLOTS:
         QSignalSpy notices(&state, &CabineDepositScreenState::notice);
         runTask(state.requestChosenTask(OrderedJson::fromQJson(row), *state.scope()));
         QVERIFY(!state.requestMode());
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.first().first().toString(), QStringLiteral("Cette demande ne correspond plus à votre cabine."));
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(state.requestError(), QStringLiteral("Cette demande ne correspond plus à votre cabine."));
     }
 
     void forwardingARequest_data()

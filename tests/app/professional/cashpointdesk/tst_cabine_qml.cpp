@@ -229,7 +229,12 @@ private Q_SLOTS:
         QTRY_COMPARE(int(handover->pending().size()), 3);
         handover->setCode(QStringLiteral(" "));
         handover->claim();
-        QTRY_VERIFY(!handover->notice().isEmpty());
+        // Said on the code's own line, and nowhere else.
+        QTRY_VERIFY(!handover->codeError().isEmpty());
+        auto *codeField = page->findChild<QQuickItem *>(QStringLiteral("cabine-withdraw-code"));
+        QVERIFY(codeField);
+        QCOMPARE(codeField->property("errorText").toString(), handover->codeError());
+        QVERIFY(handover->notice().isEmpty());
         QVERIFY(harness.render(720, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-entry") + suffix).isEmpty());

@@ -125,7 +125,8 @@ private Q_SLOTS:
             QCOMPARE(state.cabineName(), QStringLiteral("Cabine Matonge"));
             state.setCode(QStringLiteral("   "));
             runTask(state.claimTask());
-            QCOMPARE(state.notice(), QStringLiteral("Scannez ou saisissez le code du ticket autorisé par le client."));
+            QCOMPARE(state.codeError(), QStringLiteral("Scannez ou saisissez le code du ticket autorisé par le client."));
+            QVERIFY(state.notice().isEmpty());
             QCOMPARE(f.service().countOf("POST", path), 0);
 
             state.setCode(QStringLiteral("  RT-4821  "));
@@ -163,7 +164,7 @@ private Q_SLOTS:
             QCOMPARE(f.pin.title, QStringLiteral("Vérifier ce même règlement"));
             QCOMPARE(state.view(), QStringLiteral("completion"));
             QCOMPARE(state.completionTitle(), QStringLiteral("Remise enregistrée"));
-            QCOMPARE(state.completionAmount(), QStringLiteral("20.0000 USD"));
+            QCOMPARE(state.completionAmount(), QStringLiteral("20,00 USD"));
             QVERIFY(state.completionHasReceipt());
             QVERIFY(state.busy());
             state.completionClosed();
@@ -197,6 +198,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("view");
         const QJsonObject refusal{{"success", false}, {"error", "Ticket introuvable"}};
         QTest::newRow("404 refuses the claim") << 404 << refusal << "" << "Ticket introuvable" << "entry";
+        // Said of the code typed: on the code's line, not under the buttons.
+        QTest::newRow("unknown ticket")
+            << 404
+            << QJsonObject{{"success", false}, {"error", "Ticket introuvable pour cette cabine."},
+                           {"error_code", "ticket_not_found"}}
+            << "" << "code:Ticket introuvable pour cette cabine." << "entry";
         // A time-out or a server error says nothing of what was done: the
         // record stays and the ticket is to be checked, whatever the body.
         const QString unconfirmed = QStringLiteral(
@@ -236,7 +243,15 @@ private Q_SLOTS:
         state.setCode(QStringLiteral("RT-4821"));
         runTask(state.claimTask());
         QCOMPARE(state.phase(), phase);
-        QCOMPARE(state.notice(), notice);
+        // Said once, in one place.
+        if (notice.startsWith(u"code:")) {
+            QCOMPARE(state.codeError(), notice.mid(5));
+            QCOMPARE(state.notice(), QString());
+        } else {
+            QCOMPARE(state.notice(), notice);
+            QCOMPARE(state.noticePlace(), QStringLiteral("action"));
+            QCOMPARE(state.codeError(), QString());
+        }
         QCOMPARE(state.view(), view);
         QCOMPARE(stored(prefs).isEmpty(), phase.isEmpty());
         if (view == u"completion")
@@ -303,7 +318,7 @@ private Q_SLOTS:
         const ZorvaneQrPayload personal = *ZorvaneQrPayload::parse(
             QStringLiteral("ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"));
         state.takeScan(personal);
-        QCOMPARE(state.notice(), QStringLiteral("Scannez le ticket de retrait, pas le QR personnel du client."));
+        QCOMPARE(state.codeError(), QStringLiteral("Scannez le ticket de retrait, pas le QR personnel du client."));
         QVERIFY(!state.hasScannedTicket());
         QCOMPARE(CabineWithdrawScreenState::ticketCodeOf(*ZorvaneQrPayload::parse(QStringLiteral("zorvane:withdrawal: RT-7 "))),
                  std::optional<QString>(QStringLiteral("RT-7")));
@@ -517,6 +532,10 @@ private Q_SLOTS:
         state.claimRow(0);
         QVERIFY(QTest::qWaitFor([&] { return !state.busy() && !state.notice().isEmpty(); }, 15000));
         QCOMPARE(state.notice(), notice);
+        // In the listed withdrawal that was pressed.
+        QCOMPARE(state.noticePlace(), QStringLiteral("row"));
+        QCOMPARE(state.noticeTicket(), state.pendingRows().first().toMap().value("ticketCode").toString());
+        QVERIFY(!state.noticeTicket().isEmpty());
         QCOMPARE(state.phase() == u"claimed", false);
     }
 
@@ -604,7 +623,7 @@ private Q_SLOTS:
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
         runTask(state.releaseTask());
-        QCOMPARE(state.notice(), QStringLiteral("Saisissez le ticket à contrôler."));
+        QCOMPARE(state.codeError(), QStringLiteral("Saisissez le ticket à contrôler."));
 
         state.setCode(QStringLiteral(" RT-4821 "));
         runTask(state.claimTask());
@@ -616,10 +635,15 @@ private Q_SLOTS:
         runTask(state.releaseTask());
         QCOMPARE(f.pin.title, QStringLiteral("Contrôle de non-remise"));
         QCOMPARE(state.notice(), QStringLiteral("Un autre responsable doit contrôler."));
+        QCOMPARE(state.noticePlace(), QStringLiteral("release"));
+        QVERIFY(!state.noticeIsInfo());
         QCOMPARE(state.phase(), QStringLiteral("claimed"));
         runTask(state.releaseTask());
+        // A result to read beside the control, not a refusal.
         QCOMPARE(state.notice(), QStringLiteral("La prise en charge est libérée après contrôle. Le titulaire peut "
                                                 "annuler le ticket sur son téléphone."));
+        QCOMPARE(state.noticePlace(), QStringLiteral("release"));
+        QVERIFY(state.noticeIsInfo());
         QVERIFY(!state.hasRecord());
         QVERIFY(stored(prefs).isEmpty());
         QCOMPARE(state.view(), QStringLiteral("entry"));

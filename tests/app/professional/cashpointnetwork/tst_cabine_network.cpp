@@ -589,6 +589,8 @@ private Q_SLOTS:
         QCOMPARE(body, expected);
         QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
         QCOMPARE(state->message(), message);
+        // The next instruction after a claim reads as one, not as a refusal.
+        QCOMPARE(state->messageIsInstruction(), !message.isEmpty());
         QVERIFY(!state->busy());
     }
 

@@ -128,9 +128,11 @@ private Q_SLOTS:
 
         page.setProperty("publicName", QStringLiteral("   "));
         page.createCabine();
-        QCOMPARE(page.message(), QStringLiteral("Le nom de la cabine est requis."));
+        // Under the button pressed, no dialog.
+        QCOMPARE(page.refusal(), QStringLiteral("Le nom de la cabine est requis."));
+        QCOMPARE(page.refusalPlace(), QStringLiteral("create"));
+        QCOMPARE(page.message(), QString());
         QCOMPARE(f.service().countOf("POST", "/v1/cabine/register"), 0);
-        page.dismissMessage();
 
         page.setProperty("publicName", QStringLiteral(" Cabine Limete "));
         page.setProperty("country", country);
@@ -139,6 +141,7 @@ private Q_SLOTS:
         serveList(f, QJsonObject{{"success", true}, {"cabines", QJsonArray{pending()}}});
         page.createCabine();
         QTRY_COMPARE(page.message(), QStringLiteral("Cabine creee. Completez les conditions pour l activation."));
+        QCOMPARE(page.refusal(), QString());
         QCOMPARE(bodyOf(f.service(), "POST", "/v1/cabine/register"),
                  QStringLiteral(R"({"agency_name":"Cabine Limete","agency_type":"cabine","legal_name":"",)"
                                 R"("security_deposit_currency":"USD","country_code":"%1","city":"","province":"",)"
@@ -162,7 +165,9 @@ private Q_SLOTS:
         page.setProperty("publicName", QStringLiteral("Cabine Limete"));
         page.setProperty("city", QStringLiteral("Kinshasa"));
         page.createCabine();
-        QTRY_COMPARE(page.message(), QStringLiteral("Une cabine porte déjà ce nom."));
+        QTRY_COMPARE(page.refusal(), QStringLiteral("Une cabine porte déjà ce nom."));
+        QCOMPARE(page.refusalPlace(), QStringLiteral("create"));
+        QCOMPARE(page.message(), QString());
         QCOMPARE(page.currentView(), QStringLiteral("create"));
         QCOMPARE(page.property("publicName").toString(), QStringLiteral("Cabine Limete"));
         QCOMPARE(page.property("city").toString(), QStringLiteral("Kinshasa"));
@@ -264,11 +269,10 @@ private Q_SLOTS:
         page.setProperty("city", QStringLiteral(" "));
         page.setProperty("address", QString());
         page.completeCabine();
-        QCOMPARE(page.messageTitle(), QStringLiteral("Formulaire incomplet"));
-        QVERIFY(page.messageWarning());
-        QCOMPARE(page.message(), QStringLiteral("Completez le formulaire complementaire: ville, adresse physique."));
+        QCOMPARE(page.refusal(), QStringLiteral("Completez le formulaire complementaire: ville, adresse physique."));
+        QCOMPARE(page.refusalPlace(), QStringLiteral("complete"));
+        QCOMPARE(page.message(), QString());
         QCOMPARE(f.service().countOf("POST", "/v1/cabine/complete"), 0);
-        page.dismissMessage();
 
         page.setProperty("city", QStringLiteral("Kinshasa "));
         page.setProperty("address", QStringLiteral("12, avenue Kasa-Vubu"));
@@ -276,6 +280,7 @@ private Q_SLOTS:
         page.completeCabine();
         QTRY_COMPARE(page.message(),
                      QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));
+        QCOMPARE(page.refusal(), QString());
         QCOMPARE(page.messageTitle(), QStringLiteral("Message Zorvane"));
         QCOMPARE(page.activeTask(), QString());
         QCOMPARE(bodyOf(f.service(), "POST", "/v1/cabine/complete"),

@@ -21,7 +21,8 @@ const QString salaryB = QStringLiteral("5a1a7000-0007-4a00-8000-000000000012");
 QJsonObject entry(const QString &id, const QString &status, const QString &amount = QStringLiteral("450.0000"))
 {
     return QJsonObject{{"payroll_id", id}, {"status", status}, {"period_start", "2026-11-01"}, {"period_end", "2026-11-30"},
-                       {"amount", amount}, {"currency", "USD"}, {"paid_at", "2026-12-01T09:30:00Z"}, {"reference", "UNI-1"}};
+                       {"amount", amount}, {"currency", "USD"}, {"paid_at", "2026-12-01T09:30:00Z"}, {"reference", "UNI-1"},
+                       {"payment_operation_id", "c25e47b9-5d0e-4f6a-9b1c-000000000031"}};
 }
 
 QJsonObject dossier(int number, const QJsonArray &entries, int next)
@@ -88,6 +89,9 @@ private Q_SLOTS:
         QCOMPARE(first.value("id").toString(), salaryA);
         QCOMPARE(first.value("status").toString(), QStringLiteral("Versé"));
         QCOMPARE(first.value("paidAt").toString(), QStringLiteral("Versé le 01/12/2026 10:30 (Kinshasa)"));
+        // References as a person reads them: the operation's id shortened.
+        QCOMPARE(first.value("reference").toString(), QStringLiteral("Reçu UNI-1"));
+        QCOMPARE(first.value("operation").toString(), QStringLiteral("Opération C25E47B9"));
         // The same offset again: nothing more to load.
         QVERIFY(!f.panel->hasMore());
     }

@@ -61,7 +61,7 @@ struct ScreenWorld {
                                                                 {"account_id", "acc-01"}, {"label", "Création de commerce"},
                                                                 {"amount", "12.0000"}, {"currency", "USD"},
                                                                 {"status", "open"}, {"due_at", "2026-12-22T10:00:00Z"}},
-                                                    QJsonObject{{"invoice_id", "inv-2"}, {"account_id", "acc-01"},
+                                                    QJsonObject{{"invoice_id", "9f2c4e1a-3b5d-4c7e-8a90-00000000b002"}, {"account_id", "acc-01"},
                                                                 {"label", "Abonnement novembre"}, {"amount", "5.0000"},
                                                                 {"currency", "USD"}, {"status", "paid"},
                                                                 {"paid_at", "2026-11-20T10:00:00Z"},
@@ -141,7 +141,11 @@ private Q_SLOTS:
         const QVariantMap contract = state.contracts().first().toMap();
         QVERIFY(contract.value("showConsent").toBool());
         QCOMPARE(contract.value("amount").toString(), QStringLiteral("5,00 USD"));
-        QVERIFY(state.invoices().at(1).toMap().value("receipt").toString().startsWith(QStringLiteral("Réglée le ")));
+        const QString paidReceipt = state.invoices().at(1).toMap().value("receipt").toString();
+        QVERIFY(paidReceipt.startsWith(QStringLiteral("Réglée le ")));
+        // Its reference as a person reads it, never the whole id.
+        QVERIFY2(paidReceipt.contains(QStringLiteral("Référence : 9F2C4E1A\n")), qPrintable(paidReceipt));
+        QVERIFY(!paidReceipt.contains(QStringLiteral("9f2c4e1a-")));
         // The paid invoice's receipt carries its actions; the open one none.
         QVERIFY(state.invoices().at(1).toMap().value("hasReceiptActions").toBool());
         QVERIFY(!state.invoices().at(0).toMap().value("hasReceiptActions").toBool());

@@ -94,7 +94,10 @@ private Q_SLOTS:
         QTRY_COMPARE(page.tiles().size(), 2);
 
         page.createAgency(); // no public name: nothing sent
-        QCOMPARE(page.message(), QStringLiteral("Le nom de l agence est requis."));
+        // Said once, under the button pressed: no dialog.
+        QCOMPARE(page.refusal(), QStringLiteral("Le nom de l agence est requis."));
+        QCOMPARE(page.refusalPlace(), QStringLiteral("create"));
+        QCOMPARE(page.message(), QString());
         QCOMPARE(f.service().countOf("POST", "/v1/agency/register"), 0);
 
         page.setProperty("publicName", QStringLiteral("  Agence Limete "));
@@ -112,8 +115,18 @@ private Q_SLOTS:
         QCOMPARE(page.property("publicName").toString(), QString());
         QCOMPARE(page.property("legalName").toString(), QStringLiteral("Limete SARL"));
 
+        page.dismissMessage();
         page.chooseTier(QStringLiteral("diamond"));
         page.setProperty("country", QStringLiteral("cd "));
+        // A refused dossier is said under "Envoyer le dossier", once.
+        f.service().enqueue("POST", "/v1/agency/complete",
+                            FakeResponse::json(422, {{"success", false},
+                                                     {"error", "Nom légal et ville requis pour le dossier."},
+                                                     {"error_code", "dossier_incomplete"}}));
+        page.completeAgency();
+        QTRY_COMPARE(page.refusal(), QStringLiteral("Nom légal et ville requis pour le dossier."));
+        QCOMPARE(page.refusalPlace(), QStringLiteral("complete"));
+        QCOMPARE(page.message(), QString());
         page.completeAgency();
         QTRY_COMPARE(page.message(),
                      QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));
@@ -219,7 +232,7 @@ private Q_SLOTS:
         QVERIFY(body.endsWith(QStringLiteral(R"("is_active":true})")));
     }
 
-    void locationAndPayoutDialogs()
+    void locationDialog()
     {
         Fixture f;
         QVERIFY(f.started);
@@ -227,8 +240,6 @@ private Q_SLOTS:
         f.service().on("GET", "/v1/agency/dashboard", FakeResponse::json(dashboard()));
         f.service().on("GET", "/v1/agency/routes", FakeResponse::json({{"success", true}, {"routes", QJsonArray()}}));
         f.service().on("POST", "/v1/agency/locations", FakeResponse::json({{"success", true}}));
-        f.service().on("POST", "/v1/agency/confirm-international",
-                       FakeResponse::json(404, {{"success", false}, {"error", "Transfert international introuvable."}}));
         runTask(f.wallet->desk()->loadMyAgencies());
         runTask(f.wallet->desk()->selectAgency(QStringLiteral("ag-2")));
 
@@ -249,23 +260,8 @@ private Q_SLOTS:
         QCOMPARE(bodyOf(f.service(), "POST", "/v1/agency/locations"),
                  QStringLiteral(R"({"agency_id":"ag-2","country_code":"CD","location_name":"","city":"Kinshasa","province":"",)"
                                 R"("commune":"","avenue":"","address_line":"","is_origin":true,"is_destination":true,"is_active":true})"));
-
-        AgencyPayoutDialogState payout(f.wallet.get());
-        payout.setProperty("pickupCode", QStringLiteral(" 4411 "));
-        payout.submit(QStringLiteral("1234"));
-        QCOMPARE(payout.error(), QStringLiteral("ID transfert requis."));
-        payout.setProperty("transferId", QStringLiteral(" tr-1 "));
-        payout.submit(QStringLiteral("12"));
-        QCOMPARE(payout.error(), QStringLiteral("Saisissez votre PIN à 4 chiffres."));
-        QCOMPARE(f.service().countOf("POST", "/v1/agency/confirm-international"), 0);
-        payout.submit(QString());
-        QVERIFY(payout.busy());
-        payout.submit(QString()); // a second press while the call runs sends nothing
-        QTRY_VERIFY(!payout.busy());
-        QCOMPARE(f.service().countOf("POST", "/v1/agency/confirm-international"), 1);
-        QCOMPARE(payout.error(), QStringLiteral("Transfert international introuvable."));
-        QCOMPARE(bodyOf(f.service(), "POST", "/v1/agency/confirm-international"),
-                 QStringLiteral(R"({"agency_id":"ag-2","transfer_id":"tr-1","status":"paid","pickup_code":"4411"})"));
+        // The payout dialog's look-up, review and PIN are tested with the
+        // agency desk (tests/app/professional/agencydesk).
     }
 
     void staffRead_data()

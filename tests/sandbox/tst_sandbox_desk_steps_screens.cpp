@@ -1,0 +1,582 @@
+// The desks' money steps as their agents meet them, through the real pages
+// against the real sandbox program. Every step that moves money shows its
+// review (what moves, the fee, the total, who receives) before any PIN is
+// asked: cabine@'s counter deposit, a customer's deposit request forwarded
+// to the manager, a sending to another cash point and the cash of a
+// withdrawal ticket handed over; agence@'s funding of the agency and its
+// national and international transfers; banque@'s payout of a withdrawal;
+// the school's payroll. A refusal is said once, beside what it is about: an
+// unknown ticket at the code typed (cash point and bank), a cash point short
+// of the amount at the amount, a wrong PIN under the button that sent the
+// deposit, a refused dossier under "Envoyer le dossier". The scanner opened
+// from "Ajouter un agent" moves its page under the wheel.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/deposit/cash_deposit_request_chooser_state.h"
+#include "personal/transfers/transfer_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "professional/agencydesk/agency_intl_screen_state.h"
+#include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_processing.h"
+#include "professional/bankdesk/bank_withdrawal_proof_state.h"
+#include "professional/bankpartners/bank_tickets_screen_state.h"
+#include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
+#include "professional/cashpointnetwork/cabine_network_screen_state.h"
+#include "professional/payroll/organization_payroll_screen_state.h"
+#include "professional/structures/agency_admin_screen_state.h"
+#include "professional/structures/agency_onboarding_screen_state.h"
+#include "sandbox/sandbox_client.h"
+#include "support/http_client_test_access.h"
+#include "support/scripted_platform_services.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+const QString deskStepsLemba = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
+const QString deskStepsGombe = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
+
+// Bintou's withdrawal ticket of 10 USD at Cabine Matonge, made on her phone.
+QString deskStepsTicketAtMatonge(const QString &baseUrl)
+{
+    SandboxClient client(baseUrl);
+    client.signIn(bintou);
+    client.bindMoneyContext();
+    OrderedJson quoteBody = OrderedJson::object();
+    quoteBody.set(QStringLiteral("amount"), QStringLiteral("10"));
+    quoteBody.set(QStringLiteral("currency"), QStringLiteral("USD"));
+    quoteBody.set(QStringLiteral("source_account_id"), client.accountId);
+    quoteBody.set(QStringLiteral("channel"), QStringLiteral("cabine"));
+    quoteBody.set(QStringLiteral("agency_id"), cabine.id);
+    const HttpResponse quote =
+        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/quote"), quoteBody));
+    OrderedJson ticketBody = OrderedJson::object();
+    ticketBody.set(QStringLiteral("quote_id"), quote.data.value(u"quote").value(u"quote_id").scalarText());
+    ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
+    ticketBody.set(QStringLiteral("transaction_pin"), pin);
+    ticketBody.set(QStringLiteral("idempotency_key"),
+                   QStringLiteral("desk-steps-ticket-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
+    const HttpResponse ticket =
+        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
+    return ticket.data.value(u"ticket").value(u"ticket_code").toString();
+}
+
+QByteArray deskStepsExitTicketPng()
+{
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(240, 236, 226));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// How many times the screen says `text` (every kind of space ignored).
+int deskStepsCount(const QString &screen, const QString &text)
+{
+    return int(SandboxScreens::squeezed(screen).count(SandboxScreens::squeezed(text)));
+}
+
+} // namespace
+
+class TestSandboxDeskStepsScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("desk-steps")};
+
+    QQuickItem *item(const QString &name) const { return SandboxScreens::itemNamed(screens_.window()->contentItem(), name); }
+
+    bool switchTo(const Demo &who, const QString &home)
+    {
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        if (!auth)
+            return false;
+        runTask(auth->logout());
+        return screens_.signIn(who, home);
+    }
+
+    // Each step below drives one money step of a desk from its press to its
+    // outcome; what went wrong, else empty.
+
+    QString counterDeposit()
+    {
+        auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
+        if (!page || !QTest::qWaitFor([&] { return page->hasScope(); }, 15000))
+            return QStringLiteral("no deposit page at ") + screens_.location();
+        page->chooseCurrency(QStringLiteral("USD"));
+        page->takeCustomer(bintouQr());
+        page->setAmountText(QStringLiteral("7,5"));
+        if (!screens_.click(QStringLiteral("Valider le dépôt")))
+            return QStringLiteral("no \"Valider le dépôt\"");
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer le dépôt cash"), QStringLiteral("7,50 USD"), QStringLiteral("Total à encaisser"),
+             QStringLiteral("Frais payés par"), QStringLiteral("Bintou Kalala")},
+            QStringLiteral("Confirmer"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->completionOpen(); }, 20000))
+            return QStringLiteral("not credited: ") + page->actionError();
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000)
+            || !QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000))
+            return QStringLiteral("the receipt did not close");
+        return QString();
+    }
+
+    QString requestForwarded()
+    {
+        auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
+        if (!page || !QTest::qWaitFor([&] { return page->hasScope(); }, 15000))
+            return QStringLiteral("no deposit page");
+        page->openRequests();
+        if (!QTest::qWaitFor([&] { return page->chooser()->content() == CashDepositRequestChooserState::Content::Rows; },
+                             15000))
+            return QStringLiteral("no requests listed: ")
+                + QString::fromLatin1(QMetaEnum::fromType<CashDepositRequestChooserState::Content>().valueToKey(
+                    int(page->chooser()->content())));
+        page->chooser()->choose(0);
+        if (!QTest::qWaitFor([&] { return page->requestMode(); }, 10000))
+            return QStringLiteral("the request did not load");
+        if (!screens_.click(QStringLiteral("Transmettre au gérant")))
+            return QStringLiteral("no \"Transmettre au gérant\"");
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier la demande avant le PIN"), QStringLiteral("20,00 USD"),
+             QStringLiteral("Total à encaisser"), QStringLiteral("Bintou Kalala · 243000000000025")},
+            QStringLiteral("Continuer avec mon PIN"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, 20000))
+            return QStringLiteral("not forwarded: ") + page->actionError();
+        return QString();
+    }
+
+    QString sendingToLemba()
+    {
+        auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
+        if (!page || !QTest::qWaitFor([&] { return page->sendingView() == u"form" && !page->busy(); }, 15000))
+            return QStringLiteral("no network page");
+        page->selectDestination(deskStepsLemba);
+        page->setSenderName(QStringLiteral("Amani Kabongo"));
+        page->setRecipientName(QStringLiteral("Grâce Mbala"));
+        page->setDocumentNumber(QStringLiteral("OP0042"));
+        page->setAmountText(QStringLiteral("40"));
+        page->setCurrency(QStringLiteral("USD"));
+        if (!screens_.click(QStringLiteral("Préparer le devis"))
+            || !QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000))
+            return QStringLiteral("no quote: ") + page->message();
+        if (!screens_.click(QStringLiteral("Confirmer les espèces reçues")))
+            return QStringLiteral("no \"Confirmer les espèces reçues\"");
+        // The cash counted first (no PIN there), then the review.
+        QQuickItem *statement = nullptr;
+        if (!QTest::qWaitFor([&] { return (statement = item(QStringLiteral("cabine-network-evidence-statement")))
+                                            && statement->isVisible(); }, 15000))
+            return QStringLiteral("no count");
+        item(QStringLiteral("cabine-network-evidence-amount"))->setProperty("text", QStringLiteral("41"));
+        statement->setProperty("checked", true);
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+            return QStringLiteral("no \"Continuer\" after the count");
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier l’envoi avant le PIN"), QStringLiteral("40,00 USD"), QStringLiteral("Grâce Mbala")},
+            QStringLiteral("Continuer avec mon PIN"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, 20000))
+            return QStringLiteral("not sent: ") + page->message();
+        QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer le reçu")); }, 10000);
+        return QString();
+    }
+
+    QString ticketHandedOver()
+    {
+        const QString code = deskStepsTicketAtMatonge(screens_.sandbox().baseUrl());
+        auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
+        if (code.isEmpty() || !page || !QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000))
+            return QStringLiteral("no handover page");
+        page->refreshPending();
+        if (!screens_.waitForText(QStringLiteral("Ticket : ") + code))
+            return QStringLiteral("the ticket is not listed");
+        // Taking the ticket over moves no money; its cash is handed once
+        // its summary was read.
+        if (!screens_.click(QStringLiteral("Vérifier ce retrait et prendre en charge")) || !screens_.typePin(pin)
+            || !QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000))
+            return QStringLiteral("not taken over: ") + page->notice();
+        if (!screens_.click(QStringLiteral("Commencer la remise des espèces"))
+            || !QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000))
+            return QStringLiteral("the handover did not start");
+        page->setCashHanded(true);
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Récapitulatif du ticket"), QStringLiteral("10,00 USD")},
+            QStringLiteral("Enregistrer les espèces remises"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->completionDialogOpen(); }, 20000))
+            return QStringLiteral("not paid: ") + page->notice();
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000)
+            || !QTest::qWaitFor([&] { return !page->completionDialogOpen() && !page->busy(); }, 15000))
+            return QStringLiteral("the receipt did not close");
+        screens_.click(QStringLiteral("Traiter un autre ticket"));
+        return QString();
+    }
+
+    QString agencyFunded()
+    {
+        auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        if (!page || !QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
+                                      15000))
+            return QStringLiteral("no agency dashboard");
+        page->openFunding();
+        page->setFundingAmount(QStringLiteral("10"));
+        if (!screens_.waitForText(QStringLiteral("Alimenter agence")) || !screens_.click(QStringLiteral("Debiter mon compte")))
+            return QStringLiteral("no funding dialog");
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier l’alimentation"), QStringLiteral("10,00 USD"), QStringLiteral("Total débité"),
+             QStringLiteral("Mon compte personnel"), QStringLiteral("Agence Gombe Internationale")},
+            QStringLiteral("Continuer avec mon PIN"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->messageText().isEmpty(); }, 20000))
+            return QStringLiteral("not funded: ") + page->fundingError();
+        page->closeMessage();
+        return QString();
+    }
+
+    QString nationalTransfer()
+    {
+        auto *page = screens_.open<TransferScreenState>(QStringLiteral("/agency/transfer"));
+        if (!page)
+            return QStringLiteral("no transfer page");
+        page->chooseMode(TransferScreenState::National);
+        page->chooseCurrency(QStringLiteral("USD"));
+        page->acceptScannedNationalRecipient(bintouQr());
+        if (!QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, 15000))
+            return QStringLiteral("no routes");
+        const int goma = int(page->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma")));
+        if (goma < 0)
+            return QStringLiteral("no route to Goma");
+        page->setSelectedRouteIndex(goma);
+        page->setAmountText(QStringLiteral("20"));
+        if (!QTest::qWaitFor([&] { return page->canSend(); }, 15000))
+            return QStringLiteral("cannot send: ") + page->amountError();
+        page->submit();
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer le transfert national"), QStringLiteral("20,00 USD"), QStringLiteral("3,00 USD"),
+             QStringLiteral("23,00 USD")},
+            QStringLiteral("Confirmer"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->busy() && page->amountText().isEmpty(); }, 30000))
+            return QStringLiteral("not sent: ") + page->feedbackMessage();
+        return QString();
+    }
+
+    QString internationalTransfer()
+    {
+        auto *page = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
+        if (!page)
+            return QStringLiteral("no international page");
+        QSignalSpy success(page, &AgencyIntlScreenState::succeeded);
+        page->takeSender(bintouQr());
+        page->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+        page->setField("recipientPhone", QStringLiteral("+32470000001"));
+        page->setField("originCity", QStringLiteral("Kinshasa"));
+        page->setField("destinationCity", QStringLiteral("Bruxelles"));
+        page->setField("destinationCountry", QStringLiteral("be"));
+        page->setField("amount", QStringLiteral("25"));
+        if (!screens_.click(QStringLiteral("Valider le transfert international")))
+            return QStringLiteral("no \"Valider le transfert international\"");
+        // The amount, the route's fee and the total, before both PINs.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("25,00 USD"), QStringLiteral("0,63 USD"), QStringLiteral("25,63 USD")},
+            QStringLiteral("Confirmer"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        // The sender's PIN, then the agent's.
+        if (!screens_.waitForText(QStringLiteral("PIN Expéditeur")) || !screens_.typePin(pin)
+            || !screens_.waitForText(QStringLiteral("PIN Transfert International")) || !screens_.typePin(pin)
+            || !QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000))
+            return QStringLiteral("not sent: ") + screens_.screenText();
+        QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, 10000);
+        return QString();
+    }
+
+    QString bankPayout()
+    {
+        auto *list = screens_.open<BankTicketsScreenState>(QStringLiteral("/bank/tickets"));
+        if (!list || !QTest::qWaitFor([&] { return !list->cards().isEmpty() && !list->loading(); }, 15000))
+            return QStringLiteral("no tickets");
+        int index = -1;
+        for (const QVariant &card : list->cards())
+            if (card.toMap().value(QStringLiteral("title")).toString() == u"Retrait bancaire")
+                index = card.toMap().value(QStringLiteral("index")).toInt();
+        if (index < 0)
+            return QStringLiteral("no withdrawal to pay");
+        list->openTicket(index);
+        if (!screens_.waitForText(QStringLiteral("Vérifier le retrait")) || !screens_.click(QStringLiteral("Vérifier le retrait")))
+            return QStringLiteral("no \"Vérifier le retrait\"");
+        auto *proof = screens_.waitForShown<BankWithdrawalProofState>();
+        if (!proof)
+            return QStringLiteral("no proof dialog");
+        proof->setReference(QStringLiteral("RAW-SORTIE-4012"));
+        proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), deskStepsExitTicketPng()));
+        proof->setReceiptChecked(true);
+        if (!screens_.click(QStringLiteral("Vérifier les informations")))
+            return QStringLiteral("no \"Vérifier les informations\"");
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Récapitulatif du retrait"), QStringLiteral("40,00 USD"),
+             QStringLiteral("Référence bancaire : RAW-SORTIE-4012")},
+            QStringLiteral("Continuer avec mon PIN"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Retrait payé"), 20000))
+            return QStringLiteral("not paid: ") + screens_.screenText();
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000))
+            return QStringLiteral("the receipt did not close");
+        return QString();
+    }
+
+    QString schoolPayroll()
+    {
+        QPointer<OrganizationPayrollScreenState> page =
+            screens_.open<OrganizationPayrollScreenState>(QStringLiteral("/organizations/org-ecole-amani/payroll"));
+        if (!page || !QTest::qWaitFor([&] { return page && page->mode() == u"form" && !page->busy(); }, 15000))
+            return QStringLiteral("no payroll page");
+        page->setCurrency(QStringLiteral("USD"));
+        if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+            return QStringLiteral("no account");
+        QTemporaryDir dir;
+        QFile csv(dir.filePath(QStringLiteral("paie.csv")));
+        if (!csv.open(QIODevice::WriteOnly))
+            return QStringLiteral("no file");
+        csv.write("mode;beneficiaire;montant;compte;cabine\r\nportefeuille;;10;" + bintou.accountNumber.toUtf8() + ";\r\n");
+        csv.close();
+        ScriptedFileSelector files;
+        FileSelector *system = screens_.app()->fileSelector();
+        UrlLauncher *launcher = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(&files, launcher);
+        files.openAnswers.append(csv.fileName());
+        page->importFile();
+        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+        screens_.app()->setPlatformServices(system, launcher);
+        if (!imported)
+            return QStringLiteral("not imported");
+        page->setReference(QStringLiteral("PAIE-ETAPES"));
+        page->preview();
+        if (!QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000))
+            return QStringLiteral("no quote: ") + (page ? page->message() : QString());
+        // The batch's quote on the page is its review: the line and the
+        // total with the fees, before the PIN of the confirmation.
+        const QString reviewed = screens_.reviewBeforePin({QStringLiteral("Bintou Kalala"), page->quoteTotal()},
+                                                          QStringLiteral("Confirmer avec mon PIN"));
+        if (!reviewed.isEmpty())
+            return reviewed;
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, 15000))
+            return QStringLiteral("not paid: ") + (page ? page->message() : QString());
+        return QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY2(screens_.signIn(cabine, QStringLiteral("/cabine")), qPrintable(screens_.location()));
+    }
+
+    void cleanupTestCase() { screens_.stop(); }
+
+    // One refusal, once, beside what it is about.
+    void aRefusalIsSaidOnceBesideItsCause()
+    {
+        // An unknown ticket: at the code typed, and nowhere else.
+        auto *handover = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
+        QVERIFY(handover);
+        QVERIFY(QTest::qWaitFor([&] { return handover->view() == u"entry" && !handover->listLoading(); }, 15000));
+        handover->setCode(QStringLiteral("99999999"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
+        QVERIFY(screens_.typePin(pin));
+        const QString unknown = QStringLiteral("Ticket introuvable pour cette cabine.");
+        QVERIFY2(QTest::qWaitFor([&] { return !handover->busy() && screens_.showsText(unknown); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(600);
+        QCOMPARE(item(QStringLiteral("cabine-withdraw-code"))->property("errorText").toString(), unknown);
+        QCOMPARE(deskStepsCount(screens_.screenText(), unknown), 1);
+        screens_.screenshot(QStringLiteral("unknown-ticket"));
+
+        // A cash point short of the amount: at the amount.
+        auto *deposit = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
+        QVERIFY(deposit);
+        QVERIFY(QTest::qWaitFor([&] { return deposit->hasScope(); }, 15000));
+        deposit->chooseCurrency(QStringLiteral("USD"));
+        deposit->takeCustomer(bintouQr());
+        deposit->setAmountText(QStringLiteral("100000"));
+        QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
+        const QString short_ = QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.");
+        QVERIFY(QTest::qWaitFor([&] { return !deposit->busy() && screens_.showsText(short_); }, 15000));
+        QTest::qWait(600);
+        QQuickItem *amount = item(QStringLiteral("cabine-deposit-amount"));
+        QCOMPARE(amount->property("errorText").toString(), short_);
+        QCOMPARE(deskStepsCount(screens_.screenText(), short_), 1);
+        // Next to it: no farther from the field than the field's own height.
+        QQuickItem *amountLine = nullptr;
+        for (QQuickItem *text : amount->findChildren<QQuickItem *>())
+            if (text->isVisible() && text->property("text").toString() == short_)
+                amountLine = text;
+        QVERIFY(amountLine);
+        const qreal below = amountLine->mapToScene(QPointF()).y() - amount->mapToScene(QPointF()).y();
+        QVERIFY2(below >= 0 && below <= amount->height() + 1, qPrintable(QString::number(below)));
+        screens_.screenshot(QStringLiteral("deposit-short"));
+
+        // A wrong PIN: under the button that sent the deposit, once.
+        deposit->setAmountText(QStringLiteral("5"));
+        QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
+        QCOMPARE(screens_.reviewBeforePin({QStringLiteral("5,00 USD")}, QStringLiteral("Confirmer")), QString());
+        QVERIFY(screens_.typePin(QStringLiteral("0000")));
+        const QString wrongPin = QStringLiteral("PIN de transaction incorrect.");
+        QVERIFY2(QTest::qWaitFor([&] { return !deposit->busy() && screens_.showsText(wrongPin); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(600);
+        QQuickItem *line = item(QStringLiteral("cabine-deposit-action-error"));
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(line->property("text").toString(), wrongPin);
+        QCOMPARE(deskStepsCount(screens_.screenText(), wrongPin), 1);
+        QCOMPARE(deskStepsCount(screens_.screenText(), short_), 0);
+        screens_.screenshot(QStringLiteral("deposit-wrong-pin"));
+
+        // The bank: a code it does not know, at the code's field.
+        QVERIFY(switchTo(banque, QStringLiteral("/bank")));
+        auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+        QVERIFY(desk);
+        QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
+        desk->processing()->setCodeText(QStringLiteral("ZZZ-999999"));
+        desk->processing()->verify();
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY(QTest::qWaitFor([&] { return !desk->processing()->codeError().isEmpty(); }, 15000));
+        QTest::qWait(600);
+        const QString bankUnknown = desk->processing()->codeError();
+        QCOMPARE(desk->tab(), int(BankTellerScreenState::SearchTab));
+        QQuickItem *codeField = item(QStringLiteral("bank-ticket-input"));
+        QCOMPARE(codeField->property("errorText").toString(), bankUnknown);
+        // Scrolled into view on the search tab.
+        const QPointF fieldTop = codeField->mapToScene(QPointF());
+        QVERIFY2(fieldTop.y() >= 0 && fieldTop.y() + codeField->height() <= screens_.window()->height(),
+                 qPrintable(QString::number(fieldTop.y())));
+        QCOMPARE(deskStepsCount(screens_.screenText(), bankUnknown), 1);
+        screens_.screenshot(QStringLiteral("bank-unknown"));
+
+        // A second agency whose dossier lacks its legal name and city: the
+        // service's refusal under "Envoyer le dossier", not in a dialog.
+        QVERIFY(switchTo(agence, QStringLiteral("/agency")));
+        auto *onboarding = screens_.open<AgencyOnboardingScreenState>(QStringLiteral("/agences"));
+        QVERIFY(onboarding);
+        QVERIFY(screens_.waitForText(QStringLiteral("Agence Gombe Internationale")));
+        // The page reads its agencies again once the account is bound.
+        QTRY_VERIFY_WITH_TIMEOUT(!onboarding->busy(), 15000);
+        onboarding->showView(QStringLiteral("create"));
+        QTRY_VERIFY(item(QStringLiteral("agency-create")));
+        onboarding->setProperty("publicName", QStringLiteral("Agence Ngaliema"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Creer une agence")); }, 10000));
+        QVERIFY2(QTest::qWaitFor([&] { return onboarding->currentView() == u"details" && !onboarding->busy(); }, 15000),
+                 qPrintable(onboarding->refusal()));
+        onboarding->dismissMessage();
+        // Sent without its legal name and city.
+        onboarding->setProperty("legalName", QString());
+        onboarding->setProperty("city", QString());
+        const QString incomplete = QStringLiteral("Nom légal et ville requis pour le dossier.");
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Envoyer le dossier")); }, 10000));
+        QVERIFY2(QTest::qWaitFor([&] { return onboarding->refusal() == incomplete; }, 15000),
+                 qPrintable(onboarding->refusal() + u'|' + onboarding->message() + u'|' + onboarding->currentView()));
+        QTest::qWait(600);
+        QCOMPARE(onboarding->message(), QString());
+        QVERIFY(item(QStringLiteral("structure-refusal-complete"))->isVisible());
+        QCOMPARE(deskStepsCount(screens_.screenText(), incomplete), 1);
+        screens_.screenshot(QStringLiteral("dossier-refused"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The scanner of "Ajouter un agent" opens over the dialog: the wheel
+    // over it moves its page.
+    void theAddAgentScannerTakesTheWheel()
+    {
+        auto *onboarding = screens_.open<AgencyOnboardingScreenState>(QStringLiteral("/agences"));
+        QVERIFY(onboarding);
+        onboarding->showView(QStringLiteral("list"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Agence Gombe Internationale")));
+        onboarding->openAgency(deskStepsGombe);
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agency"; }, 15000));
+        auto *admin = screens_.open<AgencyAdminScreenState>(QStringLiteral("/agency/admin"));
+        QVERIFY(admin);
+        QVERIFY(QTest::qWaitFor([&] { return admin->canManage() && !admin->syncing(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Ajouter agent")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Scanner le QR de l agent")); }, 5000));
+        QList<QQuickItem *> cameras;
+        QVERIFY(QTest::qWaitFor([&] {
+            cameras.clear();
+            SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("zorvane-qr-camera"), cameras);
+            return !cameras.isEmpty();
+        }, 10000));
+        QTest::qWait(600);
+        // The sheet's own page: the scrolling area right under its camera
+        // and import block.
+        QPointer<QQuickItem> sheetPage;
+        for (QQuickItem *child : cameras.first()->childItems())
+            if (child->inherits("QQuickFlickable") && child->isVisible())
+                sheetPage = child;
+        QVERIFY(sheetPage);
+        QVERIFY2(sheetPage->property("contentHeight").toReal() > sheetPage->height(), "the sheet has nothing to scroll");
+        screens_.screenshot(QStringLiteral("agent-scanner"));
+        const qreal before = sheetPage->property("contentY").toReal();
+        const QPointF at = sheetPage->mapToScene(QPointF(sheetPage->width() / 2, sheetPage->height() * 0.3));
+        QWheelEvent wheel(at, screens_.window()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(screens_.window(), &wheel);
+        QVERIFY2(QTest::qWaitFor([&] { return sheetPage->property("contentY").toReal() != before; }, 2000),
+                 "the wheel over the scanner moved nothing");
+        // Échap closes the sheet and leaves the dialog under it open.
+        QTest::keyClick(screens_.window(), Qt::Key_Escape);
+        // (The sheet's camera and its page go with the sheet.)
+        QVERIFY(QTest::qWaitFor([&] { return !sheetPage || !sheetPage->isVisible(); }, 5000));
+        QVERIFY(screens_.showsText(QStringLiteral("Ajouter un agent")));
+        QVERIFY(screens_.click(QStringLiteral("Annuler")));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Ajouter un agent")); }, 5000));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Every money step of the desks: its review comes before its PIN.
+    void everyMoneyStepIsReviewedBeforeItsPin()
+    {
+        QStringList faults;
+        const auto step = [&faults](const char *name, const QString &fault) {
+            if (!fault.isEmpty())
+                faults << QString::fromLatin1(name) + QStringLiteral(": ") + fault;
+        };
+        QVERIFY(switchTo(cabine, QStringLiteral("/cabine")));
+        step("counter deposit", counterDeposit());
+        step("deposit request forwarded", requestForwarded());
+        step("sending to another cash point", sendingToLemba());
+        step("ticket's cash handed over", ticketHandedOver());
+        QVERIFY(switchTo(agence, QStringLiteral("/agency")));
+        step("agency funding", agencyFunded());
+        step("national transfer", nationalTransfer());
+        step("international transfer", internationalTransfer());
+        QVERIFY(switchTo(banque, QStringLiteral("/bank")));
+        step("bank payout", bankPayout());
+        QVERIFY(switchTo(amani, QStringLiteral("/dashboard")));
+        step("school payroll", schoolPayroll());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxDeskStepsScreens)
+#include "tst_sandbox_desk_steps_screens.moc"
