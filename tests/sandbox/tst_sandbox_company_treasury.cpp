@@ -77,7 +77,24 @@ private Q_SLOTS:
 
         const QString root = token(treasuryDemo(u"root"));
         const auto rootView = call("GET", QStringLiteral("/v1/company-funding"), root);
-        QCOMPARE(rootView.json().value("revenue_accounts").toObject().value("accounts_count").toInt(), 30);
+        const QJsonObject revenue = rootView.json().value("revenue_accounts").toObject();
+        QCOMPARE(revenue.value("accounts_count").toInt(), 30);
+        // The revenue accounts' totals are those of their overview: one
+        // reading of the ledger, the active accounts' part available.
+        const QJsonArray totals = call("GET", QStringLiteral("/v1/root/revenue-accounts/overview"), root)
+                                      .json().value("data").toObject().value("totals").toArray();
+        const QJsonArray held = revenue.value("balances").toArray();
+        QCOMPARE(held.size(), 2);
+        QCOMPARE(totals.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject row = held.at(i).toObject();
+            QCOMPARE(row.value("currency"), totals.at(i).toObject().value("currency"));
+            QCOMPARE(row.value("balance"), totals.at(i).toObject().value("balance"));
+            QCOMPARE(row.value("available_balance"), row.value("balance"));
+            QCOMPARE(row.value("held_balance").toString(), QStringLiteral("0.0000"));
+        }
+        QCOMPARE(held.at(0).toObject().value("balance").toString(), QStringLiteral("157.5000"));
+        QCOMPARE(held.at(1).toObject().value("balance").toString(), QStringLiteral("149957.2900"));
         const QJsonObject pending = pendingOf(root);
         QVERIFY(pending.value("can_approve").toBool());
         QVERIFY(pending.value("requires_bank_confirmation").toBool());

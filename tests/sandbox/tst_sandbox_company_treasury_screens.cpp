@@ -89,7 +89,9 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDashboard() && !page->loading(); }, 15000),
                  qPrintable(page ? page->errorText() : QString()));
         QVERIFY(page->revenueTrusted());
-        QVERIFY(screens_.waitForText(QStringLiteral("1 842,75 USD")));
+        // The revenue accounts as the ledger holds them (all on account 21).
+        QVERIFY(screens_.waitForText(QStringLiteral("157,50 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("149 957,29 CDF")));
         QVERIFY(screens_.showsText(QStringLiteral("Demandé par : banque@demo.zorvane.cd")));
         const QVariantList cards = page->requestCards();
         QCOMPARE(cards.size(), 1);

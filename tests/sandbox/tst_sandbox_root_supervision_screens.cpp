@@ -81,6 +81,25 @@ private Q_SLOTS:
         const OrderedJson answer =
             runTask(reader.http.get(QStringLiteral("/v1/root/platform-statistics?period=all"))).data;
         const OrderedJson figures = answer.value(u"data").isObject() ? answer.value(u"data") : answer;
+        // One count of the registered people: the one root's dashboard and
+        // the admin space show, on the first tab.
+        const QString dashboardUsers =
+            runTask(reader.http.get(QStringLiteral("/v1/root/dashboard"))).data.value(u"stats").value(u"users_total").numberText();
+        const QString adminUsers =
+            runTask(reader.http.get(QStringLiteral("/v1/admin/dashboard"))).data.value(u"stats").value(u"users").numberText();
+        QVERIFY(dashboardUsers.toInt() > 70);
+        QCOMPARE(adminUsers, dashboardUsers);
+        QCOMPARE(figures.value(u"people").value(u"total").numberText(), dashboardUsers);
+        page->selectPeriod(QStringLiteral("all"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->hasSnapshot() && !page->loading(), 15000);
+        page->selectTab(0);
+        {
+            const QStringList lines = screens_.screenText().split(u'\n');
+            bool shown = false;
+            for (qsizetype at = 0; at + 1 < lines.size() && !shown; ++at)
+                shown = lines.at(at) == u"Utilisateurs enregistrés" && SandboxScreens::squeezed(lines.at(at + 1)) == dashboardUsers;
+            QVERIFY2(shown, qPrintable(dashboardUsers + u'\n' + screens_.screenText()));
+        }
         const QHash<QString, QString> panels{{u"États des opérations"_qs, u"by_status"_qs},
                                              {u"Types d’opérations"_qs, u"by_type"_qs}};
         int checked = 0;

@@ -38,3 +38,8 @@ WriteNotConfirmedException::WriteNotConfirmedException(const WalletException &ma
 }
 
 WriteNotConfirmedException::~WriteNotConfirmedException() = default;
+
+WalletDataFormatError::WalletDataFormatError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 // The one error that reaches the screens. `message` is the French text shown
 // to the user unchanged; `statusCode` is the HTTP status (or the HTTP-like
@@ -54,4 +55,15 @@ class WriteNotConfirmedException : public WalletException
 public:
     explicit WriteNotConfirmedException(const WalletException &mapped);
     ~WriteNotConfirmedException() override;
+};
+
+// An answer that does not have the form an operation expects (a 2xx answer
+// that is no JSON object, a record it cannot read). Not a WalletException:
+// callers can tell a broken answer from a refusal. A write whose answer ends
+// so is not confirmed, and its outcome says the answer was unreadable.
+class WalletDataFormatError : public std::runtime_error
+{
+public:
+    explicit WalletDataFormatError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
 };

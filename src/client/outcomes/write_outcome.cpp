@@ -115,6 +115,11 @@ QString WriteOutcome::processingText()
     return QStringLiteral("Demande enregistrée. Son traitement est en cours.");
 }
 
+QString WriteOutcome::unreadableAnswerCode()
+{
+    return QStringLiteral("unreadable_answer");
+}
+
 QString WriteOutcome::appliedText()
 {
     return QStringLiteral("Opération enregistrée.");
@@ -292,7 +297,15 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
     try {
         std::rethrow_exception(failure);
     } catch (const WriteNotConfirmedException &error) {
-        return notConfirmed(error.message());
+        WriteOutcome outcome = notConfirmed(error.message());
+        outcome.unreadable_ = error.hasErrorCode(unreadableAnswerCode());
+        return outcome;
+    } catch (const WalletDataFormatError &) {
+        // The facade could not read the answer that came (no JSON object):
+        // told apart from an object that confirms nothing ({}).
+        WriteOutcome outcome = notConfirmed();
+        outcome.unreadable_ = true;
+        return outcome;
     } catch (const WalletException &error) {
         // No status: no answer came after sending (a time-out, a dropped
         // connection); a 408 or a 5xx says nothing of what was done.

@@ -54,7 +54,10 @@ public:
     OrderedJson appliedOrThrow() const;
     void throwUnlessApplied() const;
 
-    // A write not confirmed because its 2xx answer was no JSON object.
+    // A write not confirmed because its 2xx answer could not be read: no
+    // JSON object (read by the door, or by the facade as its
+    // WalletDataFormatError), or, on the facade, no JSON at all. Never said
+    // of an object that confirms nothing ({}).
     bool unreadableAnswer() const { return unreadable_; }
 
     // The same outcome told in a page's own words (its status and code kept).
@@ -95,6 +98,10 @@ public:
     // service stated a refusal (a 4xx other than 408) or the request surely
     // never left (the client's own refusal, a connection never made).
     static bool leavesUnsettled(const TransportFailure &failure);
+
+    // The client's own error code of a write left open by a 2xx answer that
+    // could not be decoded, which the facade throws as not confirmed.
+    static QString unreadableAnswerCode();
 
     // The texts the client gives when the service gave none.
     static QString appliedText();

@@ -11,11 +11,6 @@
 
 #include <QUrl>
 
-WalletDataFormatError::WalletDataFormatError(const QString &message)
-    : std::runtime_error(message.toStdString())
-{
-}
-
 WalletServiceBase::WalletServiceBase(HttpClient &http, bool compactDashboard, ClientPart)
     : http_(http)
     , compactDashboard_(compactDashboard)
@@ -290,6 +285,7 @@ QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString pat
     std::optional<HttpResponse> response;
     std::optional<WalletException> failure;
     bool open = false;
+    bool undecoded = false;
     try {
         response = co_await sendClassified(http_, std::move(method), std::move(path), std::move(body),
                                            std::move(options), uncertain);
@@ -304,10 +300,17 @@ QCoro::Task<HttpResponse> WalletServiceBase::send(QByteArray method, QString pat
                                           status, QStringLiteral("service_unavailable"));
         } else {
             open = WriteOutcome::leavesUnsettled(transport);
+            // A 2xx answer that came and could not be decoded: its outcome
+            // says so, apart from one that confirms nothing ({}).
+            undecoded = !transport.walletCause() && transport.kind() == TransportFailure::Kind::BadResponse && status
+                && *status >= 200 && *status < 300;
         }
     }
     if (failure && open) {
-        WalletException unsettled(operationUncertainText(), failure->statusCode(), failure->errorCode());
+        std::optional<QString> code = failure->errorCode();
+        if (undecoded)
+            code = WriteOutcome::unreadableAnswerCode();
+        WalletException unsettled(operationUncertainText(), failure->statusCode(), code);
         unsettled.setStatedByService(failure->statedByService());
         throw WriteNotConfirmedException(unsettled);
     }

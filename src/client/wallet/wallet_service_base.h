@@ -13,15 +13,6 @@
 
 class HttpClient;
 
-// An answer that does not have the form an operation expects. Not a
-// WalletException: callers can tell a broken answer from a refusal.
-class WalletDataFormatError : public std::runtime_error
-{
-public:
-    explicit WalletDataFormatError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
-
 // The one call shape of every wallet operation: building the request, sending
 // it through the HTTP client, reading the answer, and the one error mapping.
 // The operations of each area derive from this base; `WalletService` gathers

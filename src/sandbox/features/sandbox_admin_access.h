@@ -1,7 +1,7 @@
 #pragma once
 
-// What the administrators' features share: who may call them and the
-// paging of their lists.
+// What the administrators' features share: who may call them, the paging
+// of their lists and the people they count.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -73,6 +73,21 @@ inline std::pair<qint64, qint64> pagination(SandboxContext &c)
     if (!offsetOk || !limitOk || offset < 0 || limit < 1)
         throw SandboxHandlers::refusal(400, QStringLiteral("Pagination invalide."), QStringLiteral("invalid_pagination"));
     return {offset, std::min<qint64>(limit, 100)};
+}
+
+// Every person the platform counts, one row each (id, user_type,
+// created_at): the accounts and the directory's other users. The admin
+// dashboard, root's dashboard, the operators' home and root's statistics
+// all count these rows, so they give one figure.
+inline QString peopleRows()
+{
+    return QStringLiteral("(SELECT id, user_type, created_at FROM users"
+                          " UNION ALL SELECT id, user_type, created_at FROM admin_directory_users)");
+}
+
+inline qint64 registeredPeople(SandboxStore &store)
+{
+    return store.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + peopleRows()).toLongLong();
 }
 
 } // namespace SandboxAdminAccess

@@ -17,6 +17,7 @@
 #include "sandbox_images.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
+#include "sandbox_revenue.h"
 #include "sandbox_store.h"
 
 #include <QImage>
@@ -214,19 +215,10 @@ SandboxReply dashboard(SandboxContext &c)
                        {"legacy_balances", legacy},
                        {"can_create_contribution", true},
                        {"can_allocate", caller.user.userType == u"root" || caller.user.userType == u"superuser"}};
-    if (caller.user.userType == u"root") {
-        // The thirty revenue accounts, their protected reserves apart.
-        answer.insert("revenue_accounts",
-                      QJsonObject{{"available", true},
-                                  {"accounts_count", 30},
-                                  {"scope", QJsonObject{{"first_sequence", 21}, {"last_sequence", 50}}},
-                                  {"balances", QJsonArray{QJsonObject{{"currency", "USD"}, {"balance", "1842.7500"},
-                                                                      {"available_balance", "1642.7500"},
-                                                                      {"held_balance", "200.0000"}},
-                                                          QJsonObject{{"currency", "CDF"}, {"balance", "2150000.0000"},
-                                                                      {"available_balance", "2000000.0000"},
-                                                                      {"held_balance", "150000.0000"}}}}});
-    }
+    // The revenue accounts 21–50 as the ledger holds them, as their overview
+    // shows them.
+    if (caller.user.userType == u"root")
+        answer.insert("revenue_accounts", SandboxRevenue::treasuryView(c.store()));
     return SandboxReply::ok(answer);
 }
 

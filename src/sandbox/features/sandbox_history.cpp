@@ -2,6 +2,7 @@
 // entries. Its demo rows: a little past history between the demo users
 // (their seeded balances already hold it).
 
+#include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_tiers.h"
 #include "sandbox_money.h"
@@ -118,11 +119,7 @@ SandboxReply dashboardCounters(SandboxContext &c)
     if (type == u"admin" || type == u"superadmin" || type == u"root") {
         // The same population as the admin dashboard counts: the accounts
         // and the directory's other users.
-        stats.insert(QStringLiteral("users_count"),
-                     c.store()
-                         .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM users)"
-                                                " + (SELECT COUNT(*) FROM admin_directory_users)"))
-                         .toLongLong());
+        stats.insert(QStringLiteral("users_count"), SandboxAdminAccess::registeredPeople(c.store()));
         stats.insert(QStringLiteral("journal_entries_count"),
                      c.store().scalar(QStringLiteral("SELECT COUNT(*) FROM ledger")).toLongLong());
         stats.insert(QStringLiteral("active_currencies_count"), 2);

@@ -8,10 +8,12 @@
 //
 // Demo rows: account 21 converted and active (internal transfers, with its
 // owner and the administrator as viewer), accounts 22–50 reserved
-// candidates; routes of internal transfers in USD (active) and CDF (a draft
-// to publish) and of statement fees in USD (no account yet); the partner
-// bank of the bank desk and the cash point Cabine Matonge; the FX reserve
-// holds 25 000 USD and 70 000 000 FC.
+// candidates, each named once by the revenue it is meant for ("Retraits")
+// or as a spare reserve ("Réserve de recettes 39"); routes of internal
+// transfers in USD (active) and CDF (a draft to publish) and of statement
+// fees in USD (no account yet); the partner bank of the bank desk and the
+// cash point Cabine Matonge; the FX reserve holds 25 000 USD and
+// 70 000 000 FC.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -27,6 +29,8 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +62,39 @@ QString slotId(int slot)
 QString purposeOf(int slot)
 {
     return slot <= 38 ? revenueCodes.at(slot - 21) : QStringLiteral("revenue_reserve_%1").arg(slot);
+}
+
+// The French name of a revenue code; empty for a code that is none.
+QString revenueLabelOf(const QString &code)
+{
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("transfer_internal"), QStringLiteral("Transferts internes")},
+        {QStringLiteral("withdrawal_zorvane"), QStringLiteral("Retraits")},
+        {QStringLiteral("merchant_payment"), QStringLiteral("Paiements aux commerces")},
+        {QStringLiteral("bill_payment"), QStringLiteral("Paiements de factures")},
+        {QStringLiteral("mobile_money_manual"), QStringLiteral("Mobile Money — traitement manuel")},
+        {QStringLiteral("airtime_listing"), QStringLiteral("Visibilité des cabines — crédits et forfaits")},
+        {QStringLiteral("account_statement_fee"), QStringLiteral("Relevés de compte PDF")},
+        {QStringLiteral("exchange_commission"), QStringLiteral("Commissions de change")},
+        {QStringLiteral("exchange_margin"), QStringLiteral("Marge de change")},
+        {QStringLiteral("account_tier_change"), QStringLiteral("Changements de formule")},
+        {QStringLiteral("account_subscription"), QStringLiteral("Abonnements des comptes")},
+        {QStringLiteral("agency_activation"), QStringLiteral("Activation des agences")},
+        {QStringLiteral("agency_transfer_national"), QStringLiteral("Transferts nationaux en agence")},
+        {QStringLiteral("agency_transfer_international"), QStringLiteral("Transferts internationaux en agence")},
+        {QStringLiteral("bank_onboarding"), QStringLiteral("Adhésion des banques")},
+        {QStringLiteral("bank_subscription"), QStringLiteral("Abonnements des banques")},
+        {QStringLiteral("merchant_creation"), QStringLiteral("Création de commerces")},
+        {QStringLiteral("institution_creation"), QStringLiteral("Création d’institutions")}};
+    return labels.value(code);
+}
+
+// The one name of a company account, on every page that names it (the
+// overview, the register, the activation plan, the accounts list): the
+// revenue it is meant for, or its place among the spare reserves.
+QString accountName(int slot)
+{
+    return slot <= 38 ? revenueLabelOf(purposeOf(slot)) : QStringLiteral("Réserve de recettes %1").arg(slot);
 }
 
 QJsonObject wrapped(const QJsonObject &data)
@@ -220,7 +257,7 @@ QJsonObject activationPlan(SandboxStore &store)
             const qint64 previous = q.next() ? q.value(0).toLongLong() : 0;
             routes.append(QJsonObject{{QStringLiteral("zorvane_account_number"), slotNumber(slot)},
                                       {QStringLiteral("revenue_code"), purposeOf(slot)},
-                                      {QStringLiteral("revenue_label"), purposeOf(slot)},
+                                      {QStringLiteral("revenue_label"), revenueLabelOf(purposeOf(slot))},
                                       {QStringLiteral("currency"), currency},
                                       {QStringLiteral("before_status"), previous > 0 ? QStringLiteral("draft")
                                                                                      : QStringLiteral("missing")},
@@ -524,17 +561,6 @@ SandboxReply fxFund(SandboxContext &c)
 
 const QStringList journalCurrencies{QStringLiteral("USD"), QStringLiteral("CDF")};
 
-QString revenueLabelOf(const QString &code)
-{
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("transfer_internal"), QStringLiteral("Transferts internes")},
-        {QStringLiteral("withdrawal_zorvane"), QStringLiteral("Retraits")},
-        {QStringLiteral("merchant_payment"), QStringLiteral("Paiements aux commerces")},
-        {QStringLiteral("bill_payment"), QStringLiteral("Paiements de factures")},
-        {QStringLiteral("account_statement_fee"), QStringLiteral("Relevés de compte PDF")}};
-    return labels.value(code);
-}
-
 // One journal row, and the move it records. `units` is positive; a debit
 // leaves the account.
 void journal(SandboxStore &store, int slot, const QString &currency, bool credit, qint64 units, const QString &created,
@@ -700,14 +726,6 @@ std::optional<CompanySlot> companySlot(SandboxStore &store, const QString &id)
     return std::nullopt;
 }
 
-QString purposeLabelOf(const CompanySlot &slot)
-{
-    if (slot.slot > 38)
-        return QStringLiteral("Réserve de recettes %1").arg(slot.slot);
-    const QString label = revenueLabelOf(slot.purpose);
-    return label.isEmpty() ? QString() : label;
-}
-
 int routeCount(SandboxStore &store, const QString &accountId, const QString &status)
 {
     QSqlQuery q = status.isEmpty()
@@ -736,9 +754,9 @@ QJsonObject overviewAccount(SandboxStore &store, const CompanySlot &slot)
                     {QStringLiteral("active_assignments_count"), routeCount(store, slot.id, QStringLiteral("active"))},
                     {QStringLiteral("historical_assignments_count"), routeCount(store, slot.id, QStringLiteral("retired"))},
                     {QStringLiteral("pending_assignments_count"), routeCount(store, slot.id, QStringLiteral("draft"))}};
-    const QString purpose = purposeLabelOf(slot);
-    if (!purpose.isEmpty())
-        row.insert(QStringLiteral("purpose_label"), purpose);
+    // What it serves, worded as the account is named everywhere else.
+    if (!slot.label.isEmpty())
+        row.insert(QStringLiteral("purpose_label"), slot.label);
     return row;
 }
 
@@ -756,16 +774,14 @@ SandboxReply revenueOverview(SandboxContext &c)
         accounts.append(row);
     }
     QJsonArray totals;
-    for (const QString &currency : journalCurrencies) {
-        qint64 balance = 0;
+    for (const SandboxRevenue::Total &total : SandboxRevenue::totals(c.store())) {
         qint64 net = 0;
         for (const CompanySlot &slot : companySlots(c.store())) {
-            balance += SandboxLedger::balance(c.store(), SandboxLedger::pot(u"company_account", slot.id), currency);
-            const Figures f = figuresOf(c.store(), slot.id, currency);
+            const Figures f = figuresOf(c.store(), slot.id, total.currency);
             net += f.revenueCredits - f.reversals;
         }
-        totals.append(QJsonObject{{QStringLiteral("currency"), currency},
-                                  {QStringLiteral("balance"), SandboxMoney::text(balance)},
+        totals.append(QJsonObject{{QStringLiteral("currency"), total.currency},
+                                  {QStringLiteral("balance"), SandboxMoney::text(total.balance())},
                                   {QStringLiteral("net_revenue"), SandboxMoney::text(net)},
                                   {QStringLiteral("missing_positions"), 0},
                                   {QStringLiteral("integrity_status"), QStringLiteral("ok")}});
@@ -1189,9 +1205,7 @@ const SandboxFeatureRegistration registration{[] {
             const bool converted = slot == 21;
             store.exec(QStringLiteral("INSERT INTO revenue_company_accounts (id, slot, number, label, status, reserve_status,"
                                       " purpose_code) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                       {slotId(slot), slot, slotNumber(slot),
-                        converted ? QStringLiteral("Recettes · transferts internes")
-                                  : QStringLiteral("Compte recettes %1").arg(slot),
+                       {slotId(slot), slot, slotNumber(slot), accountName(slot),
                         converted ? QStringLiteral("active") : QStringLiteral("reserved"),
                         converted ? QStringLiteral("converted") : QStringLiteral("candidate"), purposeOf(slot)});
         }
@@ -1251,6 +1265,42 @@ const SandboxFeatureRegistration registration{[] {
 }()};
 
 } // namespace
+
+QList<SandboxRevenue::Total> SandboxRevenue::totals(SandboxStore &store)
+{
+    QList<Total> out;
+    const QList<CompanySlot> slots = companySlots(store);
+    for (const QString &currency : journalCurrencies) {
+        Total total{currency};
+        for (const CompanySlot &slot : slots) {
+            const qint64 units = SandboxLedger::balance(store, SandboxLedger::pot(u"company_account", slot.id), currency);
+            (slot.status == u"active" ? total.available : total.held) += units;
+        }
+        out.append(total);
+    }
+    return out;
+}
+
+QJsonObject SandboxRevenue::treasuryView(SandboxStore &store)
+{
+    int first = 0;
+    int last = 0;
+    const QList<CompanySlot> slots = companySlots(store);
+    for (const CompanySlot &slot : slots) {
+        first = first == 0 ? slot.slot : std::min(first, slot.slot);
+        last = std::max(last, slot.slot);
+    }
+    QJsonArray balances;
+    for (const Total &total : totals(store))
+        balances.append(QJsonObject{{QStringLiteral("currency"), total.currency},
+                                    {QStringLiteral("balance"), SandboxMoney::text(total.balance())},
+                                    {QStringLiteral("available_balance"), SandboxMoney::text(total.available)},
+                                    {QStringLiteral("held_balance"), SandboxMoney::text(total.held)}});
+    return {{QStringLiteral("available"), true},
+            {QStringLiteral("accounts_count"), int(slots.size())},
+            {QStringLiteral("scope"), QJsonObject{{QStringLiteral("first_sequence"), first}, {QStringLiteral("last_sequence"), last}}},
+            {QStringLiteral("balances"), balances}};
+}
 
 QJsonArray SandboxRevenue::companyAccounts(SandboxStore &store)
 {

@@ -9,6 +9,7 @@
 // operation (a money route, once per operation). Every route serves the
 // root role only.
 
+#include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
@@ -111,8 +112,7 @@ SandboxReply dashboard(SandboxContext &c)
     requireRoot(c);
     const QJsonObject stats{
         // The same users as the admin dashboard counts.
-        {"users_total", countWhere(c, QStringLiteral("SELECT (SELECT COUNT(*) FROM users)"
-                                                     " + (SELECT COUNT(*) FROM admin_directory_users)"))},
+        {"users_total", SandboxAdminAccess::registeredPeople(c.store())},
         {"users_banned", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM root_user_states WHERE is_active = 0"))},
         {"agencies_active", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM agencies WHERE status = 'active'"))},
         {"transactions_total", countWhere(c, QStringLiteral("SELECT COUNT(*) FROM operations"))},

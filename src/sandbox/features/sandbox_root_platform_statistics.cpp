@@ -6,6 +6,7 @@
 // the completed operations bucketed by hour, day or month, and the counters
 // of a few services. Amounts are exact decimal texts.
 
+#include "sandbox_admin_access.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
@@ -74,20 +75,24 @@ SandboxReply statistics(SandboxContext &c)
     const QVariantList since{from};
 
     const int banned = count(s, QStringLiteral("SELECT COUNT(*) FROM root_user_states WHERE is_active = 0"));
-    const int total = count(s, QStringLiteral("SELECT COUNT(*) FROM users"));
+    // The people root's dashboard and the admin space count.
+    const QString people = SandboxAdminAccess::peopleRows();
+    const int total = int(SandboxAdminAccess::registeredPeople(s));
     const QString actors = QStringLiteral("SELECT COUNT(DISTINCT u) FROM (SELECT source_user_id AS u, created_at FROM operations"
                                           " WHERE status = 'completed' UNION ALL SELECT recipient_user_id, created_at FROM operations"
                                           " WHERE status = 'completed') WHERE u IS NOT NULL");
     const int everActors = count(s, actors);
-    QJsonObject people{{"total", total},
-                       {"active", total - banned},
-                       {"banned", banned},
-                       {"disabled", 0},
-                       {"financial_actors_ever", everActors},
-                       {"never_transacted", std::max(0, total - everActors)},
-                       {"financial_actors_in_period", count(s, actors + QStringLiteral(" AND") + inPeriod, since)},
-                       {"registered_in_period", count(s, QStringLiteral("SELECT COUNT(*) FROM users WHERE") + inPeriod, since)},
-                       {"by_role", countsBy(s, QStringLiteral("SELECT user_type, COUNT(*) FROM users GROUP BY user_type ORDER BY user_type"), {})}};
+    QJsonObject population{{"total", total},
+                           {"active", total - banned},
+                           {"banned", banned},
+                           {"disabled", 0},
+                           {"financial_actors_ever", everActors},
+                           {"never_transacted", std::max(0, total - everActors)},
+                           {"financial_actors_in_period", count(s, actors + QStringLiteral(" AND") + inPeriod, since)},
+                           {"registered_in_period",
+                            count(s, QStringLiteral("SELECT COUNT(*) FROM ") + people + QStringLiteral(" WHERE") + inPeriod, since)},
+                           {"by_role", countsBy(s, QStringLiteral("SELECT user_type, COUNT(*) FROM ") + people
+                                                       + QStringLiteral(" GROUP BY user_type ORDER BY user_type"), {})}};
 
     QJsonArray completed;
     QSqlQuery q = s.exec(QStringLiteral("SELECT currency, COUNT(*), SUM(amount_units), SUM(fee_units) FROM operations WHERE"
@@ -173,7 +178,7 @@ SandboxReply statistics(SandboxContext &c)
                              {"generated_at", SandboxStore::isoTime(now)},
                              {"period", QJsonObject{{"key", key}, {"from", from.isEmpty() ? QJsonValue() : QJsonValue(from)},
                                                     {"to", SandboxStore::isoTime(now)}}},
-                             {"people", people},
+                             {"people", population},
                              {"transactions", transactions},
                              {"funds", QJsonObject{{"captured_at", SandboxStore::isoTime(now)}, {"balances", balances}}},
                              {"telemetry", telemetry},

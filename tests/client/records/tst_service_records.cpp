@@ -470,6 +470,20 @@ private Q_SLOTS:
         const CabineTransfer numeric = CabineTransfer::fromJson(json(R"({"recipient_name":5})"));
         QCOMPARE(numeric.recipientName(), QStringLiteral("5"));
         QVERIFY_THROWS_EXCEPTION(JsonFormatError, AgencyTransfer::fromJson(json(R"({"recipient_name":5})")));
+
+        // An international transfer's detail is read leniently: a value of
+        // another kind is left out, never a reason to refuse the dashboard.
+        const AgencyTransfer detailed = AgencyTransfer::fromJson(
+            json(R"({"reference":" 3F2A9C01 ","fee_amount":0.75,"destination_country":"BE","destination_city":"Bruxelles"})"));
+        QCOMPARE(detailed.referenceText(), QStringLiteral("3F2A9C01"));
+        QCOMPARE(detailed.feeText(), QStringLiteral("0.75"));
+        QCOMPARE(detailed.destinationCountryText(), QStringLiteral("BE"));
+        QCOMPARE(detailed.destinationCityText(), QStringLiteral("Bruxelles"));
+        QCOMPARE(AgencyTransfer::fromJson(json(R"({"fee_amount":"2.5000"})")).feeText(), QStringLiteral("2.5000"));
+        const AgencyTransfer odd = AgencyTransfer::fromJson(
+            json(R"({"reference":5,"fee_amount":{"v":1},"destination_country":[],"destination_city":" "})"));
+        QVERIFY(odd.referenceText().isEmpty() && odd.feeText().isEmpty());
+        QVERIFY(odd.destinationCountryText().isEmpty() && odd.destinationCityText().isEmpty());
     }
 
     void structureDashboardShapes_data()

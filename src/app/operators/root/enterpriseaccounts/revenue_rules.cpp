@@ -9,6 +9,7 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
+#include "client/records/record_readers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -173,7 +174,7 @@ QVariantMap payload(const OrderedJson &body)
         return {};
     // Numbers as their literal says (7.0 a real number, -0 signed), which
     // Qt's JSON would turn into integers.
-    return payload(body.toVariant().toMap());
+    return payload(revenueBody(body));
 }
 
 QVariantList rows(const QVariantMap &map, const QString &key)
@@ -504,12 +505,58 @@ std::optional<QVariantMap> revenueData(const QVariantMap &body)
     return data.toMap();
 }
 
+QVariant revenueValue(const OrderedJson &value)
+{
+    switch (value.type()) {
+    case OrderedJson::Type::Null:
+        return QVariant::fromValue(nullptr);
+    case OrderedJson::Type::Bool:
+        return QVariant(value.toBool());
+    case OrderedJson::Type::String:
+        return QVariant(value.toString());
+    case OrderedJson::Type::Number: {
+        const QString literal = value.numberText();
+        if (RecordReaders::isIntegerLiteral(literal) && literal != u"-0") {
+            bool whole = false;
+            const qint64 n = literal.toLongLong(&whole);
+            if (whole)
+                return QVariant(n);
+        }
+        const QString plain = RecordReaders::plainDecimalText(literal);
+        const double real = literal.toDouble();
+        const QString held = real == 0 && std::signbit(real) ? QStringLiteral("-0")
+                                                             : QString::number(real, 'f', QLocale::FloatingPointShortest);
+        if (std::isfinite(real) && RecordReaders::compareDecimalTexts(held, plain) == std::optional<int>(0))
+            return QVariant(real);
+        return QVariant(plain);
+    }
+    case OrderedJson::Type::Array: {
+        QVariantList list;
+        for (const OrderedJson &element : value.elements())
+            list.append(revenueValue(element));
+        return list;
+    }
+    case OrderedJson::Type::Object:
+        return revenueBody(value);
+    }
+    return {};
+}
+
+QVariantMap revenueBody(const OrderedJson &body)
+{
+    QVariantMap map;
+    if (body.isObject())
+        for (const OrderedJson::Member &member : body.members())
+            map.insert(member.first, revenueValue(member.second));
+    return map;
+}
+
 QCoro::Task<QVariantMap> readRevenueData(HttpClient &client, QString path, QVariantMap query)
 {
     OrderedJson parameters = OrderedJson::fromQJson(QJsonObject::fromVariantMap(query));
     RequestOptions options;
     const HttpResponse answer = co_await client.get(std::move(path), std::move(parameters), std::move(options));
-    const QVariantMap body = answer.data.isObject() ? answer.data.toQJson().toObject().toVariantMap() : QVariantMap();
+    const QVariantMap body = revenueBody(answer.data);
     const std::optional<QVariantMap> data = revenueData(body);
     if (!data)
         throw WalletException(refusedAnswer);

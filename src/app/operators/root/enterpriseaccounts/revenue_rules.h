@@ -110,6 +110,14 @@ QString fieldError(const QString &text, bool required, bool pin, int minLength);
 
 inline const QString refusedAnswer = QStringLiteral("Réponse des comptes indisponible");
 
+// A value of a revenue answer as the pages read it, without losing a digit:
+// texts, booleans, lists and maps as they are; a whole number as an
+// integer; any other number ("157.50", "7.0", "-0") as a real number when
+// that holds it exactly (so -0 keeps its sign), else as its plain decimal
+// text. Qt's JSON would make 7.0 and -0 the integers 7 and 0.
+QVariant revenueValue(const OrderedJson &value);
+// The map of a JSON object read so; an empty map for anything else.
+QVariantMap revenueBody(const OrderedJson &body);
 // GET `path` with `query`; the `data` of an answer whose `success` is the
 // boolean true and whose `data` is an object, else a failure with
 // "Réponse des comptes indisponible". The client's own failures pass.

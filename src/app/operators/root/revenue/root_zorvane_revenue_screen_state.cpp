@@ -8,8 +8,6 @@
 
 #include "client/json/ordered_json.h"
 
-#include <QJsonObject>
-
 using namespace RevenueRules;
 using namespace RevenueValues;
 
@@ -61,7 +59,7 @@ QCoro::Task<void> RootZorvaneRevenueScreenState::load(bool silent)
         QCoro::Task<OrderedJson> request = holder->revenueReport();
         const OrderedJson body = co_await std::move(request);
         // An answer the holder emptied after a session change is no report.
-        const QVariantMap report = body.isObject() ? body.toQJson().toObject().toVariantMap() : QVariantMap();
+        const QVariantMap report = revenueBody(body);
         if (acceptable(report))
             answer = report;
     } catch (...) {

@@ -305,6 +305,39 @@ private Q_SLOTS:
         QCOMPARE(revenueMoney(value, currency), shown);
     }
 
+    // An amount the service sent as a JSON number, read from the answer's
+    // text: its value as written, a -0 with its sign, no digit lost to a
+    // double; a whole number stays an integer, 7.0 a real number.
+    void answerNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("two decimals") << QByteArray("157.50") << int(QMetaType::Double) << "157,50 USD";
+        QTest::newRow("negative zero") << QByteArray("-0") << int(QMetaType::Double) << "-0,00 USD";
+        QTest::newRow("negative zero with decimals") << QByteArray("-0.00") << int(QMetaType::Double) << "-0,00 USD";
+        QTest::newRow("whole") << QByteArray("30") << int(QMetaType::LongLong) << "30,00 USD";
+        QTest::newRow("whole written with a point") << QByteArray("7.0") << int(QMetaType::Double) << "7,00 USD";
+        QTest::newRow("exponent") << QByteArray("1.5e3") << int(QMetaType::Double) << "1 500,00 USD";
+        QTest::newRow("more digits than a double holds") << QByteArray("12345678901234567.25") << int(QMetaType::QString)
+                                                         << "12 345 678 901 234 567,25 USD";
+        QTest::newRow("beyond 64 bits") << QByteArray("123456789012345678901") << int(QMetaType::QString)
+                                        << "123 456 789 012 345 678 901,00 USD";
+        QTest::newRow("text") << QByteArray("\"149957.2900\"") << int(QMetaType::QString) << "149 957,29 USD";
+    }
+    void answerNumbers()
+    {
+        QFETCH(QByteArray, literal);
+        QFETCH(int, type);
+        QFETCH(QString, shown);
+        const std::optional<OrderedJson> answer = OrderedJson::parse("{\"data\":{\"rows\":[{\"balance\":" + literal + "}]}}");
+        QVERIFY(answer);
+        const QVariantMap read = revenueBody(*answer);
+        const QVariant value = read.value("data").toMap().value("rows").toList().at(0).toMap().value("balance");
+        QCOMPARE(value.typeId(), type);
+        QCOMPARE(revenueMoney(value, QVariant("USD")), shown);
+    }
+
     void dates_data()
     {
         QTest::addColumn<QVariant>("value");

@@ -382,6 +382,41 @@ private Q_SLOTS:
         QCOMPARE(sent.json().value("subscription_fee_monthly").toString(), QStringLiteral("0"));
     }
 
+    // What the editor says of a new bank's answer, its entries kept: the
+    // service's refusal, an object that confirms nothing, an answer that
+    // cannot be decoded (broken JSON, or no object).
+    void bankEditorUnconfirmed_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("feedback");
+        const QString unconfirmed = QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer.");
+        const QString undecoded = QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées.");
+        QTest::newRow("empty object") << QByteArray("{}") << unconfirmed;
+        QTest::newRow("success not true") << QByteArray(R"({"success":"yes"})") << unconfirmed;
+        QTest::newRow("broken JSON") << QByteArray(R"({"success":tr)") << undecoded;
+        QTest::newRow("a list") << QByteArray("[]") << undecoded;
+        QTest::newRow("a text") << QByteArray(R"("enregistré")") << undecoded;
+    }
+    void bankEditorUnconfirmed()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, feedback);
+        World world;
+        QVERIFY(world.ready);
+        world.service().on("POST", "/v1/root/partner-banks", FakeResponse::raw(200, answer));
+        RootPartnerBankEditorState editor;
+        QSignalSpy finished(&editor, &RootPartnerBankEditorState::finished);
+        editor.open(std::nullopt);
+        editor.setText(QStringLiteral("bank_name"), QStringLiteral("Banque Nouvelle"));
+        editor.save();
+        QTRY_VERIFY(!editor.saving() && !editor.feedback().isEmpty());
+        QCOMPARE(editor.feedback(), feedback);
+        QCOMPARE(editor.value(QStringLiteral("bank_name")), QStringLiteral("Banque Nouvelle"));
+        QVERIFY(!editor.pending());
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(world.service().countOf("POST", "/v1/root/partner-banks"), 1);
+    }
+
     // The payment: its six keys exactly, the PIN only in the body, one key
     // per dialog and bank kept through a lost answer, and no new payment
     // until the bank's record was read again.

@@ -12,6 +12,7 @@
 #include "support/qml_harness.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -50,6 +51,17 @@ bool loaded(QQuickItem *page)
     return false;
 }
 
+// The values of the facts drawn under an item.
+void factValues(const QQuickItem *item, QStringList &out)
+{
+    if (!item->isVisible())
+        return;
+    if (item->objectName() == u"revenue-fact-value")
+        out << item->property("text").toString();
+    for (const QQuickItem *child : item->childItems())
+        factValues(child, out);
+}
+
 } // namespace
 
 class TestRootRevenueQml : public QObject
@@ -84,7 +96,9 @@ private Q_SLOTS:
         }
     }
 
-    // Key texts of the pages as drawn.
+    // Key texts of the pages as drawn. The first frame that shows the
+    // amounts shows them in the French money form, never as the service
+    // wrote them ("1234.5000") nor as "1234.50 USD".
     void texts()
     {
         World world;
@@ -94,6 +108,13 @@ private Q_SLOTS:
         QVERIFY(page);
         QTRY_VERIFY(loaded(page));
         QVERIFY(harness.render(1280, 1600));
+        QStringList amounts;
+        factValues(page, amounts);
+        QVERIFY2(amounts.contains(QStringLiteral("1 234,50 USD")), qPrintable(amounts.join(u'|')));
+        QVERIFY2(amounts.contains(QStringLiteral("2 500 000,125 FC")), qPrintable(amounts.join(u'|')));
+        static const QRegularExpression written(QStringLiteral("\\d\\.\\d"));
+        for (const QString &amount : amounts)
+            QVERIFY2(!written.match(amount).hasMatch(), qPrintable(amount));
         QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("revenue-accounts-counts"))->property("text").toString(),
                  QStringLiteral("2 comptes · 1 actif · 1 à vérifier"));
         QVERIFY(QmlHarness::findNamed(page, QStringLiteral("open-revenue-account-acc/22 b")));

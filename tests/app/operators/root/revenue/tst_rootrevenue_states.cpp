@@ -257,6 +257,33 @@ private Q_SLOTS:
         QCOMPARE(state.search(), QStringLiteral("introuvable"));
     }
 
+    // Amounts the service wrote as JSON numbers are shown as written: a -0
+    // keeps its sign, 157.50 reads in the French form, and no digit of a
+    // long amount is lost to a double.
+    void overviewAmountsAsWritten()
+    {
+        World world;
+        QVERIFY(world.app.started);
+        world.app.service().on("GET", "/v1/root/revenue-accounts/overview",
+                               FakeResponse::raw(200, R"({"success":true,"data":{"generated_at":"2026-12-17T08:30:00Z",
+              "counts":{"accounts":1,"active_accounts":1,"accounts_with_issues":0},
+              "totals":[{"currency":"USD","balance":157.50,"net_revenue":-0,"integrity_status":"ok"},
+                        {"currency":"CDF","balance":12345678901234567.25,"net_revenue":-0.00,"integrity_status":"ok"}],
+              "accounts":[{"account_id":"acc-21","zorvane_account_number":"001000000000021","purpose_code":"transfer_internal",
+                           "status":"active","integrity_status":"ok",
+                           "positions":[{"currency":"USD","available":true,"balance":-0}]}]}})"));
+        RootRevenueAccountsScreenState state;
+        QTRY_VERIFY(state.hasOverview());
+        const QVariantList totals = state.totals();
+        QCOMPARE(totals.size(), 2);
+        QCOMPARE(totals.at(0).toMap().value("balance").toString(), QStringLiteral("157,50 USD"));
+        QCOMPARE(totals.at(0).toMap().value("net").toString(), QStringLiteral("-0,00 USD"));
+        QCOMPARE(totals.at(1).toMap().value("balance").toString(), QStringLiteral("12 345 678 901 234 567,25 FC"));
+        QCOMPARE(totals.at(1).toMap().value("net").toString(), QStringLiteral("-0,00 FC"));
+        QCOMPARE(state.accounts().at(0).toMap().value("positions").toList().at(0).toMap().value("value").toString(),
+                 QStringLiteral("-0,00 USD"));
+    }
+
     void backgroundFailureIsSilent()
     {
         World world;
