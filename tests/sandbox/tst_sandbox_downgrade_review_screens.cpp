@@ -54,6 +54,8 @@ private Q_SLOTS:
                  qPrintable((queue ? queue->error() : QString()) + u'\n' + screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("ZORVANE / ROOT")));
         QVERIFY(screens_.showsText(QStringLiteral("Gold → Silver")));
+        // The row names whose account it is.
+        QVERIFY2(screens_.showsText(QStringLiteral("Titulaire · Admin Zorvane")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("queue"));
         const QVariantMap row = queue->rows().first().toMap();
         queue->review(row.value(QStringLiteral("requestId")).toString(), row.value(QStringLiteral("offset")).toLongLong());
@@ -64,6 +66,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("dossier"));
         QVERIFY(screens_.click(QStringLiteral("Approuver")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Votre PIN de transaction")), qPrintable(queue->dialogError()));
+        QVERIFY2(queue->pinDescription().contains(QStringLiteral(" (Admin Zorvane) avec ")), qPrintable(queue->pinDescription()));
         for (const QChar digit : pin)
             queue->digit(QString(digit));
         QVERIFY2(QTest::qWaitFor([&] { return !queue->dialogOpen() && !queue->busy(); }, 15000),

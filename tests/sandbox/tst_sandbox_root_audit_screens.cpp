@@ -261,6 +261,14 @@ private Q_SLOTS:
         QVERIFY(audit->auditError().isEmpty() && audit->riskError().isEmpty());
         QVERIFY(!audit->journalRows().isEmpty());
         QVERIFY2(screens_.waitForText(QStringLiteral("Journal d’audit")), qPrintable(screens_.screenText()));
+        // Every change the demo journal holds is named in French, never by
+        // the service's words.
+        for (const QVariant &row : audit->journalRows()) {
+            const QString title = row.toMap().value(QStringLiteral("title")).toString();
+            QVERIFY2(!title.contains(QStringLiteral(" change")) && !title.endsWith(QStringLiteral(" pending"))
+                         && !title.endsWith(QStringLiteral(" applied")) && !title.endsWith(QStringLiteral(" rejected")),
+                     qPrintable(title));
+        }
         audit->setRisk(QStringLiteral("critical"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
         for (const QVariant &row : audit->journalRows())
@@ -296,7 +304,13 @@ private Q_SLOTS:
         const QString shown = lines->property("text").toString();
         QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("Utilisateur · \\S.* · compte \\d{3} \\d{12}"))),
                  qPrintable(shown));
-        QVERIFY2(shown.contains(QStringLiteral("Opération · ") + DisplayLabels::shortReference(operation)), qPrintable(shown));
+        // The operation by the reference a person reads, never its id.
+        QString reference;
+        for (const QString &detail : transfer.value(QStringLiteral("details")).toStringList())
+            if (detail.startsWith(QStringLiteral("Opération · ")))
+                reference = detail.mid(12);
+        QVERIFY2(reference.startsWith(QStringLiteral("UNI-")), qPrintable(reference));
+        QVERIFY2(shown.contains(QStringLiteral("Opération · ") + reference), qPrintable(shown));
         QVERIFY2(!shown.contains(operation), qPrintable(shown));
         QVERIFY2(shown.contains(QStringLiteral(" USD")) || shown.contains(QStringLiteral(" CDF")), qPrintable(shown));
         screens_.screenshot(QStringLiteral("audit-risk-detail"));
@@ -306,8 +320,9 @@ private Q_SLOTS:
         audit->prepareReversal(operation, QStringLiteral("Transfert en double"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
         const QString confirm = audit->pendingConfirmation();
-        QVERIFY2(confirm.startsWith(QStringLiteral("Extourner l’opération ") + operation + QStringLiteral(" ?")),
+        QVERIFY2(confirm.startsWith(QStringLiteral("Extourner l’opération ") + reference + QStringLiteral(" ?")),
                  qPrintable(confirm + audit->message()));
+        QVERIFY2(!confirm.contains(operation), qPrintable(confirm));
         QVERIFY2(confirm.contains(QRegularExpression(QStringLiteral("\nMontant : [0-9][^\n]*,\\d\\d (USD|CDF)\n"))),
                  qPrintable(confirm));
         const QStringList confirmLines = confirm.split(u'\n');
@@ -346,6 +361,13 @@ private Q_SLOTS:
         audit->reverse(operation, QStringLiteral("Transfert en double"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
         QCOMPARE(audit->message(), RootAuditScreenState::notReversed);
+        // Told once, on the page's banner: no notice of the same refusal
+        // hangs over it.
+        QVERIFY(screens_.waitForText(RootAuditScreenState::notReversed));
+        QTest::qWait(300);
+        QVERIFY2(!SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack")),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("audit-reversal-refused"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
         signOut();
     }

@@ -43,10 +43,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("title");
-        // Where back leads: the page it came from, or the one its tool names.
+        // Where back leads: the page it came from (the catalog).
         QTest::addColumn<QString>("back");
         QTest::newRow("treasury") << QStringLiteral("/root/company-treasury") << QStringLiteral("Trésorerie Zorvane")
-                                  << QStringLiteral("/root");
+                                  << QStringLiteral("/root/modules");
         QTest::newRow("bill settlements") << QStringLiteral("/root/bill-settlements") << QStringLiteral("Règlement des factures") << QStringLiteral("/root/modules");
         QTest::newRow("support files") << QStringLiteral("/root/support-tickets") << QStringLiteral("Dossiers d’assistance") << QStringLiteral("/root/modules");
         QTest::newRow("support") << QStringLiteral("/root/support") << QStringLiteral("Support") << QStringLiteral("/root/modules");

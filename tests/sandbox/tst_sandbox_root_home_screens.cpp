@@ -16,6 +16,7 @@
 #include "operators/root/workspace/root_modules_screen_state.h"
 #include "foundation/shell/app_router.h"
 #include "foundation/shell/route_table.h"
+#include "widgets/main_navigation_shell_state.h"
 
 #include <QtTest>
 
@@ -99,6 +100,16 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("statistics"));
         state->setCurrentTab(7);
         QVERIFY(screens_.waitForText(QStringLiteral("Activités récentes")));
+        // Each row names its kind and, when it has one, its holder: never
+        // an empty dash pair nor a bare dash; a Mobile Money deposit names
+        // the person whose account it credited.
+        for (const QVariant &row : state->recent()) {
+            const QString title = row.toMap().value(QStringLiteral("title")).toString();
+            QVERIFY2(!title.endsWith(u'-') && !title.contains(QStringLiteral(" - -")) && !title.startsWith(u'-'),
+                     qPrintable(title));
+            if (title.startsWith(QStringLiteral("Dépôt Mobile Money")))
+                QVERIFY2(title.contains(QStringLiteral(" - ")), qPrintable(title));
+        }
         screens_.screenshot(QStringLiteral("recent"));
 
         // Every link of the six sections: an available one opens its screen.
@@ -168,6 +179,8 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Règles métier")));
         screens_.screenshot(QStringLiteral("catalog-regles"));
         catalog->setQuery(QString());
+        // Its cards are built as they come into view: the list seen whole.
+        SandboxScreens::scrollThrough(screens_.window()->contentItem());
         for (const QString &route : std::as_const(routes)) {
             QVERIFY2(ScreenCatalogue::opens(route), qPrintable(route));
             QQuickItem *row = named(QStringLiteral("root-tool-") + route);
@@ -191,14 +204,23 @@ private Q_SLOTS:
         QVERIFY2(opened(QStringLiteral("/root/services")), qPrintable(screens_.location()));
         QVERIFY(screens_.waitForText(QStringLiteral("Tous les services")));
         screens_.screenshot(QStringLiteral("services"));
-        QQuickItem *transfer = named(QStringLiteral("root-primary-transfer"));
-        QVERIFY(transfer);
-        QVERIFY(QMetaObject::invokeMethod(transfer, "clicked"));
-        QVERIFY2(opened(QStringLiteral("/root/transfer")), qPrintable(screens_.location()));
-        screens_.screenshot(QStringLiteral("services-transfer"));
-        // Back from the transfer stays in the root workspace.
-        screens_.router()->pop();
-        QVERIFY2(opened(QStringLiteral("/root/services")), qPrintable(screens_.location()));
+        // The four operations open inside the root workspace, its sidebar
+        // beside them, and back returns to the page they were opened from.
+        for (const auto &[id, route] : {std::pair{"transfer", "/root/transfer"}, std::pair{"deposit", "/root/deposit"},
+                                        std::pair{"withdraw", "/root/withdraw"}, std::pair{"qr", "/root/receive"}}) {
+            QQuickItem *operation = named(QStringLiteral("root-primary-") + QLatin1String(id));
+            QVERIFY2(operation, id);
+            QVERIFY(QMetaObject::invokeMethod(operation, "clicked"));
+            QVERIFY2(opened(QString::fromLatin1(route)), qPrintable(screens_.location()));
+            QVERIFY2(QTest::qWaitFor([&] {
+                MainNavigationShellState *nav = screens_.shown<MainNavigationShellState>();
+                return nav && nav->rootSpace() && nav->sidebarVisible();
+            }, 5000), route);
+            QVERIFY2(!screens_.showsText(QStringLiteral("Page introuvable")), route);
+            screens_.screenshot(QStringLiteral("services-") + QLatin1String(id));
+            screens_.router()->pop();
+            QVERIFY2(opened(QStringLiteral("/root/services")), qPrintable(screens_.location()));
+        }
 
         // From the catalog, the menu marks "Tous les outils" and leads home.
         screens_.router()->go(QStringLiteral("/root/modules"));

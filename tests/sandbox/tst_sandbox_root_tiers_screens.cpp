@@ -141,7 +141,22 @@ class TestSandboxRootTiersScreens : public QObject
     bool openTab(const QString &key)
     {
         QQuickItem *tab = SandboxScreens::itemNamed(screens_.window()->contentItem(), key);
-        return tab && QMetaObject::invokeMethod(tab, "clicked");
+        return tab && QMetaObject::invokeMethod(tab, "clicked") && tabShown(key);
+    }
+
+    // The page tells a decision or a proposal on its own line: no notice
+    // of the same outcome hangs over its search and list.
+    bool noNoticeOverThePage() const
+    {
+        QTest::qWait(300);
+        return !SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack"));
+    }
+
+    // Whether the page's tab `key` is the one selected.
+    bool tabShown(const QString &key) const
+    {
+        QQuickItem *tab = SandboxScreens::itemNamed(screens_.window()->contentItem(), key);
+        return tab && tab->property("isSelected").toBool();
     }
 
 private Q_SLOTS:
@@ -177,10 +192,15 @@ private Q_SLOTS:
         }
         QVERIFY2(screens_.waitForText(QStringLiteral("Le niveau a été appliqué après la seconde validation.")),
                  qPrintable(screens_.screenText()));
+        QVERIFY2(noNoticeOverThePage(), qPrintable(screens_.screenText()));
         QTRY_COMPARE_WITH_TIMEOUT(tierOf(*page, amaniAccount), QStringLiteral("prestige"), 15000);
 
-        // root@ proposes another tier; it waits for another root.
-        page->openProposal(amaniAccount);
+        // root@ proposes another tier from the account's row; it waits for
+        // another root.
+        QVERIFY(tabShown(QStringLiteral("tier-accounts-tab")));
+        QQuickItem *accountRow = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("tier-account-") + amaniAccount);
+        QVERIFY(accountRow);
+        QVERIFY(QMetaObject::invokeMethod(accountRow, "clicked"));
         RootTierProposalDialogState *proposal = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (proposal = findState<RootTierProposalDialogState>(screens_, [](RootTierProposalDialogState *d) { return d->current(); })) && proposal->canPropose(); },
                                 15000));
@@ -192,6 +212,7 @@ private Q_SLOTS:
                      QStringLiteral("Proposition enregistrée. Le niveau actuel est conservé jusqu’à la validation d’un autre Root.")),
                  qPrintable(screens_.screenText()));
         QTRY_VERIFY_WITH_TIMEOUT(!approvalFor(*page, amaniAccount).isEmpty() && !page->openingProposal(), 15000);
+        QVERIFY2(noNoticeOverThePage(), qPrintable(screens_.screenText()));
         QCOMPARE(tierOf(*page, amaniAccount), QStringLiteral("prestige"));
         // He cannot approve his own proposal.
         page->review(approvalFor(*page, amaniAccount));
@@ -212,13 +233,26 @@ private Q_SLOTS:
         QVERIFY(page);
         const QString proposed = approvalFor(*page, amaniAccount);
         QVERIFY(!proposed.isEmpty());
-        page->review(proposed);
+        // From the tab of the requests waiting, by its own button: the page
+        // stays on that tab while its dialog is open and once it is done.
+        QVERIFY(openTab(QStringLiteral("tier-approvals-tab")));
+        QQuickItem *reviewButton = nullptr;
+        QTRY_VERIFY((reviewButton = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                              QStringLiteral("review-tier-") + proposed))
+                    && reviewButton->isEnabled());
+        QVERIFY(QMetaObject::invokeMethod(reviewButton, "clicked"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return findState<RootTierApprovalDialogState>(screens_, [](RootTierApprovalDialogState *d) { return d->current(); });
+        }, 15000));
+        QVERIFY(tabShown(QStringLiteral("tier-approvals-tab")));
         {
             const QString failure = approveInDialog(true);
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
         QVERIFY2(screens_.waitForText(QStringLiteral("Le niveau a été appliqué après la seconde validation.")),
                  qPrintable(screens_.screenText()));
+        QVERIFY(tabShown(QStringLiteral("tier-approvals-tab")));
+        QVERIFY(openTab(QStringLiteral("tier-accounts-tab")));
         QTRY_COMPARE_WITH_TIMEOUT(tierOf(*page, amaniAccount), QStringLiteral("elite"), 15000);
         QVERIFY(screens_.waitForText(QStringLiteral("Niveau actuel · Elite")));
         screens_.screenshot(QStringLiteral("applied"));
@@ -259,6 +293,10 @@ private Q_SLOTS:
         }
         QVERIFY2(screens_.waitForText(QStringLiteral("Demande validée. Le nouveau niveau a été appliqué.")),
                  qPrintable(screens_.screenText()));
+        QVERIFY2(noNoticeOverThePage(), qPrintable(screens_.screenText()));
+        // The dialog, its PIN and its outcome leave the page on the tab it
+        // was opened from.
+        QVERIFY(tabShown(QStringLiteral("tier-premium-requests-tab")));
         // The report as its refresh button reads it again.
         QVERIFY(openTab(QStringLiteral("tier-migrations-tab")));
         RootPaidTierMigrationsState *report = findState<RootPaidTierMigrationsState>(screens_, [](RootPaidTierMigrationsState *t) { return t->isCurrent(); });

@@ -159,11 +159,16 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Demande rejetée.")));
         QTest::qWait(300);
         QCOMPARE(shownCount(QStringLiteral("Demande rejetée.")), 1);
-        // The notices hang below the tabs, which stay in sight.
+        // Told on the page, under its tabs and above the list it changed:
+        // no notice hangs over the rows (the first one's title stays in
+        // sight).
         QQuickItem *strip = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("sensitive-approvals-tabs"));
-        QQuickItem *stack = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack"));
-        QVERIFY(strip && stack);
-        QTRY_VERIFY(stack->mapToScene(QPointF(0, 0)).y() >= strip->mapToScene(QPointF(0, strip->height())).y());
+        QQuickItem *outcome = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("sensitive-approvals-outcome"));
+        QVERIFY(strip && outcome);
+        QCOMPARE(outcome->property("title").toString(), QStringLiteral("Demande rejetée."));
+        QVERIFY(outcome->mapToScene(QPointF(0, 0)).y() >= strip->mapToScene(QPointF(0, strip->height())).y());
+        QTest::qWait(300);
+        QVERIFY(!SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack")));
         screens_.screenshot(QStringLiteral("decided"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }

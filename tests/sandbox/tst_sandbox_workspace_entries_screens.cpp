@@ -91,6 +91,32 @@ class TestSandboxWorkspaceEntriesScreens : public QObject
         return nav->destinations().value(index).toMap().value(QStringLiteral("route")).toString();
     }
 
+    // Presses the shown page's back button until `path` is shown (a tool
+    // may have opened pages of its own over it).
+    bool backTo(const QString &path)
+    {
+        for (int step = 0; step < 5; ++step) {
+            if (pathOf(screens_.location()) == path)
+                return true;
+            // The frame's own back, or the one of a page that handles it.
+            QQuickItem *back = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    for (const QString &name : {QStringLiteral("header-back-button"), QStringLiteral("root-scaffold-back")}) {
+                        back = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
+                        if (back && back->isEnabled())
+                            return true;
+                    }
+                    return false;
+                }, 5000))
+                return false;
+            const QString before = screens_.location();
+            QMetaObject::invokeMethod(back, "clicked");
+            if (!QTest::qWaitFor([&] { return screens_.location() != before; }, 5000))
+                return false;
+        }
+        return pathOf(screens_.location()) == path;
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(screens_.start()); }
     void cleanupTestCase() { screens_.stop(); }
@@ -158,11 +184,15 @@ private Q_SLOTS:
             QVERIFY2(labels.contains(tool), qPrintable(tool + u'\n' + labels.join(u'\n')));
         QCOMPARE(catalog->countText(), QString::number(listed) + QStringLiteral(" outil(s) disponible(s)"));
         screens_.screenshot(QStringLiteral("catalog"));
+        // Seen whole once, as a person scrolls a long list: the catalog
+        // builds its cards as they come into view and keeps them under
+        // every tool opened from it.
+        SandboxScreens::scrollThrough(screens_.window()->contentItem());
         for (int i = 0; i < routes.size(); ++i) {
             QQuickItem *row = nullptr;
             QVERIFY2(QTest::qWaitFor([&] {
                 return (row = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-tool-") + routes.at(i)));
-            }, 10000), qPrintable(routes.at(i)));
+            }, 10000), qPrintable(routes.at(i) + u'\n' + screens_.screenText()));
             QVERIFY(QMetaObject::invokeMethod(row, "clicked"));
             QVERIFY2(opened(routes.at(i), &why), qPrintable(labels.at(i) + u'\n' + why));
             // Every tool opens inside the root workspace, its sidebar beside it.
@@ -186,9 +216,38 @@ private Q_SLOTS:
                                                                               QStringLiteral("root-appearance-schedule")); }, 10000));
                 screens_.screenshot(QStringLiteral("appearance-schedule"));
             }
-            screens_.router()->go(QStringLiteral("/root/modules"));
+            // Back, once for each page the tool opened: the very catalog it
+            // was opened from, not the dashboard.
+            QVERIFY2(backTo(QStringLiteral("/root/modules")), qPrintable(labels.at(i) + u'\n' + screens_.location()));
             QVERIFY2(opened(QStringLiteral("/root/modules"), &why), qPrintable(why));
+            QCOMPARE(screens_.waitForShown<RootModulesScreenState>(), catalog);
         }
+
+        // A search and its tab are still there when back returns from a
+        // tool found with them.
+        QQuickItem *search = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-tools-search"));
+        QVERIFY(search);
+        search->forceActiveFocus(Qt::MouseFocusReason);
+        for (const char key : QByteArrayLiteral("banques"))
+            QTest::keyClick(screens_.window(), key);
+        QTRY_COMPARE(catalog->query(), QStringLiteral("banques"));
+        QQuickItem *tab = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-tools-tab-3"));
+        QVERIFY(tab);
+        QVERIFY(QMetaObject::invokeMethod(tab, "clicked"));
+        QCOMPARE(catalog->category(), QStringLiteral("Utilisateurs et partenaires"));
+        const QString found = catalog->countText();
+        QQuickItem *banks = nullptr;
+        QTRY_VERIFY((banks = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-tool-/root/partner-banks"))));
+        QVERIFY(QMetaObject::invokeMethod(banks, "clicked"));
+        QVERIFY2(opened(QStringLiteral("/root/partner-banks"), &why), qPrintable(why));
+        QVERIFY(backTo(QStringLiteral("/root/modules")));
+        QVERIFY2(opened(QStringLiteral("/root/modules"), &why), qPrintable(why));
+        QCOMPARE(search->property("text").toString(), QStringLiteral("banques"));
+        QCOMPARE(catalog->query(), QStringLiteral("banques"));
+        QCOMPARE(catalog->category(), QStringLiteral("Utilisateurs et partenaires"));
+        QCOMPARE(catalog->countText(), found);
+        QTRY_VERIFY(SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-tool-/root/partner-banks")));
+        screens_.screenshot(QStringLiteral("catalog-search-kept"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import Zorvane.Widgets
 
 // A list row that opens something: Material's row, whose hover and press
-// shade is drawn as the row's own rectangle. Material's row draws that
-// shade as a circle round the row's diagonal and clips it; the software
-// renderer (machines without a graphics device) keeps each such circle as
-// an image of its own, about 2.5 MB for an 800-pixel row, for as long as
-// the row lives. A page of fifty rows held over a hundred megabytes.
+// shade is a rectangle of its own, drawn in the row's place. Material's row
+// draws that shade as a ripple: a circle round the row's diagonal, clipped;
+// the software renderer (machines without a graphics device) keeps each
+// such circle as an image of its own, about 2.5 MB for an 800-pixel row, for
+// as long as the row lives (a page of fifty rows held over a hundred
+// megabytes), and draws a clipped ripple at the window's top: a grey band
+// left over the page after a press.
 // Its text is shown as written (the style's label reads markup); a row that
 // shows more brings its own contentItem. It is a Tab stop (Qt's row takes
 // no focus), pressed by Return, Enter and Space, with the focus ring over
@@ -52,15 +53,10 @@ ItemDelegate {
         implicitHeight: control.Material.delegateHeight
         color: control.highlighted ? control.Material.listHighlightColor : "transparent"
 
-        Ripple {
-            width: parent.width
-            height: parent.height
-            // Any radius makes the shade a rectangle (and clips the wave).
-            clipRadius: 1
-            pressed: control.pressed
-            anchor: control
-            active: enabled && (control.down || control.visualFocus || control.hovered)
+        Rectangle {
+            anchors.fill: parent
             color: control.Material.rippleColor
+            opacity: !control.enabled ? 0 : control.down ? 1 : control.hovered || control.visualFocus ? 0.6 : 0
         }
     }
 }

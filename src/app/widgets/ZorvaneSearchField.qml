@@ -31,7 +31,7 @@ TextField {
         id: buttons
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "zorvane-search-clear"
             visible: root.text.length > 0
             enabled: root.canSubmit
@@ -48,7 +48,7 @@ TextField {
                 root.clearRequested()
             }
         }
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "zorvane-search-submit"
             enabled: root.canSubmit
             ZorvaneToolTip {

@@ -20,19 +20,39 @@ Rectangle {
     NoticeClearance {}
 
     // Brings a scrolling strip back to its first tab.
-    function scrollToStart() { strip.positionViewAtBeginning() }
+    function scrollToStart() { strip.contentX = 0 }
 
     readonly property var labels: values.map(v => labelOf(v))
 
+    // The tab buttons in their order, of whichever form is shown.
+    function tabAt(index) {
+        return root.scrolling ? stripTabs.itemAt(index) : gridTabs.itemAt(index)
+    }
+
+    // Scrolls a tab of the strip into view.
+    function showTab(tab) {
+        if (!root.scrolling || !tab)
+            return
+        const end = Math.max(0, strip.contentWidth - strip.width)
+        if (tab.x < strip.contentX)
+            strip.contentX = Math.max(0, tab.x)
+        else if (tab.x + tab.width > strip.contentX + strip.width)
+            strip.contentX = Math.min(end, tab.x + tab.width - strip.width)
+    }
+
     // The selected tab of a scrolling strip is kept in view, also when it is
     // chosen from elsewhere (a new session back to the first tab).
-    function showSelected() {
-        const index = root.values.indexOf(root.selected)
-        if (root.scrolling && index >= 0 && index < strip.count)
-            strip.positionViewAtIndex(index, ListView.Contain)
-    }
+    function showSelected() { showTab(tabAt(root.values.indexOf(root.selected))) }
     onSelectedChanged: showSelected()
     onWidthChanged: showSelected()
+
+    // The arrows move the keyboard to the tab beside (Space or Return then
+    // opens it); Tab goes through them all in their order.
+    function focusTab(index) {
+        const tab = tabAt(index)
+        if (tab)
+            tab.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     SectionTabsState {
         id: tabsState
@@ -66,6 +86,16 @@ Rectangle {
         Accessible.selected: isSelected
         Keys.onPressed: (event) => ButtonKeys.pressAsSpace(tab, event, true)
         Keys.onReleased: (event) => ButtonKeys.pressAsSpace(tab, event, false)
+        Keys.onLeftPressed: (event) => {
+            event.accepted = index > 0
+            root.focusTab(index - 1)
+        }
+        Keys.onRightPressed: (event) => {
+            event.accepted = index + 1 < root.values.length
+            root.focusTab(index + 1)
+        }
+        // The tab the keyboard reaches comes into view.
+        onActiveFocusChanged: if (activeFocus) root.showTab(tab)
         contentItem: Label {
             textFormat: Text.PlainText
             text: root.labelOf(tab.value)
@@ -97,6 +127,7 @@ Rectangle {
             anchors.margins: 4
             columns: tabsState.columns
             Repeater {
+                id: gridTabs
                 model: root.scrolling ? [] : root.values
                 delegate: TabButton {
                     required property var modelData
@@ -106,23 +137,37 @@ Rectangle {
                 }
             }
         }
-        ListView {
+        // Every tab is built, in its order: a list view builds only those
+        // near its view, and the others were no Tab stop (a narrow strip
+        // could not be walked by the keyboard).
+        Flickable {
             id: strip
             visible: root.scrolling
             anchors.fill: parent
-            orientation: ListView.Horizontal
-            spacing: 8
             clip: true
-            model: root.scrolling ? root.values : []
-            onCountChanged: root.showSelected()
+            contentWidth: stripRow.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
             // A bar to drag with the mouse when the tabs overflow the row.
             ScrollBar.horizontal: ScrollBar {
                 policy: strip.contentWidth > strip.width ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
             }
-            delegate: TabButton {
-                required property var modelData
-                value: modelData
-                height: ListView.view.height
+            Row {
+                id: stripRow
+                spacing: 8
+                height: strip.height
+                // The selected tab comes into view once the row is placed.
+                onPositioningComplete: root.showSelected()
+                Repeater {
+                    id: stripTabs
+                    model: root.scrolling ? root.values : []
+                    delegate: TabButton {
+                        required property var modelData
+                        value: modelData
+                        height: stripRow.height
+                    }
+                }
             }
         }
     }

@@ -245,7 +245,9 @@ NavigationShellLayout NavigationShell::compute(const NavigationShellInputs &in)
         out.destinations = professionalDestinations(role, in.agentWorkspace, in.capabilitiesRole, in.capabilities);
     }
     out.destinations = keepOpening(out.destinations);
-    out.selectedIndex = currentIndex(out.destinations, path);
+    // The location's query ("?type=cabine", "?tab=institutions") says which
+    // view of a page, never which entry it belongs to.
+    out.selectedIndex = currentIndex(out.destinations, pathOf(path));
 
     out.chromeHidden = hidesNavigationChrome(path) || in.keyboardInset > 0;
     out.sidebarVisible = out.rootSpace && !out.chromeHidden && in.windowWidth >= 1180 && 14.0 * in.textScale <= 20.0;

@@ -69,8 +69,8 @@ SandboxReply rootAudit(SandboxContext &c)
     const QString risk = c.query(QStringLiteral("risk"));
     const int limit = qBound(1, c.query(QStringLiteral("limit")).toInt(), 100);
     QSqlQuery q = c.store().exec(
-        QStringLiteral("SELECT a.action_key, a.status, a.requested_at, u.email, a.entity_type, a.entity_id, a.decided_at"
-                       " FROM root_sensitive_approvals a LEFT JOIN users u ON u.id = a.requested_by"
+        QStringLiteral("SELECT a.action_key, a.status, a.requested_at, u.email, a.entity_type, a.entity_id, a.decided_at,"
+                       " a.title FROM root_sensitive_approvals a LEFT JOIN users u ON u.id = a.requested_by"
                        " ORDER BY a.requested_at DESC"));
     QJsonArray events;
     while (q.next() && events.size() < limit) {
@@ -86,19 +86,23 @@ SandboxReply rootAudit(SandboxContext &c)
                                   {QStringLiteral("risk_level"), level},
                                   {QStringLiteral("actor_email"), q.value(3).toString()},
                                   {QStringLiteral("entity_type"), q.value(4).toString()},
-                                  {QStringLiteral("entity_id"), q.value(5).toString()}});
+                                  {QStringLiteral("entity_id"), q.value(5).toString()},
+                                  // What the change is about, as the approval names it.
+                                  {QStringLiteral("entity_label"), q.value(7).toString()}});
     }
     // The reversals root made: money given back, the first thing to look at.
     if (risk.isEmpty() || risk == u"critical") {
-        QSqlQuery r = c.store().exec(QStringLiteral("SELECT r.operation_id, r.created_at, u.email FROM root_reversals r"
-                                                    " LEFT JOIN users u ON u.id = r.actor_id ORDER BY r.created_at DESC"));
+        QSqlQuery r = c.store().exec(QStringLiteral("SELECT r.operation_id, r.created_at, u.email, o.reference FROM root_reversals r"
+                                                    " LEFT JOIN users u ON u.id = r.actor_id"
+                                                    " LEFT JOIN operations o ON o.id = r.operation_id ORDER BY r.created_at DESC"));
         while (r.next() && events.size() < limit)
             events.append(QJsonObject{{QStringLiteral("event_type"), QStringLiteral("operation_reversal")},
                                       {QStringLiteral("created_at"), r.value(1).toString()},
                                       {QStringLiteral("risk_level"), QStringLiteral("critical")},
                                       {QStringLiteral("actor_email"), r.value(2).toString()},
                                       {QStringLiteral("entity_type"), QStringLiteral("operation")},
-                                      {QStringLiteral("entity_id"), r.value(0).toString()}});
+                                      {QStringLiteral("entity_id"), r.value(0).toString()},
+                                      {QStringLiteral("entity_reference"), r.value(3).toString()}});
     }
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("events"), events}});
 }
@@ -108,17 +112,20 @@ SandboxReply rootRisk(SandboxContext &c)
 {
     SandboxRoot::requireRoot(c);
     const QString since = SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-30));
-    // Each with the person who sent it: his id, name and account number.
+    // Each with the person it belongs to: its sender, else its recipient
+    // (a deposit from outside has no sender): his id, name and account
+    // number.
     QSqlQuery q = c.store().exec(
-        QStringLiteral("SELECT o.id, o.kind, o.status, o.amount_units, o.currency, o.created_at, o.source_user_id,"
-                       " u.first_name || ' ' || u.last_name, u.account_number FROM operations o"
-                       " LEFT JOIN users u ON u.id = o.source_user_id"
+        QStringLiteral("SELECT o.id, o.kind, o.status, o.amount_units, o.currency, o.created_at, u.id,"
+                       " u.first_name || ' ' || u.last_name, u.account_number, o.reference FROM operations o"
+                       " LEFT JOIN users u ON u.id = COALESCE(o.source_user_id, o.recipient_user_id)"
                        " WHERE o.status = 'completed' AND o.created_at >= ? AND o.amount_units >= ?"
                        " ORDER BY o.amount_units DESC LIMIT 50"),
         {since, *SandboxMoney::parseText(QStringLiteral("500"))});
     QJsonArray transactions;
     while (q.next()) {
         QJsonObject operation{{QStringLiteral("operation_id"), q.value(0).toString()},
+                              {QStringLiteral("reference"), q.value(9).toString()},
                               {QStringLiteral("operation_type"), q.value(1).toString()},
                               {QStringLiteral("status"), q.value(2).toString()},
                               {QStringLiteral("amount"), SandboxMoney::text(q.value(3).toLongLong())},

@@ -142,7 +142,11 @@ SandboxReply propose(SandboxContext &c)
                       QStringLiteral("tier_change_pending"));
     SandboxRootApprovals::Proposal proposal;
     proposal.actionKey = QStringLiteral("financial_account_tier_change");
-    proposal.title = QStringLiteral("Niveau du compte %1").arg(account->value(QLatin1String("zorvane_account_number")).toString());
+    // Whose account: the number alone names no one to the second root.
+    const QString holder = account->value(QLatin1String("holder_name")).toString().trimmed();
+    const QString number = account->value(QLatin1String("zorvane_account_number")).toString();
+    proposal.title = holder.isEmpty() ? QStringLiteral("Niveau du compte %1").arg(number)
+                                      : QStringLiteral("Niveau du compte %1 · %2").arg(number, holder);
     proposal.subtitle = QStringLiteral("%1 → %2").arg(SandboxTiers::nameOf(current), SandboxTiers::nameOf(target));
     proposal.requestedBy = caller.user.id;
     proposal.entityType = QStringLiteral("financial_account");

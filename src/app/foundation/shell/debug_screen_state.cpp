@@ -1,5 +1,6 @@
 #include "foundation/shell/debug_screen_state.h"
 
+#include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/theme/app_font_catalogue.h"
 
@@ -28,8 +29,17 @@ public:
     }
 };
 
+// A decimal number as a person reads it ("50000.0000" is "50 000,00"),
+// any other text as it is.
+QString readableNumber(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^-?\\d+\\.\\d+\\z"));
+    return decimal.match(text).hasMatch() ? financialMoneyText(text, QStringView()).trimmed() : text;
+}
+
 // A value as a person reads it: an object as its "key : value" pairs, a
-// list by its count, a service time in Kinshasa time; never raw JSON.
+// list by its count, a service time in Kinshasa time, a decimal number in
+// the French form; never raw JSON.
 QString dataText(const OrderedJson &data)
 {
     switch (data.type()) {
@@ -55,10 +65,10 @@ QString dataText(const OrderedJson &data)
             if (at.isValid())
                 return Formatter::formatKinshasa(at, QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral(" (UTC+1)");
         }
-        return text;
+        return readableNumber(text);
     }
     case OrderedJson::Type::Number:
-        return data.numberText();
+        return readableNumber(data.numberText());
     case OrderedJson::Type::Bool:
         return data.toBool() ? QStringLiteral("oui") : QStringLiteral("non");
     case OrderedJson::Type::Null:

@@ -323,6 +323,10 @@ QList<Route> rootBranch()
         // The transfer of the root home: back, and the close after its
         // receipt, return to the root workspace it was opened from.
         at(1, "transfer", "TransferScreen", {extraText("recipientText"), extraOf("contact", contactIntent)}),
+        // Its other three operations, likewise.
+        at(1, "deposit", "DepositScreen", {extraOf("payload", qrPayload)}).keyByPayload(qrPayload),
+        at(1, "withdraw", "WithdrawScreen", {flag("beneficiaryMode", "mode", "beneficiary"), extraOf("payload", qrPayload)}).keyByPayloadElseQuery(qrPayload, "mode"),
+        at(1, "receive", "QRReceiveScreen"),
         at(1, "business-rules", "RootBusinessRulesScreen"),
         at(1, "rule-simulator", "RootRuleSimulatorScreen"),
         at(1, "accounting", "RootAccountingScreen"),

@@ -125,7 +125,7 @@ Item {
                             objectName: modelData.id
                             enabled: !root.screenState.busy
                             Layout.fillWidth: true
-                            Accessible.name: modelData.title
+                            Accessible.name: [modelData.title, modelData.holder].filter(t => t.length > 0).join(", ")
                             onClicked: root.screenState.review(modelData.requestId, modelData.offset)
                             contentItem: RowLayout {
                                 spacing: 12
@@ -136,6 +136,15 @@ Item {
                                         text: modelData.title
                                         textFormat: Text.PlainText
                                         font.bold: true
+                                        color: ZorvaneTheme.palette.textPrimary
+                                        wrapMode: Text.WordWrap
+                                        Layout.fillWidth: true
+                                    }
+                                    Label {
+                                        objectName: "downgrade-review-holder"
+                                        visible: text.length > 0
+                                        text: modelData.holder
+                                        textFormat: Text.PlainText
                                         color: ZorvaneTheme.palette.textPrimary
                                         wrapMode: Text.WordWrap
                                         Layout.fillWidth: true

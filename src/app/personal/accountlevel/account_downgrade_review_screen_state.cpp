@@ -164,7 +164,11 @@ QVariantList AccountDowngradeReviewScreenState::rows() const
                                 {QStringLiteral("offset"), offset},
                                 {QStringLiteral("title"), request.currentLevel + QStringLiteral(" → ") + request.requestedLevel},
                                 {QStringLiteral("subtitle"), request.accountNumber + u'\n'
-                                                                 + financialMoneyText(request.fee, request.currency)}});
+                                                                 + financialMoneyText(request.fee, request.currency)},
+                                // Whose account it is: a decision names the person it concerns.
+                                {QStringLiteral("holder"), request.requesterName.trimmed().isEmpty()
+                                                               ? QString()
+                                                               : QStringLiteral("Titulaire · ") + request.requesterName.trimmed()}});
     }
     return list;
 }
@@ -350,10 +354,14 @@ QString AccountDowngradeReviewScreenState::pinDescription() const
     if (!dialog_ || !dialog_->decision)
         return QString();
     const AccountDowngradeReviewRequest &r = dialog_->request;
+    // The account and, when the service names him, its holder.
+    const QString account = r.requesterName.trimmed().isEmpty()
+        ? r.accountNumber
+        : r.accountNumber + QStringLiteral(" (") + r.requesterName.trimmed() + u')';
     if (*dialog_->decision == AccountDowngradeDecision::approve)
-        return QStringLiteral("Appliquer la rétrogradation du compte ") + r.accountNumber + QStringLiteral(" avec ")
+        return QStringLiteral("Appliquer la rétrogradation du compte ") + account + QStringLiteral(" avec ")
                + financialMoneyText(r.fee, r.currency) + QStringLiteral(" de frais.");
-    return QStringLiteral("Rejeter la demande du compte ") + r.accountNumber + u'.';
+    return QStringLiteral("Rejeter la demande du compte ") + account + u'.';
 }
 
 void AccountDowngradeReviewScreenState::confirm(const QString &decision)

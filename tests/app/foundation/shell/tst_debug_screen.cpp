@@ -99,7 +99,7 @@ QStringList serviceLines()
         QString(),
         QStringLiteral("=== TEST 3: Wallet Balance ==="),
         QStringLiteral("Status: 200"),
-        QStringLiteral("Data: balance : 12.5 · currency : USD"),
+        QStringLiteral("Data: balance : 12,50 · currency : USD"),
         QString(),
         QStringLiteral("=== TEST 4: Dashboard ==="),
         QStringLiteral("Status: 200"),

@@ -124,20 +124,20 @@ class TestRouteTable : public QObject
 private Q_SLOTS:
     void declaresEveryRouteInOrder()
     {
-        QCOMPARE(table().routeCount(), 221);
+        QCOMPARE(table().routeCount(), 224);
         const QStringList topLevel{
             "/", "/about", "/help-manual", "/release-notes", "/onboarding", "/login", "/register",
             "/recover-phone", "/account-security/cases", "/security", "/access-denied", "/company-treasury",
             "/cagnottes/invite/:token", "/ticket-events/invite/:token"};
         QCOMPARE(table().topLevelPaths(), topLevel);
 
-        const QList<int> sizes{2, 3, 1, 12, 6, 106, 16, 59, 2};
+        const QList<int> sizes{2, 3, 1, 12, 6, 106, 16, 62, 2};
         int inBranches = 0;
         for (int branch = 0; branch < 9; ++branch) {
             QCOMPARE(table().branchPaths(branch).size(), sizes.at(branch));
             inBranches += sizes.at(branch);
         }
-        QCOMPARE(inBranches, 205 + 2);
+        QCOMPARE(inBranches, 208 + 2);
         QVERIFY(table().branchPaths(9).isEmpty());
 
         const QStringList root = table().branchPaths(7);

@@ -149,7 +149,7 @@ private Q_SLOTS:
         for (QQuickItem *item : itemsNamed(page, QStringLiteral("transactions-tabs")))
             for (QQuickItem *child : item->childItems())
                 for (QQuickItem *inner : child->childItems())
-                    if (QByteArray(inner->metaObject()->className()) == "QQuickListView")
+                    if (inner->inherits("QQuickFlickable"))
                         strip = inner;
         QVERIFY(strip);
         strip->setProperty("contentX", 120.0);

@@ -71,12 +71,30 @@ QString eventTitle(const QString &word)
         {QStringLiteral("root_partner_bank_branch_update"), QStringLiteral("Mise à jour d’une agence de banque partenaire")},
         {QStringLiteral("root_partner_bank_certification"), QStringLiteral("Certification d’une banque partenaire")},
         {QStringLiteral("root_partner_bank_update"), QStringLiteral("Mise à jour d’une banque partenaire")},
+        {QStringLiteral("zorvane_revenue_activation_change"), QStringLiteral("Activation des comptes recettes")},
+        {QStringLiteral("zorvane_account_mandate_change"), QStringLiteral("Modification d’un mandat de compte Zorvane")},
+        {QStringLiteral("root_user_details_change"), QStringLiteral("Modification des coordonnées d’un utilisateur")},
+        {QStringLiteral("root_user_email_change"), QStringLiteral("Changement d’adresse e-mail d’un utilisateur")},
+        {QStringLiteral("root_user_role_change"), QStringLiteral("Changement de rôle d’un utilisateur")},
+        {QStringLiteral("founder_personal_role_change"), QStringLiteral("Changement du rôle personnel du fondateur")},
+        {QStringLiteral("vote_residence_change"), QStringLiteral("Changement du domicile de vote")},
+        {QStringLiteral("mobile_money_channel_change"), QStringLiteral("Modification d’un canal Mobile Money")},
+        {QStringLiteral("reserved_financial_layout_change"), QStringLiteral("Modification de la structure financière réservée")},
+        {QStringLiteral("reserved_business_setup_change"), QStringLiteral("Modification de la configuration réservée")},
+        {QStringLiteral("admin_fee_rule_change"), QStringLiteral("Modification d’une règle de frais de l’administration")},
     };
-    static const QList<std::pair<QString, QString>> states{
-        {QStringLiteral("pending"), QStringLiteral("en attente")},   {QStringLiteral("approved"), QStringLiteral("validée")},
-        {QStringLiteral("applied"), QStringLiteral("appliquée")},    {QStringLiteral("rejected"), QStringLiteral("refusée")},
-        {QStringLiteral("cancelled"), QStringLiteral("annulée")},    {QStringLiteral("withdrawn"), QStringLiteral("retirée")},
-        {QStringLiteral("expired"), QStringLiteral("expirée")},      {QStringLiteral("failed"), QStringLiteral("en échec")},
+    // The state agrees with the kind: "Modification … validée",
+    // "Changement … validé".
+    struct State {
+        const char16_t *word;
+        const char16_t *feminine;
+        const char16_t *masculine;
+    };
+    static const State states[] = {
+        {u"pending", u"en attente", u"en attente"}, {u"approved", u"validée", u"validé"},
+        {u"applied", u"appliquée", u"appliqué"},    {u"rejected", u"refusée", u"refusé"},
+        {u"cancelled", u"annulée", u"annulé"},      {u"withdrawn", u"retirée", u"retiré"},
+        {u"expired", u"expirée", u"expiré"},        {u"failed", u"en échec", u"en échec"},
     };
     for (const auto &[kind, label] : kinds) {
         if (word == kind)
@@ -84,9 +102,10 @@ QString eventTitle(const QString &word)
         if (!word.startsWith(kind + u'_'))
             continue;
         const QString rest = word.mid(kind.size() + 1);
-        for (const auto &[state, stateLabel] : states)
-            if (rest == state)
-                return label + u' ' + stateLabel;
+        const bool masculine = label.startsWith(u"Changement");
+        for (const State &state : states)
+            if (rest == QStringView(state.word))
+                return label + u' ' + QString::fromUtf16(masculine ? state.masculine : state.feminine);
     }
     return QString(word).replace(u'_', u' ');
 }
@@ -129,7 +148,12 @@ QVariantMap rowOf(const OrderedJson &entry, const QString &title, const QString 
                            : key == u"operation_id" ? QStringLiteral("Identifiant de l’opération")
                                                     : QStringLiteral("Identifiant du dossier"))
                               + QStringLiteral(" · ") + value;
-            value = key == u"user_id" ? personOf(entry, value) : DisplayLabels::shortReference(value);
+            // The reference a person reads (UNI-…) when the service gives
+            // it, else the short form of the id.
+            const QString human = textOf(entry.find(key == u"operation_id" ? u"reference" : u"entity_reference"));
+            value = key == u"user_id" ? personOf(entry, value)
+                  : !human.isEmpty()  ? human
+                                      : DisplayLabels::shortReference(value);
         } else if (key == u"amount") {
             value = financialMoneyText(value, currency).trimmed();
         } else if (key == u"status" || key == u"kyc_status") {
@@ -139,6 +163,9 @@ QVariantMap rowOf(const OrderedJson &entry, const QString &title, const QString 
         }
         details << name + QStringLiteral(" · ") + value;
     }
+    // What the change is about, as the service names it, first.
+    if (const QString about = textOf(entry.find(u"entity_label")); !about.isEmpty())
+        details.prepend(QStringLiteral("Objet · ") + about);
     const QString date = textOf(entry.find(u"created_at"));
     return {{QStringLiteral("title"), title},
             {QStringLiteral("date"), date.isEmpty() ? QStringLiteral("Date non renseignée") : Formatter::formatServiceTime(date)},
@@ -489,9 +516,16 @@ QString RootAuditScreenState::confirmationWithMovement(const QString &confirmati
         lines << QStringLiteral("De : ") + payee;
     if (const QString payer = field(u"payer_label"); !payer.isEmpty())
         lines << QStringLiteral("À : ") + payer;
-    if (const QString reference = field(u"reference"); !reference.isEmpty())
+    QString question = confirmation;
+    if (const QString reference = field(u"reference"); !reference.isEmpty()) {
         lines << QStringLiteral("Référence : ") + reference;
-    return confirmation + QStringLiteral("\n\n") + lines.join(u'\n');
+        // The operation named by the reference a person reads, not its id.
+        const QString asked = QStringLiteral("Extourner l’opération ");
+        const qsizetype end = question.indexOf(QStringLiteral(" ?"));
+        if (question.startsWith(asked) && end > asked.size())
+            question = asked + reference + question.mid(end);
+    }
+    return question + QStringLiteral("\n\n") + lines.join(u'\n');
 }
 
 void RootAuditScreenState::prepareReversal(const QString &operationId, const QString &reason)

@@ -23,12 +23,24 @@ RootDataScreen {
     Component.onCompleted: approvals.attach(page.screenState)
 
     pageHeader: Component {
-        ZorvaneSectionTabs {
-            objectName: "sensitive-approvals-tabs"
-            values: [0, 1, 2]
-            selected: approvals.tab
-            labelOf: value => approvals.tabLabels[value]
-            onTabSelected: value => approvals.tab = value
+        ColumnLayout {
+            spacing: 12
+            ZorvaneSectionTabs {
+                objectName: "sensitive-approvals-tabs"
+                values: [0, 1, 2]
+                selected: approvals.tab
+                labelOf: value => approvals.tabLabels[value]
+                onTabSelected: value => approvals.tab = value
+                Layout.fillWidth: true
+            }
+            // The last decision's outcome, once, above the list it changed.
+            OperationStatusBanner {
+                objectName: "sensitive-approvals-outcome"
+                visible: approvals.notice.length > 0
+                title: approvals.notice
+                tone: approvals.noticeTone
+                Layout.fillWidth: true
+            }
         }
     }
     sections: Component {
@@ -43,6 +55,8 @@ RootDataScreen {
             delegate: Component {
                 SensitiveApprovalTile {
                     width: parent ? parent.width : 0
+                    pageTellsDecisions: true
+                    onDecisionTold: (text, tone) => approvals.tell(text, tone)
                     onDecided: list.reloadRequested()
                     onOpenRoute: route => WidgetNavigator.push(route)
                 }

@@ -16,6 +16,10 @@ ColumnLayout {
     property var record: ({})
     signal decided()
     signal openRoute(string route)
+    // Set by a page that tells the decisions itself (decisionTold), where
+    // a notice over its list would hide the rows it is about.
+    property bool pageTellsDecisions: false
+    signal decisionTold(string text, int tone)
     property bool expanded: false
     readonly property SensitiveApprovalTileState tile: tileState
     spacing: 4
@@ -26,7 +30,9 @@ ColumnLayout {
         onNoteRequested: noteDialog.ask()
         onNotice: text => OperationFeedbackScope.present(text, OperationFeedbackTone.Info)
         onDecisionNotice: (text, tone, key) => {
-            if (!OperationFeedbackScope.show(text, tone, true, key))
+            if (root.pageTellsDecisions)
+                root.decisionTold(text, tone)
+            else if (!OperationFeedbackScope.show(text, tone, true, key))
                 OperationFeedbackScope.transientMessageRequested(text)
         }
         onDecided: root.decided()

@@ -277,6 +277,25 @@ QCoro::Task<OrderedJson> readTab(RootProvider &holder, Tab tab)
 
 } // namespace
 
+RootSensitiveApprovalsState::RootSensitiveApprovalsState(QObject *parent)
+    : RootDecisionTabsState(parent)
+{
+    connect(this, &RootDecisionTabsState::changed, this, [this] {
+        if (tab() == noticeTab_ || notice_.isEmpty())
+            return;
+        notice_.clear();
+        Q_EMIT noticeChanged();
+    });
+}
+
+void RootSensitiveApprovalsState::tell(const QString &text, int tone)
+{
+    notice_ = text.trimmed();
+    noticeTone_ = tone;
+    noticeTab_ = tab();
+    Q_EMIT noticeChanged();
+}
+
 void RootSensitiveApprovalsState::attach(RootDataScreenState *screen) const
 {
     if (!screen)

@@ -96,10 +96,27 @@ class RootSensitiveApprovalsState : public RootDecisionTabsState
 {
     Q_OBJECT
     QML_ELEMENT
+    // The outcome of the last decision, told on the page under its tabs
+    // (a notice over the list would hide the rows it is about); another
+    // tab starts without it.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(int noticeTone READ noticeTone NOTIFY noticeChanged)
 
 public:
-    using RootDecisionTabsState::RootDecisionTabsState;
+    explicit RootSensitiveApprovalsState(QObject *parent = nullptr);
     Q_INVOKABLE void attach(RootDataScreenState *screen) const;
+    QString notice() const { return notice_; }
+    int noticeTone() const { return noticeTone_; }
+    // A tile's decision, told by the page (an OperationFeedbackTone).
+    Q_INVOKABLE void tell(const QString &text, int tone);
+
+Q_SIGNALS:
+    void noticeChanged();
+
+private:
+    QString notice_;
+    int noticeTone_ = 0;
+    int noticeTab_ = 0;
 };
 
 // One approval of the page and its decision.

@@ -33,7 +33,7 @@ RootScaffold {
                 objectName: "tier-downgrade-requests"
                 iconName: "trending_down"
                 toolTipText: "Demandes de rétrogradation"
-                onClicked: WidgetNavigator.push("/admin/users/downgrade-requests")
+                onClicked: WidgetNavigator.push("/root/downgrade-requests")
             }
         },
         Component {

@@ -77,7 +77,8 @@ RootPanel {
             implicitHeight: Math.min(contentHeight, 460)
             Layout.fillWidth: true
             Layout.preferredHeight: implicitHeight
-            delegate: ZorvaneItemDelegate {
+            // Its press and hover shade is its own rectangle.
+            delegate: ZorvaneTile {
                 id: row
                 required property var modelData
                 required property int index
@@ -85,10 +86,18 @@ RootPanel {
                 width: ListView.view.width
                 enabled: !panel.busyFlow
                 padding: 10
+                text: [row.modelData.title, row.modelData.tierLine].concat(row.modelData.pending ? ["Demande en attente"] : []).join(", ")
                 onClicked: panel.screenState.openProposal(modelData.accountId)
                 background: Rectangle {
                     radius: 10
                     color: row.modelData.selected ? ZorvaneTheme.palette.primaryContainer : "transparent"
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                                       ZorvaneTheme.palette.textPrimary.b,
+                                       row.down ? 0.10 : row.hovered || row.visualFocus ? 0.05 : 0)
+                    }
                     Rectangle {
                         visible: row.index > 0
                         width: parent.width

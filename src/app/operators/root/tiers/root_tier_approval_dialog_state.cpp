@@ -10,6 +10,7 @@
 #include "foundation/shell/app_router.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/wallet_app.h"
+#include "widgets/page_told_outcome.h"
 
 using RootTierTexts::textOf;
 
@@ -332,15 +333,23 @@ QCoro::Task<void> RootTierApprovalDialogState::submit(QString action)
     QString pin = digits_;
     std::optional<RootTierDecision> decision;
     QString failure;
+    // The page tells the outcome: the dialog its refusal, the screen its
+    // result; the shell's notice of the same decision would say it again
+    // over the page.
+    const QString told = PageToldOutcome::newKey(u"root-tier-decision");
     try {
         if (premium()) {
-            QCoro::Task<RootTierDecision> sending = service_->decidePremiumRequest(actorId_, action, approvalId, notes_, pin);
+            QCoro::Task<RootTierDecision> sending = PageToldOutcome::under(told, [&] {
+                return service_->decidePremiumRequest(actorId_, action, approvalId, notes_, pin);
+            });
             decision = co_await std::move(sending);
         } else {
             std::optional<QString> sentPin;
             if (approving)
                 sentPin = pin;
-            QCoro::Task<RootTierDecision> sending = service_->decide(actorId_, action, approvalId, notes_, sentPin);
+            QCoro::Task<RootTierDecision> sending = PageToldOutcome::under(told, [&] {
+                return service_->decide(actorId_, action, approvalId, notes_, sentPin);
+            });
             decision = co_await std::move(sending);
             if (sentPin)
                 sentPin->fill(QLatin1Char('0'));
@@ -348,6 +357,7 @@ QCoro::Task<void> RootTierApprovalDialogState::submit(QString action)
     } catch (...) {
         failure = RootAccountTiersService::failure(std::current_exception());
     }
+    PageToldOutcome::toldByPage(told);
     pin.fill(QLatin1Char('0'));
     if (!self || !current())
         co_return;

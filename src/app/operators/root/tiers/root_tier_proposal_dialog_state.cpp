@@ -7,6 +7,7 @@
 #include "operators/root/workspace/root_provider.h"
 #include "operators/root/workspace/root_tier_review.h"
 #include "root_tier_texts.h"
+#include "widgets/page_told_outcome.h"
 #include "foundation/shell/account_migration.h"
 
 #include <QPointer>
@@ -272,9 +273,16 @@ QCoro::Task<void> RootTierProposalDialogState::send()
     submitError_.clear();
     Q_EMIT changed();
     QPointer<RootTierProposalDialogState> self(this);
+    // The dialog tells a refusal and the screen what was recorded: the
+    // shell's notice of the same proposal would say it again over the page.
+    const QString told = PageToldOutcome::newKey(u"root-tier-proposal");
     try {
-        QCoro::Task<RootTierProposal> sending = service_->propose(actorId_, accountId(), target_, present, reason_);
+        const QString account = accountId();
+        QCoro::Task<RootTierProposal> sending = PageToldOutcome::under(told, [&] {
+            return service_->propose(actorId_, account, target_, present, reason_);
+        });
         const RootTierProposal proposal = co_await std::move(sending);
+        PageToldOutcome::toldByPage(told);
         if (!self || !current())
             co_return;
         if (!proposal.approvalId && !proposal.unchanged)
@@ -289,6 +297,7 @@ QCoro::Task<void> RootTierProposalDialogState::send()
         Q_EMIT proposed(result);
         co_return;
     } catch (...) {
+        PageToldOutcome::toldByPage(told);
         if (!self || !current())
             co_return;
         submitError_ = RootAccountTiersService::failure(std::current_exception());

@@ -114,10 +114,12 @@ RootScaffold {
 
         // Only the tab shown is built: the home stays under every page of
         // the root workspace, and its eight tabs built at once were most of
-        // what it held (about 9 000 objects).
-        StackLayout {
+        // what it held (about 9 000 objects). The column is as tall as the
+        // tab shown (a stack layout took the tallest height any tab had had:
+        // an empty band under the short tabs once the statistics were seen).
+        ColumnLayout {
             objectName: "root-home-pages"
-            currentIndex: root.screenState.currentTab
+            spacing: 0
             Layout.fillWidth: true
 
             Repeater {
@@ -126,6 +128,8 @@ RootScaffold {
                     id: hubPage
                     required property int index
                     active: index === root.screenState.currentTab
+                    visible: active
+                    Layout.fillWidth: true
                     sourceComponent: RootWorkspaceHub {
                         section: root.screenState.tabs[hubPage.index]
                         links: root.screenState.sectionLinks(section)
@@ -136,6 +140,8 @@ RootScaffold {
 
             Loader {
                 active: root.screenState.currentTab === 6
+                visible: active
+                Layout.fillWidth: true
                 sourceComponent: RootCompactStatistics {
                     tiles: root.screenState.statistics
                     dailyActivity: root.screenState.dailyActivity
@@ -145,6 +151,8 @@ RootScaffold {
 
             Loader {
                 active: root.screenState.currentTab === 7
+                visible: active
+                Layout.fillWidth: true
                 sourceComponent: RootRecentOperations {
                     operations: root.screenState.recent
                     emptyText: root.screenState.recentEmptyText

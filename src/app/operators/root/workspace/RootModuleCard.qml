@@ -8,8 +8,9 @@ import Zorvane.Appearance
 // One tool of the catalog: its icon, title and, for a tool with an
 // indicator, its known counts, or that they are loading, unavailable or the
 // last known ones, with the retry of the failed source; its help; its count
-// chip; a tap opens the tool in place of the catalog. A tool whose screen no
-// module holds yet is greyed and opens nothing.
+// chip; a tap opens the tool over the catalog, which back returns to with
+// its search and tab as they were (its cards built so far kept). A tool
+// whose screen no module holds yet is greyed and opens nothing.
 ColumnLayout {
     id: root
     property var tool: ({})
@@ -33,7 +34,7 @@ ColumnLayout {
             Accessible.name: root.tool.label
             implicitHeight: Math.max(36, body.implicitHeight)
             Layout.fillWidth: true
-            onClicked: WidgetNavigator.go(root.tool.route)
+            onClicked: WidgetNavigator.push(root.tool.route)
             contentItem: RowLayout {
                 spacing: 10
                 Rectangle {

@@ -36,11 +36,24 @@ Item {
             root.opened()
     }
 
-    component TitlePart: ZorvaneItemDelegate {
+    // Its press and hover shade is its own rectangle (the style's row drew
+    // a band that the software renderer could leave behind after a press).
+    component TitlePart: ZorvaneTile {
+        id: titlePart
         objectName: "root-review-title"
         padding: 4
         enabled: root.openable
-        background: Rectangle { radius: 8; color: parent.hovered ? ZorvaneTheme.palette.surfaceAlt : "transparent" }
+        radius: 8
+        tileColor: titlePart.down ? WidgetStyle.tint(ZorvaneTheme.palette.textPrimary, 0.10, ZorvaneTheme.palette.surface)
+                 : titlePart.hovered || titlePart.visualFocus ? ZorvaneTheme.palette.surfaceAlt : "transparent"
+        text: root.title
+        // Its size is its title's, as a styled control's.
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: implicitContentHeight + topPadding + bottomPadding
+        // As tall as its row: a title that wraps to the width the row gives
+        // it grows its height, and a row whose own size that leaves as it
+        // was (as tall as its buttons) would not place it again.
+        Layout.fillHeight: true
         // The whole title, on as many as three lines: a decision names
         // what it decides.
         contentItem: Label {
@@ -51,11 +64,11 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 3
             horizontalAlignment: Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
             color: ZorvaneTheme.palette.textPrimary
             font.pixelSize: 16
             font.weight: Font.DemiBold
         }
-        Accessible.name: root.title
         onClicked: root.open()
     }
 

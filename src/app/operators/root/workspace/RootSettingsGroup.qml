@@ -25,9 +25,17 @@ RootPanel {
         width: parent.width
         spacing: 8
 
-        ZorvaneItemDelegate {
+        // Its press and hover shade is its own rectangle.
+        ZorvaneTile {
+            id: toggle
             objectName: "settings-toggle-" + root.group.key
             Layout.fillWidth: true
+            padding: 8
+            radius: 10
+            tileColor: Qt.rgba(ZorvaneTheme.palette.textPrimary.r, ZorvaneTheme.palette.textPrimary.g,
+                               ZorvaneTheme.palette.textPrimary.b,
+                               toggle.down ? 0.10 : toggle.hovered || toggle.visualFocus ? 0.05 : 0)
+            text: root.group.title + ", " + root.group.countText
             onClicked: root.open = !root.open
             contentItem: RowLayout {
                 spacing: 8

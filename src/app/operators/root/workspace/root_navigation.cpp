@@ -53,11 +53,11 @@ QVariantList RootNavigation::primaryServices()
     static const QList<ZorvaneServiceEntry> entries{
         {QStringLiteral("transfer"), QStringLiteral("Transférer"), QStringLiteral("/root/transfer"), QStringLiteral("send"), false,
          QColor::fromRgba(0xFF8B5CF6)},
-        {QStringLiteral("deposit"), QStringLiteral("Dépôt"), QStringLiteral("/deposit"), QStringLiteral("add_card"), false,
+        {QStringLiteral("deposit"), QStringLiteral("Dépôt"), QStringLiteral("/root/deposit"), QStringLiteral("add_card"), false,
          QColor::fromRgba(0xFF22C55E)},
-        {QStringLiteral("withdraw"), QStringLiteral("Retrait"), QStringLiteral("/withdraw"), QStringLiteral("payments"),
+        {QStringLiteral("withdraw"), QStringLiteral("Retrait"), QStringLiteral("/root/withdraw"), QStringLiteral("payments"),
          false, QColor::fromRgba(0xFFA855F7)},
-        {QStringLiteral("qr"), QStringLiteral("Mon QR"), QStringLiteral("/receive"), QStringLiteral("qr_code_2"), false,
+        {QStringLiteral("qr"), QStringLiteral("Mon QR"), QStringLiteral("/root/receive"), QStringLiteral("qr_code_2"), false,
          QColor::fromRgba(0xFF22D3EE)},
     };
     QVariantList out;

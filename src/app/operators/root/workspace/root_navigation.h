@@ -30,7 +30,9 @@ public:
     // The other home: {route, label, icon}; "Accueil public" from the root
     // audience, "Accueil root" elsewhere.
     Q_INVOKABLE static QVariantMap switchTarget(const QString &location);
-    // The four main operations: {id, label, route, icon, color}.
+    // The four main operations: {id, label, route, icon, color}, each
+    // opened inside the root workspace (back and the end of the operation
+    // return to it, the sidebar beside it).
     Q_INVOKABLE static QVariantList primaryServices();
     // The root role's whole service catalogue, in its order.
     Q_INVOKABLE static QVariantList catalogServices(const QColor &primary);

@@ -882,8 +882,14 @@ QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request, QString it
         unsettledItems().record(item, QString(), outcome);
     if (!isCurrent(epoch))
         co_return WriteOutcome::refused(QString());
-    if (outcome.isRefused())
-        setError(refusalOf(outcome));
+    if (outcome.isRefused()) {
+        // One wording for one refusal: the page that tells the outcome and
+        // the holder's error say the same words.
+        const QString text = refusalOf(outcome);
+        if (text != outcome.text())
+            outcome = outcome.toldAs(text);
+        setError(text);
+    }
     co_return outcome;
 }
 
@@ -991,7 +997,9 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     }
     QString text = outcome.text();
     if (outcome.isNotConfirmed()) {
-        text = bankUnconfirmed;
+        // An answer that cannot be decoded is no answer that confirms
+        // nothing ({}): each says what it is.
+        text = outcome.unreadableAnswer() ? bankFailure : bankUnconfirmed;
         if (!item.isEmpty())
             unsettledItems().record(item, QString(), outcome);
     } else if (text.isEmpty()) {

@@ -118,6 +118,14 @@ private Q_SLOTS:
         QTest::newRow("legal treasury pending") << QStringLiteral("legal_treasury_pending") << QStringLiteral("Trésorerie légale en attente");
         QTest::newRow("legal treasury applied") << QStringLiteral("legal_treasury_applied") << QStringLiteral("Trésorerie légale appliquée");
         QTest::newRow("reversal made") << QStringLiteral("operation_reversal") << QStringLiteral("Extourne d’opération");
+        QTest::newRow("revenue activation pending") << QStringLiteral("zorvane_revenue_activation_change_pending")
+                                                    << QStringLiteral("Activation des comptes recettes en attente");
+        QTest::newRow("user details pending") << QStringLiteral("root_user_details_change_pending")
+                                              << QStringLiteral("Modification des coordonnées d’un utilisateur en attente");
+        QTest::newRow("tier change rejected") << QStringLiteral("financial_account_tier_change_rejected")
+                                              << QStringLiteral("Changement de niveau de compte refusé");
+        QTest::newRow("assignment change applied") << QStringLiteral("personnel_assignment_change_applied")
+                                                   << QStringLiteral("Changement d’affectation du personnel appliqué");
         QTest::newRow("unknown state") << QStringLiteral("legal_treasury_paused") << QStringLiteral("legal treasury paused");
         QTest::newRow("unknown kind") << QStringLiteral("role_change") << QStringLiteral("role change");
     }

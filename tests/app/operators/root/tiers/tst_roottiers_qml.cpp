@@ -48,6 +48,24 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-tiers-accounts") + suffix).isEmpty());
         QCOMPARE(QmlHarness::findNamed(page, QStringLiteral("tier-account-count"))->property("text").toString(),
                  QStringLiteral("2 comptes affichés sur 2"));
+        // An account row draws its own press shade (a tile, no style
+        // ripple) and is named by what it shows.
+        {
+            QQuickItem *list = QmlHarness::findNamed(page, QStringLiteral("root-tier-account-list"));
+            QVERIFY(list);
+            QQuickItem *row = nullptr;
+            QList<QQuickItem *> items{list};
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                QQuickItem *item = items.at(i);
+                items += item->childItems();
+                QVERIFY2(!QByteArray(item->metaObject()->className()).contains("Ripple"), item->metaObject()->className());
+                if (item->objectName().startsWith(u"tier-account-") && !row)
+                    row = item;
+            }
+            QVERIFY(row);
+            QVERIFY(row->metaObject()->indexOfProperty("tileColor") >= 0);
+            QVERIFY2(row->property("text").toString().contains(QStringLiteral("Niveau actuel")), qPrintable(row->property("text").toString()));
+        }
 
         for (const char *tab : {"tier-approvals-tab", "tier-migrations-tab", "tier-premium-requests-tab"}) {
             QQuickItem *button = QmlHarness::findNamed(page, QString::fromLatin1(tab));

@@ -158,6 +158,28 @@ private Q_SLOTS:
             QML_VERIFY_NO_WARNINGS(harness);
             QVERIFY(!harness.saveScreenshot(QStringLiteral("root-home-tab-%1").arg(tab) + suffix).isEmpty());
         }
+        // A short tab after the statistics is as tall as what it shows: no
+        // empty band is left of the taller tab seen before it.
+        const int operations = int(RootHomeHub::tabTitles().indexOf(QStringLiteral("Opérations et services")));
+        for (const int width : {1280, 480}) {
+            state->setCurrentTab(6);
+            QVERIFY(harness.render(width, 900));
+            state->setCurrentTab(operations);
+            QVERIFY(harness.render(width, 900));
+            QQuickItem *pages = QmlHarness::findNamed(page, QStringLiteral("root-home-pages"));
+            QVERIFY(pages);
+            // The height its own content asks for.
+            qreal bottom = 0;
+            for (QQuickItem *tab : pages->childItems()) {
+                auto *shown = tab->isVisible() ? tab->property("item").value<QQuickItem *>() : nullptr;
+                if (shown)
+                    bottom = std::max(bottom, tab->y() + shown->implicitHeight());
+            }
+            QVERIFY(bottom > 100);
+            QVERIFY2(qAbs(pages->height() - bottom) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(pages->height()).arg(bottom)));
+        }
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("root-home-operations-after-statistics") + suffix).isEmpty());
+        state->setCurrentTab(7);
         QVERIFY(harness.render(480, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-home-narrow") + suffix).isEmpty());
@@ -169,6 +191,39 @@ private Q_SLOTS:
             QVERIFY2(!stops.isEmpty(), "no Tab stop");
             for (QQuickItem *stop : stops)
                 QVERIFY2(!isContainerStop(stop), qPrintable(tabStopNames(stops)));
+            // Every section tab is a stop of the narrow strip, in its order,
+            // those scrolled out of sight included.
+            QStringList tabs;
+            for (QQuickItem *stop : stops) {
+                if (stop->objectName().startsWith(u"root-home-tab-"))
+                    tabs << stop->objectName();
+            }
+            QStringList all;
+            for (int tab = 0; tab < 8; ++tab)
+                all << QStringLiteral("root-home-tab-%1").arg(tab);
+            QCOMPARE(tabs, all);
+        }
+        // The arrows move between the tabs and bring the one reached into
+        // view; Space opens it.
+        {
+            QQuickItem *first = QmlHarness::findNamed(page, QStringLiteral("root-home-tab-0"));
+            QVERIFY(first);
+            first->forceActiveFocus(Qt::TabFocusReason);
+            QQuickItem *strip = first->parentItem();
+            while (strip && !strip->inherits("QQuickFlickable"))
+                strip = strip->parentItem();
+            QVERIFY(strip);
+            for (int tab = 1; tab < 8; ++tab) {
+                QTest::keyClick(&harness.window(), Qt::Key_Right);
+                QQuickItem *focused = harness.window().activeFocusItem();
+                QCOMPARE(focused ? focused->objectName() : QString(), QStringLiteral("root-home-tab-%1").arg(tab));
+                const qreal x = focused->mapToItem(strip, QPointF()).x();
+                QVERIFY2(x >= -1 && x + focused->width() <= strip->width() + 1, qPrintable(QString::number(x)));
+            }
+            QTest::keyClick(&harness.window(), Qt::Key_Left);
+            QCOMPARE(harness.window().activeFocusItem()->objectName(), QStringLiteral("root-home-tab-6"));
+            QTest::keyClick(&harness.window(), Qt::Key_Space);
+            QTRY_COMPARE(state->currentTab(), 6);
         }
 
         // A later refresh fails: the last data stays under "Derniers indicateurs connus".

@@ -20,6 +20,7 @@
 #include "support/qml_harness.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -316,9 +317,7 @@ private Q_SLOTS:
     }
 
     // A tool opens over the catalog (a push: back returns to the catalog
-    // as it was left, its search and tab kept), and the sidebar marks the
-    // entry a tool belongs to ("Outils" unless another one claims it),
-    // never the home.
+    // as it was left, its search and tab kept).
     void toolsOpenOverTheCatalog()
     {
         QVERIFY(drawing_);
@@ -342,40 +341,81 @@ private Q_SLOTS:
         QQuickItem *tool = QmlHarness::findNamed(page, QStringLiteral("root-tool-/root/settings"));
         QVERIFY(tool);
         QVERIFY(QMetaObject::invokeMethod(tool, "clicked"));
-        QCOMPARE(went.size(), 1);
-        QCOMPARE(went.first().first().toString(), QStringLiteral("/root/settings"));
-        QCOMPARE(pushed.size(), 0);
+        QCOMPARE(pushed.size(), 1);
+        QCOMPARE(pushed.first().first().toString(), QStringLiteral("/root/settings"));
+        QCOMPARE(went.size(), 0);
         QCOMPARE(state->query(), QStringLiteral("régl"));
         QCOMPARE(state->category(), QStringLiteral("Pilotage et réglages"));
         QML_VERIFY_NO_WARNINGS(harness);
+    }
 
-        // Each tool belongs to a sidebar entry other than the home; the
-        // shell marks "Outils" on those that are its own.
-        const QList<AppNavItem> entries = AppPermissions::visibleNavigationItemsForRole(AppRole::root, true);
-        for (const Tool &catalogTool : tools()) {
-            const QString path = QUrl(catalogTool.route).path();
-            const auto covers = [&path](const QString &route) {
-                return path == route || path.startsWith(route + u'/');
-            };
-            QString owner;
-            for (const AppNavItem &entry : entries) {
-                if (entry.id == QLatin1String("root_dashboard"))
-                    continue;
-                if (covers(entry.route) || std::any_of(entry.matchRoutes.begin(), entry.matchRoutes.end(), covers))
-                    owner = entry.label;
-            }
-            QVERIFY2(!owner.isEmpty(), qPrintable(path + QStringLiteral(" falls under the home")));
-            if (owner != QLatin1String("Outils"))
-                continue;
-            NavigationShellInputs in;
-            in.signedIn = true;
-            in.userType = QStringLiteral("root");
-            in.currentPath = path;
-            in.windowWidth = 1280;
-            const NavigationShellLayout layout = NavigationShell::compute(in);
-            QVERIFY(layout.rootSpace);
-            QCOMPARE(layout.destinations.at(layout.selectedIndex).label, QStringLiteral("Outils"));
-        }
+    // Where the sidebar's mark stands on each tool of the catalog (and on a
+    // few locations with a query or under a tool).
+    static QList<std::pair<QString, QString>> sidebarOwners()
+    {
+        QList<std::pair<QString, QString>> rows;
+        for (const char *route :
+             {"/root/personnel", "/root/airtime-catalog", "/root/airtime-listing", "/root/guide",
+              "/root/company-treasury", "/root/bill-settlements", "/root/tirages", "/root/platform-statistics",
+              "/root/appearance", "/root/statistics", "/root/legal", "/root/settings", "/root/agencies-pending",
+              "/root/work-queue", "/root/validations", "/root/alerts", "/root/search", "/root/agencies?type=cabine",
+              "/root/agencies?type=agency", "/root/tontines", "/root/votes", "/root/entities?tab=organisations",
+              "/root/financial-account-register", "/root/account-tiers", "/root/entities?tab=institutions",
+              "/root/partner-banks", "/root/agency-rules", "/root/business-rules", "/root/rule-simulator",
+              "/root/entity-health", "/root/sensitive-approvals", "/root/document-center", "/root/data-quality",
+              "/root/support", "/root/escrow-disputes", "/root/decision-history", "/root/downgrade-requests",
+              "/root/modules", "/root/modules?q=banques", "/root/entity/organization/42"})
+            rows.append({QString::fromLatin1(route), QStringLiteral("Outils")});
+        for (const char *route : {"/root/users", "/root/admin-permissions", "/root/users/5a1c0d2e-0001"})
+            rows.append({QString::fromLatin1(route), QStringLiteral("Utilisateurs")});
+        for (const char *route :
+             {"/root/revenue-account-management", "/root/revenue-accounts", "/root/enterprise-accounts",
+              "/root/enterprise-accounts?tab=mandates", "/root/finance", "/root/zorvane-revenue",
+              "/root/bank-reconciliation", "/root/accounting", "/root/cash-closures", "/root/receipt-proofs"})
+            rows.append({QString::fromLatin1(route), QStringLiteral("Finance")});
+        rows.append({QStringLiteral("/root/audit"), QStringLiteral("Audit")});
+        rows.append({QStringLiteral("/root/audit?critical_change=7"), QStringLiteral("Audit")});
+        rows.append({QStringLiteral("/root"), QStringLiteral("Accueil")});
+        return rows;
+    }
+
+    // The sidebar marks the entry a tool belongs to, read from the location
+    // as the router gives it (its query included), never the home.
+    void sidebarMarksTheEntryOfEachTool_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("entry");
+        for (const auto &[location, entry] : sidebarOwners())
+            QTest::newRow(qPrintable(location)) << location << entry;
+    }
+    void sidebarMarksTheEntryOfEachTool()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, entry);
+        // Every entry of the sidebar, whether or not this test holds its
+        // module's screens (the application leaves out those that open
+        // nothing).
+        NavigationShell::setRouteOpens({});
+        const auto restore = qScopeGuard([] { NavigationShell::setRouteOpens(&ScreenCatalogue::opens); });
+        NavigationShellInputs in;
+        in.signedIn = true;
+        in.userType = QStringLiteral("root");
+        in.currentPath = location;
+        in.windowWidth = 1280;
+        const NavigationShellLayout layout = NavigationShell::compute(in);
+        QVERIFY(layout.rootSpace);
+        QVERIFY(layout.sidebarVisible);
+        QCOMPARE(layout.destinations.at(layout.selectedIndex).label, entry);
+    }
+
+    // Every tool of the catalog has its row in the table above.
+    void everyToolHasItsSidebarRow()
+    {
+        QStringList located;
+        for (const auto &row : sidebarOwners())
+            located.append(row.first);
+        for (const Tool &tool : tools())
+            QVERIFY2(located.contains(tool.route), qPrintable(tool.route));
     }
 };
 

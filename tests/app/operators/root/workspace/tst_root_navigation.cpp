@@ -119,7 +119,7 @@ private Q_SLOTS:
         QStringList ids;
         for (const QVariant &entry : RootNavigation::primaryServices())
             ids << entry.toMap().value("id").toString() + u'>' + entry.toMap().value("route").toString();
-        QCOMPARE(ids, (QStringList{"transfer>/root/transfer", "deposit>/deposit", "withdraw>/withdraw", "qr>/receive"}));
+        QCOMPARE(ids, (QStringList{"transfer>/root/transfer", "deposit>/root/deposit", "withdraw>/root/withdraw", "qr>/root/receive"}));
         QVERIFY(!RootNavigation::catalogServices(QColor(Qt::blue)).isEmpty());
         // Light themes darken a light accent to a lightness of 0.32; dark
         // themes and already dark accents keep it.

@@ -250,6 +250,16 @@ private Q_SLOTS:
         QTest::newRow("bank write unconfirmed")
             << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify") << QByteArray("{}") << false
             << QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer.");
+        QTest::newRow("bank write refused with the service's words")
+            << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify")
+            << QByteArray(R"({"success":false,"error":"Banque déjà certifiée."})") << false << QStringLiteral("Banque déjà certifiée.");
+        // An answer that cannot be decoded is no {}: it says so.
+        QTest::newRow("bank write answered with no object")
+            << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify") << QByteArray("[]") << false
+            << QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées.");
+        QTest::newRow("bank write answered with broken JSON")
+            << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify") << QByteArray("{\"success\":tr")
+            << false << QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées.");
     }
 
     void writesReadTheirAnswer()
@@ -266,6 +276,35 @@ private Q_SLOTS:
         QCOMPARE(runTask(write(*f.holder)), result);
         QCOMPARE(f.holder->errorText(), error);
         QCOMPARE(f.service().countOf(method, path), 1);
+    }
+
+    // A refusal is worded once: the outcome a page tells and the holder's
+    // error read the same words, the service's when it gave some.
+    void aRefusalIsWordedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("without words") << QByteArray(R"({"success":false})")
+                                       << QStringLiteral("La demande n’a pas pu être enregistrée.");
+        QTest::newRow("with the service's") << QByteArray(R"({"success":false,"error":"Dossier déjà traité."})")
+                                            << QStringLiteral("Dossier déjà traité.");
+    }
+    void aRefusalIsWordedOnce()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, text);
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().setFallback([answer](const RecordedRequest &) { return FakeResponse::raw(200, answer); });
+        const WriteOutcome validation = runTask(f.holder->validationAction(QStringLiteral("reject"), QStringLiteral("Motif"),
+                                                                           QStringLiteral("k1"), QStringLiteral("kyc")));
+        QVERIFY(validation.isRefused());
+        QCOMPARE(validation.text(), text);
+        QCOMPARE(f.holder->errorText(), text);
+        const WriteOutcome note = runTask(f.holder->addInternalNote(QStringLiteral("u1"), QStringLiteral("user"), QStringLiteral("Note")));
+        QVERIFY(note.isRefused());
+        QCOMPARE(note.text(), text);
+        QCOMPARE(f.holder->errorText(), text);
     }
 
     void writeBodies()
@@ -344,7 +383,7 @@ private Q_SLOTS:
         f.service().on("PUT", "/v1/root/partner-banks/status", FakeResponse::raw(200, "{\"success\":tr"));
         QVERIFY(!runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
         QCOMPARE(f.holder->errorText(),
-                 QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer."));
+                 QStringLiteral("L’enregistrement bancaire n’a pas pu être confirmé. Vos saisies sont conservées."));
         f.service().on("PUT", "/v1/root/partner-banks/status", FakeResponse::json({{"success", true}}));
         QVERIFY(!runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
         QVERIFY(f.holder->errorText().startsWith(QStringLiteral("Résultat à vérifier")));

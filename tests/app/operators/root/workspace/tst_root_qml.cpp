@@ -12,6 +12,7 @@
 
 #include "support/qml_harness.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
@@ -180,6 +181,56 @@ RootReviewRow { title: "Changement d’adresse e-mail de Bintou"; dateText: "12/
         QCOMPARE(row->property("label").toString(), QStringLiteral("Élevée"));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("root-review-row-%1").arg(width)).isEmpty());
+    }
+
+    // The rows root presses draw their own press shade: no style ripple
+    // (the software renderer could leave its band at the window's top after
+    // a press), a shade of their own while held, none once released.
+    void rowsDrawTheirOwnPressShade_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("review row") << QByteArray(R"qml(
+import QtQuick
+import Zorvane.Root
+RootReviewRow { width: 360; title: "Ouverture de la cabine Kintambo à Limete, dossier complet"; dateText: "31/12/2027 15:30 (Kinshasa)"; level: "medium" }
+)qml") << QStringLiteral("root-review-title");
+        QTest::newRow("settings group") << QByteArray(R"qml(
+import QtQuick
+import Zorvane.Root
+RootSettingsGroup { width: 360; group: ({ key: "general", title: "Général", countText: "2 référence(s)", open: false, settings: [] }) }
+)qml") << QStringLiteral("settings-toggle-general");
+    }
+    void rowsDrawTheirOwnPressShade()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, pressed);
+        QmlHarness harness;
+        QQuickItem *root = harness.loadInline(qml);
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(400, 200));
+        QQuickItem *row = nullptr;
+        for (QQuickItem *item : root->findChildren<QQuickItem *>())
+            if (item->objectName() == pressed && item->isVisible())
+                row = item;
+        QVERIFY(row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        QTest::mousePress(&harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(row->property("down").toBool());
+        QVERIFY(row->metaObject()->indexOfProperty("tileColor") >= 0);
+        QVERIFY(row->property("tileColor").value<QColor>().alpha() > 0);
+        for (QQuickItem *item : root->findChildren<QQuickItem *>())
+            QVERIFY2(!QByteArray(item->metaObject()->className()).contains("Ripple"), item->metaObject()->className());
+        QTest::mouseRelease(&harness.window(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTRY_VERIFY(!row->property("down").toBool());
+        // A tile that opens something: a Tab stop, named by what it shows.
+        QCOMPARE(row->property("focusPolicy").toInt(), int(Qt::StrongFocus));
+        QVERIFY(!row->property("text").toString().isEmpty());
+        // A title on two lines at phone width is read whole.
+        for (QQuickItem *item : root->findChildren<QQuickItem *>())
+            if (item->objectName() == u"root-review-title-text" && item->isVisible())
+                QVERIFY2(!item->property("truncated").toBool(), qPrintable(item->property("text").toString()));
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 };
 
