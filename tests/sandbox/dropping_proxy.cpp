@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpSocket>
 
 #include <memory>
@@ -37,6 +38,11 @@ void DroppingProxy::incomingConnection(qintptr descriptor)
 
     connect(client, &QTcpSocket::readyRead, this, [this, client, upstream, swallow] {
         const QByteArray data = client->readAll();
+        static const QRegularExpression requestLine(
+            QStringLiteral("^(?:GET|POST|PUT|PATCH|DELETE) \\S+ HTTP/1\\.[01]\r?$"), QRegularExpression::MultilineOption);
+        QRegularExpressionMatchIterator lines = requestLine.globalMatch(QString::fromLatin1(data));
+        while (lines.hasNext())
+            requestLines_.append(lines.next().captured(0).trimmed().toLatin1());
         for (qsizetype i = 0; i < armed_.size(); ++i) {
             if (data.contains(armed_.at(i))) {
                 armed_.removeAt(i);

@@ -3,7 +3,8 @@
 // A loopback relay in front of the sandbox that, once armed, lets a
 // request matching a path reach the service and then closes the client's
 // connection as soon as the service starts answering: the service has
-// carried the request out, the client never reads the answer.
+// carried the request out, the client never reads the answer. It keeps the
+// request line of every request that went through ("GET /zorvane/api/…").
 
 #include <QByteArray>
 #include <QList>
@@ -24,6 +25,7 @@ public:
     // Each fragment drops the answer of the first request that holds it.
     void dropAnswersOnce(QList<QByteArray> requestLineFragments) { armed_ = std::move(requestLineFragments); }
     int dropped() const { return dropped_; }
+    const QList<QByteArray> &requestLines() const { return requestLines_; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -31,5 +33,6 @@ protected:
 private:
     quint16 upstreamPort_;
     QList<QByteArray> armed_;
+    QList<QByteArray> requestLines_;
     int dropped_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "operators/admin/admin_prompt.h"
 #include "operators/admin/admin_transactions_screen_state.h"
 #include "operators/admin/admin_users_screen_state.h"
+#include "foundation/shell/debug_screen_state.h"
 #include "operators/manualfulfillment/admin_mobile_money_channels_screen_state.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "widgets/operation_feedback_notice.h"
@@ -34,6 +35,7 @@
 #include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -210,6 +212,18 @@ private Q_SLOTS:
         QCOMPARE(noViewer.opened.size(), 1);
         QVERIFY2(kyc->snackText().startsWith(QStringLiteral("Aucune application de ce poste ne peut ouvrir ce document.")),
                  qPrintable(kyc->snackText()));
+        {
+            // The message takes a strip of its own under the page's body:
+            // it covers none of the dossiers it is about.
+            QQuickItem *snack = nullptr;
+            QTRY_VERIFY((snack = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("admin-snack"))));
+            QQuickItem *body = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-scaffold-body"));
+            QVERIFY(body);
+            const QRectF message(snack->mapToScene(QPointF(0, 0)), snack->size());
+            const QRectF page(body->mapToScene(QPointF(0, 0)), body->size());
+            QVERIFY2(!message.intersects(page), qPrintable(QStringLiteral("message %1..%2, page %3..%4")
+                                                              .arg(message.top()).arg(message.bottom()).arg(page.top()).arg(page.bottom())));
+        }
         kyc->chooseFilter(QStringLiteral("submitted"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 2 && !kyc->list()->isLoading(); }, 15000));
         QString other;
@@ -450,7 +464,43 @@ private Q_SLOTS:
             return kinds.contains(QStringLiteral("Dépôt Mobile Money"));
         }, 15000), qPrintable(kinds.join(u'|')));
         QVERIFY(!screens_.showsText(QStringLiteral("Mobile money deposit")));
+        // The credited deposit (10 USD less its 0,50 fee) is Amani's: named by
+        // her, read by its reference, its whole id in small print once the
+        // card is open.
+        auto *operations = screens_.shown<AdminTransactionsScreenState>();
+        QVariantMap deposit;
+        for (const QVariant &row : operations->rows())
+            if (row.toMap().value(QStringLiteral("type")).toString() == u"Dépôt Mobile Money"
+                && SandboxScreens::squeezed(row.toMap().value(QStringLiteral("amount")).toString()) == u"9,50USD")
+                deposit = row.toMap();
+        QStringList seen;
+        for (const QVariant &row : operations->rows())
+            seen << row.toMap().value(QStringLiteral("type")).toString() + u' ' + row.toMap().value(QStringLiteral("amount")).toString()
+                    + u' ' + row.toMap().value(QStringLiteral("user")).toString();
+        QVERIFY2(deposit.value(QStringLiteral("user")).toString() == u"amani@demo.zorvane.cd", qPrintable(seen.join(u'\n')));
+        operations->toggle(deposit.value(QStringLiteral("key")).toString());
+        QVERIFY(screens_.waitForText(QStringLiteral("Identifiant de l’opération")));
+        QVERIFY2(screens_.showsText(QStringLiteral("Référence")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("operations"));
+    }
+
+    // The diagnostic, as an administrator reads it: the checks under their
+    // headings, every value in words and Kinshasa time, never raw JSON.
+    void diagnosticReadsAsAPersonReadsIt()
+    {
+        QVERIFY2(screens_.open<DebugScreenState>(QStringLiteral("/admin/debug")), qPrintable(screens_.location()));
+        auto *diagnostic = screens_.shown<DebugScreenState>();
+        diagnostic->runDiagnostics();
+        QVERIFY(QTest::qWaitFor([&] { return !diagnostic->running() && diagnostic->log().contains(u"TEST 5"); }, 20000));
+        QTest::qWait(200);
+        const QString log = diagnostic->log();
+        screens_.screenshot(QStringLiteral("diagnostic"));
+        QVERIFY2(!log.contains(u'{') && !log.contains(u'"') && !log.contains(QStringLiteral("UTC")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("ERREUR")), qPrintable(log));
+        // The balances in the French form ("50 000,00"), never "50000.0000".
+        QVERIFY2(!log.contains(QRegularExpression(QStringLiteral("\\d\\.\\d{4}(?!\\d)"))) && log.contains(QStringLiteral("50 000,00")),
+                 qPrintable(log));
+        QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
     void rootEditsTheTransferFee()

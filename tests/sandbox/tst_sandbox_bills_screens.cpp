@@ -21,6 +21,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -212,14 +213,43 @@ private Q_SLOTS:
         page->act(cardOf(*page, snel), snel, QStringLiteral("review"));
         QVERIFY(QTest::qWaitFor([&] { return page->preview()->isOpen(); }, 10000));
         QVERIFY(page->preview()->drawable());
+        // The proof is shown whole in the viewer, at its own proportions.
+        QQuickItem *proof = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((proof = SandboxScreens::itemNamed(screens_.window()->contentItem(),
+                                                                    QStringLiteral("funding-proof-preview-image")))
+                                     && proof->width() > 0,
+                                 5000);
+        QTest::qWait(300);
+        {
+            // The receipt's photo (360 × 540) is drawn whole, at its own
+            // proportions and its own size: not blown up to the window nor
+            // cut at its edges (the bounds of what is not the viewer's black).
+            const QImage shown = screens_.window()->grabWindow();
+            QRect paper;
+            for (int y = 80; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) > 60)
+                        paper |= QRect(x, y, 1, 1);
+            QVERIFY2(qAbs(paper.width() - 360) <= 4, qPrintable(QString::number(paper.width())));
+            QVERIFY2(qAbs(paper.height() * 2 - paper.width() * 3) <= 12,
+                     qPrintable(QStringLiteral("%1 × %2").arg(paper.width()).arg(paper.height())));
+            QVERIFY(paper.left() > 0 && paper.right() < shown.width() - 1 && paper.bottom() < shown.height() - 1);
+        }
         screens_.screenshot(QStringLiteral("settlement-proof"));
         page->preview()->close();
         QVERIFY(QTest::qWaitFor([&] { return page->decision()->isOpen(); }, 5000));
         page->decision()->setNote(QStringLiteral("Reçu SNEL conforme au montant réservé."));
+        // The check names the client and what it moves.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Client : Amani Mukendi · SN-44120987")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Montant : 40,00 USD")));
+        QVERIFY(screens_.showsText(QStringLiteral("Total réservé avec frais : 40,50 USD")));
         screens_.screenshot(QStringLiteral("settlement-review"));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(*page, snel), QStringLiteral("Réglé manuellement"), 15000);
+        // Settled: the total the payer was debited, never a dash.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Total débité avec frais : 40,50 USD")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.screenText().contains(QStringLiteral("— USD")), qPrintable(screens_.screenText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

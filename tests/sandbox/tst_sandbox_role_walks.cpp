@@ -8,7 +8,8 @@
 // (neither another page nor a sheet or dialog), when it is greyed, when
 // what it opens says "Page introuvable" or the sandbox's refusal, or shows
 // what a person should not read (the crawler's rules: English words, raw
-// values), and the walk fails on any QML warning. No entry is left out.
+// values), and the walk fails on any QML warning or, for every role but
+// root, on a request to a root route. No entry is left out.
 //
 // One row per role, each its own ctest run (tst_sandbox_role_walks_<role>),
 // so that no run is longer than a few minutes.
@@ -336,11 +337,23 @@ private Q_SLOTS:
         if (screens_.location() != u"/login") {
             screens_.router()->go(QStringLiteral("/login"));
         }
+        const qsizetype firstRequest = screens_.proxy().requestLines().size();
         QVERIFY2(screens_.signIn(walked.who, walked.home), qPrintable(screens_.location()));
         walkNavigation(walked);
         for (const role_walks::Menu &menu : walked.menus)
             walkMenu(menu);
         QVERIFY2(failures_.isEmpty(), qPrintable(failures_.join(u'\n')));
+        // Nobody but root asks a root route, which the service refuses to
+        // anyone else (a 403 in the console).
+        if (role != u"root" && role != u"root2") {
+            QStringList asked;
+            const QList<QByteArray> &lines = screens_.proxy().requestLines();
+            QVERIFY(lines.size() > firstRequest);
+            for (qsizetype i = firstRequest; i < lines.size(); ++i)
+                if (lines.at(i).contains("/v1/root/"))
+                    asked << QString::fromLatin1(lines.at(i));
+            QVERIFY2(asked.isEmpty(), qPrintable(role + QStringLiteral(" asked root routes:\n") + asked.join(u'\n')));
+        }
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

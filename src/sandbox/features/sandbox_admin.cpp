@@ -73,7 +73,7 @@ SandboxReply dashboard(SandboxContext &c)
     requireAdmin(c);
     SandboxStore &store = c.store();
     const QJsonObject stats{
-        {QStringLiteral("users"), countOf(store, QStringLiteral("users")) + countOf(store, QStringLiteral("admin_directory_users"))},
+        {QStringLiteral("users"), SandboxAdminAccess::registeredPeople(store)},
         {QStringLiteral("banks"), countOf(store, QStringLiteral("banks_partners"))},
         {QStringLiteral("agencies"), countOf(store, QStringLiteral("agencies"))},
         {QStringLiteral("bank_staff"), countOf(store, QStringLiteral("banks_staff"))},
@@ -362,8 +362,11 @@ SandboxReply transactions(SandboxContext &c)
     QVariantList paged = filter;
     paged << limit << offset;
     QSqlQuery q = c.store().exec(
+        // The user of an operation is who it debits, else (a deposit from
+        // outside, a Mobile Money collection) who it credits.
         QStringLiteral("SELECT o.id, o.kind, o.status, o.amount_units, o.fee_units, o.currency, u.email, u.phone,"
-                       " o.source_user_id, o.created_at FROM operations o LEFT JOIN users u ON u.id = o.source_user_id")
+                       " COALESCE(o.source_user_id, o.recipient_user_id), o.created_at, o.reference FROM operations o"
+                       " LEFT JOIN users u ON u.id = COALESCE(o.source_user_id, o.recipient_user_id)")
             + where + QStringLiteral(" ORDER BY o.created_at DESC, o.id LIMIT ? OFFSET ?"),
         paged);
     QJsonArray list;
@@ -377,7 +380,8 @@ SandboxReply transactions(SandboxContext &c)
                                 {QStringLiteral("user_email"), q.value(6).toString()},
                                 {QStringLiteral("user_phone"), q.value(7).toString()},
                                 {QStringLiteral("user_id"), q.value(8).toString()},
-                                {QStringLiteral("created_at"), q.value(9).toString()}});
+                                {QStringLiteral("created_at"), q.value(9).toString()},
+                                {QStringLiteral("reference"), q.value(10).toString()}});
     // Volumes and fees per currency and status, never across currencies.
     QSqlQuery sums = c.store().exec(QStringLiteral("SELECT o.currency, o.status, SUM(o.amount_units), SUM(o.fee_units)"
                                                    " FROM operations o")

@@ -9,11 +9,13 @@
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
+#include "sandbox_images.h"
 #include "sandbox_store.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 
@@ -646,11 +648,29 @@ SandboxReply rejectPending(SandboxContext &c)
     });
 }
 
-// A small PNG receipt for the seeded proof (a 16×16 grey pattern).
+// The seeded proof: a picture standing for the supplier's paper receipt, a
+// portrait ticket with the biller's band, its lines, the total and the
+// counter's stamp, at the size of a photo a phone sends scaled down.
 QByteArray billReceiptPicture()
 {
-    return QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAAAAAA6mKC9AAAAHUlEQVR4nGOoOHHiBDJmQONXMKDxgSrQ9DAMIzMApqG0AVqEYcwAAAAASUVORK5CYII=");
+    QImage image(360, 540, QImage::Format_RGB32);
+    image.fill(QColor(0xd9, 0xd4, 0xc8));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect paper(30, 24, 300, 492);
+    painter.fillRect(paper, QColor(0xfb, 0xfa, 0xf5));
+    painter.fillRect(paper.left(), paper.top(), paper.width(), 58, QColor(0x0b, 0x4f, 0x9c));
+    painter.fillRect(paper.left() + 20, paper.top() + 20, 120, 18, QColor(0xf2, 0xc1, 0x1d));
+    for (int line = 0; line < 9; ++line)
+        painter.fillRect(paper.left() + 22, paper.top() + 92 + line * 30, line % 3 == 2 ? 150 : 256, 9,
+                         QColor(0x8a, 0x86, 0x7c));
+    painter.fillRect(paper.left() + 22, paper.top() + 378, 256, 2, QColor(0x44, 0x40, 0x3a));
+    painter.fillRect(paper.left() + 150, paper.top() + 396, 128, 16, QColor(0x2b, 0x28, 0x24));
+    painter.setPen(QPen(QColor(0x3b, 0x6e, 0xb8), 4));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QPoint(paper.left() + 80, paper.top() + 432), 42, 42);
+    painter.end();
+    return SandboxImages::png(image);
 }
 
 void seed(SandboxStore &store)

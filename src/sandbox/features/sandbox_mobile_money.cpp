@@ -443,8 +443,10 @@ SandboxReply queue(SandboxContext &c)
     return requestPage(c, QStringLiteral("(? = '' OR status = ?)"), {status, status}, limit, offset, [&](const Request &r) {
         QJsonObject row = requestJson(r);
         row.insert(QStringLiteral("allowed_actions"), allowedActions(r, caller));
-        if (const std::optional<SandboxUser> owner = c.findRecipient(r.userId))
+        if (const std::optional<SandboxUser> owner = c.findRecipient(r.userId)) {
             row.insert(QStringLiteral("user_email"), owner->email);
+            row.insert(QStringLiteral("user_name"), (owner->firstName + u' ' + owner->lastName).trimmed());
+        }
         return row;
     });
 }

@@ -18,6 +18,8 @@ Item {
 
     AdminWorkspaceScaffold {
         anchors.fill: parent
+        // The message's strip below the body, never over it.
+        anchors.bottomMargin: snack.reserved
         title: "Agences et cabines"
         actions: [
             Component {
@@ -284,6 +286,7 @@ Item {
     }
 
     AdminSnack {
+        id: snack
         text: root.screenState.snackText
     }
 }

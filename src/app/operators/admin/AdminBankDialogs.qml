@@ -14,7 +14,7 @@ Item {
     required property AdminBanksScreenState screenState
     anchors.fill: parent
 
-    component FormDialog: Dialog {
+    component FormDialog: AdminDialog {
         id: form
         property string icon: ""
         property color iconColor: ZorvaneTheme.palette.primary
@@ -24,21 +24,11 @@ Item {
         required property int number
         default property alias fields: column.data
         signal submitted()
-        modal: true
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(460, root.width - 32)
-        height: Math.min(implicitHeight, root.height - 48)
-        padding: 20
-        closePolicy: Popup.CloseOnEscape
+        title: heading
         visible: root.screenState.dialog === number
-        // Only this dialog's own closing closes it in the state: a dialog
-        // still fading out must not close the next one, opened meanwhile.
+        // Only this dialog's own closing closes it in the state: another
+        // dialog may have been opened meanwhile.
         onClosed: if (root.screenState.dialog === number) root.screenState.closeDialog()
-        background: Rectangle {
-            radius: 16
-            color: ZorvaneTheme.palette.surface
-            border.color: ZorvaneTheme.palette.border
-        }
         header: RowLayout {
             spacing: 10
             ZorvaneIcon { name: form.icon; size: 24; color: form.iconColor; Layout.leftMargin: 20; Layout.topMargin: 20 }
@@ -52,30 +42,27 @@ Item {
                 Layout.fillWidth: true
             }
         }
-        ScrollView {
+        ZorvaneDialogScroll {
             anchors.fill: parent
-            contentWidth: availableWidth
+            implicitHeight: column.implicitHeight
             ColumnLayout {
                 id: column
                 width: parent.width
                 spacing: 10
             }
         }
-        footer: DialogButtonBox {
-            // The card's own surface and border show under the buttons: the
-            // style's strip, edge to edge, left a seam at the card's right edge.
-            background: null
-            ZorvaneButton {
-                variant: ZorvaneButton.Text
-                text: "Annuler"
-                onClicked: root.screenState.closeDialog()
-            }
+        footer: ZorvaneDialogButtons {
             ZorvaneButton {
                 objectName: form.objectName + "-submit"
                 variant: ZorvaneButton.Filled
                 busy: root.screenState.dialogBusy
                 text: form.submitText
                 onClicked: form.submitted()
+            }
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
+                text: "Annuler"
+                onClicked: root.screenState.closeDialog()
             }
         }
     }
@@ -166,15 +153,16 @@ Item {
             scannerSheet.open()
         }
 
-        ZorvaneItemDelegate {
+        ZorvaneTile {
             objectName: "admin-staff-scan"
             padding: 12
             Layout.fillWidth: true
+            text: root.screenState.staffIdentified ? "Utilisateur identifie" : "Scanner le QR utilisateur"
             onClicked: staffDialog.openScanner()
-            background: Rectangle {
-                radius: 14
-                color: Qt.rgba(ZorvaneTheme.palette.info.r, ZorvaneTheme.palette.info.g, ZorvaneTheme.palette.info.b, 0.1)
-            }
+            // Its press and hover shade is its own colour.
+            radius: 14
+            tileColor: Qt.rgba(ZorvaneTheme.palette.info.r, ZorvaneTheme.palette.info.g, ZorvaneTheme.palette.info.b,
+                               down ? 0.22 : hovered || visualFocus ? 0.16 : 0.1)
             contentItem: RowLayout {
                 spacing: 10
                 Rectangle {

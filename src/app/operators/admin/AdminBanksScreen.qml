@@ -107,6 +107,8 @@ Item {
 
     AdminWorkspaceScaffold {
         anchors.fill: parent
+        // The message's strip below the body, never over it.
+        anchors.bottomMargin: snack.reserved
         title: "Banques et personnel"
         actions: [
             Component {
@@ -271,6 +273,7 @@ Item {
     }
 
     AdminSnack {
+        id: snack
         text: root.screenState.snackText
     }
 }

@@ -211,32 +211,18 @@ Item {
         }
     }
 
-    Dialog {
+    AdminDialog {
         id: editDialog
-        // Named by its title; takes the keyboard and gives it back once closed.
-        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: editDialog; name: editDialog.title }
-        focus: true
-        header: ZorvaneDialogTitle { dialog: editDialog }
         objectName: "admin-fee-rule-dialog"
-        modal: true
         PopupFollower { popup: editDialog; shown: root.editor.open }
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(460, root.width - 32)
-        height: Math.min(implicitHeight, root.height - 48)
         title: root.editor.title
-        padding: 20
-        closePolicy: Popup.CloseOnEscape
         onClosed: if (root.editor.open) root.screenState.cancelEdit()
-        background: Rectangle {
-            radius: 16
-            color: ZorvaneTheme.palette.surface
-            border.color: ZorvaneTheme.palette.border
-        }
 
-        ScrollView {
+        ZorvaneDialogScroll {
             anchors.fill: parent
-            contentWidth: availableWidth
+            implicitHeight: editFields.implicitHeight
             ColumnLayout {
+                id: editFields
                 width: parent.width
                 spacing: 10
                 ZorvaneComboBox {
@@ -340,22 +326,19 @@ Item {
             }
         }
 
-        footer: DialogButtonBox {
-            // The card's own surface and border show under the buttons: the
-            // style's strip, edge to edge, left a seam at the card's right edge.
-            background: null
-            ZorvaneButton {
-                objectName: "admin-fee-cancel"
-                variant: ZorvaneButton.Text
-                text: "Annuler"
-                onClicked: root.screenState.cancelEdit()
-            }
+        footer: ZorvaneDialogButtons {
             ZorvaneButton {
                 objectName: "admin-fee-save"
                 variant: ZorvaneButton.Filled
                 busy: root.editor.busy
                 text: "Enregistrer"
                 onClicked: root.screenState.save()
+            }
+            ZorvaneButton {
+                objectName: "admin-fee-cancel"
+                variant: ZorvaneButton.Text
+                text: "Annuler"
+                onClicked: root.screenState.cancelEdit()
             }
         }
     }

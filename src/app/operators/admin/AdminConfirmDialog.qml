@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -10,45 +9,22 @@ import Zorvane.Admin
 // e-mail or an id can be copied), the change line in bold, its
 // consequence; "Annuler" or the confirm button. Closing it any other way
 // is a refusal.
-Dialog {
+AdminDialog {
     id: root
-    // Named by its title; takes the keyboard and gives it back once closed.
-    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
-    focus: true
-    header: ZorvaneDialogTitle { dialog: root }
     objectName: "admin-confirm-dialog"
-    // The title band and the buttons' strip in the same surface as the card.
-    Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
-    Material.background: ZorvaneTheme.palette.surface
+    backgroundName: "admin-confirm-background"
     property AdminPrompt prompt: null
 
-    modal: true
     PopupFollower { popup: root; shown: root.prompt !== null && root.prompt.open }
-    anchors.centerIn: Overlay.overlay
-    width: Math.min(440, (parent ? parent.width : 440) - 32)
+    width: parent ? Math.min(440, parent.width - 32) : 440
     title: prompt ? prompt.title : ""
-    padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    // Drawn by itself, opaque: the style's own card is an effect layer that
-    // a software-rendered window does not draw, and the page would show
-    // through the message.
-    // Shown at once: a fading card lets the page show through its text.
-    enter: Transition {}
-    exit: Transition {}
-    background: Rectangle {
-        objectName: "admin-confirm-background"
-        radius: 16
-        color: ZorvaneTheme.palette.surface
-        border.color: ZorvaneTheme.palette.border
-    }
 
     onClosed: if (prompt && prompt.open) prompt.dismiss()
 
-    ScrollView {
-        anchors.left: parent.left
-        anchors.right: parent.right
+    ZorvaneDialogScroll {
+        anchors.fill: parent
         implicitHeight: Math.min(content.implicitHeight, 320)
-        contentWidth: availableWidth
         ColumnLayout {
             id: content
             width: parent.width
@@ -86,21 +62,18 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        // The card's own surface and border show under the buttons: the
-        // style's strip, edge to edge, left a seam at the card's right edge.
-        background: null
-        ZorvaneButton {
-            objectName: "admin-confirm-cancel"
-            variant: ZorvaneButton.Text
-            text: "Annuler"
-            onClicked: if (root.prompt) root.prompt.dismiss()
-        }
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "admin-confirm-accept"
             variant: ZorvaneButton.Filled
             text: root.prompt ? root.prompt.confirmLabel : "Confirmer"
             onClicked: if (root.prompt) root.prompt.accept("")
+        }
+        ZorvaneButton {
+            objectName: "admin-confirm-cancel"
+            variant: ZorvaneButton.Text
+            text: "Annuler"
+            onClicked: if (root.prompt) root.prompt.dismiss()
         }
     }
 }

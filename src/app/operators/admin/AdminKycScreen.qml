@@ -18,6 +18,8 @@ Item {
 
     AdminWorkspaceScaffold {
         anchors.fill: parent
+        // The message's strip below the body, never over it.
+        anchors.bottomMargin: snack.reserved
         title: "Vérification KYC"
         actions: [
             Component {
@@ -227,19 +229,13 @@ Item {
         }
     }
 
-    Dialog {
+    AdminDialog {
         id: reasonDialog
-        // Named by its title; takes the keyboard and gives it back once closed.
-        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: reasonDialog; name: reasonDialog.title }
-        focus: true
         objectName: "admin-kyc-reason-dialog"
         readonly property AdminPrompt prompt: root.screenState.reasonDialog
-        modal: true
         PopupFollower { popup: reasonDialog; shown: reasonDialog.prompt.open }
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(440, root.width - 32)
+        width: parent ? Math.min(440, parent.width - 32) : 440
         title: "Motif de rejet"
-        padding: 20
         onVisibleChanged: if (visible) reasonField.text = ""
         onClosed: if (prompt.open) prompt.dismiss()
         ZorvaneTextArea {
@@ -248,24 +244,22 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             placeholderText: "Document illisible, information incohérente..."
-            implicitHeight: 96
+            minimumLines: 3
+            maximumLines: 5
         }
-        footer: DialogButtonBox {
-            // The card's own surface and border show under the buttons: the
-            // style's strip, edge to edge, left a seam at the card's right edge.
-            background: null
-            ZorvaneButton {
-                objectName: "admin-kyc-reason-cancel"
-                variant: ZorvaneButton.Text
-                text: "Annuler"
-                onClicked: reasonDialog.prompt.dismiss()
-            }
+        footer: ZorvaneDialogButtons {
             ZorvaneButton {
                 objectName: "admin-kyc-reason-reject"
                 variant: ZorvaneButton.Filled
                 danger: true
                 text: "Rejeter"
                 onClicked: reasonDialog.prompt.accept(reasonField.text.trim())
+            }
+            ZorvaneButton {
+                objectName: "admin-kyc-reason-cancel"
+                variant: ZorvaneButton.Text
+                text: "Annuler"
+                onClicked: reasonDialog.prompt.dismiss()
             }
         }
     }
@@ -275,6 +269,7 @@ Item {
     }
 
     AdminSnack {
+        id: snack
         text: root.screenState.snackText
     }
 

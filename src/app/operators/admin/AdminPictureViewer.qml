@@ -8,7 +8,9 @@ import Zorvane.Transfers
 
 // A picture read from the service (a capture, a scanned document), decoded
 // within a bound of pixels, in a viewer of at most 720 × 760 kept 18 from
-// the window's edges, enlarged with the wheel or a pinch.
+// the window's edges: shown whole at its own proportions, never blown up
+// past its own size until the person asks (the zoom buttons, Ctrl and the
+// wheel, a pinch); the wheel alone moves an enlarged picture.
 Dialog {
     id: capture
     // Named by its title; takes the keyboard and gives it back once closed.
@@ -31,6 +33,7 @@ Dialog {
     Material.background: ZorvaneTheme.palette.surface
     PopupFollower { popup: capture; shown: capture.shown }
     onClosed: capture.closeRequested()
+    onAboutToShow: viewport.zoom = 1
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
@@ -66,6 +69,22 @@ Dialog {
                 Layout.fillWidth: true
             }
             ZorvaneIconButton {
+                objectName: capture.namePrefix + "-zoom-out"
+                visible: !capture.loading && !capture.failed
+                enabled: viewport.zoom > 1
+                iconName: "zoom_out"
+                toolTipText: "Réduire"
+                onClicked: viewport.zoomBy(1 / 1.5)
+            }
+            ZorvaneIconButton {
+                objectName: capture.namePrefix + "-zoom-in"
+                visible: !capture.loading && !capture.failed
+                enabled: viewport.zoom < viewport.maxZoom
+                iconName: "zoom_in"
+                toolTipText: "Agrandir"
+                onClicked: viewport.zoomBy(1.5)
+            }
+            ZorvaneIconButton {
                 objectName: capture.namePrefix + "-close"
                 iconName: "close"
                 toolTipText: capture.closeTip
@@ -85,22 +104,32 @@ Dialog {
             Layout.fillHeight: true
             contentWidth: width * zoom
             contentHeight: height * zoom
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.horizontal: ScrollBar {}
             property real zoom: 1
+            readonly property real maxZoom: 5
+            function zoomBy(factor) {
+                zoom = Math.max(1, Math.min(maxZoom, zoom * factor))
+            }
             ZorvaneMemoryImage {
                 objectName: capture.namePrefix + "-image"
                 width: viewport.contentWidth
                 height: viewport.contentHeight
                 crop: false
+                // Fitted whole, at most its own size times the zoom.
+                maxScale: viewport.zoom
                 image: capture.image
                 Accessible.role: Accessible.Graphic
                 Accessible.name: capture.heading
             }
             WheelHandler {
-                onWheel: (event) => viewport.zoom = Math.max(1, Math.min(5, viewport.zoom * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)))
+                acceptedModifiers: Qt.ControlModifier
+                onWheel: (event) => viewport.zoomBy(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)
             }
             PinchHandler {
                 target: null
-                onActiveScaleChanged: viewport.zoom = Math.max(1, Math.min(5, activeScale))
+                onActiveScaleChanged: viewport.zoom = Math.max(1, Math.min(viewport.maxZoom, activeScale))
             }
         }
         OperationStatusBanner {

@@ -213,7 +213,6 @@ Item {
                                         color: ZorvaneTheme.color(card.modelData.statusTone)
                                     }
                                     Label {
-                                        property bool technicalValue: card.modelData.userById === true
                                         text: card.modelData.user
                                         textFormat: Text.PlainText
                                         font.pixelSize: 12
@@ -244,6 +243,7 @@ Item {
                                 TextEdit {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
+                                    // A technical id in small print.
                                     property bool technicalValue: modelData.technical === true
                                     text: modelData.value
                                     readOnly: true
@@ -251,8 +251,8 @@ Item {
                                     textFormat: TextEdit.PlainText
                                     wrapMode: TextEdit.WrapAnywhere
                                     width: parent.width
-                                    color: ZorvaneTheme.palette.textPrimary
-                                    font.pixelSize: 14
+                                    color: technicalValue ? ZorvaneTheme.palette.textSecondary : ZorvaneTheme.palette.textPrimary
+                                    font.pixelSize: technicalValue ? 12 : 14
                                 }
                             }
                         }

@@ -25,6 +25,8 @@ Item {
 
     AdminWorkspaceScaffold {
         anchors.fill: parent
+        // The message's strip below the body, never over it.
+        anchors.bottomMargin: snack.reserved
         title: "Utilisateurs"
         actions: [
             Component {
@@ -336,6 +338,7 @@ Item {
     }
 
     AdminSnack {
+        id: snack
         text: root.screenState.snackText
     }
 }

@@ -1,10 +1,9 @@
 #include "admin_transactions_screen_state.h"
 
-#include "foundation/shell/display_labels.h"
-
 #include "admin_labels.h"
 #include "admin_provider.h"
 #include "client/core/identifiers.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/formatter.h"
 
 #include <QVariantMap>
@@ -23,8 +22,9 @@ QString amountText(const OrderedJson &row, const char *key)
     return Formatter::formatCurrencyAmount(textOf(row, "currency"), amount);
 }
 
-// `technical` marks a value shown as the service keeps it, for the admin
-// to quote (an operation's reference, a user known only by its id).
+// `technical` marks a value shown as the service keeps it, in small print
+// under the others, for the admin to quote to the support (an operation's
+// id, the id of a user known only by it).
 QVariantMap detail(const QString &label, const QString &value, bool technical = false)
 {
     return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value},
@@ -155,19 +155,31 @@ QVariantList AdminTransactionsScreenState::rows() const
         QString user = textOf(row, "user_email");
         if (user.isEmpty())
             user = textOf(row, "user_phone");
-        const bool userById = user.isEmpty() && !textOf(row, "user_id").isEmpty();
-        if (user.isEmpty())
-            user = textOf(row, "user_id");
+        const QString userId = textOf(row, "user_id");
+        const bool userById = user.isEmpty() && !userId.isEmpty();
+        // Known by its id only: the short reference a person reads; the whole
+        // id among the details, in small print.
+        if (userById)
+            user = QStringLiteral("Utilisateur ") + DisplayLabels::shortReference(userId);
         if (user.isEmpty())
             user = QStringLiteral("-");
         const QString type = textOf(row, "operation_type");
         const QString status = textOf(row, "status").isEmpty() ? QStringLiteral("-") : textOf(row, "status");
-        QVariantList details = {detail(QStringLiteral("Utilisateur"), user, userById),
+        QVariantList details = {detail(QStringLiteral("Utilisateur"), user),
                                 detail(QStringLiteral("Frais"), amountText(row, "fee_amount"))};
+        if (userById)
+            details.append(detail(QStringLiteral("Identifiant de l’utilisateur"), userId, true));
         if (!textOf(row, "created_at").isEmpty())
             details.append(detail(QStringLiteral("Date"), AdminLabels::serviceDate(textOf(row, "created_at"))));
+        // The operation by the reference a person reads (the service's own,
+        // else a short one); its whole id below, in small print.
+        QString readable = textOf(row, "reference");
+        if (readable.isEmpty())
+            readable = DisplayLabels::shortReference(reference);
+        if (!readable.isEmpty())
+            details.append(detail(QStringLiteral("Référence"), readable));
         if (!reference.isEmpty())
-            details.append(detail(QStringLiteral("Référence"), reference, true));
+            details.append(detail(QStringLiteral("Identifiant de l’opération"), reference, true));
         list.append(QVariantMap{{QStringLiteral("key"), key},
                                 {QStringLiteral("type"), type.isEmpty() ? QStringLiteral("-") : typeLabel(type)},
                                 {QStringLiteral("amount"), amountText(row, "amount")},

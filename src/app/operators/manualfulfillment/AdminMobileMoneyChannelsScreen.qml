@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -148,88 +149,106 @@ Item {
         focus: true
         objectName: "mm-channel-editor"
         modal: true
+        Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+        Material.background: ZorvaneTheme.palette.surface
         PopupFollower { popup: channelEditor; shown: root.screenState.editorOpen }
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(480, root.width - 32)
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? Math.min(480, parent.width - 32) : 480
+        height: parent ? Math.min(implicitHeight, parent.height - 48) : implicitHeight
         padding: 20
         title: root.screenState.editorIsNew ? "Ajouter un canal réel" : "Modifier le canal"
+        // Written on the card: the style's title band covered its border.
+        header: ZorvaneDialogTitle {
+            dialog: channelEditor
+            background: null
+        }
         closePolicy: Popup.CloseOnEscape
+        // Shown whole at once: a fading card lets the page show through.
+        enter: Transition {}
+        exit: Transition {}
         onClosed: if (root.screenState.editorOpen) root.screenState.cancelEditor()
         background: Rectangle {
             radius: 16
-            color: ZorvaneTheme.palette.surface
-            border.color: ZorvaneTheme.palette.border
+            color: ZorvaneTheme.palette.appBackground
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: ZorvaneTheme.palette.surface
+                border.color: ZorvaneTheme.palette.border
+            }
         }
-        ColumnLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            spacing: 10
-            ZorvaneComboBox {
-                label: "Opérateur"
-                textRole: "text"
-                valueRole: "value"
-                enabled: root.screenState.editorIsNew
-                model: root.screenState.providers
-                currentIndex: indexOfValue(root.screenState.provider)
-                onActivated: root.screenState.provider = currentValue
-                Layout.fillWidth: true
-            }
-            ZorvaneComboBox {
-                label: "Devise"
-                textRole: "text"
-                valueRole: "value"
-                enabled: root.screenState.editorIsNew
-                model: root.screenState.currencies
-                currentIndex: indexOfValue(root.screenState.currency)
-                onActivated: root.screenState.currency = currentValue
-                Layout.fillWidth: true
-            }
-            ZorvaneTextField {
-                objectName: "mm-channel-phone"
-                label: "Numéro de collecte Zorvane"
-                inputMethodHints: Qt.ImhDialableCharactersOnly
-                text: root.screenState.phone
-                errorText: root.screenState.phoneError
-                onTextEdited: root.screenState.phone = text
-                Layout.fillWidth: true
-            }
-            ZorvaneTextField {
-                objectName: "mm-channel-holder"
-                label: "Nom du titulaire chez l’opérateur"
-                maximumLength: 160
-                text: root.screenState.holder
-                errorText: root.screenState.holderError
-                onTextEdited: root.screenState.holder = text
-                Layout.fillWidth: true
-            }
-            RowLayout {
-                Layout.fillWidth: true
-                Label {
-                    text: "Activer ce canal"
-                    textFormat: Text.PlainText
-                    color: ZorvaneTheme.palette.textPrimary
+        ZorvaneDialogScroll {
+            anchors.fill: parent
+            implicitHeight: channelFields.implicitHeight
+            ColumnLayout {
+                id: channelFields
+                width: parent.width
+                spacing: 10
+                ZorvaneComboBox {
+                    label: "Opérateur"
+                    textRole: "text"
+                    valueRole: "value"
+                    enabled: root.screenState.editorIsNew
+                    model: root.screenState.providers
+                    currentIndex: indexOfValue(root.screenState.provider)
+                    onActivated: root.screenState.provider = currentValue
                     Layout.fillWidth: true
                 }
-                ZorvaneSwitch {
-                    checked: root.screenState.active
-                    onToggled: root.screenState.active = checked
+                ZorvaneComboBox {
+                    label: "Devise"
+                    textRole: "text"
+                    valueRole: "value"
+                    enabled: root.screenState.editorIsNew
+                    model: root.screenState.currencies
+                    currentIndex: indexOfValue(root.screenState.currency)
+                    onActivated: root.screenState.currency = currentValue
+                    Layout.fillWidth: true
+                }
+                ZorvaneTextField {
+                    objectName: "mm-channel-phone"
+                    label: "Numéro de collecte Zorvane"
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    text: root.screenState.phone
+                    errorText: root.screenState.phoneError
+                    onTextEdited: root.screenState.phone = text
+                    Layout.fillWidth: true
+                }
+                ZorvaneTextField {
+                    objectName: "mm-channel-holder"
+                    label: "Nom du titulaire chez l’opérateur"
+                    maximumLength: 160
+                    text: root.screenState.holder
+                    errorText: root.screenState.holderError
+                    onTextEdited: root.screenState.holder = text
+                    Layout.fillWidth: true
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        text: "Activer ce canal"
+                        textFormat: Text.PlainText
+                        color: ZorvaneTheme.palette.textPrimary
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneSwitch {
+                        checked: root.screenState.active
+                        onToggled: root.screenState.active = checked
+                    }
                 }
             }
         }
-        footer: DialogButtonBox {
-            // The card's own surface and border show under the buttons: the
-            // style's strip, edge to edge, left a seam at the card's right edge.
-            background: null
-            ZorvaneButton {
-                variant: ZorvaneButton.Text
-                text: "Annuler"
-                onClicked: root.screenState.cancelEditor()
-            }
+        footer: ZorvaneDialogButtons {
             ZorvaneButton {
                 objectName: "mm-channel-confirm"
                 variant: ZorvaneButton.Filled
                 text: "Vérifier et confirmer"
                 onClicked: root.screenState.confirmEditor()
+            }
+            ZorvaneButton {
+                variant: ZorvaneButton.Text
+                text: "Annuler"
+                onClicked: root.screenState.cancelEditor()
             }
         }
     }

@@ -162,13 +162,17 @@ Item {
                                 color: ZorvaneTheme.palette.textSecondary
                             }
                         }
+                        // A long label never runs past the card: its button
+                        // is as wide as the card at most.
                         Flow {
+                            id: actionFlow
                             width: parent.width
                             spacing: 8
                             Repeater {
                                 model: card.modelData.actions
                                 delegate: ZorvaneButton {
                                     required property var modelData
+                                    width: Math.min(implicitWidth, actionFlow.width)
                                     objectName: "manual-action-" + modelData.word
                                     variant: modelData.word === "approve" ? ZorvaneButton.Filled : ZorvaneButton.Outlined
                                     danger: modelData.danger
@@ -179,6 +183,7 @@ Item {
                             }
                             ZorvaneButton {
                                 objectName: "manual-proof"
+                                width: Math.min(implicitWidth, actionFlow.width)
                                 visible: card.modelData.evidenceId.length > 0
                                 enabled: !root.screenState.busy
                                 variant: ZorvaneButton.Outlined
@@ -188,6 +193,7 @@ Item {
                             }
                             ZorvaneButton {
                                 objectName: "manual-verify"
+                                width: Math.min(implicitWidth, actionFlow.width)
                                 visible: card.modelData.unsettled
                                 enabled: !root.screenState.loading
                                 variant: ZorvaneButton.Outlined
@@ -236,10 +242,18 @@ Item {
         onClosed: root.screenState.closeDecision()
         readonly property bool sessionChanged: root.screenState.decisionSessionChanged
         title: root.screenState.decisionTitle
-        header: ZorvaneDialogTitle { dialog: decision }
+        // Written on the card: the style's title band covered the card's
+        // border and left a seam at its right edge.
+        header: ZorvaneDialogTitle {
+            dialog: decision
+            background: null
+        }
         modal: true
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(470, root.width - 32)
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent ? Math.min(470, parent.width - 32) : 470
+        // Bounded by the window: the form scrolls inside the card.
+        height: parent ? Math.min(implicitHeight, parent.height - 48) : implicitHeight
         padding: 20
         closePolicy: Popup.CloseOnEscape
         // Shown whole at once: no fade lets the queue show through the form.
@@ -248,6 +262,7 @@ Item {
         // The page's own background under the surface: the dark theme's
         // translucent surface never lets the queue show through.
         background: Rectangle {
+            objectName: "manual-decision-background"
             radius: 16
             color: ZorvaneTheme.palette.appBackground
             Rectangle {
@@ -257,116 +272,122 @@ Item {
                 border.color: ZorvaneTheme.palette.border
             }
         }
-        ColumnLayout {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            spacing: 10
-            Label {
-                objectName: "manual-decision-session-changed"
-                visible: decision.sessionChanged
-                text: "Fermez le dossier et reconnectez-vous."
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-            }
-            Label {
-                visible: !decision.sessionChanged
-                text: root.screenState.decisionSubject
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.textSecondary
-                Layout.fillWidth: true
-            }
-            Label {
-                visible: !decision.sessionChanged
-                text: root.screenState.decisionAmount
-                textFormat: Text.PlainText
-                font.bold: true
-                font.pixelSize: 18
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-            }
-            Label {
-                visible: !decision.sessionChanged
-                text: root.screenState.explanationOf(root.screenState.decisionAction)
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.fillWidth: true
-            }
-            ZorvaneTextField {
-                objectName: "manual-decision-reference"
-                visible: !decision.sessionChanged && root.screenState.referenceAsked
-                label: "Référence externe réelle et vérifiable"
-                maximumLength: 160
-                text: root.screenState.reference
-                errorText: root.screenState.referenceError
-                onTextEdited: root.screenState.reference = text
-                Layout.fillWidth: true
-            }
-            ZorvaneTextArea {
-                objectName: "manual-decision-reason"
-                visible: !decision.sessionChanged && root.screenState.noteAsked
-                label: "Note de vérification"
-                maximumLength: 500
-                minimumLines: 3
-                maximumLines: 3
-                text: root.screenState.note
-                errorText: root.screenState.noteError
-                onTextChanged: root.screenState.note = text
-                Layout.fillWidth: true
-            }
-            FundingProofPicker {
-                objectName: "manual-decision-proof"
-                visible: !decision.sessionChanged && root.screenState.proofAsked
-                title: "Justificatif réel"
-                description: "Reçu opérateur ou preuve vérifiable de non-livraison. Image JPEG/PNG, 5 Mo maximum."
-                file: root.screenState.proof
-                onPicked: (file) => root.screenState.proof = file
-                onRemoved: root.screenState.removeProof()
-                Layout.fillWidth: true
-            }
-            ZorvaneCheckBox {
-                objectName: "manual-decision-attestation"
-                visible: !decision.sessionChanged && text.length > 0
-                text: root.screenState.attestationOf(root.screenState.decisionAction)
-                checked: root.screenState.attested
-                onToggled: root.screenState.attested = checked
-                Layout.fillWidth: true
-            }
-            Label {
-                objectName: "manual-decision-error"
-                visible: !decision.sessionChanged && text.length > 0
-                text: root.screenState.decisionError
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: ZorvaneTheme.palette.danger
-                Layout.fillWidth: true
+        // Its scroll bar runs beside the fields, never over their right edge.
+        ZorvaneDialogScroll {
+            objectName: "manual-decision-scroll"
+            anchors.fill: parent
+            implicitHeight: decisionFields.implicitHeight
+            ColumnLayout {
+                id: decisionFields
+                width: parent.width
+                spacing: 10
+                Label {
+                    objectName: "manual-decision-session-changed"
+                    visible: decision.sessionChanged
+                    text: "Fermez le dossier et reconnectez-vous."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: !decision.sessionChanged
+                    text: root.screenState.decisionSubject
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: !decision.sessionChanged
+                    text: root.screenState.decisionAmount
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    font.pixelSize: 18
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: !decision.sessionChanged
+                    text: root.screenState.explanationOf(root.screenState.decisionAction)
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                ZorvaneTextField {
+                    objectName: "manual-decision-reference"
+                    visible: !decision.sessionChanged && root.screenState.referenceAsked
+                    label: "Référence externe réelle et vérifiable"
+                    maximumLength: 160
+                    text: root.screenState.reference
+                    errorText: root.screenState.referenceError
+                    onTextEdited: root.screenState.reference = text
+                    Layout.fillWidth: true
+                }
+                ZorvaneTextArea {
+                    objectName: "manual-decision-reason"
+                    visible: !decision.sessionChanged && root.screenState.noteAsked
+                    label: "Note de vérification"
+                    maximumLength: 500
+                    minimumLines: 3
+                    maximumLines: 3
+                    text: root.screenState.note
+                    errorText: root.screenState.noteError
+                    onTextChanged: root.screenState.note = text
+                    Layout.fillWidth: true
+                }
+                FundingProofPicker {
+                    objectName: "manual-decision-proof"
+                    visible: !decision.sessionChanged && root.screenState.proofAsked
+                    title: "Justificatif réel"
+                    description: "Reçu opérateur ou preuve vérifiable de non-livraison. Image JPEG/PNG, 5 Mo maximum."
+                    file: root.screenState.proof
+                    onPicked: (file) => root.screenState.proof = file
+                    onRemoved: root.screenState.removeProof()
+                    Layout.fillWidth: true
+                }
+                ZorvaneCheckBox {
+                    objectName: "manual-decision-attestation"
+                    visible: !decision.sessionChanged && text.length > 0
+                    text: root.screenState.attestationOf(root.screenState.decisionAction)
+                    checked: root.screenState.attested
+                    onToggled: root.screenState.attested = checked
+                    Layout.fillWidth: true
+                }
+                Label {
+                    objectName: "manual-decision-error"
+                    visible: !decision.sessionChanged && text.length > 0
+                    text: root.screenState.decisionError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.danger
+                    Layout.fillWidth: true
+                }
             }
         }
-        footer: DialogButtonBox {
-            // The card's own surface and border show under the buttons: the
-            // style's strip, edge to edge, left a seam at the card's right edge.
-            background: null
-            ZorvaneButton {
-                visible: decision.sessionChanged
-                variant: ZorvaneButton.Text
-                text: "Fermer"
-                onClicked: root.screenState.closeDecision()
-            }
-            ZorvaneButton {
-                visible: !decision.sessionChanged
-                variant: ZorvaneButton.Text
-                text: "Retour"
-                onClicked: root.screenState.closeDecision()
-            }
+        // From the right, wrapping on a narrow window: "Retour" was drawn
+        // past the card's left edge beside the long confirmation.
+        footer: ZorvaneDialogButtons {
             ZorvaneButton {
                 objectName: "manual-decision-confirm"
                 visible: !decision.sessionChanged
                 variant: ZorvaneButton.Filled
                 text: "Continuer puis saisir mon PIN"
                 onClicked: root.screenState.confirmDecision()
+            }
+            ZorvaneButton {
+                objectName: "manual-decision-back"
+                visible: !decision.sessionChanged
+                variant: ZorvaneButton.Text
+                text: "Retour"
+                onClicked: root.screenState.closeDecision()
+            }
+            ZorvaneButton {
+                visible: decision.sessionChanged
+                variant: ZorvaneButton.Text
+                text: "Fermer"
+                onClicked: root.screenState.closeDecision()
             }
         }
     }

@@ -23,6 +23,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(450, (parent ? parent.width : 450) - 32)
     padding: 20
+    // Shown whole at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
 
     background: Rectangle {
         radius: 20
@@ -54,10 +57,9 @@ Dialog {
     }
     onRejected: if (!answering) root.answered(false)
 
-    contentItem: ScrollView {
+    // Its scroll bar runs beside the lines, never over their right edge.
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(column.implicitHeight, 420)
-        contentWidth: availableWidth
-        clip: true
         ColumnLayout {
             id: column
             width: parent.width
@@ -76,16 +78,8 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { implicitHeight: 56; implicitWidth: 1 }
-        Item { Layout.fillWidth: true }
-        ZorvaneButton {
-            objectName: "manual-dialog-back"
-            text: "Retour"
-            variant: ZorvaneButton.Text
-            onClicked: root.answer(false)
-        }
+    // From the right, wrapping on a narrow window.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "manual-dialog-confirm"
             visible: root.flowCurrent && root.confirmLabel.length > 0
@@ -93,6 +87,11 @@ Dialog {
             variant: ZorvaneButton.Filled
             onClicked: root.answer(true)
         }
-        Item { implicitWidth: 12 }
+        ZorvaneButton {
+            objectName: "manual-dialog-back"
+            text: "Retour"
+            variant: ZorvaneButton.Text
+            onClicked: root.answer(false)
+        }
     }
 }

@@ -27,13 +27,11 @@ ZorvaneSliverScaffold {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     actions: [
-        ToolButton {
+        ZorvaneIconButton {
             objectName: "manual-refresh"
             enabled: !root.occupied
-            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser l’historique"
-            Accessible.name: "Actualiser l’historique"
+            iconName: "refresh"
+            toolTipText: "Actualiser l’historique"
             onClicked: root.screenState.load()
         }
     ]
@@ -322,6 +320,17 @@ ZorvaneSliverScaffold {
                         Layout.fillWidth: true
                     }
                     Line { visible: text.length > 0; text: card.modelData.message }
+                    TextEdit {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        visible: text.length > 0
+                        text: card.modelData.shortReference
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
                     TextEdit {
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text

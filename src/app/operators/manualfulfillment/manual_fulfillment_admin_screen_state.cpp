@@ -4,6 +4,7 @@
 
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/shell/display_labels.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
@@ -276,8 +277,14 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
             phone = manualText(row, u"phone_number");
         if (!phone.isEmpty())
             lines << QStringLiteral("Numéro : ") + phone;
-        if (!manualText(row, u"user_email").isEmpty())
-            lines << QStringLiteral("Client : ") + manualText(row, u"user_email");
+        // The client by name, his e-mail beside it.
+        const QString clientName = manualText(row, u"user_name");
+        const QString clientEmail = manualText(row, u"user_email");
+        if (!clientName.isEmpty())
+            lines << QStringLiteral("Client : ") + clientName
+                    + (clientEmail.isEmpty() ? QString() : QStringLiteral(" (") + clientEmail + u')');
+        else if (!clientEmail.isEmpty())
+            lines << QStringLiteral("Client : ") + clientEmail;
         if (!manualText(row, u"transfer_code").isEmpty())
             lines << QStringLiteral("Transfert déclaré par le client : ") + manualText(row, u"transfer_code");
         QString reference = manualText(row, u"external_reference");
@@ -293,6 +300,10 @@ QVariantList ManualFulfillmentAdminScreenState::rows() const
         const OrderedJson *version = row.find(u"workflow_version");
         if (!airtime() && (!version || version->numberText() != u"2"))
             lines << QStringLiteral("Historique antérieur · lecture seule");
+        // The request by a short reference a person reads and says; the
+        // whole id last, in small print.
+        if (!id.isEmpty())
+            lines << QStringLiteral("Référence : ") + DisplayLabels::shortReference(id);
         lines << QStringLiteral("Suivi : ") + id;
         // A row a lost decision may have changed takes none until the queue
         // was read again.

@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"
@@ -464,6 +465,10 @@ QVariantList ManualServiceScreenState::requests() const
             {QStringLiteral("feeText"), QStringLiteral("Frais : ") + financialMoneyText(manualText(row, u"fee_amount"), currency)},
             {QStringLiteral("referenceLine"), reference.isEmpty() ? QString() : QStringLiteral("Référence externe déclarée : ") + reference},
             {QStringLiteral("message"), manualText(row, u"message")},
+            // The request by a short reference a person reads and says; the
+            // whole id in small print below it.
+            {QStringLiteral("shortReference"),
+             id.isEmpty() ? QString() : QStringLiteral("Référence : ") + DisplayLabels::shortReference(id)},
             {QStringLiteral("trackLine"), QStringLiteral("Suivi : ") + (id.isEmpty() ? QStringLiteral("—") : id)},
             {QStringLiteral("actions"), actions}});
         ++i;

@@ -20,6 +20,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(500, (parent ? parent.width : 500) - 32)
     padding: 20
+    // Shown whole at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
     onRejected: if (root.catalog.authOpen) root.catalog.cancelAuth()
 
     background: Rectangle {
@@ -178,15 +181,9 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { implicitHeight: 56; implicitWidth: 1 }
-        Item { Layout.fillWidth: true }
-        ZorvaneButton {
-            text: root.catalog.authCurrent ? "Retour" : "Fermer"
-            variant: ZorvaneButton.Text
-            onClicked: root.catalog.cancelAuth()
-        }
+    // From the right, wrapping on a narrow window: the long confirmation
+    // ran past the card's right edge.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "airtime-auth-submit"
             visible: root.catalog.authCurrent
@@ -194,6 +191,10 @@ Dialog {
             variant: ZorvaneButton.Filled
             onClicked: root.catalog.submitAuth()
         }
-        Item { implicitWidth: 12 }
+        ZorvaneButton {
+            text: root.catalog.authCurrent ? "Retour" : "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.catalog.cancelAuth()
+        }
     }
 }

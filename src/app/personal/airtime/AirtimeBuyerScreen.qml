@@ -26,13 +26,11 @@ ZorvaneSliverScaffold {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     actions: [
-        ToolButton {
+        ZorvaneIconButton {
             objectName: "airtime-refresh"
             enabled: !root.occupied
-            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser les offres et le suivi"
-            Accessible.name: "Actualiser les offres et le suivi"
+            iconName: "refresh"
+            toolTipText: "Actualiser les offres et le suivi"
             onClicked: root.screenState.reload()
         }
     ]

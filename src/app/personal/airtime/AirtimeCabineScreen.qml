@@ -26,13 +26,11 @@ ZorvaneSliverScaffold {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     actions: [
-        ToolButton {
+        ZorvaneIconButton {
             objectName: "airtime-cabine-refresh"
             enabled: !root.occupied
-            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser ma cabine et ses commandes"
-            Accessible.name: "Actualiser ma cabine et ses commandes"
+            iconName: "refresh"
+            toolTipText: "Actualiser ma cabine et ses commandes"
             onClicked: desk.reload()
         }
     ]

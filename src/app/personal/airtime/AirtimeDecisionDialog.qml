@@ -23,6 +23,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(520, (parent ? parent.width : 520) - 32)
     padding: 20
+    // Shown whole at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
 
     property bool answering: false
     onRejected: if (!answering && root.desk.decisionOpen) root.desk.cancelDecision()
@@ -120,16 +123,9 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { implicitHeight: 56; implicitWidth: 1 }
-        Item { Layout.fillWidth: true }
-        ZorvaneButton {
-            objectName: "airtime-decision-back"
-            text: root.desk.decisionCurrent ? "Retour" : "Fermer"
-            variant: ZorvaneButton.Text
-            onClicked: root.desk.cancelDecision()
-        }
+    // From the right, wrapping on a narrow window: the long confirmation
+    // ran past the card's right edge.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "airtime-decision-submit"
             visible: root.desk.decisionCurrent
@@ -137,6 +133,11 @@ Dialog {
             variant: ZorvaneButton.Filled
             onClicked: root.desk.submitDecision()
         }
-        Item { implicitWidth: 12 }
+        ZorvaneButton {
+            objectName: "airtime-decision-back"
+            text: root.desk.decisionCurrent ? "Retour" : "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.desk.cancelDecision()
+        }
     }
 }

@@ -25,6 +25,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, (parent ? parent.width : 480) - 32)
     padding: 20
+    // Shown whole at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
     title: root.dialogTitle
 
     // The page's own background under the surface: a translucent surface
@@ -59,7 +62,7 @@ Dialog {
     }
     onRejected: if (!answering) root.answered(false)
 
-    contentItem: ScrollView {
+    contentItem: ZorvaneDialogScroll {
         implicitHeight: Math.min(column.implicitHeight, 420)
         contentWidth: availableWidth
         clip: true
@@ -87,16 +90,9 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { implicitHeight: 56; implicitWidth: 1 }
-        Item { Layout.fillWidth: true }
-        ZorvaneButton {
-            objectName: "airtime-dialog-back"
-            text: "Retour"
-            variant: ZorvaneButton.Text
-            onClicked: root.answer(false)
-        }
+    // From the right, wrapping on a narrow window: the long confirmation
+    // ran past the card's right edge.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "airtime-dialog-confirm"
             visible: root.flowCurrent && root.confirmLabel.length > 0
@@ -104,6 +100,11 @@ Dialog {
             variant: ZorvaneButton.Filled
             onClicked: root.answer(true)
         }
-        Item { implicitWidth: 12 }
+        ZorvaneButton {
+            objectName: "airtime-dialog-back"
+            text: "Retour"
+            variant: ZorvaneButton.Text
+            onClicked: root.answer(false)
+        }
     }
 }

@@ -6,7 +6,8 @@ import Zorvane.Widgets
 import Zorvane.Receipts
 
 // The receipt of one paid listing period: its lines as the state wrote them
-// (the references selectable), the receipt actions when a receipt can be
+// (the references selectable, the technical ids in small print), the
+// receipt actions when a receipt can be
 // made, and what a paid period does not grant.
 OperationSectionCard {
     id: root
@@ -27,13 +28,15 @@ OperationSectionCard {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 required property var modelData
+                property bool technicalValue: modelData.secondary === true
                 text: modelData.text
                 textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: modelData.selectable
-                wrapMode: Text.WordWrap
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 color: ZorvaneTheme.palette.textSecondary
-                font.pixelSize: 14
+                // The technical ids in small print.
+                font.pixelSize: modelData.secondary === true ? 11 : 14
                 Layout.fillWidth: true
             }
         }

@@ -20,6 +20,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(500, (parent ? parent.width : 500) - 32)
     padding: 20
+    // Shown whole at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
     onRejected: if (root.policy.formOpen) root.policy.cancelForm()
 
     background: Rectangle {
@@ -109,15 +112,9 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { implicitHeight: 56; implicitWidth: 1 }
-        Item { Layout.fillWidth: true }
-        ZorvaneButton {
-            text: root.policy.formCurrent ? "Retour" : "Fermer"
-            variant: ZorvaneButton.Text
-            onClicked: root.policy.cancelForm()
-        }
+    // From the right, wrapping on a narrow window: the long confirmation
+    // ran past the card's right edge.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "root-airtime-listing-submit"
             visible: root.policy.formCurrent
@@ -125,6 +122,10 @@ Dialog {
             variant: ZorvaneButton.Filled
             onClicked: root.policy.submitForm()
         }
-        Item { implicitWidth: 12 }
+        ZorvaneButton {
+            text: root.policy.formCurrent ? "Retour" : "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.policy.cancelForm()
+        }
     }
 }

@@ -25,13 +25,11 @@ ZorvaneSliverScaffold {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     actions: [
-        ToolButton {
+        ZorvaneIconButton {
             objectName: "airtime-listing-refresh"
             enabled: !root.occupied
-            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser visibilité et reçus"
-            Accessible.name: "Actualiser visibilité et reçus"
+            iconName: "refresh"
+            toolTipText: "Actualiser visibilité et reçus"
             onClicked: listing.reload()
         }
     ]

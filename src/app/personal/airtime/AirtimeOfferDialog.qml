@@ -22,6 +22,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(500, (parent ? parent.width : 500) - 32)
     padding: 20
+    // Shown whole at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
     onRejected: if (root.catalog.formOpen) root.catalog.cancelForm()
 
     background: Rectangle {
@@ -179,15 +182,9 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { implicitHeight: 56; implicitWidth: 1 }
-        Item { Layout.fillWidth: true }
-        ZorvaneButton {
-            text: root.catalog.formCurrent ? "Retour" : "Fermer"
-            variant: ZorvaneButton.Text
-            onClicked: root.catalog.cancelForm()
-        }
+    // From the right, wrapping on a narrow window: the long confirmation
+    // ran past the card's right edge.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "airtime-offer-submit"
             visible: root.catalog.formCurrent
@@ -195,6 +192,10 @@ Dialog {
             variant: ZorvaneButton.Filled
             onClicked: root.catalog.submitForm()
         }
-        Item { implicitWidth: 12 }
+        ZorvaneButton {
+            text: root.catalog.formCurrent ? "Retour" : "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.catalog.cancelForm()
+        }
     }
 }

@@ -5,7 +5,8 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // The card of one airtime order: its status line, its lines as the state
-// wrote them (the follow-up ids selectable) and its action buttons.
+// wrote them (the references selectable, the technical follow-up id in small
+// print) and its action buttons.
 OperationSectionCard {
     id: root
     property var order: ({})
@@ -29,13 +30,15 @@ OperationSectionCard {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 required property var modelData
+                property bool technicalValue: modelData.secondary === true
                 text: modelData.text
                 textFormat: TextEdit.PlainText
                 readOnly: true
                 selectByMouse: modelData.selectable
-                wrapMode: Text.WordWrap
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 color: ZorvaneTheme.palette.textSecondary
-                font.pixelSize: 14
+                // The technical follow-up id in small print.
+                font.pixelSize: modelData.secondary === true ? 11 : 14
                 Layout.fillWidth: true
             }
         }

@@ -21,6 +21,9 @@ Dialog {
     anchors.centerIn: Overlay.overlay
     width: Math.min(500, (parent ? parent.width : 500) - 32)
     padding: 20
+    // Shown whole at once: a fading card lets the page show through its text.
+    enter: Transition {}
+    exit: Transition {}
     onRejected: if (root.catalog.ownOpen) root.catalog.cancelOwn()
 
     background: Rectangle {
@@ -119,15 +122,9 @@ Dialog {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { implicitHeight: 56; implicitWidth: 1 }
-        Item { Layout.fillWidth: true }
-        ZorvaneButton {
-            text: root.catalog.ownCurrent ? "Retour" : "Fermer"
-            variant: ZorvaneButton.Text
-            onClicked: root.catalog.cancelOwn()
-        }
+    // From the right, wrapping on a narrow window: the long confirmation
+    // ran past the card's right edge.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "airtime-own-submit"
             visible: root.catalog.ownCurrent
@@ -136,6 +133,10 @@ Dialog {
             variant: ZorvaneButton.Filled
             onClicked: root.catalog.submitOwn()
         }
-        Item { implicitWidth: 12 }
+        ZorvaneButton {
+            text: root.catalog.ownCurrent ? "Retour" : "Fermer"
+            variant: ZorvaneButton.Text
+            onClicked: root.catalog.cancelOwn()
+        }
     }
 }

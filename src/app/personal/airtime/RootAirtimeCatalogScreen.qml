@@ -19,14 +19,12 @@ RootScaffold {
     eyebrow: "ROOT"
     actions: [
         Component {
-            ToolButton {
+            ZorvaneIconButton {
                 objectName: "root-airtime-catalog-refresh"
                 visible: catalog.allowed
                 enabled: root.free
-                contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-                ToolTip.visible: hovered
-                ToolTip.text: "Actualiser le catalogue"
-                Accessible.name: "Actualiser le catalogue"
+                iconName: "refresh"
+                toolTipText: "Actualiser le catalogue"
                 onClicked: catalog.reload()
             }
         }

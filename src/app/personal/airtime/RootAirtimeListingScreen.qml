@@ -19,14 +19,12 @@ RootScaffold {
     eyebrow: "ROOT"
     actions: [
         Component {
-            ToolButton {
+            ZorvaneIconButton {
                 objectName: "root-airtime-listing-refresh"
                 visible: policy.allowed
                 enabled: !root.occupied
-                contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-                ToolTip.visible: hovered
-                ToolTip.text: "Actualiser la politique de visibilité"
-                Accessible.name: "Actualiser la politique de visibilité"
+                iconName: "refresh"
+                toolTipText: "Actualiser la politique de visibilité"
                 onClicked: policy.reload()
             }
         }

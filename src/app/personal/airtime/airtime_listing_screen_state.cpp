@@ -5,6 +5,7 @@
 #include "personal/airtime/airtime_records.h"
 #include "client/core/http_client.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -62,8 +63,11 @@ std::optional<QString> visibilityAmount(const OrderedJson &value, QStringView cu
 QVariantMap invoiceCard(const OrderedJson &invoice)
 {
     QVariantList lines;
-    auto line = [&](const QString &value, bool selectable = false) {
-        lines.append(QVariantMap{{QStringLiteral("text"), value}, {QStringLiteral("selectable"), selectable}});
+    // A secondary line is small print under the others: a technical id,
+    // kept whole for the support.
+    auto line = [&](const QString &value, bool selectable = false, bool secondary = false) {
+        lines.append(QVariantMap{{QStringLiteral("text"), value}, {QStringLiteral("selectable"), selectable},
+                                 {QStringLiteral("secondary"), secondary}});
     };
     line(QStringLiteral("Montant payé : ") + financialMoneyText(text(invoice, u"amount"), text(invoice, u"currency")));
     line(QStringLiteral("Début : ") + listingDate(text(invoice, u"period_starts_at")));
@@ -73,11 +77,15 @@ QVariantMap invoiceCard(const OrderedJson &invoice)
     if (const QString account = text(invoice, u"source_account_number"); !account.isEmpty())
         line(QStringLiteral("Compte cabine payeur : ") + account, true);
     const QString id = text(invoice, u"invoice_id");
-    line(QStringLiteral("Reçu : ") + (id.isEmpty() ? QStringLiteral("À vérifier") : id), true);
+    // The receipt by a short reference a person reads and says; its whole
+    // ids below, in small print.
+    if (!id.isEmpty())
+        line(QStringLiteral("Référence : ") + DisplayLabels::shortReference(id), true);
+    line(QStringLiteral("Reçu : ") + (id.isEmpty() ? QStringLiteral("À vérifier") : id), true, !id.isEmpty());
     if (const QString operation = text(invoice, u"operation_id"); !operation.isEmpty())
-        line(QStringLiteral("Opération : ") + operation, true);
+        line(QStringLiteral("Opération : ") + operation, true, true);
     if (const QString transaction = text(invoice, u"transaction_id"); !transaction.isEmpty())
-        line(QStringLiteral("Transaction : ") + transaction, true);
+        line(QStringLiteral("Transaction : ") + transaction, true, true);
     auto field = [&](QStringView key) {
         const OrderedJson *value = invoice.find(key);
         return value ? *value : OrderedJson();

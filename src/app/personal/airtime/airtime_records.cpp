@@ -1,6 +1,7 @@
 #include "personal/airtime/airtime_records.h"
 
 #include "client/core/wallet_exception.h"
+#include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
 #include "foundation/shell/json_objects.h"
@@ -216,8 +217,11 @@ QVariantMap orderSummary(const OrderedJson &order)
 {
     const OrderedJson snapshot = snapshotOf(order);
     QVariantList lines;
-    auto line = [&](const QString &value, bool selectable = false) {
-        lines.append(QVariantMap{{QStringLiteral("text"), value}, {QStringLiteral("selectable"), selectable}});
+    // A secondary line is small print under the others: the technical
+    // follow-up id, kept whole for support.
+    auto line = [&](const QString &value, bool selectable = false, bool secondary = false) {
+        lines.append(QVariantMap{{QStringLiteral("text"), value}, {QStringLiteral("selectable"), selectable},
+                                 {QStringLiteral("secondary"), secondary}});
     };
     auto orElse = [](const QString &first, const QString &second) { return first.isEmpty() ? second : first; };
     line(orElse(orElse(text(snapshot, u"offer_name"), text(snapshot, u"name")),
@@ -242,7 +246,12 @@ QVariantMap orderSummary(const OrderedJson &order)
         line(QStringLiteral("Référence de livraison déclarée : ") + reference, true);
     if (const QString message = text(order, u"message"); !message.isEmpty())
         line(message);
-    line(QStringLiteral("Suivi : ") + orElse(text(order, u"order_id"), QStringLiteral("—")), true);
+    // The order by a short reference a person reads and says; the whole id
+    // below it, in small print, for the support.
+    const QString orderId = text(order, u"order_id");
+    if (!orderId.isEmpty())
+        line(QStringLiteral("Référence : ") + DisplayLabels::shortReference(orderId), true);
+    line(QStringLiteral("Suivi : ") + orElse(orderId, QStringLiteral("—")), true, true);
     return {{QStringLiteral("status"), orderStatus(order)}, {QStringLiteral("lines"), lines}};
 }
 

@@ -29,11 +29,33 @@ ZorvaneDialogSheet {
         Layout.fillWidth: true
     }
     Label {
+        objectName: "bill-decision-client"
         visible: root.current
         text: root.decision.clientLine
         textFormat: Text.PlainText
+        wrapMode: Text.Wrap
         font.bold: true
         color: ZorvaneTheme.palette.textPrimary
+        Layout.fillWidth: true
+    }
+    // What the decision moves.
+    Label {
+        objectName: "bill-decision-amount"
+        visible: root.current && text.length > 0
+        text: root.decision.amountLine
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.bold: true
+        color: ZorvaneTheme.palette.textPrimary
+        Layout.fillWidth: true
+    }
+    Label {
+        objectName: "bill-decision-total"
+        visible: root.current && text.length > 0
+        text: root.decision.totalLine
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: ZorvaneTheme.palette.textSecondary
         Layout.fillWidth: true
     }
     Label {

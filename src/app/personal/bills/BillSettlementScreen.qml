@@ -36,17 +36,13 @@ FocusedFlowScaffold {
     maxWidth: 760
     showContextBanners: screenState.allowed
     actions: [
-        ToolButton {
+        ZorvaneIconButton {
             objectName: "bill-settlement-refresh"
             visible: root.screenState.allowed
             enabled: root.screenState.processingId.length === 0
-            contentItem: ZorvaneIcon {
-                name: "refresh"
-                color: parent.enabled ? ZorvaneTheme.palette.textPrimary : ZorvaneTheme.palette.textSecondary
-            }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser les dossiers"
-            Accessible.name: "Actualiser les dossiers"
+            iconName: "refresh"
+            iconColor: enabled ? ZorvaneTheme.palette.icon : ZorvaneTheme.palette.textSecondary
+            toolTipText: "Actualiser les dossiers"
             onClicked: root.screenState.load()
         }
     ]

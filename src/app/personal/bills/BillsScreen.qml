@@ -21,12 +21,10 @@ ZorvaneSliverScaffold {
 
     title: "Factures"
     actions: [
-        ToolButton {
+        ZorvaneIconButton {
             objectName: "bills-refresh"
-            contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-            ToolTip.visible: hovered
-            ToolTip.text: "Actualiser"
-            Accessible.name: "Actualiser"
+            iconName: "refresh"
+            toolTipText: "Actualiser"
             onClicked: root.screenState.reload()
         }
     ]
@@ -166,13 +164,11 @@ ZorvaneSliverScaffold {
             title: "Mes factures et réservations"
             Layout.fillWidth: true
             trailing: Component {
-                ToolButton {
+                ZorvaneIconButton {
                     objectName: "bills-history-refresh"
                     enabled: !root.screenState.historyBusy
-                    contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Actualiser les factures"
-                    Accessible.name: "Actualiser les factures"
+                    iconName: "refresh"
+                    toolTipText: "Actualiser les factures"
                     onClicked: root.screenState.refreshHistory()
                 }
             }

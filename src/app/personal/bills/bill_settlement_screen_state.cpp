@@ -62,6 +62,49 @@ QString settlementDash(const QString &text)
     return text.isEmpty() ? QStringLiteral("—") : text;
 }
 
+// An amount in the money form, or empty when the text is no amount (never
+// "— USD").
+QString settlementMoney(const QString &amount, const QString &currency)
+{
+    const QString shown = financialMoneyText(amount, currency);
+    return shown == financialMoneyText(QString(), currency) ? QString() : shown;
+}
+
+// The payer's total with the fee as the payment's status says it: reserved
+// while the officers work on it, debited once settled, given back once
+// refused or cancelled. The service names the total `total_reserved` while
+// it is reserved and `total_debited` afterwards. Empty when it sent none.
+QString settlementTotalLine(const QString &status, const QString &reserved, const QString &debited,
+                            const QString &currency)
+{
+    const bool settled = status == u"settled";
+    const bool returned = status == u"rejected" || status == u"cancelled";
+    QString total = settlementMoney(settled || returned ? debited : reserved, currency);
+    if (total.isEmpty())
+        total = settlementMoney(settled || returned ? reserved : debited, currency);
+    if (total.isEmpty())
+        return {};
+    if (settled)
+        return QStringLiteral("Total débité avec frais : ") + total;
+    if (returned)
+        return QStringLiteral("Total restitué avec frais : ") + total;
+    return QStringLiteral("Total réservé avec frais : ") + total;
+}
+
+// "Client : " with the name on the bill and the customer's reference at the
+// biller, the one the officer checks on the receipt.
+QString settlementClientLine(const QString &name, const QString &reference)
+{
+    if (name.isEmpty())
+        return QStringLiteral("Client : ") + settlementDash(reference);
+    return QStringLiteral("Client : ") + name + (reference.isEmpty() ? QString() : QStringLiteral(" · ") + reference);
+}
+
+QString settlementCurrency(const QString &currency)
+{
+    return currency.isEmpty() ? QStringLiteral("USD") : currency;
+}
+
 } // namespace
 
 // ---- the decision dialog
@@ -123,7 +166,19 @@ QString BillDecisionState::title() const
 
 QString BillDecisionState::clientLine() const
 {
-    return QStringLiteral("Client : ") + settlementDash(paymentText(u"customer_reference"));
+    return settlementClientLine(paymentText(u"customer_name"), paymentText(u"customer_reference"));
+}
+
+QString BillDecisionState::amountLine() const
+{
+    const QString amount = settlementMoney(paymentText(u"amount"), settlementCurrency(paymentText(u"currency")));
+    return amount.isEmpty() ? QString() : QStringLiteral("Montant : ") + amount;
+}
+
+QString BillDecisionState::totalLine() const
+{
+    return settlementTotalLine(paymentText(u"settlement_status"), paymentText(u"total_reserved"),
+                               paymentText(u"total_debited"), settlementCurrency(paymentText(u"currency")));
 }
 
 QString BillDecisionState::explanation() const
@@ -465,9 +520,7 @@ QVariantList BillSettlementScreenState::cards() const
         // A payment a lost action may have changed offers nothing but a
         // reading of the queue.
         const bool unsettled = unsettledPayment(id);
-        QString currency = outcome_members::textOf(p, u"currency");
-        if (currency.isEmpty())
-            currency = QStringLiteral("USD");
+        const QString currency = settlementCurrency(outcome_members::textOf(p, u"currency"));
         const bool reconciliation = outcome_members::isTrue(p, u"provider_reconciliation");
         QString title = outcome_members::textOf(p, u"bill_label");
         if (title.isEmpty())
@@ -478,8 +531,12 @@ QVariantList BillSettlementScreenState::cards() const
         if (reconciliation)
             lines << QStringLiteral("REGIDESO · facture ") + outcome_members::textOf(p, u"provider_invoice_id") + QStringLiteral(" · ")
                          + outcome_members::textOf(p, u"provider_province");
-        lines << QStringLiteral("Période : ") + settlementDash(outcome_members::textOf(p, u"bill_period"))
-              << QStringLiteral("Total réservé avec frais : ") + financialMoneyText(outcome_members::textOf(p, u"total_reserved"), currency);
+        lines << QStringLiteral("Période : ") + settlementDash(outcome_members::textOf(p, u"bill_period"));
+        if (const QString total = settlementTotalLine(outcome_members::textOf(p, u"settlement_status"),
+                                                      outcome_members::textOf(p, u"total_reserved"),
+                                                      outcome_members::textOf(p, u"total_debited"), currency);
+            !total.isEmpty())
+            lines << total;
         if (!outcome_members::textOf(p, u"customer_name").isEmpty())
             lines << QStringLiteral("Client : ") + outcome_members::textOf(p, u"customer_name");
         if (!outcome_members::textOf(p, u"meter_number").isEmpty())

@@ -52,6 +52,10 @@ class BillDecisionState : public QObject
     Q_PROPERTY(QString action READ action NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString clientLine READ clientLine NOTIFY changed)
+    // What the decision moves: the bill's amount, then what the payer has
+    // reserved (or paid, or got back) with the fee; empty when not known.
+    Q_PROPERTY(QString amountLine READ amountLine NOTIFY changed)
+    Q_PROPERTY(QString totalLine READ totalLine NOTIFY changed)
     Q_PROPERTY(QString explanation READ explanation NOTIFY changed)
     Q_PROPERTY(QVariantList outcomes READ outcomes NOTIFY changed)
     Q_PROPERTY(QString outcome READ outcome WRITE setOutcome NOTIFY changed)
@@ -84,6 +88,8 @@ public:
     const QString &action() const { return action_; }
     QString title() const;
     QString clientLine() const;
+    QString amountLine() const;
+    QString totalLine() const;
     QString explanation() const;
     QVariantList outcomes() const;
     const QString &outcome() const { return outcome_; }

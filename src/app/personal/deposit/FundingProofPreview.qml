@@ -6,7 +6,9 @@ import Zorvane.Widgets
 import Zorvane.Transfers
 import Zorvane.Deposit
 
-// The full-screen preview of a proof image, zoomable up to five times; it
+// The full-screen preview of a proof image, shown whole at its own
+// proportions and never blown up past its own size until the person zooms
+// (Ctrl and the wheel, or a pinch), up to five times; it
 // becomes the "Session modifiée" alert as soon as the caller's session is
 // no longer the live one.
 Popup {
@@ -35,7 +37,7 @@ Popup {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.margins: 8
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "funding-proof-preview-close"
                     contentItem: ZorvaneIcon { name: "close"; color: "#FFFFFF" }
                     ToolTip.visible: hovered
@@ -59,9 +61,11 @@ Popup {
                     width: viewport.contentWidth
                     height: viewport.contentHeight
                     crop: false
+                    maxScale: viewport.zoom
                     image: root.previewState.image
                 }
                 WheelHandler {
+                    acceptedModifiers: Qt.ControlModifier
                     onWheel: (event) => viewport.zoom = Math.max(1, Math.min(5, viewport.zoom * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)))
                 }
                 PinchHandler {

@@ -116,6 +116,15 @@ void ZorvaneMemoryImage::setRound(bool round)
     update();
 }
 
+void ZorvaneMemoryImage::setMaxScale(qreal scale)
+{
+    if (qFuzzyCompare(scale + 1, maxScale_ + 1))
+        return;
+    maxScale_ = scale;
+    Q_EMIT maxScaleChanged();
+    update();
+}
+
 void ZorvaneMemoryImage::paint(QPainter *painter)
 {
     if (image_.isNull() || width() <= 0 || height() <= 0)
@@ -123,6 +132,8 @@ void ZorvaneMemoryImage::paint(QPainter *painter)
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     const QSizeF box(width(), height());
     QSizeF drawn = QSizeF(image_.size()).scaled(box, crop_ ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (!crop_ && maxScale_ > 0 && drawn.width() > image_.width() * maxScale_)
+        drawn = QSizeF(image_.size()) * maxScale_;
     const QRectF target((box.width() - drawn.width()) / 2, (box.height() - drawn.height()) / 2, drawn.width(),
                         drawn.height());
     if (round_) {

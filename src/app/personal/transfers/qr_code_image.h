@@ -69,6 +69,9 @@ class ZorvaneMemoryImage : public QQuickPaintedItem
     Q_PROPERTY(bool crop READ crop WRITE setCrop NOTIFY cropChanged)
     // Cut to the ellipse inscribed in the item (a round avatar).
     Q_PROPERTY(bool round READ round WRITE setRound NOTIFY roundChanged)
+    // Fitted, at most this many times its own size (a viewer's zoom): a
+    // small picture is not blown up to the item's size. 0: no bound.
+    Q_PROPERTY(qreal maxScale READ maxScale WRITE setMaxScale NOTIFY maxScaleChanged)
 
 public:
     explicit ZorvaneMemoryImage(QQuickItem *parent = nullptr);
@@ -79,6 +82,8 @@ public:
     void setCrop(bool crop);
     bool round() const { return round_; }
     void setRound(bool round);
+    qreal maxScale() const { return maxScale_; }
+    void setMaxScale(qreal scale);
 
     void paint(QPainter *painter) override;
 
@@ -86,9 +91,11 @@ Q_SIGNALS:
     void imageChanged();
     void cropChanged();
     void roundChanged();
+    void maxScaleChanged();
 
 private:
     QImage image_;
     bool crop_ = true;
     bool round_ = false;
+    qreal maxScale_ = 0;
 };

@@ -22,6 +22,9 @@
 #include "foundation/theme/theme_provider.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QQuickWindow>
+#include <QSet>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,6 +36,62 @@ using namespace AdminFixture;
 class TestAdminQml : public QObject
 {
     Q_OBJECT
+
+    // The controls under `item` that draw the style's press ripple, which
+    // the software renderer (machines without a graphics device) leaves as
+    // a grey band at the window's top: every admin control draws its own.
+    static QStringList ripplesUnder(QQuickItem *item)
+    {
+        QStringList found;
+        if (!item || !item->isVisible())
+            return found;
+        if (item->inherits("QQuickMaterialRipple")) {
+            QObject *owner = item;
+            while (owner && owner->objectName().isEmpty())
+                owner = owner->parent();
+            found << (owner ? owner->objectName() : QStringLiteral("?")) + u'/'
+                    + QString::fromLatin1(item->parentItem() ? item->parentItem()->metaObject()->className() : "");
+        }
+        for (QQuickItem *child : item->childItems())
+            found << ripplesUnder(child);
+        return found;
+    }
+    // The colours of the right border of the dialog card named `name`,
+    // from below its top corner to above its bottom one: a single colour
+    // when nothing is drawn over the border (the style's title band drew
+    // the card's top without it: a seam at the card's right edge).
+    static QSet<QRgb> rightEdgeColours(QmlHarness &harness, const QString &name)
+    {
+        QSet<QRgb> colours;
+        QQuickItem *card = nullptr;
+        const std::function<void(QQuickItem *)> find = [&](QQuickItem *item) {
+            if (card || !item->isVisible())
+                return;
+            if (item->objectName() == name)
+                card = item;
+            for (QQuickItem *child : item->childItems())
+                find(child);
+        };
+        find(harness.window().contentItem());
+        if (!card)
+            return colours;
+        const QRectF shown = QmlHarness::sceneRect(card);
+        const QImage image = harness.window().grabWindow();
+        const int x = qRound(shown.right()) - 1;
+        for (int y = qRound(shown.top()) + 20; y < qRound(shown.bottom()) - 20; ++y)
+            colours.insert(image.pixel(x, y));
+        return colours;
+    }
+#define VERIFY_EVEN_EDGE(harness, name)                                                                    \
+    do {                                                                                                 \
+        const QSet<QRgb> edge__ = rightEdgeColours((harness), QStringLiteral(name));                     \
+        QVERIFY2(edge__.size() == 1, qPrintable(QStringLiteral(name) + QStringLiteral(": %1 colours on the right edge").arg(edge__.size()))); \
+    } while (false)
+#define VERIFY_NO_RIPPLE(harness)                                                                          \
+    do {                                                                                                 \
+        const QStringList ripples__ = ripplesUnder((harness).window().contentItem());                    \
+        QVERIFY2(ripples__.isEmpty(), qPrintable(ripples__.join(u'\n')));                                 \
+    } while (false)
 
     static void provide(WalletApp &app, Fixture &f)
     {
@@ -111,6 +170,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.admin->hasStats());
         QVERIFY(harness.render(900, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-dashboard") + suffix).isEmpty());
         harness.clear();
 
@@ -121,6 +181,7 @@ private Q_SLOTS:
         QTRY_COMPARE(users->list()->count(), 6);
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users") + suffix).isEmpty());
         // Each role button shows the card's label, and tells a screen reader
         // whose role it is, in words (capitals are spelt out letter by letter).
@@ -149,17 +210,21 @@ private Q_SLOTS:
         users->changeRole(first);
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users-role-sheet") + suffix).isEmpty());
         users->roleSheet()->accept(QStringLiteral("admin"));
         QTRY_VERIFY(users->confirmation()->isOpen());
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users-confirm") + suffix).isEmpty());
+        VERIFY_EVEN_EDGE(harness, "admin-confirm-background");
         users->confirmation()->dismiss();
         QTRY_VERIFY(!users->rows().at(0).toMap().value("busy").toBool());
         users->openInformation(first);
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-users-info") + suffix).isEmpty());
         users->closeInformation();
         harness.clear();
@@ -172,13 +237,16 @@ private Q_SLOTS:
         kyc->toggle(QStringLiteral("d-1"));
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-kyc") + suffix).isEmpty());
         kyc->decide(QStringLiteral("d-1"), QStringLiteral("rejected"));
         kyc->confirmation()->accept();
         QTRY_VERIFY(kyc->reasonDialog()->isOpen());
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-kyc-reason") + suffix).isEmpty());
+        VERIFY_EVEN_EDGE(harness, "admin-dialog-background");
         kyc->reasonDialog()->dismiss();
         QTRY_VERIFY(!kyc->isBusy(QStringLiteral("d-1")));
         harness.clear();
@@ -191,10 +259,12 @@ private Q_SLOTS:
         agencies->toggle(QStringLiteral("c4b1"));
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-agencies") + suffix).isEmpty());
         agencies->changeStatus(QStringLiteral("c4b1"));
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-agencies-status") + suffix).isEmpty());
         agencies->statusSheet()->dismiss();
         harness.clear();
@@ -210,6 +280,7 @@ private Q_SLOTS:
         summary->setProperty("open", true);
         QVERIFY(harness.render(440, 1300));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-transactions") + suffix).isEmpty());
         harness.clear();
     }
@@ -263,13 +334,16 @@ private Q_SLOTS:
         billing->toggle(0);
         QVERIFY(harness.render(440, 1200));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-billing") + suffix).isEmpty());
         billing->edit(0);
         billing->editor()->setPercentage(QStringLiteral("abc"));
         billing->save();
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-billing-edit") + suffix).isEmpty());
+        VERIFY_EVEN_EDGE(harness, "admin-dialog-background");
         billing->cancelEdit();
         harness.clear();
 
@@ -283,6 +357,7 @@ private Q_SLOTS:
             banks->selectTab(tab);
             QVERIFY(harness.render(440, 900));
             QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
             QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-banks-") + tabs.at(tab) + suffix).isEmpty());
             banks->openAddDialog();
             if (tab == 2) {
@@ -291,12 +366,15 @@ private Q_SLOTS:
             }
             QVERIFY(harness.render(440, 900));
             QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
             QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-banks-") + tabs.at(tab) + QStringLiteral("-dialog") + suffix).isEmpty());
+            VERIFY_EVEN_EDGE(harness, "admin-dialog-background");
             banks->closeDialog();
         }
         banks->deactivateStaff(0);
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-banks-deactivate") + suffix).isEmpty());
         banks->confirmation()->dismiss();
         harness.clear();

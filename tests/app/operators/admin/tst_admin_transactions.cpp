@@ -52,9 +52,13 @@ private Q_SLOTS:
         QCOMPARE(first.value("statusTone").toString(), QStringLiteral("danger"));
         QCOMPARE(first.value("user").toString(), QStringLiteral("+243810000002"));
         const QVariantList details = first.value("details").toList();
-        QCOMPARE(details.size(), 3); // no date
+        QCOMPARE(details.size(), 4); // no date
         QCOMPARE(details.at(1).toMap().value("value").toString(), QStringLiteral("0,25 USD"));
-        QCOMPARE(details.at(2).toMap().value("value").toString(), QStringLiteral("tx-9"));
+        // The reference a person reads, then the whole id in small print.
+        QCOMPARE(details.at(2).toMap().value("value").toString(), QStringLiteral("TX9"));
+        QVERIFY(!details.at(2).toMap().value("technical").toBool());
+        QCOMPARE(details.at(3).toMap().value("value").toString(), QStringLiteral("tx-9"));
+        QVERIFY(details.at(3).toMap().value("technical").toBool());
         const QVariantMap second = page.rows().at(1).toMap();
         QCOMPARE(second.value("type").toString(), QStringLiteral("Lottery"));
         QCOMPARE(second.value("amount").toString(), QStringLiteral("0,00 CDF"));

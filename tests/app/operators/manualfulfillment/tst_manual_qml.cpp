@@ -26,6 +26,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -62,7 +63,7 @@ private Q_SLOTS:
             QJsonObject r{{"request_id", id}, {"revision", 2}, {"workflow_version", version}, {"operation_type", type},
                           {"status", status}, {"provider", "orange_money"}, {"provider_label", "Orange Money"},
                           {"contact_phone", "+243810000001"}, {"amount", "10.0000"}, {"fee_amount", "0.5000"},
-                          {"currency", "USD"}, {"user_email", "amani@demo.zorvane.cd"},
+                          {"currency", "USD"}, {"user_email", "amani@demo.zorvane.cd"}, {"user_name", "Amani Mukendi"},
                           {"allowed_actions", QJsonArray{"claim", "reject", "approve", "verification"}}};
             if (holder) {
                 r.insert("claimed_by_user_id", holder);
@@ -107,6 +108,12 @@ private Q_SLOTS:
 
         QVERIFY(shows(harness, QStringLiteral("Consulter la preuve privée")));
         QVERIFY(shows(harness, QStringLiteral("Transfert déclaré par le client : OM-7781")));
+        // The client by name, the request by a short reference; its whole id
+        // last, in small print.
+        const QStringList lines = rows.at(0).toMap().value("lines").toStringList();
+        QVERIFY2(lines.contains(QStringLiteral("Client : Amani Mukendi (amani@demo.zorvane.cd)")), qPrintable(lines.join(u'|')));
+        QVERIFY2(lines.contains(QStringLiteral("Référence : 6D3A0000")), qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.last(), QStringLiteral("Suivi : 6d3a0000-0001-4a00-8000-000000000001"));
 
         // The approval asks the real reference and the operator's attestation.
         state->openDecision(QStringLiteral("6d3a0000-0002-4a00-8000-000000000002"), QStringLiteral("approve"));
@@ -118,6 +125,24 @@ private Q_SLOTS:
         QVERIFY(shows(harness, QStringLiteral("J’ai vérifié la réception ou le paiement réel sur le relevé de l’opérateur.")));
         QVERIFY(shows(harness, QStringLiteral("Référence vérifiable de 8 à 160 caractères.")));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-decision") + suffix).isEmpty());
+        // On the narrow window both buttons stay on the card (the long
+        // confirmation wraps "Retour" onto a row of its own), and the card's
+        // right edge is one border from top to bottom: no title band over it.
+        {
+            const QRectF card = QmlHarness::sceneRect(QmlHarness::findNamed(harness.window().contentItem(),
+                                                                            QStringLiteral("manual-decision-background")));
+            QVERIFY(!card.isEmpty());
+            for (const char *name : {"manual-decision-confirm", "manual-decision-back"}) {
+                const QRectF button = QmlHarness::sceneRect(QmlHarness::findNamed(harness.window().contentItem(),
+                                                                                  QString::fromLatin1(name)));
+                QVERIFY2(card.contains(button), name);
+            }
+            const QImage shown = harness.window().grabWindow();
+            QSet<QRgb> edge;
+            for (int y = qRound(card.top()) + 20; y < qRound(card.bottom()) - 20; ++y)
+                edge.insert(shown.pixel(qRound(card.right()) - 1, y));
+            QCOMPARE(edge.size(), 1);
+        }
         state->closeDecision();
         harness.clear();
 

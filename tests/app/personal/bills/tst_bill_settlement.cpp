@@ -184,6 +184,61 @@ private Q_SLOTS:
         }
     }
 
+    // What a payment moves, on its card and in the check an officer signs:
+    // the client by the name on the bill beside the biller's reference, the
+    // bill's amount and the payer's total with the fee as the status says it
+    // (reserved, debited once settled, given back once refused); never a
+    // dash for an amount.
+    void cardAndCheckNameWhatMoves_data()
+    {
+        QTest::addColumn<QJsonObject>("row");
+        QTest::addColumn<QString>("client");
+        QTest::addColumn<QString>("total");
+        const QJsonObject snel{{"bill_payment_id", "p-snel"}, {"user_id", "payer-1"}, {"bill_label", "SNEL Électricité"},
+                               {"amount", "40.0000"}, {"currency", "USD"}, {"customer_reference", "SN-44120987"},
+                               {"customer_name", "Amani Mukendi"}, {"bill_period", "2027-12"}};
+        const auto with = [&snel](const QJsonObject &extra) {
+            QJsonObject row = snel;
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                row.insert(it.key(), it.value());
+            return row;
+        };
+        QTest::newRow("reserved") << with({{"settlement_status", "awaiting_review"}, {"total_reserved", "40.5000"}})
+                                  << "Client : Amani Mukendi · SN-44120987" << "Total réservé avec frais : 40,50 USD";
+        QTest::newRow("settled") << with({{"settlement_status", "settled"}, {"total_debited", "40.5000"}})
+                                 << "Client : Amani Mukendi · SN-44120987" << "Total débité avec frais : 40,50 USD";
+        QTest::newRow("given back") << with({{"settlement_status", "rejected"}, {"total_debited", "40.5000"}})
+                                    << "Client : Amani Mukendi · SN-44120987" << "Total restitué avec frais : 40,50 USD";
+        QJsonObject nameless = with({{"settlement_status", "pending"}, {"total_reserved", "40.5000"}});
+        nameless.remove("customer_name");
+        QTest::newRow("no name") << nameless << "Client : SN-44120987" << "Total réservé avec frais : 40,50 USD";
+        QTest::newRow("no total") << with({{"settlement_status", "settled"}}) << "Client : Amani Mukendi · SN-44120987"
+                                  << QString();
+    }
+    void cardAndCheckNameWhatMoves()
+    {
+        QFETCH(QJsonObject, row);
+        QFETCH(QString, client);
+        QFETCH(QString, total);
+        SettlementFixture f;
+        QVERIFY(f.ok);
+        f.setQueue({row});
+        auto state = f.page();
+        QVERIFY(f.loaded(*state));
+        const QStringList lines = state->cards().first().toMap().value("lines").toStringList();
+        QVERIFY2(total.isEmpty() ? !lines.join(u'|').contains(QStringLiteral("Total")) : lines.contains(total),
+                 qPrintable(lines.join(u'|')));
+        QVERIFY2(lines.contains(QStringLiteral("Client : Amani Mukendi")) == row.contains("customer_name"),
+                 qPrintable(lines.join(u'|')));
+        QVERIFY2(!lines.join(u'|').contains(QStringLiteral("—")), qPrintable(lines.join(u'|')));
+
+        BillDecisionState check(f.session.auth.get());
+        check.begin(OrderedJson::fromQJson(row), QStringLiteral("claim"), [] { return true; });
+        QCOMPARE(check.clientLine(), client);
+        QCOMPARE(check.amountLine(), QStringLiteral("Montant : 40,00 USD"));
+        QCOMPARE(check.totalLine(), total);
+    }
+
     // The officer's own payment, or a step the service does not offer,
     // opens nothing and sends nothing.
     void ownPaymentAndUnofferedStepsDoNothing()
