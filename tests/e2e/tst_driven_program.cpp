@@ -577,7 +577,10 @@ private Q_SLOTS:
         QVERIFY2(receiptText.contains(QStringLiteral("Reçu Zorvane")) && receiptText.contains(QStringLiteral("Montant \u00B7 10,00 USD"))
                      && receiptText.contains(QStringLiteral("Référence Zorvane \u00B7 ")),
                  qPrintable(receiptText));
-        QVERIFY2(!snapshot().named(QStringLiteral("transfer-screen")), "the transfer page stays after its confirmation");
+        // The page leaves as the receipt opens; on a loaded machine the
+        // two frames may come apart, so it is given a moment to go.
+        QVERIFY2(waitFor([](const Snapshot &s) { return !s.named(QStringLiteral("transfer-screen")); }, 10000).valid,
+                 "the transfer page stays after its confirmation");
         key(QStringLiteral("Escape"));
         clickShowing(QStringLiteral("Fermer"));
         QVERIFY2(goHome() && waitForText(QStringLiteral("1 240,00"), 20000).valid,

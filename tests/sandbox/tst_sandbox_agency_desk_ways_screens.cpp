@@ -2,10 +2,13 @@
 // program: its counters and routes named whole; the dashboard leads to the
 // national transfer; an international
 // transfer sent for a customer is paid out at the counter through "Retrait
-// intl" with the reference and the pick-up code its sender was notified of,
-// the agency credited its amount once; a second payout of it is refused
-// with its reason shown once, in the dialog; the dashboard reads its
-// figures again when shown again.
+// intl": a wrong pick-up code shows its refusal and nothing of the
+// transfer, the code its sender was notified of shows the amount to hand
+// over and the beneficiary, then the review, then the PIN; the agency is
+// credited its amount once and the Transferts tab names it by its
+// reference with its fee; a second payout of it is refused with its reason
+// shown once, in the dialog; the dashboard reads its figures again when
+// shown again.
 
 #include "support/http_client_test_access.h"
 #include "sandbox/sandbox_screens.h"
@@ -17,6 +20,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -68,6 +73,23 @@ QQuickItem *labelShowing(QQuickItem *root, const QString &text)
     return nullptr;
 }
 
+// The texts a dialog shows (its visible items under its content).
+QStringList dialogTexts(QObject *dialog)
+{
+    QStringList texts;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *at) {
+        if (!at || !at->isVisible())
+            return;
+        const QVariant text = at->property("text");
+        if (text.typeId() == QMetaType::QString && !text.toString().isEmpty())
+            texts.append(text.toString());
+        for (QQuickItem *child : at->childItems())
+            collect(child);
+    };
+    collect(dialog ? dialog->property("contentItem").value<QQuickItem *>() : nullptr);
+    return texts;
+}
+
 } // namespace
 
 class TestSandboxAgencyDeskWaysScreens : public QObject
@@ -78,26 +100,51 @@ class TestSandboxAgencyDeskWaysScreens : public QObject
 
     QQuickItem *item(const QString &name) const { return shownItemIn(screens_.window()->contentItem(), name); }
 
-    // "Retrait intl", the transfer's reference, the code and the PIN, then
-    // "Confirmer".
-    bool payOut(AgencyDashboardScreenState *page, const QString &reference, const QString &code)
+    // "Retrait intl", then the transfer's reference and a code, then
+    // "Vérifier le transfert".
+    QObject *lookUp(AgencyDashboardScreenState *page, const QString &reference, const QString &code)
     {
-        QQuickItem *payout = quickAction(screens_.window()->contentItem(), QStringLiteral("Retrait intl"));
         QObject *dialog = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("agency-payout-dialog")) : nullptr;
-        if (!payout || !dialog || !QMetaObject::invokeMethod(payout, "tapped")
-            || !QTest::qWaitFor([&] { return dialog->property("opened").toBool() && item(QStringLiteral("payout-pin")); },
-                                5000)) {
-            qWarning("[walk] no payout dialog: %s", qPrintable(screens_.screenText()));
-            return false;
+        if (!dialog)
+            return nullptr;
+        if (!dialog->property("opened").toBool()) {
+            QQuickItem *payout = quickAction(screens_.window()->contentItem(), QStringLiteral("Retrait intl"));
+            if (!payout || !QMetaObject::invokeMethod(payout, "tapped")
+                || !QTest::qWaitFor([&] { return dialog->property("opened").toBool() && item(QStringLiteral("payout-code")); },
+                                    5000)) {
+                qWarning("[walk] no payout dialog: %s", qPrintable(screens_.screenText()));
+                return nullptr;
+            }
         }
         QObject *fields = dialog->property("dialogState").value<QObject *>();
         if (!fields)
-            return false;
+            return nullptr;
         fields->setProperty("transferId", reference);
         fields->setProperty("pickupCode", code);
-        item(QStringLiteral("payout-pin"))->setProperty("text", pin);
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer")); }, 5000)) {
-            qWarning("[walk] no Confirmer: %s", qPrintable(screens_.screenText()));
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, 5000)) {
+            qWarning("[walk] no Vérifier le transfert: %s", qPrintable(screens_.screenText()));
+            return nullptr;
+        }
+        return fields;
+    }
+
+    // The transfer found: "Confirmer le retrait", the review (before any
+    // PIN, with what is handed over and to whom), then the PIN.
+    bool confirmPayout(const QString &reference)
+    {
+        if (!screens_.click(QStringLiteral("Confirmer le retrait"))) {
+            qWarning("[walk] no Confirmer le retrait: %s", qPrintable(screens_.screenText()));
+            return false;
+        }
+        const QString reviewed = screens_.continueReview({QStringLiteral("Montant à remettre : 30,00 USD"),
+                                                          QStringLiteral("Bénéficiaire : Marie Kabila"),
+                                                          QStringLiteral("Référence : ") + reference});
+        if (!reviewed.isEmpty()) {
+            qWarning("[walk] %s", qPrintable(reviewed));
+            return false;
+        }
+        if (!screens_.waitForText(QStringLiteral("PIN Retrait International")) || !screens_.typePin(pin)) {
+            qWarning("[walk] no PIN: %s", qPrintable(screens_.screenText()));
             return false;
         }
         return true;
@@ -143,7 +190,7 @@ private Q_SLOTS:
 
     void internationalTransferPaidOutAtTheCounter()
     {
-        // Bintou sends 30 USD to Brussels at the agency's counter.
+        // Bintou sends 30 USD to Marie Kabila in Brussels at the agency's counter.
         SandboxClient desk(screens_.sandbox().baseUrl());
         qDebug("[walk] signing in");
         desk.signIn(agence);
@@ -152,7 +199,7 @@ private Q_SLOTS:
             {QStringLiteral("agency_id"), OrderedJson(payingAgency)},
             {QStringLiteral("source_identifier"), OrderedJson(bintou.accountNumber)},
             {QStringLiteral("sender_pin"), OrderedJson(pin)},
-            {QStringLiteral("recipient_name"), OrderedJson(QStringLiteral("Grace Mbuyi"))},
+            {QStringLiteral("recipient_name"), OrderedJson(QStringLiteral("Marie Kabila"))},
             {QStringLiteral("origin_city"), OrderedJson(QStringLiteral("Kinshasa"))},
             {QStringLiteral("destination_city"), OrderedJson(QStringLiteral("Bruxelles"))},
             {QStringLiteral("destination_country"), OrderedJson(QStringLiteral("BE"))},
@@ -185,10 +232,45 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs && !page->loading(); },
                                 15000));
         const QString before = page->balanceText();
-        QVERIFY(payOut(page, reference, code));
+
+        // A wrong code: its refusal, once, and nothing of the transfer.
+        const QString wrong = code == u"11111111" ? QStringLiteral("22222222") : QStringLiteral("11111111");
+        QObject *fields = lookUp(page, reference, wrong);
+        QVERIFY(fields);
+        QVERIFY2(screens_.waitForText(QStringLiteral("Code de retrait incorrect."), 20000), qPrintable(screens_.screenText()));
+        QTest::qWait(500);
+        QCOMPARE(screens_.screenText().count(QStringLiteral("Code de retrait incorrect.")), 1);
+        QVERIFY(!fields->property("found").toBool());
+        QVERIFY(!item(QStringLiteral("payout-found")));
+        QObject *dialog = fields->parent();
+        const QStringList refusedShows = dialogTexts(dialog);
+        for (const QString &hidden : {QStringLiteral("Marie Kabila"), QStringLiteral("30,00 USD"),
+                                      QStringLiteral("Montant à remettre"), QStringLiteral("Confirmer le retrait")})
+            QVERIFY2(!refusedShows.contains(hidden), qPrintable(refusedShows.join(u'|')));
+        QVERIFY2(refusedShows.contains(QStringLiteral("Code de retrait incorrect.")), qPrintable(refusedShows.join(u'|')));
+        screens_.screenshot(QStringLiteral("payout-wrong-code"));
+
+        // The code the sender was notified of: the amount to hand over and
+        // the beneficiary, before anything is confirmed.
+        QVERIFY(lookUp(page, reference, code) == fields);
+        QVERIFY2(QTest::qWaitFor([&] { return fields->property("found").toBool(); }, 20000), qPrintable(screens_.screenText()));
+        const QStringList foundShows = dialogTexts(dialog);
+        for (const QString &shown : {QStringLiteral("Montant à remettre"), QStringLiteral("30,00 USD"),
+                                     QStringLiteral("Bénéficiaire"), QStringLiteral("Marie Kabila")})
+            QVERIFY2(foundShows.contains(shown), qPrintable(foundShows.join(u'|')));
+        QQuickItem *amount = item(QStringLiteral("payout-amount"));
+        QVERIFY(amount);
+        QCOMPARE(amount->property("value").toString(), QStringLiteral("30,00 USD"));
+        QCOMPARE(item(QStringLiteral("payout-beneficiary"))->property("value").toString(), QStringLiteral("Marie Kabila"));
+        QVERIFY(!screens_.showsText(QStringLiteral("Code de retrait incorrect.")));
+        QCOMPARE(page->balanceText(), before);
+        screens_.screenshot(QStringLiteral("payout-found"));
+
+        QVERIFY(confirmPayout(reference));
         QVERIFY2(QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) == nullptr; }, 20000),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Le retrait international a ete confirme.")));
+        QVERIFY(screens_.showsText(QStringLiteral("Remettez 30,00 USD à Marie Kabila (BE).")));
         // One message, the payout's own: let any notice arrive, then read.
         QTest::qWait(500);
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération confirmée.")), qPrintable(screens_.screenText()));
@@ -199,8 +281,30 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->balanceText() != before && !page->loading(); }, 15000),
                  qPrintable(page->balanceText()));
 
-        // Paid once: a second payout is refused, its reason shown once.
-        QVERIFY(payOut(page, reference, code));
+        // The Transferts tab names it by its reference, with its fee and
+        // where it went.
+        page->setProperty("tab", QStringLiteral("transfers"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Marie Kabila")));
+        const QVariantList rows = page->transfers();
+        QVariantList detail;
+        for (const QVariant &row : rows) {
+            for (const QVariant &line : row.toMap().value("detailRows").toList()) {
+                if (line.toMap().value("value").toString() == reference)
+                    detail = row.toMap().value("detailRows").toList();
+            }
+        }
+        QMap<QString, QString> lines;
+        for (const QVariant &line : detail)
+            lines.insert(line.toMap().value("label").toString(), line.toMap().value("value").toString());
+        QCOMPARE(lines.value("Frais"), QStringLiteral("0,75 USD"));
+        QCOMPARE(lines.value("Destination"), QStringLiteral("BE"));
+        QCOMPARE(lines.value("Bénéficiaire"), QStringLiteral("Marie Kabila"));
+        QCOMPARE(lines.value("Statut"), QStringLiteral("Payé"));
+        page->setProperty("tab", QStringLiteral("overview"));
+        QVERIFY(screens_.waitForText(QStringLiteral("Actions rapides")));
+
+        // Paid once: its look-up is refused, its reason shown once.
+        QVERIFY(lookUp(page, reference, code));
         QVERIFY2(screens_.waitForText(QStringLiteral("Ce transfert a déjà été payé."), 20000),
                  qPrintable(screens_.screenText()));
         QVERIFY(item(QStringLiteral("payout-transfer")));

@@ -6,8 +6,9 @@
 // the six-digit payment code named as a recipient, the photo behind a
 // scanned QR, shown only to the person who scanned it; a money write's key
 // and exact amount texts, the fee a paid withdrawal states, the cash a
-// cash point's till counts, the demo bank deposit root controls, and the
-// fee grid saying transfers are free.
+// cash point's till counts, the demo bank deposit root controls, the
+// look-up of an international transfer before its payout, and the fee grid
+// saying transfers are free.
 
 #include "sandbox/sandbox_in_process.h"
 #include "sandbox_feature.h"
@@ -643,6 +644,92 @@ private Q_SLOTS:
         QCOMPARE(bare.value("can_complete"), QJsonValue(false));
         QVERIFY2(bare.value("approval_block_reason").toString().startsWith(QStringLiteral("La photo du ticket bancaire manque")),
                  qPrintable(bare.value("approval_block_reason").toString()));
+    }
+
+    // Before paying an international transfer out, the counter looks it up
+    // by the reference and the pick-up code the beneficiary presents: the
+    // amount and the beneficiary only once the code matches, nothing moved;
+    // the agency's dashboard lists it with its reference, fee and
+    // destination.
+    void internationalPayoutLookUp()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const SandboxReply sent = w.send("POST", QStringLiteral("/v1/agency/international-transfer"),
+                                         {{"agency_id", gombe}, {"source_identifier", demo(u"agence").accountNumber},
+                                          {"recipient_name", "Marie Kabila"}, {"origin_city", "Kinshasa"},
+                                          {"destination_city", "Bruxelles"}, {"destination_country", "BE"},
+                                          {"amount", 30}, {"currency", "USD"}, {"pin", pin}},
+                                         QStringLiteral("agence"), "k-intl-lookup");
+        QVERIFY2(sent.status == 200, qPrintable(dump(sent)));
+        const QString id = sent.body.value("transfer_id").toString();
+        const QString code = sent.body.value("pickup_code").toString();
+        const QString reference = id.left(8).toUpper();
+        const qint64 rows = w.ledgerRows();
+        const auto lookUp = [&](const QString &transfer, const QString &typed, const QString &who = QStringLiteral("agence")) {
+            return w.send("POST", QStringLiteral("/v1/agency/international-transfer/lookup"),
+                          {{"agency_id", gombe}, {"transfer_id", transfer}, {"pickup_code", typed}}, who);
+        };
+        struct Refused {
+            const char *what;
+            QString transfer;
+            QString code;
+            QString who;
+            int status;
+            const char *errorCode;
+        };
+        const QString wrong = code == u"11111111" ? QStringLiteral("22222222") : QStringLiteral("11111111");
+        const QList<Refused> refused{
+            {"a wrong code", reference, wrong, QStringLiteral("agence"), 403, "pickup_code_invalid"},
+            {"no code", reference, QString(), QStringLiteral("agence"), 400, "pickup_code_required"},
+            {"an unknown reference", QStringLiteral("00000000"), code, QStringLiteral("agence"), 404,
+             "international_transfer_not_found"},
+            {"a reference of another form", QStringLiteral("REF-1"), code, QStringLiteral("agence"), 404,
+             "international_transfer_not_found"},
+            {"someone not of the agency", reference, code, QStringLiteral("amani"), 404, "agency_not_found"},
+        };
+        for (const Refused &r : refused) {
+            const SandboxReply reply = lookUp(r.transfer, r.code, r.who);
+            QVERIFY2(reply.status == r.status && reply.body.value("error_code").toString() == QLatin1String(r.errorCode),
+                     qPrintable(QString::fromLatin1(r.what) + u' ' + dump(reply)));
+            // Nothing of the transfer is said.
+            for (const char *key : {"amount", "recipient_name", "destination_country", "transfer_id"})
+                QVERIFY2(!reply.body.contains(QLatin1String(key)), r.what);
+        }
+        // The matching code, by the reference in any case or by the whole id.
+        for (const QString &typed : {reference, reference.toLower(), id}) {
+            const SandboxReply found = lookUp(typed, code);
+            QVERIFY2(found.status == 200, qPrintable(dump(found)));
+            QCOMPARE(found.body.value("transfer_id").toString(), id);
+            QCOMPARE(found.body.value("reference").toString(), reference);
+            QCOMPARE(found.body.value("status").toString(), QStringLiteral("funded"));
+            QCOMPARE(found.body.value("recipient_name").toString(), QStringLiteral("Marie Kabila"));
+            QCOMPARE(found.body.value("destination_country").toString(), QStringLiteral("BE"));
+            QCOMPARE(found.body.value("amount").toString(), QStringLiteral("30.0000"));
+            QCOMPARE(found.body.value("currency").toString(), QStringLiteral("USD"));
+        }
+        QCOMPARE(w.ledgerRows(), rows);
+
+        // The dashboard names it as the payout asks for it.
+        QJsonObject row;
+        for (const QJsonValue &value : w.get(QStringLiteral("/v1/agency/dashboard?agency_id=") + gombe, QStringLiteral("agence"))
+                                           .body.value("recent_transfers").toArray()) {
+            if (value.toObject().value("reference").toString() == reference)
+                row = value.toObject();
+        }
+        QCOMPARE(row.value("fee_amount").toString(), QStringLiteral("0.7500"));
+        QCOMPARE(row.value("destination_country").toString(), QStringLiteral("BE"));
+        QCOMPARE(row.value("status").toString(), QStringLiteral("funded"));
+
+        // Paid out, it is no longer shown as payable.
+        const SandboxReply paid = w.send("POST", QStringLiteral("/v1/agency/confirm-international"),
+                                         {{"agency_id", gombe}, {"transfer_id", reference}, {"status", "paid"},
+                                          {"pickup_code", code}, {"pin", pin}},
+                                         QStringLiteral("agence"), "k-intl-payout");
+        QVERIFY2(paid.status == 200, qPrintable(dump(paid)));
+        const SandboxReply again = lookUp(reference, code);
+        QVERIFY2(again.status == 409 && again.body.value("error_code").toString() == u"international_transfer_paid",
+                 qPrintable(dump(again)));
     }
 
     // A transfer between wallets is free here, and the fee grid says so:
