@@ -123,6 +123,21 @@ inline qint64 currencyStep(const QString &currency)
     return currency == u"CDF" ? SandboxMoney::unitsPerWhole : SandboxMoney::unitsPerWhole / 100;
 }
 
+// A fee shared half and half between a desk (agency, cash point, partner)
+// and the service: the desk's half is rounded down to what the currency
+// moves by, the service takes the rest, so that no balance ever holds a
+// fraction of a cent ("0,75" → 0,37 and 0,38).
+struct FeeHalves {
+    qint64 desk = 0;
+    qint64 service = 0;
+};
+inline FeeHalves feeHalves(qint64 fee, const QString &currency)
+{
+    const qint64 step = currencyStep(currency);
+    const qint64 desk = fee / 2 / step * step;
+    return {desk, fee - desk};
+}
+
 // Refuses an amount finer than its currency moves by (as the client does
 // before sending): sub-cent dollars, fractional francs.
 inline void requireCurrencyStep(qint64 units, const QString &currency)

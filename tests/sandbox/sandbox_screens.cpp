@@ -321,6 +321,33 @@ bool SandboxScreens::waitForText(const QString &expected, int timeoutMs) const
     return QTest::qWaitFor([&] { return showsText(expected); }, timeoutMs);
 }
 
+QString SandboxScreens::saidOnceAtField(const QString &field, const QString &text) const
+{
+    QQuickItem *box = window_ ? itemNamed(window_->contentItem(), field) : nullptr;
+    if (!box)
+        return QStringLiteral("no field ") + field;
+    const QString shown = box->property("errorText").toString();
+    if (squeezed(shown) != squeezed(text))
+        return QStringLiteral("the field says \"") + shown + QStringLiteral("\"\n") + screenText();
+    const qsizetype times = squeezed(screenText()).count(squeezed(text));
+    if (times != 1)
+        return QStringLiteral("said %1 times:\n").arg(times) + screenText();
+    QQuickItem *line = nullptr;
+    for (QQuickItem *item : box->findChildren<QQuickItem *>())
+        if (item->isVisible() && squeezed(item->property("text").toString()) == squeezed(text))
+            line = item;
+    if (!line)
+        return QStringLiteral("not the field's own line");
+    const qreal below = line->mapToScene(QPointF()).y() - box->mapToScene(QPointF()).y();
+    if (below < 0 || below > box->height() + 1)
+        return QStringLiteral("%1 px under the field's top").arg(below);
+    // In the window's view, not below the fold.
+    const QRectF seen = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+    if (seen.top() < 0 || seen.bottom() > window_->height())
+        return QStringLiteral("out of view at %1 of %2").arg(seen.top()).arg(window_->height());
+    return QString();
+}
+
 bool SandboxScreens::click(const QString &label)
 {
     QQuickItem *button = window_ ? findButton(window_->contentItem(), label) : nullptr;

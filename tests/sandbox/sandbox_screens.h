@@ -123,6 +123,12 @@ public:
     // ("the PIN was asked before the review").
     QString reviewBeforePin(const QStringList &expected, const QString &confirm);
     void screenshot(const QString &step);
+    // What the person sees of a refusal told beside a field: `text` once on
+    // the whole window, as the error line of the field named `field`, right
+    // under that field and in the window's view (no banner over the page, no
+    // notice of the window).
+    // Empty when so, else what is seen instead.
+    QString saidOnceAtField(const QString &field, const QString &text) const;
 
     static QString squeezed(QString text);
 

@@ -6,7 +6,9 @@
 // the same transfer found again with its pick-up code), sends 20 USD to Goma for
 // Bintou along the agency's national route (reviewed, confirmed with the
 // PIN, funded: one debit of the amount and the route's 3 USD fee), opens
-// the till and reads the revenue report.
+// the till and reads the revenue report. An amount the sender's balance or
+// the route does not allow is refused once, at the amount's field, on both
+// transfer pages.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -14,6 +16,8 @@
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/agencydesk/agency_revenue_screen_state.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/wallet_provider.h"
 #include "personal/history/history_rules.h"
 #include "sandbox/sandbox_client.h"
 #include "personal/transfers/transfer_screen_state.h"
@@ -157,10 +161,16 @@ private Q_SLOTS:
         };
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/agency/international-transfer HTTP");
         QVERIFY(send());
-        QVERIFY2(QTest::qWaitFor([&] { return !notices.isEmpty() && !page->busy(); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return !page->actionError().isEmpty() && !page->busy(); }, 20000),
                  qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY(success.isEmpty());
+        // The unconfirmed result is said once, under the button that sent it.
+        QTest::qWait(600);
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(page->actionError())), 1);
+        QVERIFY(SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("agency-intl-action-error")));
+        screens_.screenshot(QStringLiteral("intl-unconfirmed"));
         // The same form again: the service finds the first transfer.
         QVERIFY(send());
         QVERIFY2(QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000), qPrintable(screens_.screenText()));
@@ -234,6 +244,85 @@ private Q_SLOTS:
         const QList<std::pair<QString, QString>> lines = HistoryRules::receiptLines(receipt.data.value(u"receipt"), QStringLiteral("USD"));
         QVERIFY(lines.contains(std::pair(QStringLiteral("Montant transféré"), QStringLiteral("20,00 USD"))));
         QVERIFY(lines.contains(std::pair(QStringLiteral("Frais"), QStringLiteral("3,00 USD"))));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // An amount the balance or the route does not allow: said once, at the
+    // amount's field, before any review or PIN.
+    void aShortBalanceIsSaidAtTheAmount()
+    {
+        // The agency's desk first: its agency chosen.
+        auto *desk = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+        QVERIFY2(desk, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return desk->content() == AgencyDashboardScreenState::Tabs && !desk->loading(); },
+                                15000));
+        // Abroad for Bintou, whose balance is short of 900 USD.
+        auto *intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
+        QVERIFY2(intl, qPrintable(screens_.location()));
+        intl->takeSender(bintouQr());
+        intl->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+        intl->setField("recipientPhone", QStringLiteral("+32470000001"));
+        intl->setField("originCity", QStringLiteral("Kinshasa"));
+        intl->setField("destinationCity", QStringLiteral("Bruxelles"));
+        intl->setField("destinationCountry", QStringLiteral("be"));
+        intl->setField("amount", QStringLiteral("900"));
+        QSignalSpy reviews(intl, &AgencyIntlScreenState::reviewRequested);
+        // Pressed as a person does, once the page has settled: the button
+        // takes the keyboard focus.
+        QTest::qWait(600);
+        QQuickItem *submit = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("agency-intl-submit"));
+        QVERIFY(submit);
+        submit->forceActiveFocus(Qt::MouseFocusReason);
+        QVERIFY(screens_.click(QStringLiteral("Valider le transfert international")));
+        const QString senderShort = QStringLiteral("Solde de l’expéditeur insuffisant.");
+        QVERIFY2(QTest::qWaitFor([&] { return !intl->busy() && screens_.showsText(senderShort); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(600);
+        screens_.screenshot(QStringLiteral("intl-short-balance"));
+        QCOMPARE(screens_.saidOnceAtField(QStringLiteral("agency-intl-amount"), senderShort), QString());
+        QVERIFY(reviews.isEmpty());
+        // Another amount: the refusal goes.
+        intl->setField("amount", QStringLiteral("20"));
+        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(senderShort); }, 5000));
+
+        // The national transfer: more than the agency's balance and than
+        // the Goma route allows (refused by the page when it has read the
+        // balance, else by the quote), then more than the route allows.
+        auto *page = screens_.open<TransferScreenState>(QStringLiteral("/agency/transfer"));
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 20000));
+        QTest::qWait(600);
+        page->chooseMode(TransferScreenState::National);
+        page->chooseCurrency(QStringLiteral("USD"));
+        page->acceptScannedNationalRecipient(bintouQr());
+        QVERIFY(QTest::qWaitFor([&] { return page->hasRoutes() && !page->loadingRoutes(); }, 15000));
+        page->setSelectedRouteIndex(int(page->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma"))));
+        page->setAmountText(QStringLiteral("90000"));
+        QVERIFY(QTest::qWaitFor([&] { return page->canSend(); }, 15000));
+        QQuickItem *send = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("transfer-send"));
+        QVERIFY(send);
+        send->forceActiveFocus(Qt::MouseFocusReason);
+        QVERIFY(screens_.click(page->sendLabel()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->amountError().isEmpty(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(600);
+        screens_.screenshot(QStringLiteral("national-short-balance"));
+        QCOMPARE(screens_.saidOnceAtField(QStringLiteral("transfer-amount"), page->amountError()), QString());
+        QVERIFY(!page->confirming());
+
+        const QString refused = page->amountError();
+        page->setAmountText(QStringLiteral("2000"));
+        QVERIFY(!screens_.showsText(refused));
+        send->forceActiveFocus(Qt::MouseFocusReason);
+        QVERIFY(screens_.click(page->sendLabel()));
+        const QString outside = QStringLiteral("Montant hors des limites de la route");
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && screens_.showsText(outside); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(600);
+        QVERIFY2(page->amountError().startsWith(outside), qPrintable(page->amountError()));
+        screens_.screenshot(QStringLiteral("national-outside-route"));
+        QCOMPARE(screens_.saidOnceAtField(QStringLiteral("transfer-amount"), page->amountError()), QString());
+        QVERIFY(!page->confirming());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

@@ -1,8 +1,9 @@
 // The partner bank desk through the real pages against the real sandbox
 // program: banque@, teller of Rawbank Gombe, lands on /bank with its
 // provisional references notice, Bintou's withdrawal and the deposit he
-// recorded for Amani; he opens that deposit, cancels it with its reason
-// and his PIN, and reads the desk's recent activity.
+// recorded for Amani; he opens that deposit with the mouse, cancels it with
+// its reason and his PIN, the keyboard then left on a control of the desk,
+// and reads the desk's recent activity.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -11,12 +12,45 @@
 #include "professional/bankdesk/bank_deposit_desk.h"
 #include "professional/bankpartners/bank_partner_portal_screen_state.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
 using namespace sandbox_demo;
 
+// The visible, enabled button under `item` that shows `label`.
+QQuickItem *buttonShowing(QQuickItem *item, const QString &label)
+{
+    if (!item->isVisible() || item->opacity() <= 0)
+        return nullptr;
+    if (item->property("text").toString() == label && item->metaObject()->indexOfSignal("clicked()") >= 0
+        && item->isEnabled())
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = buttonShowing(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+// Scrolls the page `item` stands on until `item` is in its middle.
+void bringIntoView(QQuickItem *item)
+{
+    QQuickItem *page = item->parentItem();
+    while (page && !page->inherits("QQuickFlickable"))
+        page = page->parentItem();
+    if (!page)
+        return;
+    auto *content = page->property("contentItem").value<QQuickItem *>();
+    const qreal most = std::max<qreal>(0, page->property("contentHeight").toReal() - page->height());
+    const qreal y = item->mapToItem(content, QPointF(0, item->height() / 2)).y() - page->height() / 2;
+    page->setProperty("contentY", std::clamp<qreal>(y, 0, most));
+    QTest::qWait(50);
+}
 
 } // namespace
 
@@ -68,7 +102,12 @@ private Q_SLOTS:
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY(desk);
         QVERIFY(QTest::qWaitFor([&] { return desk->pendingTickets().size() == 2; }, 15000));
-        QVERIFY(screens_.click(QStringLiteral("Dépôt à contrôler")));
+        // Opened with the mouse, as the teller does.
+        QQuickItem *row = buttonShowing(screens_.window()->contentItem(), QStringLiteral("Dépôt à contrôler"));
+        QVERIFY(row);
+        bringIntoView(row);
+        QTest::mouseClick(screens_.window(), Qt::LeftButton, {},
+                          row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
         QVERIFY2(screens_.waitForText(QStringLiteral("Ticket de dépôt")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.waitForText(QStringLiteral("BKD-3P9X1")));
         // The preparer does not control his own deposit.
@@ -88,6 +127,15 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Dépôt à contrôler")));
         screens_.screenshot(QStringLiteral("cancelled"));
+        // The row that opened the dialogs is gone: the keyboard is left on a
+        // control of the desk, not on nothing.
+        QQuickItem *focused = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     focused = screens_.window()->activeFocusItem();
+                     return focused && focused != screens_.window()->contentItem() && focused->isVisible()
+                            && focused->activeFocusOnTab();
+                 }, 5000),
+                 focused ? focused->metaObject()->className() : "no focus");
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

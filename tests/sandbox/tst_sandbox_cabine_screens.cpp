@@ -308,8 +308,9 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Traiter un autre ticket")));
         QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
         // The cash point's balance got the amount and its commission, half
-        // the fee; its latest operation says so, with its direction.
-        const qint64 credited = 10 * 10000 + balanceUnits(fee) / 2;
+        // the fee rounded down to the cent (0,07 of 0,15); its latest
+        // operation says so, with its direction.
+        const qint64 credited = 10 * 10000 + balanceUnits(fee) / 2 / 100 * 100;
         QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), cabine)) - balanceUnits(cabineBefore), credited);
         auto *dashboard = screens_.open<CabineDashboardScreenState>(QStringLiteral("/cabine"));
         QVERIFY2(dashboard, qPrintable(screens_.location()));

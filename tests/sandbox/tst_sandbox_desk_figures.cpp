@@ -131,9 +131,11 @@ private Q_SLOTS:
         QCOMPARE(figureUnits(summary.value("total_amount")), 150 * SandboxMoney::unitsPerWhole);
         QCOMPARE(figureUnits(summary.value("agency_fees")), figureUnits(revenue.value("agency_revenue")));
         QCOMPARE(figureUnits(summary.value("zorvane_fees")), figureUnits(revenue.value("zorvane_revenue")));
-        // Half of each fee of the route to Brussels (2.5 %): 2.50 USD for the
-        // seeded 100 USD, 1.25 USD for these 50.
-        QCOMPARE(figureUnits(summary.value("agency_fees")), 18750);
+        // Half of each fee of the route to Brussels (2.5 %), rounded down to
+        // the cent: 1.25 of the 2.50 USD of the seeded 100 USD, 0.62 of the
+        // 1.25 USD of these 50 (never a fraction of a cent).
+        QCOMPARE(figureUnits(summary.value("agency_fees")), 18700);
+        QCOMPARE(figureUnits(summary.value("zorvane_fees")), 18800);
         // The funded transfer waits for its payout; the seeded one was paid.
         QCOMPARE(figureUnits(summary.value("pending_amount")), 50 * SandboxMoney::unitsPerWhole);
         const QJsonArray recent = dashboard.value("recent_transfers").toArray();

@@ -194,7 +194,8 @@ class TestSandboxDeskStepsScreens : public QObject
             return reviewed;
         if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->hasReceipt() && !page->busy(); }, 20000))
             return QStringLiteral("not sent: ") + page->message();
-        QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer le reçu")); }, 10000);
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer le reçu")); }, 10000))
+            return QStringLiteral("no \"Fermer le reçu\" after the send");
         return QString();
     }
 
@@ -307,7 +308,8 @@ class TestSandboxDeskStepsScreens : public QObject
             || !screens_.waitForText(QStringLiteral("PIN Transfert International")) || !screens_.typePin(pin)
             || !QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000))
             return QStringLiteral("not sent: ") + screens_.screenText();
-        QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, 10000);
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, 10000))
+            return QStringLiteral("no \"Terminer\" after the send");
         return QString();
     }
 

@@ -6,7 +6,7 @@
 // round shades were drawn there by the software renderer: a grey quarter
 // disc, a large grey disc under the menu); the avatar hovered then left,
 // and its menu closed and left, keep no tip and no shade in the header or
-// below it.
+// below it; while the menu is open the avatar's tip is gone.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -129,12 +129,19 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Mon profil")));
         QTest::qWait(400);
         screens_.screenshot(QStringLiteral("avatar-menu-open"));
+        // The open menu hides the avatar's tip, which neither stays nor
+        // comes back under it.
+        QVERIFY2(!screens_.showsText(QStringLiteral("Compte et réglages")), "the avatar's tip stays under its menu");
         const QPoint entry = centreOf(QStringLiteral("profile-avatar-entry-profile"));
         QVERIFY(entry.x() >= 0);
         QTest::mouseMove(screens_.window(), entry);
         QTest::qWait(600);
         screens_.screenshot(QStringLiteral("menu-entry-hovered"));
         QCOMPARE(corner(), before);
+        QTest::mouseMove(screens_.window(), avatar);
+        QTest::qWait(600);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Compte et réglages")), "the avatar's tip came back over its menu");
+        QVERIFY(screens_.showsText(QStringLiteral("Mon profil")));
         QTest::keyClick(screens_.window(), Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Mon profil")); }, 5000));
         // Closed and left, nothing of the menu, the tip or a shade stays.

@@ -7,7 +7,10 @@
 //     pots changed only by what entered or left through an outside account;
 //   - every wallet the ledger moved has the history entry of its user;
 //   - the same key and request answer the first answer again with nothing
-//     moved, and the same key with another body is refused.
+//     moved, and the same key with another body is refused;
+//   - every text it wrote for a person (notification, history line, note
+//     of an operation, line for the demo operator) shows its amounts as the
+//     wallet does ("50,00 USD"), never in the wire form ("50.0000 USD").
 // A money route without a row fails the coverage case: a new money
 // feature adds its rows to `rows()`. Bills are also followed from their
 // payment to their end (settled, cancelled, refused), in both currencies:
@@ -16,6 +19,7 @@
 
 #include "sandbox/sandbox_in_process.h"
 #include "sandbox_feature.h"
+#include "sandbox_handlers.h"
 #include "sandbox_ledger.h"
 #include "sandbox_money.h"
 #include "sandbox_service.h"
@@ -23,6 +27,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -122,10 +127,61 @@ public:
         return all;
     }
     qint64 lastLedgerRow() { return store.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM ledger")).toLongLong(); }
+    qint64 lastRow(const QString &table)
+    {
+        return store.scalar(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM ") + table).toLongLong();
+    }
+
+    // Where the sandbox stood before a row: what it wrote afterwards is the
+    // row's.
+    struct Mark {
+        qint64 operations = 0;
+        qint64 entries = 0;
+        qint64 notifications = 0;
+        qsizetype console = 0;
+        qsizetype activity = 0;
+    };
+    Mark mark()
+    {
+        return {store.scalar(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM operations")).toLongLong(),
+                lastRow(QStringLiteral("entries")), lastRow(QStringLiteral("notifications")), console.size(),
+                activity.size()};
+    }
+
+    // The texts for people written since `since` that hold an amount in the
+    // wire form: four decimals after a point ("50.0000"), or a decimal with
+    // a point before a currency ("0.07 USD").
+    QStringList wireAmounts(const Mark &since)
+    {
+        static const QRegularExpression wire(
+            QStringLiteral("\\d\\.\\d{4}(?!\\d)|\\d\\.\\d{1,3} ?(?:USD|CDF|FC)(?![A-Za-z])"));
+        QStringList found;
+        const auto check = [&](const QString &where, const QString &text) {
+            if (wire.match(text).hasMatch())
+                found.append(where + QStringLiteral(": ") + text);
+        };
+        QSqlQuery notices = store.exec(QStringLiteral("SELECT title, body FROM notifications WHERE seq > ?"),
+                                       {since.notifications});
+        while (notices.next())
+            check(QStringLiteral("notification"), notices.value(0).toString() + QStringLiteral(" — ") + notices.value(1).toString());
+        QSqlQuery lines = store.exec(QStringLiteral("SELECT description FROM entries WHERE seq > ?"), {since.entries});
+        while (lines.next())
+            check(QStringLiteral("history line"), lines.value(0).toString());
+        QSqlQuery notes = store.exec(QStringLiteral("SELECT note FROM operations WHERE rowid > ?"), {since.operations});
+        while (notes.next())
+            check(QStringLiteral("operation note"), notes.value(0).toString());
+        for (const QString &line : console.mid(since.console))
+            check(QStringLiteral("console"), line);
+        for (const QString &line : activity.mid(since.activity))
+            check(QStringLiteral("activity"), line);
+        return found;
+    }
 
     SandboxStore store;
     QStringList console;
-    SandboxService service{store, [this](const QString &line) { console.append(line); }};
+    QStringList activity;
+    SandboxService service{store, [this](const QString &line) { console.append(line); },
+                           [this](const QString &line) { activity.append(line); }};
     QHash<QString, QString> tokens;
     bool opened = false;
     QString failure;
@@ -1365,6 +1421,19 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(SandboxStoreError, SandboxLedger::freshReference(d.store, [&] { return taken; }));
     }
 
+    // The demo world's own notifications, history lines and notes read
+    // their amounts as the wallet shows them too.
+    void seededTextsShowAmountsAsTheWalletDoes()
+    {
+        const QString file = dir_.filePath(QStringLiteral("seeded-texts.db"));
+        QVERIFY(QFile::copy(seeded_, file));
+        Drive d(file);
+        QVERIFY2(d.opened, qPrintable(d.failure));
+        QVERIFY(d.lastRow(QStringLiteral("entries")) > 0 && d.lastRow(QStringLiteral("notifications")) > 0);
+        const QStringList wire = d.wireAmounts({});
+        QVERIFY2(wire.isEmpty(), qPrintable(wire.join(u'\n')));
+    }
+
     void everyMoveIsInTheLedger_data()
     {
         QTest::addColumn<int>("index");
@@ -1382,6 +1451,7 @@ private Q_SLOTS:
         QVERIFY2(d.opened, qPrintable(d.failure));
         const Holdings before = d.holdings();
         const qint64 firstRow = d.lastLedgerRow();
+        const Drive::Mark start = d.mark();
 
         const Call call = row.prepare(d);
         QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
@@ -1418,6 +1488,11 @@ private Q_SLOTS:
             const QString currency = q.value(2).toString();
             const qint64 units = q.value(3).toLongLong();
             byOperation[{q.value(0).toString(), currency}] += units;
+            // No balance ever holds a fraction of what its currency moves by
+            // (a fee shared in halves left "1 530,375 USD" on an agency).
+            QVERIFY2(units % SandboxHandlers::currencyStep(currency) == 0,
+                     qPrintable(QStringLiteral("%1 moved %2 %3, finer than its currency moves by")
+                                    .arg(account, SandboxMoney::text(units), currency)));
             if (SandboxLedger::isOutside(account))
                 outside[currency] += units;
             else
@@ -1456,6 +1531,11 @@ private Q_SLOTS:
         QVERIFY2(!missing, qPrintable(missing ? QStringLiteral("operation %1 is missing from the history of %2")
                                                     .arg(wallets.value(0).toString(), wallets.value(1).toString())
                                               : QString()));
+
+        // What the row wrote for people reads its amounts as the wallet shows
+        // them ("41,00 USD"), never as the wire carries them ("41.0000 USD").
+        const QStringList wire = d.wireAmounts(start);
+        QVERIFY2(wire.isEmpty(), qPrintable(wire.join(u'\n')));
     }
 
     // A bill from its payment to its end. Paid, the payer gives exactly the

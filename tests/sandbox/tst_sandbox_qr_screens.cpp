@@ -5,7 +5,8 @@
 // name in the review; 10 USD go with the PIN in the real PIN dialog, and
 // Bintou's balance rises by exactly that amount. Then he types Boutique
 // Kivu's six-digit payment code as the recipient: the review names the
-// shop, and 15 USD reach it.
+// shop, and 15 USD reach it. More than his balance, locally or along a
+// national route, is refused once, at the amount's field.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -13,6 +14,8 @@
 #include "client/wallet/write_door.h"
 #include "foundation/scanner/qr_scan_screen_state.h"
 #include "foundation/scanner/zorvane_qr_capture.h"
+#include "foundation/shell/wallet_app.h"
+#include "foundation/wallet/wallet_provider.h"
 #include "personal/payments/checkout_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
 
@@ -167,6 +170,55 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("merchant-scanned"));
         scanner->primaryAction();
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // More than the balance, to Bintou or along the Goma route: refused
+    // once, at the amount's field, before any quote or review.
+    void aShortBalanceIsSaidAtTheAmount()
+    {
+        TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+        QVERIFY2(transfer, qPrintable(screens_.location()));
+        // The wallet's balances read first: a holder confirmed while they
+        // change is not kept, and the balance check needs them.
+        auto *wallet = screens_.app()->holderAs<WalletProvider>(HolderSlot::wallet);
+        QVERIFY(wallet);
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy() && wallet->hasDashboard(); }, 20000));
+        QTest::qWait(600);
+        transfer->chooseMode(TransferScreenState::Local);
+        transfer->chooseEntryMode(TransferScreenState::Qr);
+        transfer->usePastedRecipient(bintouCode);
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, 15000),
+                 qPrintable(screens_.screenText()));
+        transfer->setAmountText(QStringLiteral("5000"));
+        const QString short_ = QStringLiteral("Solde insuffisant (USD).");
+        // Pressed as a person does, the refusal is said once, at the amount,
+        // and nothing is offered for confirmation.
+        const auto pressAndSeeAtTheAmount = [&](const QString &shot) -> QString {
+            SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("transfer-send"))
+                ->forceActiveFocus(Qt::MouseFocusReason);
+            if (!screens_.click(transfer->sendLabel()))
+                return QStringLiteral("no send button");
+            if (!QTest::qWaitFor([&] { return !transfer->busy() && screens_.showsText(short_); }, 15000))
+                return QStringLiteral("not said: ") + screens_.screenText();
+            QTest::qWait(600);
+            screens_.screenshot(shot);
+            if (transfer->confirming())
+                return QStringLiteral("offered for confirmation");
+            return screens_.saidOnceAtField(QStringLiteral("transfer-amount"), short_);
+        };
+        QCOMPARE(pressAndSeeAtTheAmount(QStringLiteral("local-short-balance")), QString());
+
+        transfer->chooseMode(TransferScreenState::National);
+        QVERIFY(!screens_.showsText(short_));
+        transfer->acceptScannedNationalRecipient(bintouQr());
+        QVERIFY(QTest::qWaitFor([&] { return transfer->hasRoutes() && !transfer->loadingRoutes(); }, 15000));
+        const int goma = int(transfer->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma")));
+        QVERIFY2(goma >= 0, qPrintable(transfer->routeLabels().join(u", ")));
+        transfer->setSelectedRouteIndex(goma);
+        transfer->setAmountText(QStringLiteral("1400"));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QCOMPARE(pressAndSeeAtTheAmount(QStringLiteral("national-short-balance")), QString());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

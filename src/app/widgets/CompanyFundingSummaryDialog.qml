@@ -153,26 +153,20 @@ Dialog {
             }
         }
     }
-    footer: Item {
-        implicitHeight: buttons.implicitHeight + 16
-        RowLayout {
-            id: buttons
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.top: parent.top
-            spacing: 8
-            ZorvaneButton {
-                objectName: "company-funding-summary-back"
-                variant: ZorvaneButton.Text
-                text: "Revenir"
-                onClicked: dialog.answer(false)
-            }
-            ZorvaneButton {
-                objectName: "company-summary-confirm"
-                visible: dialog.current
-                text: "Continuer avec mon PIN"
-                onClicked: dialog.answer(true)
-            }
+    // From the right, wrapping within the card on a narrow window.
+    footer: ZorvaneDialogButtons {
+        sidePadding: 12
+        ZorvaneButton {
+            objectName: "company-summary-confirm"
+            visible: dialog.current
+            text: "Continuer avec mon PIN"
+            onClicked: dialog.answer(true)
+        }
+        ZorvaneButton {
+            objectName: "company-funding-summary-back"
+            variant: ZorvaneButton.Text
+            text: "Revenir"
+            onClicked: dialog.answer(false)
         }
     }
 }

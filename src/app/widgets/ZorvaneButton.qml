@@ -22,6 +22,10 @@ Button {
     property string iconName: ""
     // The theme to read (an appearance preview passes its own).
     property ZorvaneThemeView theme: ZorvaneTheme
+    // A label longer than the button is wide goes on over more lines, at
+    // its own size, instead of shrinking and being cut: a dialog's button
+    // row sets it, its buttons being no wider than the dialog.
+    property bool wrapsLabel: false
 
     readonly property color toneColor: danger ? theme.palette.danger : theme.palette.primary
     readonly property bool filled: variant === ZorvaneButton.Filled
@@ -198,11 +202,13 @@ Button {
                 font: root.font
                 color: root.contentColor
                 // Buttons sharing a narrow row: the label shrinks a little
-                // before it is cut.
-                fontSizeMode: Text.HorizontalFit
+                // before it is cut, unless it wraps.
+                fontSizeMode: root.wrapsLabel ? Text.FixedSize : Text.HorizontalFit
                 minimumPixelSize: 11
+                wrapMode: root.wrapsLabel ? Text.WordWrap : Text.NoWrap
+                horizontalAlignment: root.wrapsLabel ? Text.AlignHCenter : Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
+                elide: root.wrapsLabel ? Text.ElideNone : Text.ElideRight
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

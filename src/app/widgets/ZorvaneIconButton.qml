@@ -57,7 +57,7 @@ ZorvaneToolButton {
     Component {
         id: hoverTipComponent
         ZorvaneToolTip {
-            visible: root.hovered && root.toolTipText.length > 0
+            visible: root.hovered && root.toolTipText.length > 0 && !root.tipHeld
             text: root.toolTipText
         }
     }

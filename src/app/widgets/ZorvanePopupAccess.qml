@@ -1,11 +1,19 @@
 import QtQuick
 import QtQuick.Templates as T
+import Zorvane.Widgets
 
 // What a screen reader and the keyboard need of a dialog, sheet, menu or
 // popup: the popup is named by `name` (its title; Qt names none), and once
-// it is closed the focus goes back to what had it when it opened (Qt leaves
-// it on the window, where nothing is focused).
+// it is closed the focus goes back to the control that opened it (Qt leaves
+// it on the window, where nothing is focused, and the keyboard does
+// nothing until the next click).
 //     ZorvanePopupAccess { popup: root; name: root.title }
+// The control that opened it is what had the focus when it opened, or,
+// when that was no control (a button busy by then, so disabled, lost the
+// focus the click had given it), the control the pointer pressed last.
+// Closed, the popup gives the focus back to it if it can still take it,
+// else to what had the focus, else to the first control of the page it
+// stood in: never to nothing.
 // A popup opened from another one (a confirmation asked from a menu entry)
 // comes back to the entry's popup's opener: the popup that closes while
 // another one holds the focus waits until the focus comes out of every
@@ -16,8 +24,13 @@ QtObject {
     property string name: ""
     // What it adds to its name (a subtitle), read after it.
     property string description: ""
-    // What had the focus when the popup opened.
+    // The control that opened the popup.
     property Item opener: null
+    // What had the focus when it opened, when that was another control.
+    property Item focusedAtOpening: null
+    // The opener's parents when it opened, nearest first: the page to look
+    // in when the opener has gone.
+    property var openerParents: []
     // The opener to give the focus back to once no popup holds it.
     property Item pending: null
     readonly property QtObject window: popup && popup.parent ? popup.parent.Window.window : null
@@ -33,6 +46,9 @@ QtObject {
     onDescriptionChanged: publishName()
     onPopupChanged: publishName()
     Component.onCompleted: publishName()
+    // The presses are watched from the first popup on: the press that opens
+    // a popup comes before the popup asks what was pressed.
+    readonly property bool pressesWatched: PressedControl.watching
 
     readonly property Connections watcher: Connections {
         target: access.popup
@@ -40,18 +56,63 @@ QtObject {
             access.publishName()
             if (access.pending)
                 access.pending = null
-            const focused = access.window ? access.window.activeFocusItem : null
-            access.opener = focused && !access.isInside(focused) ? focused : null
+            const win = access.window
+            const focused = win ? win.activeFocusItem : null
+            const control = focused && focused !== win.contentItem && focused.activeFocusOnTab
+                    && !access.isInside(focused) ? focused : null
+            const pressed = win ? PressedControl.lastIn(win) : null
+            access.opener = control ? control
+                                    : pressed && !access.isInside(pressed) ? pressed
+                                    : focused && focused !== win.contentItem && !access.isInside(focused) ? focused
+                                    : null
+            access.focusedAtOpening = control && control !== access.opener ? control : null
+            const parents = []
+            for (let up = access.opener ? access.opener.parent : null; up && up !== (win ? win.contentItem : null); up = up.parent)
+                parents.push(up)
+            access.openerParents = parents
         }
         function onClosed() {
-            const back = access.opener
+            const back = access.usable(access.opener) ? access.opener
+                       : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
+                       : null
             access.opener = null
-            if (!access.usable(back))
+            access.focusedAtOpening = null
+            if (!back) {
+                // The opener is gone: once the popups that close with this
+                // one have given the focus back (a menu that opened it waits
+                // for it), a control of the page takes it if nothing does.
+                Qt.callLater(access.focusThePage)
                 return
+            }
+            access.openerParents = []
             if (access.insideAnyPopup(access.window ? access.window.activeFocusItem : null))
                 access.pending = back
             else
                 back.forceActiveFocus(Qt.PopupFocusReason)
+        }
+    }
+
+    // Gives the focus to the first control of the page the opener stood in
+    // (else of the window) when nothing outside the popups holds it.
+    function focusThePage() {
+        const win = access.window
+        const parents = access.openerParents
+        access.openerParents = []
+        if (!win || (access.popup && access.popup.visible))
+            return
+        // Something has it already, or a popup still holds it.
+        const focused = win.activeFocusItem
+        if (access.pending || (focused && focused !== win.contentItem && focused.visible))
+            return
+        for (let i = 0; i <= parents.length; ++i) {
+            const from = i < parents.length ? parents[i] : win.contentItem
+            if (!from || !from.visible || from.Window.window !== win)
+                continue
+            const next = from.nextItemInFocusChain(true)
+            if (next && next !== win.contentItem && access.usable(next) && !access.insideAnyPopup(next)) {
+                next.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
         }
     }
 
@@ -68,8 +129,9 @@ QtObject {
         }
     }
 
+    // Whether `item` is still there to take the focus.
     function usable(item) {
-        return item && item.visible && item.enabled
+        return item && item.visible && item.enabled && item.Window.window === access.window
     }
 
     function isInside(item) {

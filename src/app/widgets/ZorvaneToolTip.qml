@@ -9,6 +9,9 @@ import QtQuick.Controls
 //     ZorvaneToolTip { visible: parent.hovered; text: "Retirer " + modelData.label }
 ToolTip {
     id: control
+    // Gone at once when it closes: fading out, it was still drawn under the
+    // menu or dialog its control had just opened.
+    exit: Transition {}
     contentItem: ZorvaneToolTipLabel { tip: control }
     background: ZorvaneToolTipBackground {}
 }

@@ -1,6 +1,7 @@
 #include "overlay_tips.h"
 
 #include <QEvent>
+#include <QMetaProperty>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -68,8 +69,17 @@ void OverlayTips::closeAll()
         const QQmlContext *context = tip ? qmlContext(tip) : nullptr;
         if (!context || !context->isValid())
             continue;
-        if (tip->property("visible").toBool())
-            QMetaObject::invokeMethod(tip, "close");
+        if (!tip->property("visible").toBool())
+            continue;
+        // Gone at once, without its fading: a tip fading out is still
+        // drawn, under the menu or dialog that the press opens.
+        const QMetaProperty exit = tip->metaObject()->property(tip->metaObject()->indexOfProperty("exit"));
+        const QVariant fading = exit.isValid() ? exit.read(tip) : QVariant();
+        if (fading.isValid())
+            exit.write(tip, QVariant(exit.metaType())); // no transition
+        QMetaObject::invokeMethod(tip, "close");
+        if (tip && fading.isValid())
+            exit.write(tip, fading);
     }
 }
 

@@ -87,8 +87,8 @@ SandboxReply fundFromWallet(SandboxContext &c)
                                         .units = units,
                                         .kind = QStringLiteral("agency_funding"),
                                         .fromText = QStringLiteral("Alimentation de l’agence %1").arg(agencyName(c, agency))});
-    c.console(QStringLiteral("Agence %1 alimentée de %2 %3 depuis le compte de %4.")
-                  .arg(agencyName(c, agency), SandboxMoney::text(units), currency, caller.user.email));
+    c.console(QStringLiteral("Agence %1 alimentée de %2 depuis le compte de %3.")
+                  .arg(agencyName(c, agency), SandboxMoney::shown(units, currency), caller.user.email));
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("operation_id"), operation.id},
                              {QStringLiteral("amount"), SandboxMoney::text(units)},
@@ -198,7 +198,8 @@ SandboxReply internationalTransfer(SandboxContext &c)
                         .feeTo = held,
                         .kind = kind,
                         .fromText = QStringLiteral("Transfert international vers %1 (%2)").arg(name, country)});
-        const SandboxStructures::AgencyTransfer shares{name, sender.id, units, fee, QString(), QString()};
+        SandboxStructures::AgencyTransfer shares;
+        shares.feeUnits = fee;
         SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::pot(u"agency", agency), .currency = usd,
                                         .units = shares.agencyShare(), .kind = kind, .operationId = operation.id});
         SandboxLedger::move(c.store(), {.from = held, .to = SandboxLedger::fees(), .currency = usd,
@@ -211,11 +212,11 @@ SandboxReply internationalTransfer(SandboxContext &c)
         // The recipient collects it with its reference and its code: the
         // sender passes both on.
         c.notify(sender.id, QStringLiteral("international_transfer"), QStringLiteral("Transfert international"),
-                 QStringLiteral("%1 USD envoyés à %2 (%3). Référence %4, code de retrait %5 : à communiquer au"
+                 QStringLiteral("%1 envoyés à %2 (%3). Référence %4, code de retrait %5 : à communiquer au"
                                 " bénéficiaire.")
-                     .arg(SandboxMoney::text(units), name, country, id.left(8).toUpper(), code));
-        c.tell(QStringLiteral("Transfert international %1 USD pour %2 (%3) : référence %4, code de retrait %5")
-                      .arg(SandboxMoney::text(units), name, country, id.left(8).toUpper(), code));
+                     .arg(SandboxMoney::shown(units, usd), name, country, id.left(8).toUpper(), code));
+        c.tell(QStringLiteral("Transfert international %1 pour %2 (%3) : référence %4, code de retrait %5")
+                      .arg(SandboxMoney::shown(units, usd), name, country, id.left(8).toUpper(), code));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("transfer_id"), id},
                                  {QStringLiteral("operation_id"), operation.id},
@@ -283,8 +284,8 @@ SandboxReply confirmInternational(SandboxContext &c)
                     .units = units,
                     .kind = QStringLiteral("agency_international_payout")});
     c.store().exec(QStringLiteral("UPDATE agency_intl_transfers SET status = 'paid' WHERE id = ?"), {id});
-    c.console(QStringLiteral("Transfert international %1 payé à %2 (%3 USD) par %4.")
-                  .arg(id.left(8).toUpper(), name, SandboxMoney::text(units), agencyName(c, agency)));
+    c.console(QStringLiteral("Transfert international %1 payé à %2 (%3) par %4.")
+                  .arg(id.left(8).toUpper(), name, SandboxMoney::shown(units, QStringLiteral("USD")), agencyName(c, agency)));
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("transfer_id"), id},
                              {QStringLiteral("operation_id"), operation.id},

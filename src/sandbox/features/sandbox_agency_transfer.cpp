@@ -206,7 +206,7 @@ SandboxReply nationalTransfer(SandboxContext &c)
                                       " created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'funded', ?)"),
                        {id, agency, routeId, caller.user.id, beneficiary->id, currency, units, fee, code, operation.id,
                         SandboxStore::now()});
-        const QString amountText = SandboxMoney::text(units) + u' ' + currency;
+        const QString amountText = SandboxMoney::shown(units, currency);
         c.notify(caller.user.id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national"),
                  QStringLiteral("%1 envoyés à %2 (%3 → %4).").arg(amountText, beneficiary->name(), origin, destination));
         if (beneficiary->id != caller.user.id)
@@ -338,8 +338,8 @@ void SandboxStructures::requireWithinRoute(qint64 units, const QString &minimum,
     const qint64 high = SandboxMoney::parseText(maximum, true).value_or(0);
     if (units < low || (high > 0 && units > high))
         throw SandboxHandlers::refusal(400,
-                                       QStringLiteral("Montant hors des limites de la route (%1 à %2 %3).")
-                                           .arg(SandboxMoney::text(low), SandboxMoney::text(high), currency),
+                                       QStringLiteral("Montant hors des limites de la route (%1 à %2).")
+                                           .arg(SandboxMoney::shown(low, currency), SandboxMoney::shown(high, currency)),
                                        QStringLiteral("amount_out_of_range"));
 }
 

@@ -336,8 +336,8 @@ SandboxReply confirm(SandboxContext &c)
                                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', 1, 'none', 'none', '', ?)"),
                        {order, caller.user.id, account, q.value(1), q.value(2), q.value(3), q.value(4), amount, currency,
                         q.value(7), SandboxStore::now()});
-        c.console(QStringLiteral("Crédit ou forfait réservé : %1 %2 pour %3.")
-                      .arg(SandboxMoney::text(amount), currency, q.value(4).toString()));
+        c.console(QStringLiteral("Crédit ou forfait réservé : %1 pour %2.")
+                      .arg(SandboxMoney::shown(amount, currency), q.value(4).toString()));
         return orderReply(c, order, false, QStringLiteral("Demande enregistrée · fonds réservés."));
     });
 }
@@ -1069,7 +1069,7 @@ SandboxReply listingConfirm(SandboxContext &c)
                        {id, cabine, amount, currency, SandboxStore::isoTime(starts),
                         SandboxStore::isoTime(starts.addDays(days)), days, caller.user.accountNumber, operation,
                         SandboxStore::now()});
-        c.console(QStringLiteral("Période de visibilité payée : %1 %2.").arg(SandboxMoney::text(amount), currency));
+        c.console(QStringLiteral("Période de visibilité payée : %1.").arg(SandboxMoney::shown(amount, currency)));
         QSqlQuery paid = c.store().exec(invoiceSelect + QStringLiteral(" WHERE id = ?"), {id});
         paid.next();
         return SandboxReply::ok({{QStringLiteral("data"), invoiceJson(paid)}});

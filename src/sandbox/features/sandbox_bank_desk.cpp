@@ -624,7 +624,7 @@ SandboxReply creditDeposit(SandboxContext &c, const SandboxCaller &caller, const
                                         .note = q.value(2).toString()});
     recordSettled(c, q, operation.id, QStringLiteral("deposit"), QStringLiteral("completed"));
     c.notify(customer->id, QStringLiteral("bank_deposit"), QStringLiteral("Dépôt bancaire crédité"),
-             QStringLiteral("Votre dépôt de %1 %2 est crédité.").arg(q.value(6).toString(), currency));
+             QStringLiteral("Votre dépôt de %1 est crédité.").arg(SandboxMoney::shown(*expected, currency)));
     c.console(QStringLiteral("[bank] dépôt %1 contrôlé par %2").arg(q.value(2).toString(), caller.user.email));
     return deskOperationAnswer(c, caller, staff, id, QStringLiteral("deposit"), false);
 }
@@ -827,8 +827,8 @@ SandboxReply initiateDeposit(SandboxContext &c)
                              QStringLiteral("Rawbank"), QStringLiteral("Gombe"),
                              (target.firstName + u' ' + target.lastName).trimmed(), target.accountNumber, QString(),
                              caller.user.id, creator, reference, evidence, QString(), SandboxStore::now(), QString()});
-    c.console(QStringLiteral("[bank] dépôt %1 de %2 %3 pour %4 enregistré par %5")
-                  .arg(code, SandboxMoney::text(units), currency, target.email, caller.user.email));
+    c.console(QStringLiteral("[bank] dépôt %1 de %2 pour %3 enregistré par %4")
+                  .arg(code, SandboxMoney::shown(units, currency), target.email, caller.user.email));
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + ticketColumns
                                      + QStringLiteral(" FROM bank_desk_tickets WHERE ticket_id = ?"),
                                  {ticketId});

@@ -329,7 +329,7 @@ SandboxReply pay(SandboxContext &c)
                         SandboxMoney::text(fee), currency,
                         totalDue.isEmpty() ? QString() : SandboxMoney::text(SandboxMoney::parseText(totalDue).value_or(0)),
                         biller->connected ? 1 : 0, op.reference, op.id, nowText()});
-        c.console(QStringLiteral("Facture ") + label + u' ' + SandboxMoney::text(amount) + u' ' + currency
+        c.console(QStringLiteral("Facture ") + label + u' ' + SandboxMoney::shown(amount, currency)
                   + QStringLiteral(" réservée · ") + op.reference);
         QJsonObject answer = paymentOf(c, caller.user.id, id);
         answer.insert("success", true);

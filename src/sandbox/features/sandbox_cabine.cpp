@@ -188,15 +188,18 @@ SandboxReply dashboard(SandboxContext &c)
     const QList<Operation> operations = operationsOf(c, cabine.id, 200);
     qint64 volume = 0;
     qint64 fees = 0;
+    qint64 cabineFees = 0;
     QJsonArray recent;
     for (const Operation &op : operations) {
+        const FeeHalves halves = feeHalves(op.fee, op.currency);
         if (op.currency == u"USD") {
             volume += op.amount;
             fees += op.fee;
+            cabineFees += halves.desk;
         }
         // A row says what the cash point's balance got: a withdrawal paid
         // out brings its amount and the cash point's commission.
-        const qint64 credited = op.kind == u"cash_withdrawal" ? op.amount + op.fee / 2 : op.amount;
+        const qint64 credited = op.kind == u"cash_withdrawal" ? op.amount + halves.desk : op.amount;
         if (recent.size() < 20)
             recent.append(QJsonObject{{QStringLiteral("recipient_name"), op.customerName},
                                       {QStringLiteral("amount"), SandboxMoney::text(credited)},
@@ -208,8 +211,8 @@ SandboxReply dashboard(SandboxContext &c)
     }
     const QJsonObject summary{{QStringLiteral("total_transfers"), operations.size()},
                               {QStringLiteral("total_amount"), SandboxMoney::text(volume)},
-                              {QStringLiteral("cabine_fees"), SandboxMoney::text(fees / 2)},
-                              {QStringLiteral("zorvane_fees"), SandboxMoney::text(fees - fees / 2)},
+                              {QStringLiteral("cabine_fees"), SandboxMoney::text(cabineFees)},
+                              {QStringLiteral("zorvane_fees"), SandboxMoney::text(fees - cabineFees)},
                               {QStringLiteral("pending_amount"), QStringLiteral("0.0000")}};
     QJsonArray balances;
     for (const QString &currency : {QStringLiteral("USD"), QStringLiteral("CDF")})
@@ -298,9 +301,9 @@ QJsonObject credit(SandboxContext &c, const SandboxDemoUser &cabine, const Sandb
                    {operationId, cabine.id, QStringLiteral("cash_deposit"), customer.id, customer.name(), units, fee,
                     currency, SandboxStore::now()});
     c.notify(customer.id, QStringLiteral("cash_deposit"), QStringLiteral("Dépôt reçu"),
-             QStringLiteral("%1 %2 déposés à %3.").arg(SandboxMoney::text(units), currency, cabine.displayName()));
-    c.console(QStringLiteral("Dépôt cash : %1 %2 pour %3 à %4.")
-                  .arg(SandboxMoney::text(units), currency, customer.name(), cabine.displayName()));
+             QStringLiteral("%1 déposés à %2.").arg(SandboxMoney::shown(units, currency), cabine.displayName()));
+    c.console(QStringLiteral("Dépôt cash : %1 pour %2 à %3.")
+                  .arg(SandboxMoney::shown(units, currency), customer.name(), cabine.displayName()));
     // The receipt names who deposited and the account credited.
     QJsonObject receipt = receiptOf(operationId, units, fee, currency, cabine.displayName());
     receipt.insert(QStringLiteral("customer_name"), customer.name());
@@ -425,6 +428,7 @@ QJsonObject withdrawalAnswer(SandboxContext &c, const QSqlQuery &q, const QStrin
     const qint64 amount = q.value(1).toLongLong();
     const qint64 fee = q.value(2).toLongLong();
     const QString currency = q.value(3).toString();
+    const FeeHalves halves = feeHalves(fee, currency);
     QJsonObject answer{{QStringLiteral("success"), true},
                        {QStringLiteral("ticket_id"), q.value(0).toString()},
                        {QStringLiteral("ticket_code"), q.value(5).toString()},
@@ -432,8 +436,8 @@ QJsonObject withdrawalAnswer(SandboxContext &c, const QSqlQuery &q, const QStrin
                        {QStringLiteral("amount"), SandboxMoney::text(amount)},
                        {QStringLiteral("fee_amount"), SandboxMoney::text(fee)},
                        {QStringLiteral("fee_allocation"),
-                        QJsonObject{{QStringLiteral("partner_amount"), SandboxMoney::text(fee / 2)},
-                                    {QStringLiteral("zorvane_amount"), SandboxMoney::text(fee - fee / 2)}}},
+                        QJsonObject{{QStringLiteral("partner_amount"), SandboxMoney::text(halves.desk)},
+                                    {QStringLiteral("zorvane_amount"), SandboxMoney::text(halves.service)}}},
                        {QStringLiteral("total_debited"), SandboxMoney::text(amount + fee)},
                        {QStringLiteral("currency"), currency},
                        {QStringLiteral("venue_name"), venue},
@@ -630,13 +634,13 @@ SandboxReply cashWithdrawal(SandboxContext &c)
         // nothing).
         const qint64 amount = q.value(1).toLongLong();
         const qint64 fee = q.value(2).toLongLong();
-        const qint64 commission = fee / 2;
         const QString currency = q.value(3).toString();
+        const qint64 commission = feeHalves(fee, currency).desk;
         const QString at = SandboxStore::now();
         const QString reserve = SandboxLedger::heldPot(QStringLiteral("ticket:") + ticketId);
         const QString paidText = commission > 0
-            ? QStringLiteral("Retrait payé en espèces (ticket %1), commission %2 %3 incluse")
-                  .arg(code, SandboxMoney::text(commission), currency)
+            ? QStringLiteral("Retrait payé en espèces (ticket %1), commission %2 incluse")
+                  .arg(code, SandboxMoney::shown(commission, currency))
             : QStringLiteral("Retrait payé en espèces (ticket %1)").arg(code);
         SandboxLedger::move(c.store(), {.from = reserve,
                                         .to = cabine.accountId,
@@ -671,7 +675,7 @@ SandboxReply cashWithdrawal(SandboxContext &c)
                        {newId(), cabine.id, QStringLiteral("cash_withdrawal"), q.value(7).toString(),
                         customer ? customer->name() : QString(), amount, q.value(2).toLongLong(), currency, at});
         c.notify(q.value(7).toString(), QStringLiteral("cash_withdrawal"), QStringLiteral("Retrait payé"),
-                 QStringLiteral("%1 %2 remis à %3.").arg(SandboxMoney::text(amount), currency, cabine.displayName()));
+                 QStringLiteral("%1 remis à %2.").arg(SandboxMoney::shown(amount, currency), cabine.displayName()));
         answer.insert(QStringLiteral("cash_confirmation_required"), false);
         answer.insert(QStringLiteral("status"), QStringLiteral("paid"));
         // The receipt states the fee the ticket was charged: the customer
@@ -970,6 +974,7 @@ SandboxReply revenue(SandboxContext &c)
     struct Totals {
         qint64 volume = 0;
         qint64 fees = 0;
+        qint64 cabineFees = 0;
         int count = 0;
     };
     QMap<QString, Totals> byCurrency;
@@ -978,27 +983,26 @@ SandboxReply revenue(SandboxContext &c)
     for (const Operation &op : operationsOf(c, cabine.id, 120)) {
         if (op.fee <= 0)
             continue;
-        Totals &cur = byCurrency[op.currency];
-        cur.volume += op.amount;
-        cur.fees += op.fee;
-        ++cur.count;
-        Totals &kind = byOperation[{op.kind, op.currency}];
-        kind.volume += op.amount;
-        kind.fees += op.fee;
-        ++kind.count;
+        const FeeHalves halves = feeHalves(op.fee, op.currency);
+        for (Totals *totals : {&byCurrency[op.currency], &byOperation[{op.kind, op.currency}]}) {
+            totals->volume += op.amount;
+            totals->fees += op.fee;
+            totals->cabineFees += halves.desk;
+            ++totals->count;
+        }
         recent.append(QJsonObject{{QStringLiteral("operation_type"), op.kind},
                                   {QStringLiteral("currency"), op.currency},
                                   {QStringLiteral("operation_created_at"), op.createdAt},
                                   {QStringLiteral("source_type"), op.kind},
                                   {QStringLiteral("fee_amount"), SandboxMoney::text(op.fee)},
-                                  {QStringLiteral("cabine_amount"), SandboxMoney::text(op.fee / 2)},
-                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(op.fee - op.fee / 2)}});
+                                  {QStringLiteral("cabine_amount"), SandboxMoney::text(halves.desk)},
+                                  {QStringLiteral("zorvane_amount"), SandboxMoney::text(halves.service)}});
     }
     QJsonArray summary;
     for (auto it = byCurrency.cbegin(); it != byCurrency.cend(); ++it)
         summary.append(QJsonObject{{QStringLiteral("currency"), it.key()},
-                                   {QStringLiteral("cabine_revenue"), SandboxMoney::text(it->fees / 2)},
-                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(it->fees - it->fees / 2)},
+                                   {QStringLiteral("cabine_revenue"), SandboxMoney::text(it->cabineFees)},
+                                   {QStringLiteral("zorvane_revenue"), SandboxMoney::text(it->fees - it->cabineFees)},
                                    {QStringLiteral("gross_fees"), SandboxMoney::text(it->fees)},
                                    {QStringLiteral("operations_count"), it->count}});
     QJsonArray operations;
@@ -1008,8 +1012,8 @@ SandboxReply revenue(SandboxContext &c)
                                       {QStringLiteral("operations_count"), it->count},
                                       {QStringLiteral("volume"), SandboxMoney::text(it->volume)},
                                       {QStringLiteral("gross_fees"), SandboxMoney::text(it->fees)},
-                                      {QStringLiteral("cabine_revenue"), SandboxMoney::text(it->fees / 2)},
-                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(it->fees - it->fees / 2)}});
+                                      {QStringLiteral("cabine_revenue"), SandboxMoney::text(it->cabineFees)},
+                                      {QStringLiteral("zorvane_revenue"), SandboxMoney::text(it->fees - it->cabineFees)}});
     return SandboxReply::ok({{QStringLiteral("cabine"), QJsonObject{{QStringLiteral("agency_id"), cabine.id},
                                                                     {QStringLiteral("agency_name"), cabine.displayName()}}},
                              {QStringLiteral("summary"), summary},

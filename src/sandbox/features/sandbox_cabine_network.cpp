@@ -447,8 +447,8 @@ SandboxReply networkOperatorCollect(SandboxContext &c)
     const qint64 total = q.value(2).toLongLong() + q.value(3).toLongLong();
     const std::optional<qint64> counted = SandboxMoney::parse(body.value(QLatin1String("cash_amount")));
     if (!counted || *counted != total)
-        throw networkRefusal(422, QStringLiteral("Le montant compté doit être exactement ") + SandboxMoney::text(total)
-                                      + u' ' + q.value(4).toString() + u'.',
+        throw networkRefusal(422, QStringLiteral("Le montant compté doit être exactement ")
+                                      + SandboxMoney::shown(total, q.value(4).toString()) + u'.',
                              QStringLiteral("cash_amount_mismatch"));
     const QString id = newId();
     SandboxTransaction transaction(c.store());
@@ -477,12 +477,12 @@ void networkRequireDocument(const QJsonObject &body)
                              QStringLiteral("identity_check_required"));
 }
 
-void networkRequireCounted(const QJsonObject &body, qint64 expected)
+void networkRequireCounted(const QJsonObject &body, qint64 expected, const QString &currency)
 {
     const std::optional<qint64> counted = SandboxMoney::parse(body.value(QLatin1String("cash_amount")));
     if (!counted || *counted != expected || body.value(QLatin1String("cash_handed")) != QJsonValue(true))
-        throw networkRefusal(422, QStringLiteral("Le montant remis doit être exactement ") + SandboxMoney::text(expected)
-                                      + u'.',
+        throw networkRefusal(422, QStringLiteral("Le montant remis doit être exactement ")
+                                      + SandboxMoney::shown(expected, currency) + u'.',
                              QStringLiteral("cash_amount_mismatch"));
 }
 
@@ -536,13 +536,13 @@ SandboxReply networkOperatorAction(SandboxContext &c)
     } else if (action == u"pay") {
         if (origin || state != u"payout_claimed" || claimedBy != caller.user.id)
             throw refuse();
-        networkRequireCounted(body, amount);
+        networkRequireCounted(body, amount, q.value(10).toString());
         next = QStringLiteral("paid");
         settled = SandboxStore::now();
     } else if (action == u"refund") {
         if (!origin || state != u"refund_claimed" || claimedBy != caller.user.id)
             throw refuse();
-        networkRequireCounted(body, total);
+        networkRequireCounted(body, total, q.value(10).toString());
         next = QStringLiteral("refunded");
         settled = SandboxStore::now();
     } else if (action == u"release") {

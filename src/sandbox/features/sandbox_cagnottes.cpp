@@ -388,8 +388,8 @@ SandboxReply contribute(SandboxContext &c)
         c.store().exec(QStringLiteral("INSERT OR IGNORE INTO cagnotte_participants (campaign_id, user_id) VALUES (?, ?)"),
                        {pot.id, caller.user.id});
         syncTotals(c, pot.id);
-        c.console(QStringLiteral("Cagnotte « %1 » : participation de %2 %3 par %4.")
-                      .arg(pot.title, SandboxMoney::text(amount), pot.currency, caller.user.name()));
+        c.console(QStringLiteral("Cagnotte « %1 » : participation de %2 par %3.")
+                      .arg(pot.title, SandboxMoney::shown(amount, pot.currency), caller.user.name()));
         return answered({{"contribution_id", contribution}, {"operation_id", operation}, {"campaign_id", pot.id},
                          {"amount", SandboxMoney::text(amount)}, {"currency", pot.currency}, {"status", "held"},
                          {"paid_at", at}, {"payer_display_name", caller.user.name()},
@@ -420,8 +420,8 @@ SandboxReply refund(SandboxContext &c)
                                       " WHERE id = ?"),
                        {operation, id});
         syncTotals(c, pot.id);
-        c.console(QStringLiteral("Cagnotte « %1 » : %2 %3 remboursés à %4.")
-                      .arg(pot.title, SandboxMoney::text(amount), pot.currency, caller.user.name()));
+        c.console(QStringLiteral("Cagnotte « %1 » : %2 remboursés à %3.")
+                      .arg(pot.title, SandboxMoney::shown(amount, pot.currency), caller.user.name()));
         return answered({{"contribution_id", id}, {"operation_id", operation}, {"campaign_id", pot.id},
                          {"amount", SandboxMoney::text(amount)}, {"currency", pot.currency}, {"status", "refunded"},
                          {"paid_at", SandboxStore::now()}, {"payer_display_name", potParty(pot)},
@@ -526,8 +526,8 @@ SandboxReply payoutConfirm(SandboxContext &c)
         if (money.held == 0)
             c.store().exec(QStringLiteral("UPDATE cagnottes SET status = 'paid' WHERE id = ?"), {pot.id});
         syncTotals(c, pot.id);
-        c.console(QStringLiteral("Cagnotte « %1 » : %2 %3 versés à %4.")
-                      .arg(pot.title, SandboxMoney::text(money.payable), pot.currency, beneficiary.name));
+        c.console(QStringLiteral("Cagnotte « %1 » : %2 versés à %3.")
+                      .arg(pot.title, SandboxMoney::shown(money.payable, pot.currency), beneficiary.name));
         QSqlQuery paid = c.store().exec(
             QStringLiteral("SELECT operation_id, amount_units, remaining_units, destination_account_number, beneficiary_name,"
                            " paid_at FROM cagnotte_payouts WHERE operation_id = ?"),

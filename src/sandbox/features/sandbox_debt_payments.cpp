@@ -216,8 +216,8 @@ SandboxReply loanConfirm(SandboxContext &c, bool fund)
             c.notify(row.lender, QStringLiteral("debt_repaid"), QStringLiteral("Dette"),
                      QStringLiteral("Un remboursement de votre prêt est arrivé."));
         }
-        c.console(QStringLiteral("Dette ") + row.id + u' ' + kind + u' ' + SandboxMoney::text(amount) + u' '
-                  + row.currency + QStringLiteral(" · ") + reference);
+        c.console(QStringLiteral("Dette ") + row.id + u' ' + kind + u' ' + SandboxMoney::shown(amount, row.currency)
+                  + QStringLiteral(" · ") + reference);
         const QJsonObject receipt{{"operation_id", operation},
                                   {"reference", reference},
                                   {"quote_id", quote},

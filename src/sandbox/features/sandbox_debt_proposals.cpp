@@ -249,7 +249,7 @@ SandboxReply signProposal(SandboxContext &c)
                  (lending ? QStringLiteral("%1 vous propose un prêt.") : QStringLiteral("%1 vous demande un prêt."))
                      .arg(caller.user.name().trimmed()));
         c.console(QStringLiteral("Dette ") + id + QStringLiteral(" proposée par ") + caller.user.email + u' '
-                  + text("principal") + u' ' + text("currency"));
+                  + SandboxMoney::shown(SandboxMoney::parseText(text("principal")).value_or(0), text("currency")));
         return SandboxReply::ok({{"success", true}, {"data", QJsonObject{{"agreement", agreement}}}});
     });
 }

@@ -296,7 +296,8 @@ SandboxReply declare(SandboxContext &c)
                 c.notify(users.at(i).id, QStringLiteral("shared_expense"), QStringLiteral("Nouvelle dépense partagée"),
                          caller.user.name() + QStringLiteral(" partage « ") + title + QStringLiteral(" » avec vous."));
         }
-        c.console(QStringLiteral("Sharemix %1 : %2 %3 entre %4 personnes").arg(id.left(8), centsText(*total), currency)
+        c.console(QStringLiteral("Sharemix %1 : %2 entre %3 personnes")
+                      .arg(id.left(8), SandboxMoney::shown(*total * unitsPerCent, currency))
                       .arg(users.size()));
         return data(QJsonObject{{"expense_id", id}, {"title", title}, {"total_amount", centsText(*total)},
                                 {"currency", currency}, {"status", QStringLiteral("open")}});
@@ -403,7 +404,8 @@ SandboxReply pay(SandboxContext &c)
         settleWhenDone(c, e.id);
         c.notify(e.creatorId, QStringLiteral("shared_expense"), QStringLiteral("Part Sharemix reçue"),
                  caller.user.name() + QStringLiteral(" a payé sa part de « ") + e.title + QStringLiteral(" »."));
-        c.console(QStringLiteral("Sharemix %1 : part payée %2 %3").arg(e.id.left(8), centsText(part.amountCents), e.currency));
+        c.console(QStringLiteral("Sharemix %1 : part payée %2")
+                      .arg(e.id.left(8), SandboxMoney::shown(part.amountCents * unitsPerCent, e.currency)));
         return data(QJsonObject{{"operation_id", operation},
                                 {"expense_id", e.id},
                                 {"expense_title", e.title},

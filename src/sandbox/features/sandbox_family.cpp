@@ -462,9 +462,9 @@ SandboxReply paymentConfirm(SandboxContext &c)
                         h.currency, request.category, request.period, member->accountNumber,
                         masked(caller.user.accountNumber), at});
         c.notify(member->id, QStringLiteral("family_disbursement"), QStringLiteral("Versement Famille reçu"),
-                 h.name + QStringLiteral(" : ") + SandboxMoney::text(request.amount) + u' ' + h.currency);
-        c.console(QStringLiteral("Famille %1 : %2 %3 versés à %4").arg(h.name, SandboxMoney::text(request.amount), h.currency,
-                                                                       member->name()));
+                 h.name + QStringLiteral(" : ") + SandboxMoney::shown(request.amount, h.currency));
+        c.console(QStringLiteral("Famille %1 : %2 versés à %3").arg(h.name, SandboxMoney::shown(request.amount, h.currency),
+                                                                    member->name()));
         return data(QJsonObject{{QStringLiteral("operation_id"), operation},
                                 {QStringLiteral("family_id"), h.id},
                                 {QStringLiteral("family_name"), h.name},
@@ -714,7 +714,7 @@ SandboxReply requestFunds(SandboxContext &c)
                        {id, h.id, caller.user.id, membershipId, amount, h.currency, category, period, reason,
                         SandboxStore::now()});
         c.notify(h.ownerId, QStringLiteral("family_request"), QStringLiteral("Demande de fonds Famille"),
-                 caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::text(amount) + u' ' + h.currency
+                 caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::shown(amount, h.currency)
                      + QStringLiteral(" dans ") + h.name + u'.');
         return data(QJsonObject{{QStringLiteral("family_id"), h.id},
                                 {QStringLiteral("request_id"), id},

@@ -489,8 +489,8 @@ SandboxReply purchaseConfirm(SandboxContext &c)
         recordMovement(c, operation, giftId, QStringLiteral("purchase"), units, currency, at);
         c.notify(beneficiary->id, QStringLiteral("gift_received"), QStringLiteral("Bon cadeau reçu"),
                  caller.user.name() + QStringLiteral(" vous offre un bon cadeau chez ") + shop->name + u'.');
-        c.console(QStringLiteral("Bon cadeau : %1 %2 de %3 pour %4 chez %5")
-                      .arg(SandboxMoney::text(units), currency, caller.user.name(), beneficiary->name(), shop->name));
+        c.console(QStringLiteral("Bon cadeau : %1 de %2 pour %3 chez %4")
+                      .arg(SandboxMoney::shown(units, currency), caller.user.name(), beneficiary->name(), shop->name));
         QJsonObject answer{{QStringLiteral("success"), true},
                            {QStringLiteral("operation_id"), operation},
                            {QStringLiteral("gift_id"), giftId},
@@ -601,7 +601,7 @@ SandboxReply redeemConfirm(SandboxContext &c)
         if (left == 0)
             c.store().exec(QStringLiteral("UPDATE gift_cards SET status = 'spent' WHERE id = ?"), {g.id});
         recordMovement(c, operation, g.id, QStringLiteral("redeem"), request.amount, g.currency, at);
-        c.console(QStringLiteral("Bon cadeau : %1 %2 payés à %3").arg(SandboxMoney::text(request.amount), g.currency, shop->name));
+        c.console(QStringLiteral("Bon cadeau : %1 payés à %2").arg(SandboxMoney::shown(request.amount, g.currency), shop->name));
         return data(QJsonObject{{QStringLiteral("operation_id"), operation},
                                 {QStringLiteral("gift_id"), g.id},
                                 {QStringLiteral("request_id"), request.id},
@@ -756,7 +756,7 @@ SandboxReply requestConfirm(SandboxContext &c)
                                       " status, expires_at, operation_id, created_at) VALUES (?, ?, ?, ?, ?, ?, 'pending', ?, '', ?)"),
                        {id, g->id, g->merchantId, caller.user.id, units, g->currency, expires, SandboxStore::now()});
         c.notify(g->beneficiaryId, QStringLiteral("gift_request"), QStringLiteral("Demande de paiement cadeau"),
-                 caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::text(units) + u' ' + g->currency
+                 caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::shown(units, g->currency)
                      + QStringLiteral(" sur votre bon cadeau."));
         return data(QJsonObject{{QStringLiteral("request_id"), id},
                                 {QStringLiteral("status"), QStringLiteral("pending")},

@@ -184,9 +184,9 @@ SandboxReply registerMerchant(SandboxContext &c)
                         field("city"), field("province"), field("address_line"), field("phone"), field("email"),
                         field("tax_id"), account, SandboxStore::now()});
         c.store().exec(QStringLiteral("UPDATE users SET user_type = 'merchant' WHERE id = ?"), {caller.user.id});
-        c.console(QStringLiteral("Commerce « %1 » enregistré par %2 (frais %3 USD).")
+        c.console(QStringLiteral("Commerce « %1 » enregistré par %2 (frais %3).")
                       .arg(form.value(QLatin1String("business_name")).toString(), caller.user.email,
-                           SandboxMoney::text(fee)));
+                           SandboxMoney::shown(fee, QStringLiteral("USD"))));
         return SandboxReply::ok({{"message", QStringLiteral("Votre commerce est enregistré.")},
                                  {"merchant_id", merchantId},
                                  {"transaction_id", op.id},
@@ -255,8 +255,8 @@ SandboxReply createRequest(SandboxContext &c)
                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'pending', ?)"),
                    {id, caller.user.id, code, amount, currency, fee, optional("description"), optional("reference"),
                     SandboxStore::now()});
-    c.console(QStringLiteral("Demande de paiement %1 de %2 : %3 %4").arg(code, profile.businessName,
-                                                                         SandboxMoney::text(amount), currency));
+    c.console(QStringLiteral("Demande de paiement %1 de %2 : %3").arg(code, profile.businessName,
+                                                                      SandboxMoney::shown(amount, currency)));
     return SandboxReply::ok({{"request_id", id},
                              {"payment_code", code},
                              {"amount", SandboxMoney::text(amount)},
@@ -344,7 +344,7 @@ SandboxReply pay(SandboxContext &c)
                                       " (SELECT offer_id FROM merchant_extras_orders WHERE payment_code = ?)"),
                        {code});
         c.notify(m.value(2).toString(), QStringLiteral("merchant_payment"), QStringLiteral("Paiement reçu"),
-                 QStringLiteral("%1 a payé %2 %3.").arg(caller.user.name(), SandboxMoney::text(amount), currency),
+                 QStringLiteral("%1 a payé %2.").arg(caller.user.name(), SandboxMoney::shown(amount, currency)),
                  {{QStringLiteral("payment_code"), code}});
         c.console(QStringLiteral("Demande %1 payée par %2").arg(code, caller.user.email));
         return SandboxReply::ok({{"status", "completed"},

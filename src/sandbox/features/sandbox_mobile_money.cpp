@@ -376,8 +376,8 @@ SandboxReply submit(SandboxContext &c)
                            + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'pending', 1, 2, NULL, NULL, '', ?, ?, 0)"),
                        {r.id, r.userId, r.type, r.provider, r.currency, r.amount, r.fee, r.phone, r.transferCode, r.createdAt,
                         r.updatedAt});
-        c.console(QStringLiteral("Demande Mobile Money %1 de %2 : %3 %4").arg(r.type, caller.user.email,
-                                                                             SandboxMoney::text(r.amount), r.currency));
+        c.console(QStringLiteral("Demande Mobile Money %1 de %2 : %3").arg(r.type, caller.user.email,
+                                                                          SandboxMoney::shown(r.amount, r.currency)));
         QJsonObject answer = requestJson(r);
         answer.insert(QStringLiteral("message"), QStringLiteral("Demande enregistrée. Un opérateur la traitera à la main."));
         return data(answer);

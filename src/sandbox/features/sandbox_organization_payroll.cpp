@@ -331,7 +331,7 @@ SandboxReply confirm(SandboxContext &c)
                                       " currency, units, direction, created_at) VALUES (?, ?, 'payroll', ?, ?, ?, 'debit', ?)"),
                        {newId(), org.id, QStringLiteral("Paie ") + reference, currency, total, now});
         c.store().exec(QStringLiteral("UPDATE payroll_quotes SET used = 1 WHERE id = ?"), {quoteId});
-        c.console(QStringLiteral("Paie %1 confirmée : %2 %3 débités.").arg(reference, SandboxMoney::text(total), currency));
+        c.console(QStringLiteral("Paie %1 confirmée : %2 débités.").arg(reference, SandboxMoney::shown(total, currency)));
         return SandboxReply::ok({{"batch_id", batchId}, {"reference", reference}});
     });
 }

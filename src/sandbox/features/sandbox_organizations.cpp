@@ -278,8 +278,9 @@ SandboxReply create(SandboxContext &c)
                         type.isEmpty() ? QStringLiteral("company") : type, number, compact(fields),
                         compact(body.value(QLatin1String("profile_data")).toObject()), SandboxStore::now()});
         addEvent(c, id, QStringLiteral("created"), QStringLiteral("Organisation créée"), caller.user.email);
-        c.console(QStringLiteral("Organisation « %1 » créée par %2 (frais %3 USD).")
-                      .arg(body.value(QLatin1String("name")).toString(), caller.user.email, SandboxMoney::text(fee)));
+        c.console(QStringLiteral("Organisation « %1 » créée par %2 (frais %3).")
+                      .arg(body.value(QLatin1String("name")).toString(), caller.user.email,
+                           SandboxMoney::shown(fee, QStringLiteral("USD"))));
         return SandboxReply::ok({{"organization_id", id}, {"fee_amount", SandboxMoney::text(fee)}, {"currency", "USD"}});
     });
 }

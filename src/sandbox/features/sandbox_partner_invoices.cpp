@@ -135,7 +135,7 @@ SandboxReply issueInvoice(SandboxContext &c)
                                   " 'issued', ?)"),
                    {reference, organization, description, file,
                     body.value(QLatin1String("student_identifier")).toString().trimmed(), amount, currency, SandboxStore::now()});
-    c.console(QStringLiteral("Facture %1 émise : %2 %3.").arg(reference, SandboxMoney::text(amount), currency));
+    c.console(QStringLiteral("Facture %1 émise : %2.").arg(reference, SandboxMoney::shown(amount, currency)));
     QSqlQuery q = invoiceRow(c, reference);
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("invoice"), invoiceOf(q, caller.user.id)}});
 }
@@ -209,7 +209,7 @@ SandboxReply invoiceAction(SandboxContext &c, const QString &action)
         c.store().exec(QStringLiteral("UPDATE cabine_partner_invoices SET status = 'paid', receipt_number = ?, paid_at = ?"
                                       " WHERE reference = ?"),
                        {QStringLiteral("RC-") + hex32(), SandboxStore::now(), reference});
-        c.console(QStringLiteral("Facture %1 encaissée en cabine : %2 %3.").arg(reference, SandboxMoney::text(amount), currency));
+        c.console(QStringLiteral("Facture %1 encaissée en cabine : %2.").arg(reference, SandboxMoney::shown(amount, currency)));
     } else {
         if (body.value(QLatin1String("no_cash_retained")) != QJsonValue(true))
             throw refusal(400, QStringLiteral("Confirmez qu’aucune espèce n’a été gardée."), QStringLiteral("cash_retained"));

@@ -509,7 +509,7 @@ SandboxReply rentConfirm(SandboxContext &c)
                        {operation.id, at, operation.id, t.installmentId});
         c.notify(t.landlordId, QStringLiteral("rent_paid"), QStringLiteral("Loyer reçu"),
                  QStringLiteral("%1 a payé le loyer %2.").arg(caller.user.name(), t.period));
-        c.console(QStringLiteral("Loyer %1 payé (%2 %3)").arg(t.period, SandboxMoney::text(t.amount), t.currency));
+        c.console(QStringLiteral("Loyer %1 payé (%2)").arg(t.period, SandboxMoney::shown(t.amount, t.currency)));
         return SandboxReply::ok(withMoney(QJsonObject{{QStringLiteral("status"), QStringLiteral("paid")},
                                                      {QStringLiteral("rental_id"), t.rentalId},
                                                      {QStringLiteral("installment_id"), t.installmentId},

@@ -543,8 +543,8 @@ SandboxReply fxFund(SandboxContext &c)
                                             .kind = QStringLiteral("fx_reserve_movement"),
                                             .fromText = QStringLiteral("Financement de la réserve de change"),
                                             .toText = QStringLiteral("Retour de la réserve de change")});
-        c.console(QStringLiteral("Réserve de change : %1 %2 %3.")
-                      .arg(direction == u"fund" ? QStringLiteral("+") : QStringLiteral("-"), SandboxMoney::text(units), currency));
+        c.console(QStringLiteral("Réserve de change : %1%2.")
+                      .arg(direction == u"fund" ? QStringLiteral("+") : QStringLiteral("-"), SandboxMoney::shown(units, currency)));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("message"), QStringLiteral("Mouvement de la réserve de change enregistré.")},
                                  {QStringLiteral("movement_id"), operation.id}});

@@ -331,7 +331,8 @@ SandboxReply saveExchangeRate(SandboxContext &c)
                                   " VALUES (?, 'USD', 'CDF', ?, ?, ?, ?, ?, 1, ?, ?)"),
                    {newId(), unitsText(*reference, 4), unitsText(*reference, 4), unitsText(sell, 4), unitsText(*margin, 2),
                     source, caller.user.id, SandboxStore::now()});
-    c.console(QStringLiteral("Cours publié : 1 USD = %1 FC (marge %2 %)").arg(unitsText(*reference, 4), unitsText(*margin, 2)));
+    c.console(QStringLiteral("Cours publié : 1 USD = %1 (marge %2 %)")
+                  .arg(SandboxMoney::shown(*reference, QStringLiteral("FC")), unitsText(*margin, 2)));
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("message"), QStringLiteral("Cours publiés pour 24 heures.")}});
 }
@@ -784,7 +785,7 @@ SandboxReply onboardingPayment(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE banks_partners SET certification_status = 'pending_review'"
                                       " WHERE bank_id = ? AND certification_status = 'pending_payment'"),
                        {id});
-        c.console(QStringLiteral("Frais de création de %1 réglés : %2 %3").arg(bankName, SandboxMoney::text(*fee), currency));
+        c.console(QStringLiteral("Frais de création de %1 réglés : %2").arg(bankName, SandboxMoney::shown(*fee, currency)));
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("transaction_id"), paid.id},
                                  {QStringLiteral("reference"), paid.reference},

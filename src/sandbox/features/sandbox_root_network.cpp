@@ -408,7 +408,16 @@ SandboxReply saveAgencyRule(SandboxContext &c)
         SandboxRootApprovals::Proposal proposal;
         proposal.actionKey = agencyRuleAction;
         proposal.title = QStringLiteral("Règle des agences : ") + q.value(2).toString();
-        proposal.subtitle = QStringLiteral("%1 → %2 %3").arg(q.value(5).toString(), value, q.value(6).toString()).trimmed();
+        // An amount of money reads as the wallet shows one ("500,00 USD"),
+        // any other value as it is stored.
+        const QString currency = q.value(6).toString();
+        const auto valueWords = [&](const QString &stored) {
+            const std::optional<qint64> units = SandboxMoney::isCurrency(currency)
+                ? SandboxMoney::parseText(stored, true)
+                : std::nullopt;
+            return units ? SandboxMoney::shown(*units, currency) : (stored + u' ' + currency).trimmed();
+        };
+        proposal.subtitle = QStringLiteral("%1 → %2").arg(valueWords(q.value(5).toString()), valueWords(value));
         proposal.requestedBy = caller.user.id;
         proposal.entityType = QStringLiteral("agency_rule");
         proposal.entityId = QString::number(ruleId);

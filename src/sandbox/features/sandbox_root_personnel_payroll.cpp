@@ -322,7 +322,7 @@ SandboxReply salaryConfirm(SandboxContext &c)
                        {body.value(QLatin1String("quote_id")).toString()});
         c.notify(beneficiary.id, QStringLiteral("payroll"), QStringLiteral("Salaire reçu"),
                  QStringLiteral("Zorvane vous a versé ") + SandboxMoney::shown(units, currency) + u'.');
-        c.console(QStringLiteral("Paie du personnel n° %1 : salaire versé (%2 %3).").arg(n).arg(SandboxMoney::text(units), currency));
+        c.console(QStringLiteral("Paie du personnel n° %1 : salaire versé (%2).").arg(n).arg(SandboxMoney::shown(units, currency)));
         return SandboxReply::ok({{"payroll_id", salaryId}, {"status", "paid"}, {"reference", reference}});
     });
 }

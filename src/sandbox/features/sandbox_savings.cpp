@@ -482,8 +482,8 @@ SandboxReply moveMoney(SandboxContext &c, bool withdrawal)
         addMovement(c, id, withdrawal ? QStringLiteral("withdrawal") : QStringLiteral("deposit"), amount, currency,
                     withdrawal ? QString() : QStringLiteral("Compte principal"),
                     withdrawal ? QStringLiteral("Compte principal") : QString(), operation);
-        c.console(QStringLiteral("Tirelire %1 : %2 %3 %4").arg(id).arg(withdrawal ? QStringLiteral("retrait") : QStringLiteral("versement"),
-                                                              SandboxMoney::text(amount), currency));
+        c.console(QStringLiteral("Tirelire %1 : %2 %3").arg(id).arg(withdrawal ? QStringLiteral("retrait") : QStringLiteral("versement"),
+                                                           SandboxMoney::shown(amount, currency)));
         return data(QJsonObject{{QStringLiteral("operation_id"), operation},
                                 {QStringLiteral("goal_id"), QString::number(id)},
                                 {QStringLiteral("amount"), SandboxMoney::text(amount)},

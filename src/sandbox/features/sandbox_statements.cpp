@@ -300,7 +300,7 @@ SandboxReply statementConfirm(SandboxContext &c, const SandboxCaller &caller, co
                      at, lastSeq, count, period.currency, fee, operation});
         c.console(QStringLiteral("Relevé %1 pour %2 : %3 du %4 au %5, frais %6")
                      .arg(id.left(8), caller.user.email, period.currency, dayText(period.from), dayText(period.to),
-                          SandboxMoney::text(fee)));
+                          SandboxMoney::shown(fee, period.currency)));
         QSqlQuery created = c.store().exec(statementColumns + QStringLiteral("WHERE id = ?"), {id});
         created.next();
         return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Relevé émis.")},
@@ -333,15 +333,15 @@ SandboxReply statementPdf(SandboxContext &c, const SandboxCaller &caller, const 
         const bool credit = entry.type == u"credit";
         (credit ? credits : debits) += entry.units;
         const QDateTime at = QDateTime::fromString(entry.createdAt, Qt::ISODateWithMs).toTimeZone(businessZone());
-        lines.append(QStringLiteral("%1  %2%3 %4  %5")
+        lines.append(QStringLiteral("%1  %2%3  %4")
                          .arg(at.toString(QStringLiteral("dd/MM/yyyy HH:mm")), credit ? QStringLiteral("+") : QStringLiteral("-"),
-                              SandboxMoney::text(entry.units), period.currency, entry.description.left(70)));
+                              SandboxMoney::shown(entry.units, period.currency), entry.description.left(70)));
     }
     if (entries.isEmpty())
         lines.append(QStringLiteral("Aucune opération sur cette période."));
     lines.append(QString());
-    lines.append(QStringLiteral("Total des crédits : %1 %2").arg(SandboxMoney::text(credits), period.currency));
-    lines.append(QStringLiteral("Total des débits : %1 %2").arg(SandboxMoney::text(debits), period.currency));
+    lines.append(QStringLiteral("Total des crédits : %1").arg(SandboxMoney::shown(credits, period.currency)));
+    lines.append(QStringLiteral("Total des débits : %1").arg(SandboxMoney::shown(debits, period.currency)));
     lines.append(QStringLiteral("Document du bac à sable Zorvane, sans valeur légale."));
     return SandboxReply::document("application/pdf", SandboxPdf::textDocument(lines));
 }

@@ -385,9 +385,9 @@ SandboxReply complete(SandboxContext &c, Kind kind)
                                       " activation_completed_at = COALESCE(activation_completed_at, ?) WHERE id = ?"),
                        {tier, account, SandboxStore::now(), id});
         c.store().exec(QStringLiteral("DELETE FROM agency_quotes WHERE agency_id = ?"), {id});
-        c.console((isAgency ? QStringLiteral("Activation de l’agence %1 : %2 USD débités du compte source.")
-                            : QStringLiteral("Activation de la cabine %1 : %2 USD débités du compte source."))
-                      .arg(agency.value(2).toString(), SandboxMoney::text(funding)));
+        c.console((isAgency ? QStringLiteral("Activation de l’agence %1 : %2 débités du compte source.")
+                            : QStringLiteral("Activation de la cabine %1 : %2 débités du compte source."))
+                      .arg(agency.value(2).toString(), SandboxMoney::shown(funding, QStringLiteral("USD"))));
         c.notify(caller.user.id, QStringLiteral("transaction"),
                  isAgency ? QStringLiteral("Agence activée") : QStringLiteral("Cabine activée"),
                  (isAgency ? QStringLiteral("Votre agence %1 est active.") : QStringLiteral("Votre cabine %1 est active."))

@@ -4,6 +4,8 @@
 // owner registered, as the list of his cash points shows them, and the
 // international transfers of an agency.
 
+#include "sandbox_handlers.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -37,8 +39,8 @@ struct AgencyTransfer {
     // eight first letters and digits of the id.
     QString reference() const { return id.left(8).toUpper(); }
     // The agency keeps half of the counter's fee, the platform the rest.
-    qint64 agencyShare() const { return feeUnits / 2; }
-    qint64 platformShare() const { return feeUnits - feeUnits / 2; }
+    qint64 agencyShare() const { return SandboxHandlers::feeHalves(feeUnits, QStringLiteral("USD")).desk; }
+    qint64 platformShare() const { return feeUnits - agencyShare(); }
 };
 QList<AgencyTransfer> internationalTransfers(SandboxContext &c, const QString &agencyId);
 

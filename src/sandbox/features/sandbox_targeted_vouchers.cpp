@@ -233,8 +233,8 @@ SandboxReply issue(SandboxContext &c)
                                                                     .currency = currency,
                                                                     .units = total,
                                                                     .kind = QStringLiteral("targeted_voucher_issue")});
-        c.console(QStringLiteral("Lot de bons « %1 » financé (%2 %3).")
-                      .arg(kept.value(QLatin1String("title")).toString(), SandboxMoney::text(total), currency));
+        c.console(QStringLiteral("Lot de bons « %1 » financé (%2).")
+                      .arg(kept.value(QLatin1String("title")).toString(), SandboxMoney::shown(total, currency)));
         return SandboxReply::ok({{"data", QJsonObject{{"batch_id", id},
                                                       {"status", "completed"},
                                                       {"operation_id", op.id},

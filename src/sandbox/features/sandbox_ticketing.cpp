@@ -697,10 +697,10 @@ SandboxReply purchaseConfirm(SandboxContext &c)
         if (!team.isEmpty())
             c.store().exec(QStringLiteral("UPDATE tournament_teams SET order_id = ? WHERE id = ?"), {order, team});
         c.store().exec(QStringLiteral("UPDATE ticket_categories SET sold = sold + ? WHERE id = ?"), {quantity, categoryId});
-        c.console(QStringLiteral("« %1 » : %2 billet(s) achetés par %3 (%4 %5).")
+        c.console(QStringLiteral("« %1 » : %2 billet(s) achetés par %3 (%4).")
                       .arg(event.title)
                       .arg(quantity)
-                      .arg(caller.user.name(), SandboxMoney::text(amount), event.currency));
+                      .arg(caller.user.name(), SandboxMoney::shown(amount, event.currency)));
         QJsonObject data{{"operation_id", operation}, {"order_id", order}, {"event_id", event.id},
                          {"category_name", left.value(1).toString()}, {"quantity", quantity},
                          {"amount", SandboxMoney::text(amount)}, {"fee_amount", SandboxMoney::text(0)},
@@ -738,8 +738,8 @@ SandboxReply refundOrder(SandboxContext &c)
                                       .id;
         c.store().exec(QStringLiteral("UPDATE ticket_orders SET status = 'refunded', refund_operation_id = ? WHERE id = ?"),
                        {operation, id});
-        c.console(QStringLiteral("« %1 » : commande de %2 remboursée (%3 %4).")
-                      .arg(event.title, caller.user.name(), SandboxMoney::text(amount), event.currency));
+        c.console(QStringLiteral("« %1 » : commande de %2 remboursée (%3).")
+                      .arg(event.title, caller.user.name(), SandboxMoney::shown(amount, event.currency)));
         return answered({{"operation_id", operation}, {"order_id", id}, {"event_id", event.id},
                          {"amount", SandboxMoney::text(amount)}, {"currency", event.currency}, {"status", "refunded"},
                          {"paid_at", SandboxStore::now()},
@@ -1024,8 +1024,8 @@ SandboxReply payoutConfirm(SandboxContext &c)
                         SandboxStore::now(), event.id});
         if (money.protectedUnits == 0)
             c.store().exec(QStringLiteral("UPDATE ticket_events SET status = 'paid' WHERE id = ?"), {event.id});
-        c.console(QStringLiteral("« %1 » : %2 %3 versés à %4.")
-                      .arg(event.title, SandboxMoney::text(money.payable), event.currency, organizer.name));
+        c.console(QStringLiteral("« %1 » : %2 versés à %3.")
+                      .arg(event.title, SandboxMoney::shown(money.payable, event.currency), organizer.name));
         QSqlQuery paid = c.store().exec(QStringLiteral("SELECT ") + payoutColumns
                                             + QStringLiteral(" FROM ticket_payouts WHERE operation_id = ?"),
                                         {operation});

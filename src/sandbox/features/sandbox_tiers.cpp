@@ -203,8 +203,8 @@ SandboxReply migrate(SandboxContext &c)
                                                   QString::fromLatin1(target.code), currency, fee, at});
         c.notify(caller.user.id, QStringLiteral("account_migration"), QStringLiteral("Niveau de compte"),
                  QStringLiteral("Votre compte est passé au niveau %1.").arg(QString::fromLatin1(target.name)));
-        c.console(QStringLiteral("Migration %1 : %2 → %3, frais %4 %5")
-                      .arg(reference, from, QString::fromLatin1(target.code), SandboxMoney::text(fee), currency));
+        c.console(QStringLiteral("Migration %1 : %2 → %3, frais %4")
+                      .arg(reference, from, QString::fromLatin1(target.code), SandboxMoney::shown(fee, currency)));
         return SandboxReply::ok({
             {QStringLiteral("success"), true},
             {QStringLiteral("message"), QStringLiteral("Compte passé au niveau %1.").arg(QString::fromLatin1(target.name))},

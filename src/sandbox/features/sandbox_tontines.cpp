@@ -593,7 +593,7 @@ SandboxReply report(SandboxContext &c)
     const QString amount = SandboxMoney::text(t.contributionUnits);
     QStringList csv{QStringLiteral("membre;role;statut;ordre;cotisation;devise")};
     QStringList lines{QStringLiteral("Rapport de la tontine ") + t.name,
-                      QStringLiteral("Cotisation par membre : ") + amount + u' ' + t.currency,
+                      QStringLiteral("Cotisation par membre : ") + SandboxMoney::shown(t.contributionUnits, t.currency),
                       QStringLiteral("Cycle ") + QString::number(t.currentCycle) + u'/' + QString::number(t.cycleCount)};
     for (const Member &m : v.members) {
         csv.append(QStringList{m.name, m.role, m.status, QString::number(m.position + 1), amount, t.currency}.join(u';'));
@@ -1046,9 +1046,9 @@ SandboxReply payContribution(SandboxContext &c)
         settleCycle(c, k->cycleId);
         const QString &reference = op.reference;
         addEvent(c, t.id, QStringLiteral("Cotisation reçue"),
-                 caller.user.name() + QStringLiteral(" a cotisé ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
-        c.console(QStringLiteral("Cotisation tontine ") + t.name + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' '
-                  + t.currency + QStringLiteral(" (") + reference + u')');
+                 caller.user.name() + QStringLiteral(" a cotisé ") + SandboxMoney::shown(amount, t.currency) + u'.');
+        c.console(QStringLiteral("Cotisation tontine ") + t.name + QStringLiteral(" : ") + SandboxMoney::shown(amount, t.currency)
+                  + QStringLiteral(" (") + reference + u')');
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("reference"), reference},
@@ -1110,7 +1110,7 @@ SandboxReply payoutCycle(SandboxContext &c)
                      + t.name + u'.');
     addEvent(c, t.id, QStringLiteral("Tontine versée"),
              QStringLiteral("Cycle ") + QString::number(cycle->number) + QStringLiteral(" versé à ") + cycle->beneficiaryName
-                 + QStringLiteral(" : ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
+                 + QStringLiteral(" : ") + SandboxMoney::shown(amount, t.currency) + u'.');
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("status"), QStringLiteral("completed")},
                              {QStringLiteral("amount"), SandboxMoney::text(amount)},
@@ -1313,7 +1313,7 @@ SandboxReply createRequest(SandboxContext &c)
                     autoApprove ? QStringLiteral("approved") : QStringLiteral("pending"), count,
                     body.value(QLatin1String("due_date")).toString().left(10), target, SandboxStore::now()});
     addEvent(c, t.id, QStringLiteral("Demande interne"),
-             caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::text(amount) + u' ' + t.currency
+             caller.user.name() + QStringLiteral(" demande ") + SandboxMoney::shown(amount, t.currency)
                  + QStringLiteral(" (") + requestLabel(type) + QStringLiteral(")."));
     return done(QStringLiteral("Demande envoyée."));
 }
@@ -1384,7 +1384,7 @@ SandboxReply payRequest(SandboxContext &c)
                                         .allowOverdraft = true});
     c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = 'disbursed' WHERE id = ?"), {r->id});
     addEvent(c, m.tontine.id, QStringLiteral("Demande payée"),
-             SandboxMoney::text(r->amount) + u' ' + m.tontine.currency + QStringLiteral(" versés."));
+             SandboxMoney::shown(r->amount, m.tontine.currency) + QStringLiteral(" versés."));
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("status"), QStringLiteral("completed")},
                              {QStringLiteral("message"), QStringLiteral("Demande payée.")}});
@@ -1416,7 +1416,7 @@ SandboxReply repayRequest(SandboxContext &c)
                        {repaid, repaid >= r.amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r.id});
         const QString &reference = op.reference;
         addEvent(c, t.id, QStringLiteral("Remboursement"),
-                 caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::text(amount) + u' ' + t.currency + u'.');
+                 caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::shown(amount, t.currency) + u'.');
         return SandboxReply::ok({{QStringLiteral("success"), true},
                                  {QStringLiteral("status"), QStringLiteral("completed")},
                                  {QStringLiteral("reference"), reference},
@@ -1563,7 +1563,9 @@ void seed(SandboxStore &store)
     store.exec(insertEvent, {matongeId, QStringLiteral("Tontine activée"),
                              QStringLiteral("Le cycle 1 est ouvert aux cotisations."), created});
     store.exec(insertEvent, {matongeId, QStringLiteral("Cotisation reçue"),
-                             bintou.displayName() + QStringLiteral(" a cotisé 25.0000 USD."), created});
+                             bintou.displayName() + QStringLiteral(" a cotisé ")
+                                 + SandboxMoney::shown(25 * SandboxMoney::unitsPerWhole, QStringLiteral("USD")) + u'.',
+                             created});
     // Six cycles in payout order, Amani first; Bintou has paid her part of
     // the first one, Amani's is owed: once she pays, the cycle is ready.
     const QString members[] = {QStringLiteral("7d1e0000-0019-4b00-8000-000000000011"),

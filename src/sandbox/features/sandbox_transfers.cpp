@@ -142,8 +142,8 @@ SandboxReply transfer(SandboxContext &c, const SandboxCaller &caller, const QJso
         const QString &reference = op.reference;
         c.notify(recipient->id, QStringLiteral("transfer_received"), QStringLiteral("Transfert reçu"),
                QStringLiteral("Vous avez reçu %1 de %2.").arg(SandboxMoney::shown(amount, currency), caller.user.name()));
-        c.console(QStringLiteral("Transfert %1 : %2 %3 de %4 vers %5")
-                     .arg(reference, SandboxMoney::text(amount), currency, caller.user.email, recipient->email));
+        c.console(QStringLiteral("Transfert %1 : %2 de %3 vers %4")
+                     .arg(reference, SandboxMoney::shown(amount, currency), caller.user.email, recipient->email));
 
         const QJsonObject receipt = operationReceipt(c, operation);
         QJsonObject answer{

@@ -311,8 +311,8 @@ SandboxReply contribute(SandboxContext &c)
     if (row.organizer != caller.user.id)
         c.notify(row.organizer, QStringLiteral("group_purchase"), QStringLiteral("Achat groupé"),
                  caller.user.name() + QStringLiteral(" a contribué à « ") + row.title + QStringLiteral(" »."));
-    c.console(QStringLiteral("Achat groupé « %1 » : %2 %3 de %4.")
-                  .arg(row.title, SandboxMoney::text(amount), row.currency, caller.user.name()));
+    c.console(QStringLiteral("Achat groupé « %1 » : %2 de %3.")
+                  .arg(row.title, SandboxMoney::shown(amount, row.currency), caller.user.name()));
     return operationDone("campaign_id", row.id);
 }
 
@@ -343,8 +343,8 @@ SandboxReply complete(SandboxContext &c)
                                         .toText = QStringLiteral("Achat groupé versé — %1").arg(row.title),
                                         .allowOverdraft = true});
     setCampaignStatus(c, row.id, QStringLiteral("completed"));
-    c.console(QStringLiteral("Achat groupé « %1 » clôturé : %2 %3 versés à %4.")
-                  .arg(row.title, SandboxMoney::text(row.collected), row.currency, caller.user.name()));
+    c.console(QStringLiteral("Achat groupé « %1 » clôturé : %2 versés à %3.")
+                  .arg(row.title, SandboxMoney::shown(row.collected, row.currency), caller.user.name()));
     return operationDone("campaign_id", row.id);
 }
 
@@ -512,8 +512,8 @@ SandboxReply createEscrow(SandboxContext &c)
                     body.value(QLatin1String("conditions")).toString().trimmed(), SandboxStore::now()});
     c.notify(beneficiary->id, QStringLiteral("escrow"), QStringLiteral("Séquestre"),
              caller.user.name() + QStringLiteral(" a bloqué un paiement pour « ") + title + QStringLiteral(" »."));
-    c.console(QStringLiteral("Séquestre « %1 » : %2 %3 bloqués par %4 pour %5.")
-                  .arg(title, SandboxMoney::text(amount), currency, caller.user.name(), beneficiary->name()));
+    c.console(QStringLiteral("Séquestre « %1 » : %2 bloqués par %3 pour %4.")
+                  .arg(title, SandboxMoney::shown(amount, currency), caller.user.name(), beneficiary->name()));
     return operationDone("escrow_id", id);
 }
 

@@ -563,8 +563,8 @@ SandboxReply purchaseConfirm(SandboxContext &c)
                                                                     .fromText = text});
         c.store().exec(QStringLiteral("UPDATE wp_orders SET purchase_operation_id = ? WHERE id = ?"), {op.id, q.orderId});
         c.store().exec(QStringLiteral("UPDATE wp_passes SET sold = sold + 1 WHERE id = ?"), {q.passId});
-        c.console(QStringLiteral("Pass « %1 » acheté par %2 (%3 %4 réservés).")
-                      .arg(q.title, caller.user.name(), SandboxMoney::text(q.units), q.currency));
+        c.console(QStringLiteral("Pass « %1 » acheté par %2 (%3 réservés).")
+                      .arg(q.title, caller.user.name(), SandboxMoney::shown(q.units, q.currency)));
         return SandboxReply::ok(receipt(QStringLiteral("held"), op.id, q));
     });
 }

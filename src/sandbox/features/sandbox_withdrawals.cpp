@@ -103,8 +103,9 @@ Fees feesOf(qint64 amount, const QString &currency)
     const qint64 step = currencyStep(currency);
     Fees fees;
     fees.total = (amount * 15 + step * 500) / (step * 1000) * step;
-    fees.zorvane = fees.total / 2 / step * step;
-    fees.partner = fees.total - fees.zorvane;
+    const FeeHalves halves = feeHalves(fees.total, currency);
+    fees.partner = halves.desk;
+    fees.zorvane = halves.service;
     return fees;
 }
 

@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -243,22 +244,37 @@ private Q_SLOTS:
   OverlayTips { id: overlayTips; overlay: page.Overlay.overlay }
   ZorvaneButton { objectName: "qr"; x: 10; y: 10; width: 120; text: "QR"
     ZorvaneToolTip { id: ownTip; text: "QR" } }
-  ZorvaneButton { objectName: "scan"; x: 10; y: 80; width: 120; text: "Encaisser" })"));
+  ZorvaneButton { objectName: "scan"; x: 10; y: 80; width: 120; text: "Encaisser"
+    ZorvaneToolTip { id: fadingTip; text: "Encaisser un paiement"
+      exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 500 } } } }
+  property alias fading: fadingTip)"));
         QVERIFY(root);
         QVERIFY(harness.render(300, 200));
         QObject *own = root->property("own").value<QObject *>();
         QVERIFY(own);
         QMetaObject::invokeMethod(own, "open");
         QTRY_VERIFY(own->property("visible").toBool());
-        if (act == u"press")
-            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(250, 180));
-        else if (act == u"key")
-            QTest::keyClick(&harness.window(), Qt::Key_Tab);
-        else
-            QVERIFY(QMetaObject::invokeMethod(root->property("tips").value<QObject *>(), "closeAll"));
+        const auto perform = [&] {
+            if (act == u"press")
+                QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(250, 180));
+            else if (act == u"key")
+                QTest::keyClick(&harness.window(), Qt::Key_Tab);
+            else
+                QVERIFY(QMetaObject::invokeMethod(root->property("tips").value<QObject *>(), "closeAll"));
+        };
+        perform();
         QTRY_VERIFY(!own->property("visible").toBool());
         QMetaObject::invokeMethod(own, "open");
         QTRY_VERIFY(own->property("visible").toBool());
+        // A tip that fades out when it closes by itself goes at once.
+        QMetaObject::invokeMethod(own, "close");
+        QObject *fading = root->property("fading").value<QObject *>();
+        QVERIFY(fading);
+        QMetaObject::invokeMethod(fading, "open");
+        QTRY_VERIFY(fading->property("opened").toBool());
+        perform();
+        QVERIFY(!fading->property("visible").toBool());
+        QVERIFY(fading->property("exit").value<QObject *>());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
@@ -1012,6 +1028,81 @@ private Q_SLOTS:
         QVERIFY2(inside.red() < 200 || inside.green() > 100, qPrintable(inside.name()));
         QCOMPARE(luminance(inside) < 0.2, dark);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-menu-open-") + (dark ? "dark" : "light")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A tip says what a button does before it is pressed: once the button
+    // has opened its menu the tip is gone, and it does not come back while
+    // the menu is open, however the pointer moves over the button; once the
+    // menu has closed, hovering the button shows it again.
+    void tipStaysAwayWhileItsMenuIsOpen_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::newRow("tool button with the shared tip") << QByteArray(R"(
+  id: page
+  property var tip: button.ToolTip.toolTip
+  property var menu: ownMenu
+  OverlayTips { overlay: page.Overlay.overlay }
+  ZorvaneToolButton { id: button; objectName: "b"; x: 240; y: 10; width: 36; height: 36; text: "AK"; hoverEnabled: true
+    ToolTip.visible: hovered; ToolTip.text: "Compte et réglages"
+    onClicked: ownMenu.open() }
+  ZorvaneMenu { id: ownMenu; parent: button; x: button.width - width; y: button.height
+    MenuItem { objectName: "entry"; text: "Mon profil" }
+    MenuItem { text: "Se déconnecter" } })");
+        QTest::newRow("menu button with its own tip") << QByteArray(R"(
+  id: page
+  property var tip: button.hoverTip
+  property var menu: button.openedMenu
+  OverlayTips { overlay: page.Overlay.overlay }
+  ZorvaneMenuButton { id: button; objectName: "b"; x: 240; y: 10; toolTipText: "Plus d’actions"; hoverEnabled: true
+    menu: ZorvaneMenu { MenuItem { objectName: "entry"; text: "Mon profil" } MenuItem { text: "Se déconnecter" } } })");
+    }
+    void tipStaysAwayWhileItsMenuIsOpen()
+    {
+        QFETCH(QByteArray, qml);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(qml));
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(320, 400));
+        QQuickItem *button = controlsFindNamed(root, "b");
+        const QPoint centre = centreOf(button);
+        QTest::mouseMove(&harness.window(), QPoint(10, 300));
+        QTest::mouseMove(&harness.window(), centre);
+        const auto tip = [&] { return root->property("tip").value<QObject *>(); };
+        const auto tipShown = [&] { return tip() && tip()->property("visible").toBool(); };
+        QTRY_VERIFY(tipShown());
+
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre);
+        // Gone at once: fading out, it would be drawn under the menu.
+        QVERIFY2(!tipShown(), "the tip still fades out");
+        // (A menu button lets its menu go once closed.)
+        QPointer<QObject> menu;
+        QTRY_VERIFY((menu = root->property("menu").value<QObject *>()) && menu->property("opened").toBool());
+        QVERIFY(!tipShown());
+        // The pointer rests on the button, moves over it, into the menu
+        // and back.
+        QTest::qWait(100);
+        QVERIFY(!tipShown());
+        QTest::mouseMove(&harness.window(), centre + QPoint(4, 3));
+        QTest::qWait(100);
+        QVERIFY(!tipShown());
+        QQuickItem *entry = controlsFindNamed(harness.window().contentItem(), "entry");
+        QVERIFY(entry);
+        QTest::mouseMove(&harness.window(), centreOf(entry));
+        QTest::qWait(50);
+        QTest::mouseMove(&harness.window(), centre);
+        QTest::qWait(100);
+        QVERIFY(menu->property("opened").toBool());
+        QVERIFY2(!tipShown(), "the tip came back over the open menu");
+        QVERIFY(harness.render(320, 400));
+        const QString row = QString::fromUtf8(QTest::currentDataTag()).replace(u' ', u'-');
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("controls-menu-without-tip-") + row).isEmpty());
+
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!menu || !menu->property("visible").toBool());
+        QTest::mouseMove(&harness.window(), QPoint(10, 300));
+        QTest::mouseMove(&harness.window(), centre);
+        QTRY_VERIFY(tipShown());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

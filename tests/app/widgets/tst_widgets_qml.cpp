@@ -8,6 +8,7 @@
 #include "widgets/widget_navigator.h"
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QPointingDevice>
 #include <QJSValue>
 #include <QQmlEngine>
@@ -76,6 +77,27 @@ QQuickItem *findNamed(QQuickItem *root, const char *name)
             return found;
     }
     return nullptr;
+}
+
+// Whether `item` is drawn wholly inside `card` (half a pixel spare).
+bool drawnInside(const QQuickItem *item, const QQuickItem *card)
+{
+    const QRectF at = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
+    return at.left() >= -0.5 && at.top() >= -0.5 && at.right() <= card->width() + 0.5
+           && at.bottom() <= card->height() + 0.5;
+}
+
+// The visible items below `item` (itself included) that inherit `type`.
+QList<QQuickItem *> visibleOf(QQuickItem *item, const char *type)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->inherits(type))
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found += visibleOf(child, type);
+    return found;
 }
 
 } // namespace
@@ -1029,6 +1051,17 @@ private Q_SLOTS:
             QCOMPARE(summary->property("title").toString(), QStringLiteral("Vérifiez les informations"));
             QQuickItem *confirm = findNamed(harness.window().contentItem(), "company-summary-confirm");
             QVERIFY(confirm);
+            // On a narrow window its buttons stay inside its card.
+            QVERIFY(harness.render(320, 700));
+            auto *card = summary->property("background").value<QQuickItem *>();
+            const QList<QQuickItem *> buttons =
+                visibleOf(summary->property("footer").value<QQuickItem *>(), "QQuickAbstractButton");
+            QCOMPARE(buttons.size(), 2);
+            for (QQuickItem *button : buttons)
+                QVERIFY2(drawnInside(button, card), qPrintable(button->property("text").toString()));
+            QVERIFY(!harness.saveScreenshot(dark ? QStringLiteral("funding-summary-narrow-dark")
+                                                 : QStringLiteral("funding-summary-narrow-light")).isEmpty());
+            QVERIFY(harness.render(600, 700));
             QMetaObject::invokeMethod(confirm, "clicked");
             QTRY_COMPARE(root->property("answers").toList(), QVariantList{true});
 
@@ -1047,6 +1080,168 @@ private Q_SLOTS:
             QVERIFY(!confirm->isVisible());
             QMetaObject::invokeMethod(summary, "answer", Q_ARG(QVariant, true));
             QTRY_COMPARE(root->property("answers").toList(), (QVariantList{true, false, false}));
+            QML_VERIFY_NO_WARNINGS(harness);
+        }
+    }
+
+    // However narrow the window, a dialog's buttons stay inside its card:
+    // they wrap onto rows of their own, and a label wider than the card
+    // wraps at its own size, whole.
+    void dialogButtonsStayInsideTheCard_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<QStringList>("labels");
+        const QStringList review{QStringLiteral("Payer cette période puis saisir mon PIN"), QStringLiteral("Retour")};
+        const QStringList three{QStringLiteral("Continuer avec mon PIN"), QStringLiteral("Soumettre au gérant"),
+                                QStringLiteral("Annuler")};
+        QTest::newRow("long confirmation, narrow") << 320 << review;
+        QTest::newRow("long confirmation, wide") << 600 << review;
+        QTest::newRow("three buttons, narrow") << 320 << three;
+        QTest::newRow("one long label, narrowest") << 240
+            << QStringList{QStringLiteral("Activer cette période puis saisir mon PIN")};
+    }
+    void dialogButtonsStayInsideTheCard()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(QStringList, labels);
+        for (const bool dark : {false, true}) {
+            Harness harness(dark);
+            QQuickItem *root = harness.loadInline(wrap(R"(
+  property var labels: []
+  property alias dialog: dialog
+  Dialog {
+    id: dialog
+    parent: Overlay.overlay
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(480, parent.width - 32)
+    padding: 20
+    title: "Vérifier cette période de visibilité"
+    enter: Transition {}
+    exit: Transition {}
+    header: Label { text: "Vérifier"; padding: 20; bottomPadding: 4
+                    font.pixelSize: 18; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
+    background: Rectangle { radius: 20; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
+    contentItem: ZorvaneDialogScroll {
+      implicitHeight: Math.min(lines.implicitHeight, 300)
+      ColumnLayout {
+        id: lines
+        width: parent.width
+        Label { text: "Vous payez uniquement cette période."; wrapMode: Text.Wrap; Layout.fillWidth: true
+                color: ZorvaneTheme.palette.textPrimary }
+      }
+    }
+    footer: ZorvaneDialogButtons {
+      Repeater {
+        model: labels
+        ZorvaneButton { required property string modelData; required property int index
+                        objectName: "button-" + index; text: modelData
+                        variant: index === 0 ? ZorvaneButton.Filled : ZorvaneButton.Text }
+      }
+    }
+  })"), {{QStringLiteral("labels"), labels}});
+            QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(windowWidth, 640));
+            auto *dialog = root->property("dialog").value<QObject *>();
+            QMetaObject::invokeMethod(dialog, "open");
+            QTRY_VERIFY(dialog->property("opened").toBool());
+            QVERIFY(harness.render(windowWidth, 640));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("dialog-buttons-%1-%2-%3")
+                                                .arg(windowWidth).arg(labels.size())
+                                                .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))).isEmpty());
+            auto *card = dialog->property("background").value<QQuickItem *>();
+            const QList<QQuickItem *> buttons =
+                visibleOf(dialog->property("footer").value<QQuickItem *>(), "QQuickAbstractButton");
+            QCOMPARE(buttons.size(), labels.size());
+            for (QQuickItem *button : buttons) {
+                const QRectF at = button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
+                QVERIFY2(drawnInside(button, card), qPrintable(QStringLiteral("%1 at %2..%3 in a card %4 wide")
+                                                                  .arg(button->property("text").toString())
+                                                                  .arg(at.left()).arg(at.right()).arg(card->width())));
+                const QList<QQuickItem *> texts = visibleOf(button, "QQuickText");
+                QCOMPARE(texts.size(), 1);
+                QCOMPARE(texts.first()->property("text").toString(), button->property("text").toString());
+                QVERIFY(!texts.first()->property("truncated").toBool());
+                QVERIFY(drawnInside(texts.first(), button));
+                // At its own size, not shrunk to fit.
+                QCOMPARE(texts.first()->property("fontInfo").value<QJSValue>().property("pixelSize").toInt(),
+                         QFontInfo(texts.first()->property("font").value<QFont>()).pixelSize());
+            }
+            // No two buttons over each other.
+            for (int i = 0; i < buttons.size(); ++i)
+                for (int j = i + 1; j < buttons.size(); ++j)
+                    QVERIFY(!QmlHarness::sceneRect(buttons[i]).intersects(QmlHarness::sceneRect(buttons[j])));
+        }
+    }
+
+    // A dialog opened with the mouse and closed with Escape leaves the
+    // keyboard on a control: the button that opened it, even when it took
+    // no focus from the click (it was busy, so disabled, when the dialog
+    // came); a control of the page when that button is gone.
+    void focusComesBackAfterAMouseOpenedDialog_data()
+    {
+        QTest::addColumn<QString>("opening");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("button") << "plain" << "open";
+        QTest::newRow("busy button") << "busy" << "open";
+        QTest::newRow("button gone once done") << "done" << "refresh";
+    }
+    void focusComesBackAfterAMouseOpenedDialog()
+    {
+        QFETCH(QString, opening);
+        QFETCH(QString, expected);
+        for (const bool dark : {false, true}) {
+            Harness harness(dark);
+            QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  property string opening: ""
+  property bool busy: false
+  property bool done: false
+  property alias sheet: sheet
+  Column {
+    x: 20; y: 20; spacing: 8
+    ZorvaneButton { objectName: "refresh"; text: "Actualiser" }
+    ZorvaneButton {
+      objectName: "open"; text: "Déposer"; visible: !page.done; enabled: !page.busy
+      onClicked: {
+        if (page.opening === "busy") {
+          page.busy = true
+          later.start()
+        } else {
+          sheet.shown = true
+        }
+      }
+    }
+  }
+  Timer { id: later; interval: 50; onTriggered: { sheet.shown = true; page.busy = false } }
+  ZorvaneDialogSheet {
+    id: sheet
+    title: "Dépôt"
+    onDismissed: { shown = false; if (page.opening === "done") page.done = true }
+    Label { text: "Dépôt validé"; Layout.fillWidth: true }
+  })"), {{QStringLiteral("opening"), opening}});
+            QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+            QVERIFY(harness.render(400, 500));
+            QQuickItem *open = findNamed(root, "open");
+            QVERIFY(open);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                              open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());
+            QObject *sheet = root->property("sheet").value<QObject *>();
+            QTRY_VERIFY(sheet->property("opened").toBool());
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("focus-dialog-open-") + opening
+                                                + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"))).isEmpty());
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!sheet->property("visible").toBool());
+            QQuickItem *focused = nullptr;
+            QTRY_VERIFY2((focused = harness.window().activeFocusItem()) && focused != harness.window().contentItem()
+                             && focused->objectName() == expected,
+                         focused ? qPrintable(focused->objectName() + QLatin1Char(' ')
+                                              + QLatin1String(focused->metaObject()->className()))
+                                 : "nothing has the focus");
+            // The keyboard goes on from there.
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+            QVERIFY(harness.window().activeFocusItem() && harness.window().activeFocusItem() != harness.window().contentItem());
             QML_VERIFY_NO_WARNINGS(harness);
         }
     }

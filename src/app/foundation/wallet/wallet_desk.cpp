@@ -160,6 +160,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
     if (call.busy)
         wallet_.operationRunning_ = true;
     clearError();
+    wallet_.lastOperationException_.reset();
     if (call.keepKyc)
         wallet_.kycException_.reset();
     notify();
@@ -185,6 +186,10 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
             std::rethrow_exception(failure);
         } catch (const WalletException &error) {
             setError(uncertainShown && !error.hasErrorCode(deskUncertainCode) ? call.uncertainText : error.message());
+            // A definite refusal is kept with its code, so that the page can
+            // say it beside what it is about (the amount, a code typed).
+            if (!uncertain)
+                wallet_.lastOperationException_ = error;
             if (call.keepKyc && error.isKycInsufficient())
                 wallet_.kycException_ = error;
             // A refusal leaves the form's key: the same form, unchanged,

@@ -232,6 +232,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteCall(std::function<QCor
     if (disposed())
         co_return std::nullopt;
     QString failure;
+    wallet_.lastOperationException_.reset();
     try {
         QCoro::Task<OrderedJson> quoting = send();
         OrderedJson answer = co_await std::move(quoting);
@@ -240,6 +241,8 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteCall(std::function<QCor
         co_return answer;
     } catch (const WalletException &error) {
         failure = error.message();
+        if (current(g))
+            wallet_.lastOperationException_ = error;
     } catch (...) {
         failure = connectionError;
     }

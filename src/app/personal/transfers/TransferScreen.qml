@@ -382,32 +382,27 @@ FocusedFlowScaffold {
                 }
             }
 
-            Label { textFormat: Text.PlainText; text: root.screenState.amountLabel; color: ZorvaneTheme.palette.textSecondary }
-            RowLayout {
-                spacing: 6
-                Layout.fillWidth: true
-                Label { visible: root.screenState.currency === "USD"; text: "$ "; font.pixelSize: 22; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-                ZorvaneTextField {
-                    objectName: "transfer-amount"
-                    Accessible.name: root.screenState.amountLabel
-                    text: root.screenState.amountText
-                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                    font.pixelSize: 22
-                    font.bold: true
-                    Layout.fillWidth: true
-                    onTextEdited: root.screenState.amountText = text
+            // A refusal of the amount (the form's check, the balance, a
+            // limit, the service) is the field's own error line.
+            ZorvaneTextField {
+                id: amountField
+                objectName: "transfer-amount"
+                label: root.screenState.amountLabel
+                text: root.screenState.amountText
+                prefixText: root.screenState.currency === "USD" ? "$ " : ""
+                suffixText: root.screenState.currency === "CDF" ? " FC" : ""
+                errorText: root.screenState.amountError
+                // Seen where it is said, clear of the navigation bar.
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: amountField
+                    shown: amountField.errorText.length > 0 && amountField.visible
+                    margin: 96
                 }
-                Label { visible: root.screenState.currency === "CDF"; text: " FC"; font.pixelSize: 22; font.bold: true; color: ZorvaneTheme.palette.textPrimary }
-            }
-            Label {
-                objectName: "transfer-amount-error"
-                visible: root.screenState.amountError.length > 0
-                textFormat: Text.PlainText
-                text: root.screenState.amountError
-                color: ZorvaneTheme.palette.danger
-                font.pixelSize: 12
-                wrapMode: Text.Wrap
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                font.pixelSize: 22
+                font.bold: true
                 Layout.fillWidth: true
+                onTextEdited: root.screenState.amountText = text
             }
 
             ZorvaneTextArea {

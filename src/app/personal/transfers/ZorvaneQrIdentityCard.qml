@@ -8,10 +8,13 @@ import Zorvane.Transfers
 // The holder of a scanned QR as the service confirmed it: name, account
 // number and phone, right-aligned and selectable, with the holder's private
 // photo when allowed. An identity confirmed for another session, or none,
-// shows only the unconfirmed-identity text. The card takes the width it is
-// given: framed, its surface spans that width, and its lines, laid out at
-// their own size and scaled down as one picture to fit that width and 34 %
-// of the window's height (never more than 260), stand at its right.
+// shows only the unconfirmed-identity text. The card is as wide as its
+// lines (and, framed, 16 around them), at the left of the width it is
+// given: in a layout that would stretch it, it stays at that width, and
+// given more anyway, its surface hugs its lines rather than the width.
+// Narrower than its lines, the whole card (surface and lines, laid out at
+// their own size) is scaled down as one picture to fit that width and 34 %
+// of the window's height (never more than 260).
 Item {
     id: root
     property zorvaneQrIdentity identity
@@ -26,12 +29,14 @@ Item {
 
     implicitWidth: natural.implicitWidth
     implicitHeight: cardState.shown ? natural.implicitHeight * fitScale : unconfirmed.implicitHeight
+    // A caller's Layout.fillWidth stretches it no further than its lines.
+    Layout.maximumWidth: implicitWidth
 
     Rectangle {
         id: unconfirmed
         objectName: "qr-identity-unconfirmed"
         visible: !root.cardState.shown
-        width: root.width
+        width: Math.min(root.width, root.implicitWidth)
         implicitHeight: unconfirmedText.implicitHeight + (root.framed ? 32 : 0)
         radius: 18
         color: root.framed ? ZorvaneTheme.palette.surface : "transparent"
@@ -46,10 +51,11 @@ Item {
         }
     }
 
+    // The surface around the lines only, as scaled as they are.
     Rectangle {
         objectName: "qr-identity-frame"
         visible: root.cardState.shown && root.framed
-        width: root.width
+        width: natural.width * root.fitScale
         height: root.height
         radius: 18
         color: ZorvaneTheme.palette.surface
@@ -67,13 +73,13 @@ Item {
         implicitHeight: row.implicitHeight + (root.framed ? 32 : 0)
         width: implicitWidth
         height: implicitHeight
-        x: Math.max(0, root.width - width * root.fitScale)
         transformOrigin: Item.TopLeft
         scale: root.fitScale
         color: "transparent"
 
         RowLayout {
             id: row
+            objectName: "qr-identity-row"
             x: root.framed ? 16 : 0
             y: root.framed ? 16 : 0
             width: natural.rowWidth

@@ -21,6 +21,7 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "widgets/operation_feedback_controller.h"
 #include "widgets/operation_feedback_notice.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QCoroSignal>
 #include <QDebug>
@@ -99,6 +100,8 @@ QString asRecipientQrText(const QString &text)
 
 const QString pinRequiredText =
     QStringLiteral("Définissez votre PIN dans les paramètres de sécurité avant de transférer.");
+const QString quoteMismatchText =
+    QStringLiteral("Le devis ne correspond pas au montant saisi. Vérifiez le montant et réessayez.");
 
 } // namespace
 
@@ -378,6 +381,8 @@ void TransferScreenState::setAmountText(const QString &text)
     if (busy_ || text == amountText_)
         return;
     amountText_ = text;
+    // The refusal of the amount was about the one typed before.
+    amountError_.clear();
     Q_EMIT changed();
 }
 
@@ -425,6 +430,7 @@ void TransferScreenState::chooseMode(int mode)
         return;
     clearFloating();
     mode_ = Mode(mode);
+    amountError_.clear();
     clearFeedback();
     Q_EMIT changed();
 }
@@ -715,15 +721,44 @@ QString TransferScreenState::moneyText(const QString &exact, const QString &curr
 
 bool TransferScreenState::enoughBalance(const QString &exact)
 {
+    // A balance not read yet is no balance of zero: the service's quote
+    // and the transfer check it then.
+    if (!wallet_ || !wallet_->exactBalanceFor(currency_))
+        return true;
     const std::optional<qint64> amount = minorUnits(exact);
     const double balance = wallet_ ? wallet_->balanceFor(currency_) : 0.0;
     const bool known = std::isfinite(balance);
     const qint64 available = known ? qint64(std::llround(balance * 100.0)) : 0;
     if (amount && known && *amount <= available)
         return true;
-    setFeedback(QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(")."), QStringLiteral("Erreur"),
-                OperationFeedbackTone::Error);
+    refuseAmount(QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(")."));
     return false;
+}
+
+void TransferScreenState::refuseAmount(const QString &message)
+{
+    // Said at the amount's field, and only there: the page's line and its
+    // notice of an earlier step go.
+    clearFloating();
+    clearFeedback();
+    amountError_ = message;
+    Q_EMIT changed();
+}
+
+bool TransferScreenState::amountRefusedBy(const QString &intentKey)
+{
+    if (!wallet_ || !wallet_->lastOperationException())
+        return false;
+    const WalletException &failure = *wallet_->lastOperationException();
+    // The service's answer refused the amount (the balance or a limit); a
+    // result left open is never a refusal.
+    if (!failure.statusCode() || (announcedStatus_ && *announcedStatus_ != OperationOutcomeStatus::Rejected)
+        || PageToldOutcome::placeOf(failure.errorCode()) != PageToldOutcome::Place::Amount)
+        return false;
+    PageToldOutcome::toldByPage(intentKey);
+    const QString message = serviceMessageMoney(failure.message());
+    refuseAmount(message.isEmpty() ? QStringLiteral("Montant refusé par le service.") : message);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1058,8 +1093,7 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
     // The quote must price what will be sent.
     const std::optional<QString> quoted = exactOf(quote->value(u"amount"));
     if (quoted && minorUnits(*quoted) != minorUnits(exact)) {
-        setFeedback(QStringLiteral("Le devis ne correspond pas au montant saisi. Vérifiez le montant et réessayez."),
-                    QStringLiteral("Devis à vérifier"), OperationFeedbackTone::Error);
+        refuseAmount(quoteMismatchText);
         co_return;
     }
     if (contact) {
@@ -1094,7 +1128,9 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
     pendingIntentKey_ = submissionKey;
     announcedStatus_.reset();
     const std::optional<QString> intentKey = submissionKey;
-    QCoro::Task<bool> sending = wallet_->transfer(tokenText, snap.currency, note, *pin, recipient, exact, intentKey);
+    QCoro::Task<bool> sending = PageToldOutcome::under(submissionKey, [&] {
+        return wallet_->transfer(tokenText, snap.currency, note, *pin, recipient, exact, intentKey);
+    });
     pin->fill(u'0');
     const bool sent = co_await std::move(sending);
     if (!self || !isCurrent(snap))
@@ -1133,6 +1169,8 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         showKycOrError(QString());
         co_return;
     }
+    if (amountRefusedBy(submissionKey))
+        co_return;
     if (handleFinancialFailure())
         co_return;
     showKycOrError(QStringLiteral("Erreur lors du transfert local."));
@@ -1224,11 +1262,13 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     pricing.expectedActorId = snap.userId;
     std::optional<OrderedJson> quote;
     QString quoteError;
+    std::optional<QString> quoteCode;
     try {
         QCoro::Task<OrderedJson> quoting = service_->quoteAgencyTransfer(pricing);
         quote = co_await std::move(quoting);
     } catch (const WalletException &error) {
         quoteError = serviceMessageMoney(error.message());
+        quoteCode = error.errorCode();
     } catch (...) {
         quoteError = QStringLiteral("Erreur de connexion");
     }
@@ -1236,10 +1276,15 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
         co_return;
     const std::optional<QString> quoted = quote ? exactOf(quote->value(u"amount")) : std::nullopt;
     if (!quote || !quoted || minorUnits(*quoted) != minorUnits(exact)) {
-        setFeedback(quoteError.isEmpty()
-                        ? QStringLiteral("Le devis ne correspond pas au montant saisi. Vérifiez le montant et réessayez.")
-                        : quoteError,
-                    QStringLiteral("Transfert impossible"), OperationFeedbackTone::Error);
+        // The quote checks the amount against the balance and the route's
+        // limits: what it says of the amount is said at the amount's field.
+        if (quote)
+            refuseAmount(quoteMismatchText);
+        else if (PageToldOutcome::placeOf(quoteCode) == PageToldOutcome::Place::Amount && !quoteError.isEmpty())
+            refuseAmount(quoteError);
+        else
+            setFeedback(quoteError.isEmpty() ? quoteMismatchText : quoteError, QStringLiteral("Transfert impossible"),
+                        OperationFeedbackTone::Error);
         co_return;
     }
 
@@ -1262,8 +1307,10 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     announcedStatus_.reset();
     const std::optional<QString> actor = snap.userId;
     const std::optional<QString> intentKey = key;
-    QCoro::Task<std::optional<OrderedJson>> sending = wallet_->desk()->createAgencyTransfer(
-        exact, snap.currency, actor, intentKey, *pin, recipient, routeId, *source);
+    QCoro::Task<std::optional<OrderedJson>> sending = PageToldOutcome::under(key, [&] {
+        return wallet_->desk()->createAgencyTransfer(exact, snap.currency, actor, intentKey, *pin, recipient, routeId,
+                                                     *source);
+    });
     pin->fill(u'0');
     const std::optional<OrderedJson> result = co_await std::move(sending);
     if (!self || !isCurrent(snap))
@@ -1284,6 +1331,8 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
             showKycOrError(QString());
             co_return;
         }
+        if (amountRefusedBy(key))
+            co_return;
         if (handleFinancialFailure())
             co_return;
         showKycOrError(QStringLiteral("Erreur lors du transfert national."));

@@ -76,7 +76,8 @@ class TransferScreenState : public QObject
     Q_PROPERTY(QString sendLabel READ sendLabel NOTIFY changed)
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
 
-    // Field errors, shown only after a press of the send button.
+    // Field errors, shown only after a press of the send button; a refusal
+    // of the amount by the balance, a limit or the service too.
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
     Q_PROPERTY(QString recipientError READ recipientError NOTIFY changed)
     Q_PROPERTY(QString qrError READ qrError NOTIFY changed)
@@ -304,6 +305,13 @@ private:
     // Leaves once the transfer of `key` is confirmed; its notice comes along.
     void closeOnConfirmation(const QString &key);
     bool enoughBalance(const QString &exact);
+    // A refusal of the amount (the balance or a limit short of it): said at
+    // the amount's field only.
+    void refuseAmount(const QString &message);
+    // When the service refused the amount of the transfer sent as
+    // `intentKey`: said at the amount's field, the shell's notice of it
+    // withdrawn, and true.
+    bool amountRefusedBy(const QString &intentKey);
     QString localRecipientReference() const;
     QString recipientLabelFromQuote(const OrderedJson &quote) const;
     bool quoteMatchesContact(const OrderedJson &quote, const ContactPaymentIntent &contact) const;

@@ -365,12 +365,20 @@ ZorvaneSliverScaffold {
 
         SectionTitle { text: "4. Montant" }
         ZorvaneTextField {
+            id: amountField
             objectName: "agency-intl-amount"
             label: "Montant (USD)"
             prefixText: "$ "
             amount: true
             text: intl.amount
             errorText: intl.fieldErrors.amount || ""
+            // A refusal of the amount is seen where it is said, clear of the
+            // navigation bar over the page's foot.
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: amountField
+                shown: amountField.errorText.length > 0 && amountField.visible
+                margin: 96
+            }
             Layout.fillWidth: true
             onTextEdited: intl.amount = text
         }
@@ -382,6 +390,27 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
             Layout.topMargin: 8
             onClicked: intl.submit()
+        }
+        // What the quote or the transfer answered to this press, when it is
+        // not about the amount (said at its field): under the button.
+        Label {
+            id: actionError
+            objectName: "agency-intl-action-error"
+            visible: intl.actionError.length > 0
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: actionError
+                shown: actionError.visible
+                margin: 96
+            }
+            text: intl.actionError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            // A result to verify is no refusal.
+            color: intl.actionUnsettled ? ZorvaneTheme.palette.warning : ZorvaneTheme.palette.danger
+            font: ZorvaneTheme.text.caption.font
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+            Layout.fillWidth: true
         }
     }
 }

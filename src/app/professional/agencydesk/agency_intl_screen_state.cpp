@@ -6,12 +6,15 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
+#include "client/core/wallet_exception.h"
+#include "client/wallet/wallet_service.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/quoted_amounts.h"
 #include "foundation/shell/validators.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -24,6 +27,10 @@ const QString badgeText = QStringLiteral(
 const QString unconfirmedText =
     QStringLiteral("Le résultat du transfert ne peut pas être confirmé. Réessayez ce même brouillon pour retrouver le "
                    "reçu sans effectuer un deuxième débit.");
+// The wallet desk's words for a transfer whose answer was lost.
+const QString deskUnconfirmedText =
+    QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce brouillon et réessayez "
+                   "pour retrouver le même reçu.");
 
 bool isUuid(const QString &text)
 {
@@ -96,6 +103,21 @@ QString AgencyIntlScreenState::selectedAgency() const
     return holders_.wallet ? holders_.wallet->desk()->selectedAgencyIdText() : QString();
 }
 
+void AgencyIntlScreenState::setAmount(const QString &amount)
+{
+    if (amount == amount_)
+        return;
+    amount_ = amount;
+    fieldErrors_.remove(QStringLiteral("amount"));
+    Q_EMIT changed();
+}
+
+void AgencyIntlScreenState::refuseAmount(const QString &text)
+{
+    fieldErrors_.insert(QStringLiteral("amount"), text);
+    Q_EMIT changed();
+}
+
 bool AgencyIntlScreenState::validate()
 {
     QVariantMap errors;
@@ -113,6 +135,8 @@ bool AgencyIntlScreenState::validate()
     if (const Validators::Message message = Validators::currencyAmount(amount_, u"USD"))
         errors.insert(QStringLiteral("amount"), *message);
     fieldErrors_ = errors;
+    actionError_.clear();
+    actionUnsettled_ = false;
     Q_EMIT changed();
     return errors.isEmpty();
 }
@@ -178,7 +202,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
         co_return;
     }
     const PaymentSession session = holders_.session();
-    if (!session.usable() || !holders_.wallet)
+    if (!session.usable() || !holders_.wallet || !holders_.client)
         co_return;
     QPointer<AgencyIntlScreenState> self(this);
     QPointer<WalletProvider> wallet = holders_.wallet;
@@ -193,7 +217,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
 
     const std::optional<QString> exact = normalizeMoneyInput(amount_);
     if (!exact || currencyStepRefusal(amount_, u"USD")) {
-        Q_EMIT notice(QStringLiteral("Montant invalide."));
+        refuseAmount(QStringLiteral("Montant invalide."));
         co_return;
     }
     WalletDesk::InternationalTransfer transfer;
@@ -218,28 +242,61 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
         }
     };
 
+    // The quote is read here, not through the desk, so that its refusal
+    // keeps the service's code: that code says what it is about.
+    AgencyInternationalTransferRequest pricing;
+    if (!agency.isEmpty())
+        pricing.agencyId = agency;
+    pricing.sourceIdentifier = transfer.sourceIdentifier;
+    if (!transfer.senderIdentity.isEmpty())
+        pricing.senderIdentity = transfer.senderIdentity;
+    pricing.recipientName = transfer.recipientName;
+    pricing.originCity = transfer.originCity;
+    pricing.destinationCity = transfer.destinationCity;
+    pricing.destinationCountry = transfer.destinationCountry;
+    pricing.amount = transfer.amount;
+    pricing.expectedActorId = session.userId;
+    WalletService service(*holders_.client, false);
+
     busy_ = true;
     Q_EMIT changed();
     try {
         // The quote first: the fee of the agency's route, and a short
         // balance refused before anyone types a PIN.
-        QCoro::Task<std::optional<OrderedJson>> quoting = wallet->desk()->quoteAgencyInternationalTransfer(transfer);
-        const std::optional<OrderedJson> quote = co_await std::move(quoting);
+        std::optional<OrderedJson> quote;
+        QString quoteError;
+        std::optional<QString> quoteCode;
+        try {
+            QCoro::Task<OrderedJson> quoting = service.quoteAgencyInternationalTransfer(pricing);
+            quote = co_await std::move(quoting);
+        } catch (const WalletException &error) {
+            quoteError = serviceMessageMoney(error.message());
+            quoteCode = error.errorCode();
+        } catch (...) {
+        }
         if (!current()) {
             stop();
             co_return;
         }
         if (!quote) {
             stop();
-            const QString error = serviceMessageMoney(wallet->errorText());
-            Q_EMIT notice(error.isEmpty() ? QStringLiteral("Le devis du transfert international est indisponible.") : error);
+            // What it says of the amount (a short balance, the route's
+            // limits) at the amount's field; anything else under the button.
+            if (!quoteError.isEmpty() && PageToldOutcome::placeOf(quoteCode) == PageToldOutcome::Place::Amount) {
+                refuseAmount(quoteError);
+            } else {
+                actionError_ = quoteError.isEmpty()
+                    ? QStringLiteral("Le devis du transfert international est indisponible.")
+                    : quoteError;
+                Q_EMIT changed();
+            }
             co_return;
         }
         // The quote must price what will be sent, and add up.
         const std::optional<QuotedAmounts> priced = quotedAmounts(*quote);
         if (!priced || exactUnits(priced->amount) != exactUnits(*exact)) {
             stop();
-            Q_EMIT notice(QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez."));
+            refuseAmount(QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez."));
             co_return;
         }
         const QString usd = QStringLiteral("USD");
@@ -279,10 +336,15 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             }
             transfer.pin = *agentPin;
         }
-        QCoro::Task<std::optional<OrderedJson>> sending = wallet->desk()->agencyInternationalTransfer(transfer);
+        // The transfer's outcome is the page's to say: its success dialog,
+        // the identity sheet, or the line under the button.
+        const QString shown = PageToldOutcome::newKey(u"agency-intl-transfer");
+        QCoro::Task<std::optional<OrderedJson>> sending =
+            PageToldOutcome::under(shown, [&] { return wallet->desk()->agencyInternationalTransfer(transfer); });
         transfer.pin.fill(u'0');
         transfer.senderPin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(sending);
+        PageToldOutcome::toldByPage(shown);
         if (!current()) {
             if (self) {
                 busy_ = false;
@@ -323,13 +385,24 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             co_return;
         }
         const QString error = serviceMessageMoney(wallet->errorText());
-        Q_EMIT notice(error.isEmpty() ? QStringLiteral("Erreur lors du transfert international") : error);
+        // The balance or a limit moved since the quote: said at the amount.
+        const std::optional<WalletException> &refusal = wallet->lastOperationException();
+        if (!error.isEmpty() && refusal
+            && PageToldOutcome::placeOf(refusal->errorCode()) == PageToldOutcome::Place::Amount) {
+            refuseAmount(error);
+            co_return;
+        }
+        actionError_ = error.isEmpty() ? QStringLiteral("Erreur lors du transfert international") : error;
+        actionUnsettled_ = actionError_ == deskUnconfirmedText;
+        Q_EMIT changed();
     } catch (...) {
         if (!self)
             co_return;
         busy_ = false;
+        if (current()) {
+            actionError_ = unconfirmedText;
+            actionUnsettled_ = true;
+        }
         Q_EMIT changed();
-        if (current())
-            Q_EMIT notice(unconfirmedText);
     }
 }

@@ -6,6 +6,10 @@
 // (a short balance or an amount outside the route is refused there), the
 // review of the amount, the fee, the total and who pays it, the sender's
 // and the agent's PINs, and the pick-up code of the funded transfer.
+// A refusal is said once, beside what it is about: what the quote says of
+// the amount (a short balance, the route's limits) at the amount's field,
+// anything else of the quote or of the transfer under the button that sent
+// it; the shell's notice of the same outcome is withdrawn.
 // The desk keeps one idempotency key per unchanged form, so a repeated
 // submission (also after leaving and reopening the page) is the same
 // transfer.
@@ -32,11 +36,16 @@ class AgencyIntlScreenState : public QObject
     Q_PROPERTY(QString originCity MEMBER originCity_ NOTIFY changed)
     Q_PROPERTY(QString destinationCity MEMBER destinationCity_ NOTIFY changed)
     Q_PROPERTY(QString destinationCountry MEMBER destinationCountry_ NOTIFY changed)
-    Q_PROPERTY(QString amount MEMBER amount_ NOTIFY changed)
+    Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool hasSender READ hasSender NOTIFY changed)
     Q_PROPERTY(ZorvaneQrPayload sender READ senderOrEmpty NOTIFY changed)
     Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY changed)
+    // The refusal or the unconfirmed result of the last press of the submit
+    // button, said under it; empty otherwise.
+    Q_PROPERTY(QString actionError READ actionError NOTIFY changed)
+    // That line says a result not confirmed (to verify), not a refusal.
+    Q_PROPERTY(bool actionUnsettled READ actionUnsettled NOTIFY changed)
     // The funded transfer, while its success dialog is open: the reference
     // the payout asks for (copied as any reference), the pick-up code (a
     // bearer code: shown, copied only through the secret clipboard) and
@@ -59,6 +68,11 @@ public:
     bool hasSender() const { return sender_.has_value(); }
     ZorvaneQrPayload senderOrEmpty() const { return sender_.value_or(ZorvaneQrPayload()); }
     const QVariantMap &fieldErrors() const { return fieldErrors_; }
+    const QString &actionError() const { return actionError_; }
+    bool actionUnsettled() const { return actionUnsettled_; }
+    const QString &amount() const { return amount_; }
+    // A new amount: the refusal of the one before goes.
+    void setAmount(const QString &amount);
     const QString &successReference() const { return successReference_; }
     const QString &successPickupCode() const { return successCode_; }
     const QString &successHandOver() const { return successHandOver_; }
@@ -99,6 +113,7 @@ Q_SIGNALS:
 
 private:
     bool validate();
+    void refuseAmount(const QString &text);
     QString selectedAgency() const;
     QCoro::Task<bool> askReview(QVariantList rows);
 
@@ -109,6 +124,8 @@ private:
     QString originCity_, destinationCity_, destinationCountry_, amount_;
     std::optional<ZorvaneQrPayload> sender_;
     QVariantMap fieldErrors_;
+    QString actionError_;
+    bool actionUnsettled_ = false;
     QString successReference_, successCode_, successHandOver_;
     bool busy_ = false;
 };

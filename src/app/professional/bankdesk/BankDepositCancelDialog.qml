@@ -101,10 +101,9 @@ Dialog {
         }
     }
 
-    footer: Flow {
-        padding: 16
-        spacing: 8
-        layoutDirection: Qt.RightToLeft
+    // From the right, wrapping within the card on a narrow window.
+    footer: ZorvaneDialogButtons {
+        sidePadding: 16
         ZorvaneButton {
             objectName: "bank-deposit-cancel-continue"
             visible: !cancel.sessionChanged

@@ -111,10 +111,9 @@ Dialog {
         }
     }
 
-    footer: Flow {
-        padding: 16
-        spacing: 8
-        layoutDirection: Qt.RightToLeft
+    // From the right, wrapping within the card on a narrow window.
+    footer: ZorvaneDialogButtons {
+        sidePadding: 16
         ZorvaneButton {
             objectName: "bank-ticket-process"
             visible: actions.canProcess && !actions.sessionChanged

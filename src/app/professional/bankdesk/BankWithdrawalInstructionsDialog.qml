@@ -63,30 +63,24 @@ Dialog {
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.textPrimary
     }
-    footer: Item {
-        implicitHeight: buttons.implicitHeight + 20
-        RowLayout {
-            id: buttons
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            anchors.top: parent.top
-            spacing: 8
-            ZorvaneButton {
-                objectName: "bank-withdrawal-instructions-close"
-                variant: root.rootOnly ? ZorvaneButton.Filled : ZorvaneButton.Text
-                text: root.rootOnly ? "Compris" : "Fermer"
-                onClicked: root.close()
+    // From the right, wrapping within the card on a narrow window.
+    footer: ZorvaneDialogButtons {
+        sidePadding: 16
+        ZorvaneButton {
+            objectName: "bank-withdrawal-instructions-scan"
+            visible: !root.rootOnly
+            iconName: "qr_code_scanner"
+            text: "Scanner le ticket"
+            onClicked: {
+                root.close()
+                root.scanRequested()
             }
-            ZorvaneButton {
-                objectName: "bank-withdrawal-instructions-scan"
-                visible: !root.rootOnly
-                iconName: "qr_code_scanner"
-                text: "Scanner le ticket"
-                onClicked: {
-                    root.close()
-                    root.scanRequested()
-                }
-            }
+        }
+        ZorvaneButton {
+            objectName: "bank-withdrawal-instructions-close"
+            variant: root.rootOnly ? ZorvaneButton.Filled : ZorvaneButton.Text
+            text: root.rootOnly ? "Compris" : "Fermer"
+            onClicked: root.close()
         }
     }
 }

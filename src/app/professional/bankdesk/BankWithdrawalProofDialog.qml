@@ -265,10 +265,9 @@ Dialog {
         }
     }
 
-    footer: Flow {
-        padding: 16
-        spacing: 8
-        layoutDirection: Qt.RightToLeft
+    // From the right, wrapping within the card on a narrow window.
+    footer: ZorvaneDialogButtons {
+        sidePadding: 16
         ZorvaneButton {
             objectName: "withdrawal-proof-continue"
             visible: !proof.sessionLost

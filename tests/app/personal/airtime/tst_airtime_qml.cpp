@@ -2,8 +2,9 @@
 // buyer's form with a free-credit offer chosen and an order, the review of a
 // quote, the same review once the session moved on, and the admin entry
 // (the operators' queue of the orders delivered by hand, while deliveries
-// are suspended, and its delivery dialog); screenshots under the build
-// folder.
+// are suspended, and its delivery dialog); on the narrowest window, the
+// buttons of a listing period's review and the fields of a delivery stay
+// inside their dialog; screenshots under the build folder.
 
 #include "airtime_fixture.h"
 
@@ -19,12 +20,125 @@
 #include "support/scripted_platform_services.h"
 #include "foundation/theme/theme_provider.h"
 
+#include <QFontInfo>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QTest>
 
 using namespace AirtimeFixture;
+
+namespace {
+
+// Cabine Matonge's desk: its offers and one order being delivered.
+void serveDesk(FakeWalletService &service)
+{
+    const QByteArray desk = "/v1/cabine/airtime/" + cabine.toUtf8();
+    service.on("GET", "/v1/cabine/airtime/cabines",
+               FakeResponse::json({{"success", true},
+                                   {"cabines", QJsonArray{QJsonObject{{"cabine_id", cabine},
+                                                                      {"cabine_name", "Cabine Matonge"}}}}}));
+    QJsonObject deskOffers = offers();
+    deskOffers.insert("cabine", QJsonObject{{"is_authorized", true}, {"allowed_actions", QJsonArray{"set_availability"}}});
+    service.on("GET", desk + "/offers", FakeResponse::json(deskOffers));
+    service.on("GET", desk + "/orders",
+               FakeResponse::json({{"success", true},
+                                   {"orders", QJsonArray{QJsonObject{
+                                                  {"order_id", order}, {"cabine_id", cabine},
+                                                  {"fulfillment_model", "cabine"}, {"status", "processing"},
+                                                  {"revision", 2}, {"cabine_name", "Cabine Matonge"},
+                                                  {"allowed_actions", QJsonArray{"confirm_delivery", "confirm_failure", "mark_uncertain"}},
+                                                  {"phone_number", "+243810000001"}, {"amount", "2.5000"},
+                                                  {"currency", "USD"},
+                                                  {"offer_snapshot", QJsonObject{{"offer_name", "Forfait Vodacom 1 Go"},
+                                                                                 {"provider", "vodacom"},
+                                                                                 {"content", "1 Go"},
+                                                                                 {"validity_text", "7 jours"}}}}}}}));
+}
+
+// Cabine Matonge's listing: a partners-paid policy and one paid period.
+void serveListing(FakeWalletService &service)
+{
+    const QByteArray desk = "/v1/cabine/airtime/" + cabine.toUtf8();
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString later = QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate);
+    const QJsonObject paid{{"invoice_id", "5b2e0000-0009-4a00-9000-000000000009"}, {"status", "paid"},
+                           {"cabine_id", cabine}, {"amount", "10.0000"}, {"currency", "USD"},
+                           {"period_starts_at", now}, {"period_ends_at", later}, {"duration_days", 30},
+                           {"source_account_number", "243000000000058"}, {"paid_at", now}};
+    service.on("GET", desk + "/listing",
+               FakeResponse::json(
+                   {{"success", true}, {"cabine_id", cabine}, {"payment_enabled", true},
+                    {"policy", QJsonObject{{"configured", true}, {"mode", "partners_paid"}, {"duration_days", 30},
+                                           {"price_usd", "10.0000"}, {"price_cdf", "28000.0000"},
+                                           {"terms_text", "Une période rend la cabine visible."}}},
+                    {"eligibility", QJsonObject{{"is_zorvane_cabine", false}, {"eligible", true},
+                                                {"reason", "subscription_active"}, {"valid_until", later}}},
+                    {"payment_currencies", QJsonArray{"USD", "CDF"}},
+                    {"source_accounts", QJsonArray{QJsonObject{{"account_id", "acc-1"},
+                                                               {"currencies", QJsonArray{"USD", "CDF"}},
+                                                               {"zorvane_account_number", "243000000000058"}}}},
+                    {"invoices", QJsonObject{{"invoices", QJsonArray{paid}}, {"has_more", false}}}}));
+}
+
+// Whether `item` is drawn wholly inside `card` (half a pixel spare).
+bool drawnInside(const QQuickItem *item, const QQuickItem *card)
+{
+    const QRectF at = item->mapRectToItem(card, QRectF(0, 0, item->width(), item->height()));
+    return at.left() >= -0.5 && at.top() >= -0.5 && at.right() <= card->width() + 0.5
+           && at.bottom() <= card->height() + 0.5;
+}
+
+// The visible items of class `type` below `item`.
+QList<QQuickItem *> visibleOfType(QQuickItem *item, const char *type)
+{
+    QList<QQuickItem *> found;
+    if (!item || !item->isVisible())
+        return found;
+    if (item->inherits(type))
+        found.append(item);
+    for (QQuickItem *child : item->childItems())
+        found += visibleOfType(child, type);
+    return found;
+}
+QList<QQuickItem *> visibleButtons(QQuickItem *item) { return visibleOfType(item, "QQuickAbstractButton"); }
+QList<QQuickItem *> visibleTexts(QQuickItem *item) { return visibleOfType(item, "QQuickText"); }
+
+// The vertical scroll bar below `item` that shows part of its content.
+QQuickItem *scrollingBar(QQuickItem *item)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickScrollBar") && item->property("orientation").toInt() == Qt::Vertical
+        && item->property("size").toReal() < 1.0)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *bar = scrollingBar(child))
+            return bar;
+    }
+    return nullptr;
+}
+
+// The app the airtime screens are loaded in: the fixture's session,
+// accounts and journal, with memory stores.
+struct ScreensApp {
+    explicit ScreensApp(PaymentsFixture &f)
+        : app(nullptr, &f.session.client)
+    {
+        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.session.auth.get(); });
+        app.provide(HolderSlot::moneyAccounts, [&f](WalletApp &) -> QObject * { return &f.accounts; });
+        app.provide(HolderSlot::financialIntents, [&f](WalletApp &) -> QObject * { return f.intents.get(); });
+        app.setStores(&f.memory, &prefs);
+        app.setPlatformServices(&files, nullptr);
+    }
+    MemoryPreferencesStore prefs;
+    ScriptedFileSelector files;
+    // Last, so that it goes first.
+    WalletApp app;
+};
+
+} // namespace
 
 class TestAirtimeQml : public QObject
 {
@@ -48,14 +162,7 @@ private Q_SLOTS:
         f.service().on("POST", "/v1/services/airtime/purchase/quote",
                        FakeResponse::json(quoteAnswer("+243810000001", "1500.0000", "CDF")));
         f.accounts.setProperty("accounts", personalAccounts());
-        MemoryPreferencesStore prefs;
-        ScriptedFileSelector files;
-        WalletApp app(nullptr, &f.session.client);
-        app.provide(HolderSlot::auth, [&f](WalletApp &) -> QObject * { return f.session.auth.get(); });
-        app.provide(HolderSlot::moneyAccounts, [&f](WalletApp &) -> QObject * { return &f.accounts; });
-        app.provide(HolderSlot::financialIntents, [&f](WalletApp &) -> QObject * { return f.intents.get(); });
-        app.setStores(&f.memory, &prefs);
-        app.setPlatformServices(&files, nullptr);
+        ScreensApp screens(f);
 
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
@@ -102,27 +209,7 @@ private Q_SLOTS:
         // The desk of the cash point: its orders, its offers, and the
         // decision of a delivery with its proof fields.
         harness.clear();
-        const QByteArray desk = "/v1/cabine/airtime/" + cabine.toUtf8();
-        f.service().on("GET", "/v1/cabine/airtime/cabines",
-                       FakeResponse::json({{"success", true},
-                                           {"cabines", QJsonArray{QJsonObject{{"cabine_id", cabine},
-                                                                              {"cabine_name", "Cabine Matonge"}}}}}));
-        QJsonObject deskOffers = offers();
-        deskOffers.insert("cabine", QJsonObject{{"is_authorized", true}, {"allowed_actions", QJsonArray{"set_availability"}}});
-        f.service().on("GET", desk + "/offers", FakeResponse::json(deskOffers));
-        f.service().on("GET", desk + "/orders",
-                       FakeResponse::json({{"success", true},
-                                           {"orders", QJsonArray{QJsonObject{
-                                                          {"order_id", order}, {"cabine_id", cabine},
-                                                          {"fulfillment_model", "cabine"}, {"status", "processing"},
-                                                          {"revision", 2}, {"cabine_name", "Cabine Matonge"},
-                                                          {"allowed_actions", QJsonArray{"confirm_delivery", "confirm_failure", "mark_uncertain"}},
-                                                          {"phone_number", "+243810000001"}, {"amount", "2.5000"},
-                                                          {"currency", "USD"},
-                                                          {"offer_snapshot", QJsonObject{{"offer_name", "Forfait Vodacom 1 Go"},
-                                                                                         {"provider", "vodacom"},
-                                                                                         {"content", "1 Go"},
-                                                                                         {"validity_text", "7 jours"}}}}}}}));
+        serveDesk(f.service());
         QQuickItem *deskPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AirtimeCabineScreen.qml")));
         QVERIFY2(deskPage, qPrintable(harness.warnings().join(u'\n')));
         auto *deskState = deskPage->property("screenState").value<AirtimeCabineScreenState *>();
@@ -153,25 +240,7 @@ private Q_SLOTS:
 
         // The listing periods of the cash point: the policy, a paid period.
         harness.clear();
-        const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-        const QString later = QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate);
-        const QJsonObject paid{{"invoice_id", "5b2e0000-0009-4a00-9000-000000000009"}, {"status", "paid"},
-                               {"cabine_id", cabine}, {"amount", "10.0000"}, {"currency", "USD"},
-                               {"period_starts_at", now}, {"period_ends_at", later}, {"duration_days", 30},
-                               {"source_account_number", "243000000000058"}, {"paid_at", now}};
-        f.service().on("GET", desk + "/listing",
-                       FakeResponse::json(
-                           {{"success", true}, {"cabine_id", cabine}, {"payment_enabled", true},
-                            {"policy", QJsonObject{{"configured", true}, {"mode", "partners_paid"}, {"duration_days", 30},
-                                                   {"price_usd", "10.0000"}, {"price_cdf", "28000.0000"},
-                                                   {"terms_text", "Une période rend la cabine visible."}}},
-                            {"eligibility", QJsonObject{{"is_zorvane_cabine", false}, {"eligible", true},
-                                                        {"reason", "subscription_active"}, {"valid_until", later}}},
-                            {"payment_currencies", QJsonArray{"USD", "CDF"}},
-                            {"source_accounts", QJsonArray{QJsonObject{{"account_id", "acc-1"},
-                                                                       {"currencies", QJsonArray{"USD", "CDF"}},
-                                                                       {"zorvane_account_number", "243000000000058"}}}},
-                            {"invoices", QJsonObject{{"invoices", QJsonArray{paid}}, {"has_more", false}}}}));
+        serveListing(f.service());
         QQuickItem *listingPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AirtimeListingScreen.qml")));
         QVERIFY2(listingPage, qPrintable(harness.warnings().join(u'\n')));
         auto *listingState = listingPage->property("screenState").value<AirtimeListingScreenState *>();
@@ -282,6 +351,108 @@ private Q_SLOTS:
         QVERIFY(harness.render(480, 500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-airtime") + suffix).isEmpty());
+    }
+
+    // On the narrowest window the dialogs keep their parts inside their
+    // card: the long confirmation of a listing period (its label as
+    // written), and the fields of a delivery beside the scroll bar.
+    void narrowWindowDialogs_data() { screens_data(); }
+    void narrowWindowDialogs()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        serveDesk(f.service());
+        serveListing(f.service());
+        const QByteArray desk = "/v1/cabine/airtime/" + cabine.toUtf8();
+        const QString soon = QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODate);
+        const QString start = QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODate);
+        const QString end = QDateTime::currentDateTimeUtc().addDays(60).toString(Qt::ISODate);
+        f.service().on("POST", desk + "/listing/quote",
+                       FakeResponse::json({{"success", true},
+                                           {"data", QJsonObject{{"quote_id", "q-1"}, {"cabine_id", cabine},
+                                                                {"currency", "USD"}, {"source_account_id", "acc-1"},
+                                                                {"amount", "10.0000"}, {"fee_amount", "0.0000"},
+                                                                {"total_debited", "10.0000"}, {"duration_days", 30},
+                                                                {"expires_at", soon},
+                                                                {"estimated_period_starts_at", start},
+                                                                {"estimated_period_ends_at", end}}}}));
+        f.accounts.setProperty("accounts", personalAccounts());
+        ScreensApp screens(f);
+
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *listingPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AirtimeListingScreen.qml")));
+        QVERIFY2(listingPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *listingState = listingPage->property("screenState").value<AirtimeListingScreenState *>();
+        QVERIFY(listingState);
+        QTRY_VERIFY(!listingState->loading() && listingState->hasStatus());
+        listingState->chooseAccount(QStringLiteral("acc-1"));
+        QVERIFY(harness.render(320, 640));
+        listingState->pay();
+        QTRY_VERIFY(listingState->dialogOpen());
+        QObject *review = listingPage->findChild<QObject *>(QStringLiteral("airtime-listing-dialog"));
+        QVERIFY(review);
+        QTRY_VERIFY(review->property("opened").toBool());
+        QVERIFY(harness.render(320, 640));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-listing-review-narrow") + suffix).isEmpty());
+        auto *card = review->property("background").value<QQuickItem *>();
+        QVERIFY(card);
+        auto *confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("airtime-dialog-confirm"));
+        QVERIFY(confirm && confirm->isVisible());
+        QCOMPARE(confirm->property("text").toString(), QStringLiteral("Payer cette période puis saisir mon PIN"));
+        const QList<QQuickItem *> buttons = visibleButtons(review->property("footer").value<QQuickItem *>());
+        QCOMPARE(buttons.size(), 2);
+        for (QQuickItem *button : buttons) {
+            const QRectF at = button->mapRectToItem(card, QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(drawnInside(button, card),
+                     qPrintable(QStringLiteral("%1 at %2..%3 in a card %4 wide")
+                                    .arg(button->property("text").toString())
+                                    .arg(at.left()).arg(at.right()).arg(card->width())));
+            // Its whole label, neither cut nor shrunk to a smaller font.
+            for (QQuickItem *label : visibleTexts(button)) {
+                QVERIFY(!label->property("truncated").toBool());
+                QCOMPARE(label->property("fontInfo").value<QJSValue>().property("pixelSize").toInt(),
+                         QFontInfo(label->property("font").value<QFont>()).pixelSize());
+                QVERIFY(drawnInside(label, card));
+            }
+        }
+        QMetaObject::invokeMethod(harness.findNamed(harness.window().contentItem(), QStringLiteral("airtime-dialog-back")),
+                                  "clicked");
+        QTRY_VERIFY(!listingState->dialogOpen() && !listingState->busy());
+
+        harness.clear();
+        QQuickItem *deskPage = harness.load(QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/Airtime/AirtimeCabineScreen.qml")));
+        QVERIFY2(deskPage, qPrintable(harness.warnings().join(u'\n')));
+        auto *deskState = deskPage->property("screenState").value<AirtimeCabineScreenState *>();
+        QVERIFY(deskState);
+        QTRY_VERIFY(!deskState->loading() && deskState->orders().size() == 1);
+        QVERIFY(harness.render(320, 560));
+        deskState->orderAction(0, QStringLiteral("confirm_delivery"));
+        QTRY_VERIFY(deskState->decisionOpen());
+        QObject *decision = deskPage->findChild<QObject *>(QStringLiteral("airtime-decision"));
+        QVERIFY(decision);
+        QTRY_VERIFY(decision->property("opened").toBool());
+        QVERIFY(harness.render(320, 560));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-desk-decision-narrow") + suffix).isEmpty());
+        auto *scroll = decision->property("contentItem").value<QQuickItem *>();
+        QQuickItem *bar = scrollingBar(scroll);
+        QVERIFY2(bar, "the delivery's form does not scroll on a short window");
+        const qreal barLeft = bar->mapToItem(scroll, QPointF(0, 0)).x();
+        for (const char *name : {"airtime-decision-reference", "airtime-decision-proof", "airtime-decision-attest"}) {
+            QQuickItem *field = harness.findNamed(scroll, QString::fromLatin1(name));
+            QVERIFY2(field && field->isVisible(), name);
+            const qreal right = field->mapToItem(scroll, QPointF(field->width(), 0)).x();
+            QVERIFY2(right <= barLeft + 0.5, qPrintable(QStringLiteral("%1 ends at %2, the bar starts at %3")
+                                                            .arg(QLatin1String(name)).arg(right).arg(barLeft)));
+        }
+        deskState->cancelDecision();
+        QTRY_VERIFY(!deskState->busy());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     void adminQueue_data() { screens_data(); }

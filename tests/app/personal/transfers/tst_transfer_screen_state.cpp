@@ -7,6 +7,7 @@
 
 #include "platform/keychain_secure_store.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/exact_money.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "widgets/operation_feedback_controller.h"
 #include "widgets/operation_feedback_notice.h"
@@ -134,7 +135,8 @@ private Q_SLOTS:
     }
 
     // The balance check in minor units: equal passes, one cent more is
-    // refused before any quote.
+    // refused before any quote, at the amount's field only (no page line,
+    // no floating notice); a new amount takes the refusal away.
     void balanceCheck_data()
     {
         QTest::addColumn<QString>("amount");
@@ -148,12 +150,23 @@ private Q_SLOTS:
         QFETCH(QString, amount);
         QFETCH(bool, quoted);
         TransferFixture f;
+        OperationFeedbackController controller;
+        f.state->setFeedbackController(&controller);
         f.session.service.on("POST", quotePath, FakeResponse::json(400, QJsonObject{{"success", false}, {"error", "Refusé"}}));
         sendLocal(f, amount);
         QVERIFY(f.settle());
         QCOMPARE(f.session.service.countOf("POST", quotePath), quoted ? 1 : 0);
-        if (!quoted)
-            QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Solde insuffisant (USD)."));
+        if (!quoted) {
+            QCOMPARE(f.state->amountError(), QStringLiteral("Solde insuffisant (USD)."));
+            QCOMPARE(f.state->feedbackMessage(), QString());
+            QTest::qWait(50);
+            QVERIFY(controller.notices().isEmpty());
+            f.state->setAmountText(QStringLiteral("99"));
+            QCOMPARE(f.state->amountError(), QString());
+        } else {
+            QCOMPARE(f.state->amountError(), QString());
+        }
+        f.state->setFeedbackController(nullptr);
     }
 
     // Main road: the quote and the transfer carry the very text confirmed,
@@ -245,7 +258,8 @@ private Q_SLOTS:
         QVERIFY(!f.wallet->kycException());
     }
 
-    // A quote that prices another amount is never confirmed.
+    // A quote that prices another amount is never confirmed: the amount is
+    // to be checked, at its field.
     void quoteForAnotherAmountIsRefused()
     {
         TransferFixture f;
@@ -253,8 +267,46 @@ private Q_SLOTS:
         sendLocal(f, QStringLiteral("10"));
         QVERIFY(f.settle());
         QVERIFY(!f.state->confirming());
-        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Devis à vérifier"));
+        QCOMPARE(f.state->amountError(),
+                 QStringLiteral("Le devis ne correspond pas au montant saisi. Vérifiez le montant et réessayez."));
+        QVERIFY(!f.state->hasFeedback());
         QCOMPARE(f.session.service.countOf("POST", confirmPath), 0);
+    }
+
+    // The service refuses the amount of the transfer itself (the balance
+    // moved since the quote, a limit): said at the amount's field, not on
+    // the page's line; any other refusal is not the amount's.
+    void transferRefusedForItsAmount_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("atAmount");
+        QTest::newRow("short balance") << "insufficient_funds" << "Solde insuffisant pour ce transfert." << true;
+        QTest::newRow("daily limit") << "daily_amount_limit" << "Plafond journalier atteint (500.0000 USD)." << true;
+        QTest::newRow("wrong PIN") << "transaction_pin_invalid" << "PIN de transaction incorrect." << false;
+    }
+    void transferRefusedForItsAmount()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(bool, atAmount);
+        TransferFixture f;
+        f.session.service.on("POST", quotePath, FakeResponse::json(quoteAnswer("10.00")));
+        f.session.service.on("POST", confirmPath,
+                             FakeResponse::json(422, QJsonObject{{"success", false}, {"error", message}, {"error_code", code}}));
+        sendLocal(f, QStringLiteral("10"));
+        QVERIFY(f.settle());
+        f.state->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
+        QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
+        if (atAmount) {
+            QCOMPARE(f.state->amountError(), serviceMessageMoney(message));
+            QVERIFY(!f.state->hasFeedback());
+        } else {
+            QCOMPARE(f.state->amountError(), QString());
+        }
+        // The form stays to be corrected.
+        QCOMPARE(f.state->amountText(), QStringLiteral("10"));
     }
 
     // The active account changes while the PIN dialog is open: nothing is
@@ -551,6 +603,14 @@ private Q_SLOTS:
                                   FakeResponse::json(400, QJsonObject{{"success", false},
                                                                       {"error", "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."},
                                                                       {"error_code", "amount_out_of_range"}}));
+        f.session.service.enqueue("POST", agencyQuotePath,
+                                  FakeResponse::json(422, QJsonObject{{"success", false},
+                                                                      {"error", "Solde insuffisant pour ce transfert."},
+                                                                      {"error_code", "insufficient_funds"}}));
+        f.session.service.enqueue("POST", agencyQuotePath,
+                                  FakeResponse::json(404, QJsonObject{{"success", false},
+                                                                      {"error", "Bénéficiaire introuvable. Scannez un QR Zorvane à jour."},
+                                                                      {"error_code", "recipient_not_found"}}));
         f.session.service.on("POST", agencyQuotePath, nationalQuote);
         f.session.service.setFallback([](const RecordedRequest &) {
             return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
@@ -559,11 +619,21 @@ private Q_SLOTS:
         f.state->chooseMode(TransferScreenState::National);
         QVERIFY(QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000));
         f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
-        f.state->setAmountText(QStringLiteral("5"));
-        f.state->submit();
-        QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
-        QVERIFY(!f.state->confirming());
-        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Montant hors des limites de la route (10,00 à 1 500,00 USD)."));
+        // What the quote says of the amount (the route's limits, a short
+        // balance), at the amount's field; anything else on the page's line.
+        const QStringList refusals{QStringLiteral("Montant hors des limites de la route (10,00 à 1 500,00 USD)."),
+                                   QStringLiteral("Solde insuffisant pour ce transfert."),
+                                   QStringLiteral("Bénéficiaire introuvable. Scannez un QR Zorvane à jour.")};
+        for (qsizetype i = 0; i < refusals.size(); ++i) {
+            f.state->setAmountText(i == 0 ? QStringLiteral("5") : QStringLiteral("2%1").arg(i));
+            f.state->submit();
+            QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
+            QVERIFY(!f.state->confirming());
+            const bool atAmount = i < 2;
+            QString said = atAmount ? f.state->amountError() : f.state->feedbackMessage();
+            QCOMPARE(said.replace(QChar(0x202f), u' ').replace(QChar(0x00a0), u' '), refusals.at(i));
+            QCOMPARE(atAmount ? f.state->feedbackMessage() : f.state->amountError(), QString());
+        }
         QVERIFY(f.pinTitles.isEmpty());
         QCOMPARE(f.session.service.countOf("POST", agencyPath), 0);
 

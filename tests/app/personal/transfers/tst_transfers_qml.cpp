@@ -91,20 +91,28 @@ QRReceiveScreenState *stateOf(QQuickItem *page)
     return page->property("screenState").value<QRReceiveScreenState *>();
 }
 
+// The card as the pages place it: in a column, asked to fill its width.
 const QByteArray cardQml =
     "import QtQuick\n"
+    "import QtQuick.Controls\n"
+    "import QtQuick.Layouts\n"
     "import Zorvane.Theme\n"
     "import Zorvane.Transfers\n"
     "Rectangle {\n"
     "    property alias identity: card.identity\n"
     "    color: ZorvaneTheme.palette.appBackground\n"
-    "    ZorvaneQrIdentityCard {\n"
-    "        id: card\n"
-    "        objectName: \"card\"\n"
+    "    ColumnLayout {\n"
+    "        objectName: \"column\"\n"
     "        x: 16; y: 16\n"
     "        width: parent.width - 32\n"
-    "        caption: \"Client identifié\"\n"
-    "        framed: true\n"
+    "        Label { text: \"Titulaire du compte\"; color: ZorvaneTheme.palette.textSecondary; Layout.fillWidth: true }\n"
+    "        ZorvaneQrIdentityCard {\n"
+    "            id: card\n"
+    "            objectName: \"card\"\n"
+    "            caption: \"Client identifié\"\n"
+    "            framed: true\n"
+    "            Layout.fillWidth: true\n"
+    "        }\n"
     "    }\n"
     "}\n";
 
@@ -477,10 +485,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("boundToOther");
         QTest::addColumn<bool>("withPhoto");
         QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("windowWidth");
         QTest::addColumn<QString>("screenshot");
-        QTest::newRow("own, photo, light") << false << true << false << "identity-card-photo";
-        QTest::newRow("own, no phone, dark") << false << false << true << "identity-card-dark";
-        QTest::newRow("another user's") << true << false << false << "identity-card-unconfirmed";
+        QTest::newRow("own, photo, light") << false << true << false << 420 << "identity-card-photo";
+        QTest::newRow("own, no phone, dark") << false << false << true << 420 << "identity-card-dark";
+        QTest::newRow("own, photo, wide column") << false << true << false << 900 << "identity-card-wide";
+        QTest::newRow("own, no phone, wide column, dark") << false << false << true << 900 << "identity-card-wide-dark";
+        QTest::newRow("own, photo, narrow column") << false << true << false << 260 << "identity-card-narrow";
+        QTest::newRow("another user's") << true << false << false << 420 << "identity-card-unconfirmed";
     }
 
     void identityCard()
@@ -488,6 +500,7 @@ private Q_SLOTS:
         QFETCH(bool, boundToOther);
         QFETCH(bool, withPhoto);
         QFETCH(bool, dark);
+        QFETCH(int, windowWidth);
         QFETCH(QString, screenshot);
 
         ReceiveFixture fixture;
@@ -520,31 +533,49 @@ private Q_SLOTS:
         QQuickItem *root = harness.loadInline(cardQml);
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
         root->setProperty("identity", QVariant::fromValue(identity));
-        QVERIFY(harness.render(420, 700));
+        QVERIFY(harness.render(windowWidth, 700));
+        QQuickItem *column = findNamed(root, QStringLiteral("column"));
         QQuickItem *card = findNamed(root, QStringLiteral("card"));
         QCOMPARE(findNamed(card, QStringLiteral("qr-identity-unconfirmed"))->isVisible(), boundToOther);
         QCOMPARE(findNamed(card, QStringLiteral("qr-identity-proportional-fit"))->isVisible(), !boundToOther);
+        // Never wider than its column, at the column's left.
+        const QRectF box = card->mapRectToItem(column, QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(box.left() == 0 && box.right() <= column->width() + 0.5,
+                 qPrintable(QStringLiteral("%1 to %2 of %3").arg(box.left()).arg(box.right()).arg(column->width())));
         if (!boundToOther) {
             QCOMPARE(findNamed(card, QStringLiteral("qr-identity-phone"))->property("text").toString(),
                      withPhoto ? QStringLiteral("+243 81 234 5678") : QStringLiteral("Téléphone non renseigné"));
             QVERIFY(card->height() <= 260);
-            // Framed, its surface spans the width it is given, and its lines
-            // stand at its right, within the frame's inner spacing.
+            // Framed, its surface hugs its lines, 16 around them, at the
+            // column's left: no empty stretch beside them in a wide column,
+            // and scaled down whole, within the column, in a narrow one.
             QQuickItem *frame = findNamed(card, QStringLiteral("qr-identity-frame"));
-            QVERIFY(frame && frame->isVisible());
-            QCOMPARE(frame->width(), card->width());
+            QQuickItem *row = findNamed(card, QStringLiteral("qr-identity-row"));
+            QVERIFY(frame && frame->isVisible() && row);
+            const QRectF surface = frame->mapRectToItem(column, QRectF(0, 0, frame->width(), frame->height()));
+            const QRectF lines = row->mapRectToItem(column, QRectF(0, 0, row->width(), row->height()));
+            const qreal scale = lines.width() / row->width();
+            QCOMPARE(surface.left(), 0.0);
+            QVERIFY2(qAbs(surface.width() - (row->width() + 32) * scale) < 0.5,
+                     qPrintable(QStringLiteral("%1 for a row of %2").arg(surface.width()).arg(row->width())));
+            QVERIFY2(surface.right() <= column->width() + 0.5,
+                     qPrintable(QStringLiteral("%1 of %2").arg(surface.right()).arg(column->width())));
+            QVERIFY(qAbs(lines.left() - 16 * scale) < 0.5);
+            QVERIFY(qAbs(surface.right() - lines.right() - 16 * scale) < 0.5);
             QCOMPARE(frame->height(), card->height());
-            QQuickItem *details = findNamed(card, QStringLiteral("qr-identity-details"));
-            const QRectF lines = details->mapRectToItem(card, QRectF(0, 0, details->width(), details->height()));
-            const qreal rightMargin = card->width() - lines.right();
-            QVERIFY2(rightMargin >= 0 && rightMargin <= 17,
-                     qPrintable(QStringLiteral("%1 of %2").arg(lines.right()).arg(card->width())));
-            QVERIFY(lines.left() > 16);
+            if (windowWidth > 600) {
+                QCOMPARE(scale, 1.0);
+                QVERIFY2(surface.width() < column->width() - 100, qPrintable(QString::number(surface.width())));
+            }
+            if (windowWidth < 300) {
+                QVERIFY(scale < 1.0);
+                QVERIFY(qAbs(surface.width() - column->width()) < 0.5);
+            }
         }
         if (withPhoto) {
             QQuickItem *image = findNamed(card, QStringLiteral("qr-identity-photo"));
             QTRY_VERIFY(image->isVisible());
-            QVERIFY(harness.render(420, 700));
+            QVERIFY(harness.render(windowWidth, 700));
         }
         QVERIFY(!harness.saveScreenshot(screenshot).isEmpty());
 

@@ -497,10 +497,13 @@ private Q_SLOTS:
             QSignalSpy success(&page.state, &AgencyIntlScreenState::succeeded);
             runTask(page.state.submitTask());
             QCOMPARE(success.size(), 0);
-            QCOMPARE(notices.size(), 1);
-            QCOMPARE(notices.at(0).at(0).toString(),
+            // Said once, under the button that sent it.
+            QCOMPARE(notices.size(), 0);
+            QCOMPARE(page.state.actionError(),
                      QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
                                     "brouillon et réessayez pour retrouver le même reçu."));
+            // To verify, not refused.
+            QVERIFY(page.state.actionUnsettled());
             // The review showed the quoted amount, fee, total and who pays
             // before either PIN; then both PINs.
             QCOMPARE(page.pinsBeforeReview, 0);
@@ -562,35 +565,102 @@ private Q_SLOTS:
     }
 
     // A refusal at the quote (a short balance, an amount outside the route)
-    // comes before any review or PIN, its amounts in the shared form.
+    // comes before any review or PIN, its amounts in the shared form, said
+    // once: what it says of the amount at the amount's field, anything else
+    // under the button; no notice. A new amount takes the refusal away.
     void intlRefusedAtTheQuote_data()
     {
+        QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("short balance") << "Solde de l’expéditeur insuffisant." << "Solde de l’expéditeur insuffisant.";
-        QTest::newRow("outside the route") << "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."
-                                           << "Montant hors des limites de la route (10,00 à 1 500,00 USD).";
+        QTest::addColumn<bool>("atAmount");
+        QTest::newRow("short balance") << "insufficient_funds" << "Solde de l’expéditeur insuffisant."
+                                       << "Solde de l’expéditeur insuffisant." << true;
+        QTest::newRow("outside the route") << "amount_out_of_range"
+                                           << "Montant hors des limites de la route (10.0000 à 1500.0000 USD)."
+                                           << "Montant hors des limites de la route (10,00 à 1 500,00 USD)." << true;
+        QTest::newRow("no route to the country") << "route_not_found" << "L’agence n’a pas de route active vers ce pays."
+                                                 << "L’agence n’a pas de route active vers ce pays." << false;
     }
     void intlRefusedAtTheQuote()
     {
+        QFETCH(QString, code);
         QFETCH(QString, error);
+        QFETCH(bool, atAmount);
         PaymentsFixture f;
         QVERIFY(f.started);
         serve(f.service());
         f.service().on("POST", "/v1/agency/international-transfer/quote",
-                       FakeResponse::json(422, {{"success", false}, {"error", error}, {"error_code", "refused"}}));
+                       FakeResponse::json(422, {{"success", false}, {"error", error}, {"error_code", code}}));
         runTask(f.wallet->desk()->loadMyAgencies());
         IntlPage page(f);
         page.fill();
         page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
         QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
         runTask(page.state.submitTask());
-        QCOMPARE(notices.size(), 1);
-        QTEST(notices.at(0).at(0).toString(), "shown");
+        QCOMPARE(notices.size(), 0);
+        const QString amountError = page.state.fieldErrors().value(QStringLiteral("amount")).toString();
+        QTEST(atAmount ? amountError : page.state.actionError(), "shown");
+        QCOMPARE(atAmount ? page.state.actionError() : amountError, QString());
         QCOMPARE(page.reviews, 0);
         QCOMPARE(f.pin.asked, 0);
         QVERIFY(!page.state.busy());
         QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+        // The quote went out for the selected agency, without PIN or key.
+        const QJsonObject quoted = f.service().requestsTo("POST", "/v1/agency/international-transfer/quote").at(0).json();
+        QCOMPARE(quoted.value("agency_id").toString(), gombe);
+        QVERIFY(!quoted.contains("pin") && !quoted.contains("idempotency_key"));
+        page.state.setField("amount", QStringLiteral("20"));
+        QCOMPARE(page.state.fieldErrors().value(QStringLiteral("amount")).toString(), QString());
+    }
+
+    // The transfer itself refused (the balance moved since the quote): said
+    // once, under the button, the form kept; no notice.
+    // A refusal at the send (the balance or a rule moved since the quote)
+    // is said once: an amount the balance or a limit does not allow at the
+    // amount field, anything else under the button.
+    void intlRefusedAtTheTransfer_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("atAmount");
+        QTest::newRow("short balance") << "insufficient_funds" << QStringLiteral("Solde de l’expéditeur insuffisant.") << true;
+        QTest::newRow("daily limit") << "daily_amount_limit" << QStringLiteral("Plafond journalier atteint.") << true;
+        QTest::newRow("wrong PIN") << "invalid_pin" << QStringLiteral("PIN incorrect.") << false;
+    }
+
+    void intlRefusedAtTheTransfer()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(bool, atAmount);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().on("POST", "/v1/agency/international-transfer",
+                       FakeResponse::json(422, {{"success", false}, {"error", message}, {"error_code", code}}));
+        runTask(f.wallet->desk()->loadMyAgencies());
+        IntlPage page(f);
+        page.fill();
+        page.state.setSender(*ZorvaneQrPayload::parse(customerRef));
+        QSignalSpy notices(&page.state, &AgencyIntlScreenState::notice);
+        QSignalSpy success(&page.state, &AgencyIntlScreenState::succeeded);
+        runTask(page.state.submitTask());
+        QCOMPARE(f.service().countOf("POST", "/v1/agency/international-transfer"), 1);
+        QCOMPARE(success.size(), 0);
+        QCOMPARE(notices.size(), 0);
+        const QString amountError = page.state.property("fieldErrors").toMap().value(QStringLiteral("amount")).toString();
+        QCOMPARE(page.state.actionError(), atAmount ? QString() : message);
+        QCOMPARE(amountError, atAmount ? message : QString());
+        QVERIFY(!page.state.actionUnsettled());
+        QCOMPARE(page.state.property("amount").toString(), QStringLiteral("25"));
+        QVERIFY(!page.state.busy());
+        // The next press starts without it.
+        f.service().on("POST", "/v1/agency/international-transfer", FakeResponse::json(funded()));
+        runTask(page.state.submitTask());
+        QCOMPARE(page.state.actionError(), QString());
+        QCOMPARE(page.state.property("fieldErrors").toMap().value(QStringLiteral("amount")).toString(), QString());
+        QCOMPARE(success.size(), 1);
     }
 
     // A quote that prices another amount than the form's is not reviewed.

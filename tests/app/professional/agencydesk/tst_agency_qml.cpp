@@ -2,7 +2,8 @@
 // screenshots under the build folder: the dashboard (its three tabs, the
 // funding dialog, the success message, an agency not active yet), the
 // revenue report, the till register and the international transfer form
-// (empty, then with a scanned sender and its field errors).
+// (empty, then with a scanned sender and its field errors, a short balance
+// at the amount's field).
 
 #include "agency_fixture.h"
 #include "../structures/closure_picker_check.h"
@@ -311,6 +312,30 @@ private Q_SLOTS:
         state->answerReview(false);
         QTRY_VERIFY(!state->busy());
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
+
+        // The sender's balance short of the amount: said once, as the amount
+        // field's error line, and no review (the one answered above closed).
+        QObject *reviewDialog = page->findChild<QObject *>(QStringLiteral("agency-intl-review"));
+        QVERIFY(reviewDialog);
+        QMetaObject::invokeMethod(reviewDialog, "close");
+        QTRY_VERIFY(!reviewDialog->property("visible").toBool());
+        fixture.f.service().enqueue("POST", "/v1/agency/international-transfer/quote",
+                                    FakeResponse::json(422, {{"success", false},
+                                                             {"error", "Solde de l’expéditeur insuffisant."},
+                                                             {"error_code", "insufficient_funds"}}));
+        state->setField("amount", QStringLiteral("900"));
+        state->submit();
+        QTRY_VERIFY(!state->busy() && !state->fieldErrors().isEmpty());
+        QVERIFY(harness.render(720, 1700));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QQuickItem *amountField = harness.findNamed(page, QStringLiteral("agency-intl-amount"));
+        QVERIFY(amountField);
+        QCOMPARE(amountField->property("errorText").toString(), QStringLiteral("Solde de l’expéditeur insuffisant."));
+        const QStringList refused = visibleTexts(harness.window().contentItem());
+        QCOMPARE(refused.count(QStringLiteral("Solde de l’expéditeur insuffisant.")), 1);
+        QVERIFY(!harness.findNamed(page, QStringLiteral("agency-intl-action-error"))->isVisible());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-short-balance") + suffix).isEmpty());
+        state->setField("amount", QStringLiteral("100"));
 
         // The second review, on a phone's width: both buttons whole.
         QVERIFY(harness.render(420, 860));

@@ -1,0 +1,51 @@
+#pragma once
+
+// The control that the pointer last pressed in each window: under the
+// press, the nearest item that the keyboard can reach (a Tab stop). A
+// popup opened by that press gives the focus back to it once closed, even
+// when the press gave it no focus (it was busy, so disabled, by the time
+// the popup came; the window then holds the focus itself).
+//     PressedControl.lastIn(window)  // null after a key, or once it went
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
+class QQuickWindow;
+
+class PressedControl : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // Read once by what relies on it, so that it watches from then on.
+    Q_PROPERTY(bool watching READ watching CONSTANT)
+
+public:
+    explicit PressedControl(QObject *parent = nullptr);
+    ~PressedControl() override;
+
+    bool watching() const { return true; }
+
+    // The control pressed last in `window`, when the last thing done there
+    // was that press (not a key); null otherwise, or once it is gone.
+    Q_INVOKABLE QQuickItem *lastIn(QQuickWindow *window) const;
+
+    // The Tab stop under `scenePoint` in `window`: the topmost item drawn
+    // there, or the nearest of its parents that the keyboard reaches.
+    static QQuickItem *controlAt(QQuickWindow *window, const QPointF &scenePoint);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Press {
+        QPointer<QQuickWindow> window;
+        QPointer<QQuickItem> control;
+    };
+    Press *pressIn(QQuickWindow *window);
+
+    QList<Press> presses_;
+};
