@@ -33,6 +33,9 @@ QtObject {
     property var openerParents: []
     // The opener to give the focus back to once no popup holds it.
     property Item pending: null
+    // Whether the popup was opened from the keyboard (no press came after
+    // the last key): the focus then comes back with its visible frame.
+    property bool openedByKeys: false
     readonly property QtObject window: popup && popup.parent ? popup.parent.Window.window : null
 
     function publishName() {
@@ -61,6 +64,7 @@ QtObject {
             const control = focused && focused !== win.contentItem && focused.activeFocusOnTab
                     && !access.isInside(focused) ? focused : null
             const pressed = win ? PressedControl.lastIn(win) : null
+            access.openedByKeys = control !== null && pressed === null
             access.opener = control ? control
                                     : pressed && !access.isInside(pressed) ? pressed
                                     : focused && focused !== win.contentItem && !access.isInside(focused) ? focused
@@ -88,7 +92,7 @@ QtObject {
             if (access.insideAnyPopup(access.window ? access.window.activeFocusItem : null))
                 access.pending = back
             else
-                back.forceActiveFocus(Qt.PopupFocusReason)
+                access.giveBack(back)
         }
     }
 
@@ -100,9 +104,11 @@ QtObject {
         access.openerParents = []
         if (!win || (access.popup && access.popup.visible))
             return
-        // Something has it already, or a popup still holds it.
+        // A control has it already, or a popup still holds it. A page
+        // that holds it (the control that had it went away with its row)
+        // is no control: the keyboard would do nothing there.
         const focused = win.activeFocusItem
-        if (access.pending || (focused && focused !== win.contentItem && focused.visible))
+        if (access.pending || (focused && focused !== win.contentItem && focused.visible && focused.activeFocusOnTab))
             return
         for (let i = 0; i <= parents.length; ++i) {
             const from = i < parents.length ? parents[i] : win.contentItem
@@ -125,8 +131,14 @@ QtObject {
             const back = access.pending
             access.pending = null
             if (access.usable(back))
-                back.forceActiveFocus(Qt.PopupFocusReason)
+                access.giveBack(back)
         }
+    }
+
+    // Gives the focus back to `item`, framed when the keyboard opened the
+    // popup (Qt frames the focus only for a key's reason).
+    function giveBack(item) {
+        item.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
     }
 
     // Whether `item` is still there to take the focus.

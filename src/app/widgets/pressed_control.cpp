@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTouchEvent>
 
 #include <algorithm>
@@ -75,8 +76,42 @@ PressedControl::Press *PressedControl::pressIn(QQuickWindow *window)
         if (press.window == window)
             return &press;
     }
-    presses_.append(Press{window, nullptr});
+    presses_.append(Press{window, nullptr, window->activeFocusItem()});
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, [this, w = QPointer<QQuickWindow>(window)] {
+        if (w)
+            focusMoved(w);
+    });
     return &presses_.last();
+}
+
+void PressedControl::focusMoved(QQuickWindow *window)
+{
+    QQuickItem *now = window->activeFocusItem();
+    Press *press = pressIn(window);
+    const QPointer<QQuickItem> before = press->focused;
+    if (now && now->activeFocusOnTab()) {
+        press->focused = now;
+        return;
+    }
+    press->focused = nullptr;
+    // A page shown in place of another (the window's content, a loader, a
+    // stack of pages) gives the focus itself once it is there; a popup
+    // closed gives it back to its opener.
+    if (!before || !now || now == window->contentItem() || now->inherits("QQuickLoader")
+        || now->inherits("QQuickStackView") || now->inherits("QQuickPopupItem") || now->inherits("QQuickOverlay"))
+        return;
+    // Whether the control went, rather than the focus being given to the
+    // page on purpose, is known once the change is done: by then the
+    // control is deleted, hidden or out of the window.
+    QTimer::singleShot(0, this, [window = QPointer<QQuickWindow>(window), holder = QPointer<QQuickItem>(now), before] {
+        if (!window || !holder || window->activeFocusItem() != holder.data())
+            return;
+        if (before && before->isVisible() && before->window() == window.data())
+            return;
+        QQuickItem *next = holder->nextItemInFocusChain(true);
+        if (next && next != holder.data() && holder->isAncestorOf(next) && next->isVisible() && next->isEnabled())
+            next->forceActiveFocus(Qt::OtherFocusReason);
+    });
 }
 
 bool PressedControl::eventFilter(QObject *watched, QEvent *event)
@@ -86,6 +121,8 @@ bool PressedControl::eventFilter(QObject *watched, QEvent *event)
     auto *window = qobject_cast<QQuickWindow *>(watched);
     if (!window)
         return QObject::eventFilter(watched, event);
+    // A window is followed from the first event it receives.
+    pressIn(window);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin: {

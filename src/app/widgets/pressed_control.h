@@ -6,6 +6,11 @@
 // when the press gave it no focus (it was busy, so disabled, by the time
 // the popup came; the window then holds the focus itself).
 //     PressedControl.lastIn(window)  // null after a key, or once it went
+//
+// It also keeps the keyboard on a control: when the focused control goes
+// away (its row reloaded, its section hidden) and the focus falls to the
+// page or the window that held it, where keys do nothing, the focus moves
+// on to the first control of that page.
 
 #include <QList>
 #include <QObject>
@@ -44,8 +49,11 @@ private:
     struct Press {
         QPointer<QQuickWindow> window;
         QPointer<QQuickItem> control;
+        // The control that had the focus last.
+        QPointer<QQuickItem> focused;
     };
     Press *pressIn(QQuickWindow *window);
+    void focusMoved(QQuickWindow *window);
 
     QList<Press> presses_;
 };

@@ -6,7 +6,12 @@
 
 #include "support/allow_list.h"
 #include "support/qml_press_areas.h"
+#include "support/qml_source_reader.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTest>
 
@@ -41,6 +46,127 @@ QStringList found(const QString &qml)
     QStringList out;
     for (const PressArea &use : QmlPressAreas::inQml(qml, QStringLiteral("Sample.qml")))
         out << QStringLiteral("%1 %2 %3").arg(use.line).arg(use.type, use.what);
+    return out;
+}
+
+// Every dialog, sheet, menu and popup takes the focus, closes with Escape,
+// gives the focus back to what opened it and is named to a screen reader:
+// each one carries a ZorvanePopupAccess (in itself or in the type it is made
+// of). The popups that never take the focus stay out, listed with why.
+struct AllowedPopup {
+    const char *file;
+    const char *type;
+    const char *name; // its id, else its objectName
+    const char *why;
+};
+
+// Relative to src/app.
+const AllowedPopup allowedPopups[] = {
+    {"widgets/ZorvaneComboBox.qml", "Popup", "",
+     "the list of a combo box: the combo box keeps the focus while it is open and has it when it closes"},
+    {"foundation/auth/PinDialog.qml", "Popup", "dialog",
+     "names itself and gives the focus back on its own: the auth module lies beneath the widgets module"},
+    {"operators/root/supervision/SupervisionNotice.qml", "Popup", "notice",
+     "a notice at the foot of the page that goes by itself: not modal, it never takes the focus"},
+    {"operators/root/users/RootUsersNotice.qml", "Popup", "root",
+     "a notice at the foot of the page that goes by itself: not modal, it never takes the focus"},
+    {"personal/deposit/DepositNotice.qml", "Popup", "root",
+     "a notice at the foot of the window: not modal, it never takes the focus"},
+};
+
+struct PopupFinding {
+    QString file;
+    int line = 0;
+    QString type;
+    QString name;
+};
+
+QString popupKey(const QString &file, const QString &type, const QString &name)
+{
+    return file + QLatin1Char(' ') + type + QLatin1Char(' ') + name;
+}
+
+QString nameOf(const QmlSource::Node &node)
+{
+    const QString id = node.bindings.value(QStringLiteral("id")).value;
+    return id.isEmpty() ? node.bindings.value(QStringLiteral("objectName")).value.remove(QLatin1Char('"')) : id;
+}
+
+// The popups declared in `files` (name relative to the folder, text) that
+// carry no access: the popup types are Qt's and those whose file's root is
+// one; a type made of a popup with an access gives it to what uses it, and
+// so does a type let off by `allowed` (keys of popupKey()).
+QList<PopupFinding> popupsWithoutAccess(const QList<QPair<QString, QString>> &files, const QSet<QString> &allowed = {})
+{
+    static const QSet<QString> qtPopups{QStringLiteral("Dialog"), QStringLiteral("Popup"), QStringLiteral("Drawer"),
+                                        QStringLiteral("Menu")};
+    const QString accessType = QStringLiteral("ZorvanePopupAccess");
+    struct Read {
+        QString file;
+        QList<QmlSource::Node> nodes;
+    };
+    QList<Read> read;
+    QHash<QString, QString> baseOf; // a file's type -> its root's type
+    QHash<QString, bool> carries;   // a file's type -> its root carries an access
+    for (const auto &[file, text] : files) {
+        Read r{file, QmlSource::objects(text)};
+        QSet<QString> accessed; // the ids an access of this file names
+        for (const QmlSource::Node &node : r.nodes) {
+            if (node.type == accessType && node.bindings.contains(QStringLiteral("popup")))
+                accessed.insert(node.bindings.value(QStringLiteral("popup")).value);
+        }
+        // The access a node carries is marked as a binding of its own.
+        for (QmlSource::Node &node : r.nodes) {
+            bool has = accessed.contains(node.bindings.value(QStringLiteral("id")).value);
+            for (const QmlSource::Binding &b : std::as_const(node.bindings))
+                has = has || b.value == accessType;
+            if (has)
+                node.bindings.insert(QStringLiteral(" access"), {});
+        }
+        // Children come before their parent: the file's root is the last.
+        if (!r.nodes.isEmpty()) {
+            const QString type = QFileInfo(file).completeBaseName();
+            baseOf.insert(type, r.nodes.last().type);
+            const QmlSource::Node &top = r.nodes.last();
+            carries.insert(type, top.bindings.contains(QStringLiteral(" access"))
+                                     || allowed.contains(popupKey(file, top.type, nameOf(top))));
+        }
+        read.append(r);
+    }
+    // Whether `type` is a popup, and whether it (or a type it is made of)
+    // carries an access.
+    auto popupChain = [&](QString type, bool *covered) {
+        *covered = false;
+        for (int depth = 0; depth < 16; ++depth) {
+            if (qtPopups.contains(type))
+                return true;
+            if (!baseOf.contains(type))
+                return false;
+            *covered = *covered || carries.value(type);
+            type = baseOf.value(type);
+        }
+        return false;
+    };
+    QList<PopupFinding> out;
+    for (const Read &r : std::as_const(read)) {
+        for (const QmlSource::Node &node : r.nodes) {
+            bool covered = false;
+            if (!popupChain(node.type, &covered) || covered || node.bindings.contains(QStringLiteral(" access")))
+                continue;
+            out.append({r.file, node.line, node.type, nameOf(node)});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const PopupFinding &a, const PopupFinding &b) {
+        return std::tie(a.file, a.line) < std::tie(b.file, b.line);
+    });
+    return out;
+}
+
+QStringList popupsFound(const QList<QPair<QString, QString>> &files, const QSet<QString> &allowed = {})
+{
+    QStringList out;
+    for (const PopupFinding &f : popupsWithoutAccess(files, allowed))
+        out << QStringLiteral("%1:%2 %3 %4").arg(f.file).arg(f.line).arg(f.type, f.name);
     return out;
 }
 
@@ -103,6 +229,84 @@ private Q_SLOTS:
                                            "nothing a screen reader can press (use the widgets' ZorvaneTile, "
                                            "ZorvaneButton, ZorvaneItemDelegate, ZorvaneDayCell, "
                                            "ZorvanePressableCard):\n")
+                            + difference.unlisted.join(QLatin1Char('\n'))));
+        QVERIFY2(difference.stale.isEmpty(),
+                 qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
+    }
+
+    // The reading of the popups: Qt's and the tree's own types, the access
+    // in the popup or in its base, or naming the popup from outside it.
+    void readsEveryPopup()
+    {
+        const QList<QPair<QString, QString>> files{
+            {QStringLiteral("Frame.qml"), QStringLiteral( // a dialog type with no access
+                "import QtQuick.Controls\n"
+                "Dialog {\n"                                                                      // 2: found
+                "    id: root\n"
+                "    Menu { id: inner; readonly property ZorvanePopupAccess a: ZorvanePopupAccess { popup: inner } }\n"
+                "}\n")},
+            {QStringLiteral("Sheet.qml"), QStringLiteral( // a sheet type that carries one
+                "import QtQuick.Templates as T\n"
+                "T.Drawer {\n"
+                "    id: root\n"
+                "    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: \"Drawer {\" }\n"
+                "}\n")},
+            {QStringLiteral("Page.qml"), QStringLiteral(
+                "import QtQuick\n"
+                "import QtQuick.Controls\n"
+                "Item {\n"
+                "    Frame { id: plain }\n"                                                       // 4: found
+                "    Frame {\n"
+                "        id: named\n"
+                "        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: named }\n"
+                "    }\n"
+                "    Sheet { id: sheet }\n"
+                "    // Popup { id: old }\n"
+                "    Label { text: \"Popup { }\" }\n"
+                "    ZorvanePopupAccess { popup: outside; name: outside.title }\n"
+                "    Dialog { id: outside; title: \"Dehors\" }\n"
+                "    property Menu menu: Menu { objectName: \"page-menu\" }\n"                   // 14: found
+                "    ToolTip { text: \"Aide\" }\n"
+                "    Component { id: later; Popup { id: lazy; Button { onClicked: lazy.close() } } }\n" // 16: found
+                "}\n")},
+        };
+        QCOMPARE(popupsFound(files), (QStringList{
+            "Frame.qml:2 Dialog root",
+            "Page.qml:4 Frame plain",
+            "Page.qml:14 Menu page-menu",
+            "Page.qml:16 Popup lazy",
+        }));
+        // A type let off lets off what uses it.
+        QCOMPARE(popupsFound(files, {popupKey(QStringLiteral("Frame.qml"), QStringLiteral("Dialog"), QStringLiteral("root"))}),
+                 (QStringList{"Frame.qml:2 Dialog root", "Page.qml:14 Menu page-menu", "Page.qml:16 Popup lazy"}));
+    }
+
+    void everyPopupCarriesItsAccess()
+    {
+        const QString folder = QStringLiteral(ZORVANE_SOURCE_DIR "/src/app");
+        QList<QPair<QString, QString>> files;
+        for (const QString &path : QmlSource::filesUnder(folder)) {
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            files.append({QDir(folder).relativeFilePath(path), QString::fromUtf8(file.readAll())});
+        }
+        QVERIFY(files.size() > 100);
+        QSet<QString> listed;
+        for (const AllowedPopup &a : allowedPopups)
+            listed.insert(popupKey(QLatin1String(a.file), QLatin1String(a.type), QLatin1String(a.name)));
+        QList<AllowListFinding> popups;
+        for (const PopupFinding &f : popupsWithoutAccess(files, listed))
+            popups.append({popupKey(f.file, f.type, f.name),
+                           QStringLiteral("%1:%2 %3 %4").arg(f.file).arg(f.line).arg(f.type, f.name)});
+        const AllowListDifference difference = compareWithAllowList(popups, listed);
+        // The failure's message is cut short: each one is told on its own line too.
+        for (const QString &place : difference.unlisted)
+            qWarning().noquote() << "popup without access:" << place;
+        QVERIFY2(difference.unlisted.isEmpty(),
+                 qPrintable(QStringLiteral("Popups without a ZorvanePopupAccess: unnamed to a screen reader, and "
+                                           "once closed the focus is on nothing (add `readonly property "
+                                           "ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "
+                                           "root.title }`):\n")
                             + difference.unlisted.join(QLatin1Char('\n'))));
         QVERIFY2(difference.stale.isEmpty(),
                  qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));

@@ -1246,6 +1246,64 @@ private Q_SLOTS:
         }
     }
 
+    // The focused row goes (its list reloaded): the keyboard is left on a
+    // control of its page, not on the page, where keys do nothing. A part
+    // of the page given the focus on purpose keeps it.
+    void focusStaysOnAControlWhenItsRowGoes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rows reloaded") << "reload" << "refresh";
+        QTest::newRow("rows cut short") << "fewer" << "refresh";
+        QTest::newRow("part of the page focused on purpose") << "purpose" << "chart";
+    }
+    void focusStaysOnAControlWhenItsRowGoes()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        Harness harness(false);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  // What follows the presses and the focus in the program's windows.
+  readonly property bool watched: PressedControl.watching
+  property int rows: 2
+  property alias chart: chart
+  FocusScope {
+    id: desk
+    objectName: "desk"
+    anchors.fill: parent
+    focus: true
+    Column {
+      x: 20; y: 20; spacing: 8
+      ZorvaneButton { objectName: "refresh"; text: "Actualiser" }
+      Repeater {
+        model: page.rows
+        delegate: ZorvaneButton { objectName: "row" + index; text: "Dépôt " + index }
+      }
+      FocusScope { id: chart; objectName: "chart"; width: 100; height: 40 }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 300));
+        QQuickItem *row = findNamed(root, "row1");
+        QVERIFY(row);
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(row->hasActiveFocus());
+        if (change == u"reload")
+            root->setProperty("rows", 0);
+        else if (change == u"fewer")
+            root->setProperty("rows", 1);
+        else
+            root->property("chart").value<QQuickItem *>()->forceActiveFocus(Qt::OtherFocusReason);
+        QQuickItem *focused = nullptr;
+        QTRY_VERIFY2((focused = harness.window().activeFocusItem()) && focused->objectName() == expected,
+                     focused ? qPrintable(focused->objectName()) : "nothing has the focus");
+        // It stays there.
+        QTest::qWait(50);
+        QCOMPARE(harness.window().activeFocusItem()->objectName(), expected);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     void overflowSheetReportsTheChosenIndex()
     {
         Harness harness;

@@ -137,6 +137,22 @@ Popup {
         pinState.cancel()
         if (back && back.visible && back.enabled)
             back.forceActiveFocus(Qt.PopupFocusReason)
+        else
+            Qt.callLater(dialog.focusTheWindow)
+    }
+    // The opener gone (or none had the focus), the first control of the
+    // window takes it once the popups closing with the dialog are done,
+    // unless something has it by then: the keyboard is never left on nothing.
+    function focusTheWindow() {
+        const win = dialog.parent ? dialog.parent.Window.window : null
+        if (!win || dialog.visible)
+            return
+        const focused = win.activeFocusItem
+        if (focused && focused !== win.contentItem && focused.visible)
+            return
+        const next = win.contentItem.nextItemInFocusChain(true)
+        if (next && next !== win.contentItem && next.visible && next.enabled)
+            next.forceActiveFocus(Qt.TabFocusReason)
     }
 
     Connections {

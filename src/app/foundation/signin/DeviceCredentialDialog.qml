@@ -9,6 +9,8 @@ import Zorvane.Widgets
 // field is emptied as soon as it is sent or the dialog closes.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "device-credential-dialog"
     property string prompt: ""
     property bool echo: false

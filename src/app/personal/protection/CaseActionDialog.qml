@@ -11,6 +11,8 @@ import Zorvane.Protection
 // `finished` carries the answer, or an empty map when nothing is to be sent.
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.dialogState.title }
+    focus: true
     objectName: "case-action-dialog"
     property AuthProvider auth: null
     property string viewer: ""

@@ -9,6 +9,8 @@ import Zorvane.Protection
 // The recovery token handed out after an identity check, shown only here.
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.screen ? root.screen.tokenTitle : "" }
+    focus: true
     objectName: "case-token-dialog"
     property AuthProvider auth: null
     property string viewer: ""

@@ -10,6 +10,8 @@ import Zorvane.Protection
 // `finished` carries true only through "Documents concordants".
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Comparer les pièces d’identité" }
+    focus: true
     objectName: "pin-document-review"
     property AuthProvider auth: null
     property string viewer: ""

@@ -12,6 +12,8 @@ import Zorvane.Protection
 // and the user the dialog was opened for.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.dialogState.title }
+    focus: true
     objectName: "strong-action-dialog"
     property AuthProvider auth: null
     property PhoneProtectionScreenState screen: null

@@ -11,6 +11,8 @@ import Zorvane.Security
 // service confirmed the change for the viewer the dialog was opened for.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.moved ? "Session modifiée" : root.dialogState.title }
+    focus: true
     objectName: "two-factor-dialog"
     property AuthProvider auth: null
     property bool enable: true

@@ -50,6 +50,8 @@ ZorvaneSliverScaffold {
 
     Dialog {
         id: review
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: review; name: review.title }
+        focus: true
         objectName: "agency-intl-review"
         // The quoted transfer: amount, fee, total, who pays, sender, recipient.
         property var rows: []
@@ -109,6 +111,8 @@ ZorvaneSliverScaffold {
     // receive.
     Dialog {
         id: success
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: success; name: "Transfert international créé avec succès !" }
+        focus: true
         objectName: "agency-intl-success"
         property string copiedText: ""
         parent: Overlay.overlay

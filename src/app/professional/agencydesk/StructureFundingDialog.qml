@@ -10,6 +10,8 @@ import Zorvane.Widgets
 // closeFunding and submitFunding; a tap outside closes it, busy or not.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.heading }
+    focus: true
     objectName: "agency-funding-dialog"
     property var screenState: null
     property string heading: "Alimenter agence"

@@ -12,6 +12,8 @@ import Zorvane.BankDesk
 // ends the release.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.current ? "Contrôle de non-remise" : "Session modifiée" }
+    focus: true
     objectName: "bank-claim-release-dialog"
     property BankWithdrawalComplement complement: null
     readonly property bool current: complement ? complement.dialogCurrent : false

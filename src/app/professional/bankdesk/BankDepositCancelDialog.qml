@@ -12,6 +12,8 @@ import Zorvane.BankDesk
 //     cancel.confirmBankDepositCancellation(actorId, ticketRecord)
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "bank-deposit-cancel-dialog"
     property alias current: cancel.current
     readonly property BankDepositCancelState cancelState: cancel

@@ -15,6 +15,8 @@ import Zorvane.BankDesk
 //     review.showBankDepositReviewDialog("100.0000", "Agnès Mbuyi", "USD", "BRD-2209-118", evidenceId)
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "bank-deposit-review-dialog"
     property alias current: review.current
     readonly property BankDepositReviewState reviewState: review

@@ -14,6 +14,8 @@ import Zorvane.BankDesk
 // A C++ caller sets the ticket on `actionsState` and opens it.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "bank-ticket-actions-dialog"
     property alias current: actions.current
     readonly property BankTicketActionsState actionsState: actions

@@ -11,6 +11,8 @@ import Zorvane.Widgets
 //     howTo.showFor(desk.isRoot && !desk.hasBankAssignment)
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "bank-withdrawal-instructions"
     property bool rootOnly: false
     signal scanRequested()

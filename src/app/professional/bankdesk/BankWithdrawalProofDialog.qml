@@ -15,6 +15,8 @@ import Zorvane.BankDesk
 //     proof.showBankWithdrawalProofDialog("250.0000", "Rawbank", "Gombe", "USD", "2.5000")
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "bank-withdrawal-proof-dialog"
     property alias current: proof.current
     property alias identity: proof.identity

@@ -268,6 +268,8 @@ ZorvaneSliverScaffold {
 
     Popup {
         id: banDialog
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: banDialog; name: "Bannir le guichetier" }
+        focus: true
         objectName: "bank-admin-ban-confirm"
         property string staffId: ""
         property string message: ""

@@ -12,6 +12,8 @@ import Zorvane.BankPartners
 // it saves.
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.dialog && root.dialog.dialogProposal ? "Proposer une affectation bancaire" : "Ajouter un guichetier" }
+    focus: true
     objectName: "bank-admin-staff-dialog"
     required property BankAdminScreenState screenState
     readonly property BankAdminScreenState dialog: screenState

@@ -247,6 +247,8 @@ FeedbackScaffold {
 
     Popup {
         id: confirm
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirm; name: "Ouvrir un compte virtuel" }
+        focus: true
         objectName: "user-bank-open-confirm"
         property string bankId: ""
         property string question: ""
@@ -283,6 +285,9 @@ FeedbackScaffold {
     }
 
     Popup {
+        id: userBankOpenProgress
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: userBankOpenProgress; name: "Ouverture du compte en cours" }
+        focus: true
         objectName: "user-bank-open-progress"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -10,6 +10,8 @@ import Zorvane.CashPointDesk
 // only into the claim request; the fields are emptied at every opening.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Vérifier le bénéficiaire" }
+    focus: true
     objectName: "cabine-beneficiary-dialog"
     property string beneficiaryName: ""
     readonly property CabineBeneficiaryCheckState check: check

@@ -66,6 +66,8 @@ ZorvaneSliverScaffold {
     }
     Dialog {
         id: fundedDialog
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: fundedDialog; name: fundedDialog.title }
+        focus: true
         objectName: "cabine-funded-dialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

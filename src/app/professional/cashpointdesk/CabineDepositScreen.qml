@@ -81,6 +81,8 @@ ZorvaneSliverScaffold {
     }
     Dialog {
         id: confirmDialog
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirmDialog; name: confirmDialog.title }
+        focus: true
         objectName: "cabine-deposit-confirm"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -9,6 +9,8 @@ import Zorvane.CashPointDesk
 // references for a deposit at a partner bank.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Alimenter cabine" }
+    focus: true
     objectName: "cabine-funding-dialog"
     required property CabineDashboardScreenState screenState
     parent: Overlay.overlay

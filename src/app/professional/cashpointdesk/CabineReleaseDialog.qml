@@ -10,6 +10,8 @@ import Zorvane.CashPointDesk
 // the till and says what he checked.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Contrôle par un autre responsable" }
+    focus: true
     objectName: "cabine-release-dialog"
     readonly property CabineReleaseCheckState check: check
     signal confirmedRelease(string reason)

@@ -8,6 +8,8 @@ import Zorvane.Widgets
 // "Fermer". Open while `text` is not empty.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.heading }
+    focus: true
     property string text: ""
     property string heading: "Message Zorvane"
     property bool warning: false

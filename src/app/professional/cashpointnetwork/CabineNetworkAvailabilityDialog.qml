@@ -8,6 +8,8 @@ import Zorvane.Widgets
 // customer once the cash was checked.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Confirmer les espèces" }
+    focus: true
     objectName: "cabine-network-availability-dialog"
     property string message: ""
     property int minutes: 30

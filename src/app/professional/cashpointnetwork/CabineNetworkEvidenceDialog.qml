@@ -10,6 +10,8 @@ import Zorvane.Widgets
 // page's state says why); the service judges the other values.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     objectName: "cabine-network-evidence-dialog"
     property string message: ""
     property string statement: ""

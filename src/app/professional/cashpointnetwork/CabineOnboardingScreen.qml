@@ -636,6 +636,8 @@ ZorvaneSliverScaffold {
 
     Dialog {
         id: bankDialog
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: bankDialog; name: "Depot depuis la banque" }
+        focus: true
         objectName: "cabine-bank-dialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -9,6 +9,8 @@ import Zorvane.Organizations
 // the fee exactly as quoted, the explanation and the transaction PIN.
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.review.title || "" }
+    focus: true
     objectName: "organization-creation-review"
     property EntityCreationReview reviewState: null
     readonly property var review: reviewState ? reviewState.review : ({})

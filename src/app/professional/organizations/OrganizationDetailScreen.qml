@@ -291,6 +291,8 @@ ZorvaneSliverScaffold {
 
     Popup {
         id: closeDialog
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: closeDialog; name: "Fermer organisation" }
+        focus: true
         objectName: "organization-close-dialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -8,6 +8,8 @@ import Zorvane.Widgets
 // row of buttons on the right.
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     property string title: ""
     default property alias content: body.data
     property alias buttons: buttonRow.data

@@ -7,6 +7,8 @@ import Zorvane.Widgets
 // "Modifier organisation": the base fields, then the profile fields.
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Modifier organisation" }
+    focus: true
     objectName: "organization-edit-dialog"
     property var fields: []
     signal saved(var fields)

@@ -10,6 +10,8 @@ import Zorvane.Organizations
 // sends the addition once the dialog is closed.
 Popup {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: "Ajouter un membre" }
+    focus: true
     objectName: "organization-staff-dialog"
     required property OrganizationDetailScreenState screenState
     // The scanned QR (a payload from the shared scanner), its raw text and

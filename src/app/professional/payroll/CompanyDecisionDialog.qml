@@ -12,6 +12,8 @@ import Zorvane.Payroll
 // still-current test.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.current ? (root.content.title || "") : "Session modifiée" }
+    focus: true
     objectName: "company-decision-dialog"
     property bool current: true
     property var content: ({})

@@ -14,6 +14,8 @@ import Zorvane.Payroll
 //     CompanyFundingForm { id: form; kind: "contribution"; banks: page.banks; onFinished: ok => ... }
 Dialog {
     id: dialog
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: dialog; name: dialog.title }
+    focus: true
     objectName: "company-funding-form"
     property alias kind: formState.kind
     property alias banks: formState.banks

@@ -237,6 +237,8 @@ ColumnLayout {
     // The account or the salary of a proposal.
     Dialog {
         id: inputDialog
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: inputDialog; name: inputDialog.title }
+        focus: true
         objectName: "personnel-salary-input"
         property string mode: "account"
         property string error: ""

@@ -9,6 +9,8 @@ import Zorvane.Widgets
 // buttons disabled). "Annuler" closes; the confirm button runs `accepted`.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.title }
+    focus: true
     property bool busy: false
     property string errorText: ""
     property string confirmText: "Enregistrer"

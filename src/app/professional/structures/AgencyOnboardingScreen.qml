@@ -580,6 +580,8 @@ ZorvaneSliverScaffold {
 
     Dialog {
         id: bankDialog
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: bankDialog; name: "Depot depuis la banque" }
+        focus: true
         objectName: "agency-bank-dialog"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -10,6 +10,8 @@ import Zorvane.Widgets
 // its colour at 16 %. `dismissed` tells that "Fermer" or a dismissal closed it.
 Dialog {
     id: root
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.heading }
+    focus: true
     property string text: ""
     property string heading: "Message Zorvane"
     property string iconName: "info"

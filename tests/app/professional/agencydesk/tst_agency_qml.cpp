@@ -20,6 +20,8 @@
 #include "foundation/wallet/wallet_desk.h"
 
 #include <QClipboard>
+#include <QAccessible>
+#include <QTest>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickItem>
@@ -230,6 +232,67 @@ private Q_SLOTS:
         QVERIFY(harness.render(720, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-not-active") + suffix).isEmpty());
+    }
+
+    // "Retrait intl" opened by a click takes the keyboard; Escape closes it
+    // and the focus is back on the action that opened it, where the
+    // keyboard opens it again.
+    void payoutGivesTheFocusBack()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<AgencyDashboardScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE_WITH_TIMEOUT(state->content(), int(AgencyDashboardScreenState::Tabs), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 15000);
+        QTest::qWait(450); // the card's entrance
+        QVERIFY(harness.render(720, 1700));
+        QQuickWindow &window = harness.window();
+        QQuickItem *payoutAction = harness.findNamed(page, QStringLiteral("agency-action-payout"));
+        QVERIFY(payoutAction && payoutAction->isVisible());
+        const QRectF where = QmlHarness::sceneRect(payoutAction);
+        QVERIFY(window.contentItem()->contains(where.center()));
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, where.center().toPoint());
+        QObject *payout = nullptr;
+        QTRY_VERIFY((payout = page->findChild<QObject *>(QStringLiteral("agency-payout-dialog")))
+                    && payout->property("opened").toBool());
+        // Named to a screen reader by its title, the first field focused.
+        auto *frame = qobject_cast<QQuickItem *>(payout->property("contentItem").value<QObject *>())->parentItem();
+        QVERIFY(frame);
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(frame);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Retrait international"));
+        QQuickItem *transferField = harness.findNamed(frame, QStringLiteral("payout-transfer"));
+        QVERIFY(transferField);
+        QTRY_VERIFY(window.activeFocusItem() && (window.activeFocusItem() == transferField
+                                                  || transferField->isAncestorOf(window.activeFocusItem())));
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-payout-focused")).isEmpty());
+
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!payout->property("visible").toBool());
+        QQuickItem *focused = window.activeFocusItem();
+        QVERIFY(focused);
+        QVERIFY(focused != window.contentItem());
+        // The card's tile, the control the click pressed.
+        QVERIFY2(payoutAction->isAncestorOf(focused),
+                 qPrintable(focused->objectName() + u' ' + QString::fromUtf8(focused->metaObject()->className())));
+        QVERIFY(focused->activeFocusOnTab());
+        QVERIFY(harness.render(720, 1700));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-payout-focus-back")).isEmpty());
+        // The keyboard works on from there.
+        QTest::keyClick(&window, Qt::Key_Space);
+        QTRY_VERIFY(payout->property("opened").toBool());
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QTRY_VERIFY(!payout->property("visible").toBool());
+        QCOMPARE(window.activeFocusItem(), focused);
+        // Opened from the keyboard, the focus comes back with its frame.
+        QVERIFY(focused->property("visualFocus").toBool());
+        QML_VERIFY_NO_WARNINGS(harness);
     }
 
     // Each tab keeps its own scroll position; a tab seen first starts at

@@ -178,6 +178,9 @@ Item {
     }
 
     Popup {
+        id: rootUserEvaluating
+        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: rootUserEvaluating; name: "Évaluation en cours" }
+        focus: true
         objectName: "root-user-evaluating"
         modal: true
         visible: root.cardState !== null && root.cardState.evaluating
