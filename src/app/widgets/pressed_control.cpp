@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QVariant>
 #include <QTouchEvent>
 
 #include <algorithm>
@@ -90,7 +91,12 @@ void PressedControl::focusMoved(QQuickWindow *window)
     Press *press = pressIn(window);
     const QPointer<QQuickItem> before = press->focused;
     if (now && now->activeFocusOnTab()) {
-        press->focused = now;
+        // Only a control the person brought the focus to (a key, a press,
+        // a popup giving it back) is followed; one a page focused on its
+        // own is left to the page.
+        const QVariant reason = now->property("focusReason");
+        const int why = reason.isValid() ? reason.toInt() : int(Qt::OtherFocusReason);
+        press->focused = why == Qt::OtherFocusReason || why == Qt::ActiveWindowFocusReason ? nullptr : now;
         return;
     }
     press->focused = nullptr;

@@ -7,10 +7,11 @@
 // the popup came; the window then holds the focus itself).
 //     PressedControl.lastIn(window)  // null after a key, or once it went
 //
-// It also keeps the keyboard on a control: when the focused control goes
-// away (its row reloaded, its section hidden) and the focus falls to the
-// page or the window that held it, where keys do nothing, the focus moves
-// on to the first control of that page.
+// It also keeps the keyboard on a control: when the control the person
+// brought the focus to goes away (its row reloaded) and the focus falls to
+// the page that held it, where keys do nothing, the focus moves on to the
+// first control of that page. What a page focuses on its own, and a page
+// shown in place of another, are left to the page.
 
 #include <QList>
 #include <QObject>
@@ -49,7 +50,7 @@ private:
     struct Press {
         QPointer<QQuickWindow> window;
         QPointer<QQuickItem> control;
-        // The control that had the focus last.
+        // The control the person brought the focus to last.
         QPointer<QQuickItem> focused;
     };
     Press *pressIn(QQuickWindow *window);
