@@ -48,10 +48,14 @@ QtObject {
     onNameChanged: publishName()
     onDescriptionChanged: publishName()
     onPopupChanged: publishName()
-    Component.onCompleted: publishName()
-    // The presses are watched from the first popup on: the press that opens
-    // a popup comes before the popup asks what was pressed.
-    readonly property bool pressesWatched: PressedControl.watching
+    Component.onCompleted: {
+        publishName()
+        if (window)
+            PressedControl.follow(window)
+    }
+    // The presses of its window are watched from the popup's making on:
+    // the press that opens it comes before it asks what was pressed.
+    onWindowChanged: if (window) PressedControl.follow(window)
 
     readonly property Connections watcher: Connections {
         target: access.popup

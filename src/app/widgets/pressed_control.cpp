@@ -1,6 +1,6 @@
 #include "widgets/pressed_control.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -37,18 +37,30 @@ QQuickItem *topmostAt(QQuickItem *item, const QPointF &scenePoint)
 PressedControl::PressedControl(QObject *parent)
     : QObject(parent)
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-        application->installEventFilter(this);
+    // Only the program's windows are watched, not every object's events:
+    // those there are now, and each one that takes the focus later.
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window))
+            pressIn(quick);
+    }
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (auto *quick = qobject_cast<QQuickWindow *>(window))
+            pressIn(quick);
+    });
 }
 
 PressedControl::~PressedControl()
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-        application->removeEventFilter(this);
+    for (const Press &press : presses_) {
+        if (press.window)
+            press.window->removeEventFilter(this);
+    }
 }
 
-QQuickItem *PressedControl::lastIn(QQuickWindow *window) const
+QQuickItem *PressedControl::lastIn(QQuickWindow *window)
 {
+    if (window)
+        pressIn(window);
     for (const Press &press : presses_) {
         if (press.window == window)
             return press.control.data();
@@ -78,6 +90,7 @@ PressedControl::Press *PressedControl::pressIn(QQuickWindow *window)
             return &press;
     }
     presses_.append(Press{window, nullptr, window->activeFocusItem()});
+    window->installEventFilter(this);
     connect(window, &QQuickWindow::activeFocusItemChanged, this, [this, w = QPointer<QQuickWindow>(window)] {
         if (w)
             focusMoved(w);
@@ -127,8 +140,6 @@ bool PressedControl::eventFilter(QObject *watched, QEvent *event)
     auto *window = qobject_cast<QQuickWindow *>(watched);
     if (!window)
         return QObject::eventFilter(watched, event);
-    // A window is followed from the first event it receives.
-    pressIn(window);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin: {

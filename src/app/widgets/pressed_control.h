@@ -26,18 +26,23 @@ class PressedControl : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // Read once by what relies on it, so that it watches from then on.
-    Q_PROPERTY(bool watching READ watching CONSTANT)
 
 public:
     explicit PressedControl(QObject *parent = nullptr);
     ~PressedControl() override;
 
-    bool watching() const { return true; }
+    // Watches `window` from now on (a popup's window, as soon as the popup
+    // is made: the press that opens it comes before it asks what was
+    // pressed).
+    Q_INVOKABLE void follow(QQuickWindow *window)
+    {
+        if (window)
+            pressIn(window);
+    }
 
     // The control pressed last in `window`, when the last thing done there
     // was that press (not a key); null otherwise, or once it is gone.
-    Q_INVOKABLE QQuickItem *lastIn(QQuickWindow *window) const;
+    Q_INVOKABLE QQuickItem *lastIn(QQuickWindow *window);
 
     // The Tab stop under `scenePoint` in `window`: the topmost item drawn
     // there, or the nearest of its parents that the keyboard reaches.

@@ -1265,7 +1265,8 @@ private Q_SLOTS:
         QQuickItem *root = harness.loadInline(wrap(R"(
   id: page
   // What follows the presses and the focus in the program's windows.
-  readonly property bool watched: PressedControl.watching
+  readonly property var shownIn: Window.window
+  onShownInChanged: if (shownIn) PressedControl.follow(shownIn)
   property int rows: 2
   property alias chart: chart
   FocusScope {

@@ -40,6 +40,19 @@ QUrl screen(const char *name)
     return QUrl(QStringLiteral("qrc:/qt/qml/Zorvane/AgencyDesk/") + QLatin1String(name) + QStringLiteral(".qml"));
 }
 
+// The agency dashboard loaded in `harness` with its tabs shown; null when
+// it does not come (the harness's warnings say why).
+QQuickItem *loadedDashboard(QmlHarness &harness)
+{
+    QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+    auto *state = page ? page->property("screenState").value<AgencyDashboardScreenState *>() : nullptr;
+    if (!state || !QTest::qWaitFor([state] {
+            return state->content() == int(AgencyDashboardScreenState::Tabs) && !state->loading();
+        }, 15000))
+        return nullptr;
+    return page;
+}
+
 struct AppFixture {
     AppFixture()
     {
@@ -114,12 +127,9 @@ private Q_SLOTS:
         QVERIFY(fixture.f.started);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
-        QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+        QQuickItem *page = loadedDashboard(harness);
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<AgencyDashboardScreenState *>();
-        QVERIFY(state);
-        QTRY_COMPARE_WITH_TIMEOUT(state->content(), int(AgencyDashboardScreenState::Tabs), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 15000);
         QTest::qWait(450); // the card's entrance
         QVERIFY(harness.render(720, 1700));
         QML_VERIFY_NO_WARNINGS(harness);
@@ -242,12 +252,8 @@ private Q_SLOTS:
         AppFixture fixture;
         QVERIFY(fixture.f.started);
         QmlHarness harness;
-        QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+        QQuickItem *page = loadedDashboard(harness);
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
-        auto *state = page->property("screenState").value<AgencyDashboardScreenState *>();
-        QVERIFY(state);
-        QTRY_COMPARE_WITH_TIMEOUT(state->content(), int(AgencyDashboardScreenState::Tabs), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 15000);
         QTest::qWait(450); // the card's entrance
         QVERIFY(harness.render(720, 1700));
         QQuickWindow &window = harness.window();
@@ -302,12 +308,9 @@ private Q_SLOTS:
         AppFixture fixture;
         QVERIFY(fixture.f.started);
         QmlHarness harness;
-        QQuickItem *page = harness.load(screen("AgencyDashboardScreen"));
+        QQuickItem *page = loadedDashboard(harness);
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
         auto *state = page->property("screenState").value<AgencyDashboardScreenState *>();
-        QVERIFY(state);
-        QTRY_COMPARE_WITH_TIMEOUT(state->content(), int(AgencyDashboardScreenState::Tabs), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!state->loading(), 15000);
         QVERIFY(harness.render(720, 500));
         auto *scroll = QmlHarness::findNamed(page, QStringLiteral("sliver-scroll"));
         QVERIFY(scroll);
