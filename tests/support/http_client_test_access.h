@@ -28,6 +28,7 @@ struct HttpClientTestAccess {
     {
         return http.postForActor(std::move(path), std::move(actorId), std::move(data));
     }
+    static QCoro::Task<std::optional<QString>> token(HttpClient &http) { return http.getToken(); }
     static QCoro::Task<HttpResponse> fetch(HttpClient &http, HttpRequest request) { return http.fetch(std::move(request)); }
     static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
                                                     std::optional<OrderedJson> body, RequestOptions options,

@@ -11,6 +11,9 @@
 #include "platform/preferences_store.h"
 
 #include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <chrono>
@@ -246,24 +249,6 @@ void HttpClient::requireOnlineMutation(const QByteArray &method, const QString &
 qint64 HttpClient::sessionEpoch() const
 {
     return session_->epoch();
-}
-
-QString HttpClient::resendKey(const QByteArray &fingerprint)
-{
-    // A key never outlives its session.
-    if (resendKeysEpoch_ != sessionEpoch()) {
-        resendKeys_.clear();
-        resendKeysEpoch_ = sessionEpoch();
-    }
-    auto found = resendKeys_.find(fingerprint);
-    if (found == resendKeys_.end())
-        found = resendKeys_.emplace(fingerprint, newIdempotencyKey()).first;
-    return found->second;
-}
-
-void HttpClient::settleResendKey(const QByteArray &fingerprint)
-{
-    resendKeys_.erase(fingerprint);
 }
 
 void HttpClient::bindBusinessAccount(std::optional<QString> accountId, qint64 contextVersion)
@@ -660,6 +645,43 @@ QCoro::Task<void> HttpClient::revokeRejectedSession(const HttpRequest &request)
 QCoro::Task<std::optional<QString>> HttpClient::getToken()
 {
     co_return co_await session_->token();
+}
+
+std::optional<QString> HttpClient::tokenId(const QString &token)
+{
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
+                                                        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*decoded, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue jti = document.object().value(QLatin1String("jti"));
+    if (jti.isString())
+        return jti.toString();
+    if (jti.isDouble())
+        return QString::number(jti.toDouble(), 'f', QLocale::FloatingPointShortest);
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> HttpClient::currentSessionId()
+{
+    const std::optional<QString> token = co_await session_->token();
+    if (!token)
+        co_return std::nullopt;
+    co_return tokenId(*token);
+}
+
+QCoro::Task<std::optional<qsizetype>> HttpClient::storedTokenLength()
+{
+    const std::optional<QString> token = co_await session_->token();
+    if (!token)
+        co_return std::nullopt;
+    co_return token->size();
 }
 
 QCoro::Task<std::optional<QString>> HttpClient::getUserId()

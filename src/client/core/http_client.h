@@ -74,8 +74,14 @@ public:
 
     static bool tokenActorMatches(QStringView token, QStringView actorId);
 
-    // Session.
-    QCoro::Task<std::optional<QString>> getToken();
+    // Session. The bearer itself never leaves the client library: what the
+    // app may know of it is its id (the token's `jti`), to tell the
+    // current session apart in a list of sessions.
+    QCoro::Task<std::optional<QString>> currentSessionId();
+    // The id (`jti`) a token names, text or number; none for another text.
+    static std::optional<QString> tokenId(const QString &token);
+    // The length of the kept bearer, for the diagnostics page.
+    QCoro::Task<std::optional<qsizetype>> storedTokenLength();
     QCoro::Task<std::optional<QString>> getUserId();
     QCoro::Task<bool> isAuthenticated();
     QCoro::Task<void> saveToken(QString token, QString userId, std::optional<QString> refreshToken = std::nullopt);
@@ -100,14 +106,6 @@ public:
 
     SessionStore &session() const { return *session_; }
 
-    // The idempotency key of a money request sent without one of its own:
-    // the same request (method, path and body, in this session) gets the
-    // same key until the service has answered it definitely, so that a
-    // resend after an uncertain end finds the first one instead of paying
-    // twice. `fingerprint` is a digest of the request, never the body.
-    QString resendKey(const QByteArray &fingerprint);
-    void settleResendKey(const QByteArray &fingerprint);
-
 Q_SIGNALS:
     // Every sign-in and every local sign-out.
     void sessionEpochChanged(qint64 epoch);
@@ -122,6 +120,7 @@ private:
     friend class NotificationsApiService;
     friend class WalletReader;
     friend struct HttpClientTestAccess;
+    QCoro::Task<std::optional<QString>> getToken();
     QCoro::Task<HttpResponse> post(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
     QCoro::Task<HttpResponse> put(QString path, std::optional<OrderedJson> data = std::nullopt, RequestOptions options = {});
     QCoro::Task<HttpResponse> deleteRequest(QString path, RequestOptions options = {});
@@ -169,7 +168,5 @@ private:
 
     std::shared_ptr<PendingRotation> pendingRotation_;
     std::map<quint64, RevocationListener> revocationListeners_;
-    std::map<QByteArray, QString> resendKeys_;
-    qint64 resendKeysEpoch_ = -1;
     quint64 nextListenerId_ = 0;
 };

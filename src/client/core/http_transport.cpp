@@ -182,7 +182,7 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
     std::optional<TransportFailure> failure;
     std::optional<HttpResponse> response;
     try {
-        response = co_await sendOnce(request);
+        response = co_await sendAny(request);
     } catch (const TransportFailure &f) {
         failure = f;
     }
@@ -212,6 +212,19 @@ QCoro::Task<HttpResponse> HttpTransport::fetch(HttpRequest request)
 }
 
 QCoro::Task<HttpResponse> HttpTransport::sendOnce(HttpRequest request)
+{
+    const QByteArray method = request.method.toUpper();
+    bool carriesSession = false;
+    for (const char *name : {"Authorization", "X-Zorvane-Mfa-Trust", "X-Zorvane-Account", "Cookie", "Idempotency-Key"})
+        carriesSession = carriesSession || headerValue(request.headers, name).has_value();
+    if ((method != "GET" && method != "HEAD") || carriesSession || request.body || request.multipart) {
+        throw TransportFailure(request, TransportFailure::Kind::Unknown,
+                               QStringLiteral("Cette demande n’a pas été envoyée."));
+    }
+    co_return co_await sendAny(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpTransport::sendAny(HttpRequest request)
 {
     QUrl url = request.url();
     if (!url.isValid())

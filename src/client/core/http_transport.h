@@ -18,6 +18,10 @@ class QNetworkReply;
 // our own time-outs, manual redirects, one-shot bodies for mutating
 // requests, and a chain of request, response and error hooks.
 //
+// Outside the client library it reads public documents only: `sendOnce`
+// takes a GET or HEAD without the session's bearer and refuses anything
+// else before sending; every other request is HttpClient's.
+//
 // Hook rules:
 // - a request hook passes the request on (returns nothing), resolves it
 //   (returns an answer: nothing is sent) or rejects it (throws a
@@ -55,13 +59,9 @@ public:
     std::optional<std::chrono::milliseconds> sendTimeout; // none by default
     int maxRedirects = 5;
 
-    void addRequestHook(RequestHook hook) { requestHooks_.push_back(std::move(hook)); }
-    void addResponseHook(ResponseHook hook) { responseHooks_.push_back(std::move(hook)); }
-    void addErrorHook(ErrorHook hook) { errorHooks_.push_back(std::move(hook)); }
-
-    // Through the hooks.
-    QCoro::Task<HttpResponse> fetch(HttpRequest request);
-    // Straight to the network, no hook. Throws TransportFailure for every
+    // A public read straight to the network, no hook: a GET or HEAD
+    // carrying no Authorization, session or account header (anything else
+    // is refused before sending). Throws TransportFailure for every
     // failure, a non-2xx answer included.
     QCoro::Task<HttpResponse> sendOnce(HttpRequest request);
 
@@ -73,6 +73,16 @@ public:
     bool isShutDown() const { return shutDown_; }
 
 private:
+    // The session's client alone sends through the hooks, and writes.
+    friend class HttpClient;
+    void addRequestHook(RequestHook hook) { requestHooks_.push_back(std::move(hook)); }
+    void addResponseHook(ResponseHook hook) { responseHooks_.push_back(std::move(hook)); }
+    void addErrorHook(ErrorHook hook) { errorHooks_.push_back(std::move(hook)); }
+    // Through the hooks.
+    QCoro::Task<HttpResponse> fetch(HttpRequest request);
+    // Any request straight to the network, no hook.
+    QCoro::Task<HttpResponse> sendAny(HttpRequest request);
+
     QCoro::Task<HttpResponse> exchange(const HttpRequest &request, QUrl url, HttpHeaders headers);
 
     TransportFailure shutDownFailure(const HttpRequest &request, bool requestSent) const;

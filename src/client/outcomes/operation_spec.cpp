@@ -13,20 +13,6 @@ namespace {
 using outcome_members::matches;
 using outcome_members::whole;
 
-// A body asking the route for a reading (`action` a read word).
-bool readAction(const std::optional<OrderedJson> &body)
-{
-    if (!body || !body->isObject())
-        return false;
-    static const QStringList readActions = {
-        QStringLiteral("preview"), QStringLiteral("preflight"), QStringLiteral("quote"),
-        QStringLiteral("simulate"), QStringLiteral("lookup"), QStringLiteral("resolve"),
-        QStringLiteral("list"), QStringLiteral("fetch"), QStringLiteral("check"), QStringLiteral("verify"),
-    };
-    const OrderedJson *action = body->find(u"action");
-    return action && action->isString() && readActions.contains(action->toString());
-}
-
 // A POST that reads, whatever it carries: a quote, a preview, a lookup, a
 // file sent for a later write to name, a QR read or made, a ticket checked.
 bool readStepPath(const QString &path)
@@ -35,8 +21,10 @@ bool readStepPath(const QString &path)
     static const QRegularExpression bidResolution = whole(QStringLiteral("/v1/tontines/[^/]+/bids/resolve"));
     if (matches(bidResolution, path))
         return false;
+    // The step is the route's last segment: a read word anywhere else
+    // names no read.
     static const QRegularExpression readStep(QStringLiteral(
-        "/(?:quote|preview|preflight|lookup|simulate|resolve(?:-[a-z-]+)?|reauthorize|attachments|upload)(?:/|\\z)"));
+        "/(?:quote|preview|preflight|lookup|simulate|resolve(?:-[a-z-]+)?|reauthorize|attachments|upload)\\z"));
     if (matches(readStep, path))
         return true;
     static const QStringList notOperations = {
@@ -54,13 +42,18 @@ bool OperationSpec::isReadStep(const QByteArray &method, const QString &requestP
 {
     if (method.toUpper() != "POST" || uncertainAfterSending(method, requestPath, body))
         return false;
+    // A read step is named by its path alone, as the service receives it:
+    // a path with dot segments ("/quote/../transfer") names none.
+    const QString path = operationPathWithoutQuery(requestPath);
+    if (normalisedOperationPath(requestPath) != path)
+        return false;
     // A bank ticket looked up is a read; validated under the teller's PIN,
     // it is taken in charge.
-    const QString path = operationPathWithoutQuery(requestPath);
     const bool signed_ = body && body->isObject() && (body->find(u"pin") || body->find(u"transaction_pin"));
     if (signed_ && (path == u"/v1/bank/validate-ticket" || path == u"/v1/bank/cash/validate-ticket"))
         return false;
-    return readAction(body) || readStepPath(path);
+    // What the body asks never makes a write a read.
+    return readStepPath(path);
 }
 
 QString operationPathWithoutQuery(const QString &path)
@@ -73,6 +66,32 @@ QString operationPathWithoutQuery(const QString &path)
     if (fragment >= 0 && fragment < end)
         end = fragment;
     return path.left(end);
+}
+
+QString normalisedOperationPath(const QString &path)
+{
+    const QString bare = operationPathWithoutQuery(path);
+    QStringList kept;
+    const QStringList segments = bare.split(u'/');
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        // An encoded dot is a dot to the service.
+        const QString segment = QString(segments.at(i)).replace(QStringLiteral("%2e"), QStringLiteral("."),
+                                                               Qt::CaseInsensitive);
+        if (segment == u".")
+            continue;
+        if (segment == u"..") {
+            if (kept.size() > 1)
+                kept.removeLast();
+            continue;
+        }
+        if (segment.isEmpty() && i > 0 && i + 1 < segments.size())
+            continue; // "//" is one separator
+        kept.append(segments.at(i));
+    }
+    QString joined = kept.join(u'/');
+    if (bare.startsWith(u'/') && !joined.startsWith(u'/'))
+        joined.prepend(u'/');
+    return joined;
 }
 
 bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QString &requestPath,
@@ -117,7 +136,7 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
     // answer leaves them open, and a resend keeps the key.
     static const QRegularExpression legalTreasuryWrites = whole(QStringLiteral(
         "/v1/root/legal/(?:occurrences(?:/[^/]+/(?:submit|settlement))?|approvals(?:/[^/]+/decision)?)"));
-    const QString path = operationPathWithoutQuery(requestPath);
+    const QString path = normalisedOperationPath(requestPath);
     return matches(keyLessWrites, path) || matches(settlingWrites, path) || matches(keptKeyWrites, path)
         || matches(escrowDisputeDecisions, path) || matches(legalTreasuryWrites, path)
         || matches(sensitiveDecisions, path);
@@ -126,7 +145,7 @@ bool OperationSpec::uncertainAfterSending(const QByteArray &method, const QStrin
 QStringList OperationSpec::appliedProof(const QByteArray &method, const QString &requestPath,
                                         const std::optional<OrderedJson> &body)
 {
-    const QString path = operationPathWithoutQuery(requestPath);
+    const QString path = normalisedOperationPath(requestPath);
     // A partner bank's record, branch, status or certification is written
     // only when the answer says so: an answer without `success` true proves
     // nothing.
@@ -198,10 +217,9 @@ std::optional<OperationSpec> OperationSpec::of(const QByteArray &method, const Q
         return std::nullopt;
     if (suppressOutcome)
         return std::nullopt;
-    if (readAction(body))
-        return std::nullopt;
-
-    const QString path = operationPathWithoutQuery(requestPath);
+    // Classified as the service reads the path; what the body asks never
+    // makes a write a read.
+    const QString path = normalisedOperationPath(requestPath);
 
     // The holder's reconfirmation of a manual Mobile Money request changes
     // the request the operators may then pay out: never a read step.

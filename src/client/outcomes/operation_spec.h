@@ -64,3 +64,6 @@ struct OperationSpec {
 
 // The path without its query or fragment.
 QString operationPathWithoutQuery(const QString &path);
+// The same with its "." and ".." segments resolved (encoded ones too) and
+// repeated separators folded, as the service reads it.
+QString normalisedOperationPath(const QString &path);

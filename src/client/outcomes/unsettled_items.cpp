@@ -8,9 +8,13 @@
 #include "platform/secure_store.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
+
+#include <algorithm>
 
 UnsettledItems::UnsettledItems(QObject *parent)
     : QObject(parent)
@@ -57,8 +61,9 @@ void UnsettledItems::follow(HttpClient &http)
     if (user == user_)
         return;
     // Another person: what is in memory was theirs (and is kept for them).
-    const bool had = !items_.isEmpty();
-    items_.clear();
+    const bool had = !keys_.isEmpty() || !held_.isEmpty();
+    keys_.clear();
+    held_.clear();
     user_ = user;
     // Without a store nothing is kept: the session's memory is all.
     loaded_ = !store_;
@@ -92,63 +97,14 @@ QCoro::Task<void> UnsettledItems::load(HttpClient &http)
     if (read.unavailable())
         co_return;
     loaded_ = true;
-    const bool madeHere = !items_.isEmpty();
-    if (!read.ok()) {
-        if (madeHere)
-            save();
-        co_return;
-    }
-    const QJsonObject stored = QJsonDocument::fromJson(read.value.toUtf8()).object().value(u"items").toObject();
-    bool added = false;
-    for (auto it = stored.begin(); it != stored.end(); ++it) {
-        if (items_.contains(it.key()))
-            continue; // what this session did since wins
-        const QJsonObject entry = it.value().toObject();
-        Entry kept;
-        kept.intent = entry.value(u"intent").toString();
-        kept.key = entry.value(u"key").toString();
-        kept.held = entry.value(u"held").toBool();
-        if (kept.intent.isEmpty() || (kept.key.isEmpty() && !kept.held))
-            continue;
-        items_.insert(it.key(), kept);
-        added = true;
-    }
+    const bool madeHere = !keys_.isEmpty() || !held_.isEmpty();
+    const qsizetype before = keys_.size() + held_.size();
+    if (read.ok())
+        readStored(read.value);
     if (madeHere)
         save();
-    if (added)
+    if (keys_.size() + held_.size() != before)
         Q_EMIT changed();
-}
-
-void UnsettledItems::save()
-{
-    // Before the kept items are read, a write would replace them: they are
-    // saved together once read.
-    if (!store_ || user_.isEmpty() || !loaded_)
-        return;
-    QJsonObject items;
-    for (auto it = items_.cbegin(); it != items_.cend(); ++it) {
-        items.insert(it.key(), QJsonObject{{QStringLiteral("intent"), it->intent},
-                                           {QStringLiteral("key"), it->key},
-                                           {QStringLiteral("held"), it->held}});
-    }
-    const QString key = storageKey(user_);
-    const QString text = QString::fromUtf8(
-        QJsonDocument(QJsonObject{{QStringLiteral("items"), items}}).toJson(QJsonDocument::Compact));
-    if (!writes_)
-        writes_ = new SerialChain(this);
-    QPointer<SecureStore> store(store_);
-    // A named action: GCC 12 destroys a lambda temporary of a co_await
-    // expression twice (its captures with it).
-    SerialChain::Action action = [store, key, text]() -> QCoro::Task<void> {
-        if (!store)
-            co_return;
-        if (text == QStringLiteral("{\"items\":{}}"))
-            co_await store->remove(key);
-        else
-            co_await store->write(key, text);
-    };
-    QCoro::Task<void> writing = writes_->run(std::move(action));
-    Q_UNUSED(writing);
 }
 
 namespace {
@@ -159,7 +115,123 @@ QString intentDigest(const QString &intent)
     return QString::fromLatin1(QCryptographicHash::hash(intent.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
+// The most keys kept for one user; the oldest that holds nothing go first.
+constexpr qsizetype keptKeysLimit = 256;
+
+// The name of a write without an item in the entries of earlier versions,
+// which kept one key per route ("write:POST /v1/...").
+bool routeName(const QString &item)
+{
+    return item.startsWith(u"write:");
+}
+
 } // namespace
+
+void UnsettledItems::readStored(const QString &text)
+{
+    const QJsonObject stored = QJsonDocument::fromJson(text.toUtf8()).object();
+    // What this session did since wins over what was kept.
+    const QJsonObject keys = stored.value(u"keys").toObject();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        Kept kept;
+        kept.key = entry.value(u"key").toString();
+        kept.item = entry.value(u"item").toString();
+        kept.at = entry.value(u"at").toInteger();
+        kept.sent = entry.value(u"sent").toBool();
+        if (it.key().isEmpty() || kept.key.isEmpty() || keys_.contains(it.key()))
+            continue;
+        keys_.insert(it.key(), kept);
+    }
+    const QJsonObject held = stored.value(u"held").toObject();
+    for (auto it = held.begin(); it != held.end(); ++it) {
+        if (!it.key().isEmpty() && !held_.contains(it.key()))
+            held_.insert(it.key(), it.value().toString());
+    }
+    // The entries of earlier versions: one per item, its intent's digest,
+    // its key and whether it was held.
+    const QJsonObject items = stored.value(u"items").toObject();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        const QJsonObject entry = it.value().toObject();
+        const QString digest = entry.value(u"intent").toString();
+        const QString key = entry.value(u"key").toString();
+        if (digest.isEmpty())
+            continue;
+        const bool route = routeName(it.key());
+        if (!key.isEmpty() && !keys_.contains(digest)) {
+            Kept kept;
+            kept.key = key;
+            kept.item = route ? QString() : it.key();
+            kept.sent = true;
+            keys_.insert(digest, kept);
+        }
+        if (entry.value(u"held").toBool() && !route && !held_.contains(it.key()))
+            held_.insert(it.key(), digest);
+    }
+}
+
+void UnsettledItems::save()
+{
+    // Before the kept entries are read, a write would replace them: they
+    // are saved together once read.
+    if (!store_ || user_.isEmpty() || !loaded_)
+        return;
+    prune();
+    QJsonObject keys;
+    for (auto it = keys_.cbegin(); it != keys_.cend(); ++it) {
+        QJsonObject entry{{QStringLiteral("key"), it->key}, {QStringLiteral("at"), it->at}};
+        if (!it->item.isEmpty())
+            entry.insert(QStringLiteral("item"), it->item);
+        if (it->sent)
+            entry.insert(QStringLiteral("sent"), true);
+        keys.insert(it.key(), entry);
+    }
+    QJsonObject held;
+    for (auto it = held_.cbegin(); it != held_.cend(); ++it)
+        held.insert(it.key(), it.value());
+    const QString key = storageKey(user_);
+    const bool empty = keys.isEmpty() && held.isEmpty();
+    const QString text = empty ? QString()
+                               : QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("version"), 2},
+                                                                             {QStringLiteral("keys"), keys},
+                                                                             {QStringLiteral("held"), held}})
+                                                       .toJson(QJsonDocument::Compact));
+    if (!writes_)
+        writes_ = new SerialChain(this);
+    QPointer<SecureStore> store(store_);
+    // A named action: GCC 12 destroys a lambda temporary of a co_await
+    // expression twice (its captures with it).
+    SerialChain::Action action = [store, key, text]() -> QCoro::Task<void> {
+        if (!store)
+            co_return;
+        if (text.isEmpty())
+            co_await store->remove(key);
+        else
+            co_await store->write(key, text);
+    };
+    QCoro::Task<void> writing = writes_->run(std::move(action));
+    Q_UNUSED(writing);
+}
+
+void UnsettledItems::prune()
+{
+    if (keys_.size() <= keptKeysLimit)
+        return;
+    // The oldest keys first, never one an item is held under.
+    QList<std::pair<qint64, QString>> order;
+    QSet<QString> holding;
+    for (auto it = held_.cbegin(); it != held_.cend(); ++it)
+        holding.insert(it.value());
+    for (auto it = keys_.cbegin(); it != keys_.cend(); ++it)
+        if (!holding.contains(it.key()))
+            order.append({it->at, it.key()});
+    std::sort(order.begin(), order.end());
+    for (const auto &[at, digest] : order) {
+        if (keys_.size() <= keptKeysLimit)
+            break;
+        keys_.remove(digest);
+    }
+}
 
 QString UnsettledItems::resultToVerify()
 {
@@ -174,74 +246,149 @@ QString UnsettledItems::verifyAction()
 QString UnsettledItems::keyFor(const QString &item, const QString &intent)
 {
     const QString digest = intentDigest(intent);
-    Entry &entry = items_[item];
-    if (entry.key.isEmpty() || entry.intent != digest) {
-        entry.intent = digest;
-        entry.key = newIdempotencyKey();
-        save();
+    Kept &kept = keys_[digest];
+    if (kept.key.isEmpty()) {
+        kept.key = newIdempotencyKey();
+        kept.at = QDateTime::currentMSecsSinceEpoch();
     }
-    return entry.key;
+    if (kept.item.isEmpty() && !item.isEmpty())
+        kept.item = item;
+    save();
+    return kept.key;
+}
+
+QString UnsettledItems::keyOf(const QString &item, const QString &intent, const QString &given)
+{
+    const QString digest = intentDigest(intent);
+    if (!given.isEmpty() && !keys_.contains(digest)) {
+        Kept kept;
+        kept.key = given;
+        kept.item = item;
+        kept.at = QDateTime::currentMSecsSinceEpoch();
+        keys_.insert(digest, kept);
+        save();
+        return given;
+    }
+    return keyFor(item, intent);
+}
+
+namespace {
+
+// A body's members without what a person types to prove who they are,
+// and its bearer codes by their digest.
+OrderedJson intentBody(const OrderedJson &body)
+{
+    static const QSet<QString> secrets = {
+        QStringLiteral("transaction_pin"), QStringLiteral("pin"),          QStringLiteral("sender_pin"),
+        QStringLiteral("password"),        QStringLiteral("current_password"), QStringLiteral("new_password"),
+        QStringLiteral("otp"),             QStringLiteral("code_2fa"),     QStringLiteral("totp_code"),
+        QStringLiteral("verification_code"), QStringLiteral("recovery_code"), QStringLiteral("recovery_codes"),
+        QStringLiteral("idempotency_key"),
+    };
+    static const QSet<QString> bearerCodes = {
+        QStringLiteral("pickup_code"),   QStringLiteral("ticket_code"),   QStringLiteral("withdrawal_code"),
+        QStringLiteral("beneficiary_code"), QStringLiteral("transfer_code"), QStringLiteral("share_code"),
+        QStringLiteral("claim_code"),    QStringLiteral("redeem_code"),   QStringLiteral("gift_code"),
+        QStringLiteral("voucher_code"),  QStringLiteral("code"),
+    };
+    if (!body.isObject())
+        return body;
+    OrderedJson kept = OrderedJson::object();
+    for (const OrderedJson::Member &member : body.members()) {
+        if (secrets.contains(member.first))
+            continue;
+        if (bearerCodes.contains(member.first) && member.second.isString()) {
+            const QByteArray digest =
+                QCryptographicHash::hash(member.second.toString().toUtf8(), QCryptographicHash::Sha256).toHex();
+            kept.set(member.first, OrderedJson(QStringLiteral("sha256:") + QString::fromLatin1(digest)));
+            continue;
+        }
+        kept.set(member.first, member.second.isObject() ? intentBody(member.second) : member.second);
+    }
+    return kept;
+}
+
+} // namespace
+
+QString UnsettledItems::intentOf(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body)
+{
+    QString intent = QString::fromLatin1(method.toUpper()) + u' ' + path;
+    if (body)
+        intent += u'\n' + QString::fromUtf8(intentBody(*body).serialize());
+    return intent;
 }
 
 QString UnsettledItems::keptKey(const QString &item, const QString &intent) const
 {
-    const auto found = items_.constFind(item);
-    return found != items_.cend() && found->intent == intentDigest(intent) ? found->key : QString();
+    Q_UNUSED(item);
+    const auto found = keys_.constFind(intentDigest(intent));
+    return found != keys_.cend() ? found->key : QString();
 }
 
 void UnsettledItems::record(const QString &item, const QString &intent, const WriteOutcome &outcome, bool hold)
 {
     const QString digest = intentDigest(intent);
     if (outcome.isNotConfirmed()) {
-        Entry &entry = items_[item];
-        if (entry.intent != digest || entry.key.isEmpty()) {
-            // Sent under a key of the client's own (by its fingerprint):
-            // only the hold is kept here.
-            entry.intent = digest;
-            entry.key.clear();
-        }
-        const bool wasHeld = entry.held;
-        entry.held = entry.held || hold;
-        const bool nowHeld = entry.held;
-        if (!nowHeld && entry.key.isEmpty())
-            items_.remove(item);
+        const auto found = keys_.find(digest);
+        if (found != keys_.end())
+            found->sent = true;
+        const bool holding = hold && !item.isEmpty();
+        const bool wasHeld = held_.contains(item);
+        if (holding)
+            held_.insert(item, digest);
         save();
-        if (nowHeld != wasHeld || hold)
+        if (holding || wasHeld != held_.contains(item))
             Q_EMIT changed();
         return;
     }
     if (!outcome.settled())
         return;
-    const auto found = items_.find(item);
-    if (found == items_.end() || found->intent != digest)
-        return;
-    const bool wasHeld = found->held;
-    items_.erase(found);
+    keys_.remove(digest);
+    const auto held = held_.find(item);
+    const bool released = held != held_.end() && held.value() == digest;
+    if (released)
+        held_.erase(held);
     save();
-    if (wasHeld)
+    if (released)
         Q_EMIT changed();
+}
+
+void UnsettledItems::recordSent(const QString &intent, bool settled)
+{
+    const QString digest = intentDigest(intent);
+    const auto found = keys_.find(digest);
+    if (found == keys_.end())
+        return;
+    if (settled)
+        keys_.erase(found);
+    else
+        found->sent = true;
+    save();
+}
+
+bool UnsettledItems::unsettled(const QString &intent) const
+{
+    const auto found = keys_.constFind(intentDigest(intent));
+    return found != keys_.cend() && found->sent;
 }
 
 bool UnsettledItems::holds(const QString &item) const
 {
-    const auto found = items_.constFind(item);
-    return found != items_.cend() && found->held;
+    return held_.contains(item);
 }
 
 bool UnsettledItems::holdsAny(QStringView family) const
 {
-    for (auto it = items_.cbegin(); it != items_.cend(); ++it)
-        if (it->held && it.key().startsWith(family))
+    for (auto it = held_.cbegin(); it != held_.cend(); ++it)
+        if (it.key().startsWith(family))
             return true;
     return false;
 }
 
 void UnsettledItems::read(const QString &item)
 {
-    const auto found = items_.find(item);
-    if (found == items_.end() || !found->held)
+    if (!held_.remove(item))
         return;
-    found->held = false;
     save();
     Q_EMIT changed();
 }
@@ -249,10 +396,12 @@ void UnsettledItems::read(const QString &item)
 void UnsettledItems::readAll(QStringView family)
 {
     bool released = false;
-    for (auto it = items_.begin(); it != items_.end(); ++it) {
-        if (it->held && it.key().startsWith(family)) {
-            it->held = false;
+    for (auto it = held_.begin(); it != held_.end();) {
+        if (it.key().startsWith(family)) {
+            it = held_.erase(it);
             released = true;
+        } else {
+            ++it;
         }
     }
     if (released) {
@@ -266,8 +415,9 @@ void UnsettledItems::clear()
     // The next session's user is read again, with what is kept for them.
     user_.clear();
     loaded_ = false;
-    if (items_.isEmpty())
+    if (keys_.isEmpty() && held_.isEmpty())
         return;
-    items_.clear();
+    keys_.clear();
+    held_.clear();
     Q_EMIT changed();
 }

@@ -1,29 +1,36 @@
 #pragma once
 
+#include "client/json/ordered_json.h"
+
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class HttpClient;
 class SecureStore;
 class SerialChain;
 class WriteOutcome;
 
-// The items a write may have acted on while the client does not know it:
-// per item (an escrow, a bill, a game, an order, named by its family and
-// id: "bill:42"), the key of the intent sent on it and whether it waits
-// for a reading of its state. One for the client (`of`), kept with the
-// session in the secure store for the signed-in user alone, so that the
-// key and the hold outlive a page, a failed reload, the kind of action
-// pressed next, a sign-out and sign-in of the same person and a restart;
-// another user's items are never read.
+// The one store of the keys of the client's writes, and of the items a
+// write may have acted on while the client does not know it. A key is kept
+// per intent (the digest of what the write asks, secrets left out; never
+// its route), so two intents on one route never share or replace a key;
+// an item (an escrow, a bill, a game, an order, a transfer, named by its
+// family and id: "bill:42", never by a bearer code) is held while a write
+// on it is not confirmed. One for the client (`of`), kept with the session
+// in the secure store for the signed-in user alone, so that keys and holds
+// outlive a page, a failed reload, the kind of action pressed next, a
+// sign-out and sign-in of the same person and a restart; another user's
+// are never read.
 //
-// A write whose outcome is not confirmed holds its item: the item takes no
-// new action of any kind until a reading of its state succeeded, and the
-// same intent goes again only under its first key. An outcome the service
-// settled ends the key; a refusal of the client's own guards, which sent
+// A write whose outcome is not confirmed keeps its key until the service
+// settles that intent, and the same intent goes again only under it; with
+// an item, the item also takes no new action of any kind until a reading
+// of its state succeeded. A refusal of the client's own guards, which sent
 // nothing, leaves both as they were.
 class UnsettledItems : public QObject
 {
@@ -41,15 +48,26 @@ public:
     static QString resultToVerify();
     static QString verifyAction();
 
-    // The key a write of `intent` (what it asks, secrets left out) on
-    // `item` goes under: the one it was given while no answer settled it,
-    // else a new one.
+    // The key a write of `intent` (what it asks, secrets left out) goes
+    // under: the one it was given while no answer settled it, else a new
+    // one. `item` (empty for a write without one) is what it acts on.
     QString keyFor(const QString &item, const QString &intent);
-    // The key kept for the item's intent, empty when none is kept.
+    // The same, where the sender brings a key of its own (`given`, a key
+    // the service defines, as a quote's id, or one an earlier version
+    // kept): the key kept for the intent wins, else `given` becomes the
+    // intent's kept key, else a new one is drawn.
+    QString keyOf(const QString &item, const QString &intent, const QString &given);
+    // The key kept for the intent, empty when none is kept.
     QString keptKey(const QString &item, const QString &intent) const;
-    // What the write of `intent` on `item` did. `hold` false keeps only the
-    // key of a write whose outcome is not confirmed, for its resend.
+    // What the write of `intent` on `item` did. A write whose outcome is
+    // not confirmed keeps its key; `hold` (with an item) also holds the
+    // item. A settled outcome ends the intent's key.
     void record(const QString &item, const QString &intent, const WriteOutcome &outcome, bool hold = true);
+    // The same for an intent the client library sent under its own name
+    // (its money sends): `settled` ends the key, else it stays.
+    void recordSent(const QString &intent, bool settled);
+    // Whether a write of `intent` was sent and its outcome is not known.
+    bool unsettled(const QString &intent) const;
 
     // Whether the item takes no new action.
     bool holds(const QString &item) const;
@@ -64,6 +82,12 @@ public:
     // Forgets what is in memory (what is kept for a user stays kept).
     void clear();
 
+    // What a write asks, as its key is kept for it: the method, the path
+    // and the body without what a person types to prove who they are (its
+    // PIN, password or one-time code) and without its key; a bearer code
+    // (a pick-up or ticket code) stands as its digest.
+    static QString intentOf(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body);
+
     // The secure store's entry of a user's items.
     static QString storageKey(const QString &userId);
 
@@ -71,16 +95,22 @@ Q_SIGNALS:
     void changed();
 
 private:
-    struct Entry {
-        QString intent;
+    // A kept key, by its intent's digest.
+    struct Kept {
         QString key;
-        bool held = false;
+        QString item;
+        qint64 at = 0;      // when it was drawn (ms since the epoch)
+        bool sent = false;  // a send of it ended without a settled outcome
     };
     void follow(HttpClient &http);
     void save();
+    void prune();
+    void readStored(const QString &text);
     QCoro::Task<void> load(HttpClient &http);
 
-    QHash<QString, Entry> items_;
+    QHash<QString, Kept> keys_;
+    // Held items, with the digest of the intent that holds each.
+    QHash<QString, QString> held_;
     qint64 epoch_ = -1;
     QPointer<SecureStore> store_;
     SerialChain *writes_ = nullptr;

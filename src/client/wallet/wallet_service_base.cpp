@@ -4,11 +4,13 @@
 #include "client/core/identifiers.h"
 #include "client/outcomes/operation_outcome_description.h"
 #include "client/outcomes/operation_spec.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/financial_intent_operations.h"
 
 #include <QCryptographicHash>
 
+#include <QPointer>
 #include <QUrl>
 
 WalletServiceBase::WalletServiceBase(HttpClient &http, bool compactDashboard, ClientPart)
@@ -184,20 +186,27 @@ bool WalletServiceBase::carriesOwnKey(const std::optional<OrderedJson> &body, co
     return key && key->isString() && !key->toString().isEmpty();
 }
 
-namespace {
-
-// A digest of the request, so that the body (and its PIN) is not kept.
-QByteArray requestFingerprint(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body)
+QString WalletServiceBase::ownKey(const std::optional<OrderedJson> &body, const RequestOptions &options)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(method);
-    hash.addData(QByteArrayView("\n"));
-    hash.addData(path.toUtf8());
-    hash.addData(QByteArrayView("\n"));
-    if (body)
-        hash.addData(body->serialize());
-    return hash.result();
+    const std::optional<QByteArray> header = headerValue(options.headers, keyHeader);
+    if (header && !header->trimmed().isEmpty())
+        return QString::fromUtf8(header->trimmed());
+    const OrderedJson *key = body && body->isObject() ? body->find(u"idempotency_key") : nullptr;
+    return key && key->isString() ? key->toString().trimmed() : QString();
 }
+
+void WalletServiceBase::putKey(std::optional<OrderedJson> &body, RequestOptions &options, const QString &key)
+{
+    const std::optional<QByteArray> header = headerValue(options.headers, keyHeader);
+    // A body naming the member (with a key or a null) carries it there.
+    const bool inBody = body && body->isObject() && body->find(u"idempotency_key");
+    if (inBody)
+        body->set(QStringLiteral("idempotency_key"), OrderedJson(key));
+    if (!inBody || (header && !header->isEmpty()))
+        setHeader(options.headers, keyHeader, key.toUtf8());
+}
+
+namespace {
 
 [[noreturn]] void throwUncertain()
 {
@@ -215,18 +224,68 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
                                                             std::optional<OrderedJson> body, RequestOptions options,
                                                             UncertainReading uncertain)
 {
+    // A write that moves money, or brings a key, goes under the key kept
+    // for its intent.
     const bool money = OperationSpec::uncertainAfterSending(method, path, body);
-    QByteArray fingerprint;
-    if (money && !carriesOwnKey(body, options)) {
-        fingerprint = requestFingerprint(method, path, body);
-        setHeader(options.headers, keyHeader, http.resendKey(fingerprint).toUtf8());
+    if (!money && !carriesOwnKey(body, options)) {
+        co_return co_await sendKeyed(http, std::move(method), std::move(path), std::move(body), std::move(options),
+                                     std::move(uncertain));
     }
+    QPointer<HttpClient> client(&http);
+    try {
+        co_await UnsettledItems::loaded(http);
+    } catch (...) {
+        // What was kept could not be read: the write goes under a new key.
+    }
+    if (!client)
+        throw WalletException(operationUncertainText());
+    const QString intent = UnsettledItems::intentOf(method.toUpper(), path, body);
+    const QString key = UnsettledItems::of(http).keyOf(QString(), intent, ownKey(body, options));
+    putKey(body, options, key);
+    bool settled = false;
+    bool sent = false;
+    std::exception_ptr failure;
+    std::optional<HttpResponse> response;
+    try {
+        QCoro::Task<HttpResponse> sending = sendKeyed(http, std::move(method), std::move(path), std::move(body),
+                                                      std::move(options), std::move(uncertain));
+        response = co_await std::move(sending);
+        // An answer that is no object settles nothing: its caller reads it
+        // as one that could not be read.
+        settled = response->data.isObject() || (response->statusCode == 204 && response->data.isNull());
+        sent = true;
+    } catch (const FinancialIntentUncertainException &) {
+        failure = std::current_exception();
+        sent = true;
+    } catch (const WriteNotConfirmedException &) {
+        failure = std::current_exception();
+        sent = true;
+    } catch (const TransportFailure &transport) {
+        failure = std::current_exception();
+        // A refusal of the client's own guards sent nothing this time.
+        settled = transport.walletCause() == nullptr;
+        sent = settled;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (client && sent)
+        UnsettledItems::of(*client).recordSent(intent, settled);
+    if (failure)
+        std::rethrow_exception(failure);
+    HttpResponse answer = std::move(*response);
+    co_return answer;
+}
+
+QCoro::Task<HttpResponse> WalletServiceBase::sendKeyed(HttpClient &http, QByteArray method, QString path,
+                                                       std::optional<OrderedJson> body, RequestOptions options,
+                                                       UncertainReading uncertain)
+{
+    const bool money = OperationSpec::uncertainAfterSending(method, path, body);
     const QString requestPath = path;
     const std::optional<OrderedJson> sentBody = body;
     std::optional<HttpResponse> response;
     std::exception_ptr failure;
     std::optional<WalletException> uncertainEnd;
-    bool refusedByClient = false;
     try {
         if (method == "PUT")
             response = co_await http.put(std::move(path), std::move(body), std::move(options));
@@ -236,7 +295,6 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
             response = co_await http.post(std::move(path), std::move(body), std::move(options));
     } catch (const TransportFailure &transport) {
         failure = std::current_exception();
-        refusedByClient = transport.walletCause() != nullptr;
         if (money && leavesMoneyUncertain(transport)) {
             if (uncertain)
                 uncertainEnd = uncertain(transport);
@@ -261,12 +319,6 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
                                        response, nullptr, true);
         uncertainEnd = uncertain ? uncertain(lacking) : WalletException(operationUncertainText(), response->statusCode);
     }
-    // An answer of the service that settles the request ends its key; an
-    // uncertain end keeps it for the resend, and so does a refusal of the
-    // client's own guards, which sent nothing this time.
-    const bool definite = failure ? !uncertainEnd && !refusedByClient : !unproven && !unreadable;
-    if (!fingerprint.isEmpty() && definite)
-        http.settleResendKey(fingerprint);
     if (uncertainEnd && money)
         throw FinancialIntentUncertainException(*uncertainEnd);
     if (uncertainEnd)

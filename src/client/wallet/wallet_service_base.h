@@ -79,10 +79,12 @@ public:
     // that read their answers themselves (the helpers below go through it):
     // the request classification (OperationSpec::uncertainAfterSending)
     // decides whether it moves money. For such a request:
-    // - a post that carries no key of its own (no body `idempotency_key`,
-    //   no Idempotency-Key header) is sent with an Idempotency-Key header
-    //   whose key stays the same for the same request until the service has
-    //   answered it definitely (HttpClient::resendKey);
+    // - it goes under the key the client's one store of keys keeps for its
+    //   intent (UnsettledItems: per intent and user, across a sign-out and
+    //   sign-in and a restart) until the service has answered it
+    //   definitely; a key of its own (body `idempotency_key` or an
+    //   Idempotency-Key header) is adopted as the intent's key when none is
+    //   kept, and replaced by the kept one otherwise;
     // - once it may have left, a failure without a stated refusal (a
     //   dropped connection, a time-out, a 5xx, an unreadable 2xx) is a
     //   FinancialIntentUncertainException, whose text `uncertain` reads from
@@ -102,6 +104,10 @@ protected:
     static QCoro::Task<HttpResponse> sendClassified(HttpClient &http, QByteArray method, QString path,
                                                     std::optional<OrderedJson> body, RequestOptions options,
                                                     UncertainReading uncertain);
+    // The same for a write the door has keyed already.
+    static QCoro::Task<HttpResponse> sendKeyed(HttpClient &http, QByteArray method, QString path,
+                                               std::optional<OrderedJson> body, RequestOptions options,
+                                               UncertainReading uncertain);
 
     // Sending with the error mapping; the answer as the service sent it.
     //
@@ -140,6 +146,14 @@ private:
     // Whether a write carries its own key (body `idempotency_key` or an
     // Idempotency-Key header).
     static bool carriesOwnKey(const std::optional<OrderedJson> &body, const RequestOptions &options);
+    // The key a write brings of its own (its header's, else its body's),
+    // empty when none.
+    static QString ownKey(const std::optional<OrderedJson> &body, const RequestOptions &options);
+    // Sends the write under `key`: in the body's `idempotency_key` where
+    // the body names that member (with a key, or a null that leaves the key
+    // to the door), and in the Idempotency-Key header unless only the body
+    // carries it.
+    static void putKey(std::optional<OrderedJson> &body, RequestOptions &options, const QString &key);
 
     // The one send path of the helpers above.
     QCoro::Task<HttpResponse> send(QByteArray method, QString path, std::optional<OrderedJson> body,

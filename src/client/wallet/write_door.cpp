@@ -7,48 +7,21 @@
 #include "client/outcomes/unsettled_items.h"
 #include "client/wallet/wallet_service_base.h"
 
-#include <QSet>
-
-namespace {
-
-// A body's members without what a person types to prove who they are.
-OrderedJson withoutSecrets(const OrderedJson &body)
-{
-    static const QSet<QString> secrets = {
-        QStringLiteral("transaction_pin"), QStringLiteral("pin"), QStringLiteral("password"),
-        QStringLiteral("current_password"), QStringLiteral("new_password"), QStringLiteral("otp"),
-        QStringLiteral("code_2fa"), QStringLiteral("totp_code"), QStringLiteral("idempotency_key"),
-    };
-    if (!body.isObject())
-        return body;
-    OrderedJson kept = OrderedJson::object();
-    for (const OrderedJson::Member &member : body.members()) {
-        if (!secrets.contains(member.first))
-            kept.set(member.first, member.second);
-    }
-    return kept;
-}
-
-} // namespace
 
 QString WriteDoor::intentOf(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body)
 {
-    QString intent = QString::fromLatin1(method.toUpper()) + u' ' + path;
-    if (body)
-        intent += u'\n' + QString::fromUtf8(withoutSecrets(*body).serialize());
-    return intent;
+    return UnsettledItems::intentOf(method, path, body);
 }
 
 QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request)
 {
     const QByteArray method = request.method.toUpper();
     const QString intent = request.intent.isEmpty() ? intentOf(method, request.path, request.body) : request.intent;
-    // A write without an item of its own is its route: its key is kept for
-    // the same intent, but no page waits on it.
+    // A write without an item is its intent alone: its key is kept for
+    // it, and the same intent goes again only under it until the service
+    // settles it; no page waits on it.
     const bool holdsItem = !request.item.isEmpty();
-    const QString item = holdsItem ? request.item
-                                   : QStringLiteral("write:") + QString::fromLatin1(method) + u' '
-            + operationPathWithoutQuery(request.path);
+    const QString item = request.item;
     QPointer<HttpClient> client(&http);
     try {
         co_await UnsettledItems::loaded(http);
@@ -64,17 +37,19 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
     RequestOptions options = std::move(request.options);
     if (request.actorId)
         options.extras.expectedActorId = *request.actorId;
-    if (!WalletServiceBase::carriesOwnKey(request.body, options))
-        setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), items.keyFor(item, intent).toUtf8());
+    // Every write goes under the key the store keeps for its intent; a key
+    // the sender brought (one the service defines) is adopted as it.
+    const QString key = items.keyOf(item, intent, WalletServiceBase::ownKey(request.body, options));
+    WalletServiceBase::putKey(request.body, options, key);
     const QString path = request.path;
     const std::optional<OrderedJson> sentBody = request.body;
     const QString lostText = request.notConfirmedText;
     const WalletServiceBase::UncertainReading uncertain = [lostText](const TransportFailure &failed) {
         return WalletException(lostText.isEmpty() ? WriteOutcome::notConfirmed().text() : lostText, failed.statusCode());
     };
-    QCoro::Task<HttpResponse> sending = WalletServiceBase::sendClassified(http, method, request.path,
-                                                                          std::move(request.body), std::move(options),
-                                                                          uncertain);
+    QCoro::Task<HttpResponse> sending = WalletServiceBase::sendKeyed(http, method, request.path,
+                                                                     std::move(request.body), std::move(options),
+                                                                     uncertain);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::ofSent(method, path, sentBody, std::move(sending));
     WriteOutcome outcome = co_await std::move(reading);
     if ((outcome.isApplied() || outcome.isHeld()) && request.proves && !request.proves(outcome.answer()))

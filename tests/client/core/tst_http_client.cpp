@@ -281,7 +281,7 @@ private Q_SLOTS:
         const QString first = jwt(QStringLiteral("alice"), hex(32, 'a'));
         store->entries.insert(SessionStore::accessTokenKey, first);
         store->entries.insert(SessionStore::userIdKey, QStringLiteral("alice"));
-        QCOMPARE(run(client->getToken()).value->value_or(QString()), first);
+        QCOMPARE(run(HttpClientTestAccess::token(*client)).value->value_or(QString()), first);
 
         store->holdReads.insert(SessionStore::userIdKey);
         auto pending = start(HttpClientTestAccess::postForActor(*client, QStringLiteral("/v1/money/transfer/confirm"), QStringLiteral("alice")));
@@ -712,7 +712,7 @@ private Q_SLOTS:
         QCOMPARE(service->countOf("POST", "/v1/contacts"), 2);
         QCOMPARE(service->requestsTo("POST", "/v1/contacts").last().body, QByteArray(R"({"name":"Bea"})"));
         QCOMPARE(client->sessionEpoch(), epoch);
-        QCOMPARE(run(client->getToken()).value->value_or(QString()), newToken);
+        QCOMPARE(run(HttpClientTestAccess::token(*client)).value->value_or(QString()), newToken);
         QVERIFY(spinUntil([&] { return store->entries.value(SessionStore::sessionPairKey).contains(rotatedRefresh); }));
         // One outcome for the contact creation: the replay's.
         QCOMPARE(outcomes->published.size(), 1);
@@ -929,7 +929,7 @@ private Q_SLOTS:
         const qint64 epoch = client->sessionEpoch();
         QVERIFY(finish(std::move(pending)).failure());
         QCOMPARE(client->sessionEpoch(), epoch);
-        QCOMPARE(run(client->getToken()).value->value_or(QString()), bob.token);
+        QCOMPARE(run(HttpClientTestAccess::token(*client)).value->value_or(QString()), bob.token);
         QCOMPARE(service->countOf("POST", "/auth/refresh"), 0);
     }
 };

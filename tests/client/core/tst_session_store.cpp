@@ -32,7 +32,7 @@ private:
         return client;
     }
 
-    static std::optional<QString> token(HttpClient &client) { return *run(client.getToken()).value; }
+    static std::optional<QString> token(HttpClient &client) { return *run(HttpClientTestAccess::token(client)).value; }
     static std::optional<QString> userId(HttpClient &client) { return *run(client.getUserId()).value; }
 
 private Q_SLOTS:

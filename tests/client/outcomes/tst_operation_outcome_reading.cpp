@@ -55,8 +55,11 @@ private Q_SLOTS:
         };
         row("GET is never an operation", "GET", "/wallet/transfer", "none");
         row("suppressed", "POST", "/wallet/transfer", "none", "{}", true);
-        row("quote action", "POST", "/wallet/transfer", "none", R"({"action":"quote"})");
-        row("verify action", "POST", "/v1/contacts", "none", R"({"action":"verify"})");
+        // What the body asks never makes a write a read.
+        row("quote action", "POST", "/wallet/transfer", "money", R"({"action":"quote"})");
+        row("verify action", "POST", "/v1/contacts", "plain", R"({"action":"verify"})");
+        // Classified as the service reads the path.
+        row("dot segments", "POST", "/wallet/quote/../transfer", "money");
         row("other action", "POST", "/v1/contacts", "plain", R"({"action":"create"})");
         row("quote step", "POST", "/v1/withdrawals/quote", "none");
         row("resolve step", "POST", "/v1/bank/resolve-account", "none");

@@ -115,13 +115,13 @@ private Q_SLOTS:
     {
         service_.on("POST", "/wallet/transfer", FakeResponse::json({{"success", true}, {"transaction_id", "t-1"}}));
         service_.on("GET", "/wallet/balance", FakeResponse::json({{"usd_balance", "1"}}));
-        service_.on("POST", "/wallet/exchange", FakeResponse::json({{"success", true}}));
+        service_.on("POST", "/wallet/exchange/quote", FakeResponse::json({{"success", true}}));
         QSignalSpy spy(&outcomes_, &OperationOutcomes::operationOutcomes);
         RequestOptions suppressed;
         suppressed.extras.suppressOperationOutcome = true;
         run(HttpClientTestAccess::post(client_, QStringLiteral("/wallet/transfer"), body("{}"), suppressed));
         run(client_.get(QStringLiteral("/wallet/balance")));
-        run(HttpClientTestAccess::post(client_, QStringLiteral("/wallet/exchange"), body(R"({"action":"quote"})")));
+        run(HttpClientTestAccess::post(client_, QStringLiteral("/wallet/exchange/quote"), body("{}")));
         deliverQueued();
         QCOMPARE(service_.requests().size(), 3);
         QCOMPARE(spy.count(), 0);

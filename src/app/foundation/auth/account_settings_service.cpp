@@ -180,31 +180,12 @@ QCoro::Task<QJsonObject> AccountSettingsService::sessions()
 
 QCoro::Task<std::optional<QString>> AccountSettingsService::currentSessionJti()
 {
-    const std::optional<QString> token = co_await client_.getToken();
-    if (!token)
-        co_return std::nullopt;
-    co_return jtiOf(*token);
+    co_return co_await client_.currentSessionId();
 }
 
 std::optional<QString> AccountSettingsService::jtiOf(const QString &token)
 {
-    const QStringList parts = token.split(QLatin1Char('.'));
-    if (parts.size() != 3)
-        return std::nullopt;
-    const auto decoded = QByteArray::fromBase64Encoding(parts.at(1).toLatin1(),
-                                                        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(*decoded, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    const QJsonValue jti = document.object().value(QLatin1String("jti"));
-    if (jti.isString())
-        return jti.toString();
-    if (jti.isDouble())
-        return QString::number(jti.toDouble(), 'f', QLocale::FloatingPointShortest);
-    return std::nullopt;
+    return HttpClient::tokenId(token);
 }
 
 QCoro::Task<void> AccountSettingsService::revokeSession(QString tokenId)

@@ -269,13 +269,13 @@ QCoro::Task<> DebugScreenState::checkStorage()
     appendLine(QStringLiteral("=== TEST 1: Stockage ==="));
     std::exception_ptr failure;
     try {
-        auto tokenTask = client->getToken();
-        const std::optional<QString> token = co_await tokenTask;
+        auto tokenTask = client->storedTokenLength();
+        const std::optional<qsizetype> token = co_await tokenTask;
         if (!self)
             co_return;
         // Only the length: the token itself is a secret.
         appendLine(QStringLiteral("Token stocké: ")
-                   + (token ? QStringLiteral("OUI (longueur: %1)").arg(token->size()) : QStringLiteral("NON")));
+                   + (token ? QStringLiteral("OUI (longueur: %1)").arg(*token) : QStringLiteral("NON")));
         auto userTask = client->getUserId();
         const std::optional<QString> userId = co_await userTask;
         if (!self)

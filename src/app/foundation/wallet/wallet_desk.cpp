@@ -28,7 +28,6 @@ void WalletDesk::reset()
     bankDashboard_.reset();
     bankPartnerPortal_.reset();
     bankStaff_.reset();
-    formKeys_.clear();
     Q_EMIT changed();
 }
 
@@ -135,14 +134,14 @@ void WalletDesk::markUnsettled(const QString &item)
     unsettledItems().record(item, QString(), WriteOutcome::notConfirmed());
 }
 
-QString WalletDesk::formKey(const std::optional<QString> &given, const QString &fingerprint)
+std::optional<QString> WalletDesk::formKey(const std::optional<QString> &given, const QString &fingerprint)
 {
+    // The client's store keys the desk's sends by their intent (kept across
+    // a reset, a sign-in and a restart); a key the caller holds is adopted.
+    Q_UNUSED(fingerprint);
     if (given && !given->isEmpty())
         return *given;
-    auto found = formKeys_.find(fingerprint);
-    if (found == formKeys_.end())
-        found = formKeys_.insert(fingerprint, newIdempotencyKey());
-    return found.value();
+    return std::nullopt;
 }
 
 // ---- the desk's money calls ------------------------------------------------------
@@ -206,7 +205,6 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
         notify();
         co_return std::nullopt;
     }
-    formKeys_.remove(call.fingerprint);
     if (call.after) {
         QCoro::Task<void> following = call.after(*answer);
         co_await std::move(following);

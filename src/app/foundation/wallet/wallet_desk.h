@@ -283,8 +283,9 @@ private:
     QCoro::Task<void> readHeld(QString item, std::function<QCoro::Task<void>()> reading);
     static bool mayHaveReached(std::exception_ptr failure);
 
-    // The idempotency key of a filled form that the caller gave no key for.
-    QString formKey(const std::optional<QString> &given, const QString &fingerprint);
+    // The key a caller gave for a filled form; none leaves it to the
+    // client's store, which keys the send by its intent.
+    std::optional<QString> formKey(const std::optional<QString> &given, const QString &fingerprint);
 
     // One money call of the desk, keyed or not: the settling reload of a
     // kind left unconfirmed, the send, the proof its answer must give, the
@@ -334,6 +335,4 @@ private:
     std::optional<OrderedJson> bankDashboard_;
     std::optional<OrderedJson> bankPartnerPortal_;
     std::optional<OrderedJson> bankStaff_;
-
-    QHash<QString, QString> formKeys_;
 };

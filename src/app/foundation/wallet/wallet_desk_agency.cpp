@@ -2,6 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/wallet/wallet_service.h"
+#include "client/wallet/write_door.h"
 #include "financial_intent_provider.h"
 
 using namespace walletdesk;
@@ -37,7 +38,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
         const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
                                                 agencyId.value_or(QString()), name, exact, currency}
                                         .join(QChar(0x1f));
-        const QString key = formKey(idempotencyKey, fingerprint);
+        const std::optional<QString> key = formKey(idempotencyKey, fingerprint);
         AgencyTransferRequest request;
         request.routeId = routeId;
         request.sourceAccountId = sourceAccountId;
@@ -256,7 +257,38 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteCall(std::function<QCor
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyConfirmInternational(QString pickupCode, QString pin,
                                                                                QString transferId)
 {
+    const qint64 g = generation();
     const std::optional<QString> agencyId = selectedId(Structure::Agency);
+    // The payout is one item, its transfer, however it was reached: a
+    // transfer reached by its pick-up code is looked up first, so that it is
+    // held and keyed by its id (never by the code, a bearer's).
+    if (transferId.isEmpty()) {
+        OrderedJson body = OrderedJson::object();
+        if (agencyId)
+            body.set(QStringLiteral("agency_id"), *agencyId);
+        body.set(QStringLiteral("transfer_id"), QString());
+        body.set(QStringLiteral("pickup_code"), pickupCode);
+        QString failure;
+        try {
+            QCoro::Task<HttpResponse> reading = WalletReader::post(
+                wallet_.client_, QStringLiteral("/v1/agency/international-transfer/lookup"), std::move(body));
+            const HttpResponse answer = co_await std::move(reading);
+            if (answer.data.isObject())
+                transferId = answer.data.value(u"transfer_id").scalarText().trimmed();
+        } catch (const WalletException &error) {
+            failure = error.message();
+        } catch (...) {
+            failure = WalletReader::unavailableText();
+        }
+        if (!current(g))
+            co_return std::nullopt;
+        if (transferId.isEmpty()) {
+            pin.fill(u'0');
+            setError(failure.isEmpty() ? WalletReader::unavailableText() : failure);
+            notify();
+            co_return std::nullopt;
+        }
+    }
     MoneyCall call;
     call.send = [this, agencyId, pickupCode, pin, transferId]() {
         return wallet_.service_->agencyConfirmInternational(agencyId, pickupCode, pin, transferId);
@@ -267,7 +299,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyConfirmInternational(Q
     // A payout that may have been made: the next action on the same transfer
     // reloads the agency's figures first instead of paying the cash out twice.
     call.uncertainText = QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
-    call.unsettledKind = QStringLiteral("agency:international:") + (transferId.isEmpty() ? pickupCode : transferId);
+    call.unsettledKind = QStringLiteral("agency:international:") + transferId;
     call.settle = [this]() { return loadStructureDashboard(Structure::Agency, true); };
     call.keepKyc = false;
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);

@@ -154,7 +154,9 @@ QCoro::Task<OrderedJson> BillProviderService::recheck(QString billPaymentId, QSt
     request.body = OrderedJson::object();
     request.options = options(actorId, std::nullopt);
     request.item = item(billPaymentId);
-    request.notConfirmedText = recheckOpenText;
+    // No answer: the provider could not be asked (the payment stays held
+    // until it is read again).
+    request.notConfirmedText = unavailableText;
     QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
     const WriteOutcome outcome = co_await std::move(writing);
     if (outcome.isNotConfirmed())

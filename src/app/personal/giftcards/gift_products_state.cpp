@@ -31,7 +31,6 @@ std::optional<int> quantityOf(const QString &text)
 
 GiftProductFormState::GiftProductFormState(QObject *parent)
     : QObject(parent)
-    , keyMaker_([] { return FinancialFundingService::newIdempotencyKey(); })
 {
 }
 
@@ -51,7 +50,6 @@ QCoro::Task<bool> GiftProductFormState::run(QList<OrderedJson> merchants, Publis
     busy_ = false;
     published_ = false;
     error_.clear();
-    key_.reset();
     open_ = true;
     Q_EMIT changed();
     QPointer<GiftProductFormState> self(this);
@@ -72,7 +70,6 @@ QVariantList GiftProductFormState::merchantRows() const
 
 void GiftProductFormState::edited()
 {
-    key_.reset();
     Q_EMIT changed();
 }
 
@@ -185,10 +182,10 @@ QCoro::Task<> GiftProductFormState::doSubmit()
     std::optional<OrderedJson> made = body();
     if (!made || !publish_)
         co_return;
-    if (!key_)
-        key_ = keyMaker_();
+    // The route reads its key in the body: the door puts there the key it
+    // keeps for this product's intent.
     OrderedJson sent = *made;
-    sent.set(QStringLiteral("idempotency_key"), *key_);
+    sent.set(QStringLiteral("idempotency_key"), OrderedJson());
     busy_ = true;
     error_.clear();
     Q_EMIT changed();

@@ -43,10 +43,8 @@ class GiftProductFormState : public QObject
 public:
     // Sends the body, or raises a WalletException.
     using Publish = std::function<QCoro::Task<void>(OrderedJson body)>;
-    using KeyMaker = std::function<QString()>;
 
     explicit GiftProductFormState(QObject *parent);
-    void setKeyMaker(KeyMaker maker) { keyMaker_ = std::move(maker); }
 
     // True once published and closed; false when cancelled.
     QCoro::Task<bool> run(QList<OrderedJson> merchants, Publish publish);
@@ -72,7 +70,6 @@ public:
     QString quantityError() const;
     bool busy() const { return busy_; }
     QString errorText() const { return error_; }
-    const std::optional<QString> &idempotencyKey() const { return key_; }
     // The product body, when every field passes.
     std::optional<OrderedJson> body() const;
 
@@ -87,7 +84,6 @@ Q_SIGNALS:
 private:
     void edited();
 
-    KeyMaker keyMaker_;
     Publish publish_;
     QList<OrderedJson> merchants_;
     int merchantIndex_ = 0;
@@ -101,7 +97,6 @@ private:
     bool open_ = false;
     bool published_ = false;
     QString error_;
-    std::optional<QString> key_;
 };
 
 class GiftProductsState : public QObject

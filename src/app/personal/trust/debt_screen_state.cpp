@@ -102,7 +102,6 @@ void DebtScreenState::sessionChanged()
     // Another session: nothing of the old one stays.
     bound_ = now;
     ++serial_;
-    pendingKeys_.clear();
     data_ = OrderedJson();
     capabilities_ = OrderedJson();
     available_ = false;
@@ -391,14 +390,12 @@ QCoro::Task<PinValidationResult> DebtScreenState::sign(QString pin, SignedReques
         co_return PinValidationResult::refused(QStringLiteral("Session modifiée."));
     OrderedJson signedBody = request.body;
     signedBody.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-    signedBody.set(QStringLiteral("idempotency_key"), OrderedJson(request.key));
     wipeSecret(pin);
     QString refusal;
     try {
         OrderedJson answer = co_await service_->post(request.actor, request.path, std::move(signedBody));
         if (!self)
             co_return PinValidationResult::refused();
-        pendingKeys_.erase(request.fingerprint);
         *request.answer = std::move(answer);
         co_return PinValidationResult::accepted(QString());
     } catch (const WalletException &error) {
@@ -424,11 +421,8 @@ QCoro::Task<std::optional<OrderedJson>> DebtScreenState::confirm(QString path, O
     request.path = path;
     request.body = body;
     request.check = check;
-    request.fingerprint = path + u':' + QString::fromUtf8(body.serialize());
-    auto kept = pendingKeys_.find(request.fingerprint);
-    if (kept == pendingKeys_.end())
-        kept = pendingKeys_.emplace(request.fingerprint, newIdempotencyKey()).first;
-    request.key = kept->second;
+    // The door keys the signed request: the same intent keeps its key
+    // across a page change, a sign-in and a restart.
     request.answer = std::make_shared<std::optional<OrderedJson>>();
     const std::shared_ptr<std::optional<OrderedJson>> answer = request.answer;
     bool accepted = false;

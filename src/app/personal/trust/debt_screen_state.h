@@ -182,8 +182,6 @@ private:
         QString actor;
         QString path;
         OrderedJson body;
-        QString fingerprint;
-        QString key;
         std::function<bool()> check;
         std::shared_ptr<std::optional<OrderedJson>> answer;
     };
@@ -223,8 +221,6 @@ private:
     OrderedJson capabilities_;
     DebtProposalForm *form_ = nullptr;
     QString notice_;
-    // The key of each signed request not yet accepted, by its fingerprint.
-    std::map<QString, QString> pendingKeys_;
     bool reviewOpen_ = false;
     QString reviewTitle_;
     QString reviewText_;

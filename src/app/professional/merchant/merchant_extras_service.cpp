@@ -88,7 +88,14 @@ QCoro::Task<OrderedJson> MerchantExtrasService::action(QString actorId, QString 
         const OrderedJson answer = successful(response);
         co_return answer;
     }
-    QCoro::Task<WriteOutcome> sending = WriteDoor::post(client_, full, std::move(body), scoped(actorId));
+    // No answer: the door keeps the action open under its key, told in
+    // the service's own words.
+    WriteRequest request;
+    request.path = full;
+    request.body = std::move(body);
+    request.options = scoped(actorId);
+    request.notConfirmedText = unavailableText;
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
     const WriteOutcome outcome = co_await std::move(sending);
     const OrderedJson answer = outcome.appliedOrThrow();
     co_return answer;

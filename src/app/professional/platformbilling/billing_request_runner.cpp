@@ -7,7 +7,9 @@
 #include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 BillingRequestRunner::BillingRequestRunner(HttpClient &client, PreferencesStore *preferences, PinAsk askPin,
@@ -162,7 +164,7 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
         }
         if (!self || disposed_)
             co_return;
-        key = UnsettledItems::of(client_).keyFor(item, intent);
+        key = UnsettledItems::of(client_).keyOf(item, intent, newRequestKey());
     }
     OrderedJson record = OrderedJson::object();
     if (retry) {
@@ -222,12 +224,22 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
         if (outcome.isRefused() && outcome.settled())
             forget(actor, key);
         if (current(scope))
-            error_ = outcome.isNotConfirmed() ? unconfirmedText : outcome.text();
+            error_ = outcome.isNotConfirmed() || !outcome.settled() ? unconfirmedText : outcome.text();
     }
     if (!disposed_) {
         busy_ = false;
         Q_EMIT changed();
     }
+}
+
+QString BillingRequestRunner::newRequestKey()
+{
+    // "billing-", the time in microseconds, "-", 10 random bytes in hex.
+    quint8 bytes[10];
+    for (quint8 &byte : bytes)
+        byte = quint8(QRandomGenerator::system()->bounded(256));
+    return QStringLiteral("billing-") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + u'-'
+        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof(bytes)).toHex());
 }
 
 QString BillingRequestRunner::itemOf(const QString &operation, const QString &path)

@@ -257,7 +257,8 @@ private Q_SLOTS:
             runTask(provider.recheck(QStringLiteral("pay-1"), QStringLiteral("user-1")));
         } catch (const WriteNotConfirmedException &error) {
             unconfirmed = true;
-            QCOMPARE(error.message(), BillProviderService::recheckOpenText);
+            // Not confirmed, told as the provider that could not be asked.
+            QCOMPARE(error.message(), BillProviderService::unavailableText);
         } catch (const WalletException &) {
         }
         QVERIFY(unconfirmed);

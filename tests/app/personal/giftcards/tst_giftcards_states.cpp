@@ -515,8 +515,6 @@ private Q_SLOTS:
         QFETCH(QString, quantity);
         QFETCH(QString, error);
         GiftProductFormState form(nullptr);
-        int keys = 0;
-        form.setKeyMaker([&keys] { return QStringLiteral("k%1").arg(++keys); });
         QList<OrderedJson> bodies;
         int failures = 1;
         GiftProductFormState::Publish publish = [&](OrderedJson body) -> QCoro::Task<void> {
@@ -540,14 +538,15 @@ private Q_SLOTS:
             QVERIFY(!runTask(std::move(running)));
             return;
         }
-        // A failed publication, then the same key again.
+        // A failed publication, then the same body again: the key is the
+        // door's, kept for the intent; the form only names where it goes.
         QTRY_VERIFY(!form.busy());
         QCOMPARE(form.errorText(), QStringLiteral("Service indisponible."));
         form.submit();
         QVERIFY(runTask(std::move(running)));
         QCOMPARE(bodies.size(), 2);
-        QCOMPARE(bodies.at(0).value(u"idempotency_key").toString(), QStringLiteral("k1"));
-        QCOMPARE(bodies.at(1).value(u"idempotency_key").toString(), QStringLiteral("k1"));
+        QVERIFY(bodies.at(0).find(u"idempotency_key") && bodies.at(0).value(u"idempotency_key").isNull());
+        QCOMPARE(bodies.at(1).serialize(), bodies.at(0).serialize());
         QCOMPARE(bodies.at(0).value(u"name").toString(), QStringLiteral("Panier"));
         QCOMPARE(bodies.at(0).value(u"pickup_instructions").toString(), QStringLiteral("Au comptoir"));
         QCOMPARE(bodies.at(0).value(u"amount").toString(), QStringLiteral("5.00"));

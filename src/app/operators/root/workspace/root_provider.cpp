@@ -12,6 +12,7 @@
 #include "foundation/wallet/task_deadline.h"
 #include "widgets/operation_feedback_host.h"
 
+#include <QPointer>
 #include <QJsonObject>
 #include <QStringList>
 #include <QUuid>
@@ -874,12 +875,18 @@ QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request, QString it
         co_return held;
     }
     const QString shown = screenOwnedKey();
+    // The holder may go while the write is out (a page closed, the
+    // program ending): nothing of it is touched after that.
+    const QPointer<RootProvider> self(this);
+    const QPointer<UnsettledItems> items(&unsettledItems());
     QCoro::Task<OrderedJson> pending = startUnder(shown, request);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
     WriteOutcome outcome = co_await std::move(reading);
+    if (!item.isEmpty() && outcome.isNotConfirmed() && items)
+        items->record(item, QString(), outcome);
+    if (!self)
+        co_return WriteOutcome::refused(QString());
     withdrawShellNotices(shown);
-    if (!item.isEmpty() && outcome.isNotConfirmed())
-        unsettledItems().record(item, QString(), outcome);
     if (!isCurrent(epoch))
         co_return WriteOutcome::refused(QString());
     if (outcome.isRefused()) {
@@ -913,9 +920,12 @@ QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
     userActionResult_.reset();
     error_.reset();
     const QString shown = screenOwnedKey();
+    const QPointer<RootProvider> self(this);
     QCoro::Task<OrderedJson> pending = startUnder(shown, request);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
     const WriteOutcome outcome = co_await std::move(reading);
+    if (!self)
+        co_return false;
     withdrawShellNotices(shown);
     if (!isCurrent(epoch))
         co_return false;
@@ -937,9 +947,12 @@ QCoro::Task<bool> RootProvider::recordedWrite(Request request, std::optional<Ord
     if (clearErrorFirst)
         error_.reset();
     const QString shown = screenOwnedKey();
+    const QPointer<RootProvider> self(this);
     QCoro::Task<OrderedJson> pending = startUnder(shown, request);
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(pending));
     const WriteOutcome outcome = co_await std::move(reading);
+    if (!self)
+        co_return false;
     withdrawShellNotices(shown);
     if (!isCurrent(epoch))
         co_return false;
@@ -977,6 +990,7 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     notify();
     std::exception_ptr intentUncertain;
     WriteOutcome outcome;
+    const QPointer<RootProvider> self(this);
     try {
         QCoro::Task<OrderedJson> pending = request();
         outcome = WriteOutcome::ofAnswer(co_await std::move(pending));
@@ -986,7 +1000,7 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     } catch (...) {
         outcome = WriteOutcome::ofFailure(std::current_exception());
     }
-    if (!isCurrent(epoch))
+    if (!self || !isCurrent(epoch))
         co_return false;
     if (intentUncertain)
         std::rethrow_exception(intentUncertain);

@@ -1,0 +1,220 @@
+#!/usr/bin/env python3
+"""Fails on every way around the wallet client's one door in the app's code.
+
+The app (src/app) reaches the wallet service only through what the client
+library hands it: a reader (WalletReader) and one door for writes
+(WriteDoor), which keys every write from the client's one store of keys.
+This check fails on a file of the app that:
+  (a) names the test access of the HTTP client (`HttpClientTestAccess`):
+      the friend is a name, so a file declaring its own would reach the
+      client's private sends;
+  (b) derives from the client's send base or names its send path or its
+      pass (`WalletServiceBase` as a base, `ClientPart`, `sendClassified`,
+      `sendKeyed`);
+  (c) reaches the session's bearer or its store (`getToken`, `SessionStore`,
+      `session_store.h`, `memoryToken`, `memoryRefreshToken`,
+      `refreshCredential`);
+  (d) sends through the transport's own hooks (`.fetch(`/`->fetch(` on a
+      transport, `sendAny`, `add…Hook`), or holds a network manager or a raw
+      socket of its own (`QNetworkAccessManager`, `QNetworkReply`,
+      `QTcpSocket`, `QSslSocket`, `QUdpSocket`);
+  (e) opens a class's private part (`#define private`, `#define protected`,
+      `#define class struct`);
+  (f) draws an idempotency key of its own (`newIdempotencyKey(`,
+      `FinancialFundingService::newIdempotencyKey(`) or writes the
+      `Idempotency-Key` header: the door's store keys every intent.
+Files that did (d) or (f) before the rule are listed below with why; the
+list only shrinks: a listed file that no longer needs its entry fails too,
+so that the entry goes with the last use.
+
+Usage: check-door.py [root]        (default: the repository of this script)
+       check-door.py --self-test    (the check's own cases)
+Exit status 1 when something was found, with one line per finding.
+"""
+
+import os
+import re
+import sys
+import tempfile
+
+RULES = [
+    ("test access named in the app", re.compile(r"\bHttpClientTestAccess\b")),
+    ("the client's send base used by the app",
+     re.compile(r"\b(?:public|protected|private|virtual)\s+WalletServiceBase\b(?!\s*::)"
+                r"|\b(?:class|struct)\s+\w+(?:\s+final)?\s*:\s*WalletServiceBase\b(?!\s*::)"
+                r"|\bClientPart\b|\bsendClassified\b|\bsendKeyed\b")),
+    ("the session's bearer or store reached by the app",
+     re.compile(r"\bgetToken\s*\(|\bSessionStore\b|session_store\.h|\bmemoryToken\b|\bmemoryRefreshToken\b|\brefreshCredential\b")),
+    ("a send around the client's hooks",
+     re.compile(r"\bsendAny\s*\(|\badd(?:Request|Response|Error)Hook\s*\(|[Tt]ransport_?(?:\(\))?\s*(?:\.|->)\s*fetch\s*\(")),
+    ("a network manager or socket of the app's own",
+     re.compile(r"\bQNetworkAccessManager\b|\bQNetworkReply\b|\bQTcpSocket\b|\bQSslSocket\b|\bQUdpSocket\b")),
+    ("a class's private part opened", re.compile(r"#\s*define\s+(?:private|protected|class)\b")),
+    ("an idempotency key drawn by the app",
+     re.compile(r"\bnewIdempotencyKey\s*\(|\"Idempotency-Key\"|QByteArrayLiteral\(\"Idempotency-Key\"\)")),
+]
+
+# Uses kept from before the rule, by file and rule, with why.
+KNOWN = {
+    # The update manifest is read from the release site, not the wallet
+    # service; its reading moves into the client library's reader.
+    ("src/app/foundation/support/app_update_service.h", "a network manager or socket of the app's own"),
+    ("src/app/foundation/support/app_update_service.cpp", "a network manager or socket of the app's own"),
+}
+# Pages that still draw a key of their own: the door adopts it as the
+# intent's key (the store keeps it until the service settles the intent,
+# and a later draw for the same intent is replaced by the kept key). Each
+# entry goes when its page leaves the keying to the door.
+KEYED_PAGES = [
+    "src/app/operators/root/finance/root_partner_bank_payment_state.cpp",
+    "src/app/personal/airtime/root_airtime_catalog_screen_state.cpp",
+    "src/app/personal/collectionpots/cagnotte_create_state.cpp",
+    "src/app/personal/deposit/deposit_screen_state.cpp",
+    "src/app/personal/payments/checkout_screen_state.cpp",
+    "src/app/personal/payments/exchange_screen_state.cpp",
+    "src/app/personal/payments/public_institution_service.cpp",
+    "src/app/personal/rentals/rental_invitation_state.cpp",
+    "src/app/personal/rentals/rentals_screen_state.cpp",
+    "src/app/personal/reservations/reservation_form_state.cpp",
+    "src/app/personal/reservations/reservations_screen_state.cpp",
+    "src/app/personal/savings/savings_service.cpp",
+    "src/app/personal/ticketing/ticket_event_create_state.cpp",
+    "src/app/personal/tournaments/tournament_publish_state.cpp",
+    "src/app/personal/tournaments/tournament_screen_state.cpp",
+    "src/app/personal/transfers/transfer_screen_state.cpp",
+    "src/app/personal/trust/escrow_screen_state.cpp",
+    "src/app/personal/weekendpass/weekend_pass_screen_state.cpp",
+    "src/app/professional/cashpointdesk/cabine_deposit_screen_state.cpp",
+    "src/app/professional/merchant/merchant_extras_screen_state.cpp",
+    "src/app/professional/merchant/merchant_publication_form.cpp",
+    "src/app/professional/organizations/organization_provider.cpp",
+    "src/app/professional/payroll/company_funding_form_state.cpp",
+    "src/app/professional/payroll/company_treasury_screen_state.cpp",
+    "src/app/professional/payroll/personnel_salary_panel_state.cpp",
+    "src/app/professional/payroll/personnel_salary_payment.cpp",
+]
+KNOWN |= {(path, "an idempotency key drawn by the app") for path in KEYED_PAGES}
+
+SOURCE_ENDINGS = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
+
+
+def strip_comments(text):
+    """The text without its comments and string contents kept apart: comments
+    become blanks (line numbers stay), strings stay (a header's name is one)."""
+    out = []
+    i = 0
+    n = len(text)
+    while i < n:
+        c = text[i]
+        if text.startswith("//", i):
+            end = text.find("\n", i)
+            end = n if end < 0 else end
+            i = end
+            continue
+        if text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = n if end < 0 else end + 2
+            out.append("\n" * text.count("\n", i, end))
+            i = end
+            continue
+        if c == '"':
+            j = i + 1
+            while j < n and text[j] != '"':
+                j += 2 if text[j] == "\\" else 1
+            out.append(text[i:j + 1])
+            i = j + 1
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def findings(root):
+    app = os.path.join(root, "src", "app")
+    found = []
+    used = set()
+    for folder, _, files in os.walk(app):
+        for name in sorted(files):
+            if not name.endswith(SOURCE_ENDINGS):
+                continue
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, root).replace(os.sep, "/")
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = strip_comments(f.read())
+            for label, pattern in RULES:
+                for match in pattern.finditer(text):
+                    if (relative, label) in KNOWN:
+                        used.add((relative, label))
+                        continue
+                    line = text.count("\n", 0, match.start()) + 1
+                    found.append(f"{relative}:{line}: {label}: {match.group(0).strip()}")
+    for relative, label in sorted(KNOWN - used):
+        found.append(f"{relative}: listed as a known use of '{label}' it no longer has: take it off the list")
+    return found
+
+
+def self_test():
+    cases = {
+        "test access": "struct HttpClientTestAccess { };\n",
+        "send base": "class Mine : public WalletServiceBase { };\n",
+        "client part": "auto p = WalletServiceBase::ClientPart();\n",
+        "send path": "auto t = WalletServiceBase::sendClassified(http, m, p, b, o, u);\n",
+        "bearer": "auto token = co_await client.getToken();\n",
+        "session store": "#include \"client/core/session_store.h\"\n",
+        "memory token": "auto t = http.session().memoryToken();\n",
+        "transport hooks": "transport_->fetch(request);\n",
+        "transport send": "transport.sendAny(request);\n",
+        "hook": "transport->addRequestHook(hook);\n",
+        "network manager": "auto *m = new QNetworkAccessManager(this);\n",
+        "socket": "QTcpSocket socket;\n",
+        "private opened": "#define private public\n",
+        "key drawn": "const QString key = newIdempotencyKey();\n",
+        "key header": "setHeader(h, QByteArrayLiteral(\"Idempotency-Key\"), k);\n",
+    }
+    clean = ("// HttpClientTestAccess and getToken() in a comment name nothing\n"
+             "QCoro::Task<WriteOutcome> w = WriteDoor::post(http, path, body);\n"
+             "QCoro::Task<HttpResponse> r = WalletReader::get(http, path);\n")
+    failures = []
+
+    def tree(text):
+        root = tempfile.mkdtemp(prefix="door-check-")
+        folder = os.path.join(root, "src", "app", "personal", "mine")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "mine.cpp"), "w", encoding="utf-8") as f:
+            f.write(text)
+        return root
+
+    global KNOWN
+    kept = KNOWN
+    KNOWN = set()
+    try:
+        for name, text in cases.items():
+            if not findings(tree(text)):
+                failures.append(f"not found: {name}")
+        if findings(tree(clean)):
+            failures.append("clean file reported: " + "; ".join(findings(tree(clean))))
+        # A listed use that is gone is reported.
+        root = tree(clean)
+        KNOWN = {("src/app/personal/mine/mine.cpp", "an idempotency key drawn by the app")}
+        if not findings(root):
+            failures.append("a stale known entry was not reported")
+    finally:
+        KNOWN = kept
+    for failure in failures:
+        print(failure)
+    print("self-test: " + ("failed" if failures else "ok"))
+    return 1 if failures else 0
+
+
+def main(argv):
+    if len(argv) > 1 and argv[1] == "--self-test":
+        return self_test()
+    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    found = findings(root)
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,312 @@
+// The one store of keys, over real HTTP against the fake wallet service:
+// for each kind of write (one on an item, one without, a money send of the
+// client library, a desk's payout), an answer lost, another intent on the
+// same route, a sign-out and sign-in, another user, a restart (a new client
+// over the same secure store), then the same intent again: one key
+// throughout, another user never meets it, no bearer code or PIN is ever
+// written into the store, and a settled intent ends its key.
+
+#include "client/core/http_client.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
+#include "client/wallet/wallet_service_base.h"
+#include "client/wallet/write_door.h"
+#include "money_fault_rows.h"
+#include "platform/memory_secure_store.h"
+#include "support/fake_wallet_service.h"
+#include "support/http_client_test_access.h"
+#include "support/task_runner.h"
+#include "wallet_operation_probe.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+namespace {
+
+class KeyFacade : public WalletServiceBase
+{
+public:
+    explicit KeyFacade(HttpClient &http) : WalletServiceBase(http, false, HttpClientTestAccess::part()) {}
+    using WalletServiceBase::postMoneyObject;
+    using WalletServiceBase::postObject;
+};
+
+enum class Kind { Item, ItemLess, LibraryMoney, DeskPayout, PageKey };
+
+struct Row {
+    QByteArray path;
+    // The body of intent `which` (0: the first, 1: another on the route).
+    std::function<OrderedJson(int which)> body;
+    QString item; // the item of the first intent, if any
+};
+
+Row rowOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Item:
+        return {"/v1/organizations/org-1/counter-payments",
+                [](int which) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("student_id"), which == 0 ? QStringLiteral("s-1") : QStringLiteral("s-2"));
+                    body.set(QStringLiteral("amount"), QStringLiteral("150.00"));
+                    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+                    body.set(QStringLiteral("transaction_pin"), QStringLiteral("1234"));
+                    return body;
+                },
+                QStringLiteral("student:s-1")};
+    case Kind::ItemLess:
+        return {"/v1/organizations/org-1/withdraw",
+                [](int which) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("amount"), which == 0 ? QStringLiteral("5.00") : QStringLiteral("7.00"));
+                    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+                    body.set(QStringLiteral("pin"), QStringLiteral("1234"));
+                    return body;
+                },
+                QString()};
+    case Kind::LibraryMoney:
+        return {"/v1/agency/international-transfer",
+                [](int which) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("amount"), which == 0 ? QStringLiteral("41.00") : QStringLiteral("42.00"));
+                    body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+                    body.set(QStringLiteral("pin"), QStringLiteral("1234"));
+                    return body;
+                },
+                QString()};
+    case Kind::DeskPayout:
+        return {"/v1/agency/confirm-international",
+                [](int which) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("agency_id"), QStringLiteral("ag-1"));
+                    body.set(QStringLiteral("transfer_id"), which == 0 ? QStringLiteral("t-1") : QStringLiteral("t-2"));
+                    body.set(QStringLiteral("status"), QStringLiteral("paid"));
+                    body.set(QStringLiteral("pickup_code"), which == 0 ? QStringLiteral("PC-7301") : QStringLiteral("PC-7302"));
+                    body.set(QStringLiteral("pin"), QStringLiteral("1234"));
+                    return body;
+                },
+                QString()};
+    case Kind::PageKey:
+        // A page that still draws a key: each press brings a new one, the
+        // door keeps the first for the intent.
+        return {"/v1/gift-cards/products",
+                [](int which) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("name"), which == 0 ? QStringLiteral("Panier") : QStringLiteral("Corbeille"));
+                    body.set(QStringLiteral("amount"), QStringLiteral("5.00"));
+                    body.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
+                    return body;
+                },
+                QString()};
+    }
+    return {};
+}
+
+// Sends intent `which` of the row as its kind does; true when the service
+// applied it, false when it is left open.
+bool send(HttpClient &http, Kind kind, const Row &row, int which)
+{
+    const QString path = QString::fromUtf8(row.path);
+    if (kind == Kind::LibraryMoney || kind == Kind::DeskPayout) {
+        KeyFacade facade(http);
+        try {
+            if (kind == Kind::LibraryMoney)
+                runTask(facade.postMoneyObject(path, row.body(which)));
+            else
+                runTask(facade.postObject(path, row.body(which)));
+            return true;
+        } catch (const WriteNotConfirmedException &) {
+            return false;
+        }
+    }
+    WriteRequest request;
+    request.path = path;
+    request.body = row.body(which);
+    if (which == 0)
+        request.item = row.item;
+    const WriteOutcome outcome = runTask(WriteDoor::send(http, std::move(request)));
+    return outcome.isApplied();
+}
+
+void signIn(HttpClient &http, const QString &user)
+{
+    runTask(http.saveToken(probeJwt(user), user));
+    runTask(UnsettledItems::loaded(http));
+}
+
+} // namespace
+
+class TestWriteKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneKeyPerIntent_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("write on an item") << int(Kind::Item);
+        QTest::newRow("write without an item") << int(Kind::ItemLess);
+        QTest::newRow("library money send") << int(Kind::LibraryMoney);
+        QTest::newRow("desk payout") << int(Kind::DeskPayout);
+        QTest::newRow("page with a key of its own") << int(Kind::PageKey);
+    }
+    void oneKeyPerIntent()
+    {
+        QFETCH(int, kind);
+        const Kind k = Kind(kind);
+        const Row row = rowOf(k);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        int answered = 0;
+        const auto applied = [&answered](const RecordedRequest &) {
+            ++answered;
+            return FakeResponse::json({{"success", true},
+                                       {"status", "completed"},
+                                       {"transaction_id", QStringLiteral("tx-%1").arg(answered)},
+                                       {"id", QStringLiteral("id-%1").arg(answered)}});
+        };
+        service.enqueue("POST", row.path, FakeResponse::dropped());
+        service.on("POST", row.path, applied);
+        MemorySecureStore store;
+        const auto keys = [&service, &row]() {
+            QList<QByteArray> sent;
+            for (const RecordedRequest &request : service.requestsTo("POST", row.path))
+                sent.append(sentKey(request));
+            return sent;
+        };
+
+        {
+            HttpClient http;
+            http.setStorage(&store, nullptr);
+            http.init(service.baseUrl());
+            signIn(http, QStringLiteral("alice"));
+            // The first intent's answer is lost.
+            QVERIFY(!send(http, k, row, 0));
+            QCOMPARE(keys().size(), 1);
+            QVERIFY(!keys().at(0).isEmpty());
+            if (!row.item.isEmpty())
+                QVERIFY(UnsettledItems::of(http).holds(row.item));
+            // Another intent on the same route: its own key, applied.
+            QVERIFY(send(http, k, row, 1));
+            QCOMPARE(keys().size(), 2);
+            QVERIFY(!keys().at(1).isEmpty());
+            QVERIFY(keys().at(1) != keys().at(0));
+            // A sign-out and sign-in of the same person: the first intent
+            // goes again under its key (its item once its state was read).
+            runTask(http.logout());
+            signIn(http, QStringLiteral("alice"));
+            if (!row.item.isEmpty()) {
+                QVERIFY(UnsettledItems::of(http).holds(row.item));
+                UnsettledItems::of(http).read(row.item);
+            }
+            service.enqueue("POST", row.path, FakeResponse::dropped());
+            QVERIFY(!send(http, k, row, 0));
+            QCOMPARE(keys().size(), 3);
+            QCOMPARE(keys().at(2), keys().at(0));
+            // Another user never meets it.
+            runTask(http.logout());
+            signIn(http, QStringLiteral("bob"));
+            if (!row.item.isEmpty())
+                QVERIFY(!UnsettledItems::of(http).holds(row.item));
+            QVERIFY(send(http, k, row, 0));
+            QCOMPARE(keys().size(), 4);
+            QVERIFY(keys().at(3) != keys().at(0));
+            runTask(http.logout());
+        }
+        // A restart: a new client over the same store, alice again.
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        signIn(http, QStringLiteral("alice"));
+        if (!row.item.isEmpty()) {
+            QVERIFY(UnsettledItems::of(http).holds(row.item));
+            // Held: nothing goes until its state was read.
+            QVERIFY(!send(http, k, row, 0));
+            QCOMPARE(keys().size(), 4);
+            UnsettledItems::of(http).read(row.item);
+        }
+        // Neither a PIN nor a bearer code is ever kept.
+        for (const QString &text : store.entries()) {
+            QVERIFY2(!text.contains(u"PC-730"), qPrintable(text));
+            QVERIFY2(!text.contains(u"1234"), qPrintable(text));
+        }
+        QVERIFY(send(http, k, row, 0));
+        QCOMPARE(keys().size(), 5);
+        QCOMPARE(keys().at(4), keys().at(0));
+        // Settled: the intent's key ends; the same intent later is another
+        // payment, under a new key.
+        QVERIFY(send(http, k, row, 0));
+        QCOMPARE(keys().size(), 6);
+        QVERIFY(keys().at(5) != keys().at(0));
+    }
+
+    // The entries an earlier version kept (one per item, a write without an
+    // item by its route) are read: their keys serve the same intents.
+    void readsEarlierEntries()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const QByteArray path = "/v1/organizations/org-1/withdraw";
+        service.on("POST", path, FakeResponse::json({{"success", true}, {"transaction_id", "tx-1"}}));
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("amount"), QStringLiteral("5.00"));
+        body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+        const QString intent = UnsettledItems::intentOf("POST", QString::fromUtf8(path), body);
+        const QString digest = QString::fromLatin1(
+            QCryptographicHash::hash(intent.toUtf8(), QCryptographicHash::Sha256).toHex());
+        MemorySecureStore store;
+        runTask(store.write(UnsettledItems::storageKey(QStringLiteral("alice")),
+                            QStringLiteral(R"({"items":{"write:POST /v1/organizations/org-1/withdraw":)"
+                                           R"({"intent":"%1","key":"k-old","held":false},)"
+                                           R"("invoice:inv-1":{"intent":"abc","key":"k-inv","held":true}}})")
+                                .arg(digest)));
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        signIn(http, QStringLiteral("alice"));
+        QVERIFY(UnsettledItems::of(http).holds(QStringLiteral("invoice:inv-1")));
+        WriteRequest request;
+        request.path = QString::fromUtf8(path);
+        request.body = body;
+        QVERIFY(runTask(WriteDoor::send(http, std::move(request))).isApplied());
+        QCOMPARE(sentKey(service.requests().last()), QByteArray("k-old"));
+    }
+
+    // The read door reads only what the operation table names a read step
+    // by its path as the service receives it: dot segments, a read word
+    // elsewhere in the path or in the body make no read.
+    void readerRefusesWritesDressedAsReads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("dot segments") << QStringLiteral("/v1/wallet/quote/../transfer") << QByteArray(R"({"amount":"5"})");
+        QTest::newRow("encoded dots") << QStringLiteral("/v1/wallet/quote/%2e%2E/transfer") << QByteArray(R"({"amount":"5"})");
+        QTest::newRow("a dot segment before a read word") << QStringLiteral("/v1/wallet/transfer/./quote") << QByteArray("{}");
+        QTest::newRow("read word inside the path") << QStringLiteral("/v1/quote/q-1/accept") << QByteArray("{}");
+        QTest::newRow("read word in the body") << QStringLiteral("/v1/admin/kyc/status")
+                                               << QByteArray(R"({"action":"preview","user_id":"u-1"})");
+    }
+    void readerRefusesWritesDressedAsReads()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}}); });
+        HttpClient http;
+        http.init(service.baseUrl());
+        try {
+            runTask(WalletReader::post(http, path, OrderedJson::parse(body)));
+            QFAIL("a write went out as a read");
+        } catch (const WalletException &error) {
+            QCOMPARE(error.errorCode().value_or(QString()), QStringLiteral("write_not_a_read"));
+        }
+        QCOMPARE(service.requests().size(), 0);
+        // A read step named plainly still reads.
+        runTask(WalletReader::post(http, QStringLiteral("/v1/wallet/quote"), OrderedJson::parse(body)));
+        QCOMPARE(service.requests().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestWriteKeys)
+#include "tst_write_keys.moc"
