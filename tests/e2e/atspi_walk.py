@@ -5,9 +5,12 @@ Starts the sandbox and the real program on a private X display with the
 accessibility bus (AT-SPI) of a private D-Bus session, then reads the
 program only through AT-SPI, as Orca does, and moves only with keys
 (xdotool): sign-in, home, the transfer form, its review, the PIN, the
-receipt, the history and the settings. It fails on an interactive element
-without a name, on a secret field whose text can be read, and on an action
-Tab never reaches.
+receipt, the history and the settings. It follows the events a screen
+reader follows (the focus events, the alerts shown), not only the states
+of the tree. It fails on an interactive element without a name, on a
+secret field whose text can be read, on an action Tab never reaches, on a
+focus that moves with no focus event or to a control that is not shown in
+the window, and on a status shown but never told (or told twice).
 
 The program speaks to the service address it was built with: the sandbox
 listens on that port (80 for the development address), so atspi_walk.sh
@@ -28,6 +31,8 @@ import time
 pyatspi = None
 
 PASSWORD = "Demo2026!"
+# Bintou's QR as her page shows it (the sandbox's fixed demo ids).
+BINTOU_QR = "ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"
 PIN = "1234"
 INTERACTIVE = set()
 FIELDS = set()
@@ -44,6 +49,99 @@ def fault(text):
     faults.append(text)
 
 
+# What a reader was told, in order: (time, kind, role, name).
+told_events = []
+
+
+def remember(event):
+    try:
+        source = event.source
+        role = source.getRole()
+        name = source.name or ""
+    except Exception:
+        return
+    kind = event.type
+    if kind.startswith("object:state-changed:") and not event.detail1:
+        return
+    told_events.append((time.time(), kind, role, name))
+
+
+def listen():
+    pyatspi.Registry.registerEventListener(remember, "focus", "object:state-changed:focused",
+                                           "object:state-changed:showing", "object:property-change:accessible-name")
+
+
+def pump(seconds=0.0):
+    """Lets the events that came in reach `remember`."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    end = time.time() + seconds
+    while True:
+        while context.pending():
+            context.iteration(False)
+        if time.time() >= end:
+            break
+        time.sleep(0.03)
+
+
+def focus_events_since(since):
+    pump()
+    return [e for e in told_events if e[0] >= since and e[1] in ("focus:", "object:state-changed:focused")]
+
+
+def alerts_since(since, prefix):
+    """The alerts told since `since` whose name starts with `prefix`: a
+    reader speaks an alert as it shows (a name that changes on an alert
+    that keeps showing is spoken only where the focus is)."""
+    pump()
+    return [e[3] for e in told_events if e[0] >= since and e[2] == pyatspi.ROLE_ALERT
+            and e[3].startswith(prefix) and e[1] == "object:state-changed:showing"]
+
+
+def focus_told(where, acc, since):
+    """The focus on `acc` came with a focus event a reader speaks."""
+    if acc is None:
+        return False
+    try:
+        name, role = acc.name, acc.getRole()
+    except Exception:
+        return False
+    for e in focus_events_since(since):
+        if e[3] == name and e[2] == role:
+            return True
+    fault("%s: the focus reaches %s with no focus event a reader would speak" % (where, describe(acc)))
+    return False
+
+
+def window_extents():
+    app = application()
+    try:
+        frame = app.getChildAtIndex(0)
+        return frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:
+        return None
+
+
+def in_sight(where, acc):
+    """The focused control lies inside the window, where it is seen."""
+    if acc is None:
+        return True
+    frame = window_extents()
+    try:
+        box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:
+        return True
+    if frame is None or box.width <= 0 or box.height <= 0:
+        return True
+    middle = box.y + box.height / 2
+    if not showing(acc) or middle < frame.y or middle > frame.y + frame.height \
+            or box.x + box.width / 2 > frame.x + frame.width:
+        fault("%s: the focus is on %s, outside the window (%d,%d %dx%d in %dx%d)"
+              % (where, describe(acc), box.x, box.y, box.width, box.height, frame.width, frame.height))
+        return False
+    return True
+
+
 def start(args, **kwargs):
     return subprocess.Popen(args, env=env, **kwargs)
 
@@ -56,6 +154,12 @@ def key(name, times=1):
     for _ in range(times):
         xdo("key", "--clearmodifiers", name)
         time.sleep(0.12)
+        pump()
+    global keys_pressed
+    keys_pressed += times
+
+
+keys_pressed = 0
 
 
 def type_text(text):
@@ -142,7 +246,7 @@ def wait_for(predicate, seconds=20.0):
         found = predicate()
         if found:
             return found
-        time.sleep(0.25)
+        pump(0.25)
     return None
 
 
@@ -208,6 +312,20 @@ def check_modals(where):
             pass
 
 
+def inside_dialog(acc):
+    """The dialog `acc` lies in, or None."""
+    for _ in range(80):
+        try:
+            acc = acc.parent
+            if acc is None:
+                return None
+            if acc.getRole() == pyatspi.ROLE_DIALOG:
+                return acc
+        except Exception:
+            return None
+    return None
+
+
 def dialog_named(prefix=""):
     def find():
         for acc in elements():
@@ -233,26 +351,31 @@ def closes_back(where, opener, how="Escape"):
 def tab_to_prefix(where, prefix, limit=40):
     for _ in range(limit):
         acc = focused()
+        in_sight(where, acc)
         try:
             if acc is not None and acc.name.startswith(prefix):
                 return acc
         except Exception:
             pass
         key("Tab")
+        time.sleep(0.1)
     fault("%s: “%s…” is never reached with Tab (the focus is on %s)" % (where, prefix, describe(focused())))
     return None
 
 
 def tab_to(where, name, limit=60, roles=None):
-    """Presses Tab until the element named `name` has the focus."""
+    """Presses Tab until the element named `name` has the focus; each
+    control passed on the way is seen in the window."""
     for _ in range(limit):
         acc = focused()
+        in_sight(where, acc)
         try:
             if acc is not None and acc.name == name and (roles is None or acc.getRole() in roles):
                 return acc
         except Exception:
             pass
         key("Tab")
+        time.sleep(0.1)
     fault("%s: “%s” is never reached with Tab (the focus is on %s)" % (where, name, describe(focused())))
     return None
 
@@ -268,7 +391,7 @@ def main():
     children = []
     try:
         read, write = os.pipe()
-        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-nolisten", "tcp"],
+        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
                                          pass_fds=[write], stderr=subprocess.DEVNULL))
         os.close(write)
         number = b""
@@ -298,6 +421,7 @@ def main():
         FIELDS.update({pyatspi.ROLE_ENTRY, pyatspi.ROLE_TEXT})
         INTERACTIVE.update(FIELDS)
         pyatspi.Registry.getDesktop(0)
+        listen()
 
         sandbox = start([sandbox_program, "--port", port, "--data", home + "/sandbox", "--reset"],
                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -326,7 +450,30 @@ def main():
             tab_to("sign-in", "Adresse e-mail", roles=FIELDS)
         type_text("amani@demo.zorvane.cd")
         tab_to("sign-in", "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
+        # A wrong password: its refusal is told once, as an alert.
+        type_text("Faux2026!")
+        since = time.time()
+        key("Return")
+        if not wait_for(lambda: alerts_since(since, "Connexion refusée"), 15):
+            fault("sign-in: the refusal is not told (alerts told: %s)" % alerts_since(since, ""))
+        pump(1.0)
+        told = alerts_since(since, "Connexion refusée")
+        if len(told) > 1:
+            fault("sign-in: the refusal is told %d times" % len(told))
+        if focused() is None or focused().name != "Mot de passe":
+            tab_to("sign-in", "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
+        key("ctrl+a")
         type_text(PASSWORD)
+        # The eye is pressed by Return, and Return there signs nobody in.
+        if tab_to("sign-in", "Afficher le mot de passe", limit=3):
+            key("Return")
+            if not wait_for(named("Masquer le mot de passe"), 3):
+                fault("sign-in: Return on “Afficher le mot de passe” does not show the password")
+            time.sleep(1.0)
+            if not named("Adresse e-mail", FIELDS)():
+                fault("sign-in: Return on “Afficher le mot de passe” sends the sign-in")
+            key("Return")
+            key("shift+Tab")
         check_screen("sign-in", secrets=[PASSWORD])
         key("Return")
 
@@ -365,18 +512,50 @@ def main():
                     if how == "Return":
                         tab_to("scanner sheet", "Fermer", limit=15)
                     closes_back("scanner sheet (%s)" % how, opener, how)
-        if tab_to("transfer", "Compte ou code"):
-            key("Return")
-        recipient = wait_for(lambda: next((a for a in elements() if a.getRole() in FIELDS
-                                           and "compte" in a.name.lower()), None), 20)
-        if not recipient:
-            check_screen("after “Transférer”")
-            fault("transfer: no recipient field (the focus is on %s)" % describe(focused()))
-            return 1
-        time.sleep(1.0)
-        check_screen("transfer")
-        tab_to("transfer", recipient.name, roles=FIELDS)
-        type_text("+243810000002")
+                # Moved inside, closed away from "Fermer", opened again: the
+                # focus is in the sheet again, told as a focus.
+                key("Return")
+                if wait_for(dialog_named(), 5):
+                    key("Tab", 2)
+                    closes_back("scanner sheet (moved inside)", opener)
+                    since = time.time()
+                    key("Return")
+                    sheet = wait_for(dialog_named(), 5)
+                    inside = wait_for(lambda: focused() if inside_dialog(focused()) else None, 3)
+                    if not sheet or not inside:
+                        fault("scanner: reopened, the focus is on %s, not in the sheet" % describe(focused()))
+                    else:
+                        focus_told("scanner sheet reopened", inside, since)
+                    # The typed way in: Tab reaches "Contenu du QR", shown in
+                    # the window; Tab leaves it for "Utiliser ce QR".
+                    field = tab_to("scanner sheet", "Contenu du QR", limit=15, roles=FIELDS)
+                    if field:
+                        type_text(BINTOU_QR)
+                        key("Tab")
+                        after = focused()
+                        if same(after, field):
+                            fault("scanner: Tab in “Contenu du QR” does not leave it")
+                        if "\t" in (text_of(field) or ""):
+                            fault("scanner: Tab types a tab into “Contenu du QR”")
+                        if tab_to("scanner sheet", "Utiliser ce QR", limit=3, roles={pyatspi.ROLE_PUSH_BUTTON}):
+                            key("Return")
+                            if not wait_for(lambda: not dialog_named()(), 10):
+                                fault("scanner: “Utiliser ce QR” leaves the sheet open")
+        scanned = wait_for(lambda: any(a.name.startswith("Destinataire scann") for a in elements()), 15)
+        if not scanned:
+            fault("transfer: the QR text typed in the scanner gives no recipient")
+            if tab_to("transfer", "Compte ou code"):
+                key("Return")
+            recipient = wait_for(lambda: next((a for a in elements() if a.getRole() in FIELDS
+                                               and "compte" in a.name.lower()), None), 20)
+            if not recipient:
+                check_screen("after “Transférer”")
+                fault("transfer: no recipient field (the focus is on %s)" % describe(focused()))
+                return 1
+            time.sleep(1.0)
+            check_screen("transfer")
+            tab_to("transfer", recipient.name, roles=FIELDS)
+            type_text("+243810000002")
         time.sleep(1.5)
         amount = next((a for a in elements() if a.getRole() in FIELDS and a.name.lower().startswith("montant")), None)
         if amount is None:
@@ -405,9 +584,7 @@ def main():
         if not any(n.startswith("Compte débité") for n in names):
             fault("review: the account debited is not shown")
         told = text_told(focused())
-        shown = ["Montant : 5", "Frais", "Bintou", "Compte débité"]
-        if any(n.startswith("Total debite") for n in names):
-            shown.append("Total débité")
+        shown = ["Montant : 5", "Frais", "Total débité", "Bintou", "Compte débité"]
         for what in shown:
             if what not in told:
                 fault("review: the focus lands on %s, which does not tell “%s” (%s)" % (describe(focused()), what, told))
@@ -440,6 +617,16 @@ def main():
             fault("outcome: no alert tells the transfer's outcome")
             return 1
         reference = re.search(r"Référence : (\S+?)\.", outcome.name)
+        # The notice's "Reçu" takes the focus and keeps it.
+        given = wait_for(lambda: focused() if focused() is not None and focused().name == "Reçu" else None, 5)
+        if given is None:
+            fault("outcome: the focus goes to %s, not to the notice's “Reçu”" % describe(focused()))
+        else:
+            since = time.time()
+            pump(2.0)
+            moved = [e for e in focus_events_since(since) if e[3] != "Reçu"]
+            if moved or not same(focused(), given):
+                fault("outcome: “Reçu” loses the focus to %s" % (moved[0][3] if moved else describe(focused())))
         if tab_to("outcome", "Reçu", roles={pyatspi.ROLE_PUSH_BUTTON}):
             key("Return")
         receipt = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_DIALOG
@@ -490,6 +677,10 @@ def main():
                     # A row opened by Tab and Return; its sheet, named, closed by
                     # Escape, gives the focus back to the row.
                     row = tab_to_prefix(where, "Transfert", limit=25)
+                    # An older row than the transfer just made.
+                    if row:
+                        key("Tab")
+                        row = tab_to_prefix(where, "Transfert", limit=25)
                     if row:
                         key("Return")
                         if not wait_for(dialog_named(), 5):
@@ -497,6 +688,13 @@ def main():
                         else:
                             check_modals("history sheet")
                             check_screen("history sheet")
+                            inside = focused()
+                            if not inside_dialog(inside):
+                                fault("history: the sheet opens with the focus on %s, outside it" % describe(inside))
+                            in_sight("history sheet", inside)
+                            for _ in range(8):
+                                key("Tab")
+                                in_sight("history sheet", focused())
                             closes_back("history sheet", row)
     finally:
         for child in reversed(children):
@@ -509,7 +707,7 @@ def main():
     if faults:
         say("%d fault(s)" % len(faults))
         return 1
-    say("the main road reads and walks from the keyboard")
+    say("the main road reads and walks from the keyboard (%d keys)" % keys_pressed)
     return 0
 
 

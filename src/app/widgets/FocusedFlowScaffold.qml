@@ -47,13 +47,12 @@ FeedbackScaffold {
             RowLayout {
                 anchors.fill: parent
                 spacing: 4
-                ToolButton {
+                ZorvaneIconButton {
                     visible: root.showBack
                     objectName: "focused-flow-back"
-                    contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Retour"
-                    Accessible.name: "Retour"
+                    iconName: "arrow_back"
+                    toolTipText: "Retour"
+                    iconColor: ZorvaneTheme.palette.textPrimary
                     onClicked: root.requestBack()
                 }
                 Label {

@@ -38,6 +38,12 @@ Rectangle {
     implicitWidth: 320
     implicitHeight: row.implicitHeight + 24
 
+    // A status is told as it appears, and told again, once, when it
+    // changes its words while shown (a refusal after another one).
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: message.length > 0 ? title + " : " + message : title
+    readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller { item: root; text: root.Accessible.name }
+
     // Placed by hand, not by layouts: a wrapped text inside nested layouts
     // sent them into a polish loop while its width settled.
     Item {

@@ -1,26 +1,50 @@
 import QtQuick
+import Zorvane.Widgets
 
 // Keeps the focused control in view: when the keyboard focus moves to a
 // control inside the scrolling area `area` (a Flickable or a ScrollView's),
 // the area scrolls just enough to show it, so that a control reached with
 // Tab is never left under the fold or under a bar.
 //     ZorvaneFocusFollower { area: flickable }
+// Given a `window` instead, it does so for every control the keyboard
+// reaches in that window, in each scrolling area around it (a list in a
+// sheet in a page), innermost first: the shell holds one for the window,
+// so that no page, sheet or dialog leaves the focus out of sight.
 QtObject {
     id: follower
     property Item area: null
+    property QtObject window: null
 
     readonly property ZorvaneScrollIntoView revealer: ZorvaneScrollIntoView {}
     readonly property Connections watcher: Connections {
-        target: follower.area ? follower.area.Window.window : null
+        target: follower.area ? follower.area.Window.window : follower.window
         function onActiveFocusItemChanged() {
-            const focused = follower.area ? follower.area.Window.activeFocusItem : null
-            for (let up = focused; up; up = up.parent) {
-                if (up === follower.area) {
-                    follower.revealer.target = focused
-                    follower.revealer.reveal()
-                    return
+            if (follower.area) {
+                const focused = follower.area.Window.activeFocusItem
+                for (let up = focused; up; up = up.parent) {
+                    if (up === follower.area) {
+                        follower.revealer.target = focused
+                        follower.revealer.reveal()
+                        return
+                    }
                 }
+                return
             }
+            // A press brings the focus to what is already seen; the
+            // keyboard may bring it anywhere.
+            if (!KeyboardUse.active || !follower.window)
+                return
+            // Placed first: a control shown as the focus comes (a sheet's
+            // first row) has its place at the next polish.
+            Qt.callLater(follower.revealFocused)
         }
+    }
+
+    function revealFocused() {
+        const focused = follower.window ? follower.window.activeFocusItem : null
+        if (!focused || !focused.visible)
+            return
+        for (let up = follower.revealer.nearestArea(focused); up; up = follower.revealer.nearestArea(up))
+            follower.revealer.revealIn(focused, up)
     }
 }

@@ -79,6 +79,7 @@ QtObject {
                 parents.push(up)
             access.openerParents = parents
         }
+        function onOpened() { Qt.callLater(access.takeFocus) }
         function onClosed() {
             const back = access.usable(access.opener) ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
@@ -98,6 +99,54 @@ QtObject {
             else
                 access.giveBack(back)
         }
+    }
+
+    // Once shown, the popup holds the keyboard: a control inside it that
+    // has the focus is told again to a screen reader (it took the focus
+    // while the popup was still coming in, unseen); when the focus stayed
+    // behind (on the page, or on the popup's own frame), the first control
+    // inside takes it.
+    function takeFocus() {
+        const win = access.window
+        if (!win || !popup || !popup.visible)
+            return
+        const focused = win.activeFocusItem
+        const frame = popup.contentItem ? popup.contentItem.parent : null
+        if (!frame)
+            return
+        // A menu's keys start on its list: the first arrow reaches its
+        // first entry.
+        const onItsList = popup instanceof T.Menu && focused && access.isInside(focused)
+        if (onItsList || (focused && focused !== frame && focused !== popup.contentItem && focused.visible && access.isInside(focused))) {
+            AccessibleEvents.focus(focused)
+            return
+        }
+        // Only a modal popup takes the keyboard from another one.
+        if (focused && !access.isInside(focused) && access.insideAnyPopup(focused) && !popup.modal)
+            return
+        // The control the popup names for the focus (`focus: true`, its
+        // "Confirmer"), else its first one.
+        const first = access.firstControlIn(frame, true) || access.firstControlIn(frame, false)
+        if (first)
+            first.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
+    }
+
+    // The first control the keyboard reaches in `item`, in the order its
+    // children are drawn (a sheet's top bar, then its content); with
+    // `named`, the first that asks for the focus.
+    function firstControlIn(item, named) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if (child.activeFocusOnTab && (!named || child.focus))
+                return child
+            const inner = access.firstControlIn(child, named)
+            if (inner)
+                return inner
+        }
+        return null
     }
 
     // Gives the focus to the first control of the page the opener stood in

@@ -37,20 +37,35 @@ QtObject {
     function reveal() {
         if (!target || !target.visible)
             return
-        let area = target.parent
-        // The nearest Flickable: the ancestor that scrolls a content item.
-        while (area && !(area.contentItem !== undefined && area.contentY !== undefined && area.originY !== undefined))
+        revealIn(target, nearestArea(target))
+    }
+
+    // Whether `item` scrolls a content item (a Flickable, a ListView, a
+    // ScrollView's).
+    function scrolls(item) {
+        return item && item.contentItem !== undefined && item.contentY !== undefined && item.originY !== undefined
+    }
+
+    // The nearest scrolling area around `item`.
+    function nearestArea(item) {
+        let area = item ? item.parent : null
+        while (area && !scrolls(area))
             area = area.parent
-        if (!area || area.height <= 0)
+        return area
+    }
+
+    // Moves `area` as far as needed to show `item`, which lies in it.
+    function revealIn(item, area) {
+        if (!item || !area || area.height <= 0)
             return
-        const at = target.mapToItem(area.contentItem, 0, 0)
+        const at = item.mapToItem(area.contentItem, 0, 0)
         // The area's own margins (a collapsing header's room above the
         // content) are part of where it may rest.
         const top = area.originY - (area.topMargin || 0)
         const bottom = Math.max(top, area.originY + area.contentHeight + (area.bottomMargin || 0) - area.height)
         let y = area.contentY
-        if (at.y + target.height + margin > y + area.height)
-            y = at.y + target.height + margin - area.height
+        if (at.y + item.height + margin > y + area.height)
+            y = at.y + item.height + margin - area.height
         if (at.y - margin < y)
             y = at.y - margin
         if (y === area.contentY)

@@ -151,6 +151,15 @@ FocusScope {
         id: lineText
         objectName: root.hasError ? "zorvane-field-error" : "zorvane-field-helper"
         visible: text.length > 0
+        // An error is told as it appears; a focused field tells it as its
+        // description instead.
+        Accessible.role: root.hasError && !area.activeFocus ? Accessible.AlertMessage : Accessible.StaticText
+        Accessible.name: text
+        readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller {
+            item: lineText
+            text: root.errorText
+            quiet: area.activeFocus
+        }
         text: root.hasError ? root.errorText : root.helperText
         textFormat: Text.PlainText
         font: root.theme.text.caption.font

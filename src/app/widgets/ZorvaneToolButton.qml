@@ -98,6 +98,15 @@ ToolButton {
         verticalAlignment: Text.AlignVCenter
         color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
     }
+    // The keyboard's focus is framed, not only shaded.
+    ZorvaneFocusRing {
+        control: control
+        anchors.fill: undefined
+        anchors.centerIn: parent
+        width: Math.min(control.width, control.height) + 2
+        height: width
+        radius: width / 2
+    }
     background: Rectangle {
         implicitWidth: control.Material.touchTarget
         implicitHeight: control.Material.touchTarget

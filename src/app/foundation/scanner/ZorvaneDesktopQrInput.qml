@@ -39,6 +39,10 @@ Rectangle {
         contentHeight: column.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // Under a short window the sheet shows only part of these ways in:
+        // the one Tab reaches scrolls into view.
+        ZorvaneFocusFollower { area: flick }
+        ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
         ColumnLayout {
             id: column
@@ -102,39 +106,21 @@ Rectangle {
                         picker.open()
                 }
             }
-            Label {
-                text: "Contenu du QR"
-                color: ZorvaneTheme.palette.textSecondary
-                font.pixelSize: 12
-                Layout.fillWidth: true
-            }
-            TextArea {
+            // Tab leaves it as every field (a QR text holds no tab), Enter
+            // uses the text as its button does, Shift+Enter breaks the line.
+            ZorvaneTextArea {
                 id: pasted
                 objectName: "qr-pasted-text"
+                label: "Contenu du QR"
                 placeholderText: "ZORVANE:…"
                 enabled: inputState.inputsEnabled
-                wrapMode: TextEdit.WrapAnywhere
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                Accessible.name: "Contenu du QR"
-                color: ZorvaneTheme.palette.textPrimary
-                placeholderTextColor: ZorvaneTheme.palette.textSecondary
+                minimumLines: 2
+                maximumLines: 3
+                maximumLength: inputState.maxTextLength
+                submitOnEnter: true
                 Layout.fillWidth: true
-                Layout.maximumHeight: 90
-                // The text keeps clear of the rounded border.
-                leftPadding: 14
-                rightPadding: 14
-                topPadding: 12
-                bottomPadding: 12
-                background: Rectangle {
-                    radius: 12
-                    color: "transparent"
-                    border.width: pasted.activeFocus ? 2 : 1
-                    border.color: pasted.activeFocus ? ZorvaneTheme.palette.primary : ZorvaneTheme.palette.border
-                }
-                onTextChanged: {
-                    if (length > inputState.maxTextLength)
-                        remove(inputState.maxTextLength, length)
-                }
+                onSubmitted: inputState.submitText(pasted.text)
             }
             ZorvaneButton {
                 objectName: "qr-use-text"

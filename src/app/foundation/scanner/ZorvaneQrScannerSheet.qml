@@ -68,6 +68,9 @@ Popup {
     }
 
     onAboutToShow: { closingWithPayload = false; sheetState.reset() }
+    // Each opening starts on "Fermer", whatever had the focus when it
+    // last closed (a control of the camera's view, made again since).
+    onOpened: closeButton.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.PopupFocusReason)
     onClosed: {
         if (!closingWithPayload) {
             sheetState.dismiss()
@@ -107,6 +110,7 @@ Popup {
             anchors.margins: 18
             spacing: 12
             ZorvaneIconButton {
+                id: closeButton
                 objectName: "qr-sheet-close"
                 // Where the keyboard starts in the sheet.
                 focus: true

@@ -65,6 +65,15 @@ Page {
         function onLocationChanged() { overlayTips.closeAll() }
     }
 
+    // Return and Enter press every button of the program as Space does.
+    readonly property bool keysPressButtons: ButtonKeys.pressesEveryButton
+
+    // A control the keyboard reaches is scrolled into view, in a page, a
+    // sheet or a dialog alike.
+    ZorvaneFocusFollower {
+        window: root.Window.window
+    }
+
     // Their veils in the theme: stacked ones darken the page, never whiten it.
     OverlayVeil {
         overlay: root.Overlay.overlay

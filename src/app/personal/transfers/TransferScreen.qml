@@ -287,9 +287,10 @@ FocusedFlowScaffold {
                              && !root.screenState.hasLocalPayload
                     placeholderText: "Ou collez le texte du QR Zorvane"
                     Layout.fillWidth: true
-                    // A paste is taken as it comes; typed text with Enter.
+                    // A paste is taken as it comes; typed text with Enter or
+                    // on leaving the field (Tab to "Envoyer localement").
                     onTextEdited: if (root.screenState.pastedRecipientEdited(text)) text = ""
-                    onAccepted: if (root.screenState.usePastedRecipient(text)) text = ""
+                    onEditingFinished: if (text.trim().length > 0 && root.screenState.usePastedRecipient(text)) text = ""
                 }
                 ZorvaneQrIdentityCard {
                     visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Qr
@@ -302,18 +303,12 @@ FocusedFlowScaffold {
                     objectName: "transfer-recipient"
                     visible: !root.screenState.hasContact && root.screenState.entryMode === TransferScreenState.Code
                     placeholderText: "Code recu ou compte Zorvane — Ex: 123456 ou 001 000000001001"
+                    // Read as its words are said.
+                    Accessible.name: "Code reçu ou compte Zorvane"
                     text: root.screenState.recipientText
+                    errorText: root.screenState.recipientError
                     Layout.fillWidth: true
                     onTextEdited: root.screenState.recipientText = text
-                }
-                Label {
-                    visible: root.screenState.recipientError.length > 0
-                    textFormat: Text.PlainText
-                    text: root.screenState.recipientError
-                    color: ZorvaneTheme.palette.danger
-                    font.pixelSize: 12
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
                 }
             }
 
