@@ -431,10 +431,14 @@ QJsonObject SandboxContext::openSession(const SandboxUser &user, bool withRefres
     const QString family = SandboxStore::randomHex(16);
     const QString accessId = SandboxStore::randomHex(8);
     const QString refreshToken = family + u'.' + SandboxStore::randomHex(32);
-    store_.exec(QStringLiteral("INSERT INTO sessions (family, user_id, access_id, refresh_hash, created_at, last_used_at)"
-                               " VALUES (?, ?, ?, ?, ?, ?)"),
+    // Without a refresh token the session ends with its access token.
+    const QDateTime opened = QDateTime::currentDateTimeUtc();
+    const QDateTime ends = withRefresh ? opened.addDays(refreshDays) : opened.addSecs(accessTokenSeconds_);
+    store_.exec(QStringLiteral("INSERT INTO sessions (family, user_id, access_id, refresh_hash, created_at, last_used_at,"
+                               " expires_at, user_agent, ip_address) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 {family, user.id, accessId, withRefresh ? QVariant(SandboxStore::sha256(refreshToken)) : QVariant(),
-                 SandboxStore::now(), SandboxStore::now()});
+                 SandboxStore::isoTime(opened), SandboxStore::isoTime(opened), SandboxStore::isoTime(ends),
+                 QString::fromUtf8(request_.header("User-Agent")).left(400), QStringLiteral("127.0.0.1")});
     QJsonObject answer{
         {QStringLiteral("success"), true},
         {QStringLiteral("token"), signToken(user.id, user.userType, family, accessId)},

@@ -146,6 +146,8 @@ public:
     // checked; throws a 401 `access_session_rejected` otherwise.
     SandboxCaller authenticate();
     int accessTokenSeconds() const { return accessTokenSeconds_; }
+    // How long a session with a refresh token lives after its last renewal.
+    static constexpr int refreshDays = 30;
     QString signToken(const QString &userId, const QString &userType, const QString &family, const QString &accessId);
     // A new session family: the sign-in answer (token, refresh token when asked).
     QJsonObject openSession(const SandboxUser &user, bool withRefresh);

@@ -26,7 +26,8 @@ const char *const schema[] = {
     "CREATE TABLE balances (account_id TEXT NOT NULL, currency TEXT NOT NULL, units INTEGER NOT NULL,"
     " PRIMARY KEY (account_id, currency))",
     "CREATE TABLE sessions (family TEXT PRIMARY KEY, user_id TEXT NOT NULL, access_id TEXT NOT NULL,"
-    " refresh_hash TEXT, revoked INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, last_used_at TEXT NOT NULL)",
+    " refresh_hash TEXT, revoked INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, last_used_at TEXT NOT NULL,"
+    " expires_at TEXT NOT NULL DEFAULT '', user_agent TEXT NOT NULL DEFAULT '', ip_address TEXT NOT NULL DEFAULT '')",
     "CREATE TABLE quotes (id TEXT PRIMARY KEY, user_id TEXT NOT NULL, kind TEXT NOT NULL, currency TEXT NOT NULL,"
     " amount_units INTEGER NOT NULL, fee_units INTEGER NOT NULL, recipient_id TEXT, source_account_id TEXT,"
     " recipient_account_id TEXT, to_currency TEXT, converted_units INTEGER, channel TEXT, agency_id TEXT,"
@@ -356,6 +357,9 @@ void SandboxStore::upgradeSchema()
 {
     for (const char *statement : addedCoreTables)
         exec(QString::fromLatin1(statement));
+    // The end, the client and the address of a session, shown on its list.
+    for (const char *column : {"expires_at", "user_agent", "ip_address"})
+        addColumn(QStringLiteral("sessions"), QString::fromLatin1(column), QStringLiteral("TEXT NOT NULL DEFAULT ''"));
     for (const QString &statement : SandboxLedger::schema())
         exec(statement);
     for (const SandboxFeature *feature : SandboxFeatures::all()) {

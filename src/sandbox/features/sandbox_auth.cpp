@@ -172,8 +172,12 @@ SandboxReply refresh(SandboxContext &c)
     const QString family = presented.left(32);
     const QString presentedHash = SandboxStore::sha256(presented);
     QSqlQuery session = c.store().exec(
-        QStringLiteral("SELECT user_id, refresh_hash FROM sessions WHERE family = ? AND revoked = 0"), {family});
+        QStringLiteral("SELECT user_id, refresh_hash, expires_at FROM sessions WHERE family = ? AND revoked = 0"), {family});
     if (!session.next())
+        return rejected;
+    // A session past its end is over, as its list says.
+    const QString ends = session.value(2).toString();
+    if (!ends.isEmpty() && ends <= SandboxStore::now())
         return rejected;
     const QString userId = session.value(0).toString();
     if (session.value(1).isNull() || session.value(1).toString() != presentedHash) {
@@ -196,8 +200,11 @@ SandboxReply refresh(SandboxContext &c)
     const QString accessId = SandboxStore::randomHex(8);
     const QString next = family + u'.' + trustToken();
     c.store().exec(QStringLiteral("INSERT OR IGNORE INTO spent_refresh (refresh_hash, family) VALUES (?, ?)"), {presentedHash, family});
-    c.store().exec(QStringLiteral("UPDATE sessions SET refresh_hash = ?, access_id = ?, last_used_at = ? WHERE family = ?"),
-                {SandboxStore::sha256(next), accessId, SandboxStore::now(), family});
+    const QDateTime renewed = QDateTime::currentDateTimeUtc();
+    c.store().exec(QStringLiteral("UPDATE sessions SET refresh_hash = ?, access_id = ?, last_used_at = ?, expires_at = ?"
+                                  " WHERE family = ?"),
+                {SandboxStore::sha256(next), accessId, SandboxStore::isoTime(renewed),
+                 SandboxStore::isoTime(renewed.addDays(SandboxContext::refreshDays)), family});
     transaction.commit();
     return SandboxReply::ok({
         {QStringLiteral("user_id"), user->id},
@@ -266,20 +273,38 @@ SandboxReply twoFactorStatus(SandboxContext &c)
 SandboxReply sessions(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
-    QSqlQuery query = c.store().exec(QStringLiteral("SELECT family, created_at, last_used_at FROM sessions WHERE user_id = ?"
-                                                 " AND revoked = 0 ORDER BY created_at DESC"),
-                                  {caller.user.id});
+    // Every session of the user, the closed and the ended ones too (the
+    // page's history), newest first; `jti` is the claim of the session's
+    // access tokens, `token_id` what closes it.
+    QSqlQuery query = c.store().exec(
+        QStringLiteral("SELECT family, created_at, last_used_at, revoked, expires_at, refresh_hash IS NOT NULL,"
+                       " user_agent, ip_address FROM sessions WHERE user_id = ? ORDER BY created_at DESC LIMIT 30"),
+        {caller.user.id});
     QJsonArray list;
     while (query.next()) {
+        const QString family = query.value(0).toString();
+        QString ends = query.value(4).toString();
+        if (ends.isEmpty()) {
+            // A session of a data file older than its end: it ends as it
+            // would have been opened.
+            const QDateTime used = QDateTime::fromString(query.value(2).toString(), Qt::ISODateWithMs);
+            ends = SandboxStore::isoTime(query.value(5).toBool() ? used.addDays(SandboxContext::refreshDays)
+                                                                   : used.addSecs(c.accessTokenSeconds()));
+        }
+        const QString ip = query.value(7).toString();
         list.append(QJsonObject{
-            {QStringLiteral("token_id"), query.value(0).toString()},
+            {QStringLiteral("token_id"), family},
+            {QStringLiteral("jti"), family},
+            {QStringLiteral("is_revoked"), query.value(3).toInt() != 0},
+            {QStringLiteral("expires_at"), ends},
             {QStringLiteral("created_at"), query.value(1).toString()},
-            {QStringLiteral("last_used_at"), query.value(2).toString()},
-            {QStringLiteral("device"), QStringLiteral("Zorvane")},
-            {QStringLiteral("current"), query.value(0).toString() == caller.family},
+            {QStringLiteral("last_activity_at"), query.value(2).toString()},
+            {QStringLiteral("device_info"), QJsonValue()},
+            {QStringLiteral("user_agent"), query.value(6).toString()},
+            {QStringLiteral("ip_address"), ip.isEmpty() ? QJsonValue() : QJsonValue(ip)},
         });
     }
-    return SandboxReply::ok({{QStringLiteral("sessions"), list}});
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("sessions"), list}});
 }
 
 SandboxReply revokeSession(SandboxContext &c)
@@ -290,7 +315,7 @@ SandboxReply revokeSession(SandboxContext &c)
     if (!c.store().scalar(QStringLiteral("SELECT family FROM sessions WHERE family = ? AND user_id = ?"), {family, caller.user.id}).isValid())
         return SandboxReply::refusal(404, QStringLiteral("Session introuvable."), QStringLiteral("session_not_found"));
     c.revokeFamily(family);
-    return SandboxReply::ok({{QStringLiteral("message"), QStringLiteral("Session révoquée.")}});
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("message"), QStringLiteral("Session fermée.")}});
 }
 
 SandboxReply changePassword(SandboxContext &c)

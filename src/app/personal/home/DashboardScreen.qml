@@ -188,15 +188,17 @@ ZorvaneSliverScaffold {
                     rowSpacing: 8
                     Repeater {
                         model: dashboard.summaryItems
-                        delegate: Rectangle {
+                        delegate: ZorvanePressableCard {
                             required property var modelData
+                            objectName: "dashboard-summary-item"
                             width: (summary.width - 8 * (summary.columns - 1)) / summary.columns
                             implicitHeight: itemColumn.implicitHeight + 20
                             radius: 14
-                            color: ZorvaneTheme.palette.surface
-                            border.color: ZorvaneTheme.palette.border
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: modelData.accessibleName
+                            tappable: String(modelData.route || "").length > 0
+                            title: modelData.accessibleName
+                            onTapped: dashboard.runAction(modelData.route)
+                            Accessible.role: tappable ? Accessible.NoRole : Accessible.StaticText
+                            Accessible.name: tappable ? "" : modelData.accessibleName
                             ColumnLayout {
                                 id: itemColumn
                                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 10 }

@@ -567,15 +567,25 @@ QVariantList DashboardScreenState::summaryItems() const
         identityColor = personal ? QStringLiteral("textSecondary") : QStringLiteral("success");
 
     const auto add = [&items](const QString &color, const QString &icon, const QString &label, const QString &value,
-                              bool platform) {
+                              bool platform, const QString &route = QString()) {
         const QString accessible = platform ? label + QStringLiteral(" de la plateforme Zorvane : ") + value
                                             : label + QStringLiteral(" : ") + value;
         items.append(QVariantMap{{"color", color}, {"icon", icon}, {"label", label}, {"value", value},
-                                 {"platform", platform}, {"accessibleName", accessible}});
+                                 {"platform", platform}, {"accessibleName", accessible}, {"route", route}});
     };
     const QString tier = tierLabel();
-    if (!tier.isEmpty())
-        add(QStringLiteral("primary"), QStringLiteral("workspace_premium"), QStringLiteral("Compte"), tier, false);
+    if (!tier.isEmpty()) {
+        // The account's level opens its rules, its offers and its changes.
+        const QString rules = QStringLiteral("/account-rules");
+        const std::optional<QJsonObject> account = activeAccount();
+        const QString workspace = auth_ ? auth_->agentWorkspace() : QString();
+        const bool reachable = auth_
+            && AppPermissions::canAccessRoute(role(), rules, agent,
+                                              workspace.isEmpty() ? std::nullopt : std::optional<QString>(workspace),
+                                              account);
+        add(QStringLiteral("primary"), QStringLiteral("workspace_premium"), QStringLiteral("Compte"), tier, false,
+            reachable ? rules : QString());
+    }
     if (profile || review)
         add(identityColor, QStringLiteral("verified_user"),
             role() == AppRole::root ? QStringLiteral("KYC personnel") : QStringLiteral("KYC"),

@@ -63,7 +63,8 @@ class DashboardScreenState : public QObject
     Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY changed)
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
     Q_PROPERTY(bool cardLoading READ cardLoading NOTIFY changed)
-    // {color, icon, label, value, platform, accessibleName}
+    // {color, icon, label, value, platform, accessibleName, route}: a
+    // non-empty route is where a press on the item leads.
     Q_PROPERTY(QVariantList summaryItems READ summaryItems NOTIFY changed)
     // Services: entries as {id, label, route, icon, outlined, color, enabled}.
     Q_PROPERTY(QVariantList priorityTiles READ priorityTiles NOTIFY changed)

@@ -167,8 +167,10 @@ FocusedFlowScaffold {
             freeze: actionLoader.freeze
             Component.onCompleted: open()
             onDone: (freeze, actor, confirmed) => {
-                root.screenState.finishAction(freeze, actor, confirmed)
+                // The timer is armed first: a freeze ends the session, and
+                // the page (its timer with it) may go inside finishAction.
                 actionRelease.restart()
+                root.screenState.finishAction(freeze, actor, confirmed)
             }
         }
     }

@@ -462,6 +462,22 @@ void TransferScreenState::chooseEntryMode(int entryMode)
     Q_EMIT changed();
 }
 
+void TransferScreenState::clearLocalForm()
+{
+    // A resolution still under way is for the transfer that was sent.
+    ++payloadSerial_;
+    localPayload_.reset();
+    recipientText_.clear();
+    amountText_.clear();
+    noteText_.clear();
+    amountError_.clear();
+    recipientError_.clear();
+    qrError_.clear();
+    contactAllowed_ = false;
+    pastedFieldLength_ = 0;
+    Q_EMIT changed();
+}
+
 void TransferScreenState::dropContact()
 {
     if (busy_)
@@ -1136,6 +1152,11 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
     if (!self || !isCurrent(snap))
         co_return;
     if (sent) {
+        // Sent: the next transfer starts empty, also when this page is
+        // shown again later (its branch keeps it), so that no press can
+        // pay the same person twice.
+        clearLocalForm();
+        snap.contactSerial = contactSerialInForce();
         const std::optional<QString> key = wallet_->lastIntentKey();
         bool seen = false;
         if (key && wallet_->lastIntentConfirmedNotice() && feedbackController_) {
@@ -1155,9 +1176,6 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         if (!feedbackController_)
             setFeedback(QStringLiteral("Retrouvez le résultat du transfert dans Transactions."),
                         QStringLiteral("Transfert enregistré"), OperationFeedbackTone::Info);
-        amountText_.clear();
-        noteText_.clear();
-        Q_EMIT changed();
         // Confirmed, with its notice and receipt in the shared feedback that
         // outlives this page: the transfer is done and the page leaves, so
         // that going back never shows it filled again.

@@ -298,6 +298,8 @@ private:
     std::optional<ContactPaymentIntent> contactInForce() const;
     quint64 contactSerialInForce() const;
     bool validateForm();
+    // After a local transfer was sent: no recipient, amount, note or contact.
+    void clearLocalForm();
     void setFeedback(const QString &message, const QString &title, int tone, bool progress = false);
     void clearFeedback();
     void showFloating(const QString &message, int tone);

@@ -353,6 +353,12 @@ private Q_SLOTS:
         QVERIFY(!items.isEmpty());
         QCOMPARE(items.first().toMap().value("label").toString(), QStringLiteral("Compte"));
         QCOMPARE(items.first().toMap().value("accessibleName").toString(), QStringLiteral("Compte : Or"));
+        // A press on the level leads to its rules, offers and changes.
+        QCOMPARE(items.first().toMap().value("route").toString(), QStringLiteral("/account-rules"));
+        QSignalSpy navigated(state.get(), &DashboardScreenState::navigate);
+        state->runAction(items.first().toMap().value("route").toString());
+        QCOMPARE(navigated.size(), 1);
+        QCOMPARE(navigated.first().first().toString(), QStringLiteral("/account-rules"));
     }
 
     // The identity tile is green with the verified glyph once the identity

@@ -1,0 +1,74 @@
+// An individual's money steps as a person meets them, through the real
+// pages against the real sandbox program: a finished transfer leaves the
+// next one empty.
+
+#include "sandbox/sandbox_screens.h"
+
+#include "foundation/auth/auth_provider.h"
+#include "foundation/shell/wallet_app.h"
+#include "personal/transfers/transfer_screen_state.h"
+#include "sandbox/sandbox_client.h"
+
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+using namespace sandbox_demo;
+
+} // namespace
+
+class TestSandboxPersonalStepsScreens : public QObject
+{
+    Q_OBJECT
+
+    SandboxScreens screens_{QStringLiteral("personal-steps")};
+
+    // Home's "Transférer", as a person presses it.
+    TransferScreenState *openTransferFromHome()
+    {
+        if (screens_.location() != u"/dashboard")
+            screens_.open<QObject>(QStringLiteral("/dashboard"));
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Transférer")); }, 15000))
+            return nullptr;
+        return screens_.waitForShown<TransferScreenState>();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(screens_.start());
+        QVERIFY(screens_.signIn(amani));
+    }
+    void cleanupTestCase() { screens_.stop(); }
+
+    // After a confirmed transfer, "Transférer" opens an empty form: nothing
+    // of the last one can be sent again by a press.
+    void aFinishedTransferLeavesTheNextOneEmpty()
+    {
+        for (int round = 0; round < 2; ++round) {
+            TransferScreenState *transfer = openTransferFromHome();
+            QVERIFY2(transfer, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+            QVERIFY2(transfer->recipientText().isEmpty() && transfer->amountText().isEmpty()
+                         && !transfer->hasLocalPayload(),
+                     qPrintable(QStringLiteral("round %1: %2 / %3").arg(round).arg(transfer->recipientText(),
+                                                                                   transfer->amountText())));
+            transfer->chooseEntryMode(TransferScreenState::Code);
+            transfer->setRecipientText(bintou.accountNumber);
+            transfer->setAmountText(QStringLiteral("3"));
+            QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+            QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
+            QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000), qPrintable(screens_.screenText()));
+            transfer->answerConfirmation(true);
+            QVERIFY(screens_.typePin(pin));
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/dashboard"; }, 30000),
+                     qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+            QVERIFY2(screens_.waitForText(QStringLiteral("Transfert confirmé")), qPrintable(screens_.screenText()));
+        }
+        screens_.screenshot(QStringLiteral("transfer-done"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+};
+
+ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxPersonalStepsScreens)
+#include "tst_sandbox_personal_steps_screens.moc"
