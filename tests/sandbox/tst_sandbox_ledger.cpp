@@ -1543,6 +1543,104 @@ private Q_SLOTS:
     // goes to the biller and the fee to the service; cancelled or refused,
     // both go back to the payer. Either way the pot ends where it began (a
     // fee taken twice left a REGIDESO bill in francs held for good).
+    // A tontine's cash is what was paid in and not paid out or lent: no
+    // payout, loan or cancellation takes it below zero, each movement is
+    // listed with the cash it left, and the ledger's pot holds the same.
+    void tontineCashNeverGoesBelowZero_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QStringList>("movements");
+        const QStringList paidIn{QStringLiteral("in Cotisation du cycle 1 Amani Mukendi 25.0000 -> 50.0000"),
+                                 QStringLiteral("in Cotisation du cycle 1 Bintou Kalala 25.0000 -> 25.0000")};
+        const QString lent = QStringLiteral("out Prêt interne payé Amani Mukendi 20.0000 -> 30.0000");
+        QTest::newRow("a loan, then the cycle's payout beyond the cash")
+            << QStringList{"contribute", "loan 20", "payout"} << 422 << "tontine_cash_insufficient" << "30.0000"
+            << QStringList{lent} + paidIn;
+        QTest::newRow("the loan repaid, then the payout")
+            << QStringList{"contribute", "loan 20", "repay 20", "payout"} << 200 << "" << "0.0000"
+            << QStringList{"out Versement du cycle 1 Amani Mukendi 50.0000 -> 0.0000",
+                           "in Remboursement de prêt Amani Mukendi 20.0000 -> 50.0000", lent}
+                   + paidIn;
+        QTest::newRow("a loan above the cash") << QStringList{"contribute", "loan 60"} << 422 << "tontine_cash_insufficient"
+                                               << "50.0000" << paidIn;
+        QTest::newRow("cancelled while a loan is out") << QStringList{"contribute", "loan 20", "cancel"} << 409
+                                                       << "tontine_loans_outstanding" << "30.0000"
+                                                       << QStringList{lent} + paidIn;
+        QTest::newRow("cancelled: the cash given back")
+            << QStringList{"contribute", "cancel"} << 200 << "" << "0.0000"
+            << QStringList{"out Cotisations rendues à l’annulation Bintou Kalala 25.0000 -> 0.0000",
+                           "out Cotisations rendues à l’annulation Amani Mukendi 25.0000 -> 25.0000"}
+                   + paidIn;
+    }
+
+    void tontineCashNeverGoesBelowZero()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        QFETCH(QString, cash);
+        QFETCH(QStringList, movements);
+        const QString file = dir_.filePath(QStringLiteral("tontine-cash-%1.db").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        QVERIFY(QFile::copy(seeded_, file));
+        Drive d(file);
+        QVERIFY2(d.opened, qPrintable(d.failure));
+        const QString amani = QStringLiteral("amani");
+        QString loan;
+        SandboxReply last;
+        for (const QString &step : steps) {
+            const QStringList words = step.split(u' ');
+            const QString path = QStringLiteral("/v1/tontines/");
+            QJsonObject body{{"tontine_id", matonge}, {"transaction_pin", pin}};
+            QString target;
+            if (words.first() == u"contribute") {
+                target = path + QStringLiteral("pay-contribution");
+                body = with(body, {{"amount", "25"}, {"idempotency_key", SandboxStore::randomHex(16)}});
+            } else if (words.first() == u"loan") {
+                d.post(path + matonge + QStringLiteral("/requests"),
+                       {{"request_type", "loan"}, {"amount", words.at(1)}, {"repayment_count", 1}, {"auto_approve", true}},
+                       amani);
+                loan = d.scalar(QStringLiteral("SELECT id FROM tontine_requests WHERE tontine_id = ? ORDER BY created_at DESC"),
+                                {matonge});
+                target = path + QStringLiteral("pay-request");
+                body = with(body, {{"request_id", loan}});
+            } else if (words.first() == u"repay") {
+                target = path + QStringLiteral("repay-request");
+                body = with(body, {{"request_id", loan}, {"amount", words.at(1)}, {"idempotency_key", SandboxStore::randomHex(16)}});
+            } else if (words.first() == u"payout") {
+                target = path + QStringLiteral("payout-cycle");
+            } else {
+                target = path + QStringLiteral("cancel");
+            }
+            last = d.send("POST", target, body, amani, SandboxStore::randomHex(16).toUtf8());
+            if (step != steps.last())
+                d.expectOk(last, step);
+        }
+        QVERIFY2(d.failure.isEmpty(), qPrintable(d.failure));
+        QCOMPARE(last.status, status);
+        QCOMPARE(last.body.value("error_code").toString(), code);
+        if (status == 422)
+            QVERIFY2(last.body.value("error").toString().startsWith(QStringLiteral("La caisse de la tontine ne contient que ")),
+                     qPrintable(text(last.body)));
+
+        const QJsonObject detail = d.get(QStringLiteral("/v1/tontines/") + matonge, amani);
+        const QJsonObject record = detail.value("tontine").toObject();
+        QCOMPARE(record.value("cash_balance").toString(), cash);
+        QCOMPARE(SandboxMoney::text(SandboxLedger::balance(d.store, SandboxLedger::heldPot(QStringLiteral("tontine:") + matonge),
+                                                           QStringLiteral("USD"))),
+                 cash);
+        QStringList listed;
+        for (const QJsonValue &entry : detail.value("cash_movements").toArray()) {
+            const QJsonObject m = entry.toObject();
+            listed.append(QStringList{m.value("direction").toString(), m.value("label").toString(), m.value("member_name").toString(),
+                                      m.value("amount").toString(), QStringLiteral("->"), m.value("balance_after").toString()}
+                              .join(u' '));
+        }
+        QCOMPARE(listed, movements);
+    }
+
     void billsEndWithTheirMoneyInPlace_data()
     {
         QTest::addColumn<QString>("biller");

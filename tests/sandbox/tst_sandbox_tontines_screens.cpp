@@ -6,8 +6,9 @@
 // anything is sent. Bintou then sees Amani's request as its manager.
 // Back in her running group, Amani pays her contribution through the
 // sheet and the PIN, which makes the cycle ready, borrows from the group's
-// cash and repays it, pays the cycle out to herself, and moves Bintou up
-// the payout order.
+// cash (the payout it can no longer cover is refused before any PIN),
+// repays it, pays the cycle out to herself, and moves Bintou up the payout
+// order; every movement of the cash is listed with what it left.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -297,7 +298,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Demande interne")), qPrintable(screens_.screenText()));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-request-type"), "activated", Q_ARG(int, 2)));
         QVERIFY(QTest::qWaitFor([&] { return named("tontine-request-count") != nullptr; }, 15000));
-        named("tontine-request-amount")->setProperty("text", QStringLiteral("10"));
+        named("tontine-request-amount")->setProperty("text", QStringLiteral("20"));
         named("tontine-request-title")->setProperty("text", QStringLiteral("Stock du marché"));
         named("tontine-request-auto")->setProperty("checked", true);
         screens_.screenshot(QStringLiteral("loan-request"));
@@ -308,6 +309,11 @@ private Q_SLOTS:
         QVariantMap loan = detail->requestRows().first().toMap();
         QCOMPARE(loan.value(QStringLiteral("status")).toString(), QStringLiteral("approved"));
         detail->payRequest(loan.value(QStringLiteral("record")).toMap());
+        const QString loanReview = screens_.continueReview(
+            {QStringLiteral("Montant : 20,00 USD"), QStringLiteral("Frais : Aucun frais"),
+             QStringLiteral("Bénéficiaire : Amani Mukendi"),
+             QStringLiteral("Compte débité : Caisse de la tontine Likilimba Matonge")});
+        QVERIFY2(loanReview.isEmpty(), qPrintable(loanReview));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Demande payee..")); }, 15000),
                  qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
@@ -315,6 +321,34 @@ private Q_SLOTS:
             return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("canRepay")).toBool();
         }, 15000));
         loan = detail->requestRows().first().toMap();
+        // The cash: 50 collected, 20 lent, 30 left, each movement listed.
+        QVERIFY(QTest::qWaitFor([&] { return detail->movementRows().size() == 3; }, 15000));
+        QCOMPARE(detail->summary().value(QStringLiteral("collected")).toString(), QStringLiteral("50,00 USD"));
+        QCOMPARE(detail->summary().value(QStringLiteral("cash")).toString(), QStringLiteral("30,00 USD"));
+        QCOMPARE(detail->summary().value(QStringLiteral("loanLine")).toString(),
+                 QStringLiteral("Demandes payées par la caisse : 20,00 USD · prêts remboursés : 0,00 USD · reste dû à la caisse : 20,00 USD"));
+        QStringList movements;
+        for (const QVariant &row : detail->movementRows())
+            movements.append(row.toMap().value(QStringLiteral("title")).toString() + u' '
+                             + row.toMap().value(QStringLiteral("amount")).toString());
+        QCOMPARE(movements, (QStringList{QStringLiteral("Prêt interne payé - Amani Mukendi \u221220,00 USD"),
+                                         QStringLiteral("Cotisation du cycle 1 - Amani Mukendi +25,00 USD"),
+                                         QStringLiteral("Cotisation du cycle 1 - Bintou Kalala +25,00 USD")}));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Mouvements de caisse")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("cash-after-loan"));
+
+        // The cycle's 50 USD are more than the cash holds: refused before
+        // any review or PIN, in the service's words.
+        const qsizetype told = notices.size();
+        detail->panelAction(QStringLiteral("payout"));
+        const QString shortCash = QStringLiteral("La caisse de la tontine ne contient que 30,00 USD : le versement du cycle 1"
+                                                 " de 50,00 USD n’est pas possible. Des prêts internes restent à rembourser.!");
+        QVERIFY2(QTest::qWaitFor([&] { return notices.size() > told; }, 15000), qPrintable(notices.join(u'|')));
+        QCOMPARE(notices.mid(told), QStringList{shortCash});
+        QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 15000));
+        QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le versement")));
+        QVERIFY(!screens_.showsText(QStringLiteral("PIN versement")));
+        QCOMPARE(detail->summary().value(QStringLiteral("paidOut")).toString(), QStringLiteral("0,00 USD"));
 
         // Her proof: a real PNG picked, sent, then opened from the list.
         QTemporaryDir dir;
@@ -349,9 +383,16 @@ private Q_SLOTS:
         detail->repayRequest(loan.value(QStringLiteral("record")).toMap());
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste a rembourser")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return named("tontine-amount-submit") != nullptr; }, 15000));
-        QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("10"));
+        QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("20"));
+        // More than the loan owes is refused under the field, the sheet open.
+        named("tontine-amount-field")->setProperty("text", QStringLiteral("25"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
-        const QString repayReview = screens_.continueReview({QStringLiteral("Montant : 10,00 USD")});
+        QCOMPARE(named("tontine-amount-field")->property("errorText").toString(),
+                 QStringLiteral("Le montant dépasse le reste à rembourser (20,00 USD)."));
+        QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le remboursement")));
+        named("tontine-amount-field")->setProperty("text", QStringLiteral("20"));
+        QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
+        const QString repayReview = screens_.continueReview({QStringLiteral("Montant : 20,00 USD")});
         QVERIFY2(repayReview.isEmpty(), qPrintable(repayReview));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
@@ -374,6 +415,10 @@ private Q_SLOTS:
         QCOMPARE(detail->cycleRows().at(1).toMap().value(QStringLiteral("status")).toString(), QStringLiteral("collecting"));
         QVERIFY(!enabled(detail, QStringLiteral("payout")));
         QCOMPARE(detail->summary().value(QStringLiteral("paidOut")).toString(), QStringLiteral("50,00 USD"));
+        QCOMPARE(detail->summary().value(QStringLiteral("cash")).toString(), QStringLiteral("0,00 USD"));
+        QVERIFY(QTest::qWaitFor([&] { return detail->movementRows().size() == 5; }, 15000));
+        QCOMPARE(detail->movementRows().first().toMap().value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Versement du cycle 1 - Amani Mukendi"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Versements")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid-out"));
 

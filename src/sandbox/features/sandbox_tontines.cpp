@@ -9,7 +9,10 @@
 // cycles collected). A contribution leaves the payer's Money account once
 // per idempotency key; a cycle whose contributions are all paid or waived
 // is ready, and its payout (with the manager's PIN) credits the
-// beneficiary and opens the next cycle.
+// beneficiary and opens the next cycle. The group's cash (what was paid in
+// and not yet paid out or lent) never goes below zero: a payout or a
+// request's payment beyond it is refused, and every movement of the cash
+// is kept in its list with the balance it left.
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -308,16 +311,59 @@ QString requestLabel(const QString &type)
     return labels.value(type, type);
 }
 
+// What the group's requests took out of its cash, and what loans gave back.
+qint64 disbursedUnits(SandboxContext &c, const QString &tontineId)
+{
+    return sumOf(c, QStringLiteral("SELECT COALESCE(SUM(amount_units), 0) FROM tontine_requests WHERE tontine_id = ?"
+                                   " AND status IN ('disbursed', 'repaid')"),
+                 {tontineId});
+}
+
+qint64 repaidUnits(SandboxContext &c, const QString &tontineId)
+{
+    return sumOf(c, QStringLiteral("SELECT COALESCE(SUM(repaid_units), 0) FROM tontine_requests WHERE tontine_id = ?"),
+                 {tontineId});
+}
+
 // What the group's cash holds: collected, less paid out and lent, plus
 // what loans repaid.
 qint64 cashUnits(SandboxContext &c, const QString &tontineId)
 {
-    return collectedUnits(c, tontineId) - paidOutUnits(c, tontineId)
-         - sumOf(c, QStringLiteral("SELECT COALESCE(SUM(amount_units), 0) FROM tontine_requests WHERE tontine_id = ?"
-                                   " AND status IN ('disbursed', 'repaid')"),
-                 {tontineId})
-         + sumOf(c, QStringLiteral("SELECT COALESCE(SUM(repaid_units), 0) FROM tontine_requests WHERE tontine_id = ?"),
+    return collectedUnits(c, tontineId) - paidOutUnits(c, tontineId) - disbursedUnits(c, tontineId)
+         + repaidUnits(c, tontineId);
+}
+
+// What paid-out loans still owe the cash.
+qint64 outstandingLoanUnits(SandboxContext &c, const QString &tontineId)
+{
+    return sumOf(c, QStringLiteral("SELECT COALESCE(SUM(amount_units - repaid_units), 0) FROM tontine_requests"
+                                   " WHERE tontine_id = ? AND request_type = 'loan' AND status = 'disbursed'"),
                  {tontineId});
+}
+
+// One movement of the group's cash, in (positive) or out (negative), with
+// the cash it left.
+void recordMovement(SandboxContext &c, const QString &tontineId, const QString &kind, const QString &label,
+                    const QString &memberName, qint64 signedUnits, const QString &reference)
+{
+    c.store().exec(QStringLiteral("INSERT INTO tontine_cash_movements (tontine_id, kind, label, member_name, amount_units,"
+                                  " balance_units, reference, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {tontineId, kind, label, memberName, signedUnits, cashUnits(c, tontineId), reference,
+                    SandboxStore::now()});
+}
+
+// Refuses taking `units` out of the group's cash when it holds less.
+void requireCash(SandboxContext &c, const Tontine &t, qint64 units, const QString &what)
+{
+    const qint64 cash = cashUnits(c, t.id);
+    if (units <= cash)
+        return;
+    QString message = QStringLiteral("La caisse de la tontine ne contient que ") + SandboxMoney::shown(std::max<qint64>(0, cash), t.currency)
+                    + QStringLiteral(" : ") + what + QStringLiteral(" de ") + SandboxMoney::shown(units, t.currency)
+                    + QStringLiteral(" n’est pas possible.");
+    if (outstandingLoanUnits(c, t.id) > 0)
+        message += QStringLiteral(" Des prêts internes restent à rembourser.");
+    throw refusal(422, message, QStringLiteral("tontine_cash_insufficient"));
 }
 
 // The requests, votes and loan instalments of the detail.
@@ -328,7 +374,9 @@ void addRequestLists(SandboxContext &c, const Tontine &t, const QString &userId,
         QStringLiteral("SELECT r.id, r.request_type, r.title, r.status, r.amount_units, r.repaid_units, r.repayment_count,"
                        " r.due_date, m.user_id, u.first_name || ' ' || u.last_name,"
                        " (SELECT COUNT(*) FROM tontine_request_votes v WHERE v.request_id = r.id AND v.decision = 'approve'),"
-                       " (SELECT COUNT(*) FROM tontine_request_votes v WHERE v.request_id = r.id AND v.decision = 'reject')"
+                       " (SELECT COUNT(*) FROM tontine_request_votes v WHERE v.request_id = r.id AND v.decision = 'reject'),"
+                       " COALESCE((SELECT b.first_name || ' ' || b.last_name FROM users b WHERE b.id = r.target_user),"
+                       " u.first_name || ' ' || u.last_name)"
                        " FROM tontine_requests r JOIN tontine_members m ON m.id = r.member_id JOIN users u ON u.id = m.user_id"
                        " WHERE r.tontine_id = ? ORDER BY r.created_at DESC"),
         {t.id});
@@ -350,6 +398,8 @@ void addRequestLists(SandboxContext &c, const Tontine &t, const QString &userId,
             {QStringLiteral("approval_count"), q.value(10).toInt()},
             {QStringLiteral("rejection_count"), q.value(11).toInt()},
             {QStringLiteral("is_mine"), q.value(8).toString() == userId},
+            {QStringLiteral("requester_name"), q.value(9).toString()},
+            {QStringLiteral("beneficiary_name"), q.value(12).toString()},
         });
         const int count = q.value(6).toInt();
         const QString status = q.value(3).toString();
@@ -444,11 +494,18 @@ SandboxReply detail(SandboxContext &c)
     record.insert(QStringLiteral("can_view_details"), v.inner);
     record.insert(QStringLiteral("total_collected"), SandboxMoney::text(collectedUnits(c, t.id)));
     record.insert(QStringLiteral("total_paid_out"), SandboxMoney::text(paidOutUnits(c, t.id)));
+    if (v.inner) {
+        record.insert(QStringLiteral("cash_balance"), SandboxMoney::text(cashUnits(c, t.id)));
+        record.insert(QStringLiteral("total_disbursed"), SandboxMoney::text(disbursedUnits(c, t.id)));
+        record.insert(QStringLiteral("total_repaid"), SandboxMoney::text(repaidUnits(c, t.id)));
+        record.insert(QStringLiteral("outstanding_loans"), SandboxMoney::text(outstandingLoanUnits(c, t.id)));
+    }
     record.insert(QStringLiteral("created_at"), t.createdAt);
     if (!v.inner)
         record.remove(QStringLiteral("join_qr_payload"));
 
-    QJsonArray memberRows, cycles, contributions, payouts, events, requests, votes, installments, attachments, bids;
+    QJsonArray memberRows, cycles, contributions, payouts, events, requests, votes, installments, attachments, bids,
+        movements;
     record.insert(QStringLiteral("type_definition"),
                   QJsonObject{{QStringLiteral("request_types"), QJsonArray::fromStringList(allowedRequestTypes(t))}});
     if (v.inner) {
@@ -543,6 +600,23 @@ SandboxReply detail(SandboxContext &c)
                                        {QStringLiteral("currency"), t.currency},
                                        {QStringLiteral("status"), p.value(3).toString()},
                                        {QStringLiteral("paid_at"), p.value(4).toString()}});
+        QSqlQuery k = c.store().exec(QStringLiteral("SELECT seq, kind, label, member_name, amount_units, balance_units,"
+                                                    " reference, created_at FROM tontine_cash_movements"
+                                                    " WHERE tontine_id = ? ORDER BY seq DESC"),
+                                     {t.id});
+        while (k.next()) {
+            const qint64 units = k.value(4).toLongLong();
+            movements.append(QJsonObject{{QStringLiteral("movement_id"), k.value(0).toLongLong()},
+                                         {QStringLiteral("kind"), k.value(1).toString()},
+                                         {QStringLiteral("label"), k.value(2).toString()},
+                                         {QStringLiteral("member_name"), k.value(3).toString()},
+                                         {QStringLiteral("direction"), units < 0 ? QStringLiteral("out") : QStringLiteral("in")},
+                                         {QStringLiteral("amount"), SandboxMoney::text(units < 0 ? -units : units)},
+                                         {QStringLiteral("balance_after"), SandboxMoney::text(k.value(5).toLongLong())},
+                                         {QStringLiteral("currency"), t.currency},
+                                         {QStringLiteral("reference"), k.value(6).toString()},
+                                         {QStringLiteral("created_at"), k.value(7).toString()}});
+        }
         QSqlQuery e = c.store().exec(QStringLiteral("SELECT title, message, created_at FROM tontine_events"
                                                     " WHERE tontine_id = ? ORDER BY seq DESC LIMIT 50"),
                                      {t.id});
@@ -563,6 +637,7 @@ SandboxReply detail(SandboxContext &c)
         {QStringLiteral("request_votes"), votes},
         {QStringLiteral("loan_installments"), installments},
         {QStringLiteral("request_attachments"), attachments},
+        {QStringLiteral("cash_movements"), movements},
     });
 }
 
@@ -911,6 +986,12 @@ SandboxReply cancel(SandboxContext &c)
     const Tontine &t = m.tontine;
     if (t.status == u"completed" || t.status == u"cancelled")
         throw wrongStatus();
+    // The refunds come out of the cash: a loan still out would take it
+    // below zero.
+    if (outstandingLoanUnits(c, t.id) > 0)
+        throw refusal(409, QStringLiteral("Des prêts internes restent à rembourser : la tontine ne peut être annulée"
+                                          " qu’une fois sa caisse reconstituée."),
+                      QStringLiteral("tontine_loans_outstanding"));
     c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
     QSqlQuery q = c.store().exec(QStringLiteral("SELECT m.user_id, SUM(k.paid_units) FROM tontine_contributions k"
                                                 " JOIN tontine_members m ON m.id = k.member_id JOIN tontine_cycles y ON"
@@ -920,20 +1001,39 @@ SandboxReply cancel(SandboxContext &c)
     QList<QPair<QString, qint64>> refunds;
     while (q.next())
         refunds.append({q.value(0).toString(), q.value(1).toLongLong()});
+    struct Refund {
+        QString name;
+        qint64 units = 0;
+        QString reference;
+    };
+    QList<Refund> refunded;
+    qint64 given = 0;
     for (const auto &[userId, units] : refunds) {
         const std::optional<SandboxUser> payer = c.userById(userId);
-        if (payer && units > 0)
-            SandboxLedger::move(c.store(), {.from = potOf(t.id),
-                                            .to = payer->accountId,
-                                            .currency = t.currency,
-                                            .units = units,
-                                            .kind = QStringLiteral("tontine_refund"),
-                                            .toText = QStringLiteral("Remboursement tontine — %1").arg(t.name),
-                                            .allowOverdraft = true});
+        if (!payer || units <= 0)
+            continue;
+        const SandboxOperation op = SandboxLedger::move(c.store(), {.from = potOf(t.id),
+                                                                    .to = payer->accountId,
+                                                                    .currency = t.currency,
+                                                                    .units = units,
+                                                                    .kind = QStringLiteral("tontine_refund"),
+                                                                    .toText = QStringLiteral("Remboursement tontine — %1")
+                                                                                  .arg(t.name)});
+        refunded.append({payer->name(), units, op.reference});
+        given += units;
     }
     c.store().exec(QStringLiteral("UPDATE tontine_contributions SET paid_units = 0, status = 'waived' WHERE cycle_id IN"
                                   " (SELECT id FROM tontine_cycles WHERE tontine_id = ? AND status <> 'paid')"),
                    {t.id});
+    // Each refund's row keeps the cash it left: what remains once every
+    // refund is out, plus the refunds still to come after it.
+    for (const Refund &refund : refunded) {
+        given -= refund.units;
+        c.store().exec(QStringLiteral("INSERT INTO tontine_cash_movements (tontine_id, kind, label, member_name, amount_units,"
+                                      " balance_units, reference, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {t.id, QStringLiteral("refund"), QStringLiteral("Cotisations rendues à l’annulation"), refund.name,
+                        -refund.units, cashUnits(c, t.id) + given, refund.reference, SandboxStore::now()});
+    }
     c.store().exec(QStringLiteral("UPDATE tontine_cycles SET status = 'cancelled' WHERE tontine_id = ? AND status <> 'paid'"),
                    {t.id});
     setStatus(c, t, QStringLiteral("cancelled"));
@@ -1045,6 +1145,11 @@ SandboxReply payContribution(SandboxContext &c)
                        {paid, paid >= k->required ? QStringLiteral("paid") : QStringLiteral("partial"), k->id});
         settleCycle(c, k->cycleId);
         const QString &reference = op.reference;
+        const qint64 cycleNumber =
+            sumOf(c, QStringLiteral("SELECT number FROM tontine_cycles WHERE id = ?"), {k->cycleId});
+        recordMovement(c, t.id, QStringLiteral("contribution"),
+                       QStringLiteral("Cotisation du cycle ") + QString::number(cycleNumber), caller.user.name(), amount,
+                       reference);
         addEvent(c, t.id, QStringLiteral("Cotisation reçue"),
                  caller.user.name() + QStringLiteral(" a cotisé ") + SandboxMoney::shown(amount, t.currency) + u'.');
         c.console(QStringLiteral("Cotisation tontine ") + t.name + QStringLiteral(" : ") + SandboxMoney::shown(amount, t.currency)
@@ -1078,22 +1183,27 @@ SandboxReply payoutCycle(SandboxContext &c)
             cycle = &y;
     if (!cycle)
         throw refusal(409, QStringLiteral("Ce cycle n’est pas prêt à être versé."), QStringLiteral("cycle_not_ready"));
-    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
     const qint64 amount = cycleCollectedUnits(c, cycle->id);
+    // What the cash does not hold cannot be paid out, whatever the PIN.
+    requireCash(c, t, amount, QStringLiteral("le versement du cycle ") + QString::number(cycle->number));
+    c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
     const std::optional<SandboxUser> beneficiary = c.userById(cycle->beneficiaryUserId);
+    QString reference;
     if (beneficiary && amount > 0)
-        SandboxLedger::move(c.store(), {.from = potOf(t.id),
-                                        .to = beneficiary->accountId,
-                                        .currency = t.currency,
-                                        .units = amount,
-                                        .kind = QStringLiteral("tontine_payout"),
-                                        .toText = QStringLiteral("Versement tontine — %1").arg(t.name),
-                                        .allowOverdraft = true});
+        reference = SandboxLedger::move(c.store(), {.from = potOf(t.id),
+                                                    .to = beneficiary->accountId,
+                                                    .currency = t.currency,
+                                                    .units = amount,
+                                                    .kind = QStringLiteral("tontine_payout"),
+                                                    .toText = QStringLiteral("Versement tontine — %1").arg(t.name)})
+                        .reference;
     const QString at = SandboxStore::now();
     c.store().exec(QStringLiteral("UPDATE tontine_cycles SET status = 'paid' WHERE id = ?"), {cycle->id});
     c.store().exec(QStringLiteral("INSERT INTO tontine_payouts (id, tontine_id, cycle_id, member_id, amount_units, status,"
                                   " paid_at) VALUES (?, ?, ?, ?, ?, 'paid', ?)"),
                    {newId(), t.id, cycle->id, cycle->memberId, amount, at});
+    recordMovement(c, t.id, QStringLiteral("payout"), QStringLiteral("Versement du cycle ") + QString::number(cycle->number),
+                   cycle->beneficiaryName, -amount, reference);
     const Cycle *next = nullptr;
     for (const Cycle &y : cycles)
         if (!next && y.status == u"scheduled" && y.number > cycle->number)
@@ -1369,20 +1479,21 @@ SandboxReply payRequest(SandboxContext &c)
         throw requestNotFound();
     if (r->status != u"approved")
         throw refusal(409, QStringLiteral("Seule une demande approuvée peut être payée."), QStringLiteral("request_not_approved"));
+    requireCash(c, m.tontine, r->amount, QStringLiteral("le paiement de cette demande"));
     c.requirePin(caller.user, c.body().value(QLatin1String("transaction_pin")));
-    if (cashUnits(c, m.tontine.id) < r->amount)
-        throw refusal(422, QStringLiteral("La caisse de la tontine ne suffit pas pour cette demande."),
-                      QStringLiteral("tontine_cash_insufficient"));
     const std::optional<SandboxUser> beneficiary = c.userById(r->targetUser.isEmpty() ? r->userId : r->targetUser);
+    QString reference;
     if (beneficiary)
-        SandboxLedger::move(c.store(), {.from = potOf(m.tontine.id),
-                                        .to = beneficiary->accountId,
-                                        .currency = m.tontine.currency,
-                                        .units = r->amount,
-                                        .kind = QStringLiteral("tontine_request_payout"),
-                                        .toText = QStringLiteral("Versement tontine — %1").arg(m.tontine.name),
-                                        .allowOverdraft = true});
+        reference = SandboxLedger::move(c.store(), {.from = potOf(m.tontine.id),
+                                                    .to = beneficiary->accountId,
+                                                    .currency = m.tontine.currency,
+                                                    .units = r->amount,
+                                                    .kind = QStringLiteral("tontine_request_payout"),
+                                                    .toText = QStringLiteral("Versement tontine — %1").arg(m.tontine.name)})
+                        .reference;
     c.store().exec(QStringLiteral("UPDATE tontine_requests SET status = 'disbursed' WHERE id = ?"), {r->id});
+    recordMovement(c, m.tontine.id, QStringLiteral("request_payout"), requestLabel(r->type) + QStringLiteral(" payé"),
+                   beneficiary ? beneficiary->name() : QString(), -r->amount, reference);
     addEvent(c, m.tontine.id, QStringLiteral("Demande payée"),
              SandboxMoney::shown(r->amount, m.tontine.currency) + QStringLiteral(" versés."));
     return SandboxReply::ok({{QStringLiteral("success"), true},
@@ -1415,6 +1526,8 @@ SandboxReply repayRequest(SandboxContext &c)
         c.store().exec(QStringLiteral("UPDATE tontine_requests SET repaid_units = ?, status = ? WHERE id = ?"),
                        {repaid, repaid >= r.amount ? QStringLiteral("repaid") : QStringLiteral("disbursed"), r.id});
         const QString &reference = op.reference;
+        recordMovement(c, t.id, QStringLiteral("repayment"), QStringLiteral("Remboursement de prêt"), caller.user.name(),
+                       amount, reference);
         addEvent(c, t.id, QStringLiteral("Remboursement"),
                  caller.user.name() + QStringLiteral(" a remboursé ") + SandboxMoney::shown(amount, t.currency) + u'.');
         return SandboxReply::ok({{QStringLiteral("success"), true},
@@ -1585,6 +1698,10 @@ void seed(SandboxStore &store)
                                     QStringLiteral("paid"), share, share});
     // Bintou's part is already out of her seeded balance: the group holds it.
     SandboxLedger::open(store, potOf(matongeId), QStringLiteral("USD"), share);
+    store.exec(QStringLiteral("INSERT INTO tontine_cash_movements (tontine_id, kind, label, member_name, amount_units,"
+                              " balance_units, reference, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+               {matongeId, QStringLiteral("contribution"), QStringLiteral("Cotisation du cycle 1"), bintou.displayName(),
+                share, share, QString(), created});
 
     store.exec(insertTontine, {kalalaId, bintou.id, QStringLiteral("Épargne scolaire Kalala"), QStringLiteral("school"),
                                QStringLiteral("Frais scolaires de la rentrée."), 50000 * SandboxMoney::unitsPerWhole,
@@ -1632,6 +1749,10 @@ const SandboxFeatureRegistration registration{[] {
         QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_bids (id TEXT PRIMARY KEY, tontine_id TEXT NOT NULL,"
                        " cycle_id TEXT NOT NULL, member_id TEXT NOT NULL, amount_units INTEGER NOT NULL,"
                        " status TEXT NOT NULL, created_at TEXT NOT NULL)"),
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_cash_movements (seq INTEGER PRIMARY KEY AUTOINCREMENT,"
+                       " tontine_id TEXT NOT NULL, kind TEXT NOT NULL, label TEXT NOT NULL, member_name TEXT NOT NULL,"
+                       " amount_units INTEGER NOT NULL, balance_units INTEGER NOT NULL, reference TEXT NOT NULL,"
+                       " created_at TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS tontine_request_votes (request_id TEXT NOT NULL, member_id TEXT NOT NULL,"
                        " decision TEXT NOT NULL, created_at TEXT NOT NULL, PRIMARY KEY (request_id, member_id))"),
     };

@@ -22,6 +22,10 @@ TontineSheetFrame {
     property string startAmount: ""
     // The tontine's currency: its step is checked before the amount.
     property string currency: ""
+    // What the amount may not exceed (the rest due), and the refusal that
+    // says so; no ceiling when undefined.
+    property var ceiling: undefined
+    property string ceilingNotice: ""
     signal submitted(var result)
     signal refused(string message)
 
@@ -50,6 +54,7 @@ TontineSheetFrame {
                 iconName: root.fieldIcon
                 amount: true
                 text: root.startAmount
+                onTextEdited: errorText = ""
                 Layout.fillWidth: true
             }
             ZorvaneButton {
@@ -57,15 +62,24 @@ TontineSheetFrame {
                 text: root.buttonText
                 iconName: root.buttonIcon
                 Layout.fillWidth: true
+                // A refused amount is told under the field, once; the sheet
+                // stays open with what was typed.
                 onClicked: {
                     const step = root.sheetState.stepRefusal(amountField.text, root.currency)
                     if (step.length > 0) {
-                        root.refused(step)
+                        amountField.errorText = step
                         return
                     }
                     const amount = root.sheetState.validatedAmount(amountField.text)
                     if (amount.length === 0) {
-                        root.refused(root.sheetState.refusedAmountNotice())
+                        amountField.errorText = root.sheetState.refusedAmountNotice()
+                        return
+                    }
+                    const above = root.sheetState.ceilingRefusal(amount, root.ceiling,
+                        root.currency.length > 0 ? root.currency : root.sheetState.textOf(root.record, "currency"),
+                        root.ceilingNotice)
+                    if (above.length > 0) {
+                        amountField.errorText = above
                         return
                     }
                     const result = root.sheetState.amountResult(amount, root.record, root.withRecord)

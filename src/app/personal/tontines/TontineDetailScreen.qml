@@ -446,6 +446,26 @@ ZorvaneSliverScaffold {
         }
 
         ColumnLayout {
+            objectName: "tontine-movements-section"
+            visible: root.screenState.movementRows.length > 0
+            spacing: 8
+            Layout.fillWidth: true
+            TontineSectionTitle { title: "Mouvements de caisse"; Layout.fillWidth: true }
+            Repeater {
+                model: root.screenState.movementRows
+                delegate: TontineRecordRow {
+                    required property var modelData
+                    iconName: modelData.incoming ? "south_west" : "north_east"
+                    tint: modelData.incoming ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.warning
+                    title: modelData.title
+                    line: modelData.line
+                    sideText: modelData.amount
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        ColumnLayout {
             objectName: "tontine-activity-section"
             visible: root.screenState.hasRecord
             spacing: 8

@@ -6,7 +6,7 @@ import Zorvane.Widgets
 import Zorvane.Tontines
 
 // What the tontine is and where its money stands: name and status, type,
-// description, and the four figures.
+// description, the figures, and what the group's cash holds.
 OperationSectionCard {
     id: root
     property var summary: ({})
@@ -62,6 +62,32 @@ OperationSectionCard {
                 label: "Verse"; value: root.summary.paidOut || ""; iconName: "outbound"
                 tint: ZorvaneTheme.palette.warning
             }
+        }
+        // What the cash holds now, and what its requests took out of it.
+        RowLayout {
+            visible: (root.summary.cash || "").length > 0
+            spacing: 10
+            Layout.fillWidth: true
+            TontineMetricTile {
+                objectName: "tontine-summary-cash"
+                label: "Caisse disponible"; value: root.summary.cash || ""; iconName: "account_balance_wallet"
+                tint: ZorvaneTheme.palette.primary
+            }
+            TontineMetricTile {
+                objectName: "tontine-summary-lent"
+                label: "Demandes payées"; value: root.summary.lent || ""; iconName: "request_quote"
+                tint: ZorvaneTheme.palette.info
+            }
+        }
+        Label {
+            objectName: "tontine-summary-loans"
+            visible: text.length > 0
+            text: root.summary.loanLine || ""
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.pixelSize: 12
+            color: ZorvaneTheme.palette.textSecondary
+            Layout.fillWidth: true
         }
     }
 }

@@ -104,7 +104,15 @@ QVariantMap TontineDetailScreenState::summary() const
         {QStringLiteral("members"), members.isValid() && !members.isNull() ? members.toString() : QString()},
         {QStringLiteral("collected"), moneyWithCurrency(*t, "total_collected")},
         {QStringLiteral("paidOut"), moneyWithCurrency(*t, "total_paid_out")},
+        {QStringLiteral("cash"), TontineSections::cashFigures(*t).value(QStringLiteral("cash"))},
+        {QStringLiteral("lent"), TontineSections::cashFigures(*t).value(QStringLiteral("lent"))},
+        {QStringLiteral("loanLine"), TontineSections::cashFigures(*t).value(QStringLiteral("loanLine"))},
     };
+}
+
+QVariantList TontineDetailScreenState::movementRows() const
+{
+    return TontineSections::movementRows(wholeList("cash_movements"));
 }
 
 QVariantList TontineDetailScreenState::panelButtons() const
@@ -231,10 +239,13 @@ void TontineDetailScreenState::payRequest(const QVariantMap &request)
     TontineProvider *holder = holder_.data();
     const QString id = tontineId_;
     const QString rid = *requestId;
+    const QString amount = text(request, "amount");
     QCoro::Task<void> running = doPinWrite(
         QStringLiteral("PIN paiement demande"),
         [holder, id, rid](QString pin) { return holder->payRequest(std::move(pin), rid, id); },
-        QStringLiteral("Demande payee."), true, std::nullopt);
+        QStringLiteral("Demande payee."), true, requestPayoutReview(request), [this, amount] {
+            return cashShortfall(tontine().value_or(QVariantMap()), amount, QStringLiteral("le paiement de cette demande"));
+        });
     Q_UNUSED(running);
 }
 
@@ -676,10 +687,13 @@ QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
     const QString id = tontineId_;
     const std::optional<QString> cycleId = idOf(cycle, "cycle_id");
     std::optional<OperationReview> review = payoutReview(cycle);
+    const QString amount = text(cycle, "collected_amount");
+    const QString what = QStringLiteral("le versement du cycle ") + text(cycle, "cycle_number");
     QCoro::Task<void> paying = doPinWrite(
         QStringLiteral("PIN versement"),
         [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); },
-        QStringLiteral("Versement du cycle effectué."), false, std::move(review));
+        QStringLiteral("Versement du cycle effectué."), false, std::move(review),
+        [this, amount, what] { return cashShortfall(tontine().value_or(QVariantMap()), amount, what); });
     co_await std::move(paying);
 }
 
@@ -718,6 +732,26 @@ OperationReview TontineDetailScreenState::payoutReview(const QVariantMap &cycle)
     return review;
 }
 
+OperationReview TontineDetailScreenState::requestPayoutReview(const QVariantMap &request) const
+{
+    const std::optional<QVariantMap> t = tontine();
+    const QString currency = t ? text(*t, "currency") : text(request, "currency");
+    const QString amountText = financialMoneyText(request.value(QStringLiteral("amount")), currency);
+    const QString beneficiary = text(request, "beneficiary_name");
+    QString heading = text(request, "title").trimmed();
+    if (heading.isEmpty())
+        heading = text(request, "type_label");
+    OperationReview review;
+    review.title = QStringLiteral("Vérifier le paiement de la demande");
+    review.lines = {{QStringLiteral("Demande"), heading.isEmpty() ? QStringLiteral("Demande") : heading},
+                    {QStringLiteral("Montant"), amountText},
+                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
+                    {QStringLiteral("Total versé"), amountText},
+                    {QStringLiteral("Bénéficiaire"), beneficiary.isEmpty() ? QStringLiteral("Demandeur") : beneficiary},
+                    {QStringLiteral("Compte débité"), QStringLiteral("Caisse de la tontine ") + this->title()}};
+    return review;
+}
+
 QCoro::Task<void> TontineDetailScreenState::doAddMember()
 {
     TontineProvider *holder = holder_.data();
@@ -730,7 +764,8 @@ QCoro::Task<void> TontineDetailScreenState::doAddMember()
 }
 
 QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall call, QString successText,
-                                                       bool reloadsBalance, std::optional<OperationReview> review)
+                                                       bool reloadsBalance, std::optional<OperationReview> review,
+                                                       Refusal refusal)
 {
     const std::optional<qint64> g = beginFlow();
     if (!g || !holder_ || !call)
@@ -739,6 +774,20 @@ QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall
     const FlowEnd ending(self, *g);
     bool done = false;
     try {
+        if (refusal) {
+            // What the cash holds now, read before anything is asked: a step
+            // it cannot cover is refused here, never after the PIN.
+            const QString id = tontineId_;
+            QCoro::Task<void> reading = holder_->loadDetail(id, true);
+            co_await std::move(reading);
+            if (!self || !flowHolds(*g) || !holder_)
+                co_return;
+            const QString refused = refusal();
+            if (!refused.isEmpty()) {
+                feedback(false, refused);
+                co_return;
+            }
+        }
         const std::optional<QString> pin = co_await requestPin(pinTitle, review);
         if (!self || !pin || !flowHolds(*g))
             co_return;

@@ -338,20 +338,23 @@ void TontineDetailScreenState::feedback(bool success, const std::optional<QStrin
     const QString text = message && !message->isEmpty()
                              ? *message
                              : (success ? QStringLiteral("Operation terminee.") : QStringLiteral("Echec."));
-    if (success && holder_ && holder_->lastIntentKey()) {
+    // The key of this step's financial intent, taken once: a later step's
+    // outcome never tells or acknowledges it again.
+    const std::optional<QString> key = success && holder_ ? holder_->takeLastIntentKey() : std::nullopt;
+    if (key) {
         // The feedback host has already told the money step's outcome (with
         // its receipt): that one notice is the page's; the result shown
         // there is acknowledged as "OK" would.
         OperationFeedbackHost *host = OperationFeedbackHost::current();
         if (host && host->active() && host->controller() && WalletApp::current()) {
             auto *intents = WalletApp::current()->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
-            const std::optional<QString> key = holder_->lastIntentKey();
             QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, QPointer<QObject>(this), key);
             Q_UNUSED(acknowledging);
             return;
         }
         sticky_ = text;
         stickyAction_ = QStringLiteral("OK");
+        stickyKey_ = key;
         Q_EMIT changed();
         return;
     }
@@ -379,8 +382,22 @@ QCoro::Task<std::optional<QString>> TontineDetailScreenState::requestPin(QString
         if (!self || !confirmed)
             co_return std::nullopt;
     }
+    // The PIN card restates what moves and to whom.
+    QString subtitle = QStringLiteral("Confirmez cette operation.");
+    if (review) {
+        QString amount;
+        QString to;
+        for (const auto &[label, value] : review->lines) {
+            if (amount.isEmpty() && label == u"Montant")
+                amount = value;
+            if (to.isEmpty() && label == u"Bénéficiaire")
+                to = value;
+        }
+        if (!amount.isEmpty())
+            subtitle = amount + (to.isEmpty() ? QString() : QStringLiteral(" à ") + to) + QStringLiteral(". ") + subtitle;
+    }
     QCoro::Task<std::optional<PinValidationResult>> asking =
-        showPinDialog(this, PinDialogState::acceptWellFormed(), title, QStringLiteral("Confirmez cette operation."));
+        showPinDialog(this, PinDialogState::acceptWellFormed(), title, subtitle);
     const std::optional<PinValidationResult> result = co_await std::move(asking);
     if (!result || !result->isValid)
         co_return std::nullopt;
@@ -412,15 +429,15 @@ QCoro::Task<void> TontineDetailScreenState::simpleAction(HolderCall call, QStrin
 void TontineDetailScreenState::pressStickyAction()
 {
     const QString action = stickyAction_;
+    const std::optional<QString> key = std::exchange(stickyKey_, std::nullopt);
     dismissSticky();
     if (action == u"Configurer") {
         Q_EMIT navigate(QStringLiteral("/change-pin"));
         return;
     }
-    if (action != u"OK" || !holder_ || !WalletApp::current())
+    if (action != u"OK" || !key || !WalletApp::current())
         return;
     auto *intents = WalletApp::current()->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
-    const std::optional<QString> key = holder_->lastIntentKey();
     QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, QPointer<QObject>(this), key);
     Q_UNUSED(acknowledging);
 }
@@ -431,5 +448,6 @@ void TontineDetailScreenState::dismissSticky()
         return;
     sticky_.clear();
     stickyAction_.clear();
+    stickyKey_.reset();
     Q_EMIT changed();
 }

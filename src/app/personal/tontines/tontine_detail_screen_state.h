@@ -61,6 +61,8 @@ class TontineDetailScreenState : public QObject
     Q_PROPERTY(QVariantList cycleRows READ cycleRows NOTIFY changed)
     Q_PROPERTY(QVariantList contributionRows READ contributionRows NOTIFY changed)
     Q_PROPERTY(QVariantList payoutRows READ payoutRows NOTIFY changed)
+    // Every movement of the group's cash, newest first.
+    Q_PROPERTY(QVariantList movementRows READ movementRows NOTIFY changed)
     Q_PROPERTY(QVariantList eventRows READ eventRows NOTIFY changed)
     Q_PROPERTY(QVariantList memberRows READ memberRows NOTIFY changed)
     Q_PROPERTY(QVariantList requestRows READ requestRows NOTIFY changed)
@@ -155,6 +157,7 @@ public:
     QVariantList cycleRows() const;
     QVariantList contributionRows() const;
     QVariantList payoutRows() const;
+    QVariantList movementRows() const;
     QVariantList eventRows() const;
     QVariantList memberRows() const;
     QVariantList requestRows() const;
@@ -244,8 +247,12 @@ private:
     // A holder call after the PIN, and a holder call with a sheet's result.
     using PinCall = std::function<QCoro::Task<bool>(QString pin)>;
     using BodyCall = std::function<QCoro::Task<bool>(OrderedJson body)>;
+    // `refusal`: read after the detail is read again, before the review and
+    // the PIN; a text it gives ends the step with that refusal.
+    using Refusal = std::function<QString()>;
     QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText, bool reloadsBalance,
-                                 std::optional<OperationReview> review);
+                                 std::optional<OperationReview> review, Refusal refusal = nullptr);
+    OperationReview requestPayoutReview(const QVariantMap &request) const;
     QCoro::Task<void> doSheetWrite(QString kind, QVariantMap record, bool withRecord, BodyCall call,
                                    QString successText);
     QCoro::Task<void> doPayout(QVariantMap cycle);
@@ -266,6 +273,9 @@ private:
     bool pageCurrent_ = true;
     QString sticky_;
     QString stickyAction_;
+    // The financial intent the sticky result acknowledges: taken from the
+    // holder once, so that no later step tells or acknowledges it again.
+    std::optional<QString> stickyKey_;
     std::optional<qint64> reportFlow_;
     std::optional<QVariantMap> report_;
     QTimer *timer_ = nullptr;

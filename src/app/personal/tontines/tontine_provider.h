@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class FinancialIntentProvider;
 class HttpClient;
@@ -71,6 +72,9 @@ public:
     const std::optional<QString> &currentTontineId() const { return currentTontineId_; }
     QString currentTontineIdText() const { return currentTontineId_.value_or(QString()); }
     const std::optional<QString> &lastIntentKey() const { return lastIntentKey_; }
+    // The key of the last write's financial intent, handed once: a later
+    // step's outcome never finds it again.
+    std::optional<QString> takeLastIntentKey() { return std::exchange(lastIntentKey_, std::nullopt); }
     qint64 sessionEpoch() const { return sessionEpoch_; }
 
     // The detail's `tontine`, and its lists (objects only; empty without a

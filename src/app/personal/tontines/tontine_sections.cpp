@@ -2,6 +2,10 @@
 
 #include "tontine_rules.h"
 
+#include "client/records/record_readers.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/formatter.h"
+
 #include <algorithm>
 
 namespace TontineSections {
@@ -200,6 +204,59 @@ QVariantList payoutRows(const QVariantList &payouts)
         });
     }
     return out;
+}
+
+QVariantList movementRows(const QVariantList &movements)
+{
+    QVariantList out;
+    for (const QVariant &entry : movements) {
+        const QVariantMap m = entry.toMap();
+        const bool in = text(m, "direction") != u"out";
+        const QString currency = text(m, "currency");
+        const QString who = text(m, "member_name");
+        out.append(QVariantMap{
+            {QStringLiteral("title"), orDefault(m, "label", "Mouvement") + (who.isEmpty() ? QString() : QStringLiteral(" - ") + who)},
+            {QStringLiteral("amount"), QString(in ? u'+' : u'\u2212') + financialMoneyText(m.value(QStringLiteral("amount")), currency)},
+            {QStringLiteral("line"), QStringLiteral("Caisse après : ") + financialMoneyText(m.value(QStringLiteral("balance_after")), currency)
+                                         + QStringLiteral(" - ") + Formatter::formatServiceTime(text(m, "created_at"))},
+            {QStringLiteral("incoming"), in},
+        });
+    }
+    return out;
+}
+
+QVariantMap cashFigures(const QVariantMap &tontine)
+{
+    const QString currency = text(tontine, "currency");
+    const auto shown = [&](const char *key) {
+        return tontine.contains(QString::fromLatin1(key)) ? financialMoneyText(tontine.value(QString::fromLatin1(key)), currency)
+                                                          : QString();
+    };
+    QString loanLine;
+    const std::optional<int> lent = RecordReaders::compareDecimalTexts(text(tontine, "total_disbursed"), u"0");
+    if (lent && *lent > 0)
+        loanLine = QStringLiteral("Demandes payées par la caisse : ") + shown("total_disbursed")
+                 + QStringLiteral(" · prêts remboursés : ") + shown("total_repaid")
+                 + QStringLiteral(" · reste dû à la caisse : ") + shown("outstanding_loans");
+    return {{QStringLiteral("cash"), shown("cash_balance")},
+            {QStringLiteral("lent"), shown("total_disbursed")},
+            {QStringLiteral("loanLine"), loanLine}};
+}
+
+QString cashShortfall(const QVariantMap &tontine, const QString &amount, const QString &what)
+{
+    const QString cash = text(tontine, "cash_balance");
+    const std::optional<int> order = RecordReaders::compareDecimalTexts(amount, cash);
+    if (!order || *order <= 0)
+        return {};
+    const QString currency = text(tontine, "currency");
+    QString message = QStringLiteral("La caisse de la tontine ne contient que ") + financialMoneyText(cash, currency)
+                    + QStringLiteral(" : ") + what + QStringLiteral(" de ") + financialMoneyText(amount, currency)
+                    + QStringLiteral(" n’est pas possible.");
+    const std::optional<int> owed = RecordReaders::compareDecimalTexts(text(tontine, "outstanding_loans"), u"0");
+    if (owed && *owed > 0)
+        message += QStringLiteral(" Des prêts internes restent à rembourser.");
+    return message;
 }
 
 QVariantList eventRows(const QVariantList &events)

@@ -53,6 +53,16 @@ bool mayReopen(const QVariantMap &contribution, bool manages);
 QVariantList cycleRows(const QVariantList &cycles, bool manages);
 QVariantList contributionRows(const QVariantList &contributions, bool manages);
 QVariantList payoutRows(const QVariantList &payouts);
+// Every movement of the group's cash, newest first: what it was, who, the
+// signed amount, the cash it left and when.
+QVariantList movementRows(const QVariantList &movements);
+// The summary's cash lines: "cash" (what the cash holds), "lent" (what
+// requests took out of it) and "loanLine" (repaid and still owed), each ""
+// when the record does not carry it.
+QVariantMap cashFigures(const QVariantMap &tontine);
+// Why `amount` cannot be taken out of the cash the record shows, before
+// any PIN ("" when the cash covers it or the record does not tell it).
+QString cashShortfall(const QVariantMap &tontine, const QString &amount, const QString &what);
 QVariantList eventRows(const QVariantList &events);
 QVariantList memberRows(const QVariantList &members);
 

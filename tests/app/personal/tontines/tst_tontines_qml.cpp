@@ -326,16 +326,32 @@ Item {
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-contribution-sheet") + suffix).isEmpty());
-        field("tontine-amount-field")->setProperty("text", QStringLiteral("1.23456"));
-        QVERIFY(press("tontine-amount-submit"));
-        QCOMPARE(root->property("refusals").toList().value(0).toString(),
-                 QStringLiteral("Saisissez un montant positif avec quatre décimales maximum."));
-        QVERIFY(contribution->property("visible").toBool());
-        field("tontine-amount-field")->setProperty("text", QStringLiteral("1 500,5"));
+        // A refused amount is told once, under the field, and the sheet
+        // stays open with it: a malformed amount, then one above the rest
+        // due, which no review or PIN may accept.
+        const struct {
+            const char *typed;
+            const char *told;
+        } refusedAmounts[] = {
+            {"1.23456", "Saisissez un montant positif avec quatre décimales maximum."},
+            {"1 500,5", "Le montant dépasse le reste à payer de la cotisation (1 500,00 USD)."},
+        };
+        for (const auto &refused : refusedAmounts) {
+            field("tontine-amount-field")->setProperty("text", QString::fromUtf8(refused.typed));
+            QVERIFY(press("tontine-amount-submit"));
+            QCOMPARE(field("tontine-amount-field")->property("errorText").toString(), QString::fromUtf8(refused.told));
+            QVERIFY(contribution->property("visible").toBool());
+            QCOMPARE(field("tontine-amount-field")->property("text").toString(), QString::fromUtf8(refused.typed));
+        }
+        QVERIFY(results().isEmpty());
+        QVERIFY(root->property("refusals").toList().isEmpty());
+        QVERIFY(harness.render(440, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-contribution-above-due") + suffix).isEmpty());
+        field("tontine-amount-field")->setProperty("text", QStringLiteral("1 499,5"));
         QVERIFY(press("tontine-amount-submit"));
         QTRY_COMPARE(results().size(), 1);
         QVariantMap paid = results().at(0).toMap();
-        QCOMPARE(paid.value("amount").toString(), QStringLiteral("1500.5000"));
+        QCOMPARE(paid.value("amount").toString(), QStringLiteral("1499.5000"));
         QVERIFY(paid.contains("cycle_id"));
         QVERIFY(paid.value("cycle_id").isNull());
         QTRY_VERIFY(!contribution->property("visible").toBool());
@@ -402,7 +418,7 @@ Item {
         QMetaObject::invokeMethod(member, "open");
         QTRY_VERIFY(field("tontine-member-code"));
         QVERIFY(press("tontine-member-submit"));
-        QCOMPARE(root->property("refusals").toList().value(1).toString(),
+        QCOMPARE(root->property("refusals").toList().value(0).toString(),
                  QStringLiteral("Scannez le QR ou saisissez le code du membre."));
         member->setProperty("scanned", true);
         member->setProperty("scannedValue", QStringLiteral("u-7"));
