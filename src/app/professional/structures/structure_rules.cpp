@@ -158,6 +158,19 @@ QString digitsOf(__int128 value)
 
 } // namespace
 
+bool dossierApproved(const OrderedJson &record)
+{
+    const OrderedJson *completed = record.find(u"activation_completed_at");
+    if ((completed && !completed->isNull()) || record.value(u"status").scalarText() == u"active")
+        return true;
+    const OrderedJson *at = record.find(u"approved_at");
+    if (at && !at->isNull())
+        return true;
+    const OrderedJson *requirements = record.find(u"requirements");
+    const OrderedJson *root = requirements && requirements->isObject() ? requirements->find(u"root_approved") : nullptr;
+    return root && root->isBool() && root->toBool();
+}
+
 QString statusLabel(const QString &status)
 {
     if (status.isEmpty())

@@ -18,6 +18,11 @@ class StructureTransfer;
 
 namespace StructureRules {
 
+// Whether Root approved the structure's dossier, as its record says: its
+// activation is complete, its approval is dated, or its requirements say
+// `root_approved` (a boolean). Every view of the dossier asks this one rule.
+bool dossierApproved(const OrderedJson &record);
+
 // "Active", "En validation Root", "Dépôt attendu", "Suspendue", "Fermée",
 // any other word itself, "Statut inconnu" for an empty word.
 QString statusLabel(const QString &status);
