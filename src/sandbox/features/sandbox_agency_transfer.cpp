@@ -9,7 +9,8 @@
 // own wallet the amount and the route's fee, the fee is shared between the
 // agency of the route and the service as its grid states it, the amount waits in the transfer until the beneficiary (the
 // holder of the QR the sender scanned) picks it up in the destination
-// city with the pick-up code written on the console. Once per idempotency
+// city with the pick-up code that both their notifications give (and the
+// console). Once per idempotency
 // key; a replay answers the first receipt and moves nothing.
 //
 // The look-up of an international transfer before its payout at the
@@ -217,11 +218,15 @@ SandboxReply nationalTransfer(SandboxContext &c)
                        {id, agency, routeId, caller.user.id, beneficiary->id, currency, units, fee, code, operation.id,
                         SandboxStore::now()});
         const QString amountText = SandboxMoney::shown(units, currency);
+        // The pick-up code reaches the beneficiary, who presents it at the
+        // counter, and the sender, who may pass it on.
         c.notify(caller.user.id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national"),
-                 QStringLiteral("%1 envoyés à %2 (%3 → %4).").arg(amountText, beneficiary->name(), origin, destination));
+                 QStringLiteral("%1 envoyés à %2 (%3 → %4). Code de retrait %5 : à communiquer au bénéficiaire.")
+                     .arg(amountText, beneficiary->name(), origin, destination, code));
         if (beneficiary->id != caller.user.id)
             c.notify(beneficiary->id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national à retirer"),
-                     QStringLiteral("%1 vous attendent à %2 (%3).").arg(amountText, destination, agencyName));
+                     QStringLiteral("%1 vous attendent à %2 (%3). Code de retrait %4 : présentez-le au guichet.")
+                         .arg(amountText, destination, agencyName, code));
         c.tell(QStringLiteral("Transfert national %1 pour %2 (%3 → %4) : code de retrait %5")
                       .arg(amountText, beneficiary->name(), origin, destination, code));
         return SandboxReply::ok({{QStringLiteral("success"), true},

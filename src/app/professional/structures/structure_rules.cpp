@@ -62,11 +62,18 @@ bool transferCameIn(const QString &operationKind, const QString &status)
     return status == u"paid";
 }
 
+bool transferPassesThrough(const QString &operationKind)
+{
+    return operationKind == u"international_transfer";
+}
+
 QString signedTransferAmount(const QString &operationKind, const QString &status, double amount)
 {
     // The French number without its currency, shown beside it.
-    return (transferCameIn(operationKind, status) ? QStringLiteral("+") : QStringLiteral("-"))
-        + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
+    const QString sign = transferPassesThrough(operationKind) ? QString()
+        : transferCameIn(operationKind, status)               ? QStringLiteral("+")
+                                                              : QStringLiteral("-");
+    return sign + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
 }
 
 QString transferTypeLabel(const QString &operationKind)

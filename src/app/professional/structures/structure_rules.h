@@ -45,7 +45,12 @@ QString operationCount(qint64 count);
 // transfer sent); by its status when its kind says nothing (a paid one came
 // in).
 bool transferCameIn(const QString &operationKind, const QString &status);
-// Its signed amount without currency: "+25,00" or "-25,00".
+// An international transfer sent at the counter for a customer: the
+// customer's money passes through to the beneficiary and the structure's
+// balance keeps only its share of the fee; it neither came in nor left.
+bool transferPassesThrough(const QString &operationKind);
+// Its amount without currency: "+25,00" or "-25,00", unsigned ("25,00")
+// for one that passes through.
 QString signedTransferAmount(const QString &operationKind, const QString &status, double amount);
 // Its type in French ("Transfert international", "Dépôt d’espèces"); empty
 // for a row without kind.
