@@ -134,3 +134,34 @@ inline QString demoUsdBalance(const QString &baseUrl, const sandbox_demo::Demo &
 }
 
 
+
+// An organization's books as its owner reads them: what its movements add
+// up to in `currency` (credits less debits) against its balance. Empty when
+// they agree; otherwise the two figures and the movements read.
+inline QString organizationBooksGap(const QString &baseUrl, const sandbox_demo::Demo &owner, const QString &organization,
+                                    const QString &currency)
+{
+    SandboxClient client(baseUrl);
+    client.signIn(owner);
+    const QString path = QStringLiteral("/v1/organizations/") + organization;
+    const HttpResponse record = runTask(client.http.get(path));
+    const OrderedJson organizationRecord = record.data.value(u"organization");
+    const QString balanceKey = currency == u"CDF" ? QStringLiteral("balance_cdf") : QStringLiteral("balance_usd");
+    const qint64 balance = sandbox_demo::balanceUnits(organizationRecord.value(balanceKey).toString());
+    const HttpResponse movements = runTask(client.http.get(path + QStringLiteral("/transactions")));
+    const OrderedJson list = movements.data.value(u"transactions");
+    qint64 sum = 0;
+    QStringList read;
+    for (const OrderedJson &movement : list.elements()) {
+        if (movement.value(u"currency").toString() != currency)
+            continue;
+        const qint64 units = sandbox_demo::balanceUnits(movement.value(u"amount").toString());
+        const bool credit = movement.value(u"direction").toString() == u"credit";
+        sum += credit ? units : -units;
+        read << (credit ? QStringLiteral("+") : QStringLiteral("-")) + movement.value(u"amount").toString() + u' '
+                    + movement.value(u"description").toString();
+    }
+    if (sum == balance)
+        return {};
+    return QStringLiteral("movements %1, balance %2: %3").arg(sum).arg(balance).arg(read.join(QStringLiteral("; ")));
+}

@@ -287,16 +287,26 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Marie Kabila")));
         const QVariantList rows = page->transfers();
         QVariantList detail;
+        QVariantMap tile;
         for (const QVariant &row : rows) {
             for (const QVariant &line : row.toMap().value("detailRows").toList()) {
-                if (line.toMap().value("value").toString() == reference)
+                if (line.toMap().value("value").toString() == reference) {
                     detail = row.toMap().value("detailRows").toList();
+                    tile = row.toMap();
+                }
             }
         }
+        // Bintou's money passed through the agency (whose balance kept only
+        // its share of the fee): neither "-" nor red, in the list and its
+        // detail.
+        QCOMPARE(tile.value("amount").toString(), QStringLiteral("30,00"));
+        QVERIFY(tile.value("through").toBool());
+        screens_.screenshot(QStringLiteral("transfers-tab"));
         QMap<QString, QString> lines;
         for (const QVariant &line : detail)
             lines.insert(line.toMap().value("label").toString(), line.toMap().value("value").toString());
         QCOMPARE(lines.value("Frais"), QStringLiteral("0,75 USD"));
+        QCOMPARE(lines.value("Montant"), QStringLiteral("30,00 USD"));
         QCOMPARE(lines.value("Destination"), QStringLiteral("BE"));
         QCOMPARE(lines.value("Bénéficiaire"), QStringLiteral("Marie Kabila"));
         QCOMPARE(lines.value("Statut"), QStringLiteral("Payé"));

@@ -23,6 +23,7 @@
 #include "personal/transfers/transfer_screen_state.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -189,7 +190,9 @@ private Q_SLOTS:
         const QString before = demoUsdBalance(screens_.sandbox().baseUrl(), agence);
         auto *page = screens_.open<TransferScreenState>(QStringLiteral("/agency/transfer"));
         QVERIFY2(page, qPrintable(screens_.location()));
-        page->chooseMode(TransferScreenState::National);
+        // The agency's "Transfert national" opens in the national mode.
+        QTRY_COMPARE(int(page->mode()), int(TransferScreenState::National));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Transfert national")), qPrintable(screens_.screenText()));
         page->chooseCurrency(QStringLiteral("USD"));
         page->acceptScannedNationalRecipient(bintouQr());
         QVERIFY(page->hasNationalPayload());
@@ -244,6 +247,15 @@ private Q_SLOTS:
         const QList<std::pair<QString, QString>> lines = HistoryRules::receiptLines(receipt.data.value(u"receipt"), QStringLiteral("USD"));
         QVERIFY(lines.contains(std::pair(QStringLiteral("Montant transféré"), QStringLiteral("20,00 USD"))));
         QVERIFY(lines.contains(std::pair(QStringLiteral("Frais"), QStringLiteral("3,00 USD"))));
+        // The pick-up code reaches Bintou, who presents it at the counter.
+        SandboxClient beneficiary(screens_.sandbox().baseUrl());
+        beneficiary.signIn(bintou);
+        const HttpResponse inbox = runTask(beneficiary.http.get(QStringLiteral("/v1/notifications?limit=5")));
+        const QString told = inbox.data.value(u"notifications").elements().at(0).value(u"message").toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("\\A20,00.USD vous attendent à Goma \\(Agence Gombe Internationale\\)\\."
+                                                   " Code de retrait [0-9]{8} : présentez-le au guichet\\.\\z"))
+                     .match(told).hasMatch(),
+                 qPrintable(told));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

@@ -55,7 +55,7 @@ private Q_SLOTS:
         page->setProperty("city", QStringLiteral("Kinshasa"));
         page->setProperty("address", QStringLiteral("12, avenue Kasa-Vubu"));
         page->completeCabine();
-        QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation.")),
+        QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement et approuvé par Root. Choisissez le compte qui finance l’activation.")),
                  qPrintable(screens_.screenText()));
         // The dossier moves no money and waits for the approval: a definite
         // reading, told once by the page's own dialog, never "to verify",
@@ -63,6 +63,29 @@ private Q_SLOTS:
         QVERIFY2(!screens_.showsText(QStringLiteral("Résultat à vérifier")), qPrintable(screens_.screenText()));
         page->dismissMessage();
         QVERIFY2(screens_.waitForText(QStringLiteral("Validee")), qPrintable(screens_.screenText()));
+        // Each step as the service's dossier holds it, said once: the form
+        // filled, the tier chosen, the fee still to pay (beside the chip
+        // that says so), Root's approval given (and no "in validation"
+        // beside it), the capital to deposit.
+        const auto steps = [&] {
+            QStringList out;
+            for (const QVariant &row : page->tasks()) {
+                const QVariantMap m = row.toMap();
+                out << m.value(QStringLiteral("title")).toString() + u'=' + m.value(QStringLiteral("status")).toString()
+                        + (m.value(QStringLiteral("done")).toBool() ? QStringLiteral("/done") : QString());
+            }
+            return out;
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return steps().first() == u"Formulaire complementaire=Valide/done"; }, 15000),
+                 qPrintable(steps().join(u", ")));
+        QCOMPARE(steps(), (QStringList{QStringLiteral("Formulaire complementaire=Valide/done"),
+                                       QStringLiteral("Niveau de la cabine=Choisi/done"),
+                                       QStringLiteral("Devis et activation=A payer"),
+                                       QStringLiteral("Capital initial utilisable=A deposer"),
+                                       QStringLiteral("Validation Root=Validee/done")}));
+        QVERIFY2(screens_.showsText(QStringLiteral("Frais à payer")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("En validation Root")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("dossier-steps"));
         QTest::qWait(500);
         QVERIFY2(!screens_.showsText(QStringLiteral("Résultat à vérifier")), qPrintable(screens_.screenText()));
 

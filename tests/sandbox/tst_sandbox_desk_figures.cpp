@@ -131,11 +131,11 @@ private Q_SLOTS:
         QCOMPARE(figureUnits(summary.value("total_amount")), 150 * SandboxMoney::unitsPerWhole);
         QCOMPARE(figureUnits(summary.value("agency_fees")), figureUnits(revenue.value("agency_revenue")));
         QCOMPARE(figureUnits(summary.value("zorvane_fees")), figureUnits(revenue.value("zorvane_revenue")));
-        // Half of each fee of the route to Brussels (2.5 %), rounded down to
-        // the cent: 1.25 of the 2.50 USD of the seeded 100 USD, 0.62 of the
+        // 90 % of each fee of the route to Brussels (2.5 %), rounded down to
+        // the cent: 2.25 of the 2.50 USD of the seeded 100 USD, 1.12 of the
         // 1.25 USD of these 50 (never a fraction of a cent).
-        QCOMPARE(figureUnits(summary.value("agency_fees")), 18700);
-        QCOMPARE(figureUnits(summary.value("zorvane_fees")), 18800);
+        QCOMPARE(figureUnits(summary.value("agency_fees")), 33700);
+        QCOMPARE(figureUnits(summary.value("zorvane_fees")), 3800);
         // The funded transfer waits for its payout; the seeded one was paid.
         QCOMPARE(figureUnits(summary.value("pending_amount")), 50 * SandboxMoney::unitsPerWhole);
         const QJsonArray recent = dashboard.value("recent_transfers").toArray();
@@ -209,6 +209,120 @@ private Q_SLOTS:
         const qint64 after = figureUnits(get(agence, QStringLiteral("/wallet/balance")).json().value("balances")
                                              .toArray().at(0).toObject().value("balance"));
         QCOMPARE(before - after, total);
+    }
+
+    // The agency's drawer: today's expected cash is the opening and every
+    // cash movement of the counter; the money that moves only between
+    // accounts leaves it as it was. A closure that declares it is balanced.
+    void theAgencyTillCountsTheCashItHandsOut()
+    {
+        const QString agence = token(u"agence");
+        const auto today = [&] {
+            return get(agence, QStringLiteral("/v1/agency/cash-closures?currency=USD")).json().value("today_summary").toObject();
+        };
+        // The drawer opens with 500 USD.
+        const QJsonObject opening{{QStringLiteral("closure_date"), today().value("closure_date")},
+                                  {QStringLiteral("currency"), QStringLiteral("USD")},
+                                  {QStringLiteral("opening_balance"), 500}};
+        const auto opened = post(agence, QStringLiteral("/v1/agency/cash-closures/open"), opening);
+        QVERIFY2(opened.status == 200, opened.body.constData());
+        const QJsonObject before = today();
+        QCOMPARE(figureUnits(before.value("opening_balance")), 500 * SandboxMoney::unitsPerWhole);
+        const qint64 expected = figureUnits(before.value("expected_balance"));
+        QCOMPARE(expected, figureUnits(before.value("opening_balance")) + figureUnits(before.value("cash_deposit_total"))
+                               - figureUnits(before.value("cash_withdrawal_total")));
+
+        // No cash: the owner's funding, a transfer Amani pays from her
+        // wallet (and the agency's share of its fee).
+        QJsonObject funding{{QStringLiteral("amount"), 10}, {QStringLiteral("currency"), QStringLiteral("USD")},
+                            {QStringLiteral("pin"), SandboxStore::demoPin}};
+        QCOMPARE(post(agence, QStringLiteral("/v1/agency/fund-from-wallet"), funding).status, 200);
+        const QJsonObject transfer{{QStringLiteral("source_identifier"), SandboxStore::demoUser(u"amani").accountNumber},
+                                   {QStringLiteral("sender_pin"), SandboxStore::demoPin},
+                                   {QStringLiteral("recipient_name"), QStringLiteral("Marie Kabila")},
+                                   {QStringLiteral("origin_city"), QStringLiteral("Kinshasa")},
+                                   {QStringLiteral("destination_city"), QStringLiteral("Bruxelles")},
+                                   {QStringLiteral("destination_country"), QStringLiteral("BE")},
+                                   {QStringLiteral("amount"), 40},
+                                   {QStringLiteral("currency"), QStringLiteral("USD")},
+                                   {QStringLiteral("pin"), SandboxStore::demoPin},
+                                   {QStringLiteral("idempotency_key"), figuresKey()}};
+        const auto sent = post(agence, QStringLiteral("/v1/agency/international-transfer"), transfer);
+        QVERIFY2(sent.status == 200, sent.body.constData());
+        QJsonObject unchanged = today();
+        QCOMPARE(figureUnits(unchanged.value("expected_balance")), expected);
+        QCOMPARE(unchanged.value("operations_count").toInt(), before.value("operations_count").toInt());
+
+        // Cash handed out: the payout of that transfer at the counter.
+        const QJsonObject payout{{QStringLiteral("transfer_id"), sent.json().value("transfer_id")},
+                                 {QStringLiteral("pickup_code"), sent.json().value("pickup_code")},
+                                 {QStringLiteral("pin"), SandboxStore::demoPin}};
+        const auto paid = post(agence, QStringLiteral("/v1/agency/confirm-international"), payout);
+        QVERIFY2(paid.status == 200, paid.body.constData());
+        const QJsonObject after = today();
+        QCOMPARE(figureUnits(after.value("cash_withdrawal_total")),
+                 figureUnits(before.value("cash_withdrawal_total")) + 40 * SandboxMoney::unitsPerWhole);
+        QCOMPARE(figureUnits(after.value("cash_deposit_total")), figureUnits(before.value("cash_deposit_total")));
+        QCOMPARE(figureUnits(after.value("expected_balance")), expected - 40 * SandboxMoney::unitsPerWhole);
+        QCOMPARE(after.value("operations_count").toInt(), before.value("operations_count").toInt() + 1);
+
+        // Declared as expected, the closure is balanced; the same expected
+        // balance comes back.
+        const QString day = after.value("closure_date").toString();
+        const qint64 declared = figureUnits(after.value("expected_balance"));
+        const QJsonObject closure{{QStringLiteral("closure_date"), day}, {QStringLiteral("currency"), QStringLiteral("USD")},
+                                  {QStringLiteral("declared_balance"), double(declared) / SandboxMoney::unitsPerWhole}};
+        const auto closed = post(agence, QStringLiteral("/v1/agency/cash-closures"), closure);
+        QVERIFY2(closed.status == 200, closed.body.constData());
+        QCOMPARE(closed.json().value("status").toString(), QStringLiteral("balanced"));
+        QCOMPARE(figureUnits(closed.json().value("expected_balance")), declared);
+    }
+
+    // Every fee of an agency route, national or international, is shared
+    // as the grid states it ("Zorvane 10%"): the agency's balance receives
+    // nine tenths of it, rounded down to the cent.
+    void anAgencyRouteFeeIsSharedAsItsGridStates_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<qint64>("fee");
+        const QString gomaRoute = QStringLiteral("a9e10000-0009-4a00-8000-000000000009");
+        QTest::newRow("national, Goma, 3 USD")
+            << "/v1/agency/transfer"
+            << QJsonObject{{QStringLiteral("route_id"), gomaRoute},
+                           {QStringLiteral("source_account_id"), SandboxStore::demoUser(u"agence").accountId},
+                           {QStringLiteral("recipient_name"), SandboxStore::demoUser(u"bintou").email},
+                           {QStringLiteral("amount"), 20}}
+            << qint64(3 * SandboxMoney::unitsPerWhole);
+        QTest::newRow("international, Brussels, 2.5 %")
+            << "/v1/agency/international-transfer"
+            << QJsonObject{{QStringLiteral("source_identifier"), SandboxStore::demoUser(u"agence").accountNumber},
+                           {QStringLiteral("recipient_name"), QStringLiteral("Marie Kabila")},
+                           {QStringLiteral("origin_city"), QStringLiteral("Kinshasa")},
+                           {QStringLiteral("destination_city"), QStringLiteral("Bruxelles")},
+                           {QStringLiteral("destination_country"), QStringLiteral("BE")},
+                           {QStringLiteral("amount"), 30}}
+            << qint64(SandboxMoney::unitsPerWhole * 75 / 100);
+    }
+    void anAgencyRouteFeeIsSharedAsItsGridStates()
+    {
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QFETCH(qint64, fee);
+        const QString agence = token(u"agence");
+        const auto agencyBalance = [&] {
+            return figureUnits(get(agence, QStringLiteral("/v1/agency/dashboard")).json().value("agency").toObject()
+                                   .value("current_balance"));
+        };
+        const qint64 before = agencyBalance();
+        body.insert(QStringLiteral("currency"), QStringLiteral("USD"));
+        body.insert(QStringLiteral("pin"), SandboxStore::demoPin);
+        body.insert(QStringLiteral("idempotency_key"), figuresKey());
+        const auto sent = post(agence, path, body);
+        QVERIFY2(sent.status == 200, sent.body.constData());
+        QCOMPARE(figureUnits(sent.json().value("fee_amount")), fee);
+        const qint64 cent = SandboxMoney::unitsPerWhole / 100;
+        QCOMPARE(agencyBalance() - before, fee * 9 / 10 / cent * cent);
     }
 
     void aTextWhereTheContractTakesANumberIsRefused_data()

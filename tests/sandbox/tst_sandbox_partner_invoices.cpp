@@ -2,8 +2,9 @@
 // of both sides: Amani's school lists its seeded invoices and issues one;
 // the teller of Cabine Matonge looks it up, claims, releases, claims again
 // and collects it once (the cash point's balance goes down by the amount,
-// the invoice carries its receipt); the school then sees it paid and can no
-// longer cancel it. A malformed reference and another teller's claim are
+// the invoice carries its receipt, the school's movements list it and add
+// up to its balance); the school then sees it paid and can no longer cancel
+// it. A malformed reference and another teller's claim are
 // refused. A collection whose answer is lost on the way back is uncertain,
 // and sent again under its key it finds the first one: the cash is counted
 // once.
@@ -96,6 +97,10 @@ private Q_SLOTS:
                                            reference)).isEmpty());
         const double moved = before.toDouble() - teller.exactBalance(QStringLiteral("USD")).toDouble();
         QVERIFY2(qAbs(moved - 12.5) < 1e-9, qPrintable(QString::number(moved)));
+
+        // The school's books list the collection: its movements add up to
+        // its balance.
+        QCOMPARE(organizationBooksGap(sandbox_.baseUrl(), amani, school, QStringLiteral("USD")), QString());
 
         const std::vector<OrderedJson> after = runTask(schoolSide.list(school));
         QCOMPARE(after.front().value(u"reference").toString(), reference);

@@ -105,8 +105,8 @@ private Q_SLOTS:
         OrganizationDetailScreenState *detail =
             screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/org-ecole-amani"));
         QVERIFY2(detail, qPrintable(screens_.location()));
-        // The page under the payroll was read before the debit: read again.
-        detail->reload();
+        // The page under the payroll, read before the debit, reads its
+        // movements again once it is back on top: no reopening.
         const auto payrollRow = [&] {
             for (const QVariant &row : detail->transactionRows()) {
                 const QVariantMap m = row.toMap();
@@ -125,6 +125,13 @@ private Q_SLOTS:
         QCOMPARE(payrollRow().value(QStringLiteral("title")).toString(), QStringLiteral("Paie"));
         QCOMPARE(payrollRow().value(QStringLiteral("amount")).toString(), QStringLiteral("- 15,15 USD"));
         QVERIFY(!payrollRow().value(QStringLiteral("incoming")).toBool());
+        // The cash line's money came back: listed too, coming in; the
+        // movements add up to the balance.
+        QVERIFY2(QTest::qWaitFor([&] { return movements().contains(QStringLiteral("Retrait annulé (ticket)")); }, 15000),
+                 qPrintable(movements()));
+        QCOMPARE(organizationBooksGap(screens_.sandbox().baseUrl(), amani, QStringLiteral("org-ecole-amani"),
+                                      QStringLiteral("USD")),
+                 QString());
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

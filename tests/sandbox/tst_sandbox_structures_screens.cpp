@@ -129,7 +129,7 @@ private Q_SLOTS:
         QTRY_COMPARE(fieldText(QStringLiteral("agency-city")), QStringLiteral("Kinshasa"));
         QTRY_VERIFY_WITH_TIMEOUT(!page->busy(), 15000);
         QVERIFY2(screens_.click(QStringLiteral("Envoyer le dossier")), qPrintable(screens_.screenText()));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation.")),
+        QVERIFY2(screens_.waitForText(QStringLiteral("Dossier enregistré gratuitement et approuvé par Root. Choisissez le compte qui finance l’activation.")),
                  qPrintable(screens_.screenText()));
         page->dismissMessage();
 

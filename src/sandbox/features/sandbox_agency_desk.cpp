@@ -185,7 +185,7 @@ SandboxReply internationalTransfer(SandboxContext &c)
         const QString id = newId();
         // The sender pays the amount and the fee (apart on his receipt);
         // the amount waits in the transfer for its payout, the fee is shared
-        // between the agency and the service.
+        // between the agency and the service as the grid states it.
         const QString held = SandboxLedger::heldPot(QStringLiteral("international_transfer:") + id);
         const QString usd = QStringLiteral("USD");
         const QString kind = QStringLiteral("agency_international_transfer");
@@ -298,13 +298,62 @@ SandboxReply confirmInternational(SandboxContext &c)
 
 // ---- the till ----
 
-qint64 openingOf(SandboxContext &c, const QString &agency, const QString &day, const QString &currency)
+// What the drawer of one day holds in one currency: its opening, then the
+// cash that crossed the counter, read from the agency's own ledger rows of
+// that day. A payout hands the beneficiary cash for the amount the agency's
+// balance receives; money that moves only between accounts (the owner's
+// funding, the agency's share of a fee, a transfer the sender pays from
+// his wallet) leaves the drawer as it was.
+struct AgencyTillDay {
+    qint64 opening = 0;
+    qint64 deposits = 0;
+    qint64 withdrawals = 0;
+    int operations = 0;
+    qint64 expected() const { return opening + deposits - withdrawals; }
+};
+
+// The counter's cash movements by operation kind: the drawer's cash
+// changes by this sign times the agency's balance row of that kind. A
+// payout credits the balance with the amount the drawer hands out (-1);
+// kinds that move no cash give 0.
+int cashDirection(const QString &kind)
 {
-    return c.store()
-        .scalar(QStringLiteral("SELECT balance_units FROM agency_tills WHERE agency_id = ? AND closure_date = ? AND"
-                               " currency = ? AND kind = 'open'"),
-                {agency, day, currency})
-        .toLongLong();
+    if (kind == u"agency_international_payout")
+        return -1;
+    return 0;
+}
+
+QString dayOf(const QString &isoTime)
+{
+    QDateTime at = QDateTime::fromString(isoTime, Qt::ISODateWithMs);
+    if (!at.isValid())
+        at = QDateTime::fromString(isoTime, Qt::ISODate);
+    return at.toUTC().addSecs(3600).date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+AgencyTillDay tillDay(SandboxContext &c, const QString &agency, const QString &day, const QString &currency)
+{
+    AgencyTillDay till;
+    till.opening = c.store()
+                       .scalar(QStringLiteral("SELECT balance_units FROM agency_tills WHERE agency_id = ? AND"
+                                              " closure_date = ? AND currency = ? AND kind = 'open'"),
+                               {agency, day, currency})
+                       .toLongLong();
+    QSqlQuery rows = c.store().exec(QStringLiteral("SELECT o.kind, l.units, l.created_at FROM ledger l JOIN operations o"
+                                                   " ON o.id = l.operation_id WHERE l.account = ? AND l.currency = ?"),
+                                    {SandboxLedger::pot(u"agency", agency), currency});
+    while (rows.next()) {
+        const int direction = cashDirection(rows.value(0).toString());
+        if (direction == 0 || dayOf(rows.value(2).toString()) != day)
+            continue;
+        const qint64 cash = direction * rows.value(1).toLongLong();
+        if (cash > 0)
+            till.deposits += cash;
+        else
+            till.withdrawals -= cash;
+        ++till.operations;
+    }
+    return till;
 }
 
 // GET /v1/agency/cash-closures
@@ -316,17 +365,17 @@ SandboxReply closures(SandboxContext &c)
         ? QStringLiteral("USD")
         : requireCurrency(c.query(QStringLiteral("currency")));
     const QJsonArray rows = SandboxStructures::tillClosures(c, QStringLiteral("agency_tills"), agency, currency);
-    const qint64 opening = openingOf(c, agency, businessDay(), currency);
+    const AgencyTillDay today = tillDay(c, agency, businessDay(), currency);
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("closures"), rows},
                              {QStringLiteral("today_summary"),
                               QJsonObject{{QStringLiteral("closure_date"), businessDay()},
                                           {QStringLiteral("currency"), currency},
-                                          {QStringLiteral("opening_balance"), SandboxMoney::text(opening)},
-                                          {QStringLiteral("cash_deposit_total"), SandboxMoney::text(0)},
-                                          {QStringLiteral("cash_withdrawal_total"), SandboxMoney::text(0)},
-                                          {QStringLiteral("expected_balance"), SandboxMoney::text(opening)},
-                                          {QStringLiteral("operations_count"), 0}}}});
+                                          {QStringLiteral("opening_balance"), SandboxMoney::text(today.opening)},
+                                          {QStringLiteral("cash_deposit_total"), SandboxMoney::text(today.deposits)},
+                                          {QStringLiteral("cash_withdrawal_total"), SandboxMoney::text(today.withdrawals)},
+                                          {QStringLiteral("expected_balance"), SandboxMoney::text(today.expected())},
+                                          {QStringLiteral("operations_count"), today.operations}}}});
 }
 
 SandboxReply writeTill(SandboxContext &c, bool opening)
@@ -344,7 +393,7 @@ SandboxReply writeTill(SandboxContext &c, bool opening)
         requireNumber(body.value(QLatin1String(opening ? "opening_balance" : "declared_balance")), true);
     const QString kind = opening ? QStringLiteral("open") : QStringLiteral("close");
     SandboxStructures::requireTillFree(c, QStringLiteral("agency_tills"), agency, day, currency, opening);
-    const qint64 expected = opening ? units : openingOf(c, agency, day, currency);
+    const qint64 expected = opening ? units : tillDay(c, agency, day, currency).expected();
     const QString status = opening || units == expected ? QStringLiteral("balanced") : QStringLiteral("pending_root_review");
     c.store().exec(QStringLiteral("INSERT INTO agency_tills (id, agency_id, closure_date, currency, kind, balance_units,"
                                   " expected_units, status, notes, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

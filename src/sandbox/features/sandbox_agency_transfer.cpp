@@ -6,10 +6,11 @@
 #include <QSqlQuery>
 
 // The national transfer through an agency route: the sender pays from his
-// own wallet the amount and the route's fee, the fee goes to the agency of
-// the route, the amount waits in the transfer until the beneficiary (the
+// own wallet the amount and the route's fee, the fee is shared between the
+// agency of the route and the service as its grid states it, the amount waits in the transfer until the beneficiary (the
 // holder of the QR the sender scanned) picks it up in the destination
-// city with the pick-up code written on the console. Once per idempotency
+// city with the pick-up code that both their notifications give (and the
+// console). Once per idempotency
 // key; a replay answers the first receipt and moves nothing.
 //
 // The look-up of an international transfer before its payout at the
@@ -185,21 +186,31 @@ SandboxReply nationalTransfer(SandboxContext &c)
         const QString kind = QStringLiteral("agency_transfer");
         const QString held = SandboxLedger::heldPot(QStringLiteral("national_transfer:") + id);
         // The sender's receipt shows the amount and the route's fee apart:
-        // the fee is the agency's when it holds this currency, the
+        // the fee is shared between the route's agency and the service as
+        // the grid states it, when the agency holds this currency; the
         // service's otherwise.
         const bool agencyHolds =
             c.store().scalar(QStringLiteral("SELECT balance_currency FROM agencies WHERE id = ?"), {agency}).toString()
             == currency;
+        const QString feeHeld = SandboxLedger::heldPot(QStringLiteral("national_transfer_fee:") + id);
         const SandboxOperation operation = SandboxLedger::move(
             c.store(), {.from = caller.user.accountId,
                         .to = held,
                         .currency = currency,
                         .units = units,
                         .fee = fee,
-                        .feeTo = agencyHolds ? SandboxLedger::pot(u"agency", agency) : QString(),
+                        .feeTo = agencyHolds ? feeHeld : QString(),
                         .kind = kind,
                         .fromText = QStringLiteral("Transfert national vers %1 (%2 → %3)")
                                         .arg(beneficiary->name(), origin, destination)});
+        if (agencyHolds) {
+            const SandboxStructures::RouteFeeShares shares = SandboxStructures::routeFeeShares(fee, currency);
+            SandboxLedger::move(c.store(), {.from = feeHeld, .to = SandboxLedger::pot(u"agency", agency),
+                                            .currency = currency, .units = shares.agency, .kind = kind,
+                                            .operationId = operation.id});
+            SandboxLedger::move(c.store(), {.from = feeHeld, .to = SandboxLedger::fees(), .currency = currency,
+                                            .units = shares.service, .kind = kind, .operationId = operation.id});
+        }
         const QString code = QString::number(QRandomGenerator::global()->bounded(10000000, 99999999));
         c.store().exec(QStringLiteral("INSERT INTO agency_national_transfers (id, agency_id, route_id, sender_id,"
                                       " beneficiary_id, currency, amount_units, fee_units, pickup_code, operation_id, status,"
@@ -207,11 +218,15 @@ SandboxReply nationalTransfer(SandboxContext &c)
                        {id, agency, routeId, caller.user.id, beneficiary->id, currency, units, fee, code, operation.id,
                         SandboxStore::now()});
         const QString amountText = SandboxMoney::shown(units, currency);
+        // The pick-up code reaches the beneficiary, who presents it at the
+        // counter, and the sender, who may pass it on.
         c.notify(caller.user.id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national"),
-                 QStringLiteral("%1 envoyés à %2 (%3 → %4).").arg(amountText, beneficiary->name(), origin, destination));
+                 QStringLiteral("%1 envoyés à %2 (%3 → %4). Code de retrait %5 : à communiquer au bénéficiaire.")
+                     .arg(amountText, beneficiary->name(), origin, destination, code));
         if (beneficiary->id != caller.user.id)
             c.notify(beneficiary->id, QStringLiteral("agency_transfer"), QStringLiteral("Transfert national à retirer"),
-                     QStringLiteral("%1 vous attendent à %2 (%3).").arg(amountText, destination, agencyName));
+                     QStringLiteral("%1 vous attendent à %2 (%3). Code de retrait %4 : présentez-le au guichet.")
+                         .arg(amountText, destination, agencyName, code));
         c.tell(QStringLiteral("Transfert national %1 pour %2 (%3 → %4) : code de retrait %5")
                       .arg(amountText, beneficiary->name(), origin, destination, code));
         return SandboxReply::ok({{QStringLiteral("success"), true},

@@ -206,9 +206,17 @@ SandboxReply invoiceAction(SandboxContext &c, const QString &action)
                                         .units = amount,
                                         .kind = QStringLiteral("partner_invoice_collection"),
                                         .fromText = QStringLiteral("Facture %1 encaissée").arg(reference)});
+        const QString now = SandboxStore::now();
         c.store().exec(QStringLiteral("UPDATE cabine_partner_invoices SET status = 'paid', receipt_number = ?, paid_at = ?"
                                       " WHERE reference = ?"),
-                       {QStringLiteral("RC-") + hex32(), SandboxStore::now(), reference});
+                       {QStringLiteral("RC-") + hex32(), now, reference});
+        // The credit in the organization's own movements: its books list
+        // every change of its balance.
+        c.store().exec(QStringLiteral("INSERT INTO organization_movements (id, organization_id, transaction_type, description,"
+                                      " currency, units, direction, created_at) VALUES (?, ?, 'payment_received', ?, ?, ?,"
+                                      " 'credit', ?)"),
+                       {newId(), q.value(13).toString(),
+                        QStringLiteral("Facture %1 encaissée — %2").arg(reference, caller.user.name()), currency, amount, now});
         c.console(QStringLiteral("Facture %1 encaissée en cabine : %2.").arg(reference, SandboxMoney::shown(amount, currency)));
     } else {
         if (body.value(QLatin1String("no_cash_retained")) != QJsonValue(true))

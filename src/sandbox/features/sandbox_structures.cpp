@@ -90,7 +90,16 @@ QJsonObject record(SandboxContext &c, QSqlQuery &q, const SandboxUser &owner)
         missing.append(QStringLiteral("Approbation Root du dossier"));
     if (!active)
         missing.append(QStringLiteral("Activation et capital initial"));
+    // One state per step of the dossier, each as the record holds it: the
+    // form filled, the tier chosen, the fee paid (none due before the
+    // paid activation asks it), Root's approval, the capital.
+    const bool formDone = !q.value(4).toString().trimmed().isEmpty() && !q.value(8).toString().trimmed().isEmpty()
+        && !q.value(12).toString().trimmed().isEmpty();
     const QJsonObject requirements{{QStringLiteral("root_approved"), approved},
+                                   {QStringLiteral("activation_form_completed"), formDone},
+                                   {QStringLiteral("agency_tier_ok"), !tier.isEmpty()},
+                                   {QStringLiteral("agency_tier_fee_paid"), q.value(16).toBool()},
+                                   {QStringLiteral("payable_fees"), QJsonArray{}},
                                    {QStringLiteral("fee_currency"), QStringLiteral("USD")},
                                    {QStringLiteral("minimum_capital_amount"), SandboxMoney::text(terms->capital)},
                                    {QStringLiteral("current_balance"), SandboxMoney::text(balance)},
@@ -321,18 +330,21 @@ SandboxReply complete(SandboxContext &c, Kind kind)
             : agency.value(13).toString();
         c.store().exec(QStringLiteral("UPDATE agencies SET legal_name = ?, tier = CASE WHEN status = 'active' THEN tier ELSE ? END,"
                                       " country_code = ?, city = ?, province = ?, commune = ?, avenue = ?, address_line = ?,"
-                                      " status = CASE WHEN status = 'active' THEN status ELSE 'pending_approval' END,"
+                                      " status = CASE WHEN status = 'active' THEN status ELSE 'pending_deposit' END,"
                                       " registration_number = ?, approved_at = COALESCE(approved_at, ?) WHERE id = ?"),
                        {legal, tier, country, trimmedText(body, "city"), trimmedText(body, "province"), trimmedText(body, "commune"),
                         trimmedText(body, "avenue"), trimmedText(body, "address_line"), registration, SandboxStore::now(), id});
         c.console((kind == Kind::Agency ? QStringLiteral("Dossier de l’agence %1 approuvé par Root (bac à sable).")
                                         : QStringLiteral("Dossier de la cabine %1 approuvé par Root (bac à sable)."))
                       .arg(agency.value(2).toString()));
-        // The client reads every answer of this path as a money operation's:
-        // the dossier of a structure still to activate waits (for Root and
-        // the paid activation); that of an active one is applied.
+        // Root approves the dossier at once here: the structure waits for
+        // its paid activation and capital (`pending_deposit`, as before the
+        // dossier), never "in Root's validation" beside an approval. The
+        // client reads every answer of this path as a money operation's:
+        // the dossier of a structure still to activate waits (for the paid
+        // activation); that of an active one is applied.
         QJsonObject answer{{QStringLiteral("success"), true}, {QStringLiteral("agency_id"), id},
-                           {QStringLiteral("agency_status"), active ? QStringLiteral("active") : QStringLiteral("pending_approval")}};
+                           {QStringLiteral("agency_status"), active ? QStringLiteral("active") : QStringLiteral("pending_deposit")}};
         if (active)
             answer.insert(QStringLiteral("applied"), true);
         else

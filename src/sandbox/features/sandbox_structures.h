@@ -23,6 +23,21 @@ QJsonArray ownedCabines(SandboxContext &c, const SandboxUser &owner);
 // One of them by its id, as the list shows it; none for another owner's.
 std::optional<QJsonObject> ownedCabine(SandboxContext &c, const SandboxUser &owner, const QString &agencyId);
 
+// The fee of an agency route, national or international, as its grid
+// states it ("Zorvane 10%"): the service takes a tenth, the agency keeps
+// the rest, its share rounded down to what the currency moves by so that
+// no balance holds a fraction of a cent.
+struct RouteFeeShares {
+    qint64 agency = 0;
+    qint64 service = 0;
+};
+inline RouteFeeShares routeFeeShares(qint64 fee, const QString &currency)
+{
+    const qint64 step = SandboxHandlers::currencyStep(currency);
+    const qint64 agency = fee * 9 / 10 / step * step;
+    return {agency, fee - agency};
+}
+
 // The international transfers an agency sent (the agency desk's), newest
 // first: what its dashboard and its revenue report both count.
 struct AgencyTransfer {
@@ -38,8 +53,7 @@ struct AgencyTransfer {
     // What the payout asks for and the sender's notification gives: the
     // eight first letters and digits of the id.
     QString reference() const { return id.left(8).toUpper(); }
-    // The agency keeps half of the counter's fee, the platform the rest.
-    qint64 agencyShare() const { return SandboxHandlers::feeHalves(feeUnits, QStringLiteral("USD")).desk; }
+    qint64 agencyShare() const { return routeFeeShares(feeUnits, QStringLiteral("USD")).agency; }
     qint64 platformShare() const { return feeUnits - agencyShare(); }
 };
 QList<AgencyTransfer> internationalTransfers(SandboxContext &c, const QString &agencyId);

@@ -282,6 +282,12 @@ void releaseReserve(SandboxContext &c, const QString &ticketId, const QString &u
                                     .toText = description,
                                     .operationId = operationId,
                                     .allowOverdraft = true});
+    // The organization's books list the money coming back.
+    if (accountId.startsWith(payrollSource))
+        c.store().exec(QStringLiteral("INSERT INTO organization_movements (id, organization_id, transaction_type,"
+                                      " description, currency, units, direction, created_at) VALUES (?, ?, 'refund', ?, ?,"
+                                      " ?, 'credit', ?)"),
+                       {newId(), accountId.mid(payrollSource.size()), description, currency, units, SandboxStore::now()});
 }
 
 void expireTickets(SandboxContext &c, const QString &userId)

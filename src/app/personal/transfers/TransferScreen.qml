@@ -60,6 +60,9 @@ FocusedFlowScaffold {
             screenState.chooseMode(TransferScreenState.National)
         screenState.start()
     }
+    // The route gives its values once the page is made: an agency's
+    // "Transfert national" opens in the national mode.
+    onNationalModeChanged: if (nationalMode) screenState.chooseMode(TransferScreenState.National)
 
     Connections {
         target: root.screenState

@@ -5,15 +5,20 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // One recent transfer of a structure dashboard: an arrow down in green for
-// money that came in, up for money that left, the title with its status
+// money that came in, up in red for money that left, across in the text's
+// colour for a customer's money that only passed through (an international
+// transfer sent at the counter: unsigned), the title with its status
 // chip (none for an empty status), the time, the type and the currency,
 // and the signed amount at the right in the arrow's colour. `transfer`
-// holds incoming, typeLabel, title, amount, currency, time, status and
+// holds incoming, through, typeLabel, title, amount, currency, time, status and
 // statusRole. A press asks for its detail.
 Rectangle {
     id: root
     property var transfer: ({})
     readonly property bool deposit: transfer.incoming === true
+    readonly property bool through: transfer.through === true
+    readonly property color flowColor: through ? ZorvaneTheme.palette.textPrimary
+                                     : deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
     signal opened()
     readonly property color chipColor: transfer.statusRole === "success" ? ZorvaneTheme.palette.success
                                      : transfer.statusRole === "warning" ? ZorvaneTheme.palette.warning
@@ -33,8 +38,8 @@ Rectangle {
         spacing: 12
         ZorvaneIcon {
             objectName: "transfer-direction"
-            name: root.deposit ? "south" : "north"
-            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
+            name: root.through ? "swap_horiz" : root.deposit ? "south" : "north"
+            color: root.flowColor
         }
         ColumnLayout {
             spacing: 2
@@ -84,7 +89,7 @@ Rectangle {
             text: root.transfer.amount || ""
             textFormat: Text.PlainText
             font.bold: true
-            color: root.deposit ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
+            color: root.flowColor
         }
     }
     ZorvaneTile {

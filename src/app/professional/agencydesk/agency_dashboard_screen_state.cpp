@@ -217,10 +217,11 @@ QVariantMap AgencyDashboardScreenState::transferTile(int index) const
     const StructureTransfer &t = holders_.wallet->desk()->agencyDashboard()->recentTransfers().at(index);
     const QString status = t.status();
     // The arrow, the sign and the colour all follow whether the money came
-    // in or left.
+    // in, left, or only passed through for a customer.
     const bool cameIn = StructureRules::transferCameIn(t.operationKind(), status);
     return {{QStringLiteral("kind"), cameIn ? QStringLiteral("deposit") : QStringLiteral("transfer")},
             {QStringLiteral("incoming"), cameIn},
+            {QStringLiteral("through"), StructureRules::transferPassesThrough(t.operationKind())},
             {QStringLiteral("typeLabel"), StructureRules::transferTypeLabel(t.operationKind())},
             {QStringLiteral("detailRows"), StructureRules::transferDetailRows(t)},
             {QStringLiteral("title"), AgencyRules::transferTitle(t.recipientName(), t.senderFirstName(),

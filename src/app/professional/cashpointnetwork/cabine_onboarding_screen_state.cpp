@@ -140,7 +140,7 @@ QVariantList CabineOnboardingScreenState::tasks() const
     const OrderedJson &r = *requirements;
     const bool form = isTrue(r, u"activation_form_completed");
     const bool tier = isTrue(r, u"agency_tier_ok");
-    const bool due = hasPayableDueFees(r);
+    const bool paid = isTrue(r, u"agency_tier_fee_paid") && !hasPayableDueFees(r);
     const bool capital = isTrue(r, u"capital_paid");
     const bool root = isTrue(r, u"root_approved");
     return {taskRow(QStringLiteral("form"), QStringLiteral("Formulaire complementaire"), QStringLiteral("assignment"), form,
@@ -148,9 +148,11 @@ QVariantList CabineOnboardingScreenState::tasks() const
                     form ? QStringLiteral("Corriger") : QStringLiteral("Ouvrir")),
             taskRow(QStringLiteral("tier"), QStringLiteral("Niveau de la cabine"), QStringLiteral("workspace_premium"), tier,
                     tier ? QStringLiteral("Choisi") : QStringLiteral("A verifier"), QStringLiteral("Ouvrir")),
-            taskRow(QStringLiteral("fees"), QStringLiteral("Devis et activation"), QStringLiteral("request_quote"),
-                    isTrue(r, u"agency_tier_fee_paid") && !due, due ? QStringLiteral("A payer") : QStringLiteral("Payes"),
-                    due ? QStringLiteral("Payer") : QStringLiteral("Voir")),
+            // One state: paid only when the tier's fee is paid and nothing
+            // is due; its text and button say the same as its mark.
+            taskRow(QStringLiteral("fees"), QStringLiteral("Devis et activation"), QStringLiteral("request_quote"), paid,
+                    paid ? QStringLiteral("Payes") : QStringLiteral("A payer"),
+                    paid ? QStringLiteral("Voir") : QStringLiteral("Payer")),
             taskRow(QStringLiteral("capital"), QStringLiteral("Capital initial utilisable"), QStringLiteral("savings"), capital,
                     capital ? QStringLiteral("Couverte") : QStringLiteral("A deposer"),
                     capital ? QStringLiteral("Voir") : QStringLiteral("Ouvrir")),

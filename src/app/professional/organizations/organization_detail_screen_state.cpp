@@ -112,6 +112,11 @@ void OrganizationDetailScreenState::setPageCurrent(bool current)
         return;
     pageCurrent_ = current;
     Q_EMIT changed();
+    // Back on top after a page that moved its money (the payroll, a
+    // withdrawal, the cash points' invoices): the balance and the movements
+    // are read again together, so that the list adds up to the balance.
+    if (current && started_)
+        reload();
 }
 
 std::optional<OrderedJson> OrganizationDetailScreenState::organization() const

@@ -787,7 +787,12 @@ QVariantList OrganizationDetailScreenState::transactionRows() const
         return out;
     for (const OrderedJson &movement : holder_->organizationTransactions()) {
         const QString type = textOf(movement, u"type");
-        const bool incoming = type == u"deposit" || type == u"payment_received" || type == u"transfer_in";
+        // The service's direction when it gives one (a refund comes in),
+        // else what the kind of movement says.
+        const QString direction = textOf(movement, u"direction");
+        const bool incoming = direction.isEmpty()
+            ? type == u"deposit" || type == u"payment_received" || type == u"transfer_in"
+            : direction == u"credit";
         out.append(QVariantMap{
             {"title", movementLabel(type)},
             {"subtitle", textOf(movement, u"description")},

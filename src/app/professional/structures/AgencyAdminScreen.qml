@@ -336,8 +336,8 @@ ZorvaneSliverScaffold {
                             Layout.alignment: Qt.AlignRight
                         }
                         Label {
-                            // Every fee of a route is shared in half.
-                            text: "Frais partagés : 50 % agence, 50 % Zorvane"
+                            // The service's share of every route's fee.
+                            text: "Zorvane 10%"
                             textFormat: Text.PlainText
                             font: ZorvaneTheme.text.caption.font
                             color: ZorvaneTheme.palette.secondary400

@@ -167,14 +167,7 @@ bool StructureActivationPanelState::completed() const
 
 bool StructureActivationPanelState::approved() const
 {
-    if (completed())
-        return true;
-    const OrderedJson *at = structure_.find(u"approved_at");
-    if (at && !at->isNull())
-        return true;
-    const OrderedJson requirements = mapOf(structure_.find(u"requirements"));
-    const OrderedJson *root = requirements.find(u"root_approved");
-    return root && root->isBool() && root->toBool();
+    return StructureRules::dossierApproved(structure_);
 }
 
 bool StructureActivationPanelState::changingTier() const

@@ -412,7 +412,13 @@ QCoro::Task<> StructureOnboardingState::doComplete()
             self->refuse(*refusal, QStringLiteral("complete"));
             co_return;
         }
-        self->showMessage(QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));
+        // What the service's dossier now says, as the page around it shows it.
+        const std::optional<OrderedJson> record = self->selected();
+        self->showMessage(record && StructureRules::dossierApproved(*record)
+                              ? QStringLiteral("Dossier enregistré gratuitement et approuvé par Root. Choisissez le compte"
+                                               " qui finance l’activation.")
+                              : QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre"
+                                               " paiement d’activation."));
         self->dossierSent();
         QCoro::Task<> quoting = self->refreshQuote();
         co_await std::move(quoting);

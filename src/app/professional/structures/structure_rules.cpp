@@ -62,11 +62,18 @@ bool transferCameIn(const QString &operationKind, const QString &status)
     return status == u"paid";
 }
 
+bool transferPassesThrough(const QString &operationKind)
+{
+    return operationKind == u"international_transfer";
+}
+
 QString signedTransferAmount(const QString &operationKind, const QString &status, double amount)
 {
     // The French number without its currency, shown beside it.
-    return (transferCameIn(operationKind, status) ? QStringLiteral("+") : QStringLiteral("-"))
-        + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
+    const QString sign = transferPassesThrough(operationKind) ? QString()
+        : transferCameIn(operationKind, status)               ? QStringLiteral("+")
+                                                              : QStringLiteral("-");
+    return sign + Formatter::formatCurrencyAmount(QString(), std::fabs(amount)).trimmed();
 }
 
 QString transferTypeLabel(const QString &operationKind)
@@ -157,6 +164,19 @@ QString digitsOf(__int128 value)
 }
 
 } // namespace
+
+bool dossierApproved(const OrderedJson &record)
+{
+    const OrderedJson *completed = record.find(u"activation_completed_at");
+    if ((completed && !completed->isNull()) || record.value(u"status").scalarText() == u"active")
+        return true;
+    const OrderedJson *at = record.find(u"approved_at");
+    if (at && !at->isNull())
+        return true;
+    const OrderedJson *requirements = record.find(u"requirements");
+    const OrderedJson *root = requirements && requirements->isObject() ? requirements->find(u"root_approved") : nullptr;
+    return root && root->isBool() && root->toBool();
+}
 
 QString statusLabel(const QString &status)
 {

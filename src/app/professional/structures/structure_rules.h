@@ -18,6 +18,11 @@ class StructureTransfer;
 
 namespace StructureRules {
 
+// Whether Root approved the structure's dossier, as its record says: its
+// activation is complete, its approval is dated, or its requirements say
+// `root_approved` (a boolean). Every view of the dossier asks this one rule.
+bool dossierApproved(const OrderedJson &record);
+
 // "Active", "En validation Root", "Dépôt attendu", "Suspendue", "Fermée",
 // any other word itself, "Statut inconnu" for an empty word.
 QString statusLabel(const QString &status);
@@ -40,7 +45,12 @@ QString operationCount(qint64 count);
 // transfer sent); by its status when its kind says nothing (a paid one came
 // in).
 bool transferCameIn(const QString &operationKind, const QString &status);
-// Its signed amount without currency: "+25,00" or "-25,00".
+// An international transfer sent at the counter for a customer: the
+// customer's money passes through to the beneficiary and the structure's
+// balance keeps only its share of the fee; it neither came in nor left.
+bool transferPassesThrough(const QString &operationKind);
+// Its amount without currency: "+25,00" or "-25,00", unsigned ("25,00")
+// for one that passes through.
 QString signedTransferAmount(const QString &operationKind, const QString &status, double amount);
 // Its type in French ("Transfert international", "Dépôt d’espèces"); empty
 // for a row without kind.

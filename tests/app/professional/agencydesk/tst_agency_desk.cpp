@@ -162,7 +162,9 @@ private Q_SLOTS:
         QCOMPARE(first.value("time").toString(), QStringLiteral("Il y a 3h"));
         const QVariantMap second = state.recentTransfers().at(1).toMap();
         QCOMPARE(second.value("title").toString(), QStringLiteral("Amani "));
-        QCOMPARE(second.value("amount").toString(), QStringLiteral("-10,00"));
+        // Her international transfer passed through the agency: unsigned.
+        QCOMPARE(second.value("amount").toString(), QStringLiteral("10,00"));
+        QVERIFY(second.value("through").toBool());
         QCOMPARE(second.value("time").toString(), QString());
         state.setTransferFilter(QStringLiteral("failed"));
         QCOMPARE(state.transfers().size(), 2);

@@ -145,14 +145,16 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-dashboard-transfers") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
         // Each row's arrow, sign and type follow its own money: a paid
-        // transfer came in, an international transfer sent went out.
+        // transfer came in; an international transfer sent for a customer
+        // only passed through (across, unsigned, not in the red of money
+        // that left).
         const QList<QQuickItem *> arrows = visibleNamed(page, QStringLiteral("transfer-direction"));
         const QList<QQuickItem *> amounts = visibleNamed(page, QStringLiteral("transfer-amount"));
         QVERIFY(arrows.size() >= 2 && amounts.size() >= 2);
         QCOMPARE(arrows.at(0)->property("name").toString(), QStringLiteral("south"));
         QCOMPARE(amounts.at(0)->property("text").toString(), QStringLiteral("+25,00"));
-        QCOMPARE(arrows.at(1)->property("name").toString(), QStringLiteral("north"));
-        QCOMPARE(amounts.at(1)->property("text").toString(), QStringLiteral("-10,00"));
+        QCOMPARE(arrows.at(1)->property("name").toString(), QStringLiteral("swap_horiz"));
+        QCOMPARE(amounts.at(1)->property("text").toString(), QStringLiteral("10,00"));
         QVERIFY(arrows.at(0)->property("color") != arrows.at(1)->property("color"));
         QVERIFY(amounts.at(0)->property("color") != amounts.at(1)->property("color"));
         const QStringList listed = visibleTexts(page);
@@ -165,7 +167,7 @@ private Q_SLOTS:
         // An international transfer's detail: its reference, where it goes,
         // the amount and the fee in the French form, its state in French.
         for (const char *line : {"Transfert international", "Référence", "3F2A9C01", "Destination", "Bruxelles (BE)",
-                                 "Expéditeur", "Amani", "Montant", "-10,00 USD", "Frais", "0,25 USD", "Statut",
+                                 "Expéditeur", "Amani", "Montant", "10,00 USD", "Frais", "0,25 USD", "Statut",
                                  "En attente"})
             QVERIFY2(detail.contains(QString::fromUtf8(line)), qPrintable(detail.join(u'|')));
         QML_VERIFY_NO_WARNINGS(harness);

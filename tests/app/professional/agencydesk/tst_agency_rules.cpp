@@ -106,7 +106,10 @@ private Q_SLOTS:
         QTest::newRow("payout") << "international_payout" << "pending" << 10.0 << "+10,00";
         QTest::newRow("cash withdrawal") << "cash_withdrawal" << "" << 3.5 << "+3,50";
         QTest::newRow("paid cash deposit") << "cash_deposit" << "paid" << 10.0 << "-10,00";
-        QTest::newRow("intl transfer") << "international_transfer" << "paid" << 7.0 << "-7,00";
+        // A customer's money sent abroad at the counter passes through the
+        // agency: neither in nor out, unsigned.
+        QTest::newRow("intl transfer") << "international_transfer" << "paid" << 7.0 << "7,00";
+        QTest::newRow("funded intl transfer") << "international_transfer" << "funded" << 100.0 << "100,00";
     }
     void transferAmounts()
     {

@@ -204,7 +204,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("nothing done")
             << QJsonObject{{"agency_tier_fee_paid", false}}
-            << QStringList{"A completer/Ouvrir", "A verifier/Ouvrir", "Payes/Voir", "A deposer/Ouvrir", "En attente/Root"};
+            << QStringList{"A completer/Ouvrir", "A verifier/Ouvrir", "A payer/Payer", "A deposer/Ouvrir", "En attente/Root"};
         QTest::newRow("a fee due though the tier fee is paid")
             << QJsonObject{{"agency_tier_fee_paid", true},
                            {"payable_fees", QJsonArray{7, QJsonObject{{"is_due", "true"}}, QJsonObject{{"is_due", true}}}}}
@@ -216,7 +216,7 @@ private Q_SLOTS:
             << QStringList{"Valide/Corriger/done", "Choisi/Ouvrir/done", "Payes/Voir/done", "Couverte/Voir/done", "Validee/Root/done"};
         QTest::newRow("flags as texts count for nothing")
             << QJsonObject{{"activation_form_completed", "true"}, {"root_approved", 1}}
-            << QStringList{"A completer/Ouvrir", "A verifier/Ouvrir", "Payes/Voir", "A deposer/Ouvrir", "En attente/Root"};
+            << QStringList{"A completer/Ouvrir", "A verifier/Ouvrir", "A payer/Payer", "A deposer/Ouvrir", "En attente/Root"};
     }
     void finalizationTasks()
     {

@@ -128,8 +128,11 @@ private Q_SLOTS:
         QCOMPARE(page.refusalPlace(), QStringLiteral("complete"));
         QCOMPARE(page.message(), QString());
         page.completeAgency();
+        // The agency's record says Root approved the dossier: the message
+        // says so too, as the activation panel beside it does.
         QTRY_COMPARE(page.message(),
-                     QStringLiteral("Dossier enregistré gratuitement. Root doit l’approuver avant votre paiement d’activation."));
+                     QStringLiteral("Dossier enregistré gratuitement et approuvé par Root. Choisissez le compte qui finance"
+                                    " l’activation."));
         const QString dossier = bodyOf(f.service(), "POST", "/v1/agency/complete");
         QVERIFY2(dossier.startsWith(QStringLiteral(R"({"agency_id":"ag-1","agency_tier_code":"diamond","legal_name":"Limete SARL","country_code":"CD")")),
                  qPrintable(dossier));
