@@ -17,7 +17,7 @@
 namespace sandbox_demo {
 
 // admin@'s user id: the professional identity of staff number 7, whose
-// salaries go to Bintou's personal account.
+// salaries go to his own personal account.
 inline const QString staffSevenId = QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007");
 
 inline PersonnelSalaryPanelState *openStaffSevenSalary(SandboxScreens &screens)

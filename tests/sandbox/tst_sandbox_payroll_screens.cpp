@@ -11,6 +11,7 @@
 #include "professional/organizations/organization_detail_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "professional/payroll/personnel_salary_panel_state.h"
+#include "operators/root/control/root_sensitive_approvals.h"
 #include "foundation/signin/login_screen_state.h"
 #include "support/task_runner.h"
 #include "foundation/shell/wallet_app.h"
@@ -135,10 +136,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
-    // root opens the page of staff number 7: Bintou's account is linked, last
-    // month's salary is approved; this month's is proposed with the PIN and
-    // waits for another root.
-    void rootProposesASalary()
+    void signInAs(const QString &email)
     {
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
@@ -146,11 +144,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
         LoginScreenState *login = screens_.waitForShown<LoginScreenState>();
         QVERIFY(login);
-        login->setEmail(QStringLiteral("root@demo.zorvane.cd"));
+        login->setEmail(email);
         login->signIn(password);
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() != u"/login" && !screens_.location().isEmpty(); }, 30000),
                  qPrintable(screens_.location()));
+    }
 
+    // root opens the page of staff number 7 (Admin Zorvane): his own
+    // account is linked, last month's salary is approved; this month's is
+    // prepared in the salary dialog with the date control, proposed with
+    // the PIN and told once. root2@ then reads the row naming the employee
+    // and the account credited, approves it, and is told what remains.
+    void rootProposesASalary()
+    {
+        signInAs(QStringLiteral("root@demo.zorvane.cd"));
         QPointer<PersonnelSalaryPanelState> panel = openStaffSevenSalary(screens_);
         QVERIFY2(panel, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy(); }, 15000),
@@ -158,15 +165,87 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Lien actif")));
         QCOMPARE(panel->entryRows().size(), 1);
         QCOMPARE(panel->entryRows().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("Approuvé"));
+
+        // The dialog: the period by the date control, each error beside its field.
+        QVERIFY(screens_.click(QStringLiteral("Préparer un salaire")));
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *dialog = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("personnel-salary-period-start"));
+            return dialog && dialog->isVisible();
+        }, 5000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Premier jour : à choisir")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("salary-dialog"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Choisissez le premier et le dernier jour de la période du salaire.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Saisissez un montant positif.")));
+        screens_.screenshot(QStringLiteral("salary-dialog-errors"));
+        QVERIFY(screens_.click(QStringLiteral("Premier jour : à choisir")));
+        QObject *picker = nullptr;
+        QQuickItem *panelItem = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("personnel-salary-panel"));
+        QVERIFY(panelItem);
+        for (QObject *child : panelItem->findChildren<QObject *>())
+            if (child->objectName() == u"personnel-salary-period-picker")
+                picker = child;
+        QVERIFY(picker);
+        QVERIFY(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }, 5000));
+        screens_.screenshot(QStringLiteral("salary-period-picker"));
+        QVERIFY(picker && QMetaObject::invokeMethod(picker, "close"));
         const QDate today = QDateTime::currentDateTimeUtc().addSecs(3600).date();
         const QDate month(today.year(), today.month(), 1);
-        panel->proposeSalary(month.toString(Qt::ISODate), month.addMonths(1).addDays(-1).toString(Qt::ISODate),
-                             QStringLiteral("450"), QStringLiteral("USD"));
+        panel->chooseDay(true, month.year(), month.month(), month.day());
+        const QDate last = month.addMonths(1).addDays(-1);
+        panel->chooseDay(false, last.year(), last.month(), last.day());
+        QVERIFY(screens_.showsText(QStringLiteral("Premier jour : ") + month.toString(QStringLiteral("dd/MM/yyyy"))));
+        QVERIFY(!screens_.showsText(QStringLiteral("Choisissez le premier et le dernier jour de la période du salaire.")));
+        QQuickItem *amount = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("personnel-salary-amount"));
+        QVERIFY(amount && amount->setProperty("text", QStringLiteral("450")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer")));
+        // The PIN card of the proposal restates the salary and its period.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Du ") + month.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" au ")
+                                      + last.toString(QStringLiteral("dd/MM/yyyy"))),
+                 qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));
-        QCOMPARE(panel->proposalsText(), QStringLiteral("Une proposition attend un autre Root."));
+        // Told once: the notice, without the count of waiting proposals
+        // saying it again, nor a notice of the shell.
+        QCOMPARE(panel->notice(), PersonnelSalaryPanelState::proposedText);
+        QVERIFY(panel->proposalsText().isEmpty());
+        QTest::qWait(300);
+        QVERIFY2(!SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack")),
+                 qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("personnel"));
+
+        // root2@ checks the employee and the account credited, then approves.
+        signInAs(QStringLiteral("root2@demo.zorvane.cd"));
+        // Once the root session settled (the home's dashboard came).
+        QVERIFY(screens_.open<RootDashboardScreenState>(QStringLiteral("/root")));
+        QTRY_VERIFY_WITH_TIMEOUT(RootProvider::current() && RootProvider::current()->hasDashboard(), 15000);
+        screens_.router()->go(QStringLiteral("/root/sensitive-approvals"));
+        QVERIFY(screens_.waitForShown<RootSensitiveApprovalsState>());
+        if (QQuickItem *list = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("root-compact-list")))
+            list->setProperty("visibleCount", 50);
+        const QString title = QStringLiteral("Paie du personnel n° 7 · Admin Zorvane");
+        QVERIFY2(screens_.waitForText(title), qPrintable(screens_.screenText()));
+        SensitiveApprovalTileState *tile = nullptr;
+        QList<QQuickItem *> items;
+        SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("sensitive-approval-tile"), items);
+        for (QQuickItem *item : items)
+            if (auto *shown = item->property("tile").value<SensitiveApprovalTileState *>(); shown && shown->title() == title)
+                tile = shown;
+        QVERIFY(tile && tile->canApprove());
+        QVERIFY2(tile->movement().contains(QStringLiteral("À : Admin Zorvane · compte personnel 243000000000074")),
+                 qPrintable(tile->movement().join(u'\n')));
+        QVERIFY(!tile->movement().join(u'\n').contains(QStringLiteral("Bintou")));
+        screens_.screenshot(QStringLiteral("salary-second-root"));
+        tile->approve();
+        QVERIFY(screens_.typePin(pin));
+        // Approved is not paid: what remains is said, never "validée".
+        QVERIFY2(screens_.waitForText(QStringLiteral("Salaire approuvé, pas encore versé. Reste à faire : « Vérifier et verser »"
+                                                     " dans la paie du personnel n° 7.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(!screens_.showsText(QStringLiteral("Action validée par un second root.")));
+        screens_.screenshot(QStringLiteral("salary-approved"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

@@ -8,7 +8,9 @@
 // the teller to Rawbank's "Agence Limete" branch, root2@ approves it in
 // "Double validation", and the teller’s page then shows the new branch;
 // root’s audit workspace then reads its journal under a risk filter, and
-// root@ reverses a seeded transfer whose answer is lost: reversed once.
+// root@ reverses a seeded transfer typed by its reference, whose answer is
+// lost: reversed once; typed again by its id or its reference, the
+// service's refusal is told beside the button.
 
 #include "sandbox/sandbox_screens.h"
 
@@ -339,32 +341,60 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("audit-reversal-confirmation"));
         audit->cancelConfirmation();
         QVERIFY(audit->pendingConfirmation().isEmpty());
-        // An id the service does not know is never offered for confirmation.
+        // An id the service does not know is never offered for confirmation;
+        // it is said beside the reversal's button.
         audit->prepareReversal(QStringLiteral("00000000-0000-4000-8000-000000000000"), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
         QVERIFY(audit->pendingConfirmation().isEmpty());
-        QCOMPARE(audit->message(), RootAuditScreenState::operationUnread);
+        QCOMPARE(audit->reversalError(), RootAuditScreenState::operationUnread);
+        // Typed by the reference a receipt gives: the same operation is
+        // confirmed, and the reversal names it by its id. Its answer lost.
+        audit->prepareReversal(reference, QStringLiteral("Transfert en double"));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->preparing(), 15000);
+        QCOMPARE(audit->pendingConfirmation(), confirm);
+        QVERIFY(audit->reversalError().isEmpty());
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/root/operations/reverse HTTP");
-        audit->reverse(operation, QStringLiteral("Transfert en double"));
+        audit->reverse(reference, QStringLiteral("Transfert en double"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
         QCOMPARE(screens_.proxy().dropped(), 1);
         QCOMPARE(audit->message(), RootAuditScreenState::lostAnswer);
         QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
         screens_.screenshot(QStringLiteral("audit-reversal-lost-answer"));
-        // Tried again after that read, whichever way the first one went,
-        // the operation ends reversed exactly once: a third try is refused.
+        // Tried again by its id after that read, it is the same reversal
+        // (sent under the same key): whichever way the first one went, the
+        // operation ends reversed exactly once.
         audit->reverse(operation, QStringLiteral("Transfert en double"));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
-        QVERIFY2(audit->message() == RootAuditScreenState::reversed || audit->message() == RootAuditScreenState::notReversed,
-                 qPrintable(audit->message()));
+        QVERIFY2(audit->message() == RootAuditScreenState::reversed
+                     || audit->reversalError() == QStringLiteral("Cette opération a déjà été annulée."),
+                 qPrintable(audit->message() + audit->reversalError()));
         QTRY_VERIFY_WITH_TIMEOUT(!audit->auditLoading() && !audit->riskLoading(), 15000);
-        audit->reverse(operation, QStringLiteral("Transfert en double"));
-        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversing(), 30000);
-        QCOMPARE(audit->message(), RootAuditScreenState::notReversed);
-        // Told once, on the page's banner: no notice of the same refusal
-        // hangs over it.
-        QVERIFY(screens_.waitForText(RootAuditScreenState::notReversed));
+        // By its reference again, through the page's own buttons: the
+        // service refuses it, and its reason is told beside the button.
+        QQuickItem *entry = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-reversal"));
+        QVERIFY(entry && entry->setProperty("expanded", true));
+        QQuickItem *operationField = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (operationField = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-operation-id"))); }, 5000));
+        QVERIFY(operationField);
+        QVERIFY(operationField->setProperty("text", reference));
+        QVERIFY(audit->reversalError().isEmpty());
+        QVERIFY(screens_.click(QStringLiteral("Préparer l’extourne")));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->pendingConfirmation().isEmpty(), 15000);
+        QVERIFY(screens_.click(QStringLiteral("Confirmer l’extourne")));
+        QTRY_VERIFY_WITH_TIMEOUT(!audit->reversalError().isEmpty(), 30000);
+        QCOMPARE(audit->reversalError(), QStringLiteral("Cette opération a déjà été annulée."));
+        // Told once, beside the button: no banner nor notice of the same
+        // refusal elsewhere on the page, and the field keeps what was typed.
+        QVERIFY(screens_.waitForText(QStringLiteral("Cette opération a déjà été annulée.")));
         QTest::qWait(300);
+        QVERIFY(audit->message().isEmpty());
+        QCOMPARE(operationField->property("text").toString(), reference);
+        QQuickItem *refusal = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-reversal-error"));
+        QQuickItem *button = SandboxScreens::itemNamed(auditPage, QStringLiteral("root-audit-prepare-reversal"));
+        QVERIFY(refusal && button && refusal->isVisible());
+        const QRectF below = refusal->mapRectToScene(QRectF(0, 0, refusal->width(), refusal->height()));
+        const QRectF above = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY2(below.top() >= above.bottom() && below.top() - above.bottom() < 40, "the refusal sits under its button");
         QVERIFY2(!SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack")),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("audit-reversal-refused"));

@@ -1,9 +1,13 @@
 // A personnel salary paid through the real staff member's page against the
 // real sandbox program, with the record kept in the run's keyring: root
-// opens staff number 7, pays the approved November salary with "Vérifier
-// et verser", the summary and the PIN, and the dossier then shows it paid
-// with its receipt reference; nothing is left in the keyring.
+// opens staff number 7 (Admin Zorvane, linked to his own personal
+// account), pays last month's approved salary with "Vérifier et verser",
+// the summary and the PIN, both naming the employee and the account
+// credited, and the dossier then shows it paid with its receipt
+// reference; the employee's own balance moved by the salary and nothing
+// is left in the keyring.
 
+#include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_personnel.h"
 #include "sandbox/sandbox_screens.h"
 
@@ -22,6 +26,8 @@ using namespace sandbox_demo;
 
 namespace {
 
+const Demo admin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
+                 QStringLiteral("243000000000074")};
 const Demo salaryRoot{QStringLiteral("root@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0008-4a00-8000-000000000008"),
                       QStringLiteral("243000000000082")};
 
@@ -54,14 +60,37 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy() && panel->pendingLoaded(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier et verser")));
+        // The employee is named apart from the account paid, which is his own.
+        QCOMPARE(panel->employeeText(), QStringLiteral("Admin Zorvane · personnel n° 7"));
+        QCOMPARE(panel->beneficiaryName(), QStringLiteral("Admin Zorvane"));
+        QCOMPARE(panel->beneficiaryNumber(), admin.accountNumber);
+        QVERIFY(panel->beneficiaryWarning().isEmpty());
+        QVERIFY(screens_.showsText(QStringLiteral("Employé : Admin Zorvane · personnel n° 7")));
+        const qint64 before = balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), admin));
+        QVERIFY(before >= 0);
         const QString id = panel->entryRows().first().toMap().value(QStringLiteral("id")).toString();
         panel->pay(id);
         QVERIFY2(QTest::qWaitFor([&] { return panel && panel->summaryOpen(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier le versement du salaire")));
         QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
+        QStringList review;
+        for (const QVariant &row : panel->summaryRows())
+            review << row.toMap().value(QStringLiteral("label")).toString() + QStringLiteral(" = ")
+                          + row.toMap().value(QStringLiteral("value")).toString();
+        for (const QString &line : {QStringLiteral("Employé = Admin Zorvane · personnel n° 7"),
+                                    QStringLiteral("Titulaire du compte personnel = Admin Zorvane"),
+                                    QStringLiteral("Compte personnel crédité = 243000000000074"),
+                                    QStringLiteral("Salaire = 450,00 USD")})
+            QVERIFY2(review.contains(line), qPrintable(review.join(u'\n')));
+        QVERIFY2(!review.join(u'\n').contains(QStringLiteral("Bintou")), qPrintable(review.join(u'\n')));
         screens_.screenshot(QStringLiteral("summary"));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        // The PIN card restates the salary, whose it is and the account credited.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Salaire de Admin Zorvane · 450,00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.showsText(QStringLiteral("Crédité à : Admin Zorvane · compte 243 000000000074")),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("pin"));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return panel && !panel->busy() && !panel->notice().isEmpty(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));
@@ -74,6 +103,12 @@ private Q_SLOTS:
         const SecureStoreResult left =
             runTask(screens_.app()->secureStore()->read(PersonnelSalaryPayment::storageKey(auth->userIdText(), 7)));
         QVERIFY(left.missing());
+        // Into the employee's own account, by the salary, once; told once.
+        QCOMPARE(balanceUnits(demoUsdBalance(screens_.sandbox().baseUrl(), admin)) - before, qint64(450) * 10000);
+        QVERIFY(screens_.showsText(PersonnelSalaryPanelState::paidText));
+        QTest::qWait(300);
+        QVERIFY2(!SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("operation-feedback-stack")),
+                 qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }

@@ -1,8 +1,10 @@
 // The salaries of the platform's own personnel, for root: the payroll
 // dossier of a staff number (its linked personal account, its salaries
 // page by page) and the proposals that change it, each waiting for a
-// second root (202, `requires_second_approval`). Staff number 7 is linked
-// to Bintou's personal account and has an approved salary for November.
+// second root (202, `requires_second_approval`). Staff number 7 (Admin
+// Zorvane) is linked to his own personal account and has an approved
+// salary for last month. The dossier names the employee (`staff_name`,
+// `staff_account_number`) apart from the account a salary is paid into.
 // An approved salary is paid in two steps: a quote for that entry (valid
 // fifteen minutes), then its confirmation with the quote id, the PIN and an
 // idempotency key, run once per key; a used or expired quote answers 410
@@ -34,6 +36,24 @@ QString payrollPot()
 
 using SandboxRoot::requireRoot;
 
+// The employee of a staff number, as the registry holds him: his name and
+// his own personal account; empty when the number is not in the registry.
+struct Employee {
+    QString name;
+    QString accountNumber;
+};
+
+Employee employeeOf(SandboxContext &c, int n)
+{
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT u.first_name || ' ' || u.last_name, u.account_number"
+                                                " FROM personnel_registry r JOIN users u ON u.id = r.user_id"
+                                                " WHERE r.user_number = ?"),
+                                 {n});
+    if (!q.next())
+        return {};
+    return {q.value(0).toString().trimmed(), q.value(1).toString()};
+}
+
 int staffNumberOf(SandboxContext &c)
 {
     bool ok = false;
@@ -56,6 +76,10 @@ SandboxReply page(SandboxContext &c)
     if (!d.next())
         return SandboxReply::ok(dossier);
     dossier.insert("can_prepare", true);
+    if (const Employee employee = employeeOf(c, n); !employee.name.isEmpty()) {
+        dossier.insert("staff_name", employee.name);
+        dossier.insert("staff_account_number", employee.accountNumber);
+    }
     dossier.insert("staff_role", d.value(0).toString());
     dossier.insert("source_configured", d.value(1).toInt() == 1);
     if (const std::optional<SandboxUser> b = c.userById(d.value(2).toString()))
@@ -149,9 +173,12 @@ SandboxReply proposal(SandboxContext &c)
     } else if (operation != u"unlink") {
         throw refusal(400, QStringLiteral("Opération inconnue."), QStringLiteral("invalid_operation"));
     }
+    const Employee employee = employeeOf(c, n);
     SandboxRootApprovals::Proposal approval;
     approval.actionKey = QStringLiteral("personnel_payroll_change");
-    approval.title = QStringLiteral("Paie du personnel n° %1").arg(n);
+    // The row names the employee, not only his number.
+    approval.title = employee.name.isEmpty() ? QStringLiteral("Paie du personnel n° %1").arg(n)
+                                             : QStringLiteral("Paie du personnel n° %1 · %2").arg(n).arg(employee.name);
     approval.requestedBy = caller.user.id;
     approval.entityType = QStringLiteral("personnel");
     approval.entityId = QString::number(n);
@@ -159,19 +186,14 @@ SandboxReply proposal(SandboxContext &c)
     QJsonObject payload{{"format", "zorvane.personnel-payroll.v1"}, {"operation", operation}, {"user_number", n},
                         {"staff_role", staffRole}, {"terms", terms}};
     // The employee, who may be paid to another person's account.
-    if (const QString staffName = c.store()
-                                      .scalar(QStringLiteral("SELECT u.first_name || ' ' || u.last_name FROM personnel_registry r"
-                                                             " JOIN users u ON u.id = r.user_id WHERE r.user_number = ?"),
-                                              {n})
-                                      .toString()
-                                      .trimmed();
-        !staffName.isEmpty())
-        payload.insert("staff_name", staffName);
+    if (!employee.name.isEmpty())
+        payload.insert("staff_name", employee.name);
     if (operation == u"salary")
         payload.insert("movement", SandboxRootApprovals::movement(
                                        terms.value("amount").toString(), terms.value("currency").toString(),
                                        QStringLiteral("Compte Paie Zorvane · ") + personnelSalarySourceNumber,
-                                       linked ? linked->name() + QStringLiteral(" · ") + linked->accountNumber : QString(),
+                                       linked ? linked->name() + QStringLiteral(" · compte personnel ") + linked->accountNumber
+                                              : QString(),
                                        QString()));
     approval.payload = payload;
     const QString id = SandboxRootApprovals::propose(c.store(), approval);
@@ -214,6 +236,14 @@ void applyProposal(SandboxContext &c, const QString &approvalId, const QString &
                        {newId(), n, terms.value(QLatin1String("period_start")).toString(),
                         terms.value(QLatin1String("period_end")).toString(), *units,
                         terms.value(QLatin1String("currency")).toString()});
+        // Approved is not paid: the root who proposed it is told what remains.
+        const QString proposer =
+            c.store().scalar(QStringLiteral("SELECT requested_by FROM personnel_proposals WHERE id = ?"), {approvalId}).toString();
+        if (!proposer.isEmpty())
+            c.notify(proposer, QStringLiteral("payroll"), QStringLiteral("Salaire approuvé"),
+                     QStringLiteral("Le salaire de ") + SandboxMoney::shown(*units, terms.value(QLatin1String("currency")).toString())
+                         + QStringLiteral(" du personnel n° ") + QString::number(n)
+                         + QStringLiteral(" est approuvé, pas encore versé : « Vérifier et verser » dans sa paie."));
     } else if (operation == u"cancel") {
         c.store().exec(QStringLiteral("UPDATE personnel_salaries SET status = 'cancelled' WHERE id = ? AND staff_number = ?"
                                       " AND status = 'approved'"),
@@ -344,9 +374,10 @@ const SandboxFeatureRegistration registration{[] {
                        " staff_number INTEGER NOT NULL, user_id TEXT NOT NULL, expires_at TEXT NOT NULL, used INTEGER NOT NULL)"),
     };
     feature.seed = [](SandboxStore &store) {
-        const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
+        // Staff number 7 is admin@: his salaries go to his own personal account.
+        const SandboxDemoUser &admin = SandboxStore::demoUser(u"admin");
         store.exec(QStringLiteral("INSERT OR IGNORE INTO personnel_payroll VALUES (7, 'support', 1, ?, 'support', 'active')"),
-                   {bintou.id});
+                   {admin.id});
         // Last month's salary (a Kinshasa month), approved and not yet paid.
         const QDate today = SandboxStore::kinshasaDay();
         const QDate thisMonth(today.year(), today.month(), 1);

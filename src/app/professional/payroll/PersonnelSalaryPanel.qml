@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
@@ -85,6 +86,15 @@ ColumnLayout {
             color: ZorvaneTheme.palette.textSecondary
             Layout.fillWidth: true
         }
+        Label {
+            objectName: "personnel-salary-employee"
+            visible: panel.s.employee.length > 0
+            text: "Employé : " + panel.s.employee
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.textPrimary
+            Layout.fillWidth: true
+        }
         ZorvaneLabel { text: "Compte personnel bénéficiaire"; textStyle: "subtitle"; Layout.fillWidth: true }
         Label {
             visible: !panel.s.hasBeneficiary
@@ -97,6 +107,15 @@ ColumnLayout {
             TextEdit { text: panel.s.beneficiaryName; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textPrimary }
             TextEdit { text: panel.s.beneficiaryNumber; textFormat: TextEdit.PlainText; readOnly: true; selectByMouse: true; color: ZorvaneTheme.palette.textSecondary }
             Label { textFormat: Text.PlainText; text: panel.s.linkText; color: panel.s.linkActive ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.textSecondary }
+        }
+        Label {
+            objectName: "personnel-salary-not-employee"
+            visible: text.length > 0
+            text: panel.s.beneficiaryWarning
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.warning
+            Layout.fillWidth: true
         }
         Flow {
             visible: panel.s.canPrepare
@@ -234,7 +253,8 @@ ColumnLayout {
         onAnswered: (confirmed) => panel.s.answerSummary(confirmed)
     }
 
-    // The account or the salary of a proposal.
+    // The account or the salary of a proposal, in an opaque card of the
+    // window; each error under the field it is about.
     Dialog {
         id: inputDialog
         readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: inputDialog; name: inputDialog.title }
@@ -242,12 +262,15 @@ ColumnLayout {
         objectName: "personnel-salary-input"
         property string mode: "account"
         property string error: ""
+        property string periodError: ""
+        Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
+        Material.background: ZorvaneTheme.palette.surface
         function openFor(which) {
             mode = which
             error = ""
+            periodError = ""
             first.text = ""
-            periodStart.text = ""
-            periodEnd.text = ""
+            panel.s.resetPeriod()
             open()
         }
         function submit() {
@@ -258,39 +281,80 @@ ColumnLayout {
                 if (error.length === 0) { close(); panel.s.proposeLink(first.text.trim()) }
                 return
             }
-            error = panel.s.periodError(periodStart.text, periodEnd.text)
-            if (error.length === 0)
-                error = panel.s.amountError(first.text, currency.currentText)
-            if (error.length === 0) {
+            periodError = panel.s.periodError(panel.s.periodStart, panel.s.periodEnd)
+            error = panel.s.amountError(first.text, currency.currentText)
+            if (periodError.length === 0 && error.length === 0) {
                 close()
-                panel.s.proposeSalary(periodStart.text, periodEnd.text, first.text, currency.currentText)
+                panel.s.proposeSalary(panel.s.periodStart, panel.s.periodEnd, first.text, currency.currentText)
             }
+        }
+        function pick(start) {
+            const day = panel.s.periodPickerDay(start)
+            periodPicker.start = start
+            periodPicker.initialDay = new Date(day.year, day.month - 1, day.day)
+            periodPicker.open()
         }
         parent: Overlay.overlay
         modal: true
         anchors.centerIn: parent
-        width: 380
+        width: Math.min(420, (parent ? parent.width : 420) - 32)
+        padding: 20
         title: !panel.s.hasScope ? "Session modifiée"
-             : mode === "account" ? "Compte personnel du bénéficiaire" : "Montant du salaire"
+             : mode === "account" ? "Compte personnel du bénéficiaire" : "Préparer un salaire"
+        header: ZorvaneDialogTitle { dialog: inputDialog }
+        // Drawn at once, whole: no fade that leaves the page showing through.
+        enter: Transition {}
+        exit: Transition {}
+        background: Rectangle {
+            radius: 16
+            color: ZorvaneTheme.palette.surface
+            border.color: ZorvaneTheme.palette.border
+        }
         contentItem: ColumnLayout {
             spacing: 8
-            Label { visible: !panel.s.hasScope; text: "Fermez ce formulaire et reconnectez-vous."; wrapMode: Text.Wrap; Layout.fillWidth: true }
-            ZorvaneTextField {
-                id: periodStart
+            Label { visible: !panel.s.hasScope; text: "Fermez ce formulaire et reconnectez-vous."; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
+            ColumnLayout {
                 visible: panel.s.hasScope && inputDialog.mode === "amount"
-                label: "Début de la période"
-                placeholderText: "2026-12-01"
+                spacing: 6
                 Layout.fillWidth: true
-            }
-            ZorvaneTextField {
-                id: periodEnd
-                visible: panel.s.hasScope && inputDialog.mode === "amount"
-                label: "Fin de la période"
-                placeholderText: "2026-12-31"
-                Layout.fillWidth: true
+                Label {
+                    text: "Période du salaire"
+                    textFormat: Text.PlainText
+                    font.weight: Font.DemiBold
+                    color: ZorvaneTheme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
+                ZorvaneButton {
+                    objectName: "personnel-salary-period-start"
+                    variant: ZorvaneButton.Outlined
+                    iconName: "calendar_today"
+                    text: panel.s.periodStartText
+                    Layout.fillWidth: true
+                    onClicked: inputDialog.pick(true)
+                }
+                ZorvaneButton {
+                    objectName: "personnel-salary-period-end"
+                    variant: ZorvaneButton.Outlined
+                    iconName: "calendar_today"
+                    text: panel.s.periodEndText
+                    Layout.fillWidth: true
+                    onClicked: inputDialog.pick(false)
+                }
+                Label {
+                    objectName: "personnel-salary-period-error"
+                    visible: text.length > 0
+                    text: inputDialog.periodError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.danger
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                    Layout.fillWidth: true
+                }
             }
             ZorvaneTextField {
                 id: first
+                objectName: inputDialog.mode === "amount" ? "personnel-salary-amount" : "personnel-salary-account"
                 visible: panel.s.hasScope
                 label: inputDialog.mode === "account" ? "Compte personnel à 15 chiffres" : "Montant"
                 amount: inputDialog.mode === "amount"
@@ -307,9 +371,26 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtons {
+            ZorvaneButton { objectName: "personnel-salary-input-continue"; visible: panel.s.hasScope; text: "Continuer"; onClicked: inputDialog.submit() }
             ZorvaneButton { variant: ZorvaneButton.Text; text: "Revenir"; onClicked: inputDialog.close() }
-            ZorvaneButton { visible: panel.s.hasScope; text: "Continuer"; onClicked: inputDialog.submit() }
         }
+    }
+    Connections {
+        target: panel.s
+        function onPeriodChanged() {
+            if (inputDialog.periodError.length > 0)
+                inputDialog.periodError = panel.s.periodError(panel.s.periodStart, panel.s.periodEnd)
+        }
+    }
+    ZorvaneDatePicker {
+        id: periodPicker
+        objectName: "personnel-salary-period-picker"
+        property bool start: true
+        parent: Overlay.overlay
+        firstDay: new Date(2000, 0, 1)
+        lastDay: new Date(2100, 11, 31)
+        title: start ? "Premier jour de la période" : "Dernier jour de la période"
+        onChosen: (day) => panel.s.chooseDay(start, day.getFullYear(), day.getMonth() + 1, day.getDate())
     }
 }

@@ -17,6 +17,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "platform/secure_store.h"
 #include "foundation/receipts/confirmed_receipt.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -256,8 +257,13 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
     request.path = personnelPagePath(scope.staffNumber) + QStringLiteral("/proposals");
     request.body = std::move(body);
     request.actorId = scope.actor;
-    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    // The panel tells the outcome on its own line: no notice of the shell
+    // says it again.
+    const QString told = PageToldOutcome::newKey(u"personnel-salary-proposal");
+    QCoro::Task<WriteOutcome> sending =
+        PageToldOutcome::under(told, [&] { return WriteDoor::send(*client, std::move(request)); });
     const WriteOutcome outcome = co_await std::move(sending);
+    PageToldOutcome::toldByPage(told);
     // A proposal waits for a second root: anything but that hold is told as
     // the service said it (a refusal, without its stray spaces) or left
     // to check.
@@ -271,7 +277,7 @@ QCoro::Task<void> PersonnelSalaryPanelState::propose(Scope scope, QVariantMap fi
         throw SalaryPanelFailure{proposalUnclearText};
     if (!self || !current(scope))
         co_return;
-    notice_ = QStringLiteral("Proposition en attente de la validation d’un autre Root.");
+    notice_ = proposedText;
     Q_EMIT changed();
     co_await readPage(scope, 0);
 }
@@ -466,6 +472,11 @@ QCoro::Task<void> PersonnelSalaryPanelState::payEntry(Scope scope, QVariantMap e
         PersonnelSalaryPayment::fromQuote(quote, payrollId, beneficiaryName());
     if (!payment)
         throw SalaryPanelFailure{PersonnelSalaryPayment::unverifiableText};
+    // A salary goes to the employee's own account: a quote that credits
+    // another person's account is never confirmed.
+    if (!payment->recipientNumber.isEmpty() && !staffAccountNumber().isEmpty()
+        && payment->recipientNumber != staffAccountNumber())
+        throw SalaryPanelFailure{notEmployeeAccountText};
     // The quote must still be the one of this entry and this beneficiary.
     const std::optional<QString> entryAmount = financialAmountInput(salaryText(entry.value(QStringLiteral("amount"))));
     if (payment->expiresAt <= QDateTime::currentDateTimeUtc()
@@ -487,6 +498,9 @@ QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalar
     const auto row = [&rows](const QString &label, const QString &value) {
         rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
     };
+    // Whose salary it is, named apart from the account credited.
+    if (const QString employee = employeeText(); !employee.isEmpty())
+        row(QStringLiteral("Employé"), employee);
     row(QStringLiteral("Compte Zorvane débité"), payment.sourceNumber);
     row(QStringLiteral("Titulaire du compte personnel"), payment.recipientName);
     row(QStringLiteral("Libellé du compte bénéficiaire"), payment.recipientLabel);
@@ -503,9 +517,9 @@ QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalar
     const bool goOn = co_await std::move(reviewing);
     if (!self || !goOn || !current(scope))
         co_return;
-    const QString total = financialMoneyText(payment.total, payment.currency);
-    QCoro::Task<std::optional<QString>> asking =
-        this->pin(scope, QStringLiteral("PIN du versement"), QStringLiteral("Total débité ") + total);
+    // The PIN card restates the amount and who is credited.
+    const QString pinCard = salaryPinText(payment);
+    QCoro::Task<std::optional<QString>> asking = this->pin(scope, QStringLiteral("PIN du versement"), pinCard);
     std::optional<QString> typed = co_await std::move(asking);
     if (!self || !typed || !current(scope))
         co_return;
@@ -561,8 +575,13 @@ QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalar
     request.actorId = scope.actor;
     setHeader(request.options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
     request.notConfirmedText = unconfirmedText;
-    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    // The outcome is read back from the dossier and told on the panel's
+    // line once: no notice of the shell besides.
+    const QString told = PageToldOutcome::newKey(u"personnel-salary-payment");
+    QCoro::Task<WriteOutcome> sending =
+        PageToldOutcome::under(told, [&] { return WriteDoor::send(*client, std::move(request)); });
     const WriteOutcome outcome = co_await std::move(sending);
+    PageToldOutcome::toldByPage(told);
     if (!self || !current(scope))
         co_return;
     const std::optional<WriteOutcome> sent = outcome;
@@ -693,9 +712,52 @@ QString PersonnelSalaryPanelState::periodError(const QString &start, const QStri
     const QDate to = QDate::fromString(end.trimmed(), Qt::ISODate);
     const QDate first(2000, 1, 1);
     const QDate last(2100, 12, 31);
-    if (!from.isValid() || !to.isValid() || from > to || from < first || to > last)
-        return QStringLiteral("Période du salaire");
+    if (!from.isValid() || !to.isValid())
+        return QStringLiteral("Choisissez le premier et le dernier jour de la période du salaire.");
+    if (from < first || to > last)
+        return QStringLiteral("Choisissez une période entre 2000 et 2100.");
+    if (from > to)
+        return QStringLiteral("Le dernier jour de la période vient après le premier.");
     return {};
+}
+
+void PersonnelSalaryPanelState::chooseDay(bool start, int year, int month, int day)
+{
+    const QDate chosen(year, month, day);
+    if (!chosen.isValid())
+        return;
+    (start ? periodStart_ : periodEnd_) = chosen.toString(Qt::ISODate);
+    Q_EMIT periodChanged();
+}
+
+void PersonnelSalaryPanelState::resetPeriod()
+{
+    if (periodStart_.isEmpty() && periodEnd_.isEmpty())
+        return;
+    periodStart_.clear();
+    periodEnd_.clear();
+    Q_EMIT periodChanged();
+}
+
+QString PersonnelSalaryPanelState::periodDayText(bool start) const
+{
+    const QString iso = start ? periodStart_ : periodEnd_;
+    const QString shown = iso.isEmpty() ? QString() : dateText(iso);
+    return (start ? QStringLiteral("Premier jour : ") : QStringLiteral("Dernier jour : "))
+           + (shown.isEmpty() ? QStringLiteral("à choisir") : shown);
+}
+
+QVariantMap PersonnelSalaryPanelState::periodPickerDay(bool start) const
+{
+    // The picker opens on the day chosen, else on the first (or the last)
+    // day of last month, as a salary is prepared after its month.
+    QDate day = QDate::fromString(start ? periodStart_ : periodEnd_, Qt::ISODate);
+    if (!day.isValid()) {
+        const QDate today = QDate::currentDate();
+        const QDate thisMonth(today.year(), today.month(), 1);
+        day = start ? thisMonth.addMonths(-1) : thisMonth.addDays(-1);
+    }
+    return {{QStringLiteral("year"), day.year()}, {QStringLiteral("month"), day.month()}, {QStringLiteral("day"), day.day()}};
 }
 
 // What the panel shows.
@@ -703,7 +765,9 @@ QString PersonnelSalaryPanelState::periodError(const QString &start, const QStri
 QString PersonnelSalaryPanelState::proposalsText() const
 {
     const int n = dossier_ ? dossier_->value(QStringLiteral("pending_proposals")).toList().size() : 0;
-    if (n <= 0)
+    // The proposal just sent is told by the notice; the count says it again
+    // only once something else happened.
+    if (n <= 0 || (n == 1 && notice_ == proposedText))
         return {};
     return n == 1 ? QStringLiteral("Une proposition attend un autre Root.")
                   : QString::number(n) + QStringLiteral(" propositions attendent un autre Root.");
@@ -717,6 +781,41 @@ bool PersonnelSalaryPanelState::canPrepare() const
 bool PersonnelSalaryPanelState::sourceConfigured() const
 {
     return dossier_ && isTrueFlag(dossier_->value(QStringLiteral("source_configured")));
+}
+
+QString PersonnelSalaryPanelState::staffName() const
+{
+    return dossier_ ? salaryText(dossier_->value(QStringLiteral("staff_name"))) : QString();
+}
+
+QString PersonnelSalaryPanelState::staffAccountNumber() const
+{
+    return dossier_ ? salaryText(dossier_->value(QStringLiteral("staff_account_number"))) : QString();
+}
+
+QString PersonnelSalaryPanelState::employeeText() const
+{
+    const QString name = staffName();
+    return name.isEmpty() ? QString() : name + QStringLiteral(" · personnel n° ") + QString::number(staffNumber_);
+}
+
+QString PersonnelSalaryPanelState::beneficiaryWarning() const
+{
+    const QString own = staffAccountNumber();
+    return hasBeneficiary() && !own.isEmpty() && !beneficiaryNumber().isEmpty() && beneficiaryNumber() != own
+               ? notEmployeeAccountText
+               : QString();
+}
+
+QString PersonnelSalaryPanelState::salaryPinText(const PersonnelSalaryPayment &payment) const
+{
+    QString credited = payment.recipientName;
+    if (!payment.recipientNumber.isEmpty())
+        credited += QStringLiteral(" · compte ") + ZorvaneAccountNumber::format(payment.recipientNumber);
+    const QString name = staffName();
+    return (name.isEmpty() ? QStringLiteral("Salaire ") : QStringLiteral("Salaire de ") + name + QStringLiteral(" · "))
+           + financialMoneyText(payment.amount, payment.currency) + QStringLiteral("\nCrédité à : ") + credited
+           + QStringLiteral("\nTotal débité ") + financialMoneyText(payment.total, payment.currency);
 }
 
 bool PersonnelSalaryPanelState::hasBeneficiary() const

@@ -48,6 +48,11 @@ class PersonnelSalaryPanelState : public QObject
     Q_PROPERTY(QString proposalsText READ proposalsText NOTIFY changed)
     Q_PROPERTY(bool canPrepare READ canPrepare NOTIFY changed)
     Q_PROPERTY(bool sourceConfigured READ sourceConfigured NOTIFY changed)
+    // The employee of the staff number ("Admin Zorvane · personnel n° 7"),
+    // named apart from the account his salaries are paid into.
+    Q_PROPERTY(QString employee READ employeeText NOTIFY changed)
+    // Said when the linked account is not the employee's own.
+    Q_PROPERTY(QString beneficiaryWarning READ beneficiaryWarning NOTIFY changed)
     Q_PROPERTY(bool hasBeneficiary READ hasBeneficiary NOTIFY changed)
     Q_PROPERTY(QString beneficiaryName READ beneficiaryName NOTIFY changed)
     Q_PROPERTY(QString beneficiaryNumber READ beneficiaryNumber NOTIFY changed)
@@ -62,6 +67,12 @@ class PersonnelSalaryPanelState : public QObject
     Q_PROPERTY(bool pendingLoaded READ pendingLoaded NOTIFY changed)
     Q_PROPERTY(bool hasPending READ hasPending NOTIFY changed)
     Q_PROPERTY(QString pendingText READ pendingText NOTIFY changed)
+    // The period of the salary being prepared, as chosen ("yyyy-MM-dd"),
+    // and as the date buttons read it ("Premier jour : 01/11/2026").
+    Q_PROPERTY(QString periodStart READ periodStart NOTIFY periodChanged)
+    Q_PROPERTY(QString periodEnd READ periodEnd NOTIFY periodChanged)
+    Q_PROPERTY(QString periodStartText READ periodStartText NOTIFY periodChanged)
+    Q_PROPERTY(QString periodEndText READ periodEndText NOTIFY periodChanged)
     // The review shown before the PIN of a payment.
     Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
@@ -101,6 +112,10 @@ public:
     static inline const QString cancelledText = QStringLiteral("Salaire annulé dans le registre.");
     static inline const QString quoteExpiredText =
         QStringLiteral("Le devis a expiré et la paie reste approuvée. Demandez un nouveau devis.");
+    static inline const QString proposedText = QStringLiteral("Proposition en attente de la validation d’un autre Root.");
+    static inline const QString notEmployeeAccountText =
+        QStringLiteral("Ce compte personnel n’est pas celui de l’employé : un salaire se verse sur son propre compte."
+                       " Proposez le rattachement de son compte.");
     // Pages read at most while looking for the paid entry.
     static constexpr int reconcilePages = 50;
 
@@ -123,6 +138,14 @@ public:
     QString proposalsText() const;
     bool canPrepare() const;
     bool sourceConfigured() const;
+    QString staffName() const;
+    QString staffAccountNumber() const;
+    QString employeeText() const;
+    QString beneficiaryWarning() const;
+    // The PIN card of a payment: the salary and whose it is, the account
+    // credited, the total debited.
+    QString salaryPinText(const PersonnelSalaryPayment &payment) const;
+    QString periodDayText(bool start) const;
     bool hasBeneficiary() const;
     QString beneficiaryName() const;
     QString beneficiaryNumber() const;
@@ -148,6 +171,16 @@ public:
     Q_INVOKABLE static QString amountError(const QString &text, const QString &currency);
     Q_INVOKABLE static QString periodError(const QString &start, const QString &end);
 
+    QString periodStart() const { return periodStart_; }
+    QString periodEnd() const { return periodEnd_; }
+    QString periodStartText() const { return periodDayText(true); }
+    QString periodEndText() const { return periodDayText(false); }
+    // A day chosen in the date picker for the first or the last day.
+    Q_INVOKABLE void chooseDay(bool start, int year, int month, int day);
+    Q_INVOKABLE void resetPeriod();
+    // {year, month (1–12), day} the picker opens on.
+    Q_INVOKABLE QVariantMap periodPickerDay(bool start) const;
+
     Q_INVOKABLE void reload();
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void proposeLink(const QString &accountNumber);
@@ -170,6 +203,7 @@ public:
 Q_SIGNALS:
     void changed();
     void summaryAnswered(bool confirmed);
+    void periodChanged();
 
 private:
     void applyScope();
@@ -208,4 +242,6 @@ private:
     QVariantList summaryRows_;
     QString summaryTitle_;
     QString summaryNote_;
+    QString periodStart_;
+    QString periodEnd_;
 };

@@ -167,6 +167,7 @@ RootScaffold {
                         label: "Identifiant de l’opération"
                         iconName: "receipt"
                         Layout.fillWidth: true
+                        onTextChanged: root.screenState.clearReversalError()
                     }
                     ZorvaneTextField {
                         id: reasonField
@@ -182,6 +183,19 @@ RootScaffold {
                         enabled: !root.screenState.reversing && !root.screenState.preparing
                         Layout.fillWidth: true
                         onClicked: root.screenState.prepareReversal(operationField.text, reasonField.text)
+                    }
+                    // Why this operation is not reversed, beside its button.
+                    OperationStatusBanner {
+                        id: reversalError
+                        objectName: "root-audit-reversal-error"
+                        readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView { target: reversalError; shown: reversalError.visible }
+                        visible: root.screenState.reversalError.length > 0
+                        title: "Extourne impossible"
+                        message: root.screenState.reversalError
+                        tone: OperationFeedbackTone.Error
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: title + " · " + message
+                        Layout.fillWidth: true
                     }
                 }
             }

@@ -224,6 +224,9 @@ RootAuditScreenState::RootAuditScreenState(QObject *parent)
             auditError_.clear();
             riskError_.clear();
             message_.clear();
+            reversalError_.clear();
+            preparedTyped_.clear();
+            preparedOperation_.clear();
             previewTitle_.clear();
             previewText_.clear();
             Q_EMIT changed();
@@ -544,6 +547,14 @@ void RootAuditScreenState::cancelConfirmation()
     Q_EMIT changed();
 }
 
+void RootAuditScreenState::clearReversalError()
+{
+    if (reversalError_.isEmpty())
+        return;
+    reversalError_.clear();
+    Q_EMIT changed();
+}
+
 QCoro::Task<void> RootAuditScreenState::doPrepare(QString operationId, QString reason)
 {
     if (!root_ || !root_->isCurrent(epoch_))
@@ -554,7 +565,10 @@ QCoro::Task<void> RootAuditScreenState::doPrepare(QString operationId, QString r
     const qint64 asked = ++prepared_;
     preparing_ = true;
     pendingConfirmation_.clear();
+    preparedTyped_.clear();
+    preparedOperation_.clear();
     message_.clear();
+    reversalError_.clear();
     Q_EMIT changed();
     std::optional<OrderedJson> proof;
     try {
@@ -571,19 +585,36 @@ QCoro::Task<void> RootAuditScreenState::doPrepare(QString operationId, QString r
         co_return;
     }
     const QString text = proof ? confirmationWithMovement(confirmation(operationId, reason), *proof) : QString();
-    if (text.isEmpty()) {
-        say(operationUnread, QStringLiteral("danger"));
+    const QString found = proof ? operationOf(*proof) : QString();
+    if (text.isEmpty() || found.isEmpty()) {
+        reversalError_ = operationUnread;
+        Q_EMIT changed();
         co_return;
     }
+    // What was typed may be the reference a receipt gives (UNI-…): the
+    // reversal names the operation by the id the proof gives.
+    preparedTyped_ = operationId;
+    preparedOperation_ = found;
     pendingConfirmation_ = text;
     Q_EMIT changed();
 }
 
+QString RootAuditScreenState::operationOf(const OrderedJson &proof)
+{
+    const OrderedJson *receipt = proof.isObject() ? proof.find(u"receipt") : nullptr;
+    const OrderedJson *id = receipt && receipt->isObject() ? receipt->find(u"operation_id") : nullptr;
+    return id && id->isString() ? id->toString().trimmed() : QString();
+}
+
 void RootAuditScreenState::reverse(const QString &operationId, const QString &reason)
 {
-    const QString id = operationId.trimmed();
+    const QString typed = operationId.trimmed();
+    // The operation confirmed, by its id, when the typed text is the one
+    // read for the confirmation (a reference or an id).
+    const QString id = !typed.isEmpty() && typed == preparedTyped_ ? preparedOperation_ : typed;
     if (id.isEmpty() || reversing_)
         return;
+    reversalError_.clear();
     // Its outcome is unknown until the journal was read again: never sent twice blindly.
     if (root_ && root_->unsettledItems().holds(reversalItem(id))) {
         say(lostAnswer, QStringLiteral("warning"));
@@ -623,11 +654,15 @@ QCoro::Task<void> RootAuditScreenState::doReverse(QString operationId, QString r
         say(outcome.text(), QStringLiteral("pending"));
         break;
     case WriteOutcome::Kind::Refused:
-        say(notReversed, QStringLiteral("danger"));
+        // Told beside the button, in the service's own words; the form stays.
+        reversalError_ = outcome.text().trimmed().isEmpty() ? WriteOutcome::refusedText() : outcome.text().trimmed();
+        Q_EMIT changed();
         co_return;
     case WriteOutcome::Kind::Applied:
         say(reversed, QStringLiteral("success"));
         break;
     }
+    preparedTyped_.clear();
+    preparedOperation_.clear();
     reload();
 }

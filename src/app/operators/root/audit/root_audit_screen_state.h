@@ -44,6 +44,9 @@ class RootAuditScreenState : public QObject
     Q_PROPERTY(bool preparing READ preparing NOTIFY changed)
     // The confirmation shown, with what the reversal moves; empty when none.
     Q_PROPERTY(QString pendingConfirmation READ pendingConfirmation NOTIFY changed)
+    // Why the operation cannot be reversed (not found, or the service's
+    // refusal in its own words), told beside the reversal's button.
+    Q_PROPERTY(QString reversalError READ reversalError NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // "success", "danger" or "warning".
     Q_PROPERTY(QString messageTone READ messageTone NOTIFY changed)
@@ -77,6 +80,7 @@ public:
     bool preparing() const { return preparing_; }
     QString pendingConfirmation() const { return pendingConfirmation_; }
     QString message() const { return message_; }
+    QString reversalError() const { return reversalError_; }
     QString messageTone() const { return tone_; }
 
     Q_INVOKABLE void selectTab(int tab);
@@ -93,11 +97,16 @@ public:
     // back: "Montant : …", "De : …" (its payee), "À : …" (its payer) and
     // "Référence : …"; empty when the receipt does not give its amount.
     static QString confirmationWithMovement(const QString &confirmation, const OrderedJson &proof);
+    // The operation id of a proof's receipt; empty when it gives none.
+    static QString operationOf(const OrderedJson &proof);
     // Reads the operation, then shows its confirmation (pendingConfirmation);
     // nothing is confirmed while its amount and parties are unknown.
     Q_INVOKABLE void prepareReversal(const QString &operationId, const QString &reason);
     Q_INVOKABLE void cancelConfirmation();
-    // Once confirmed.
+    // The reversal's field changed: its earlier refusal no longer applies.
+    Q_INVOKABLE void clearReversalError();
+    // Once confirmed: the operation read for the confirmation (by the id
+    // its proof gives, also when its reference was typed), else the text.
     Q_INVOKABLE void reverse(const QString &operationId, const QString &reason);
 
     // The rows of an answer, each {title, date, level, details}, by importance.
@@ -140,6 +149,10 @@ private:
     bool preparing_ = false;
     QString pendingConfirmation_;
     qint64 prepared_ = 0;
+    // The text read for the confirmation and the operation its proof names.
+    QString preparedTyped_;
+    QString preparedOperation_;
+    QString reversalError_;
     // The operation whose reversal's outcome is unknown, until the journal was read again.
     QString message_;
     QString tone_;

@@ -203,6 +203,13 @@ QString SensitiveApprovals::approvedNotice(const QVariantMap &approval)
         return QStringLiteral("Comptes recettes et destinations activés après seconde validation.");
     if (isKey(approval, u"company_account_fee_policy_change"))
         return QStringLiteral("Politique programmée. La règle actuelle s’applique jusqu’à l’échéance.");
+    if (isKey(approval, u"personnel_payroll_change")) {
+        // Approved is not paid: what remains is said.
+        const QVariantMap payload = approval.value(QStringLiteral("payload_parsed")).toMap();
+        if (approvalText(payload.value(QStringLiteral("operation"))) == u"salary")
+            return QStringLiteral("Salaire approuvé, pas encore versé. Reste à faire : « Vérifier et verser » dans la paie du personnel n° ")
+                + approvalText(payload.value(QStringLiteral("user_number"))) + u'.';
+    }
     return QStringLiteral("Action validée par un second root.");
 }
 

@@ -192,6 +192,56 @@ private Q_SLOTS:
             QCOMPARE(state.message(), RootAuditScreenState::exportUnavailable);
     }
 
+    // The operation is read by what was typed (its reference or its id);
+    // the reversal names it by the id its proof gives, and a refusal is
+    // told beside the button in the service's words, the field kept.
+    void reversalOfTheOperationRead_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("by reference") << QStringLiteral("UNI-20261229-3DF912");
+        QTest::newRow("by id") << QStringLiteral("7a0c0000-0001-4a00-8000-000000000077");
+    }
+    void reversalOfTheOperationRead()
+    {
+        QFETCH(QString, typed);
+        RootAppFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/root/audit", FakeResponse::raw(200, journalOf(1)));
+        f.service().on("GET", "/v1/root/risk", FakeResponse::raw(200, R"({"users":[],"transactions":[]})"));
+        f.service().on("GET", QByteArrayLiteral("/v1/root/receipt-proofs/") + typed.toLatin1(),
+                       FakeResponse::raw(200, R"({"success":true,"receipt":{"operation_id":"7a0c0000-0001-4a00-8000-000000000077",)"
+                                              R"("reference":"UNI-20261229-3DF912","amount":"550.0000","currency":"USD",)"
+                                              R"("payer_label":"Root Zorvane · 243000000000082",)"
+                                              R"("payee_label":"Bintou Kalala · 243000000000025"}})"));
+        RootAuditScreenState state;
+        state.prepareReversal(typed, QStringLiteral("Doublon"));
+        QTRY_VERIFY(!state.preparing());
+        QVERIFY2(state.pendingConfirmation().startsWith(QStringLiteral("Extourner l’opération UNI-20261229-3DF912 ?")),
+                 qPrintable(state.pendingConfirmation()));
+        QVERIFY(state.pendingConfirmation().contains(QStringLiteral("Montant : 550,00 USD")));
+        f.service().enqueue("POST", "/v1/root/operations/reverse",
+                            FakeResponse::raw(409, R"({"error":"Cette opération a déjà été extournée.","error_code":"already_reversed"})"));
+        state.reverse(typed, QStringLiteral("Doublon"));
+        QTRY_VERIFY(!state.reversing());
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/root/operations/reverse");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.constLast().json().value("operation_id").toString(), QStringLiteral("7a0c0000-0001-4a00-8000-000000000077"));
+        QCOMPARE(state.reversalError(), QStringLiteral("Cette opération a déjà été extournée."));
+        QVERIFY(state.message().isEmpty());
+        QVERIFY(state.pendingConfirmation().isEmpty());
+        // Another text typed: the refusal of the earlier one goes.
+        state.clearReversalError();
+        QVERIFY(state.reversalError().isEmpty());
+        // An operation the service does not know: said beside the button, nothing confirmed.
+        f.service().on("GET", "/v1/root/receipt-proofs/UNI-00000000-000000",
+                       FakeResponse::raw(404, R"({"error":"Opération introuvable.","error_code":"operation_not_found"})"));
+        state.prepareReversal(QStringLiteral("UNI-00000000-000000"), {});
+        QTRY_VERIFY(!state.preparing());
+        QVERIFY(state.pendingConfirmation().isEmpty());
+        QCOMPARE(state.reversalError(), RootAuditScreenState::operationUnread);
+        QTRY_VERIFY(!state.auditLoading() && !state.riskLoading());
+    }
+
     void journalExportsAndReversal()
     {
         RootAppFixture f;
@@ -279,7 +329,9 @@ private Q_SLOTS:
                             FakeResponse::raw(409, R"({"error":"Déjà extournée.","error_code":"already_reversed"})"));
         state.reverse(QStringLiteral("op-1"), QStringLiteral(" doublon "));
         QTRY_VERIFY(!state.reversing());
-        QCOMPARE(state.message(), RootAuditScreenState::notReversed);
+        // Told once, beside the button, in the service's words.
+        QCOMPARE(state.reversalError(), QStringLiteral("Déjà extournée."));
+        QVERIFY(state.message().isEmpty());
         QCOMPARE(f.service().requestsTo("POST", "/v1/root/operations/reverse").constLast().json().value("reason").toString(),
                  QStringLiteral("doublon"));
         // Held for a second root: the service's text, never "extournée".
@@ -296,7 +348,8 @@ private Q_SLOTS:
                             FakeResponse::raw(200, R"({"success":false,"error":"Opération verrouillée."})"));
         state.reverse(QStringLiteral("op-4"), {});
         QTRY_VERIFY(!state.reversing());
-        QCOMPARE(state.message(), RootAuditScreenState::notReversed);
+        QCOMPARE(state.reversalError(), QStringLiteral("Opération verrouillée."));
+        QVERIFY(state.message().isEmpty());
         // Answered done without the operation that gave the money back: to verify.
         f.service().enqueue("POST", "/v1/root/operations/reverse", FakeResponse::raw(200, R"({"success":true})"));
         state.reverse(QStringLiteral("op-5"), {});
