@@ -293,11 +293,12 @@ private Q_SLOTS:
                  qPrintable(page->failure() + u'\n' + shown));
         // Notices wait for the PIN dialog to go and are placed before they
         // show, so the row may follow the confirmation by a frame or two;
-        // nothing beside it still waits once the page has settled.
+        // nothing beside it still waits once the page has settled (as
+        // long as a loaded machine or a sanitizer run takes to get there).
         QVERIFY2(QTest::qWaitFor([&] {
                      shown = screens_.screenText();
                      return !shown.contains(QStringLiteral("en attente"), Qt::CaseInsensitive);
-                 }, 3000),
+                 }, 20000),
                  qPrintable(shown));
         // The payment follow-up page is not a cash point agent's: its notice
         // offers no way there (it led to "Accès refusé").

@@ -201,6 +201,7 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
             }
         }
         outcome.settledByService_ = true;
+        outcome.refusalAnswer_ = answer;
         return outcome;
     }
     // The operation's own word, at the top of the answer or in its `data`
@@ -220,6 +221,7 @@ WriteOutcome WriteOutcome::ofAnswer(const OrderedJson &answer, int statusCode, c
         const std::optional<QString> text = serviceText(maps, u"error");
         WriteOutcome outcome = refused(text ? *text : serviceText(maps, u"message").value_or(QString()), statusCode);
         outcome.settledByService_ = true;
+        outcome.refusalAnswer_ = answer;
         return outcome;
     }
     static const QSet<QString> heldWords = {
@@ -287,8 +289,10 @@ WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &p
                                       const std::optional<OrderedJson> &body, const HttpResponse &response)
 {
     WriteOutcome outcome = ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
-    if (outcome.isNotConfirmed())
+    if (outcome.isNotConfirmed()) {
         outcome.unreadable_ = !response.data.isObject();
+        outcome.statusCode_ = response.statusCode;
+    }
     return outcome;
 }
 
@@ -299,6 +303,8 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
     } catch (const WriteNotConfirmedException &error) {
         WriteOutcome outcome = notConfirmed(error.message());
         outcome.unreadable_ = error.hasErrorCode(unreadableAnswerCode());
+        // The status of an answer that came and settled nothing, if any.
+        outcome.statusCode_ = error.statusCode();
         return outcome;
     } catch (const WalletDataFormatError &) {
         // The facade could not read the answer that came (no JSON object):
@@ -312,14 +318,20 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
         // Whoever built the exception: no answer, a 408 or a 5xx says
         // nothing of what was done.
         const std::optional<int> status = error.statusCode();
-        if (!status || *status == 408 || *status >= 500)
-            return notConfirmed();
+        if (!status || *status == 408 || *status >= 500) {
+            WriteOutcome outcome = notConfirmed();
+            outcome.statusCode_ = status;
+            return outcome;
+        }
         WriteOutcome outcome = refused(error.message(), status, error.errorCode(), error.statedByService());
         outcome.kycData_ = error.kycData();
         return outcome;
     } catch (const TransportFailure &transport) {
-        if (leavesUnsettled(transport))
-            return notConfirmed();
+        if (leavesUnsettled(transport)) {
+            WriteOutcome outcome = notConfirmed();
+            outcome.statusCode_ = transport.statusCode();
+            return outcome;
+        }
         if (const WalletException *cause = transport.walletCause())
             return refused(cause->message(), cause->statusCode(), cause->errorCode());
         const std::optional<HttpResponse> &response = transport.response();

@@ -41,6 +41,10 @@ public:
     const QString &text() const { return text_; }
     // The answer of an applied or held write (an object), else null.
     const OrderedJson &answer() const { return answer_; }
+    // The answer in which the service refused the write with a 2xx status
+    // (`success` false, a failed status), else null.
+    const OrderedJson &refusalAnswer() const { return refusalAnswer_; }
+    // The answer's status: of a refusal, or of an answer that settled nothing.
     const std::optional<int> &statusCode() const { return statusCode_; }
     const std::optional<QString> &errorCode() const { return errorCode_; }
     bool hasErrorCode(QStringView code) const { return errorCode_ && *errorCode_ == code; }
@@ -113,6 +117,7 @@ private:
     Kind kind_ = Kind::NotConfirmed;
     QString text_;
     OrderedJson answer_;
+    OrderedJson refusalAnswer_;
     std::optional<int> statusCode_;
     std::optional<QString> errorCode_;
     std::optional<QJsonObject> kycData_;

@@ -43,7 +43,10 @@ QCoro::Task<OrderedJson> CabinePartnerInvoiceService::sendPost(HttpClient &clien
     QCoro::Task<WriteOutcome> sending = WriteDoor::send(client, std::move(request));
     const WriteOutcome outcome = co_await std::move(sending);
     if (outcome.isNotConfirmed()) {
-        const WalletException said(interruptedText(), outcome.statusCode());
+        // Told as what happened: an answer that could not be read, an answer
+        // without a word of its own (a 5xx), or no answer at all.
+        const QString text = notConfirmedText(outcome.statusCode());
+        const WalletException said(text, outcome.statusCode());
         if (money)
             throw FinancialIntentUncertainException(said);
         throw WriteNotConfirmedException(said);
@@ -60,6 +63,15 @@ QString CabinePartnerInvoiceService::unavailableText()
 QString CabinePartnerInvoiceService::interruptedText()
 {
     return QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
+}
+
+QString CabinePartnerInvoiceService::notConfirmedText(const std::optional<int> &status)
+{
+    if (!status)
+        return interruptedText();
+    if (*status >= 200 && *status < 300)
+        return unavailableText();
+    return QStringLiteral("Vérifiez la référence avant de recommencer.");
 }
 
 QString CabinePartnerInvoiceService::listUnavailableText()

@@ -56,6 +56,10 @@ public:
     static QString organizationPath(const QString &organizationId);
     static QString unavailableText();
     static QString listUnavailableText();
+    // The text of a write not confirmed: no answer at all (the connection
+    // cut, a time-out), a 2xx answer that said nothing readable, or another
+    // answer without a word of its own.
+    static QString notConfirmedText(const std::optional<int> &status);
     static QString interruptedText();
 
 private:

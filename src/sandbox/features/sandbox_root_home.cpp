@@ -251,7 +251,8 @@ void seedChange(SandboxStore &store, const QString &id, const QString &title, co
 // CDF every other day, and one day without any completed operation.
 void seedDailyArchive(SandboxStore &store)
 {
-    const QDate today = QDateTime::currentDateTimeUtc().date();
+    // Kinshasa's days (UTC+1), as the dashboard counts them.
+    const QDate today = QDateTime::currentDateTimeUtc().addSecs(3600).date();
     for (int daysAgo = 29; daysAgo >= 3; --daysAgo) {
         if (daysAgo == 11)
             continue;

@@ -194,7 +194,7 @@ private Q_SLOTS:
         // the service's words (its generic text when it gave none), an
         // answer that proves nothing as a result to check.
         const QString refused = WriteOutcome::refusedText();
-        const QString toCheck = CabinePartnerInvoiceService::interruptedText();
+        const QString toCheck = CabinePartnerInvoiceService::notConfirmedText(200);
         QTest::newRow("invoice is a text") << int(Lookup) << QByteArray(R"({"success":true,"invoice":"FAC"})")
                                            << QByteArray() << unavailable;
         QTest::newRow("refused with an invoice map")
@@ -245,14 +245,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         // A refusal is told in the service's words; a claim the service may
         // have recorded (a 5xx, no answer) is a result to check.
-        const QString toCheck = CabinePartnerInvoiceService::interruptedText();
+        const QString toCheck = CabinePartnerInvoiceService::notConfirmedText(500);
         QTest::newRow("service error text") << FakeResponse::json(409, {{"error", "Facture déjà encaissée."}})
                                             << QStringLiteral("Facture déjà encaissée.");
         QTest::newRow("error that is not a text") << FakeResponse::raw(400, R"({"error":{"code":1}})")
                                                   << WriteOutcome::refusedText();
         QTest::newRow("error body is a list") << FakeResponse::raw(500, R"(["Facture"])") << toCheck;
         QTest::newRow("plain text body") << FakeResponse::raw(502, "Bad gateway", "text/plain") << toCheck;
-        QTest::newRow("connection dropped") << FakeResponse::dropped() << toCheck;
+        QTest::newRow("connection dropped") << FakeResponse::dropped() << CabinePartnerInvoiceService::interruptedText();
     }
     void failuresBecomeTheirText()
     {
@@ -277,7 +277,8 @@ private Q_SLOTS:
         } catch (...) {
         }
         QVERIFY(!uncertain);
-        QCOMPARE(notConfirmed, message == CabinePartnerInvoiceService::interruptedText());
+        QCOMPARE(notConfirmed, message == CabinePartnerInvoiceService::notConfirmedText(500)
+                                   || message == CabinePartnerInvoiceService::interruptedText());
         QCOMPARE(f.service.requests().size(), 1);
     }
 
@@ -312,9 +313,11 @@ private Q_SLOTS:
             try {
                 InvoiceFixture::runOn(invoices, operation, QStringLiteral("u-1"), reference, QStringLiteral("c-9"));
             } catch (const FinancialIntentUncertainException &uncertain) {
-                QCOMPARE(uncertain.message(), CabinePartnerInvoiceService::interruptedText());
-                QCOMPARE(CabinePartnerInvoiceService::message(std::current_exception()),
-                         CabinePartnerInvoiceService::interruptedText());
+                // Told as what happened: no connection was cut when an
+                // answer came.
+                const QString told = CabinePartnerInvoiceService::notConfirmedText(uncertain.statusCode());
+                QCOMPARE(uncertain.message(), told);
+                QCOMPARE(CabinePartnerInvoiceService::message(std::current_exception()), told);
                 throw;
             }
         }, invoiceAnswer, signIn);

@@ -129,6 +129,11 @@ QCoro::Task<void> WalletDesk::readHeld(QString item, std::function<QCoro::Task<v
     notify();
 }
 
+bool WalletDesk::holds(const QString &item) const
+{
+    return unsettledItems().holds(item);
+}
+
 void WalletDesk::markUnsettled(const QString &item)
 {
     unsettledItems().record(item, QString(), WriteOutcome::notConfirmed());

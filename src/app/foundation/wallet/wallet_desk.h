@@ -62,6 +62,10 @@ class WalletDesk : public QObject
     Q_PROPERTY(QVariantMap bankStaff READ bankStaffValue NOTIFY changed)
 
 public:
+    // Whether a money call on `item` ("bank:ticket:<id>") ended without a
+    // confirmed outcome and waits for a reading of its state.
+    bool holds(const QString &item) const;
+
     enum class Structure { Agency, Cabine };
     using Map = OrderedJson;
     using ReceiptCallback = std::function<void(const OrderedJson &)>;

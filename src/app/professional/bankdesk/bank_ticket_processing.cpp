@@ -8,6 +8,8 @@
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/outcome_members.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/services/financial_funding_service.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -567,10 +569,18 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     if (!self || !guard())
         co_return;
     const bool list = style_ == Style::List;
-    if (!answer || !isTrue(*answer, u"success")) {
-        const QString error = wallet ? wallet->errorText() : QString();
-        const QString fallback = list ? QStringLiteral("Traitement impossible") : QStringLiteral("Échec du paiement");
-        say(error.isEmpty() ? fallback : error, OperationFeedbackTone::Error, key);
+    // What the answer means is the client's reading: done, refused in the
+    // service's words, or a result to check (never told as a failure).
+    const WriteOutcome outcome = answer ? WriteOutcome::ofAnswer(*answer) : WriteOutcome::notConfirmed();
+    if (!outcome.isApplied()) {
+        const bool open = answer ? !outcome.isRefused()
+                                 : desk && desk->holds(QStringLiteral("bank:ticket:") + payment.ticketId);
+        const QString error = !answer && wallet ? wallet->errorText() : outcome.text();
+        const QString fallback = open   ? UnsettledItems::resultToVerify()
+            : list                      ? QStringLiteral("Traitement impossible")
+                                        : QStringLiteral("Échec du paiement");
+        say(error.isEmpty() || (answer && error == WriteOutcome::refusedText()) ? fallback : error,
+            open ? OperationFeedbackTone::Warning : OperationFeedbackTone::Error, key);
         co_return;
     }
     OperationFeedbackKey::settleIntent(intent);

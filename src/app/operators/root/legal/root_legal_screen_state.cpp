@@ -549,8 +549,11 @@ QString RootLegalScreenState::heldNotice(const QString &path, const WriteOutcome
 
 QString RootLegalScreenState::refusalText(const WriteOutcome &outcome)
 {
-    // A refusal without a text of the service's keeps the page's own.
+    // A refusal without a text of the service's keeps the page's own, and
+    // so does an answer that says it did not record the request (its
+    // `error` is not passed on).
     return outcome.text().isEmpty() || outcome.text() == WriteOutcome::refusedText()
+            || outcome.refusalAnswer().isObject()
         ? QStringLiteral("La demande n’a pas été enregistrée.")
         : outcome.text();
 }

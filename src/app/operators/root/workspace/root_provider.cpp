@@ -27,6 +27,8 @@ const QString dashboardTimeout = QStringLiteral("Le chargement root a expiré. V
 const QString entitiesTimeout = QStringLiteral("Le chargement des entités a expiré. Réessayez.");
 const QString criticalUnavailable = QStringLiteral("Lecture des alertes critiques indisponible.");
 const QString settingsRefused = QStringLiteral("Les paramètres n’ont pas été enregistrés.");
+const QString settingsUnconfirmed =
+    QStringLiteral("La sauvegarde des paramètres n’est pas confirmée : ils sont relus, vérifiez-les avant de réessayer.");
 const QString emailFailure = QStringLiteral("Impossible de modifier cette adresse e-mail. Réessayez.");
 const QString detailsFailure = QStringLiteral("La demande de modification n’a pas pu être enregistrée.");
 const QString agencyRuleFailure = QStringLiteral("La demande ne peut pas être confirmée. Réessayez.");
@@ -904,10 +906,17 @@ bool RootProvider::recordUserAction(const WriteOutcome &outcome)
 {
     // Applied, or held for a second root (told by userActionRequiresApproval).
     const bool recorded = outcome.isApplied() || outcome.isHeld();
-    if (recorded)
+    if (recorded) {
         userActionResult_ = outcome.answer();
-    else
+    } else if (outcome.isRefused() && outcome.refusalAnswer().isObject()) {
+        // An answer that refused the write is kept as it came, its own
+        // error told, or the request's.
+        userActionResult_ = outcome.refusalAnswer();
+        const OrderedJson *said = outcome.refusalAnswer().find(u"error");
+        error_ = said && said->isString() ? said->toString() : writeRefused;
+    } else {
         error_ = outcome.isRefused() ? refusalOf(outcome) : outcome.text();
+    }
     notify();
     return recorded;
 }
@@ -930,7 +939,8 @@ QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
     if (!isCurrent(epoch))
         co_return false;
     // A refusal without a text of the service's keeps the page's own.
-    if (outcome.isRefused() && !otherFailure.isEmpty() && outcome.text() == WriteOutcome::refusedText()) {
+    if (outcome.isRefused() && !otherFailure.isEmpty() && outcome.text() == WriteOutcome::refusedText()
+        && !outcome.refusalAnswer().isObject()) {
         setError(otherFailure);
         co_return false;
     }
@@ -1016,6 +1026,12 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
         text = outcome.unreadableAnswer() ? bankFailure : bankUnconfirmed;
         if (!item.isEmpty())
             unsettledItems().record(item, QString(), outcome);
+    } else if (outcome.refusalAnswer().isObject()) {
+        // An answer that says the write was not done is kept, with its own
+        // error, or the request's to read the record again.
+        partnerBankActionResult_ = outcome.refusalAnswer();
+        const OrderedJson *said = outcome.refusalAnswer().find(u"error");
+        text = said && said->isString() ? said->toString() : bankUnconfirmed;
     } else if (text.isEmpty()) {
         text = bankFailure;
     }
@@ -1087,13 +1103,18 @@ QCoro::Task<WriteOutcome> RootProvider::updateSystemSettings(OrderedJson setting
     const qint64 epoch = sessionEpoch_;
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("settings"), std::move(settings));
+    const QPointer<RootProvider> self(this);
     QCoro::Task<OrderedJson> request = service_->rootUpdateSystemSettings(std::move(body));
     QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(request));
     WriteOutcome outcome = co_await std::move(reading);
-    if (!isCurrent(epoch))
+    if (!self || !isCurrent(epoch))
         co_return WriteOutcome::refused(QString());
     if (outcome.isRefused() && outcome.text() == WriteOutcome::refusedText())
         outcome = WriteOutcome::refused(settingsRefused, outcome.statusCode(), outcome.errorCode(), outcome.settled());
+    // A save whose answer was lost is read again on the page: the
+    // settings have no history or ticket of their own to look at.
+    if (outcome.isNotConfirmed())
+        outcome = outcome.toldAs(settingsUnconfirmed);
     if (outcome.isRefused())
         setError(outcome.text());
     else
