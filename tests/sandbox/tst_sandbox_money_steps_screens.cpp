@@ -137,10 +137,10 @@ class TestSandboxMoneyStepsScreens : public QObject
         PinDialogState *pin = nullptr;
         if (!QTest::qWaitFor([&] { return (pin = pinShown()) != nullptr; }, 15000))
             return QStringLiteral("no PIN after the review");
-        const QString asked = pin->parent() ? pin->parent()->property("stepName").toString() : QString();
+        const QString asked = pin->property("stepName").toString();
         if (asked != name)
             return QStringLiteral("the PIN was asked outside the step's road (\"") + asked + QStringLiteral("\")");
-        const QString subtitle = pin->parent()->property("subtitle").toString();
+        const QString subtitle = pin->property("subtitle").toString();
         if (!subtitle.contains(MoneyStepReview::totalLabel))
             return QStringLiteral("the PIN card does not restate the total: ") + subtitle;
         screens_.screenshot(name + QStringLiteral("-pin"));
