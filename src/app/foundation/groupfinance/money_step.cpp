@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 // The names.
@@ -430,15 +431,40 @@ void MoneyStepOutcome::openReceipt()
     Q_EMIT host->receiptRequested(*receipt_, host->identity());
 }
 
+StepNotices::StepNotices()
+{
+    if (OperationFeedbackHost *host = OperationFeedbackHost::current()) {
+        for (OperationFeedbackNotice *notice : host->controller()->notices())
+            before_.append(notice);
+    }
+}
+
+void StepNotices::toldByPage() const
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!host)
+        return;
+    QStringList keys;
+    for (OperationFeedbackNotice *notice : host->controller()->notices()) {
+        const bool earlier = std::any_of(before_.begin(), before_.end(),
+                                         [notice](const QPointer<QObject> &known) { return known == notice; });
+        if (!earlier && notice->hasKey() && !keys.contains(notice->key()))
+            keys.append(notice->key());
+    }
+    for (const QString &key : std::as_const(keys))
+        PageToldOutcome::toldByPage(key);
+}
+
 namespace {
 
 // The notices the shell would show of this write: the page tells it.
-void withdrawShellNotices(const QString &key, const OrderedJson &answer)
+void withdrawShellNotices(const QString &key, const OrderedJson &answer, const StepNotices &since)
 {
     PageToldOutcome::toldByPage(key);
     const QString intentKey = answer.isObject() ? answer.value(u"_client_intent_key").scalarText() : QString();
     if (!intentKey.isEmpty())
         PageToldOutcome::toldByPage(intentKey);
+    since.toldByPage();
 }
 
 // Gives the keys back to the control that started the step, once the
@@ -568,6 +594,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
 
     const QString key = PageToldOutcome::newKey(step.name);
+    const StepNotices since;
     WriteOutcome outcome;
     if (step.send) {
         MoneyStep::Send send = step.send;
@@ -586,7 +613,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     pin.reset();
     if (!holds())
         co_return finish(Result::Abandoned);
-    withdrawShellNotices(key, outcome.answer());
+    withdrawShellNotices(key, outcome.answer(), since);
     const Result result = conclude(step, outcome);
     if (result == Result::Applied || result == Result::Held) {
         if (context.wallet) {

@@ -335,6 +335,20 @@ private:
     bool busy_ = false;
 };
 
+// The shell's notices of what a step sends, which the page tells itself:
+// made before the write, `toldByPage` withdraws the notices that came
+// since (under the write's own key or its financial intent's) and drops
+// their later ones, so that one text says the outcome.
+class StepNotices
+{
+public:
+    StepNotices();
+    void toldByPage() const;
+
+private:
+    QList<QPointer<QObject>> before_;
+};
+
 // The receipt of a money answer: its reference, amount, currency, fee,
 // total, date and parties, the review's where the answer says nothing.
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,

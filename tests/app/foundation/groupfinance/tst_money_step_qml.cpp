@@ -74,6 +74,23 @@ MoneyStep transferStep(int *sends)
     return step;
 }
 
+// One run of the transfer step from `where`, and what it ended with.
+struct StepRun {
+    MoneyStepOutcome outcome;
+    int sends = 0;
+    std::optional<MoneyStepOutcome::Result> result;
+    std::optional<QCoro::Task<>> task;
+
+    StepRun() { outcome.setContext(MoneyStepContext{}); }
+    void start(QObject *where) { task.emplace(go(where)); }
+    QCoro::Task<> go(QObject *where)
+    {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome.run(where, transferStep(&sends));
+        const MoneyStepOutcome::Result ended = co_await std::move(running);
+        result = ended;
+    }
+};
+
 } // namespace money_step_qml_test
 using namespace money_step_qml_test;
 
@@ -92,17 +109,8 @@ private Q_SLOTS:
         auto *opener = page->property("opener").value<QQuickItem *>();
         opener->forceActiveFocus(Qt::TabFocusReason);
         QTRY_COMPARE(window->activeFocusItem(), opener);
-
-        MoneyStepOutcome outcome;
-        outcome.setContext(MoneyStepContext{});
-        int sends = 0;
-        std::optional<MoneyStepOutcome::Result> result;
-        auto run = [&]() -> QCoro::Task<> {
-            QCoro::Task<MoneyStepOutcome::Result> running = outcome.run(page, transferStep(&sends));
-            const MoneyStepOutcome::Result ended = co_await std::move(running);
-            result = ended;
-        };
-        QCoro::Task<> task = run();
+        StepRun step;
+        step.start(page);
 
         // The review: the keys on its confirmation, the summary with it.
         QObject *review = nullptr;
@@ -129,10 +137,10 @@ private Q_SLOTS:
             QTest::keyClick(window, key);
 
         // Refused: said once at the action, the keys back on "Continuer".
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, MoneyStepOutcome::Result::Refused);
-        QCOMPARE(sends, 1);
-        QCOMPARE(outcome.actionText(), QStringLiteral("PIN de transaction incorrect."));
+        QTRY_VERIFY(step.result.has_value());
+        QCOMPARE(*step.result, MoneyStepOutcome::Result::Refused);
+        QCOMPARE(step.sends, 1);
+        QCOMPARE(step.outcome.actionText(), QStringLiteral("PIN de transaction incorrect."));
         QTRY_COMPARE(window->activeFocusItem(), opener);
         QML_VERIFY_NO_WARNINGS(harness);
     }
@@ -156,16 +164,8 @@ private Q_SLOTS:
         auto *opener = page->property("opener").value<QQuickItem *>();
         opener->forceActiveFocus(Qt::TabFocusReason);
         QTRY_COMPARE(window->activeFocusItem(), opener);
-        MoneyStepOutcome outcome;
-        outcome.setContext(MoneyStepContext{});
-        int sends = 0;
-        std::optional<MoneyStepOutcome::Result> result;
-        auto run = [&]() -> QCoro::Task<> {
-            QCoro::Task<MoneyStepOutcome::Result> running = outcome.run(page, transferStep(&sends));
-            const MoneyStepOutcome::Result ended = co_await std::move(running);
-            result = ended;
-        };
-        QCoro::Task<> task = run();
+        StepRun step;
+        step.start(page);
         QTRY_VERIFY(openReview(window));
         QTRY_COMPARE(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString(),
                      QStringLiteral("company-summary-confirm"));
@@ -174,10 +174,10 @@ private Q_SLOTS:
             QTRY_VERIFY(openPin(window));
         }
         QTest::keyClick(window, Qt::Key_Escape);
-        QTRY_VERIFY(result.has_value());
-        QCOMPARE(*result, MoneyStepOutcome::Result::Abandoned);
-        QCOMPARE(sends, 0);
-        QVERIFY(!outcome.shown());
+        QTRY_VERIFY(step.result.has_value());
+        QCOMPARE(*step.result, MoneyStepOutcome::Result::Abandoned);
+        QCOMPARE(step.sends, 0);
+        QVERIFY(!step.outcome.shown());
         QTRY_COMPARE(window->activeFocusItem(), opener);
         QML_VERIFY_NO_WARNINGS(harness);
     }
