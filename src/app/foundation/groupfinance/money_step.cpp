@@ -474,15 +474,42 @@ void focusBack(QPointer<QQuickItem> opener)
     QTimer::singleShot(0, [opener] {
         if (!opener || !opener->window() || !opener->isVisible())
             return;
-        QQuickItem *focused = opener->window()->activeFocusItem();
-        // A dialog opened meanwhile keeps the keys.
-        if (focused && focused != opener->window()->contentItem() && focused->inherits("QQuickPopupItem"))
-            return;
+        // A dialog opened meanwhile (a receipt, another review) keeps the
+        // keys.
+        for (QQuickItem *up = opener->window()->activeFocusItem(); up; up = up->parentItem()) {
+            if (up->inherits("QQuickOverlay"))
+                return;
+        }
         opener->forceActiveFocus(Qt::PopupFocusReason);
     });
 }
 
 } // namespace
+
+bool MoneyStepOutcome::tellOnNextPage(const QString &text)
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!host || !host->active())
+        return false;
+    // A key of its own: the write's key and its intent's are withdrawn.
+    const QString key = PageToldOutcome::newKey(stepName_ + QStringLiteral(".told"));
+    const QString action = receipt_ ? QStringLiteral("Reçu") : QString();
+    OperationFeedbackNotice *notice =
+        host->controller()->post(text, OperationFeedbackTone::Success, true, key, action, receipt_.has_value());
+    if (!notice)
+        return false;
+    if (receipt_) {
+        const ReceiptView receipt = *receipt_;
+        const QString identity = host->identity();
+        QPointer<OperationFeedbackHost> shell(host);
+        connect(notice, &OperationFeedbackNotice::actionPressed, host, [shell, receipt, identity] {
+            if (shell)
+                Q_EMIT shell->receiptRequested(receipt, identity);
+        });
+    }
+    host->controller()->carryToNextPage(key);
+    return true;
+}
 
 MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
 {
@@ -495,8 +522,9 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
         receipt_.reset();
         if (made)
             receipt_ = receiptViewOf(*made);
-        tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text(),
-             OperationFeedbackTone::Success);
+        const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
+        if (!step.closesOnSuccess || !tellOnNextPage(text))
+            tell(Place::Action, text, OperationFeedbackTone::Success);
         if (step.clear)
             step.clear();
         return Result::Applied;

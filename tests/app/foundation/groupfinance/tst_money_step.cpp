@@ -393,6 +393,35 @@ private Q_SLOTS:
         QVERIFY(page.outcome.shown());
     }
 
+    // A page that closes on success leaves one notice of the shell, with
+    // its "Reçu", for the page that comes next; the page itself tells
+    // nothing.
+    void aPageThatClosesLeavesOneNotice()
+    {
+        OperationFeedbackHost host;
+        FeedbackSession session;
+        session.userId = QStringLiteral("u1");
+        session.role = session.userType = QStringLiteral("individual");
+        session.authenticated = true;
+        session.sourceAccountId = QStringLiteral("acc1");
+        host.updateSession(session);
+        StepPage page;
+        MoneyStep step = page.step();
+        step.closesOnSuccess = true;
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Applied);
+        QVERIFY(!page.outcome.shown());
+        QVERIFY(page.outcome.hasReceipt());
+        QCOMPARE(host.controller()->notices().size(), 1);
+        OperationFeedbackNotice *notice = host.controller()->notices().first();
+        QCOMPARE(notice->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(notice->actionLabel(), QStringLiteral("Reçu"));
+        QSignalSpy receipt(&host, &OperationFeedbackHost::receiptRequested);
+        host.controller()->pressAction(notice);
+        QCOMPARE(receipt.count(), 1);
+        QCOMPARE(receipt.first().first().value<ReceiptView>().reference,
+                 QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8"));
+    }
+
     void everyNameIsListedOnce()
     {
         const QStringList names = MoneyStepNames::all();
