@@ -459,7 +459,7 @@ def main():
         pump(1.0)
         told = alerts_since(since, "Connexion refusée")
         if len(told) > 1:
-            fault("sign-in: the refusal is told %d times" % len(told))
+            fault("sign-in: the refusal is told %d times (%s)" % (len(told), told))
         if focused() is None or focused().name != "Mot de passe":
             tab_to("sign-in", "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
         key("ctrl+a")
