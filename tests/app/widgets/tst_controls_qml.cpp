@@ -1542,6 +1542,31 @@ private Q_SLOTS:
         QTRY_VERIFY(opener->hasActiveFocus());
         QML_VERIFY_NO_WARNINGS(harness);
     }
+
+    // A review that names no control starts on its accepting button (its
+    // "Confirmer"), not on "Annuler" before it.
+    void reviewStartsOnItsAcceptingButton()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneButton { id: opener; objectName: "opener"; text: "Envoyer"; onClicked: review.open() }
+  Dialog { id: review; objectName: "review"; width: 260; height: 180; y: 50; title: "Vérifier le transfert"
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: review; name: review.title }
+    Label { text: "Montant : 5,00 USD" }
+    footer: DialogButtonBox {
+      ZorvaneButton { objectName: "cancel"; text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+      ZorvaneButton { objectName: "confirm"; text: "Confirmer"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 260));
+        QQuickItem *opener = controlsFindNamed(root, "opener");
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.window().activeFocusItem()
+                    && harness.window().activeFocusItem()->objectName() == QStringLiteral("confirm"));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
 };
 
 QTEST_MAIN(TestControlsQml)

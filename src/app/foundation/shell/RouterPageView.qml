@@ -27,12 +27,23 @@ Item {
         }
         return false
     }
+    function inNotice(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up.objectName === "operation-feedback-overlay")
+                return true
+        }
+        return false
+    }
     // True once the focus is on the page (or a popup over it).
     function focusFirstControl() {
         if (!root.visible || !root.Window.window)
             return false
         const focused = root.Window.activeFocusItem
         if (focused && (holds(focused, root) || holds(focused, root.Overlay.overlay)))
+            return true
+        // A notice's action given the focus ("Reçu" after an operation that
+        // led here) keeps it: the outcome is what the person reads first.
+        if (focused && focused.visible && focused.activeFocusOnTab && inNotice(focused))
             return true
         const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
         const first = named && named.visible ? named : root.nextItemInFocusChain(true)

@@ -82,6 +82,8 @@ FocusedFlowScaffold {
         property color accent: ZorvaneTheme.palette.primary
         property bool verified: false
         property string cardTitle: ""
+        // The title as a reader says it (its accents).
+        property string spokenTitle: cardTitle
         property string line: ""
         property string errorText: ""
         signal tapped()
@@ -125,7 +127,7 @@ FocusedFlowScaffold {
         ZorvaneTile {
             anchors.fill: parent
             radius: card.radius
-            text: card.cardTitle
+            text: card.spokenTitle
             Accessible.description: card.errorText.length > 0 ? card.errorText : card.line
             onClicked: card.tapped()
         }
@@ -277,6 +279,7 @@ FocusedFlowScaffold {
                     accent: ZorvaneTheme.palette.primary
                     verified: root.screenState.hasLocalPayload
                     cardTitle: verified ? "Destinataire scanne" : "Scanner le QR du destinataire"
+                    spokenTitle: verified ? "Destinataire scanné" : cardTitle
                     line: verified ? "Le titulaire a été vérifié par Zorvane." : "Le destinataire affiche son QR Zorvane"
                     errorText: root.screenState.qrError
                     onTapped: root.screenState.requestScan(false)
@@ -323,6 +326,7 @@ FocusedFlowScaffold {
                     accent: ZorvaneTheme.palette.success
                     verified: root.screenState.hasNationalPayload
                     cardTitle: verified ? "Beneficiaire scanne" : "Scanner le QR du beneficiaire"
+                    spokenTitle: verified ? "Bénéficiaire scanné" : "Scanner le QR du bénéficiaire"
                     line: verified ? "Le titulaire a été vérifié par Zorvane." : "Le beneficiaire doit afficher son QR"
                     errorText: root.screenState.nationalQrError
                     onTapped: root.screenState.requestScan(true)
