@@ -495,6 +495,9 @@ def main():
             return 1 if faults else 0
         key("Return")
 
+        say("sign-in: %d keys (with a refusal and the eye on the way)" % keys_pressed)
+        signed_in_keys = keys_pressed
+
         # Home: the quick action is a Tab stop that Return presses.
         if not wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 30):
             check_screen("after the sign-in")
@@ -628,6 +631,8 @@ def main():
         check_screen("PIN", secrets=[PIN[:2] + " "])
         pin_typed = time.time()
         type_text(PIN[2:])
+        say("transfer through the scanner's typed QR: %d keys from home to the PIN (the sheet's checks included) and %d characters"
+            % (keys_pressed - signed_in_keys, len(BINTOU_QR) + 1 + len(PIN)))
 
         # The outcome is told as an alert; its receipt opens from the keyboard.
         outcome = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_ALERT
