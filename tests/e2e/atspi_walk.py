@@ -30,6 +30,8 @@ import time
 # imported once the display and the bus run (main).
 pyatspi = None
 
+# The screen of the walk: a small laptop's.
+SCREEN = (1280, 720)
 PASSWORD = "Demo2026!"
 # Bintou's QR as her page shows it (the sandbox's fixed demo ids).
 BINTOU_QR = "ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"
@@ -147,8 +149,10 @@ def in_sight(where, acc):
     if frame is None or box.width <= 0 or box.height <= 0:
         return True
     middle = box.y + box.height / 2
-    if not showing(acc) or middle < frame.y or middle > frame.y + frame.height \
-            or box.x + box.width / 2 > frame.x + frame.width:
+    # The window, as far as the screen shows it.
+    bottom = min(frame.y + frame.height, SCREEN[1])
+    right = min(frame.x + frame.width, SCREEN[0])
+    if not showing(acc) or middle < frame.y or middle > bottom or box.x + box.width / 2 > right:
         fault("%s: the focus is on %s, outside the window (%d,%d %dx%d in %dx%d)"
               % (where, describe(acc), box.x, box.y, box.width, box.height, frame.width, frame.height))
         return False
@@ -404,7 +408,7 @@ def main():
     children = []
     try:
         read, write = os.pipe()
-        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
                                          pass_fds=[write], stderr=subprocess.DEVNULL))
         os.close(write)
         number = b""
@@ -698,6 +702,13 @@ def main():
                 check_screen(where)
                 if focused() is None:
                     fault("%s: nothing is focused on the page" % where)
+                if where == "settings":
+                    # Down the whole page: each control reached is scrolled
+                    # into sight, none left under the bar or the fold.
+                    for _ in range(30):
+                        key("Tab")
+                        time.sleep(0.15)
+                        in_sight(where, focused())
                 if where == "history":
                     # A row opened by Tab and Return; its sheet, named, closed by
                     # Escape, gives the focus back to the row.
