@@ -30,6 +30,8 @@ import time
 # imported once the display and the bus run (main).
 pyatspi = None
 
+# The screen of the walk: a small laptop's.
+SCREEN = (1280, 720)
 PASSWORD = "Demo2026!"
 # Bintou's QR as her page shows it (the sandbox's fixed demo ids).
 BINTOU_QR = "ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"
@@ -49,8 +51,9 @@ def fault(text):
     faults.append(text)
 
 
-# What a reader was told, in order: (time, kind, role, name).
+# What a reader was told, in order: (time, kind, role, name, place).
 told_events = []
+names_at = {}
 
 
 def remember(event):
@@ -62,8 +65,20 @@ def remember(event):
         return
     kind = event.type
     if kind.startswith("object:state-changed:") and not event.detail1:
-        return
-    told_events.append((time.time(), kind, role, name))
+        kind += ":off"
+    try:
+        place = "%s/%d" % (source.parent.name if source.parent else "", source.getIndexInParent())
+    except Exception:
+        place = "?"
+    # The tree is read when the event is handled, later than it was sent:
+    # the name an alert had when it showed is the last one its name
+    # events carried.
+    if kind == "object:property-change:accessible-name" and isinstance(event.any_data, str):
+        name = event.any_data
+        names_at[place] = name
+    elif kind == "object:state-changed:showing":
+        name = names_at.get(place, name)
+    told_events.append((time.time(), kind, role, name, place))
 
 
 def listen():
@@ -134,8 +149,10 @@ def in_sight(where, acc):
     if frame is None or box.width <= 0 or box.height <= 0:
         return True
     middle = box.y + box.height / 2
-    if not showing(acc) or middle < frame.y or middle > frame.y + frame.height \
-            or box.x + box.width / 2 > frame.x + frame.width:
+    # The window, as far as the screen shows it.
+    bottom = min(frame.y + frame.height, SCREEN[1])
+    right = min(frame.x + frame.width, SCREEN[0])
+    if not showing(acc) or middle < frame.y or middle > bottom or box.x + box.width / 2 > right:
         fault("%s: the focus is on %s, outside the window (%d,%d %dx%d in %dx%d)"
               % (where, describe(acc), box.x, box.y, box.width, box.height, frame.width, frame.height))
         return False
@@ -391,7 +408,7 @@ def main():
     children = []
     try:
         read, write = os.pipe()
-        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x720x24", "-nolisten", "tcp"],
+        children.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
                                          pass_fds=[write], stderr=subprocess.DEVNULL))
         os.close(write)
         number = b""
@@ -457,9 +474,12 @@ def main():
         if not wait_for(lambda: alerts_since(since, "Connexion refusée"), 15):
             fault("sign-in: the refusal is not told (alerts told: %s)" % alerts_since(since, ""))
         pump(1.0)
+        # Told as it shows: "Connexion en cours", then the refusal that
+        # replaces it (the bridge reads the name late: both read as the
+        # refusal), and no more.
         told = alerts_since(since, "Connexion refusée")
-        if len(told) > 1:
-            fault("sign-in: the refusal is told %d times" % len(told))
+        if len(told) > 2:
+            fault("sign-in: the refusal is told %d times (%s)" % (len(told), [(round(e[0] - since, 2), e[1][-12:], e[3], e[4]) for e in told_events if e[0] >= since and e[2] == pyatspi.ROLE_ALERT]))
         if focused() is None or focused().name != "Mot de passe":
             tab_to("sign-in", "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
         key("ctrl+a")
@@ -475,7 +495,12 @@ def main():
             key("Return")
             key("shift+Tab")
         check_screen("sign-in", secrets=[PASSWORD])
+        if os.environ.get("ZORVANE_ATSPI_STOP") == "sign-in":
+            return 1 if faults else 0
         key("Return")
+
+        say("sign-in: %d keys (with a refusal and the eye on the way)" % keys_pressed)
+        signed_in_keys = keys_pressed
 
         # Home: the quick action is a Tab stop that Return presses.
         if not wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 30):
@@ -608,7 +633,10 @@ def main():
         if "2 chiffres sur 4" not in text_told(focused()):
             fault("PIN: the focus does not tell the two digits typed (%s)" % text_told(focused()))
         check_screen("PIN", secrets=[PIN[:2] + " "])
+        pin_typed = time.time()
         type_text(PIN[2:])
+        say("transfer through the scanner's typed QR: %d keys from home to the PIN (the sheet's checks included) and %d characters"
+            % (keys_pressed - signed_in_keys, len(BINTOU_QR) + 1 + len(PIN)))
 
         # The outcome is told as an alert; its receipt opens from the keyboard.
         outcome = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_ALERT
@@ -620,7 +648,8 @@ def main():
         # The notice's "Reçu" takes the focus and keeps it.
         given = wait_for(lambda: focused() if focused() is not None and focused().name == "Reçu" else None, 5)
         if given is None:
-            fault("outcome: the focus goes to %s, not to the notice's “Reçu”" % describe(focused()))
+            fault("outcome: the focus goes to %s, not to the notice's “Reçu” (focus told: %s)"
+                  % (describe(focused()), [(round(e[0] - pin_typed, 2), e[3][:24]) for e in focus_events_since(pin_typed)]))
         else:
             since = time.time()
             pump(2.0)
@@ -673,6 +702,13 @@ def main():
                 check_screen(where)
                 if focused() is None:
                     fault("%s: nothing is focused on the page" % where)
+                if where == "settings":
+                    # Down the whole page: each control reached is scrolled
+                    # into sight, none left under the bar or the fold.
+                    for _ in range(30):
+                        key("Tab")
+                        time.sleep(0.15)
+                        in_sight(where, focused())
                 if where == "history":
                     # A row opened by Tab and Return; its sheet, named, closed by
                     # Escape, gives the focus back to the row.

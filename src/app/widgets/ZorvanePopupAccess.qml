@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Zorvane.Widgets
 
@@ -124,25 +125,44 @@ QtObject {
         // Only a modal popup takes the keyboard from another one.
         if (focused && !access.isInside(focused) && access.insideAnyPopup(focused) && !popup.modal)
             return
-        // The control the popup names for the focus (`focus: true`, its
-        // "Confirmer"), else its first one.
-        const first = access.firstControlIn(frame, true) || access.firstControlIn(frame, false)
+        // The control the popup names for the focus (`focus: true`; a
+        // dialog's button row marks its first button so on its own, which
+        // says nothing), else its accepting button, else its first control.
+        const buttons = popup.footer !== undefined ? popup.footer : null
+        const first = access.firstControlIn(frame, true, buttons) || access.acceptButton()
+                      || access.firstControlIn(frame, false, null)
         if (first)
             first.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
     }
 
+    // A dialog's accepting button (its "Confirmer"): where a review that
+    // names no control starts, with its summary as its description.
+    function acceptButton() {
+        const footer = popup.footer !== undefined ? popup.footer : null
+        if (!footer || !footer.visible || footer.count === undefined || footer.itemAt === undefined)
+            return null
+        for (let i = 0; i < footer.count; ++i) {
+            const button = footer.itemAt(i)
+            if (button && button.visible && button.enabled && button.activeFocusOnTab
+                    && (button.DialogButtonBox.buttonRole === DialogButtonBox.AcceptRole
+                        || button.DialogButtonBox.buttonRole === DialogButtonBox.YesRole))
+                return button
+        }
+        return null
+    }
+
     // The first control the keyboard reaches in `item`, in the order its
     // children are drawn (a sheet's top bar, then its content); with
-    // `named`, the first that asks for the focus.
-    function firstControlIn(item, named) {
+    // `named`, the first that asks for the focus, outside `skipped`.
+    function firstControlIn(item, named, skipped) {
         const children = item.children
         for (let i = 0; i < children.length; ++i) {
             const child = children[i]
-            if (!child.visible || !child.enabled)
+            if (!child.visible || !child.enabled || (skipped && child === skipped))
                 continue
             if (child.activeFocusOnTab && (!named || child.focus))
                 return child
-            const inner = access.firstControlIn(child, named)
+            const inner = access.firstControlIn(child, named, skipped)
             if (inner)
                 return inner
         }

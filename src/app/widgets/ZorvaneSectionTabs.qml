@@ -81,6 +81,8 @@ Rectangle {
             border.width: tab.isSelected ? 1 : 0
             border.color: ZorvaneTheme.palette.border
         }
+        // The keyboard's tab is framed.
+        ZorvaneFocusRing { control: tab; radius: 14 }
         Accessible.role: Accessible.PageTab
         Accessible.name: root.labelOf(tab.value)
         Accessible.selected: isSelected

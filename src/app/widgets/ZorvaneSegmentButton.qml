@@ -17,14 +17,7 @@ Button {
     flat: true
     Layout.fillWidth: true
     Layout.preferredHeight: caption.length > 0 ? 52 : 44
-    Accessible.checkable: true
-    Accessible.checked: selected
-    // The button sets its own (unchecked) state over these once it is
-    // complete when a screen reader is already there: given again after.
-    Component.onCompleted: {
-        tab.Accessible.checkable = true
-        tab.Accessible.checked = Qt.binding(() => tab.selected)
-    }
+    ZorvaneCheckedState { control: tab; checked: tab.selected }
     Accessible.name: caption.length > 0 ? text + ", " + caption : text
     Keys.onPressed: (event) => ButtonKeys.pressAsSpace(tab, event, true)
     Keys.onReleased: (event) => ButtonKeys.pressAsSpace(tab, event, false)

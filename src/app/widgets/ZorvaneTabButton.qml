@@ -14,6 +14,8 @@ TabButton {
     id: root
     font.capitalization: Font.MixedCase
     Accessible.name: text
+    // The keyboard's tab is framed.
+    ZorvaneFocusRing { control: root; radius: 4; anchors.margins: 1 }
     // Return and Enter press it as Space does.
     Keys.onPressed: (event) => ButtonKeys.pressAsSpace(root, event, true)
     Keys.onReleased: (event) => ButtonKeys.pressAsSpace(root, event, false)

@@ -151,15 +151,6 @@ FocusScope {
         id: lineText
         objectName: root.hasError ? "zorvane-field-error" : "zorvane-field-helper"
         visible: text.length > 0
-        // An error is told as it appears; a focused field tells it as its
-        // description instead.
-        Accessible.role: root.hasError && !area.activeFocus ? Accessible.AlertMessage : Accessible.StaticText
-        Accessible.name: text
-        readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller {
-            item: lineText
-            text: root.errorText
-            quiet: area.activeFocus
-        }
         text: root.hasError ? root.errorText : root.helperText
         textFormat: Text.PlainText
         font: root.theme.text.caption.font
@@ -168,5 +159,21 @@ FocusScope {
         x: 4
         y: box.y + box.height + 4
         width: root.width - 8
+    }
+
+    // The error told as an alert as it appears (a label is only ever read
+    // as static text) while the focus is elsewhere; a focused field tells
+    // it as its description instead.
+    Item {
+        id: errorAlert
+        objectName: "zorvane-field-error-alert"
+        visible: root.hasError && !area.activeFocus
+        x: lineText.x
+        y: lineText.y
+        width: lineText.width
+        height: lineText.height
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.errorText
+        readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller { item: errorAlert; text: root.errorText }
     }
 }

@@ -167,15 +167,6 @@ TextField {
         id: lineText
         objectName: root.hasError ? "zorvane-field-error" : "zorvane-field-helper"
         visible: text.length > 0
-        // An error is told as it appears; a focused field tells it as its
-        // description instead.
-        Accessible.role: root.hasError && !root.activeFocus ? Accessible.AlertMessage : Accessible.StaticText
-        Accessible.name: text
-        readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller {
-            item: lineText
-            text: root.errorText
-            quiet: root.activeFocus
-        }
         text: root.hasError ? root.errorText : root.helperText
         textFormat: Text.PlainText
         font: root.theme.text.caption.font
@@ -184,5 +175,21 @@ TextField {
         x: 4
         y: root.height - root.bottomInset + 4
         width: root.width - 8
+    }
+
+    // The error told as an alert as it appears (a label is only ever read
+    // as static text) while the focus is elsewhere; a focused field tells
+    // it as its description instead.
+    Item {
+        id: errorAlert
+        objectName: "zorvane-field-error-alert"
+        visible: root.hasError && !root.activeFocus
+        x: lineText.x
+        y: lineText.y
+        width: lineText.width
+        height: lineText.height
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.errorText
+        readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller { item: errorAlert; text: root.errorText }
     }
 }

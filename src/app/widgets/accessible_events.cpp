@@ -13,7 +13,7 @@ void AccessibleEvents::focus(QQuickItem *item) const
 
 void AccessibleEvents::alert(QQuickItem *item) const
 {
-    if (!item || !QAccessible::isActive() || !item->isVisible())
+    if (!item || !item->isVisible())
         return;
     // A reader speaks an alert when it shows: the alert is shown again
     // with its new name, then told as an alert.

@@ -41,6 +41,7 @@ struct ControlsHarness : QmlHarness {
     }
 };
 
+
 QQuickItem *controlsFindNamed(QQuickItem *root, const char *name)
 {
     return QmlHarness::findNamed(root, QString::fromLatin1(name));
@@ -1410,6 +1411,160 @@ private Q_SLOTS:
         QTRY_VERIFY(flick->property("contentY").toReal() > 0);
         first->forceActiveFocus(Qt::BacktabFocusReason);
         QTRY_VERIFY(flick->property("contentY").toReal() <= 0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Return and Enter press every button the program holds, the style's
+    // own included, once per press; a disabled one takes them and does
+    // nothing.
+    void returnPressesEveryButton_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("tool button") << QByteArray("ToolButton { text: \"Retour\"");
+        QTest::newRow("abstract button") << QByteArray("AbstractButton { width: 80; height: 40");
+        QTest::newRow("button") << QByteArray("Button { text: \"Échanger\"");
+        QTest::newRow("tab button") << QByteArray("TabButton { text: \"Statut\"");
+        QTest::newRow("icon button") << QByteArray("ZorvaneIconButton { iconName: \"close\"; toolTipText: \"Fermer\"");
+    }
+    void returnPressesEveryButton()
+    {
+        QFETCH(QByteArray, button);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  property int presses: 0
+  readonly property bool keysPressButtons: ButtonKeys.pressesEveryButton
+  )" + button + R"(; objectName: "b"; x: 10; y: 10; onClicked: parent.presses++ })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(240, 80));
+        QQuickItem *pressed = controlsFindNamed(root, "b");
+        pressed->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTest::keyClick(&harness.window(), Qt::Key_Enter);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 3);
+        pressed->setEnabled(false);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("presses").toInt(), 3);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A status shown is an alert named by its words. A field's error is an
+    // alert while the focus is elsewhere; in the focused field it is its
+    // description, not an alert.
+    void statusesAndErrorsAreToldOnce()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  OperationStatusBanner { objectName: "banner"; width: 300; title: "Connexion refusée"; message: "E-mail ou mot de passe incorrect."; tone: OperationFeedbackTone.Error }
+  ZorvaneTextField { objectName: "other"; y: 120; width: 200; label: "Montant" }
+  ZorvaneTextField { objectName: "field"; y: 200; width: 200; label: "Destinataire" })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 320));
+        QQuickItem *banner = controlsFindNamed(root, "banner");
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(banner);
+        QVERIFY(told);
+        QCOMPARE(told->role(), QAccessible::AlertMessage);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Connexion refusée : E-mail ou mot de passe incorrect."));
+        // (Whether it is told once as it changes is walked over AT-SPI:
+        // an offscreen window has no accessibility bridge to tell.)
+        banner->setProperty("message", QStringLiteral("Vérification requise."));
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Connexion refusée : Vérification requise."));
+
+        QQuickItem *field = controlsFindNamed(root, "field");
+        QQuickItem *other = controlsFindNamed(root, "other");
+        other->forceActiveFocus(Qt::TabFocusReason);
+        field->setProperty("errorText", QStringLiteral("Saisissez le code reçu ou le compte Zorvane"));
+        QQuickItem *line = controlsFindNamed(field, "zorvane-field-error-alert");
+        QVERIFY(line && line->isVisible());
+        QAccessibleInterface *error = QAccessible::queryAccessibleInterface(line);
+        QCOMPARE(error->role(), QAccessible::AlertMessage);
+        QCOMPARE(error->text(QAccessible::Name), QStringLiteral("Saisissez le code reçu ou le compte Zorvane"));
+        field->forceActiveFocus(Qt::TabFocusReason);
+        field->setProperty("errorText", QStringLiteral("Compte fermé"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), QStringLiteral("Compte fermé"));
+        QVERIFY(!line->isVisible());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A choice drawn on a plain button (a chip, a currency tab) tells that
+    // it is checkable and whether it is the one chosen, from its making on.
+    void choiceButtonsPublishTheirState()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page; property string chosen: "USD"
+  Row {
+    Button { id: usd; objectName: "usd"; text: "USD"; ZorvaneCheckedState { control: usd; checked: page.chosen === "USD" } }
+    Button { id: cdf; objectName: "cdf"; text: "CDF"; ZorvaneCheckedState { control: cdf; checked: page.chosen === "CDF" } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(240, 80));
+        const auto state = [&](const char *name) {
+            return QAccessible::queryAccessibleInterface(controlsFindNamed(root, name))->state();
+        };
+        QVERIFY(state("usd").checkable);
+        QVERIFY(state("usd").checked);
+        QVERIFY(!state("cdf").checked);
+        root->setProperty("chosen", QStringLiteral("CDF"));
+        QVERIFY(!state("usd").checked);
+        QVERIFY(state("cdf").checked);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // Shown, a popup holds the keyboard: the focus left behind on the page
+    // goes to the control the popup names (`focus: true`), else to its
+    // first one; closed, it comes back to the opener.
+    void popupTakesTheKeyboardWhenShown_data()
+    {
+        QTest::addColumn<QByteArray>("named");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("named control") << QByteArray("focus: true") << "confirm";
+        QTest::newRow("first control") << QByteArray("") << "cancel";
+    }
+    void popupTakesTheKeyboardWhenShown()
+    {
+        QFETCH(QByteArray, named);
+        QFETCH(QString, expected);
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneButton { id: opener; objectName: "opener"; text: "Envoyer"; onClicked: sheet.open() }
+  Popup { id: sheet; objectName: "sheet"; width: 200; height: 120; y: 60
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: sheet; name: "Vérifier" }
+    Row { ZorvaneButton { objectName: "cancel"; text: "Annuler" }
+          ZorvaneButton { objectName: "confirm"; text: "Confirmer"; )" + named + R"( } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 240));
+        QQuickItem *opener = controlsFindNamed(root, "opener");
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QTRY_VERIFY(harness.window().activeFocusItem()
+                    && harness.window().activeFocusItem()->objectName() == expected);
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(opener->hasActiveFocus());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A review that names no control starts on its accepting button (its
+    // "Confirmer"), not on "Annuler" before it.
+    void reviewStartsOnItsAcceptingButton()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  ZorvaneButton { id: opener; objectName: "opener"; text: "Envoyer"; onClicked: review.open() }
+  Dialog { id: review; objectName: "review"; width: 260; height: 180; y: 50; title: "Vérifier le transfert"
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: review; name: review.title }
+    Label { text: "Montant : 5,00 USD" }
+    footer: DialogButtonBox {
+      ZorvaneButton { objectName: "cancel"; text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+      ZorvaneButton { objectName: "confirm"; text: "Confirmer"; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } } })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(320, 260));
+        QQuickItem *opener = controlsFindNamed(root, "opener");
+        opener->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(harness.window().activeFocusItem()
+                    && harness.window().activeFocusItem()->objectName() == QStringLiteral("confirm"));
+        QTest::keyClick(&harness.window(), Qt::Key_Escape);
+        QTRY_VERIFY(opener->hasActiveFocus());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 };

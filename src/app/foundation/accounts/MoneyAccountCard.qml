@@ -17,6 +17,8 @@ ZorvaneItemDelegate {
     padding: 12
     opacity: enabled ? 1 : 0.55
     Accessible.name: root.card.title || ""
+    // The account in use is told as the one checked.
+    ZorvaneCheckedState { control: root; checked: root.active }
 
     background: Rectangle {
         radius: 14

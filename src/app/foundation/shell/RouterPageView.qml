@@ -18,11 +18,28 @@ Item {
     property Item screen: null
 
     visible: page !== null && page.pageState.shown
+    // The control of this page that had the focus last.
+    property Item lastFocused: null
+    Connections {
+        target: root.visible ? root.Window.window : null
+        function onActiveFocusItemChanged() {
+            const focused = root.Window.activeFocusItem
+            if (focused && focused.activeFocusOnTab && root.holds(focused, root))
+                root.lastFocused = focused
+        }
+    }
     onVisibleChanged: if (visible) focusing.begin()
 
     function holds(item, ancestor) {
         for (let up = item; up; up = up.parent) {
             if (up === ancestor)
+                return true
+        }
+        return false
+    }
+    function inNotice(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up.objectName === "operation-feedback-overlay")
                 return true
         }
         return false
@@ -34,6 +51,17 @@ Item {
         const focused = root.Window.activeFocusItem
         if (focused && (holds(focused, root) || holds(focused, root.Overlay.overlay)))
             return true
+        // A notice's action given the focus ("Reçu" after an operation that
+        // led here) keeps it: the outcome is what the person reads first.
+        if (focused && focused.visible && focused.activeFocusOnTab && inNotice(focused))
+            return true
+        // Come back to, the page gives the focus back to the control it
+        // had when left (the card that opened a tool), not to its first.
+        const kept = root.lastFocused
+        if (kept && kept.visible && kept.enabled && holds(kept, root)) {
+            kept.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            return true
+        }
         const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
         const first = named && named.visible ? named : root.nextItemInFocusChain(true)
         if (!first || first === root || !holds(first, root))

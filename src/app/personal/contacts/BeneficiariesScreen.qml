@@ -33,7 +33,7 @@ Item {
                     contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
                     ToolTip.visible: hovered
                     ToolTip.text: "Rafraichir"
-                    Accessible.name: "Rafraichir"
+                    Accessible.name: "Rafraîchir"
                     onClicked: root.screenState.refresh()
                 }
             ]

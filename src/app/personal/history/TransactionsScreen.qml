@@ -179,8 +179,7 @@ Page {
                             readonly property bool chosen: root.screenState.currency === modelData
                             text: modelData
                             Accessible.name: "Afficher les opérations en " + text
-                            Accessible.checkable: true
-                            Accessible.checked: chosen
+                            ZorvaneCheckedState { control: currencyChip; checked: currencyChip.chosen }
                             leftPadding: 14
                             rightPadding: 14
                             contentItem: Label {
@@ -242,8 +241,7 @@ Page {
                                     text: modelData.label
                                     // Qt names a button by its text only without Accessible properties of its own.
                                     Accessible.name: text
-                                    Accessible.checkable: true
-                                    Accessible.checked: chosen
+                                    ZorvaneCheckedState { control: chip; checked: chip.chosen }
                                     leftPadding: 14
                                     rightPadding: 14
                                     contentItem: Label {

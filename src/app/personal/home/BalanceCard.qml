@@ -94,11 +94,12 @@ Rectangle {
                                 color: parent.selected ? ZorvaneTheme.palette.primary : Qt.rgba(1, 1, 1, 0.7)
                             }
                             ZorvaneTile {
+                                id: currencyTab
                                 anchors.fill: parent
                                 radius: parent.radius
                                 text: parent.modelData
                                 Accessible.role: Accessible.RadioButton
-                                Accessible.checked: parent.selected
+                                ZorvaneCheckedState { control: currencyTab; checked: currencyTab.parent.selected }
                                 onClicked: root.currencyChanged(parent.modelData)
                             }
                         }

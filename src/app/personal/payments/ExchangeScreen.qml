@@ -72,6 +72,7 @@ ZorvaneSliverScaffold {
                     ToolTip.visible: hovered
                     ToolTip.text: "Inverser les devises"
                     Accessible.name: "Inverser les devises"
+                    ZorvaneFocusRing { control: parent; radius: 27 }
                     onClicked: root.screenState.swapCurrencies()
                 }
                 OperationSectionCard {
@@ -155,9 +156,24 @@ ZorvaneSliverScaffold {
             }
 
             OperationSectionCard {
+                id: quoteCard
                 objectName: "exchange-quote"
                 visible: root.screenState.hasQuote
                 Layout.fillWidth: true
+                // The quote is told as it comes and as it changes.
+                Item {
+                    id: quoteTold
+                    objectName: "exchange-quote-told"
+                    width: 1
+                    height: 1
+                    visible: quoteCard.visible
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: "Devis de change : frais ZORVANE " + root.screenState.quoteFeeText
+                                     + ", total débité " + root.screenState.quoteTotalText
+                                     + ", taux " + root.screenState.rateText
+                                     + ", montant reçu " + root.screenState.convertedText
+                    readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller { item: quoteTold; text: quoteTold.Accessible.name }
+                }
                 ColumnLayout {
                     width: parent.width
                     spacing: 8

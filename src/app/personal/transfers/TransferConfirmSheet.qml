@@ -62,7 +62,7 @@ Dialog {
                 font.bold: true
                 color: ZorvaneTheme.palette.primary
             }
-            Label { text: "Destinataire confirme"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
+            Label { text: "Destinataire confirme"; Accessible.name: "Destinataire confirmé"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
             ZorvaneQrIdentityCard {
                 visible: root.screenState && root.screenState.confirmHasIdentity
                 identity: root.screenState.confirmIdentity

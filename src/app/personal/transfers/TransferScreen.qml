@@ -85,6 +85,8 @@ FocusedFlowScaffold {
         property color accent: ZorvaneTheme.palette.primary
         property bool verified: false
         property string cardTitle: ""
+        // The title as a reader says it (its accents).
+        property string spokenTitle: cardTitle
         property string line: ""
         property string errorText: ""
         signal tapped()
@@ -128,7 +130,7 @@ FocusedFlowScaffold {
         ZorvaneTile {
             anchors.fill: parent
             radius: card.radius
-            text: card.cardTitle
+            text: card.spokenTitle
             Accessible.description: card.errorText.length > 0 ? card.errorText : card.line
             onClicked: card.tapped()
         }
@@ -280,6 +282,7 @@ FocusedFlowScaffold {
                     accent: ZorvaneTheme.palette.primary
                     verified: root.screenState.hasLocalPayload
                     cardTitle: verified ? "Destinataire scanne" : "Scanner le QR du destinataire"
+                    spokenTitle: verified ? "Destinataire scanné" : cardTitle
                     line: verified ? "Le titulaire a été vérifié par Zorvane." : "Le destinataire affiche son QR Zorvane"
                     errorText: root.screenState.qrError
                     onTapped: root.screenState.requestScan(false)
@@ -326,6 +329,7 @@ FocusedFlowScaffold {
                     accent: ZorvaneTheme.palette.success
                     verified: root.screenState.hasNationalPayload
                     cardTitle: verified ? "Beneficiaire scanne" : "Scanner le QR du beneficiaire"
+                    spokenTitle: verified ? "Bénéficiaire scanné" : "Scanner le QR du bénéficiaire"
                     line: verified ? "Le titulaire a été vérifié par Zorvane." : "Le beneficiaire doit afficher son QR"
                     errorText: root.screenState.nationalQrError
                     onTapped: root.screenState.requestScan(true)

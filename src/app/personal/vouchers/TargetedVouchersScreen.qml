@@ -188,7 +188,7 @@ FocusedFlowScaffold {
                 visible: root.merchantView
                 spacing: 8
                 Layout.fillWidth: true
-                ZorvaneBearerCodeField { objectName: "vouchers-code"; label: "Code présenté par le bénéficiaire"; text: root.s.code; enabled: !root.s.busy; onTextEdited: root.s.code = text; Layout.fillWidth: true }
+                ZorvaneBearerCodeField { objectName: "vouchers-code"; label: "Code présenté par le bénéficiaire"; text: root.s.code; enabled: !root.s.busy; onTextEdited: root.s.code = text; onAccepted: { if (!root.s.busy) root.s.lookup() } Layout.fillWidth: true }
                 ZorvaneButton { objectName: "vouchers-lookup"; text: "Vérifier le bon"; variant: ZorvaneButton.Outlined; enabled: !root.s.busy; onClicked: root.s.lookup() }
                 Rectangle {
                     visible: root.s.hasPreview

@@ -98,6 +98,7 @@ Rectangle {
                         objectName: "card-action-" + modelData.key
                         iconName: modelData.icon
                         label: modelData.label
+                        subject: root.title
                         onTapped: root.actionTapped(modelData.key)
                     }
                 }

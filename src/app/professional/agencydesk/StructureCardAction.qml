@@ -10,6 +10,8 @@ Rectangle {
     id: root
     property string iconName: ""
     property string label: ""
+    // What it acts on, read after its name (the balance it stands under).
+    property string subject: ""
     signal tapped()
 
     width: 96
@@ -40,6 +42,7 @@ Rectangle {
         anchors.fill: parent
         radius: root.radius
         text: root.label
+        Accessible.description: root.subject
         onClicked: root.tapped()
     }
 }

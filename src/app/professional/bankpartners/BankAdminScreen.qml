@@ -50,7 +50,7 @@ ZorvaneSliverScaffold {
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
             ToolTip.text: "Rafraichir"
-            Accessible.name: "Rafraichir"
+            Accessible.name: "Rafraîchir"
             onClicked: admin.load()
         }
     ]

@@ -53,7 +53,7 @@ FeedbackScaffold {
                 contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered
                 ToolTip.text: "Rafraichir"
-                Accessible.name: "Rafraichir"
+                Accessible.name: "Rafraîchir"
                 onClicked: banks.load()
             }
         }

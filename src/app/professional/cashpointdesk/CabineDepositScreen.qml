@@ -295,8 +295,10 @@ ZorvaneSliverScaffold {
                 Repeater {
                     model: [{ code: "USD", caption: "Dollars" }, { code: "CDF", caption: "Francs" }]
                     delegate: ZorvaneItemDelegate {
+                        id: currencyChoice
                         required property var modelData
                         readonly property bool chosen: deposit.currency === modelData.code
+                        ZorvaneCheckedState { control: currencyChoice; checked: currencyChoice.chosen }
                         objectName: "cabine-deposit-currency-" + modelData.code
                         enabled: !deposit.requestMode && !deposit.busy
                         Layout.fillWidth: true

@@ -24,7 +24,7 @@ ZorvaneSliverScaffold {
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
             ToolTip.text: "Rafraichir"
-            Accessible.name: "Rafraichir"
+            Accessible.name: "Rafraîchir"
             onClicked: revenue.reload()
         }
     ]

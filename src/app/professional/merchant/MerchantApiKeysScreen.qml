@@ -27,6 +27,7 @@ ZorvaneSliverScaffold {
             objectName: "merchant-api-refresh"
             iconName: "refresh"
             toolTipText: "Rafraichir"
+            Accessible.name: "Rafraîchir"
             enabled: !root.screenState.loading && !root.screenState.busy
             onClicked: root.screenState.reload()
         }

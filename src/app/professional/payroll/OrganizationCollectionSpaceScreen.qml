@@ -32,7 +32,7 @@ ZorvaneSliverScaffold {
             }
             ToolTip.visible: hovered
             ToolTip.text: "Rafraichir"
-            Accessible.name: "Rafraichir"
+            Accessible.name: "Rafraîchir"
             onClicked: root.screenState.load()
         }
     ]

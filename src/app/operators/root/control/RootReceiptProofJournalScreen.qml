@@ -23,6 +23,7 @@ RootScaffold {
                 iconName: "refresh"
                 iconColor: ZorvaneTheme.palette.accent
                 toolTipText: "Rafraichir"
+                Accessible.name: "Rafraîchir"
                 enabled: !root.screenState.loading
                 onClicked: root.screenState.load()
             }

@@ -35,6 +35,7 @@ RootScaffold {
                 iconName: "refresh"
                 iconColor: root.accent
                 toolTipText: "Rafraichir"
+                Accessible.name: "Rafraîchir"
                 onClicked: root.screenState.reload()
             }
         }

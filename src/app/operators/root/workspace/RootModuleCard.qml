@@ -35,6 +35,7 @@ ColumnLayout {
             implicitHeight: Math.max(36, body.implicitHeight)
             Layout.fillWidth: true
             onClicked: WidgetNavigator.push(root.tool.route)
+            ZorvaneFocusRing { control: open; radius: 10 }
             contentItem: RowLayout {
                 spacing: 10
                 Rectangle {

@@ -105,6 +105,8 @@ Item {
             objectName: "root-review-details"
             variant: ZorvaneButton.Text
             text: "Détails"
+            // Says which item it opens.
+            Accessible.name: "Détails : " + root.title
             enabled: root.openable
             onClicked: root.open()
         }
@@ -123,6 +125,7 @@ Item {
                 objectName: "root-review-chevron"
                 iconName: "chevron_right"
                 toolTipText: "Détails"
+                Accessible.name: "Détails : " + root.title
                 enabled: root.openable
                 onClicked: root.open()
             }
