@@ -68,6 +68,29 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("transfer-done"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
+
+    // Bintou found by her phone number: the review names her with it.
+    void aRecipientFoundByPhoneIsReviewedWithIt()
+    {
+        TransferScreenState *transfer = openTransferFromHome();
+        QVERIFY(transfer);
+        transfer->chooseEntryMode(TransferScreenState::Code);
+        transfer->setRecipientText(QStringLiteral("+243810000002"));
+        transfer->setAmountText(QStringLiteral("2"));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(transfer->confirmHasIdentity());
+        QCOMPARE(transfer->confirmIdentity().displayName(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(transfer->confirmIdentity().phoneLine(), QStringLiteral("+243810000002"));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Téléphone non renseigné")), qPrintable(screens_.screenText()));
+        QTest::qWait(300);
+        screens_.screenshot(QStringLiteral("review-by-phone"));
+        transfer->answerConfirmation(false);
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->confirming(); }, 5000));
+        // Cancelled: the form stays as it was.
+        QCOMPARE(transfer->amountText(), QStringLiteral("2"));
+    }
 };
 
 ZORVANE_SANDBOX_SCREENS_MAIN(TestSandboxPersonalStepsScreens)
