@@ -218,7 +218,11 @@ Item {
         placement.restart()
     }
     onKeyboardInUseChanged: placement.restart()
+    // A dialog over the page: what the notices said was seen and is not
+    // told again once it closes.
     onVeiledChanged: {
+        if (veiled && root.current && root.controller)
+            root.controller.dropSeen()
         placed = false
         placement.restart()
     }
@@ -274,11 +278,12 @@ Item {
                     if (typeof root === "undefined" || typeof card === "undefined" || !root || !card)
                         return
                     const c = root.controller
-                    if (!c || !c.wantsPresentation(notice))
+                    if (!c || !notice)
                         return
                     if (Qt.application.state !== Qt.ApplicationActive)
                         return
-                    if (!root.current || !root.placed || !card.visible || !root.visible || Qt.inputMethod.visible)
+                    if (!root.current || !root.placed || !card.visible || !root.visible || root.veiled
+                            || Qt.inputMethod.visible)
                         return
                     if (card.width <= 0 || card.height <= 0 || !card.Window.window)
                         return
@@ -291,7 +296,9 @@ Item {
                     const gbr = card.mapToItem(null, card.width, card.height)
                     if (gtl.x < -0.5 || gtl.y < -0.5 || gbr.x > win.width + 0.5 || gbr.y > win.height + 0.5)
                         return
-                    c.markPresented(notice)
+                    c.markSeen(notice)
+                    if (c.wantsPresentation(notice))
+                        c.markPresented(notice)
                 }
                 // Once the card stands in the stack.
                 function takeFocusIfOffered() {
