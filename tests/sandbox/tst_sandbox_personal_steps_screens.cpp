@@ -6,6 +6,8 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/wallet_app.h"
+#include "personal/accountlevel/account_downgrade_requests_state.h"
+#include "personal/accountlevel/account_rules_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "foundation/auth/pin_dialog.h"
@@ -133,6 +135,36 @@ private Q_SLOTS:
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, 20000), qPrintable(page->errorText()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou's Premium request waits for its decision: her downgrade is
+    // refused at its press, with the reason, and no PIN is asked.
+    void aDowngradeWaitsForThePendingPremiumDecision()
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(bintou);
+        phone.bindMoneyContext();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("to_tier_code"), QStringLiteral("prestige"));
+        const HttpResponse asked = runTask(HttpClientTestAccess::post(
+            phone.http, QStringLiteral("/v1/wallet/accounts/") + phone.accountId + QStringLiteral("/premium-requests"), body));
+        QVERIFY2(asked.statusCode == 200 || asked.statusCode == 201, qPrintable(QString::fromUtf8(asked.rawBody)));
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        runTask(auth->logout());
+        QVERIFY(screens_.signIn(bintou));
+
+        QVERIFY(screens_.open<AccountRulesScreenState>(QStringLiteral("/account-rules?section=migration")));
+        AccountDowngradeRequestsState *panel = screens_.waitForShown<AccountDowngradeRequestsState>();
+        QVERIFY(panel);
+        panel->setExpanded(true);
+        QVERIFY(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, 15000));
+        panel->selectTarget(QStringLiteral("platinum"));
+        panel->send();
+        QVERIFY2(QTest::qWaitFor([&] { return panel->message() == AccountDowngradeRequestsState::premiumPendingText; }, 15000),
+                 qPrintable(panel->message().value_or(QString())));
+        QVERIFY(!pinShown());
+        QVERIFY(screens_.waitForText(AccountDowngradeRequestsState::premiumPendingText));
+        screens_.screenshot(QStringLiteral("downgrade-waits"));
     }
 
     // Last: Bintou freezes her spending from another device; signed in
