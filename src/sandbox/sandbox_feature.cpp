@@ -232,6 +232,15 @@ std::optional<SandboxUser> SandboxContext::findRecipient(const QString &text)
     return std::nullopt;
 }
 
+bool SandboxContext::namesByPhone(const QString &text, const SandboxUser &user)
+{
+    QString digits = digitsOnly(text);
+    if (digits.startsWith(u'0'))
+        digits = QStringLiteral("243") + digits.mid(1);
+    const QString own = digitsOnly(user.phone);
+    return digits.size() != 15 && !own.isEmpty() && digits == own;
+}
+
 QJsonObject SandboxContext::publicUser(const SandboxUser &user)
 {
     const QString digits = user.phone;

@@ -180,6 +180,9 @@ public:
     std::optional<SandboxUser> findRecipient(const QString &text);
     // What another user may see of a user.
     static QJsonObject publicUser(const SandboxUser &user);
+    // Whether `text` names `user` by the phone number ("+243…", "0…" or
+    // "zorvane:phone:+243…", spaces allowed).
+    static bool namesByPhone(const QString &text, const SandboxUser &user);
     QJsonObject profileJson(const SandboxUser &user);
 
     // ---- money

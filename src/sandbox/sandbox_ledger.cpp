@@ -213,6 +213,20 @@ qint64 balance(SandboxStore &store, const QString &account, const QString &curre
     return potKind(kind).balance(store, idOf(account), currency).value_or(0);
 }
 
+bool spendingHeld(SandboxStore &store, const QString &userId)
+{
+    for (const SandboxFeature *feature : SandboxFeatures::all()) {
+        if (!feature->beforeDebit)
+            continue;
+        try {
+            feature->beforeDebit(store, userId);
+        } catch (const SandboxRefusal &) {
+            return true;
+        }
+    }
+    return false;
+}
+
 SandboxOperation move(SandboxStore &store, const SandboxMove &m)
 {
     if (m.units < 0 || m.fee < 0 || m.from == m.to || m.from == m.feeTo || m.from.isEmpty() || m.to.isEmpty()

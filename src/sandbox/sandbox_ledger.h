@@ -121,6 +121,9 @@ QStringList schema();
 // fault (an unknown pot or wallet, a negative amount). A move of zero
 // writes its operation alone (a free fee, shown on the receipt).
 SandboxOperation move(SandboxStore &store, const SandboxMove &move);
+// Whether a debit of `userId`'s wallet would be refused by a feature's
+// hold (a frozen account): what the account's status says before any move.
+bool spendingHeld(SandboxStore &store, const QString &userId);
 
 // A reference from `generate` that no operation holds yet. References are
 // short (a day and six hex digits), so a few thousand operations in a day

@@ -115,7 +115,14 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Total 18,90 USD")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("connected-invoice"));
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/services/bills/pay HTTP");
+        QVERIFY2(screens_.showsText(QStringLiteral("Compte débité Compte principal")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
+        // The review first: who receives, the account debited, the total
+        // with its fee; it can be cancelled.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Bénéficiaire : REGIDESO"), QStringLiteral("Frais : 0,50 USD"),
+             QStringLiteral("Total débité : 18,90 USD"), QStringLiteral("Compte débité : Compte principal")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->connected() == nullptr; }, 20000), qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);

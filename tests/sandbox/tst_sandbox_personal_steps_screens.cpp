@@ -6,8 +6,13 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/wallet_app.h"
+#include "personal/accountlevel/account_downgrade_requests_state.h"
+#include "personal/accountlevel/account_rules_screen_state.h"
+#include "personal/payments/exchange_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
+#include "foundation/auth/pin_dialog.h"
 #include "sandbox/sandbox_client.h"
+#include "support/http_client_test_access.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -32,6 +37,12 @@ class TestSandboxPersonalStepsScreens : public QObject
         if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Transférer")); }, 15000))
             return nullptr;
         return screens_.waitForShown<TransferScreenState>();
+    }
+
+    bool pinShown() const
+    {
+        const PinDialogState *dialog = screens_.shown<PinDialogState>();
+        return dialog && dialog->shown();
     }
 
 private Q_SLOTS:
@@ -66,6 +77,130 @@ private Q_SLOTS:
             QVERIFY2(screens_.waitForText(QStringLiteral("Transfert confirmé")), qPrintable(screens_.screenText()));
         }
         screens_.screenshot(QStringLiteral("transfer-done"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou found by her phone number: the review names her with it.
+    void aRecipientFoundByPhoneIsReviewedWithIt()
+    {
+        TransferScreenState *transfer = openTransferFromHome();
+        QVERIFY(transfer);
+        transfer->chooseEntryMode(TransferScreenState::Code);
+        transfer->setRecipientText(QStringLiteral("+243810000002"));
+        transfer->setAmountText(QStringLiteral("2"));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(transfer->confirmHasIdentity());
+        QCOMPARE(transfer->confirmIdentity().displayName(), QStringLiteral("Bintou Kalala"));
+        QCOMPARE(transfer->confirmIdentity().phoneLine(), QStringLiteral("+243810000002"));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Téléphone non renseigné")), qPrintable(screens_.screenText()));
+        QTest::qWait(300);
+        screens_.screenshot(QStringLiteral("review-by-phone"));
+        transfer->answerConfirmation(false);
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->confirming(); }, 5000));
+        // Cancelled: the form stays as it was.
+        QCOMPARE(transfer->amountText(), QStringLiteral("2"));
+    }
+
+    // An exchange above the balance is refused at its amount once quoted,
+    // and the confirmation asks no PIN.
+    void anExchangeAboveTheBalanceIsRefusedBeforeThePin()
+    {
+        auto *page = screens_.open<ExchangeScreenState>(QStringLiteral("/exchange"));
+        QVERIFY(page);
+        page->setAmountText(QStringLiteral("5000"));
+        page->prepare();
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasQuote() && !page->preparing(); }, 15000),
+                 qPrintable(page->errorText()));
+        QVERIFY2(page->amountError().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page->amountError()));
+        QVERIFY(!page->canConfirm());
+        page->confirm();
+        QTest::qWait(800);
+        QVERIFY(!pinShown());
+        QVERIFY2(screens_.saidOnceAtField(QStringLiteral("exchange-amount"), page->amountError()).isEmpty(),
+                 qPrintable(screens_.saidOnceAtField(QStringLiteral("exchange-amount"), page->amountError())));
+        screens_.screenshot(QStringLiteral("exchange-short"));
+        // A smaller amount goes on to the PIN, whose card restates it.
+        page->setAmountText(QStringLiteral("5"));
+        page->prepare();
+        QVERIFY(QTest::qWaitFor([&] { return page->hasQuote() && !page->preparing(); }, 15000));
+        QVERIFY2(page->amountError().isEmpty(), qPrintable(page->amountError()));
+        QVERIFY(page->canConfirm());
+        page->confirm();
+        PinDialogState *dialog = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (dialog = screens_.shown<PinDialogState>()) && dialog->shown(); }, 15000));
+        QVERIFY2(SandboxScreens::squeezed(screens_.screenText()).contains(SandboxScreens::squeezed(QStringLiteral("Montant à convertir 5,00 USD"))),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, 20000), qPrintable(page->errorText()));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou's Premium request waits for its decision: her downgrade is
+    // refused at its press, with the reason, and no PIN is asked.
+    void aDowngradeWaitsForThePendingPremiumDecision()
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(bintou);
+        phone.bindMoneyContext();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("to_tier_code"), QStringLiteral("prestige"));
+        const HttpResponse asked = runTask(HttpClientTestAccess::post(
+            phone.http, QStringLiteral("/v1/wallet/accounts/") + phone.accountId + QStringLiteral("/premium-requests"), body));
+        QVERIFY2(asked.statusCode == 200 || asked.statusCode == 201, qPrintable(QString::fromUtf8(asked.rawBody)));
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        runTask(auth->logout());
+        QVERIFY(screens_.signIn(bintou));
+
+        QVERIFY(screens_.open<AccountRulesScreenState>(QStringLiteral("/account-rules?section=migration")));
+        AccountDowngradeRequestsState *panel = screens_.waitForShown<AccountDowngradeRequestsState>();
+        QVERIFY(panel);
+        panel->setExpanded(true);
+        QVERIFY(QTest::qWaitFor([&] { return panel->offer().has_value() && !panel->loading(); }, 15000));
+        panel->selectTarget(QStringLiteral("platinum"));
+        panel->send();
+        QVERIFY2(QTest::qWaitFor([&] { return panel->message() == AccountDowngradeRequestsState::premiumPendingText; }, 15000),
+                 qPrintable(panel->message().value_or(QString())));
+        QVERIFY(!pinShown());
+        QVERIFY(screens_.waitForText(AccountDowngradeRequestsState::premiumPendingText));
+        screens_.screenshot(QStringLiteral("downgrade-waits"));
+    }
+
+    // Last: Bintou freezes her spending from another device; signed in
+    // again, her transfer is refused before its review, under the band
+    // that says so, and no PIN is asked.
+    void aFrozenAccountsTransferIsRefusedBeforeItsReview()
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(bintou);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("password"), password);
+        body.set(QStringLiteral("pin"), pin);
+        const HttpResponse frozen =
+            runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/account-security/freeze"), body));
+        QCOMPARE(frozen.statusCode, 200);
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY(screens_.signIn(bintou));
+
+        TransferScreenState *transfer = openTransferFromHome();
+        QVERIFY(transfer);
+        transfer->chooseEntryMode(TransferScreenState::Code);
+        transfer->setRecipientText(amani.accountNumber);
+        transfer->setAmountText(QStringLiteral("4"));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->feedbackMessage().startsWith(QStringLiteral("Dépenses gelées")); }, 20000),
+                 qPrintable(transfer->feedbackMessage() + u'\n' + screens_.screenText()));
+        QVERIFY(!transfer->confirming());
+        QTest::qWait(500);
+        QVERIFY(!transfer->confirming());
+        QVERIFY(!pinShown());
+        // The form stays for when the account is released.
+        QCOMPARE(transfer->amountText(), QStringLiteral("4"));
+        screens_.screenshot(QStringLiteral("transfer-frozen"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -9,6 +9,7 @@
 
 #include "personal/savings/savings_dealer_dialogs.h"
 #include "personal/savings/savings_form_state.h"
+#include "foundation/auth/pin_dialog.h"
 #include "personal/savings/savings_goal_screen_state.h"
 #include "personal/savings/savings_guard.h"
 #include "personal/savings/savings_screen_state.h"
@@ -36,6 +37,7 @@ class TestSandboxSavingsScreens : public QObject
 
     SandboxScreens screens_{QStringLiteral("savings")};
     QString carId_;
+    QString plotId_;
 
 private Q_SLOTS:
     void initTestCase()
@@ -55,6 +57,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Ma prochaine voiture")));
         QVERIFY(screens_.showsText(QStringLiteral("Parcelle à Mont-Ngafula")));
         carId_ = list->goalRows().first().value(u"goal_id").toString();
+        plotId_ = list->goalRows().at(1).value(u"goal_id").toString();
         screens_.screenshot(QStringLiteral("goals"));
     }
 
@@ -93,6 +96,39 @@ private Q_SLOTS:
         QCOMPARE(scheduleText(goal, u"amount"), QStringLiteral("75.0000"));
         QCOMPARE(scheduleText(goal, u"revision"), QStringLiteral("4"));
         QVERIFY(screens_.waitForText(QStringLiteral("de chaque mois")));
+    }
+
+    // A deposit above the account's balance and a withdrawal from a locked
+    // goal are refused under their buttons before any review or PIN; the
+    // deposit's form goes, what it said stays until the next press.
+    void refusalsComeBeforeThePin()
+    {
+        SavingsGoalScreenState *plot = screens_.open<SavingsGoalScreenState>(QStringLiteral("/savings/") + plotId_);
+        QVERIFY(plot);
+        QVERIFY(QTest::qWaitFor([&] { return plot->hasGoal() && !plot->guard()->loading(); }, 15000));
+        QVERIFY(plot->locked());
+        plot->withdraw();
+        QCOMPARE(plot->actionRefusal(), SavingsGoalScreenState::lockedWithdrawalText);
+        QTest::qWait(300);
+        QVERIFY(!plot->form()->isOpen());
+        QVERIFY2(screens_.showsText(SavingsGoalScreenState::lockedWithdrawalText), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("locked-withdrawal"));
+
+        SavingsGoalScreenState *goal = screens_.open<SavingsGoalScreenState>(QStringLiteral("/savings/") + carId_);
+        QVERIFY(goal);
+        QVERIFY(QTest::qWaitFor([&] { return goal->hasGoal() && !goal->guard()->loading() && goal->canDeposit(); }, 15000));
+        goal->deposit();
+        QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
+        goal->form()->setAmountText(QStringLiteral("5000"));
+        goal->form()->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return goal->actionRefusal().startsWith(QStringLiteral("Solde insuffisant")); }, 5000),
+                 qPrintable(goal->actionRefusal()));
+        const PinDialogState *pinDialog = screens_.shown<PinDialogState>();
+        QVERIFY(!pinDialog || !pinDialog->shown());
+        // Told once: under the buttons, no band over the page.
+        QVERIFY(!goal->guard()->hasStatus());
+        QVERIFY2(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("Solde insuffisant :"))) == 1, qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("deposit-short"));
     }
 
     void depositThenPayTheDealer()

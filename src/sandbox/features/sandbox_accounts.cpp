@@ -4,6 +4,7 @@
 
 #include "sandbox_feature.h"
 #include "sandbox_tiers.h"
+#include "sandbox_ledger.h"
 #include "sandbox_money.h"
 #include "sandbox_revenue.h"
 #include "sandbox_service.h"
@@ -28,12 +29,14 @@ QJsonObject accountRow(SandboxContext &c, const SandboxUser &user)
         });
     }
     const bool enterprise = user.product == u"enterprise";
+    // A held account says so before any debit is tried.
+    const bool held = SandboxLedger::spendingHeld(c.store(), user.id);
     return {
         {QStringLiteral("account_id"), user.accountId},
         {QStringLiteral("label"), enterprise ? user.name() : QStringLiteral("Compte principal")},
         {QStringLiteral("zorvane_account_number"), user.accountNumber},
         {QStringLiteral("product"), user.product},
-        {QStringLiteral("status"), QStringLiteral("active")},
+        {QStringLiteral("status"), held ? QStringLiteral("frozen") : QStringLiteral("active")},
         {QStringLiteral("administrative_hold"), false},
         {QStringLiteral("tier_code"), SandboxTiers::tierOf(c.store(), user.accountId)},
         {QStringLiteral("reserve_status"), QStringLiteral("none")},

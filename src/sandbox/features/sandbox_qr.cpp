@@ -90,13 +90,14 @@ SandboxReply qrScan(SandboxContext &c)
     answer.insert(QStringLiteral("valid"), true);
     answer.insert(QStringLiteral("recipient"), SandboxContext::publicUser(*user));
     // The holder as the service confirms it, which the scanning pages show
-    // before any payment: the name and account number, and the photo when
-    // the holder shows it to the people who scan his QR; the sandbox shares
-    // no phone number.
+    // before any payment: the name and account number, the phone number
+    // when the holder was named by it (the person typed it: it tells them
+    // nothing new), and the photo when the holder shows it to the people
+    // who scan his QR.
     QJsonObject identity{
         {QStringLiteral("display_name"), user->name()},
         {QStringLiteral("zorvane_account_number"), user->accountNumber},
-        {QStringLiteral("phone"), QJsonValue()},
+        {QStringLiteral("phone"), !ticket && SandboxContext::namesByPhone(text, *user) ? QJsonValue(user->phone) : QJsonValue()},
     };
     SandboxQrSharing::addPhoto(c, caller.user, *user, identity);
     answer.insert(QStringLiteral("identity"), identity);

@@ -71,6 +71,10 @@ SandboxReply transferQuote(SandboxContext &c, const SandboxCaller &caller, const
                 {quoteId, caller.user.id, currency, amount, fee, recipient->id, caller.user.accountId, recipient->accountId,
                  SandboxStore::now(), expires});
     const qint64 available = c.balanceUnits(caller.user.accountId, currency);
+    // Named by the phone number the person typed: the review shows it.
+    QJsonObject recipientShown = SandboxContext::publicUser(*recipient);
+    if (SandboxContext::namesByPhone(target, *recipient))
+        recipientShown.insert(QStringLiteral("phone"), recipient->phone);
     return SandboxReply::ok({
         {QStringLiteral("quote_id"), quoteId},
         {QStringLiteral("amount"), SandboxMoney::text(amount)},
@@ -78,7 +82,7 @@ SandboxReply transferQuote(SandboxContext &c, const SandboxCaller &caller, const
         {QStringLiteral("total_debited"), SandboxMoney::text(amount + fee)},
         {QStringLiteral("currency"), currency},
         {QStringLiteral("to_currency"), currency},
-        {QStringLiteral("recipient"), SandboxContext::publicUser(*recipient)},
+        {QStringLiteral("recipient"), recipientShown},
         {QStringLiteral("recipient_name"), recipient->name()},
         {QStringLiteral("recipient_id"), recipient->id},
         {QStringLiteral("recipient_account_id"), recipient->accountId},

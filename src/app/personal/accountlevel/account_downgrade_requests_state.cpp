@@ -282,8 +282,19 @@ QCoro::Task<> AccountDowngradeRequestsState::request()
         }
         if (!self || !self->isCurrent(scope))
             co_return;
+        bool premiumWaits = false;
+        if (hasPin) {
+            // A Premium request waiting for its decision: the downgrade is
+            // refused here, before the PIN.
+            QCoro::Task<bool> reading = service()->premiumPending(scope.account, scope.actor);
+            premiumWaits = co_await std::move(reading);
+            if (!self || !self->isCurrent(scope))
+                co_return;
+        }
         if (!hasPin) {
             message_ = noPinText;
+        } else if (premiumWaits) {
+            outcomeText = premiumPendingText;
         } else {
             const QString subtitle =
                 fee == u"0.0000"

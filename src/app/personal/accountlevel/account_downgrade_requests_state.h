@@ -52,6 +52,9 @@ public:
     static inline const QString readFailureText = QStringLiteral("La demande et le tarif n’ont pas pu être vérifiés.");
     static inline const QString checkStatusText = QStringLiteral("Vérifiez le statut de la demande avant de réessayer.");
     static inline const QString noPinText = QStringLiteral("Configurez votre PIN dans Sécurité du compte.");
+    static inline const QString premiumPendingText =
+        QStringLiteral("Une demande Premium attend déjà la décision de l’équipe Zorvane pour ce compte. "
+                       "Attendez sa décision avant de demander une rétrogradation.");
 
     // None unless a signed-in, unlocked holder's own personal money
     // account is the active one.

@@ -33,6 +33,23 @@ QCoro::Task<OrderedJson> AccountDowngradeService::read(QString accountId, QStrin
     co_return response.data;
 }
 
+QCoro::Task<bool> AccountDowngradeService::premiumPending(QString accountId, QString actor) const
+{
+    const QString target =
+        QStringLiteral("/v1/wallet/accounts/") + encodedPathSegment(accountId) + QStringLiteral("/premium-requests");
+    RequestOptions sent = options(accountId, actor);
+    bool pending = false;
+    try {
+        const HttpResponse response = co_await client_.get(target, OrderedJson(), std::move(sent));
+        const OrderedJson request = response.data.value(u"request");
+        pending = request.isObject() && request.value(u"status").scalarText() == u"pending";
+    } catch (...) {
+        // Not readable (no Premium offer for this account): nothing pending
+        // that the client knows of; the service still decides.
+    }
+    co_return pending;
+}
+
 QCoro::Task<WriteOutcome> AccountDowngradeService::submit(QString accountId, QString actor, QString currency, QString fee,
                                                           QString pin, QString targetTier) const
 {

@@ -24,6 +24,9 @@ public:
     static RequestOptions options(const QString &accountId, const QString &actor);
 
     QCoro::Task<OrderedJson> read(QString accountId, QString actor, QString currency) const;
+    // Whether the account's Premium request still waits for its decision
+    // (a read: one change of level at a time); false when unreadable.
+    QCoro::Task<bool> premiumPending(QString accountId, QString actor) const;
     // A request left unconfirmed holds the account's item until its offer
     // was read again.
     QCoro::Task<WriteOutcome> submit(QString accountId, QString actor, QString currency, QString fee, QString pin,

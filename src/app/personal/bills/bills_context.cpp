@@ -38,6 +38,7 @@ BillsContext BillsContext::fromApp()
     context.auth = app->authProvider();
     context.intents = app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
     context.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
+    context.accounts = dynamic_cast<MoneyAccountsHolder *>(app->holder(HolderSlot::moneyAccounts));
     context.client = &app->client();
     return context;
 }

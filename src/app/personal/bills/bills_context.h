@@ -14,7 +14,9 @@
 class AuthProvider;
 class FinancialIntentProvider;
 class HttpClient;
+class MoneyAccountsHolder;
 class WalletProvider;
+struct OperationReview;
 
 struct BillsContext {
     // Asks the PIN; once `stillCurrent` fails the dialog refuses the digits
@@ -25,8 +27,13 @@ struct BillsContext {
     QPointer<AuthProvider> auth;
     QPointer<FinancialIntentProvider> intents;
     QPointer<WalletProvider> wallet;
+    // The money accounts (the account debited, its status); may be absent.
+    MoneyAccountsHolder *accounts = nullptr;
     HttpClient *client = nullptr;
     PinAsk askPin;
+    // Shows a money step's review over `where`; true when confirmed. The
+    // shared review dialog when empty.
+    std::function<QCoro::Task<bool>(QObject *where, OperationReview review)> askReview;
 
     // From the running application, without a PIN dialog.
     static BillsContext fromApp();

@@ -1,6 +1,10 @@
 #include "personal/bills/connected_bill_sheet_state.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/shell/holder_interfaces.h"
+#include "widgets/operation_review.h"
+#include "widgets/page_told_outcome.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
@@ -133,9 +137,34 @@ QStringList ConnectedBillSheetState::invoiceLines() const
     lines.append(QStringLiteral("Montant ") + financialMoneyText(invoice.amount(), invoice.currency()));
     lines.append(QStringLiteral("Frais ") + financialMoneyText(invoice.feeAmount(), invoice.currency()));
     lines.append(QStringLiteral("Total ") + financialMoneyText(invoice.totalDebited(), invoice.currency()));
+    lines.append(QStringLiteral("Compte débité ") + debitedAccount());
     if (context_.wallet && context_.wallet->selectedCurrency() != invoice.currency())
         lines.append(QStringLiteral("La facture est payable en ") + invoice.currency() + u'.');
     return lines;
+}
+
+QString ConnectedBillSheetState::debitedAccount() const
+{
+    const std::optional<QJsonObject> account =
+        context_.accounts ? context_.accounts->activeAccount() : std::optional<QJsonObject>();
+    return reviewAccountText(account ? &*account : nullptr);
+}
+
+MoneyStep ConnectedBillSheetState::stepOf(const ProviderInvoice &invoice) const
+{
+    MoneyStep step(MoneyStepNames::billPayment);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le paiement de la facture"))
+                      .recipient(title())
+                      .line(QStringLiteral("Facture"), invoice.invoiceNumber())
+                      .amount(invoice.amount(), invoice.currency())
+                      .fee(invoice.feeAmount())
+                      .total(invoice.totalDebited())
+                      .debited(debitedAccount());
+    if (context_.wallet) {
+        step.facts.available = context_.wallet->exactBalanceFor(invoice.currency());
+        step.facts.availableCurrency = invoice.currency();
+    }
+    return step;
 }
 
 void ConnectedBillSheetState::lookup()
@@ -206,6 +235,14 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
             Q_EMIT changed();
             co_return;
         }
+        // The shared checks, then the review: the balance against the total
+        // with its fee and a frozen account are said here, without a PIN.
+        const MoneyStep step = stepOf(invoice);
+        if (const std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step, context_.accounts)) {
+            error_ = refusal->text;
+            Q_EMIT changed();
+            co_return;
+        }
         busy_ = true;
         error_.reset();
         Q_EMIT changed();
@@ -213,6 +250,19 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
         std::function<bool()> stillCurrent = [self, expiry] {
             return self && self->current() && self->clock_() < expiry;
         };
+        {
+            QObject *where = parent() ? parent() : this;
+            QCoro::Task<bool> reviewing = context_.askReview ? context_.askReview(where, step.review.review())
+                                                             : showOperationReview(where, step.review.review());
+            const bool confirmed = co_await std::move(reviewing);
+            if (!self)
+                co_return;
+            if (!confirmed || !stillCurrent()) {
+                busy_ = false;
+                Q_EMIT changed();
+                co_return;
+            }
+        }
         QCoro::Task<std::optional<QString>> asking =
             context_.askPin(QStringLiteral("PIN de paiement de la facture"), stillCurrent, pinRefusedText);
         std::optional<QString> pin = co_await std::move(asking);
@@ -250,8 +300,18 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
             Q_EMIT paid();
             co_return;
         }
-    } catch (const FinancialIntentFeedbackException &) {
-        // The holder already published its notice: the payment is followed there.
+    } catch (const FinancialIntentFeedbackException &told) {
+        // A definite refusal (a short balance, a closed invoice) keeps the
+        // sheet and its invoice, told once beside the button.
+        if (self && self->current() && told.feedback().status == OperationOutcomeStatus::Rejected) {
+            PageToldOutcome::toldByPage(told.feedback().intentKey);
+            self->error_ = told.message();
+            self->busy_ = false;
+            Q_EMIT self->changed();
+            co_return;
+        }
+        // Any other outcome: the holder already published its notice and
+        // the payment is followed there.
         if (self && self->current()) {
             self->busy_ = false;
             Q_EMIT self->changed();

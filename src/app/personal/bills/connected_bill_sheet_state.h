@@ -87,6 +87,10 @@ Q_SIGNALS:
     void kycRefused(const QVariantMap &kycData);
 
 private:
+    // The account debited as the review names it.
+    QString debitedAccount() const;
+    // The payment of `invoice` as the shared money-step road checks it.
+    struct MoneyStep stepOf(const ProviderInvoice &invoice) const;
     void clearQuote();
     void watch();
 

@@ -1,4 +1,5 @@
 #include "exchange_screen_state.h"
+#include "payment_step_checks.h"
 #include "foundation/shell/formatter.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -129,6 +130,7 @@ void ExchangeScreenState::invalidate()
     preparing_ = false;
     uncertain_ = false;
     error_.reset();
+    refusal_.reset();
 }
 
 bool ExchangeScreenState::current(const QString &actor, qint64 generation) const
@@ -153,9 +155,31 @@ QString ExchangeScreenState::amountError() const
         return {};
     if (const std::optional<QString> refusal = currencyStepRefusal(amountText_, from_))
         return *refusal;
+    if (refusal_ && refusal_->place == PageToldOutcome::Place::Amount)
+        return refusal_->text;
     if (canonicalAmount(amountText_))
         return {};
     return invalidAmountText;
+}
+
+QString ExchangeScreenState::errorText() const
+{
+    if (error_)
+        return *error_;
+    return refusal_ && refusal_->place != PageToldOutcome::Place::Amount ? refusal_->text : QString();
+}
+
+MoneyStep ExchangeScreenState::step() const
+{
+    MoneyStep step(MoneyStepNames::personalExchange);
+    step.review = MoneyStepReview(QStringLiteral("Confirmer le change"))
+                      .recipient(QStringLiteral("Mon compte ") + to_)
+                      .debited(paymentDebitedAccount(holders_))
+                      .amount(quoteField(u"amount"), from_, QStringLiteral("Montant à convertir"))
+                      .fee(quoteField(u"fee"), QStringLiteral("Frais ZORVANE"))
+                      .total(quoteField(u"total_debited"))
+                      .line(QStringLiteral("Montant reçu"), convertedText());
+    return step;
 }
 
 QString ExchangeScreenState::amountHelperText() const
@@ -267,7 +291,7 @@ QStringList ExchangeScreenState::quoteNotes() const
 
 bool ExchangeScreenState::canConfirm() const
 {
-    return !confirming_ && !preparing_ && quote_ && (uncertain_ || !expired());
+    return !confirming_ && !preparing_ && quote_ && !refusal_ && (uncertain_ || !expired());
 }
 
 QString ExchangeScreenState::confirmLabel() const
@@ -403,6 +427,9 @@ QCoro::Task<> ExchangeScreenState::doPrepare()
             quoteKey_ = QStringLiteral("exchange-") + id;
             pinNotice_.reset();
             scheduleExpiry();
+            // What the quote shows already refused (a total above the
+            // balance, a frozen account) is said now, at its place.
+            refusal_ = paymentRefusalBeforePin(holders_, step());
         }
     }
     if (!accepted) {
@@ -457,11 +484,21 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
             Q_EMIT changed();
             co_return;
         }
+        // The shared checks, again at the press: no PIN for what they refuse.
+        const MoneyStep checked = step();
+        if (!uncertain_) {
+            refusal_ = paymentRefusalBeforePin(holders_, checked);
+            if (refusal_) {
+                confirming_ = false;
+                Q_EMIT changed();
+                co_return;
+            }
+        }
         std::optional<QString> pin;
         if (askPin_) {
-            // After a refused PIN the dialog says why, in the service's words.
-            const QString subtitle =
-                pinNotice_.value_or(QStringLiteral("Confirmez le débit total indiqué dans votre devis."));
+            // After a refused PIN the dialog says why, in the service's
+            // words; otherwise it restates the amount, fee, total and who.
+            const QString subtitle = pinNotice_.value_or(checked.review.pinSubtitle());
             QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN de change"), subtitle);
             pin = co_await std::move(asking);
         }

@@ -8,6 +8,7 @@
 
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -88,7 +89,7 @@ public:
     bool confirming() const { return confirming_; }
     bool uncertain() const { return uncertain_; }
     bool busy() const { return confirming_ || uncertain_; }
-    QString errorText() const { return error_.value_or(QString()); }
+    QString errorText() const;
     bool pinMissing() const { return pinMissing_; }
     bool hasQuote() const { return quote_.has_value(); }
     bool expired() const;
@@ -124,6 +125,8 @@ Q_SIGNALS:
 private:
     void dependenciesChanged();
     void invalidate();
+    // The exchange of the quote as the shared money-step road reviews it.
+    MoneyStep step() const;
     bool current(const QString &actor, qint64 generation) const;
     void scheduleExpiry();
     void cancelExpiry();
@@ -148,6 +151,8 @@ private:
     // The service's words on the PIN it refused, said by the next PIN dialog.
     std::optional<QString> pinNotice_;
     std::optional<QString> error_;
+    // What the shared checks refused before the PIN, at its place.
+    std::optional<MoneyStepRefusal> refusal_;
     std::optional<OrderedJson> receipt_;
     bool preparing_ = false;
     bool confirming_ = false;

@@ -132,6 +132,18 @@ FocusedFlowScaffold {
                 }
 
                 Label {
+                    objectName: "savings-goal-refusal"
+                    visible: text.length > 0
+                    text: root.screenState.actionRefusal
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    color: ZorvaneTheme.palette.danger
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                    Layout.fillWidth: true
+                }
+
+                Label {
                     visible: root.screenState.locked
                     text: "Cette tirelire comporte un verrouillage. Les retraits suivent les conditions définies pour ce compte."
                     wrapMode: Text.WordWrap

@@ -1,6 +1,8 @@
 #include "personal/savings/savings_goal_screen_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/groupfinance/money_step.h"
+#include "widgets/page_told_outcome.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
@@ -37,6 +39,44 @@ OrderedJson presentationOf(const QString &goalId, const QString &goalName, const
 }
 
 } // namespace
+
+void SavingsGoalScreenState::setActionRefusal(const QString &text)
+{
+    if (actionRefusal_ == text)
+        return;
+    actionRefusal_ = text;
+    Q_EMIT changed();
+}
+
+MoneyStep SavingsGoalScreenState::movementStep(bool withdrawal, const OrderedJson &fields,
+                                               const QList<OrderedJson> &accounts) const
+{
+    const OperationReview shown = movementReview(withdrawal, fields, accounts);
+    const QString amount = text(fields, u"amount");
+    const QString accountId = text(fields, u"account_id");
+    MoneyStep step(withdrawal ? MoneyStepNames::savingsWithdrawal : MoneyStepNames::savingsDeposit);
+    step.review = MoneyStepReview(shown.title)
+                      .amount(amount, currency())
+                      .fee(QStringLiteral("0"))
+                      .recipient(withdrawal ? QStringLiteral("Mon compte Money") : QStringLiteral("Tirelire ") + title())
+                      .debited(withdrawal ? QStringLiteral("Tirelire ") + title() : shown.lines.value(4).second);
+    step.facts.availableCurrency = currency();
+    if (withdrawal) {
+        if (goal_ && !text(*goal_, u"current_amount").isEmpty())
+            step.facts.available = text(*goal_, u"current_amount");
+    } else {
+        for (const OrderedJson &row : accounts) {
+            if (text(row, u"account_id") != accountId)
+                continue;
+            const OrderedJson positions = row.value(u"positions");
+            for (const OrderedJson &position : positions.elements()) {
+                if (text(position, u"currency").toUpper() == currency() && !text(position, u"balance").isEmpty())
+                    step.facts.available = text(position, u"balance");
+            }
+        }
+    }
+    return step;
+}
 
 OperationReview SavingsGoalScreenState::movementReview(bool withdrawal, const OrderedJson &fields,
                                                        const QList<OrderedJson> &accounts) const
@@ -481,6 +521,12 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
     try {
         if (!goal_ || !guard_->available() || guard_->busy())
             co_return;
+        setActionRefusal(QString());
+        // A locked goal keeps its money: said at once, no form, no PIN.
+        if (withdrawal && locked()) {
+            setActionRefusal(lockedWithdrawalText);
+            co_return;
+        }
         QPointer<SavingsGoalScreenState> self(this);
         const qint64 generation = guard_->generation();
         const std::optional<QString> source = guard_->sourceAccountId();
@@ -503,8 +549,16 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
             co_return;
         const QString pinTitle =
             withdrawal ? QStringLiteral("Retirer de la tirelire") : QStringLiteral("Verser dans la tirelire");
+        // The shared checks before the review: the balance of the account
+        // debited (a deposit) or of the goal (a withdrawal), a frozen account.
+        const MoneyStep step = movementStep(withdrawal, *fields, accounts);
+        if (const std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step, context_.accounts)) {
+            setActionRefusal(refusal->text);
+            co_return;
+        }
         std::optional<OperationReview> review = movementReview(withdrawal, *fields, accounts);
-        QCoro::Task<std::optional<QString>> pinning = guard_->requestReviewedPin(pinTitle, std::move(review));
+        QCoro::Task<std::optional<QString>> pinning =
+            guard_->requestReviewedPin(pinTitle, std::move(review), step.review.pinSubtitle());
         std::optional<QString> pin = co_await std::move(pinning);
         if (!self || !pin || !guard_->moneyCurrent(generation, revision, sourceId))
             co_return;
@@ -526,9 +580,18 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
             if (!self || !intents)
                 throw WalletException(QStringLiteral("Connexion impossible. Actualisez avant de réessayer."));
             FinancialIntentProvider::SessionCheck check = self->moneyCheck(generation, revision, sourceId);
-            QCoro::Task<OrderedJson> running =
-                intents->execute(body, kind, pinText, std::nullopt, presentation, check);
-            OrderedJson answer = co_await std::move(running);
+            // A refusal is the page's to tell (its band), once: the shell's
+            // notice of it goes. A success keeps the shell's, with its receipt.
+            const QString told = PageToldOutcome::newKey(u"savings");
+            OrderedJson answer;
+            try {
+                QCoro::Task<OrderedJson> running = PageToldOutcome::under(
+                    told, [&] { return intents->execute(body, kind, pinText, std::nullopt, presentation, check); });
+                answer = co_await std::move(running);
+            } catch (...) {
+                PageToldOutcome::toldByPage(told);
+                throw;
+            }
             if (!self || !self->guard_->current(generation))
                 co_return;
             const QString key = text(answer, u"_client_intent_key");

@@ -43,6 +43,9 @@ class SavingsGoalScreenState : public QObject
     Q_PROPERTY(bool canAct READ canAct NOTIFY changed)
     Q_PROPERTY(bool canReload READ canReload NOTIFY changed)
     Q_PROPERTY(bool locked READ locked NOTIFY changed)
+    // A deposit or withdrawal refused before its PIN, told under the
+    // buttons that started it (empty: none).
+    Q_PROPERTY(QString actionRefusal READ actionRefusal NOTIFY changed)
     Q_PROPERTY(bool hasSchedule READ hasSchedule NOTIFY changed)
     Q_PROPERTY(QStringList scheduleLines READ scheduleLines NOTIFY changed)
     Q_PROPERTY(QString scheduleHeadline READ scheduleHeadline NOTIFY changed)
@@ -100,6 +103,9 @@ public:
     bool canAct() const;
     bool canReload() const;
     bool locked() const;
+    const QString &actionRefusal() const { return actionRefusal_; }
+    static inline const QString lockedWithdrawalText =
+        QStringLiteral("Cette tirelire est verrouillée : aucun retrait n’est possible.");
     bool hasSchedule() const { return schedule().has_value(); }
     QString scheduleHeadline() const;
     QStringList scheduleLines() const;
@@ -142,6 +148,9 @@ public:
     Q_INVOKABLE void dismissNotice();
 
     QCoro::Task<void> load();
+    void setActionRefusal(const QString &text);
+    // The movement as the shared money-step road checks it before its PIN.
+    struct MoneyStep movementStep(bool withdrawal, const OrderedJson &fields, const QList<OrderedJson> &accounts) const;
     QCoro::Task<void> move(bool withdrawal);
     // What a deposit or withdrawal will do, shown before its PIN.
     OperationReview movementReview(bool withdrawal, const OrderedJson &fields, const QList<OrderedJson> &accounts) const;
@@ -177,6 +186,7 @@ private:
     SavingsDealerPaymentState *dealerPayment_ = nullptr;
     QString goalId_;
     std::optional<OrderedJson> goal_;
+    QString actionRefusal_;
     QList<OrderedJson> runs_;
     std::optional<QString> runsError_;
     QList<OrderedJson> movements_;

@@ -163,7 +163,8 @@ QCoro::Task<std::optional<QString>> SavingsGuard::requestPin(QString title)
     co_return typed;
 }
 
-QCoro::Task<std::optional<QString>> SavingsGuard::requestReviewedPin(QString title, std::optional<OperationReview> review)
+QCoro::Task<std::optional<QString>> SavingsGuard::requestReviewedPin(QString title, std::optional<OperationReview> review,
+                                                                    QString subtitle)
 {
     if (!available())
         co_return std::nullopt;
@@ -181,7 +182,7 @@ QCoro::Task<std::optional<QString>> SavingsGuard::requestReviewedPin(QString tit
     }
     std::function<bool()> stillCurrent = [self, generation] { return self && self->current(generation); };
     const PinAsk ask = pinAsk_;
-    QCoro::Task<std::optional<QString>> asking = ask(title, pinSubtitle, stillCurrent);
+    QCoro::Task<std::optional<QString>> asking = ask(title, subtitle.isEmpty() ? pinSubtitle : subtitle, stillCurrent);
     std::optional<QString> typed = co_await std::move(asking);
     if (!self || !self->current(generation) || !typed)
         co_return std::nullopt;

@@ -104,7 +104,10 @@ public:
     QCoro::Task<std::optional<QString>> requestPin(QString title);
     // The same after `review` in the person's own dialog (a scripted PIN
     // stands for both): none when he went back from it.
-    QCoro::Task<std::optional<QString>> requestReviewedPin(QString title, std::optional<OperationReview> review);
+    // `subtitle`: what the PIN card restates (the amount and who); the
+    // plain invitation when empty.
+    QCoro::Task<std::optional<QString>> requestReviewedPin(QString title, std::optional<OperationReview> review,
+                                                           QString subtitle = QString());
     // The personal accounts the actor may save from, in the holder's order.
     QList<OrderedJson> sourceAccounts() const;
 

@@ -1,4 +1,5 @@
 #include "personal/transfers/transfer_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
@@ -975,6 +976,26 @@ bool TransferScreenState::quoteMatchesContact(const OrderedJson &quote, const Co
     return false;
 }
 
+std::optional<MoneyStepRefusal> TransferScreenState::refusalBeforeReview(const OrderedJson &quote, const QString &exact,
+                                                                        const Confirmation &sheet) const
+{
+    MoneyStep step(MoneyStepNames::personalTransfer);
+    const QString fee = exactOf(quote.value(u"fee")).value_or(QStringLiteral("0"));
+    const QString recipient = sheet.identity ? sheet.identity->displayName() : sheet.recipientText;
+    step.review = MoneyStepReview(sheet.title)
+                      .amount(exact, currency_)
+                      .fee(fee)
+                      .recipient(recipient)
+                      .debited(sheet.debitedText.isEmpty() ? QStringLiteral("Compte Zorvane") : sheet.debitedText);
+    if (const std::optional<QString> total = exactOf(quote.value(u"total_amount")))
+        step.review.total(*total);
+    if (wallet_) {
+        step.facts.available = wallet_->exactBalanceFor(currency_);
+        step.facts.availableCurrency = currency_;
+    }
+    return moneyStepRefusalBeforePin(step, accounts_);
+}
+
 TransferScreenState::Confirmation TransferScreenState::confirmationFor(const QString &recipientText,
                                                                        const QString &title, const QString &exact,
                                                                        const std::optional<OrderedJson> &quote) const
@@ -1126,6 +1147,15 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
                                         : QStringLiteral("Confirmer le transfert local");
     const QString pinTitle = ownFunds ? QStringLiteral("PIN du virement Zorvane") : QStringLiteral("PIN transfert local");
     const Confirmation sheet = confirmationFor(recipientLabelFromQuote(*quote), sheetTitle, exact, quote);
+    // What the shared money-step checks refuse is told before the review:
+    // a frozen account, the total with its fee above the balance.
+    if (const std::optional<MoneyStepRefusal> refusal = refusalBeforeReview(*quote, exact, sheet)) {
+        if (refusal->place == PageToldOutcome::Place::Amount)
+            refuseAmount(refusal->text);
+        else
+            setFeedback(refusal->text, MoneyStepOutcome::refusedTitle, OperationFeedbackTone::Error);
+        co_return;
+    }
     QCoro::Task<bool> confirming = confirm(snap, sheet);
     const bool confirmed = co_await std::move(confirming);
     if (!self || !confirmed || !isCurrent(snap))

@@ -317,6 +317,9 @@ private:
     QString localRecipientReference() const;
     QString recipientLabelFromQuote(const OrderedJson &quote) const;
     bool quoteMatchesContact(const OrderedJson &quote, const ContactPaymentIntent &contact) const;
+    // The shared money-step checks of this quote's review before it opens.
+    std::optional<struct MoneyStepRefusal> refusalBeforeReview(const OrderedJson &quote, const QString &exact,
+                                                               const Confirmation &sheet) const;
     Confirmation confirmationFor(const QString &recipientText, const QString &title, const QString &exact,
                                  const std::optional<OrderedJson> &quote) const;
     void showKycOrError(const QString &fallback);

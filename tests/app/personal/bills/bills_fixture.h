@@ -10,6 +10,7 @@
 #include "app/foundation/shell/session_holder_fixture.h"
 
 #include "personal/bills/bills_context.h"
+#include "widgets/operation_review.h"
 #include "client/intents/financial_intent_journal.h"
 #include "foundation/wallet/financial_intent_provider.h"
 
@@ -144,6 +145,11 @@ struct Fixture {
                 answer.reset();
             co_return answer;
         };
+        c.askReview = [this](QObject *, OperationReview review) -> QCoro::Task<bool> {
+            ++reviewsShown;
+            lastReview = review;
+            co_return reviewAnswer;
+        };
         return c;
     }
 
@@ -158,6 +164,10 @@ struct Fixture {
     std::optional<QString> pinAnswer = QStringLiteral("9173");
     std::function<void()> whilePin;
     int pinAsked = 0;
+    // The review before the PIN: how many were shown, the last one, the answer.
+    int reviewsShown = 0;
+    OperationReview lastReview;
+    bool reviewAnswer = true;
     QString pinTitle;
     QString pinRefusal;
 };

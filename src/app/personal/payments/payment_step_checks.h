@@ -1,0 +1,17 @@
+#pragma once
+
+// The shared money-step checks that the payment pages (exchange, checkout,
+// bills, Mobile Money) pass before asking a PIN, with what these pages read
+// of the session: the balance of the review's currency from the wallet and
+// the account debited from the money accounts.
+
+#include "foundation/groupfinance/money_step.h"
+#include "payment_context.h"
+
+// The account debited as a review names it ("Compte principal · 2430…").
+QString paymentDebitedAccount(const PaymentHolders &holders);
+
+// The refusal of `step` before its PIN, none when it may go on. The
+// available balance is the wallet's exact one for the review's currency
+// when the step gives none.
+std::optional<MoneyStepRefusal> paymentRefusalBeforePin(const PaymentHolders &holders, MoneyStep step);
