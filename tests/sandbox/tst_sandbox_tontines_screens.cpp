@@ -280,13 +280,32 @@ private Q_SLOTS:
             {QStringLiteral("Montant : 25,00 USD"), QStringLiteral("Total débité : 25,00 USD"),
              QStringLiteral("Bénéficiaire : Caisse de la tontine Likilimba Matonge"), QStringLiteral("Compte débité : ")});
         QVERIFY2(contributionReview.isEmpty(), qPrintable(contributionReview));
+        // A wrong PIN: refused by the service, the sheet comes back with the
+        // amount typed and the refusal under its field, told there only.
+        QVERIFY(screens_.typePin(QStringLiteral("0000")));
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *field = named("tontine-amount-field");
+            return field && !field->property("errorText").toString().isEmpty();
+        }, 15000), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
+        QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("25"));
+        QVERIFY(detail->outcome()->text().isEmpty());
+        QVERIFY(holder()->errorText().isEmpty());
+        QVERIFY(notices.isEmpty());
+        QTest::qWait(500); // the sheet slides in
+        screens_.screenshot(QStringLiteral("contribution-wrong-pin"));
+        QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
+        const QString again = screens_.continueReview({QStringLiteral("Montant : 25,00 USD")});
+        QVERIFY2(again.isEmpty(), qPrintable(again));
         QVERIFY(screens_.typePin(pin));
-        // One notice: the money step's outcome as the feedback host tells
-        // it, no band of the page's own beside it.
-        QVERIFY2(screens_.waitForText(QStringLiteral("Cotisation enregistrée.")),
-                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText() + u' ' + screens_.screenText()));
+        // One text: the money step's outcome as the page tells it, with its
+        // receipt; no notice of the shell's and no band beside it.
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Cotisation enregistrée."; }, 15000),
+                 qPrintable(detail->outcome()->text() + u' ' + holder()->errorText() + u' ' + screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 15000));
         QVERIFY2(detail->stickyNotice().isEmpty(), qPrintable(detail->stickyNotice()));
+        QVERIFY(detail->outcome()->hasReceipt());
+        QVERIFY(notices.isEmpty());
+        QVERIFY(holder()->errorText().isEmpty());
         // Bintou had paid her part: the cycle is ready for its payout.
         QVERIFY(QTest::qWaitFor([&] { return enabled(detail, QStringLiteral("payout")); }, 15000));
         QVERIFY(!enabled(detail, QStringLiteral("pay")));
@@ -310,13 +329,13 @@ private Q_SLOTS:
         QCOMPARE(loan.value(QStringLiteral("status")).toString(), QStringLiteral("approved"));
         detail->payRequest(loan.value(QStringLiteral("record")).toMap());
         const QString loanReview = screens_.continueReview(
-            {QStringLiteral("Montant : 20,00 USD"), QStringLiteral("Frais : Aucun frais"),
+            {QStringLiteral("Montant : 20,00 USD"), QStringLiteral("Frais : 0,00 USD"),
              QStringLiteral("Bénéficiaire : Amani Mukendi"),
              QStringLiteral("Compte débité : Caisse de la tontine Likilimba Matonge")});
         QVERIFY2(loanReview.isEmpty(), qPrintable(loanReview));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Demande payee..")); }, 15000),
-                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Demande payée."; }, 15000),
+                 qPrintable(detail->outcome()->text() + u' ' + holder()->errorText()));
         QVERIFY(QTest::qWaitFor([&] {
             return !detail->flowRunning() && detail->requestRows().first().toMap().value(QStringLiteral("canRepay")).toBool();
         }, 15000));
@@ -342,10 +361,15 @@ private Q_SLOTS:
         const qsizetype told = notices.size();
         detail->panelAction(QStringLiteral("payout"));
         const QString shortCash = QStringLiteral("La caisse de la tontine ne contient que 30,00 USD : le versement du cycle 1"
-                                                 " de 50,00 USD n’est pas possible. Des prêts internes restent à rembourser.!");
-        QVERIFY2(QTest::qWaitFor([&] { return notices.size() > told; }, 15000), qPrintable(notices.join(u'|')));
-        QCOMPARE(notices.mid(told), QStringList{shortCash});
+                                                 " de 50,00 USD n’est pas possible. Des prêts internes restent à rembourser.");
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == shortCash; }, 15000),
+                 qPrintable(detail->outcome()->text()));
+        QVERIFY(detail->outcome()->refused());
         QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning(); }, 15000));
+        QCOMPARE(notices.size(), told);
+        QVERIFY(holder()->errorText().isEmpty());
+        QVERIFY2(screens_.waitForText(shortCash), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("payout-refused-before-pin"));
         QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le versement")));
         QVERIFY(!screens_.showsText(QStringLiteral("PIN versement")));
         QCOMPARE(detail->summary().value(QStringLiteral("paidOut")).toString(), QStringLiteral("0,00 USD"));
@@ -407,8 +431,8 @@ private Q_SLOTS:
              QStringLiteral("Compte débité : Caisse de la tontine Likilimba Matonge")});
         QVERIFY2(payoutReview.isEmpty(), qPrintable(payoutReview));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return notices.contains(QStringLiteral("Versement du cycle effectué..")); }, 15000),
-                 qPrintable(notices.join(u'|') + u' ' + holder()->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return detail->outcome()->actionText() == u"Tontine versée."; }, 15000),
+                 qPrintable(detail->outcome()->text() + u' ' + holder()->errorText()));
         QVERIFY(QTest::qWaitFor([&] { return !detail->flowRunning() && !detail->payoutRows().isEmpty(); }, 15000));
         QCOMPARE(detail->payoutRows().first().toMap().value(QStringLiteral("title")).toString(),
                  QStringLiteral("Amani Mukendi - cycle 1"));

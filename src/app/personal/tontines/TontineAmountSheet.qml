@@ -20,6 +20,10 @@ TontineSheetFrame {
     property string bannerTitle: ""
     property string bannerText: ""
     property string startAmount: ""
+    // Opened again after a refusal: the amount typed, and the refusal told
+    // under its field.
+    property string typedAmount: ""
+    property string refusalText: ""
     // The tontine's currency: its step is checked before the amount.
     property string currency: ""
     // What the amount may not exceed (the rest due), and the refusal that
@@ -53,7 +57,8 @@ TontineSheetFrame {
                 label: root.fieldLabel
                 iconName: root.fieldIcon
                 amount: true
-                text: root.startAmount
+                text: root.typedAmount.length > 0 ? root.typedAmount : root.startAmount
+                errorText: root.refusalText
                 onTextEdited: errorText = ""
                 Layout.fillWidth: true
             }

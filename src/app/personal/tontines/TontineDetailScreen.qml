@@ -24,12 +24,20 @@ ZorvaneSliverScaffold {
     }
 
     function openSheet(kind, record, withRecord) {
-        if (kind === "contribution") contributionSheet.openWith(record, withRecord)
+        if (kind === "contribution") {
+            contributionSheet.typedAmount = root.screenState.sheetAmount
+            contributionSheet.refusalText = root.screenState.sheetRefusal
+            contributionSheet.openWith(record, withRecord)
+        }
         else if (kind === "member") memberSheet.open()
         else if (kind === "activate") { activateSheet.tontine = record; activateSheet.open() }
         else if (kind === "qr") { qrSheet.tontine = record; qrSheet.open() }
         else if (kind === "request") { requestSheet.tontine = record; requestSheet.open() }
-        else if (kind === "repay") repaySheet.openWith(record, true)
+        else if (kind === "repay") {
+            repaySheet.typedAmount = root.screenState.sheetAmount
+            repaySheet.refusalText = root.screenState.sheetRefusal
+            repaySheet.openWith(record, true)
+        }
         else if (kind === "bid") bidSheet.openWith(record, withRecord)
         else root.screenState.dismissSheet()
     }
@@ -187,6 +195,25 @@ ZorvaneSliverScaffold {
                     onClicked: root.screenState.dismissSticky()
                 }
             }
+        }
+        // The outcome of the page's last money step, told once, and its
+        // receipt.
+        OperationStatusBanner {
+            objectName: "tontine-detail-outcome"
+            visible: root.screenState.outcome.actionText.length > 0
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.actionText
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            objectName: "tontine-detail-receipt"
+            visible: root.screenState.outcome.hasReceipt
+            variant: ZorvaneButton.Outlined
+            text: "Reçu"
+            iconName: "receipt_long"
+            onClicked: root.screenState.outcome.openReceipt()
         }
         OperationStatusBanner {
             objectName: "tontine-detail-error"

@@ -14,9 +14,11 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/wallet_app.h"
+#include "client/records/record_readers.h"
 #include "tontine_provider.h"
 #include "tontine_rules.h"
 #include "tontine_sections.h"
+#include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 
 #include <QFile>
@@ -77,6 +79,22 @@ std::optional<QString> idOf(const QVariantMap &record, const char *key)
 QString moneyWithCurrency(const QVariantMap &record, const char *key)
 {
     return TontineRules::money(record.value(QString::fromLatin1(key))) + u' ' + text(record, "currency");
+}
+
+// A holder's write as the money-step road sends it: the holder's call
+// under the PIN, then what the client library read of its answer.
+MoneyStep::Send holderSend(QPointer<TontineProvider> holder, std::function<QCoro::Task<bool>(QString pin)> call)
+{
+    return [holder, call](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!holder || !call)
+            co_return WriteOutcome::notConfirmed();
+        QCoro::Task<bool> calling = call(std::move(pin));
+        co_await std::move(calling);
+        if (!holder)
+            co_return WriteOutcome::notConfirmed();
+        const WriteOutcome outcome = holder->lastOutcome();
+        co_return outcome;
+    };
 }
 
 } // namespace
@@ -236,16 +254,7 @@ void TontineDetailScreenState::payRequest(const QVariantMap &request)
     const std::optional<QString> requestId = idOf(request, "request_id");
     if (!holder_ || !requestId || !viewerManages() || text(request, "status") != u"approved")
         return;
-    TontineProvider *holder = holder_.data();
-    const QString id = tontineId_;
-    const QString rid = *requestId;
-    const QString amount = text(request, "amount");
-    QCoro::Task<void> running = doPinWrite(
-        QStringLiteral("PIN paiement demande"),
-        [holder, id, rid](QString pin) { return holder->payRequest(std::move(pin), rid, id); },
-        QStringLiteral("Demande payee."), true, requestPayoutReview(request), [this, amount] {
-            return cashShortfall(tontine().value_or(QVariantMap()), amount, QStringLiteral("le paiement de cette demande"));
-        });
+    QCoro::Task<void> running = doPayRequest(request);
     Q_UNUSED(running);
 }
 
@@ -260,13 +269,18 @@ void TontineDetailScreenState::repayRequest(const QVariantMap &request)
     TontineProvider *holder = holder_.data();
     const QString id = tontineId_;
     const QString rid = *requestId;
+    const QString due = text(request, "remaining_repayment");
     QCoro::Task<void> running = doAmountWrite(
-        QStringLiteral("repay"), request, QStringLiteral("PIN remboursement"),
+        QStringLiteral("repay"), request,
         [holder, id, rid](QString amount, QString pin, QVariantMap) {
             return holder->repayRequest(std::move(amount), std::move(pin), rid, id);
         },
-        QStringLiteral("Remboursement enregistre."),
-        [this](QString amount) { return contributionReview(QStringLiteral("Vérifier le remboursement"), amount); });
+        [this, due](QString amount) {
+            MoneyStep step = contributionStep(QStringLiteral("Vérifier le remboursement"), amount, due,
+                                              QStringLiteral("Le montant dépasse le reste à rembourser"));
+            step.pinTitle = QStringLiteral("PIN remboursement");
+            return step;
+        });
     Q_UNUSED(running);
 }
 
@@ -630,126 +644,218 @@ QCoro::Task<void> TontineDetailScreenState::doPayContribution(std::optional<QVar
 {
     TontineProvider *holder = holder_.data();
     const QString id = tontineId_;
+    const QString due = contribution ? text(*contribution, "remaining_amount") : QString();
     QCoro::Task<void> paying = doAmountWrite(
-        QStringLiteral("contribution"), std::move(contribution), QStringLiteral("PIN cotisation"),
+        QStringLiteral("contribution"), std::move(contribution),
         [holder, id](QString amount, QString pin, QVariantMap sheet) {
             return holder->payContribution(idOf(sheet, "cycle_id"), std::move(amount), std::move(pin), id);
         },
-        QStringLiteral("Cotisation enregistree."),
-        [this](QString amount) { return contributionReview(QStringLiteral("Vérifier la cotisation"), amount); });
+        [this, due](QString amount) {
+            MoneyStep step = contributionStep(QStringLiteral("Vérifier la cotisation"), amount, due,
+                                              QStringLiteral("Le montant dépasse le reste à payer de la cotisation"));
+            step.pinTitle = QStringLiteral("PIN cotisation");
+            return step;
+        });
     co_await std::move(paying);
 }
 
 QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::optional<QVariantMap> record,
-                                                          QString pinTitle, AmountCall call, QString successText,
-                                                          AmountReview review)
+                                                          AmountCall call, AmountStep make)
 {
     const std::optional<qint64> g = beginFlow();
-    if (!g || !holder_ || !call)
+    if (!g || !holder_ || !call || !make)
         co_return;
     const QPointer<TontineDetailScreenState> self(this);
     const FlowEnd ending(self, *g);
     try {
         const QVariantMap shown = record.value_or(QVariantMap());
         const bool withRecord = record.has_value();
-        const std::optional<QVariantMap> result = co_await askSheet(*g, kind, shown, withRecord);
-        if (!self || !result)
-            co_return;
-        const QString typed = result->value(QStringLiteral("amount")).toString();
-        const std::optional<QString> amount = financialAmountInput(typed);
-        if (!amount)
-            co_return;
-        std::optional<OperationReview> reviewed;
-        if (review)
-            reviewed = review(*amount);
-        const std::optional<QString> pin = co_await requestPin(pinTitle, reviewed);
-        if (!self || !pin || !flowHolds(*g) || !holder_)
-            co_return;
-        QCoro::Task<bool> calling = call(*amount, *pin, *result);
-        const bool done = co_await std::move(calling);
-        if (!self || !flowHolds(*g))
-            co_return;
-        if (done) {
-            co_await reloadBalance();
+        QString typed;
+        QString told;
+        // Until the step ends otherwise than refused, or the sheet closes.
+        for (;;) {
+            sheetAmount_ = typed;
+            sheetRefusal_ = told;
+            const std::optional<QVariantMap> result = co_await askSheet(*g, kind, shown, withRecord);
             if (!self)
                 co_return;
+            sheetAmount_.clear();
+            sheetRefusal_.clear();
+            if (!result)
+                co_return;
+            const std::optional<QString> amount = financialAmountInput(result->value(QStringLiteral("amount")).toString());
+            if (!amount || !holder_)
+                co_return;
+            const std::optional<QVariantMap> t = tontine();
+            typed = amountForField(*amount, t ? text(*t, "currency") : QString());
+            MoneyStep step = make(*amount);
+            const QPointer<TontineProvider> holder = holder_;
+            const QVariantMap sheet = *result;
+            const QString exact = *amount;
+            step.send = holderSend(holder, [call, exact, sheet](QString pin) { return call(exact, std::move(pin), sheet); });
+            QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));
+            const MoneyStepOutcome::Result ended = co_await std::move(running);
+            if (!self || ended != MoneyStepOutcome::Result::Refused || !flowHolds(*g))
+                co_return;
+            // Refused, before or after the PIN: the sheet again, with the
+            // amount typed and the refusal under its field (told there only).
+            told = outcome_->text();
+            outcome_->dismiss();
         }
-        tell(*g, done, successText);
     } catch (...) {
         if (self)
             tell(*g, false, QString());
     }
 }
 
-QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
+QCoro::Task<MoneyStepOutcome::Result> TontineDetailScreenState::runStep(qint64 generation, MoneyStep step)
 {
-    TontineProvider *holder = holder_.data();
-    const QString id = tontineId_;
-    const std::optional<QString> cycleId = idOf(cycle, "cycle_id");
-    std::optional<OperationReview> review = payoutReview(cycle);
-    const QString amount = text(cycle, "collected_amount");
-    const QString what = QStringLiteral("le versement du cycle ") + text(cycle, "cycle_number");
-    QCoro::Task<void> paying = doPinWrite(
-        QStringLiteral("PIN versement"),
-        [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); },
-        QStringLiteral("Versement du cycle effectué."), false, std::move(review),
-        [this, amount, what] { return cashShortfall(tontine().value_or(QVariantMap()), amount, what); });
-    co_await std::move(paying);
+    const QPointer<TontineDetailScreenState> self(this);
+    if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
+        sticky_ = QStringLiteral("Définissez votre PIN avant cette opération.");
+        stickyAction_ = QStringLiteral("Configurer");
+        Q_EMIT changed();
+        co_return MoneyStepOutcome::Result::Abandoned;
+    }
+    step.current = [self, generation] { return self && self->flowHolds(generation); };
+    if (askPin_) {
+        // A scripted PIN stands for the review and the PIN card.
+        const PinAsk ask = askPin_;
+        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+        step.askPin = [ask](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(title);
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
+    }
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return result;
+    // The outcome is the page's one text: the holder's error does not say
+    // it again.
+    if (holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
+        holder_->writeFailureTold();
+    // The step's financial intent, taken once: its result is told by the
+    // page, and acknowledged as seen.
+    const std::optional<QString> key = holder_ ? holder_->takeLastIntentKey() : std::nullopt;
+    if (result == MoneyStepOutcome::Result::Applied && key && WalletApp::current()) {
+        auto *intents = WalletApp::current()->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents);
+        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, QPointer<QObject>(this), key);
+        Q_UNUSED(acknowledging);
+    }
+    co_return result;
 }
 
-OperationReview TontineDetailScreenState::contributionReview(const QString &title, const QString &amount) const
+QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    const QString beneficiary = text(cycle, "beneficiary_name");
+    MoneyStep step = payoutStep(QStringLiteral("Vérifier le versement"), text(cycle, "collected_amount"),
+                                beneficiary.isEmpty() ? QStringLiteral("Beneficiaire") : beneficiary,
+                                {{QStringLiteral("Cycle"), text(cycle, "cycle_number")}},
+                                QStringLiteral("le versement du cycle ") + text(cycle, "cycle_number"));
+    step.pinTitle = QStringLiteral("PIN versement");
+    const QPointer<TontineProvider> holder = holder_;
+    const QString id = tontineId_;
+    const std::optional<QString> cycleId = idOf(cycle, "cycle_id");
+    step.send = holderSend(holder, [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); });
+    QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));
+    co_await std::move(running);
+}
+
+QCoro::Task<void> TontineDetailScreenState::doPayRequest(QVariantMap request)
+{
+    const std::optional<qint64> g = beginFlow();
+    if (!g || !holder_)
+        co_return;
+    const QPointer<TontineDetailScreenState> self(this);
+    const FlowEnd ending(self, *g);
+    QString heading = text(request, "title").trimmed();
+    if (heading.isEmpty())
+        heading = text(request, "type_label");
+    const QString beneficiary = text(request, "beneficiary_name");
+    MoneyStep step = payoutStep(QStringLiteral("Vérifier le paiement de la demande"), text(request, "amount"),
+                                beneficiary.isEmpty() ? QStringLiteral("Demandeur") : beneficiary,
+                                {{QStringLiteral("Demande"), heading.isEmpty() ? QStringLiteral("Demande") : heading}},
+                                QStringLiteral("le paiement de cette demande"));
+    step.pinTitle = QStringLiteral("PIN paiement demande");
+    const QPointer<TontineProvider> holder = holder_;
+    const QString id = tontineId_;
+    const QString requestId = text(request, "request_id");
+    step.send = holderSend(holder, [holder, id, requestId](QString pin) {
+        return holder->payRequest(std::move(pin), requestId, id);
+    });
+    QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));
+    co_await std::move(running);
+}
+
+MoneyStep TontineDetailScreenState::contributionStep(const QString &title, const QString &amount, const QString &due,
+                                                     const QString &dueText) const
 {
     const std::optional<QVariantMap> t = tontine();
     const QString currency = t ? text(*t, "currency") : QString();
     WalletApp *app = WalletApp::current();
     const MoneyAccountsHolder *accounts = app ? app->holderAs<MoneyAccountsHolder>(HolderSlot::moneyAccounts) : nullptr;
+    const WalletProvider *wallet = app ? app->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr;
     const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
-    const QString amountText = financialMoneyText(amount, currency);
-    OperationReview review;
-    review.title = title;
-    review.lines = {{QStringLiteral("Montant"), amountText},
-                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
-                    {QStringLiteral("Total débité"), amountText},
-                    {QStringLiteral("Bénéficiaire"), QStringLiteral("Caisse de la tontine ") + this->title()},
-                    {QStringLiteral("Compte débité"), reviewAccountText(account ? &*account : nullptr)}};
-    return review;
+    MoneyStep step(MoneyStepNames::tontineContribution);
+    step.review = MoneyStepReview(title)
+                      .amount(amount, currency)
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(QStringLiteral("Caisse de la tontine ") + this->title())
+                      .debited(reviewAccountText(account ? &*account : nullptr));
+    if (wallet) {
+        step.facts.available = wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    if (RecordReaders::compareDecimalTexts(due, u"0").has_value()) {
+        step.facts.allowedMax = due;
+        step.facts.allowedText = dueText + QStringLiteral(" (") + financialMoneyText(due, currency) + QStringLiteral(").");
+    }
+    return step;
 }
 
-OperationReview TontineDetailScreenState::payoutReview(const QVariantMap &cycle) const
+MoneyStep TontineDetailScreenState::payoutStep(const QString &title, const QString &amount, const QString &beneficiary,
+                                               const QList<std::pair<QString, QString>> &lines, const QString &what)
 {
     const std::optional<QVariantMap> t = tontine();
     const QString currency = t ? text(*t, "currency") : QString();
-    const QString amountText = financialMoneyText(cycle.value(QStringLiteral("collected_amount")), currency);
-    const QString beneficiary = text(cycle, "beneficiary_name");
-    OperationReview review;
-    review.title = QStringLiteral("Vérifier le versement");
-    review.lines = {{QStringLiteral("Cycle"), text(cycle, "cycle_number")},
-                    {QStringLiteral("Montant"), amountText},
-                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
-                    {QStringLiteral("Total versé"), amountText},
-                    {QStringLiteral("Bénéficiaire"), beneficiary.isEmpty() ? QStringLiteral("Beneficiaire") : beneficiary},
-                    {QStringLiteral("Compte débité"), QStringLiteral("Caisse de la tontine ") + this->title()}};
-    return review;
-}
-
-OperationReview TontineDetailScreenState::requestPayoutReview(const QVariantMap &request) const
-{
-    const std::optional<QVariantMap> t = tontine();
-    const QString currency = t ? text(*t, "currency") : text(request, "currency");
-    const QString amountText = financialMoneyText(request.value(QStringLiteral("amount")), currency);
-    const QString beneficiary = text(request, "beneficiary_name");
-    QString heading = text(request, "title").trimmed();
-    if (heading.isEmpty())
-        heading = text(request, "type_label");
-    OperationReview review;
-    review.title = QStringLiteral("Vérifier le paiement de la demande");
-    review.lines = {{QStringLiteral("Demande"), heading.isEmpty() ? QStringLiteral("Demande") : heading},
-                    {QStringLiteral("Montant"), amountText},
-                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
-                    {QStringLiteral("Total versé"), amountText},
-                    {QStringLiteral("Bénéficiaire"), beneficiary.isEmpty() ? QStringLiteral("Demandeur") : beneficiary},
-                    {QStringLiteral("Compte débité"), QStringLiteral("Caisse de la tontine ") + this->title()}};
-    return review;
+    MoneyStepReview review(title);
+    for (const auto &[label, value] : lines)
+        review.line(label, value);
+    review.amount(amount, currency)
+        .fee(QStringLiteral("0"))
+        .total(amount, QStringLiteral("Total versé"))
+        .recipient(beneficiary)
+        .debited(QStringLiteral("Caisse de la tontine ") + this->title());
+    MoneyStep step(MoneyStepNames::tontinePayout);
+    step.review = review;
+    // What the cash holds now, read before the review: a payout it cannot
+    // cover is refused here, never after the PIN.
+    const QPointer<TontineDetailScreenState> self(this);
+    step.check = [self, amount, what]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !self->holder_)
+            co_return std::nullopt;
+        const QString id = self->tontineId_;
+        QCoro::Task<void> reading = self->holder_->loadDetail(id, true);
+        co_await std::move(reading);
+        if (!self)
+            co_return std::nullopt;
+        const QString refused = cashShortfall(self->tontine().value_or(QVariantMap()), amount, what);
+        if (refused.isEmpty())
+            co_return std::nullopt;
+        MoneyStepRefusal refusal;
+        refusal.place = PageToldOutcome::Place::Action;
+        refusal.text = refused;
+        co_return refusal;
+    };
+    return step;
 }
 
 QCoro::Task<void> TontineDetailScreenState::doAddMember()
@@ -764,8 +870,7 @@ QCoro::Task<void> TontineDetailScreenState::doAddMember()
 }
 
 QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall call, QString successText,
-                                                       bool reloadsBalance, std::optional<OperationReview> review,
-                                                       Refusal refusal)
+                                                       bool reloadsBalance, std::optional<OperationReview> review)
 {
     const std::optional<qint64> g = beginFlow();
     if (!g || !holder_ || !call)
@@ -774,20 +879,6 @@ QCoro::Task<void> TontineDetailScreenState::doPinWrite(QString pinTitle, PinCall
     const FlowEnd ending(self, *g);
     bool done = false;
     try {
-        if (refusal) {
-            // What the cash holds now, read before anything is asked: a step
-            // it cannot cover is refused here, never after the PIN.
-            const QString id = tontineId_;
-            QCoro::Task<void> reading = holder_->loadDetail(id, true);
-            co_await std::move(reading);
-            if (!self || !flowHolds(*g) || !holder_)
-                co_return;
-            const QString refused = refusal();
-            if (!refused.isEmpty()) {
-                feedback(false, refused);
-                co_return;
-            }
-        }
         const std::optional<QString> pin = co_await requestPin(pinTitle, review);
         if (!self || !pin || !flowHolds(*g))
             co_return;

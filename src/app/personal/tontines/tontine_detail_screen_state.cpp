@@ -49,6 +49,7 @@ TontineDetailScreenState::TontineDetailScreenState(TontineProvider *holder, Auth
     , guard_(auth)
     , askPin_(std::move(askPin))
     , preview_(new FundingProofPreviewState(auth, this))
+    , outcome_(new MoneyStepOutcome(this))
 {
     if (holder_) {
         connect(holder_, &TontineProvider::changed, this, &TontineDetailScreenState::changed);

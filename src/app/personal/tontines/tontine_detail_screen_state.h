@@ -5,6 +5,7 @@
 // not-found and error states, the 12-second silent refresh and the report,
 // under the page's actor guard. The sections build on it.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "tontine_actor_guard.h"
 #include "widgets/operation_review.h"
@@ -74,6 +75,12 @@ class TontineDetailScreenState : public QObject
     Q_PROPERTY(bool showBids READ showBids NOTIFY changed)
     // The full-screen view of an image proof.
     Q_PROPERTY(FundingProofPreviewState *preview READ preview CONSTANT)
+    // The one told outcome of the page's money steps, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // An amount sheet opened again after a refusal: what was typed, and
+    // the refusal told under its field.
+    Q_PROPERTY(QString sheetAmount READ sheetAmount NOTIFY changed)
+    Q_PROPERTY(QString sheetRefusal READ sheetRefusal NOTIFY changed)
 
 public:
     // The transaction PIN asked under a title: the typed PIN, or nothing.
@@ -192,6 +199,9 @@ public:
     Q_INVOKABLE void uploadRequestAttachment(const QVariantMap &request);
     Q_INVOKABLE void openAttachment(const QVariantMap &attachment);
     FundingProofPreviewState *preview() const { return preview_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    QString sheetAmount() const { return sheetAmount_; }
+    QString sheetRefusal() const { return sheetRefusal_; }
     Q_INVOKABLE void createBid();
     Q_INVOKABLE void resolveBid(const QVariantMap &bid);
 
@@ -231,31 +241,35 @@ private:
     bool flowHolds(qint64 generation) const { return guard_.isCurrent(generation); }
     // The outcome of a flow's holder call, told when the flow still holds.
     void tell(qint64 generation, bool done, const QString &successText);
-    // A money operation whose amount a sheet asks: the sheet, the amount
-    // read again through the amount rule, the PIN, the holder call, the
-    // balance reloaded after a success.
+    // A money step whose amount a sheet asks: the sheet, the amount read
+    // again through the amount rule, then the money-step road (its checks,
+    // review, PIN, the holder call, one told outcome). A refusal opens the
+    // sheet again with what was typed and the refusal under its field.
     using AmountCall = std::function<QCoro::Task<bool>(QString amount, QString pin, QVariantMap sheet)>;
-    // The review of the exact amount read from the sheet.
-    using AmountReview = std::function<OperationReview(QString amount)>;
-    QCoro::Task<void> doAmountWrite(QString kind, std::optional<QVariantMap> record, QString pinTitle, AmountCall call,
-                                    QString successText, AmountReview review);
-    // The review of a step from the member's own account, and of a payout
-    // from the group's cash.
-    OperationReview contributionReview(const QString &title, const QString &amount) const;
-    OperationReview payoutReview(const QVariantMap &cycle) const;
+    // The step of the exact amount read from the sheet.
+    using AmountStep = std::function<MoneyStep(QString amount)>;
+    QCoro::Task<void> doAmountWrite(QString kind, std::optional<QVariantMap> record, AmountCall call, AmountStep make);
+    // A step from the member's own account into the group's cash, and a
+    // payout from the group's cash (a cycle's, a request's).
+    MoneyStep contributionStep(const QString &title, const QString &amount, const QString &due,
+                               const QString &dueText) const;
+    MoneyStep payoutStep(const QString &title, const QString &amount, const QString &beneficiary,
+                         const QList<std::pair<QString, QString>> &lines, const QString &what);
+    // Runs a step through the page's outcome (the scripted PIN stands for
+    // the dialogs); after an applied step its financial intent is
+    // acknowledged.
+    QCoro::Task<MoneyStepOutcome::Result> runStep(qint64 generation, MoneyStep step);
     QCoro::Task<void> doPayContribution(std::optional<QVariantMap> contribution);
     // A holder call after the PIN, and a holder call with a sheet's result.
     using PinCall = std::function<QCoro::Task<bool>(QString pin)>;
     using BodyCall = std::function<QCoro::Task<bool>(OrderedJson body)>;
-    // `refusal`: read after the detail is read again, before the review and
-    // the PIN; a text it gives ends the step with that refusal.
-    using Refusal = std::function<QString()>;
     QCoro::Task<void> doPinWrite(QString pinTitle, PinCall call, QString successText, bool reloadsBalance,
-                                 std::optional<OperationReview> review, Refusal refusal = nullptr);
-    OperationReview requestPayoutReview(const QVariantMap &request) const;
+                                 std::optional<OperationReview> review);
+
     QCoro::Task<void> doSheetWrite(QString kind, QVariantMap record, bool withRecord, BodyCall call,
                                    QString successText);
     QCoro::Task<void> doPayout(QVariantMap cycle);
+    QCoro::Task<void> doPayRequest(QVariantMap request);
     QCoro::Task<void> doAddMember();
     QCoro::Task<void> doShowQr();
     QCoro::Task<void> doUpload(QString requestId);
@@ -281,6 +295,9 @@ private:
     QTimer *timer_ = nullptr;
     PinAsk askPin_;
     FundingProofPreviewState *preview_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    QString sheetAmount_;
+    QString sheetRefusal_;
     bool sheetOpen_ = false;
     bool sheetDone_ = false;
     std::optional<QVariantMap> sheetResult_;

@@ -330,10 +330,21 @@ QCoro::Task<bool> TontineProvider::joinByQr(QString payload)
     co_return joined;
 }
 
+void TontineProvider::writeFailureTold()
+{
+    if (!error_)
+        return;
+    error_.reset();
+    notify();
+}
+
 QCoro::Task<bool> TontineProvider::detailWrite(QString tontineId, Action action)
 {
-    if (disposed_ || isMutating_)
+    if (disposed_ || isMutating_) {
+        // Nothing was sent.
+        lastOutcome_ = WriteOutcome::refused(QStringLiteral("Une autre opération de la tontine est en cours. Réessayez."));
         co_return false;
+    }
     const QPointer<TontineProvider> self(this);
     const qint64 epoch = sessionEpoch_;
     isMutating_ = true;
@@ -355,6 +366,7 @@ QCoro::Task<bool> TontineProvider::runDetailAction(QString tontineId, Action act
     setLoading();
     if (!sessionIsCurrent(epoch))
         co_return false;
+    lastOutcome_ = WriteOutcome::notConfirmed();
     std::optional<QString> detailError;
     std::exception_ptr failure;
     try {
@@ -363,6 +375,7 @@ QCoro::Task<bool> TontineProvider::runDetailAction(QString tontineId, Action act
             co_return false;
         const OrderedJson key = answer.value(u"_client_intent_key");
         lastIntentKey_ = key.isString() ? std::optional<QString>(key.toString()) : std::nullopt;
+        lastOutcome_ = WriteOutcome::ofAnswer(answer);
         if (currentTontineId_ == tontineId) {
             const OrderedJson *detail = answer.find(u"detail");
             if (detail && detail->isObject()) {
@@ -386,6 +399,7 @@ QCoro::Task<bool> TontineProvider::runDetailAction(QString tontineId, Action act
     if (failure) {
         if (!self || !sessionIsCurrent(epoch))
             co_return false;
+        lastOutcome_ = WriteOutcome::ofFailure(failure);
         bool uncertain = false;
         try {
             std::rethrow_exception(failure);

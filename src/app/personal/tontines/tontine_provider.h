@@ -10,6 +10,7 @@
 // Writes run one at a time: a second write while one runs is refused at once.
 // Silent loads notify only when the data or the error changed.
 
+#include "client/outcomes/write_outcome.h"
 #include "foundation/shell/holder_interfaces.h"
 
 #include <QCoroTask>
@@ -75,6 +76,11 @@ public:
     // The key of the last write's financial intent, handed once: a later
     // step's outcome never finds it again.
     std::optional<QString> takeLastIntentKey() { return std::exchange(lastIntentKey_, std::nullopt); }
+    // What the client library read of the last write's answer or failure.
+    const WriteOutcome &lastOutcome() const { return lastOutcome_; }
+    // The last write's failure has been told by the page that made it: the
+    // holder's error no longer repeats it.
+    void writeFailureTold();
     qint64 sessionEpoch() const { return sessionEpoch_; }
 
     // The detail's `tontine`, and its lists (objects only; empty without a
@@ -154,6 +160,7 @@ private:
     bool isLoadingDetail_ = false;
     bool isMutating_ = false;
     std::optional<QString> lastIntentKey_;
+    WriteOutcome lastOutcome_;
     qint64 sessionEpoch_ = 0;
     qint64 listSerial_ = 0;
     qint64 detailSerial_ = 0;

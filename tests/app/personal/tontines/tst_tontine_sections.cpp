@@ -465,15 +465,20 @@ private Q_SLOTS:
         page.state.repayRequest(page.state.requestRows().at(0).toMap().value("record").toMap());
         QCOMPARE(page.sheets, QStringList{"repay"});
         page.state.finishSheet({{"amount", "30.0000"}});
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && !page.notices.isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && page.state.outcome()->shown(); }, 10000));
         QCOMPARE(fixture.f.pin.title, QStringLiteral("PIN remboursement"));
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/repay-request");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value("request_id").toString(), QStringLiteral("r7"));
         QCOMPARE(sent.first().json().value("amount").toString(), QStringLiteral("30.0000"));
         QVERIFY(!sent.first().json().value("idempotency_key").toString().isEmpty());
-        QVERIFY(page.notices.first().endsWith(u'!'));
-        QVERIFY2(!page.notices.first().contains(QStringLiteral("Réessayez")), qPrintable(page.notices.first()));
+        // Not confirmed: told once by the page, "à vérifier", never as a
+        // refusal and with no retry; the sheet does not come back.
+        QVERIFY(page.notices.isEmpty());
+        QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY2(!page.state.outcome()->text().contains(QStringLiteral("Réessayez")), qPrintable(page.state.outcome()->text()));
+        QCOMPARE(page.sheets, QStringList{"repay"});
+        QVERIFY(page.state.errorText().isEmpty());
         QCOMPARE(fixture.f.service().requestsTo("GET", "/wallet/balance").size(), 0);
     }
 
@@ -649,21 +654,23 @@ private Q_SLOTS:
         QCOMPARE(body.value("amount").toString(), QStringLiteral("12.5000"));
         QVERIFY(!body.value("idempotency_key").toString().isEmpty());
         QCOMPARE(fixture.f.intents->intents().size(), std::size_t(1));
+        // One text, the page's own outcome: no notice, no band beside it.
+        QVERIFY(page.notices.isEmpty());
+        QVERIFY(page.state.stickyNotice().isEmpty());
         if (!answered) {
-            QCOMPARE(page.notices.size(), 1);
-            QVERIFY(page.notices.first().endsWith(u'!'));
-            QVERIFY2(!page.notices.first().contains(QStringLiteral("Réessayez")), qPrintable(page.notices.first()));
-            QVERIFY(page.state.stickyNotice().isEmpty());
+            QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Warning);
+            QVERIFY2(!page.state.outcome()->text().contains(QStringLiteral("Réessayez")),
+                     qPrintable(page.state.outcome()->text()));
+            QVERIFY(!page.state.outcome()->hasReceipt());
             QCOMPARE(fixture.f.service().requestsTo("GET", "/wallet/balance").size(), 0);
             QVERIFY(fixture.f.service().requestsTo("GET", "/v1/tontines/t1").size() >= 2);
             return;
         }
-        QVERIFY(page.notices.isEmpty());
-        QCOMPARE(page.state.stickyNotice(), QStringLiteral("Cotisation enregistree."));
-        QCOMPARE(page.state.stickyAction(), QStringLiteral("OK"));
-        QCOMPARE(fixture.f.service().requestsTo("GET", "/wallet/balance").size(), 1);
+        QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(!page.state.outcome()->actionText().isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return fixture.f.service().requestsTo("GET", "/wallet/balance").size() == 1; }, 5000));
+        // The result is the page's to tell: its intent is acknowledged once.
         const QString key = body.value("idempotency_key").toString();
-        page.state.pressStickyAction();
         QVERIFY(QTest::qWaitFor([&] {
             for (const FinancialIntent &intent : fixture.f.intents->intents())
                 if (intent.key() == key)
@@ -716,7 +723,7 @@ private Q_SLOTS:
     {
         TontineAppFixture fixture;
         QVERIFY(fixture.f.started);
-        const QJsonObject ready{{"cycle_id", 7}, {"cycle_number", 1}, {"status", "ready"}};
+        const QJsonObject ready{{"cycle_id", 7}, {"cycle_number", 1}, {"status", "ready"}, {"collected_amount", "50.0000"}};
         const QJsonObject paid{{"cycle_id", 7}, {"cycle_number", 1}, {"status", "paid"}};
         fixture.f.service().enqueue("GET", "/v1/tontines/t1",
                                     FakeResponse::json({{"tontine", record("active", true)}, {"cycles", QJsonArray{ready}}}));
@@ -727,14 +734,15 @@ private Q_SLOTS:
         QVERIFY(page.open());
         QVERIFY(page.state.cycleRows().first().toMap().value("canPayout").toBool());
         page.state.panelAction(QStringLiteral("payout"));
-        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && !page.notices.isEmpty(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return !page.state.flowRunning() && page.state.outcome()->shown(); }, 10000));
         QCOMPARE(fixture.f.pin.title, QStringLiteral("PIN versement"));
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/tontines/payout-cycle");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value("cycle_id").toString(), QStringLiteral("7"));
         QCOMPARE(sent.first().json().value("transaction_pin").toString(), QStringLiteral("9173"));
-        QVERIFY(page.notices.first().endsWith(u'!'));
-        QVERIFY2(!page.notices.first().contains(QStringLiteral("Réessayez")), qPrintable(page.notices.first()));
+        QVERIFY(page.notices.isEmpty());
+        QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY2(!page.state.outcome()->text().contains(QStringLiteral("Réessayez")), qPrintable(page.state.outcome()->text()));
         QVERIFY(!page.state.cycleRows().first().toMap().value("canPayout").toBool());
         page.state.panelAction(QStringLiteral("payout"));
         page.state.payoutCycle(page.state.cycleRows().first().toMap().value("record").toMap());
