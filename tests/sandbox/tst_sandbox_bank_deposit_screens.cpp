@@ -1,6 +1,7 @@
 // The bank desk's deposit tab through the real pages against the real
-// sandbox program: banque@, teller of Rawbank Gombe, opens "Dépôt", has
-// Amani's account verified, fills in the bank's ticket (depositor, net
+// sandbox program: banque@, teller of Rawbank Gombe, opens "Dépôt", is
+// told beside the field that a number is no account's, has Amani's
+// account verified, is asked beside it for the missing photo, fills in the bank's ticket (depositor, net
 // amount, reference, photo), reads the summary, confirms with his PIN and
 // sees the pending deposit ticket; the tickets tab then lists it for the
 // independent control.
@@ -54,7 +55,18 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Proposer un dépôt bancaire")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Zorvane SA – Rawbank USD 0001-7745-01")));
         BankDepositDesk *d = desk->deposit();
+        // A number the service knows no account for: told once, beside the
+        // account field.
+        d->setCustomerInput(QStringLiteral("243999999999999"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier le titulaire et le type")));
+        const QString unknown = QStringLiteral("Aucun compte Zorvane ne correspond à ce numéro.");
+        QVERIFY2(QTest::qWaitFor([&] { return !d->resolving() && screens_.showsText(unknown); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(500);
+        QCOMPARE(screens_.saidOnceAtField(QStringLiteral("bank-deposit-target-account"), unknown), QString());
+        screens_.screenshot(QStringLiteral("unknown-account"));
         d->setCustomerInput(amani.accountNumber);
+        QVERIFY(!screens_.showsText(unknown));
         QVERIFY(screens_.click(QStringLiteral("Vérifier le titulaire et le type")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Type : Particulier")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Les fonds seront crédités au registre de ce titulaire.")));
@@ -63,7 +75,17 @@ private Q_SLOTS:
         d->setDepositorName(QStringLiteral("Amani Mukendi"));
         d->setAmountText(QStringLiteral("42,75"));
         d->setBankReference(QStringLiteral("000977-RAW"));
+        // The reference typed, the photo missing: only the photo is asked
+        // for, beside it.
+        QVERIFY(screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")));
+        const QString photo = QStringLiteral("Ajoutez la photo du ticket bancaire de dépôt.");
+        QVERIFY2(screens_.waitForText(photo), qPrintable(screens_.screenText()));
+        QTest::qWait(500);
+        QCOMPARE(screens_.saidOnceAtField(QStringLiteral("bank-deposit-proof-field"), photo), QString());
+        QVERIFY(!screens_.showsText(QStringLiteral("Une référence de réception et un justificatif sont requis")));
+        screens_.screenshot(QStringLiteral("photo-missing"));
         d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), depositScreensPng()));
+        QVERIFY(!screens_.showsText(photo));
         QVERIFY(screens_.waitForText(QStringLiteral("ticket-rawbank.png")));
         QVERIFY(screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Récapitulatif du dépôt bancaire")),

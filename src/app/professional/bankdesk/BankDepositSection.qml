@@ -195,11 +195,13 @@ OperationSectionCard {
                     spacing: 4
                     Layout.fillWidth: true
                     ZorvaneTextField {
+                        id: targetAccountField
                         objectName: "bank-deposit-target-account"
                         label: "Numéro Zorvane ou QR du compte à créditer"
                         placeholderText: "001 000000001001"
                         maximumLength: 300
                         readOnly: root.deposit.hasRequest
+                        errorText: root.deposit.customerError
                         text: root.deposit.customerInput
                         onTextEdited: root.deposit.customerInput = text
                         onAccepted: if (!root.deposit.resolving) root.deposit.resolve()
@@ -236,9 +238,11 @@ OperationSectionCard {
         }
 
         ZorvaneTextField {
+            id: depositorField
             objectName: "bank-deposit-depositor-name"
             label: "Nom du déposant figurant sur le ticket bancaire"
             maximumLength: 160
+            errorText: root.deposit.depositorError
             text: root.deposit.depositorName
             onTextEdited: root.deposit.depositorName = text
             Layout.fillWidth: true
@@ -271,10 +275,12 @@ OperationSectionCard {
             spacing: 12
             Layout.fillWidth: true
             ZorvaneTextField {
+                id: amountField
                 objectName: "bank-deposit-amount"
                 label: "Montant net"
                 amount: true
                 readOnly: root.deposit.amountLocked
+                errorText: root.deposit.amountError
                 text: root.deposit.amountText
                 onTextEdited: root.deposit.amountText = text
                 Layout.fillWidth: true
@@ -364,6 +370,7 @@ OperationSectionCard {
         }
 
         ZorvaneTextField {
+            id: referenceField
             objectName: "bank-deposit-reference"
             label: "Référence unique du reçu / versement"
             helperText: "Recopiez exactement la référence émise par la banque, y compris les zéros initiaux."
@@ -374,15 +381,39 @@ OperationSectionCard {
             Layout.fillWidth: true
         }
 
-        FundingProofPicker {
-            objectName: "bank-deposit-proof-" + root.epoch
-            title: "Photo du ticket bancaire de dépôt"
-            description: "Ticket émis par la banque, avec montant net crédité, devise et référence lisibles."
-            file: root.deposit.proof
-            pickerEnabled: !root.deposit.submitting
-            onPicked: (file) => root.deposit.proof = file
-            onRemoved: root.deposit.removeProof()
+        // The photo and, beside it, what is missing of it.
+        ColumnLayout {
+            id: proofField
+            objectName: "bank-deposit-proof-field"
+            readonly property string errorText: root.deposit.proofError
+            spacing: 4
             Layout.fillWidth: true
+            FundingProofPicker {
+                objectName: "bank-deposit-proof-" + root.epoch
+                title: "Photo du ticket bancaire de dépôt"
+                description: "Ticket émis par la banque, avec montant net crédité, devise et référence lisibles."
+                file: root.deposit.proof
+                pickerEnabled: !root.deposit.submitting
+                onPicked: (file) => root.deposit.proof = file
+                onRemoved: root.deposit.removeProof()
+                Layout.fillWidth: true
+            }
+            Label {
+                id: proofErrorLine
+                objectName: "bank-deposit-proof-error"
+                visible: proofField.errorText.length > 0
+                text: proofField.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.danger
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+                Layout.fillWidth: true
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: proofErrorLine
+                    shown: proofErrorLine.visible
+                }
+            }
         }
 
         OperationStatusBanner {
@@ -430,5 +461,23 @@ OperationSectionCard {
             onClicked: root.deposit.submit()
             Layout.fillWidth: true
         }
+    }
+
+    // A refusal beside its field is brought into view.
+    readonly property ZorvaneScrollIntoView revealCustomer: ZorvaneScrollIntoView {
+        target: targetAccountField
+        shown: root.deposit.customerError.length > 0
+    }
+    readonly property ZorvaneScrollIntoView revealDepositor: ZorvaneScrollIntoView {
+        target: depositorField
+        shown: root.deposit.depositorError.length > 0
+    }
+    readonly property ZorvaneScrollIntoView revealAmount: ZorvaneScrollIntoView {
+        target: amountField
+        shown: root.deposit.amountError.length > 0
+    }
+    readonly property ZorvaneScrollIntoView revealReference: ZorvaneScrollIntoView {
+        target: referenceField
+        shown: root.deposit.bankReferenceError.length > 0
     }
 }

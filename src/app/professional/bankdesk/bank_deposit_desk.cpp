@@ -147,6 +147,21 @@ void BankDepositDesk::say(const QString &text, int tone, const QString &key)
     Q_EMIT notice(text, tone, key);
 }
 
+void BankDepositDesk::refuseAt(const QString &field, const QString &text)
+{
+    refusalField_ = field;
+    refusalText_ = text;
+    Q_EMIT changed();
+}
+
+void BankDepositDesk::forgetRefusal(QStringView field)
+{
+    if (refusalField_ != field)
+        return;
+    refusalField_.clear();
+    refusalText_.clear();
+}
+
 void BankDepositDesk::setFeedbackHost(bool present)
 {
     if (feedbackHost_ == present)
@@ -470,6 +485,7 @@ void BankDepositDesk::setCustomerInput(const QString &text)
         return;
     customer_ = limited;
     clearTargetIdentity();
+    forgetRefusal(u"customer");
     Q_EMIT changed();
 }
 
@@ -478,6 +494,7 @@ void BankDepositDesk::setAmountText(const QString &text)
     if (text == amount_ || amountLocked() || busy())
         return;
     amount_ = text;
+    forgetRefusal(u"amount");
     Q_EMIT changed();
 }
 
@@ -496,6 +513,7 @@ void BankDepositDesk::setBankReference(const QString &text)
     if (text == reference_ || busy())
         return;
     reference_ = text;
+    forgetRefusal(u"reference");
     Q_EMIT changed();
 }
 
@@ -503,7 +521,7 @@ QString BankDepositDesk::bankReferenceError() const
 {
     const QString trimmed = reference_.trimmed();
     if (trimmed.size() <= 160)
-        return QString();
+        return fieldRefusal(u"reference");
     return QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères.");
 }
 
@@ -513,6 +531,7 @@ void BankDepositDesk::setDepositorName(const QString &text)
     if (limited == depositor_ || busy())
         return;
     depositor_ = limited;
+    forgetRefusal(u"depositor");
     Q_EMIT changed();
 }
 
@@ -523,6 +542,7 @@ void BankDepositDesk::setProof(const FundingProofFile &file)
     proof_ = file;
     // Another photo is uploaded again.
     evidenceId_.clear();
+    forgetRefusal(u"proof");
     Q_EMIT changed();
 }
 
@@ -569,6 +589,8 @@ void BankDepositDesk::chooseCurrency(const QString &code)
         return;
     currency_ = code;
     invalidateTarget();
+    forgetRefusal(u"amount");
+    forgetRefusal(u"customer");
     Q_EMIT changed();
 }
 
@@ -602,6 +624,8 @@ void BankDepositDesk::clearEntry()
     depositor_.clear();
     proof_ = FundingProofFile();
     evidenceId_.clear();
+    refusalField_.clear();
+    refusalText_.clear();
 }
 
 void BankDepositDesk::clearDraftForRequest()
@@ -666,7 +690,7 @@ QCoro::Task<void> BankDepositDesk::resolveTask(std::optional<QString> qrData, st
         co_return;
     const std::optional<QString> reference = bankCashReference(input);
     if (!reference) {
-        say(depositDeskFifteenDigits, OperationFeedbackTone::Error);
+        refuseAt(QStringLiteral("customer"), depositDeskFifteenDigits);
         co_return;
     }
     const bool root = isRoot();
@@ -688,16 +712,17 @@ QCoro::Task<void> BankDepositDesk::resolveTask(std::optional<QString> qrData, st
     Q_EMIT changed();
     if (!answer) {
         const QString error = wallet ? wallet->errorText() : QString();
-        say(error.isEmpty() ? QStringLiteral("Verification impossible") : error, OperationFeedbackTone::Error);
+        refuseAt(QStringLiteral("customer"), error.isEmpty() ? QStringLiteral("Verification impossible") : error);
         co_return;
     }
     const BankCashResolution checked = checkBankCashResolution(*answer, input);
     if (!checked.refusal.isEmpty()) {
-        say(checked.refusal, OperationFeedbackTone::Error);
+        refuseAt(QStringLiteral("customer"), checked.refusal);
         co_return;
     }
     target_ = checked.target;
     targetIdentity_ = checked.identity;
+    forgetRefusal(u"customer");
     resolvedReference_ = *reference;
     customer_ = checked.identity.accountNumber();
     rememberedQr_ = input;
@@ -875,7 +900,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     QPointer<BankDepositDesk> self(this);
     const std::shared_ptr<bool> alive = alive_;
     if (depositor_.trimmed().size() < 2) {
-        say(QStringLiteral("Indiquez le nom du déposant figurant sur le ticket bancaire."), OperationFeedbackTone::Error);
+        refuseAt(QStringLiteral("depositor"), QStringLiteral("Indiquez le nom du déposant figurant sur le ticket bancaire."));
         co_return;
     }
     // What the draft guard holds on to.
@@ -906,7 +931,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     const QString notes = notes_.trimmed();
     const FundingProofFile proof = proof_;
     if (const std::optional<QString> refusal = currencyStepRefusal(amount_, currencyCode)) {
-        say(*refusal, OperationFeedbackTone::Error);
+        refuseAt(QStringLiteral("amount"), *refusal);
         co_return;
     }
     QString amountTyped = amount_.trimmed();
@@ -914,17 +939,24 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     const std::optional<double> parsed = parseMoneyInput(amountTyped);
     const std::optional<QString> exact = financialAmountInput(amountTyped, 4);
     if (input.isEmpty() || !parsed || !std::isfinite(*parsed) || *parsed <= 0 || !exact) {
-        say(QStringLiteral("Client et montant valide requis"), OperationFeedbackTone::Error);
+        refuseAt(input.isEmpty() ? QStringLiteral("customer") : QStringLiteral("amount"),
+                 QStringLiteral("Client et montant valide requis"));
         co_return;
     }
-    if (proof.isEmpty() || !FundingProof::bankTicketReferenceIsValid(reference)) {
-        say(QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt."),
-            OperationFeedbackTone::Error);
+    // Each missing piece said beside its own field: the reference typed
+    // is never told it is missing.
+    if (!FundingProof::bankTicketReferenceIsValid(reference)) {
+        refuseAt(QStringLiteral("reference"),
+                 QStringLiteral("Recopiez la référence unique du reçu émise par la banque."));
+        co_return;
+    }
+    if (proof.isEmpty()) {
+        refuseAt(QStringLiteral("proof"), QStringLiteral("Ajoutez la photo du ticket bancaire de dépôt."));
         co_return;
     }
     const std::optional<QString> cashReference = bankCashReference(input);
     if (!cashReference) {
-        say(depositDeskFifteenDigits, OperationFeedbackTone::Error);
+        refuseAt(QStringLiteral("customer"), depositDeskFifteenDigits);
         co_return;
     }
     QCoro::Task<void> resolving = resolveTask();

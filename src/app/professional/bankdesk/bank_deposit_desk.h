@@ -84,6 +84,13 @@ class BankDepositDesk : public QObject
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY changed)
     Q_PROPERTY(QString bankReference READ bankReference WRITE setBankReference NOTIFY changed)
     Q_PROPERTY(QString bankReferenceError READ bankReferenceError NOTIFY changed)
+    // A refusal the desk can tell before anything is sent, beside its
+    // field (the account to credit, the depositor, the amount, the photo);
+    // gone once that field changes.
+    Q_PROPERTY(QString customerError READ customerError NOTIFY changed)
+    Q_PROPERTY(QString depositorError READ depositorError NOTIFY changed)
+    Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+    Q_PROPERTY(QString proofError READ proofError NOTIFY changed)
     Q_PROPERTY(QString depositorName READ depositorName WRITE setDepositorName NOTIFY changed)
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QString ticketDate READ ticketDateText NOTIFY changed)
@@ -169,6 +176,10 @@ public:
     void setBankReference(const QString &text);
     // Said under the field while the reference is longer than a bank's.
     QString bankReferenceError() const;
+    QString customerError() const { return fieldRefusal(u"customer"); }
+    QString depositorError() const { return fieldRefusal(u"depositor"); }
+    QString amountError() const { return fieldRefusal(u"amount"); }
+    QString proofError() const { return fieldRefusal(u"proof"); }
     const QString &depositorName() const { return depositor_; }
     void setDepositorName(const QString &text);
     const QString &currency() const { return currency_; }
@@ -252,6 +263,12 @@ private:
     QString depositBankId() const;
     QString requestId() const;
     void say(const QString &text, int tone, const QString &key = QString());
+    // Tells a refusal beside `field` ("customer", "depositor", "amount",
+    // "reference", "proof"), the one refusal on the form.
+    void refuseAt(const QString &field, const QString &text);
+    // Forgets the refusal of `field` when it is the one shown.
+    void forgetRefusal(QStringView field);
+    QString fieldRefusal(QStringView field) const { return refusalField_ == field ? refusalText_ : QString(); }
     void invalidateTarget();
     void clearTargetIdentity();
     // What the teller typed or attached for the customer.
@@ -291,6 +308,8 @@ private:
     bool reviewing_ = false;
     bool submitting_ = false;
     QString resultText_;
+    QString refusalField_;
+    QString refusalText_;
     bool recorded_ = false;
     std::optional<BankTicket> created_;
     int draftGeneration_ = 0;

@@ -130,6 +130,15 @@ struct DepositDesk {
         return found;
     }
     void submit() { runTask(d->submitTask()); }
+    // A number the service knows no account for.
+    void unknownAccount(const QString &number)
+    {
+        f.service().on("POST", "/v1/bank/cash/resolve-target",
+                       FakeResponse::json(404, {{"success", false},
+                                                {"error", "Aucun compte Zorvane ne correspond à ce numéro."},
+                                                {"error_code", "target_not_found"}}));
+        d->setCustomerInput(number);
+    }
 
     PaymentsFixture f;
     bool ok = false;
@@ -239,7 +248,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         const QString depositor = QStringLiteral("Indiquez le nom du déposant figurant sur le ticket bancaire.");
         const QString amount = QStringLiteral("Client et montant valide requis");
-        const QString reference = QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt.");
+        const QString reference = QStringLiteral("Recopiez la référence unique du reçu émise par la banque.");
+        const QString photo = QStringLiteral("Ajoutez la photo du ticket bancaire de dépôt.");
         const QString fifteen = QStringLiteral("Saisissez un numéro Zorvane complet à 15 chiffres.");
         QTest::newRow("one-letter depositor") << "depositor" << "A" << depositor;
         QTest::newRow("zero") << "amount" << "0" << amount;
@@ -253,11 +263,15 @@ private Q_SLOTS:
         QTest::newRow("n/a") << "reference" << "n/a" << reference;
         QTest::newRow("cash") << "reference" << "cash" << reference;
         QTest::newRow("dashes") << "reference" << "----" << reference;
-        QTest::newRow("no photo") << "photo" << "" << reference;
+        // The reference typed is never said to be missing: only the photo is.
+        QTest::newRow("no photo") << "photo" << "" << photo;
         QTest::newRow("starts with 000") << "customer" << "000123456789012" << fifteen;
         QTest::newRow("twelve zeros") << "customer" << "001000000000000" << fifteen;
         QTest::newRow("merchant QR") << "customer" << "ZORVANE:MERCHANT_PAY:m-1:12.00" << fifteen;
         QTest::newRow("no customer") << "customer" << "" << amount;
+        // The account number the service does not know: said at the field.
+        QTest::newRow("unknown account") << "unknown" << "243999999999999"
+                                         << QStringLiteral("Aucun compte Zorvane ne correspond à ce numéro.");
     }
     void refusalsSendNothing()
     {
@@ -275,11 +289,20 @@ private Q_SLOTS:
             desk.d->setBankReference(value);
         else if (field == u"photo")
             desk.d->removeProof();
+        else if (field == u"unknown")
+            desk.unknownAccount(value);
         else
             desk.d->setCustomerInput(value);
         desk.submit();
-        QCOMPARE(desk.notices.value(0), notice);
-        QCOMPARE(desk.count("/v1/bank/cash/resolve-target"), 0);
+        // Said once, beside its own field, never as a notice at the top.
+        const QString said = field == u"depositor" ? desk.d->depositorError()
+            : field == u"amount"                   ? desk.d->amountError()
+            : field == u"reference"                ? desk.d->bankReferenceError()
+            : field == u"photo"                    ? desk.d->proofError()
+                                                   : desk.d->customerError();
+        QCOMPARE(said, notice);
+        QVERIFY2(desk.notices.isEmpty(), qPrintable(desk.notices.join(u'|')));
+        QCOMPARE(desk.count("/v1/bank/cash/resolve-target"), field == u"unknown" ? 1 : 0);
         QCOMPARE(desk.count("/v1/funding-evidence"), 0);
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 0);
         QVERIFY(desk.summary.isEmpty());
@@ -297,19 +320,17 @@ private Q_SLOTS:
         desk.fill();
         desk.d->setAmountText(QStringLiteral("0"));
         desk.submit();
-        // The refusal lands in the deposit banner, not in a notice.
+        // A refusal of a field is said beside it, neither in the banner
+        // nor in a notice; the next amount takes it away.
         QVERIFY(desk.notices.isEmpty());
-        QCOMPARE(desk.d->resultText(), QStringLiteral("Client et montant valide requis"));
+        QCOMPARE(desk.d->amountError(), QStringLiteral("Client et montant valide requis"));
+        QVERIFY(desk.d->resultText().isEmpty());
         QVERIFY(!desk.d->recorded());
         desk.d->setAmountText(QStringLiteral("20"));
+        QVERIFY(desk.d->amountError().isEmpty());
         desk.submit();
         QVERIFY(desk.d->recorded());
         QCOMPARE(desk.d->resultText(), BankDepositDesk::recordedText);
-        // Another tab: an error is a notice again.
-        desk.state->setTab(BankTellerScreenState::TicketsTab);
-        desk.d->setDepositorName(QStringLiteral("A"));
-        desk.submit();
-        QCOMPARE(desk.notices.last(), QStringLiteral("Indiquez le nom du déposant figurant sur le ticket bancaire."));
     }
 
     // A reference longer than the bank's is kept as typed and refused: a
@@ -323,7 +344,8 @@ private Q_SLOTS:
         QCOMPARE(desk.d->bankReference(), QString(161, u'7'));
         QCOMPARE(desk.d->bankReferenceError(), QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères."));
         desk.submit();
-        QCOMPARE(desk.notices.value(0), QStringLiteral("Une référence de réception et un justificatif sont requis pour ce dépôt."));
+        QCOMPARE(desk.d->bankReferenceError(), QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères."));
+        QVERIFY(desk.notices.isEmpty());
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 0);
         QVERIFY(FundingProof::bankTicketReferenceIsValid(QStringLiteral("000123")));
         QVERIFY(FundingProof::bankTicketReferenceIsValid(QString(160, u'7')));
@@ -695,7 +717,9 @@ private Q_SLOTS:
                             FakeResponse::json(answer.value("success").toBool() ? 200 : 404, answer));
         desk.d->setCustomerInput(input);
         runTask(desk.d->resolveTask());
-        QCOMPARE(desk.notices.value(0), notice);
+        // Said beside the account field, never as a notice.
+        QCOMPARE(desk.d->customerError(), notice);
+        QVERIFY(desk.notices.isEmpty());
         QCOMPARE(desk.d->hasTarget(), kept);
         QVERIFY(!desk.d->resolving());
         if (!kept)
