@@ -581,6 +581,41 @@ private Q_SLOTS:
         billing->load();
         QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"3,00 % + 0,00 USD"; }, 15000));
         QVERIFY(billing->noticeText().isEmpty());
+
+        // The grid is what is charged: an exchange of 10 USD (of 50 000 FC)
+        // is charged its active rule's rate, and a rate changed on this page
+        // is the rate charged next.
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(sandbox_demo::amani);
+        const auto exchangeFee = [&client](const char *amount, const char *from, const char *to) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("amount"), OrderedJson(QString::fromLatin1(amount)));
+            body.set(QStringLiteral("from_currency"), OrderedJson(QString::fromLatin1(from)));
+            body.set(QStringLiteral("to_currency"), OrderedJson(QString::fromLatin1(to)));
+            const OrderedJson quote =
+                runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/wallet/exchange/quote"), body)).data;
+            return quote.value(u"fee").toString();
+        };
+        int usdExchange = -1;
+        int cdfExchange = -1;
+        for (int i = 0; i < billing->rules().size(); ++i) {
+            if (rowText(billing->rules(), i, "title") == u"Change · USD")
+                usdExchange = i;
+            if (rowText(billing->rules(), i, "title") == u"Change · CDF")
+                cdfExchange = i;
+        }
+        QVERIFY(usdExchange >= 0 && cdfExchange >= 0);
+        QCOMPARE(rowText(billing->rules(), usdExchange, "subtitle"), QStringLiteral("1,00 % + 0,00 USD"));
+        QCOMPARE(rowText(billing->rules(), cdfExchange, "subtitle"), QStringLiteral("1,00 % + 0,00 CDF"));
+        QCOMPARE(exchangeFee("10", "USD", "CDF"), QStringLiteral("0.1000"));
+        QCOMPARE(exchangeFee("50000", "CDF", "USD"), QStringLiteral("500.0000"));
+        billing->edit(usdExchange);
+        billing->editor()->setPercentage(QStringLiteral("0,5"));
+        billing->save();
+        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), usdExchange, "subtitle") == u"0,50 % + 0,00 USD"; }, 15000));
+        QCOMPARE(exchangeFee("10", "USD", "CDF"), QStringLiteral("0.0500"));
+        QCOMPARE(exchangeFee("50000", "CDF", "USD"), QStringLiteral("500.0000"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
