@@ -1,5 +1,7 @@
 #include "company_treasury_rules.h"
 
+#include "client/core/identifiers.h"
+
 #include "client/outcomes/outcome_members.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
@@ -359,7 +361,13 @@ QVariantMap decisionContent(const OrderedJson &request, bool approve)
     line(QStringLiteral("Date du ticket"), present(u"received_on"));
     line(QStringLiteral("Référence"), present(u"bank_reference"));
     line(QStringLiteral("Motif"), present(u"purpose"));
-    line(QStringLiteral("Bénéficiaire"), present(u"target_identifier"));
+    // The person credited by name, then his account: the check is of both.
+    if (const std::optional<QString> account = present(u"target_identifier")) {
+        const std::optional<QString> name = present(u"target_label");
+        const QString number = ZorvaneAccountNumber::format(*account);
+        line(QStringLiteral("Bénéficiaire"), name && !name->trimmed().isEmpty() ? name->trimmed() + QStringLiteral(" · compte ") + number
+                                                                                 : number);
+    }
     const bool contribution = memberText(request, u"kind") == u"contribution";
     const QString consequence =
         !approve ? QStringLiteral("Ce refus conserve la trace de la demande et n’effectue aucun mouvement de fonds.")
