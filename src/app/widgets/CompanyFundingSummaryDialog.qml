@@ -12,7 +12,9 @@ import Zorvane.Widgets
 //     summary.showCompanyFundingSummary(rows, closing, "Contrôler le dépôt de la cabine")
 // `rows` is a list of { label, value } maps, or one object whose keys are
 // the labels in order. Tapping outside or Escape answers false; the caller
-// checks its own scope again after the answer.
+// checks its own scope again after the answer. It opens with the focus on
+// its confirmation, described by the whole summary: Return confirms at once
+// and a screen reader reads what is confirmed.
 Dialog {
     id: dialog
     // Named by its title; the focus goes back to what opened it.
@@ -22,6 +24,21 @@ Dialog {
     property string summaryTitle: ""
     property var rows: []
     property string closingText: ""
+    // The summary told with the confirmation; the rows joined when empty.
+    property string summaryText: ""
+    readonly property string toldSummary: {
+        if (summaryText.length > 0)
+            return summaryText
+        const told = []
+        for (let i = 0; i < rows.length; ++i) {
+            if (rows[i] && String(rows[i].value).length > 0)
+                told.push(rows[i].label + " : " + rows[i].value)
+        }
+        if (closingText.length > 0)
+            told.push(closingText)
+        return told.join(". ")
+    }
+    property string confirmText: "Continuer avec mon PIN"
     property bool current: true
     // Set once an answer was given, so that closing does not answer again.
     property bool answeredOnce: false
@@ -77,6 +94,15 @@ Dialog {
     y: parent ? Math.round((parent.height - height) / 2) : 0
     title: current ? summaryTitle : "Session modifiée"
     onClosed: answer(false)
+    // The keys start on the confirmation (or on "Revenir" once the session
+    // moved), once the popup's own focus handling is done.
+    onOpened: Qt.callLater(dialog.focusConfirmation)
+    function focusConfirmation() {
+        if (!dialog.opened)
+            return
+        const target = confirmButton.visible ? confirmButton : backButton
+        target.forceActiveFocus(Qt.TabFocusReason)
+    }
     background: Rectangle {
         radius: 12
         color: ZorvaneTheme.palette.surface
@@ -157,12 +183,15 @@ Dialog {
     footer: ZorvaneDialogButtons {
         sidePadding: 12
         ZorvaneButton {
+            id: confirmButton
             objectName: "company-summary-confirm"
             visible: dialog.current
-            text: "Continuer avec mon PIN"
+            text: dialog.confirmText
+            Accessible.description: dialog.toldSummary
             onClicked: dialog.answer(true)
         }
         ZorvaneButton {
+            id: backButton
             objectName: "company-funding-summary-back"
             variant: ZorvaneButton.Text
             text: "Revenir"

@@ -220,6 +220,7 @@ void OperationFeedbackController::release(OperationFeedbackNotice *n)
             return;
     }
     shown_.remove(n);
+    seen_.removeAll(n);
     n->deleteLater();
 }
 
@@ -231,6 +232,7 @@ void OperationFeedbackController::remove(OperationFeedbackNotice *n, bool notify
     notices_.removeAt(at);
     pageOf_.remove(n);
     carried_.removeAll(n);
+    seen_.removeAll(n);
     if (at < capacity_ || shown_.contains(n))
         syncVisible(notify);
     release(n);
@@ -393,6 +395,20 @@ void OperationFeedbackController::markPresented(OperationFeedbackNotice *n)
         Q_EMIT presented(n->key());
 }
 
+void OperationFeedbackController::markSeen(OperationFeedbackNotice *n)
+{
+    if (n && notices_.contains(n) && !seen_.contains(n))
+        seen_.append(n);
+}
+
+void OperationFeedbackController::dropSeen()
+{
+    const QList<OperationFeedbackNotice *> told = seen_;
+    for (OperationFeedbackNotice *n : told)
+        remove(n);
+    seen_.clear();
+}
+
 bool OperationFeedbackController::wantsPresentation(OperationFeedbackNotice *n) const
 {
     if (!n || !n->authoritative() || !n->hasKey())
@@ -416,6 +432,7 @@ void OperationFeedbackController::reset()
     withdrawn_.clear();
     pageOf_.clear();
     carried_.clear();
+    seen_.clear();
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     for (auto *n : std::as_const(all))

@@ -88,6 +88,13 @@ public:
     Q_INVOKABLE void updateViewport(int capacity, bool accessibleNavigation);
     // The overlay saw this card fully on screen.
     Q_INVOKABLE void markPresented(OperationFeedbackNotice *notice);
+    // The overlay of the current page showed this notice's card.
+    Q_INVOKABLE void markSeen(OperationFeedbackNotice *notice);
+    // A dialog or sheet now covers the page: the notices already seen have
+    // told their present and go (a later dialog never brings them back);
+    // those not seen yet wait under it and show once it closes.
+    Q_INVOKABLE void dropSeen();
+    bool wasSeen(OperationFeedbackNotice *notice) const { return seen_.contains(notice); }
     // Whether a card of this notice should still report being seen.
     Q_INVOKABLE bool wantsPresentation(OperationFeedbackNotice *notice) const;
 
@@ -137,6 +144,7 @@ private:
     // The page each queued notice belongs to, by the serial of its visit.
     QHash<OperationFeedbackNotice *, quint64> pageOf_;
     QList<OperationFeedbackNotice *> carried_;
+    QList<OperationFeedbackNotice *> seen_;
     QPointer<QObject> page_;
     quint64 pageSerial_ = 0;
     int capacity_ = 2;

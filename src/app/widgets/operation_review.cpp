@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QJsonObject>
+#include <QStringList>
 #include <QVariantMap>
 
 
@@ -53,6 +54,16 @@ QCoro::Task<bool> showOperationReview(QObject *context, OperationReview review)
     OperationReviewWaiter waiter;
     QObject::connect(dialog.data(), SIGNAL(answered(bool)), &waiter, SLOT(answer(bool)));
     QObject::connect(dialog.data(), &QObject::destroyed, &waiter, &OperationReviewWaiter::done);
+    QStringList told;
+    for (const auto &[label, value] : review.lines) {
+        if (!value.isEmpty())
+            told.append(label + QStringLiteral(" : ") + value);
+    }
+    if (!review.closing.isEmpty())
+        told.append(review.closing);
+    dialog->setProperty("summaryText", review.description.isEmpty() ? told.join(QStringLiteral(". ")) : review.description);
+    if (!review.confirmLabel.isEmpty())
+        dialog->setProperty("confirmText", review.confirmLabel);
     const QVariant rows = operationReviewRows(review);
     const QVariant closing = review.closing;
     const QVariant title = review.title;

@@ -22,6 +22,11 @@ struct OperationReview {
     QList<std::pair<QString, QString>> lines;
     // A closing text under the lines; none when empty.
     QString closing;
+    // The confirmation's label; "Continuer avec mon PIN" when empty.
+    QString confirmLabel;
+    // What a screen reader hears of the review with its confirmation (the
+    // focus opens on it); the lines joined when empty.
+    QString description;
 };
 
 // Wakes showOperationReview with the person's answer.

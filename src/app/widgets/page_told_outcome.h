@@ -24,7 +24,8 @@
 class PageToldOutcome
 {
 public:
-    enum class Place { Action, Amount, Code };
+    // Recipient: the recipient field (a recipient no read found).
+    enum class Place { Action, Amount, Code, Recipient };
 
     // A key of its own for one press of `family` ("<family>:<uuid>").
     static QString newKey(QStringView family);

@@ -708,16 +708,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet->property("visible").toBool());
         QTRY_VERIFY((card = findNamed(content, "operation-feedback-banner")) && card->isVisible() && card->height() > 0);
         QTRY_VERIFY(host.controller()->hasPresentedAuthoritativeConfirmation(QStringLiteral("intent-1")));
-        // A sheet that slides in (the accounts sheet) veils it as well, and
-        // leaves nothing behind once closed.
+        // A sheet that slides in (the accounts sheet) veils it as well; the
+        // notice, seen, has told its present: it does not come back once
+        // the sheet is closed (nor after any later dialog).
         QObject *drawer = root->findChild<QObject *>(QStringLiteral("drawer"));
         QVERIFY(drawer);
         QMetaObject::invokeMethod(drawer, "open");
         QTRY_VERIFY(drawer->property("opened").toBool());
-        QTRY_VERIFY(!card->isVisible());
+        QTRY_VERIFY(!(card = findNamed(content, "operation-feedback-banner")) || !card->isVisible());
         QMetaObject::invokeMethod(drawer, "close");
         QTRY_VERIFY(!drawer->property("visible").toBool());
-        QTRY_VERIFY(card->isVisible() && findNamed(content, "operation-feedback-stack")->opacity() > 0);
+        QTest::qWait(400);
+        QVERIFY(!(card = findNamed(content, "operation-feedback-banner")) || !card->isVisible());
+        QVERIFY(host.controller()->visibleNotices().isEmpty());
+        // A later operation's notice shows, and its "Reçu" opens the receipt.
+        FeedbackIntent later = confirmedTransferWithReceipt();
+        later.intentKey = QStringLiteral("intent-2");
+        host.acceptIntentFeedback(later, true, true);
+        QTRY_VERIFY((card = findNamed(content, "operation-feedback-banner")) && card->isVisible()
+                    && findNamed(content, "operation-feedback-stack")->opacity() > 0);
         QQuickItem *action = findNamed(card, "operation-feedback-action");
         QVERIFY(action && action->isVisible());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {},

@@ -9,6 +9,8 @@ Popup {
 
     property string title: "Code PIN"
     property string subtitle
+    // The money step that asks it, for the walks over every step.
+    property string stepName
     readonly property PinDialogState dialogState: pinState
     // What the PIN confirms, as its caller put it: the title, then the
     // summary when one is given.
@@ -28,7 +30,10 @@ Popup {
     }
     onTitleChanged: publishName()
     onSubtitleChanged: publishName()
-    onAboutToShow: publishName()
+    onAboutToShow: {
+        panel.shownAt = Date.now()
+        publishName()
+    }
 
     modal: true
     closePolicy: Popup.NoAutoClose

@@ -29,6 +29,12 @@ Item {
     property Component statusBanner: null
     property Component footer: null
 
+    // When the panel came on screen (ms since the epoch; 0: always there).
+    // A pointer press that begins within a double click of that moment
+    // belongs to the gesture that opened it (the second click on the
+    // button that asked the PIN) and types nothing.
+    property real shownAt: 0
+    readonly property int settleInterval: Qt.styleHints.mouseDoubleClickInterval
     signal digitPressed(string digit)
     signal backspacePressed()
     signal biometricPressed()
@@ -410,7 +416,17 @@ Item {
         width: size + 12
         height: size + 12
         focusPolicy: Qt.NoFocus
-        onClicked: key.tapped()
+        // A screen reader's "Press" comes with no pointer press.
+        property real pressedAt: 0
+        onPressed: pressedAt = Date.now()
+        onCanceled: pressedAt = 0
+        onClicked: {
+            const began = pressedAt
+            pressedAt = 0
+            if (began > 0 && panel.shownAt > 0 && began < panel.shownAt + panel.settleInterval)
+                return
+            key.tapped()
+        }
         Accessible.role: Accessible.Button
         Accessible.name: semanticLabel.length > 0 ? semanticLabel : label
         readonly property color keyColor: key.muted

@@ -68,7 +68,7 @@ QQmlEngine *dialogEngineOf(QObject *context, QQuickWindow *window)
 }
 
 QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, PinValidator validator, QString title,
-                                                              std::optional<QString> subtitle)
+                                                              std::optional<QString> subtitle, QString step)
 {
     QQuickWindow *window = dialogWindowOf(context);
     QQmlEngine *engine = dialogEngineOf(context, window);
@@ -88,7 +88,8 @@ QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, 
     QPointer<QObject> dialog = component.createWithInitialProperties(
         {{QStringLiteral("parent"), QVariant::fromValue(overlayParent)},
          {QStringLiteral("title"), title},
-         {QStringLiteral("subtitle"), subtitle.value_or(QString())}});
+         {QStringLiteral("subtitle"), subtitle.value_or(QString())},
+         {QStringLiteral("stepName"), step}});
     if (!dialog) {
         qDebug() << "[PinDialog] Dialog could not be created:" << component.errorString();
         co_return std::nullopt;
@@ -124,7 +125,7 @@ QCoro::Task<std::optional<PinValidationResult>> showPinDialog(QObject *context, 
 }
 
 QCoro::Task<std::optional<QString>> askTransactionPin(QPointer<QObject> where, QString title, QString subtitle,
-                                                      std::function<bool()> stillCurrent)
+                                                      std::function<bool()> stillCurrent, QString step)
 {
     if (!where)
         co_return std::nullopt;
@@ -134,7 +135,8 @@ QCoro::Task<std::optional<QString>> askTransactionPin(QPointer<QObject> where, Q
         co_return PinValidationResult::refused();
     };
     const std::optional<QString> text = subtitle;
-    const std::optional<PinValidationResult> result = co_await showPinDialog(where, validator, title, text);
+    QCoro::Task<std::optional<PinValidationResult>> showing = showPinDialog(where, validator, title, text, step);
+    const std::optional<PinValidationResult> result = co_await std::move(showing);
     if (!result || !result->isValid)
         co_return std::nullopt;
     co_return result->pin;

@@ -34,12 +34,14 @@ Q_SIGNALS:
 // validator's record once it accepts, or with none when the user cancelled
 // or the dialog could not be shown. The PIN is kept nowhere: it goes from
 // the dialog to the caller, whose record is the only copy.
+// `step`: the money step that asks it (its name, for the walks over every
+// step).
 QCoro::Task<std::optional<PinValidationResult>> showPinDialog(
     QObject *context, PinValidator validator, QString title = QStringLiteral("Code PIN"),
-    std::optional<QString> subtitle = std::nullopt);
+    std::optional<QString> subtitle = std::nullopt, QString step = QString());
 
 // The typed transaction PIN, for a page whose service checks it: any four
 // digits go while `stillCurrent` (when given) holds, and are refused once it
 // no longer does. None when the dialog was dismissed or `where` is gone.
 QCoro::Task<std::optional<QString>> askTransactionPin(QPointer<QObject> where, QString title, QString subtitle,
-                                                      std::function<bool()> stillCurrent);
+                                                      std::function<bool()> stillCurrent, QString step = QString());

@@ -119,8 +119,6 @@ QMetaObject::Connection FinancialIntentProvider::listen(QObject *context, std::f
     return connect(this, &FinancialIntentProvider::changed, context, std::move(listener));
 }
 
-namespace {
-// What the feedback host's receipt dialog shows of a confirmed receipt.
 ReceiptView receiptViewOf(const ConfirmedReceipt &receipt)
 {
     ReceiptView view;
@@ -136,7 +134,6 @@ ReceiptView receiptViewOf(const ConfirmedReceipt &receipt)
     view.record = QVariant::fromValue(receipt);
     return view;
 }
-} // namespace
 
 QMetaObject::Connection FinancialIntentProvider::onFeedback(
     QObject *context, std::function<void(const FinancialIntentAnnouncement &)> handler)

@@ -30,6 +30,12 @@
 #include <vector>
 
 class Completion;
+class ConfirmedReceipt;
+struct ReceiptView;
+
+// What the feedback host's receipt dialog shows of a confirmed receipt.
+ReceiptView receiptViewOf(const ConfirmedReceipt &receipt);
+
 class FinancialIntentJournal;
 class HttpClient;
 class WalletService;

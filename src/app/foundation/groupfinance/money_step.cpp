@@ -1,0 +1,601 @@
+#include "foundation/groupfinance/money_step.h"
+
+#include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "foundation/receipts/confirmed_receipt.h"
+#include "foundation/shell/exact_money.h"
+#include "foundation/shell/holder_interfaces.h"
+#include "foundation/shell/money_input.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_host.h"
+
+#include "client/records/record_readers.h"
+#include "client/wallet/write_door.h"
+
+#include <QDebug>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <limits>
+
+// The names.
+
+namespace MoneyStepNames {
+
+const QStringList &all()
+{
+    static const QStringList names{
+        personalTransfer,  personalExchange,    savingsDeposit,   savingsWithdrawal, billPayment,
+        mobileMoney,       merchantCheckout,    tontineContribution, tontinePayout,  potContribution,
+        escrow,            groupPurchase,       cashDeposit,      cashWithdrawal,    agencyIntlTransfer,
+        agencyPayout,      bankTicket,          payroll,          manualMobileMoney, rootDepositControl,
+        rootDotation,      rootSalary,
+    };
+    return names;
+}
+
+bool isKnown(const QString &name)
+{
+    return all().contains(name);
+}
+
+} // namespace MoneyStepNames
+
+// Exact sums.
+
+std::optional<QString> addExactDecimals(const QString &a, const QString &b)
+{
+    // Four decimals, at most sixteen integer digits: the sum fits 64 bits.
+    const std::optional<QString> left = normalizeMoneyInput(a, true);
+    const std::optional<QString> right = normalizeMoneyInput(b, true);
+    if (!left || !right)
+        return std::nullopt;
+    bool okLeft = false;
+    bool okRight = false;
+    const qint64 x = QString(*left).remove(u'.').toLongLong(&okLeft);
+    const qint64 y = QString(*right).remove(u'.').toLongLong(&okRight);
+    if (!okLeft || !okRight || x > std::numeric_limits<qint64>::max() - y)
+        return std::nullopt;
+    const QString digits = QString::number(x + y).rightJustified(5, u'0');
+    return digits.left(digits.size() - 4) + u'.' + digits.right(4);
+}
+
+// The review.
+
+MoneyStepReview::MoneyStepReview(QString title)
+    : title_(std::move(title))
+{
+}
+
+void MoneyStepReview::put(Row::Part part, QString label, QString value)
+{
+    for (Row &row : rows_) {
+        if (row.part == part && part != Row::Part::Line) {
+            row.label = std::move(label);
+            row.value = std::move(value);
+            return;
+        }
+    }
+    rows_.append(Row{part, std::move(label), std::move(value)});
+}
+
+const MoneyStepReview::Row *MoneyStepReview::find(Row::Part part) const
+{
+    for (const Row &row : rows_) {
+        if (row.part == part)
+            return &row;
+    }
+    return nullptr;
+}
+
+MoneyStepReview &MoneyStepReview::amount(QString exact, QString currency, QString label)
+{
+    amount_ = exact.trimmed();
+    currency_ = currency.trimmed();
+    put(Row::Part::Amount, std::move(label), amount_);
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::fee(QString exact, QString label)
+{
+    fee_ = exact.trimmed();
+    put(Row::Part::Fee, std::move(label), fee_);
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::total(QString exact, QString label)
+{
+    total_ = exact.trimmed();
+    put(Row::Part::Total, std::move(label), total_);
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::recipient(QString confirmedName, QString label)
+{
+    recipient_ = confirmedName.trimmed();
+    put(Row::Part::Recipient, std::move(label), recipient_);
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::debited(QString account, QString label)
+{
+    put(Row::Part::Debited, std::move(label), account.trimmed());
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::payer(QString who, QString label)
+{
+    payer_ = who.trimmed();
+    put(Row::Part::Payer, std::move(label), payer_);
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::line(QString label, QString value)
+{
+    put(Row::Part::Line, std::move(label), std::move(value));
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::closing(QString text)
+{
+    closing_ = std::move(text);
+    return *this;
+}
+
+MoneyStepReview &MoneyStepReview::confirmLabel(QString label)
+{
+    confirmLabel_ = std::move(label);
+    return *this;
+}
+
+QString MoneyStepReview::totalValue() const
+{
+    if (!total_.isEmpty())
+        return total_;
+    return addExactDecimals(amount_, fee_).value_or(QString());
+}
+
+QStringList MoneyStepReview::missing(bool desk) const
+{
+    QStringList lacking;
+    const auto decimal = [](const QString &text) { return normalizeMoneyInput(text, true).has_value(); };
+    const Row *amountRow = find(Row::Part::Amount);
+    if (!amountRow || !decimal(amount_) || currency_.isEmpty())
+        lacking.append(amountRow ? amountRow->label : amountLabel);
+    const Row *feeRow = find(Row::Part::Fee);
+    if (!feeRow || !decimal(fee_))
+        lacking.append(feeRow ? feeRow->label : feeLabel);
+    if (totalValue().isEmpty() || !decimal(totalValue()))
+        lacking.append(totalLabel);
+    const Row *recipientRow = find(Row::Part::Recipient);
+    if (!recipientRow || recipient_.isEmpty())
+        lacking.append(recipientRow ? recipientRow->label : recipientLabel);
+    const Row *debitedRow = find(Row::Part::Debited);
+    if (!debitedRow || debitedRow->value.isEmpty())
+        lacking.append(debitedRow ? debitedRow->label : debitedLabel);
+    if (desk && payer_.isEmpty())
+        lacking.append(payerLabel);
+    if (title_.trimmed().isEmpty())
+        lacking.append(QStringLiteral("titre"));
+    return lacking;
+}
+
+QString MoneyStepReview::shown(const Row &row) const
+{
+    switch (row.part) {
+    case Row::Part::Amount:
+    case Row::Part::Fee:
+    case Row::Part::Total:
+        return financialMoneyText(row.value, currency_);
+    default:
+        return row.value;
+    }
+}
+
+OperationReview MoneyStepReview::review() const
+{
+    OperationReview review;
+    review.title = title_;
+    review.closing = closing_;
+    review.confirmLabel = confirmLabel_;
+    bool totalShown = false;
+    for (const Row &row : rows_) {
+        review.lines.append({row.label, shown(row)});
+        totalShown = totalShown || row.part == Row::Part::Total;
+        // The total follows the fee when the page gave none.
+        if (row.part == Row::Part::Fee && !find(Row::Part::Total) && !totalValue().isEmpty()) {
+            review.lines.append({totalLabel, financialMoneyText(totalValue(), currency_)});
+            totalShown = true;
+        }
+    }
+    if (!totalShown && !totalValue().isEmpty())
+        review.lines.append({totalLabel, financialMoneyText(totalValue(), currency_)});
+    review.description = summary();
+    return review;
+}
+
+QString MoneyStepReview::pinSubtitle() const
+{
+    QStringList parts;
+    const Row *amountRow = find(Row::Part::Amount);
+    const Row *feeRow = find(Row::Part::Fee);
+    const Row *totalRow = find(Row::Part::Total);
+    if (amountRow)
+        parts.append(amountRow->label + u' ' + financialMoneyText(amount_, currency_));
+    if (feeRow)
+        parts.append(feeRow->label + u' ' + financialMoneyText(fee_, currency_));
+    if (!totalValue().isEmpty())
+        parts.append((totalRow ? totalRow->label : totalLabel) + u' ' + financialMoneyText(totalValue(), currency_));
+    if (const Row *recipientRow = find(Row::Part::Recipient); recipientRow && !recipient_.isEmpty())
+        parts.append(recipientRow->label + u' ' + recipient_);
+    if (const Row *payerRow = find(Row::Part::Payer); payerRow && !payer_.isEmpty())
+        parts.append(payerRow->label + u' ' + payer_);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString MoneyStepReview::summary() const
+{
+    QStringList parts;
+    const OperationReview shownReview = [this] {
+        OperationReview plain;
+        for (const Row &row : rows_)
+            plain.lines.append({row.label, shown(row)});
+        return plain;
+    }();
+    for (const auto &[label, value] : shownReview.lines) {
+        if (!value.isEmpty())
+            parts.append(label + QStringLiteral(" : ") + value);
+    }
+    if (!find(Row::Part::Total) && !totalValue().isEmpty())
+        parts.append(totalLabel + QStringLiteral(" : ") + financialMoneyText(totalValue(), currency_));
+    if (!closing_.isEmpty())
+        parts.append(closing_);
+    return parts.join(QStringLiteral(". "));
+}
+
+// The checks before the PIN.
+
+MoneyStep::MoneyStep(QString stepName)
+    : name(std::move(stepName))
+{
+}
+
+std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step, const MoneyAccountsHolder *accounts)
+{
+    using Place = PageToldOutcome::Place;
+    if (!MoneyStepNames::isKnown(step.name)) {
+        qWarning() << "[MoneyStep] A money step without a known name asks no PIN:" << step.name;
+        return MoneyStepRefusal{Place::Action, MoneyStepOutcome::incompleteText};
+    }
+    if (!step.facts.unresolvedRecipient.isEmpty())
+        return MoneyStepRefusal{Place::Recipient, MoneyStepOutcome::unknownRecipientText};
+    const MoneyStepReview &review = step.review;
+    const QStringList lacking = review.missing(review.atDesk() || step.name.startsWith(u"desk."));
+    if (!lacking.isEmpty()) {
+        qWarning() << "[MoneyStep]" << step.name << "review lacks" << lacking;
+        // No recipient named by the service: the recipient field says so.
+        if (review.recipientName().isEmpty())
+            return MoneyStepRefusal{Place::Recipient, MoneyStepOutcome::unknownRecipientText};
+        return MoneyStepRefusal{Place::Action, MoneyStepOutcome::incompleteText};
+    }
+    const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
+    const bool accountFrozen = account && account->value(QLatin1String("status")).toString() == u"frozen";
+    if (step.facts.frozen || accountFrozen)
+        return MoneyStepRefusal{Place::Action, MoneyStepOutcome::frozenText};
+    if (step.facts.allowedMax) {
+        const std::optional<int> above = RecordReaders::compareDecimalTexts(review.amountValue(), *step.facts.allowedMax);
+        if (!above || *above > 0) {
+            const QString text = !step.facts.allowedText.isEmpty()
+                ? step.facts.allowedText
+                : QStringLiteral("Ce montant dépasse ce qui peut être versé : ")
+                    + financialMoneyText(*step.facts.allowedMax, review.currency()) + u'.';
+            return MoneyStepRefusal{Place::Amount, text};
+        }
+    }
+    if (step.facts.available) {
+        const QString total = review.totalValue();
+        if (!step.facts.availableCurrency.isEmpty() && step.facts.availableCurrency != review.currency())
+            return MoneyStepRefusal{Place::Amount,
+                                    QStringLiteral("Le solde lu n’est pas en ") + review.currency()
+                                        + QStringLiteral(" : choisissez le compte de cette devise.")};
+        const std::optional<int> covered = RecordReaders::compareDecimalTexts(*step.facts.available, total);
+        if (!covered || *covered < 0)
+            return MoneyStepRefusal{Place::Amount,
+                                    QStringLiteral("Solde insuffisant : ")
+                                        + financialMoneyText(*step.facts.available, review.currency())
+                                        + QStringLiteral(" disponibles pour ")
+                                        + financialMoneyText(total, review.currency()) + QStringLiteral(" à débiter.")};
+    }
+    return std::nullopt;
+}
+
+// The receipt.
+
+std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
+                                                 const QString &title)
+{
+    const auto member = [&answer](std::initializer_list<QStringView> keys) {
+        for (QStringView key : keys) {
+            const OrderedJson *found = answer.find(key);
+            if (found && !found->isNull() && !found->scalarText().isEmpty())
+                return *found;
+        }
+        return OrderedJson();
+    };
+    OrderedJson amount = member({u"amount", u"amount_debited"});
+    if (amount.isNull())
+        amount = OrderedJson(review.amountValue());
+    OrderedJson currency = member({u"currency"});
+    if (currency.isNull())
+        currency = OrderedJson(review.currency());
+    std::optional<QDateTime> date;
+    for (QStringView key : {u"confirmed_at", u"completed_at", u"created_at", u"paid_at", u"processed_at"}) {
+        if (const OrderedJson *value = answer.find(key)) {
+            date = ConfirmedReceipt::parseDate(*value);
+            if (date)
+                break;
+        }
+    }
+    if (!date)
+        date = QDateTime::currentDateTimeUtc();
+    std::vector<OrderedJson> references;
+    for (QStringView key : {u"reference", u"receipt_reference", u"transaction_reference", u"operation_id",
+                            u"transaction_id", u"id"}) {
+        if (const OrderedJson *value = answer.find(key))
+            references.push_back(*value);
+    }
+    if (const OrderedJson *receipt = answer.find(u"receipt"); receipt && receipt->isObject()) {
+        if (const OrderedJson *value = receipt->find(u"reference"))
+            references.push_back(*value);
+    }
+    ConfirmedReceiptExtras extras = ConfirmedReceipt::extrasOf(answer);
+    if (extras.fee.isNull())
+        extras.fee = OrderedJson(review.feeValue());
+    if (extras.totalDebited.isNull())
+        extras.totalDebited = OrderedJson(review.totalValue());
+    if (!extras.payee && !review.recipientName().isEmpty())
+        extras.payee = review.recipientName();
+    if (!extras.payer && !review.payerName().isEmpty())
+        extras.payer = review.payerName();
+    return ConfirmedReceipt::create(amount, true, currency, date, references, title, extras);
+}
+
+// The road.
+
+MoneyStepOutcome::MoneyStepOutcome(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MoneyStepOutcome::~MoneyStepOutcome() = default;
+
+void MoneyStepOutcome::setContext(MoneyStepContext context)
+{
+    context_ = std::move(context);
+}
+
+QString MoneyStepOutcome::title() const
+{
+    if (!shown())
+        return QString();
+    switch (tone_) {
+    case OperationFeedbackTone::Error:
+        return refusedTitle;
+    case OperationFeedbackTone::Pending:
+        return heldTitle;
+    case OperationFeedbackTone::Warning:
+        return notConfirmedTitle;
+    case OperationFeedbackTone::Success:
+        return appliedTitle;
+    case OperationFeedbackTone::Info:
+        break;
+    }
+    return QString();
+}
+
+QVariant MoneyStepOutcome::receipt() const
+{
+    return receipt_ ? receipt_->record : QVariant();
+}
+
+void MoneyStepOutcome::tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone)
+{
+    if (text_ == text && place_ == place && tone_ == tone)
+        return;
+    text_ = text;
+    place_ = place;
+    tone_ = tone;
+    Q_EMIT changed();
+}
+
+void MoneyStepOutcome::dismiss()
+{
+    if (text_.isEmpty())
+        return;
+    text_.clear();
+    place_ = PageToldOutcome::Place::Action;
+    tone_ = OperationFeedbackTone::Info;
+    Q_EMIT changed();
+}
+
+void MoneyStepOutcome::openReceipt()
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!receipt_ || !host)
+        return;
+    Q_EMIT host->receiptRequested(*receipt_, host->identity());
+}
+
+namespace {
+
+// The notices the shell would show of this write: the page tells it.
+void withdrawShellNotices(const QString &key, const OrderedJson &answer)
+{
+    PageToldOutcome::toldByPage(key);
+    const QString intentKey = answer.isObject() ? answer.value(u"_client_intent_key").scalarText() : QString();
+    if (!intentKey.isEmpty())
+        PageToldOutcome::toldByPage(intentKey);
+}
+
+// Gives the keys back to the control that started the step, once the
+// dialogs are gone and it is enabled again.
+void focusBack(QPointer<QQuickItem> opener)
+{
+    QTimer::singleShot(0, [opener] {
+        if (!opener || !opener->window() || !opener->isVisible())
+            return;
+        QQuickItem *focused = opener->window()->activeFocusItem();
+        // A dialog opened meanwhile keeps the keys.
+        if (focused && focused != opener->window()->contentItem() && focused->inherits("QQuickPopupItem"))
+            return;
+        opener->forceActiveFocus(Qt::PopupFocusReason);
+    });
+}
+
+} // namespace
+
+MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
+{
+    using Place = PageToldOutcome::Place;
+    switch (outcome.kind()) {
+    case WriteOutcome::Kind::Applied: {
+        const QString title = step.receiptTitle.isEmpty() ? step.review.title() : step.receiptTitle;
+        const std::optional<ConfirmedReceipt> made = step.receiptOf ? step.receiptOf(outcome.answer())
+                                                                    : moneyStepReceipt(outcome.answer(), step.review, title);
+        receipt_.reset();
+        if (made)
+            receipt_ = receiptViewOf(*made);
+        tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text(),
+             OperationFeedbackTone::Success);
+        if (step.clear)
+            step.clear();
+        return Result::Applied;
+    }
+    case WriteOutcome::Kind::Held:
+        tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text(),
+             OperationFeedbackTone::Pending);
+        if (step.clear)
+            step.clear();
+        return Result::Held;
+    case WriteOutcome::Kind::Refused:
+        tell(PageToldOutcome::placeOf(outcome.errorCode()),
+             outcome.text().isEmpty() ? WriteOutcome::refusedText() : outcome.text(), OperationFeedbackTone::Error);
+        return Result::Refused;
+    case WriteOutcome::Kind::NotConfirmed:
+        break;
+    }
+    const QString text = !step.notConfirmedText.isEmpty() ? step.notConfirmedText : outcome.text();
+    tell(Place::Action, text.isEmpty() ? WriteOutcome::processingText() : text, OperationFeedbackTone::Warning);
+    return Result::NotConfirmed;
+}
+
+QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, MoneyStep step)
+{
+    if (busy_)
+        co_return Result::Busy;
+    QPointer<MoneyStepOutcome> self(this);
+    QPointer<QObject> host(where);
+    const MoneyStepContext context = context_ ? *context_ : MoneyStepContext::fromApp();
+    QQuickWindow *window = dialogWindowOf(where);
+    const QPointer<QQuickItem> opener = window ? window->activeFocusItem() : nullptr;
+    const std::function<bool()> current = step.current;
+    const auto holds = [self, host, current] { return self && host && (!current || current()); };
+
+    busy_ = true;
+    stepName_ = step.name;
+    receipt_.reset();
+    text_.clear();
+    Q_EMIT changed();
+    const auto finish = [self](Result result) {
+        if (self) {
+            self->busy_ = false;
+            Q_EMIT self->changed();
+        }
+        return result;
+    };
+
+    std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step, context.accounts.data());
+    if (!refusal && step.check) {
+        MoneyStep::Check check = step.check;
+        QCoro::Task<std::optional<MoneyStepRefusal>> checking = check();
+        try {
+            refusal = co_await std::move(checking);
+        } catch (...) {
+            const WriteOutcome failed = WriteOutcome::ofFailure(std::current_exception());
+            refusal = MoneyStepRefusal{PageToldOutcome::placeOf(failed.errorCode()),
+                                       failed.text().isEmpty() ? WalletReader::unavailableText() : failed.text()};
+        }
+        if (!holds())
+            co_return finish(Result::Abandoned);
+    }
+    if (refusal) {
+        tell(refusal->place, refusal->text, OperationFeedbackTone::Error);
+        focusBack(opener);
+        co_return finish(Result::Refused);
+    }
+
+    const OperationReview review = step.review.review();
+    bool confirmed = false;
+    if (step.askReview) {
+        QCoro::Task<bool> asking = step.askReview(where, review, review.description);
+        confirmed = co_await std::move(asking);
+    } else {
+        QCoro::Task<bool> asking = showOperationReview(where, review);
+        confirmed = co_await std::move(asking);
+    }
+    if (!holds() || !confirmed) {
+        focusBack(opener);
+        co_return finish(Result::Abandoned);
+    }
+
+    const QString subtitle = step.review.pinSubtitle();
+    std::optional<QString> pin;
+    if (step.askPin) {
+        QCoro::Task<std::optional<QString>> asking = step.askPin(where, step.pinTitle, subtitle, holds);
+        pin = co_await std::move(asking);
+    } else {
+        QCoro::Task<std::optional<QString>> asking =
+            askTransactionPin(host, step.pinTitle, subtitle, holds, step.name);
+        pin = co_await std::move(asking);
+    }
+    if (!holds() || !pin) {
+        focusBack(opener);
+        co_return finish(Result::Abandoned);
+    }
+
+    const QString key = PageToldOutcome::newKey(step.name);
+    WriteOutcome outcome;
+    if (step.send) {
+        MoneyStep::Send send = step.send;
+        const QString typed = *pin;
+        try {
+            // By reference: a coroutine lambda's captures live in its
+            // closure, which must outlive the write (`send` does).
+            QCoro::Task<WriteOutcome> sending = PageToldOutcome::under(key, [&send, &typed] { return send(typed); });
+            outcome = co_await std::move(sending);
+        } catch (...) {
+            outcome = WriteOutcome::ofFailure(std::current_exception());
+        }
+    } else {
+        outcome = WriteOutcome::refused(WriteOutcome::refusedText());
+    }
+    pin.reset();
+    if (!holds())
+        co_return finish(Result::Abandoned);
+    withdrawShellNotices(key, outcome.answer());
+    const Result result = conclude(step, outcome);
+    if (result == Result::Applied || result == Result::Held) {
+        if (context.wallet) {
+            QCoro::Task<void> balances = context.wallet->loadBalance(true);
+            Q_UNUSED(balances)
+        }
+        if (step.reload)
+            step.reload();
+    }
+    focusBack(opener);
+    co_return finish(result);
+}

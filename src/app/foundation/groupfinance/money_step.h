@@ -1,0 +1,341 @@
+#pragma once
+
+// The contract every money step keeps, whatever the audience (an
+// individual's transfer, a shop's checkout, a group's contribution, a
+// desk's cash deposit, a payroll, an operator's dotation):
+//
+//  1. What the client knows is checked before the PIN: the review is whole
+//     (amount, fee with its unit, total, who receives as the service named
+//     them, the account debited and, at a desk, who pays), the available
+//     balance covers the total, the account's spending is not frozen, the
+//     amount is within what is due or allowed, and the page's own check (a
+//     read step, a pending request, a locked goal) passes. A refusal goes
+//     beside its field and no PIN is asked.
+//  2. The review opens with the focus on its confirmation; the PIN card
+//     restates amount, fee, total and who from the same review.
+//  3. The outcome is told once, by the page, at its place: a refusal in
+//     the refusal tone with the service's reason, the form kept; a write
+//     held or recorded never in red and with no retry; a write not
+//     confirmed "à vérifier" (never a refusal); the shell's notices of the
+//     same write go.
+//  4. After success the form is cleared (the page's `clear`), the receipt
+//     is offered and the balances and lists are read again.
+//  5. While one step runs, its press is spent: a second press does nothing.
+//
+// A page keeps one MoneyStepOutcome (its told outcome and receipt) and runs
+// each step through it:
+//
+//     MoneyStep step(MoneyStepNames::personalTransfer);
+//     step.review = MoneyStepReview(QStringLiteral("Vérifier le transfert"))
+//                       .recipient(confirmedName)
+//                       .debited(reviewAccountText(account))
+//                       .amount(amount, currency)
+//                       .fee(fee)
+//                       .total(total);
+//     step.facts.available = available;           // exact, in `currency`
+//     step.send = [...](QString pin) { return door(pin); };
+//     step.clear = [this] { clearForm(); };
+//     co_await outcome_->run(this, std::move(step));
+
+#include "client/outcomes/write_outcome.h"
+#include "foundation/groupfinance/money_step_context.h"
+#include "widgets/operation_feedback_notice.h"
+#include "widgets/operation_review.h"
+#include "widgets/page_told_outcome.h"
+#include "widgets/receipt_view.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+class ConfirmedReceipt;
+class MoneyAccountsHolder;
+
+// The names of the program's money steps. A step runs only under a name of
+// this table (an unknown one asks no PIN), and the walk over every money
+// step compares its own table with this one: a new step is added here, then
+// to the walk.
+namespace MoneyStepNames {
+inline const QString personalTransfer = QStringLiteral("personal.transfer");
+inline const QString personalExchange = QStringLiteral("personal.exchange");
+inline const QString savingsDeposit = QStringLiteral("personal.savings.deposit");
+inline const QString savingsWithdrawal = QStringLiteral("personal.savings.withdrawal");
+inline const QString billPayment = QStringLiteral("personal.bill");
+inline const QString mobileMoney = QStringLiteral("personal.mobile_money");
+inline const QString merchantCheckout = QStringLiteral("personal.checkout");
+inline const QString tontineContribution = QStringLiteral("group.tontine.contribution");
+inline const QString tontinePayout = QStringLiteral("group.tontine.payout");
+inline const QString potContribution = QStringLiteral("group.pot.contribution");
+inline const QString escrow = QStringLiteral("group.escrow");
+inline const QString groupPurchase = QStringLiteral("group.purchase");
+inline const QString cashDeposit = QStringLiteral("desk.cash_deposit");
+inline const QString cashWithdrawal = QStringLiteral("desk.cash_withdrawal");
+inline const QString agencyIntlTransfer = QStringLiteral("desk.agency.intl_transfer");
+inline const QString agencyPayout = QStringLiteral("desk.agency.payout");
+inline const QString bankTicket = QStringLiteral("desk.bank.ticket");
+inline const QString payroll = QStringLiteral("organization.payroll");
+inline const QString manualMobileMoney = QStringLiteral("operator.manual_mobile_money");
+inline const QString rootDepositControl = QStringLiteral("root.deposit_control");
+inline const QString rootDotation = QStringLiteral("root.dotation");
+inline const QString rootSalary = QStringLiteral("root.salary");
+
+// Every name, in the order above.
+const QStringList &all();
+bool isKnown(const QString &name);
+} // namespace MoneyStepNames
+
+// What a step's review says, built part by part. The parts a money step
+// must state (amount, fee, total, recipient, account debited, and at a desk
+// who pays) are checked by `missing()`: the road asks no PIN for a review
+// that lacks one. Rows show in the order they were added.
+class MoneyStepReview
+{
+public:
+    static inline const QString amountLabel = QStringLiteral("Montant");
+    static inline const QString feeLabel = QStringLiteral("Frais");
+    static inline const QString totalLabel = QStringLiteral("Total débité");
+    static inline const QString recipientLabel = QStringLiteral("Bénéficiaire");
+    static inline const QString debitedLabel = QStringLiteral("Compte débité");
+    static inline const QString payerLabel = QStringLiteral("Client");
+    static inline const QString confirmText = QStringLiteral("Continuer avec mon PIN");
+
+    MoneyStepReview() = default;
+    explicit MoneyStepReview(QString title);
+
+    // The amount, as an exact decimal text, in `currency` (USD, CDF).
+    MoneyStepReview &amount(QString exact, QString currency, QString label = amountLabel);
+    // The fee in the amount's currency ("0" when there is none: a fee of
+    // zero is still stated).
+    MoneyStepReview &fee(QString exact, QString label = feeLabel);
+    // The total debited; when not given, amount plus fee.
+    MoneyStepReview &total(QString exact, QString label = totalLabel);
+    // Who receives, as the service named them (never as typed).
+    MoneyStepReview &recipient(QString confirmedName, QString label = recipientLabel);
+    // The account debited ("Compte Zorvane · ZRV-…"; reviewAccountText).
+    MoneyStepReview &debited(QString account, QString label = debitedLabel);
+    // At a desk: who pays (the client). A step with a payer is a desk's:
+    // its PIN card names the client.
+    MoneyStepReview &payer(QString who, QString label = payerLabel);
+    // Any other row (a quote's validity, a due date), in its place.
+    MoneyStepReview &line(QString label, QString value);
+    MoneyStepReview &closing(QString text);
+    // The review's own confirmation label ("Confirmer").
+    MoneyStepReview &confirmLabel(QString label);
+
+    const QString &title() const { return title_; }
+    const QString &currency() const { return currency_; }
+    const QString &amountValue() const { return amount_; }
+    const QString &feeValue() const { return fee_; }
+    // The total debited as an exact text ("" when the amount or fee is not
+    // a decimal).
+    QString totalValue() const;
+    const QString &recipientName() const { return recipient_; }
+    const QString &payerName() const { return payer_; }
+    bool atDesk() const { return !payer_.isEmpty(); }
+
+    // The parts a money step must state that this review lacks, by their
+    // label ("Frais", "Bénéficiaire"…); empty once whole. `desk`: the step
+    // is a desk's and must say who pays.
+    QStringList missing(bool desk = false) const;
+    // The shared review dialog's content.
+    OperationReview review() const;
+    // What the PIN card restates: "Montant 100,00 USD · Frais 0,00 USD ·
+    // Total débité 100,00 USD · Bénéficiaire Bintou Kanku" (for a desk,
+    // "Client …" too).
+    QString pinSubtitle() const;
+    // Every row as one text, for a screen reader.
+    QString summary() const;
+
+private:
+    struct Row {
+        enum class Part { Amount, Fee, Total, Recipient, Debited, Payer, Line } part;
+        QString label;
+        QString value; // as given (exact decimals for money)
+    };
+    QString shown(const Row &row) const;
+    const Row *find(Row::Part part) const;
+    void put(Row::Part part, QString label, QString value);
+
+    QString title_;
+    QString currency_;
+    QString amount_;
+    QString fee_;
+    QString total_;
+    QString recipient_;
+    QString payer_;
+    QString closing_;
+    QString confirmLabel_;
+    QList<Row> rows_;
+};
+
+// A refusal told before or after the PIN, at its place.
+struct MoneyStepRefusal {
+    PageToldOutcome::Place place = PageToldOutcome::Place::Action;
+    QString text;
+};
+
+// What the client knows before the PIN, given by the page.
+struct MoneyStepFacts {
+    // The available balance of the account debited, exact, and its currency
+    // (the review's). None: the step reads no balance (the service checks).
+    std::optional<QString> available;
+    QString availableCurrency;
+    // The account's spending is frozen (an account hold, a frozen money
+    // account). The road also reads the active money account's status.
+    bool frozen = false;
+    // At most this much may be sent (what is due, a limit), exact; with its
+    // refusal text (told at the amount).
+    std::optional<QString> allowedMax;
+    QString allowedText;
+    // The recipient was typed and not found by a read: its text (told at
+    // the recipient). Empty: resolved.
+    QString unresolvedRecipient;
+};
+
+// One run of a money step.
+struct MoneyStep {
+    using Send = std::function<QCoro::Task<WriteOutcome>(QString pin)>;
+    using Check = std::function<QCoro::Task<std::optional<MoneyStepRefusal>>()>;
+    using ReceiptOf = std::function<std::optional<ConfirmedReceipt>(const OrderedJson &answer)>;
+
+    explicit MoneyStep(QString stepName = QString());
+
+    QString name;
+    MoneyStepReview review;
+    MoneyStepFacts facts;
+    // The page's own check before the PIN (a read step: a code, a pending
+    // request, a locked goal); none passes.
+    Check check;
+    // The PIN card's title.
+    QString pinTitle = QStringLiteral("PIN de transaction");
+    // Sends the write once through the door under the typed PIN. A write
+    // through the financial intents: WriteOutcome::of(intents->execute(…)).
+    Send send;
+    // Required: empties the form after success (a new step starts empty).
+    std::function<void()> clear;
+    // The page's lists read again after success (the balances are always).
+    std::function<void()> reload;
+    // Still the page's session and form (checked after every wait).
+    std::function<bool()> current;
+    // The receipt of the answer; by default read from the answer's
+    // reference, amount, fee, date and parties, completed by the review.
+    ReceiptOf receiptOf;
+    QString receiptTitle;
+    // The text of a step not confirmed, when the page has its own.
+    QString notConfirmedText;
+    // The review and PIN (tests replace them).
+    std::function<QCoro::Task<bool>(QObject *where, OperationReview review, QString description)> askReview;
+    std::function<QCoro::Task<std::optional<QString>>(QObject *where, QString title, QString subtitle,
+                                                      std::function<bool()> current)> askPin;
+};
+
+// What the client checks before the PIN, in this order: the step's name,
+// a whole review, the recipient resolved, the frozen account, the amount
+// against what is allowed, the balance against the total. None: all hold.
+std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
+                                                          const MoneyAccountsHolder *accounts = nullptr);
+
+// The exact sum of two decimal texts ("12.5" + "0.25" = "12.7500"), none
+// when either is not a decimal.
+std::optional<QString> addExactDecimals(const QString &a, const QString &b);
+
+// A page's told outcome of its money steps, and the road they take. One per
+// page: it says one thing at a time, at one place.
+class MoneyStepOutcome : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Créé par l’état de la page")
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(OperationFeedbackTone::Tone tone READ tone NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(bool refused READ refused NOTIFY changed)
+    // The text at each place (empty elsewhere).
+    Q_PROPERTY(QString actionText READ actionText NOTIFY changed)
+    Q_PROPERTY(QString amountText READ amountText NOTIFY changed)
+    Q_PROPERTY(QString recipientText READ recipientText NOTIFY changed)
+    Q_PROPERTY(QString codeText READ codeText NOTIFY changed)
+    Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
+    Q_PROPERTY(QVariant receipt READ receipt NOTIFY changed)
+    Q_PROPERTY(QString stepName READ stepName NOTIFY changed)
+
+public:
+    enum class Result { Refused, Abandoned, Held, NotConfirmed, Applied, Busy };
+    Q_ENUM(Result)
+
+    static inline const QString frozenText = QStringLiteral(
+        "Dépenses gelées : les transferts, paiements et retraits de ce compte sont bloqués.");
+    static inline const QString unknownRecipientText =
+        QStringLiteral("Destinataire introuvable. Vérifiez le compte saisi.");
+    static inline const QString incompleteText =
+        QStringLiteral("Le récapitulatif de cette opération est incomplet : aucun PIN n’est demandé.");
+    static inline const QString refusedTitle = QStringLiteral("Opération refusée");
+    static inline const QString heldTitle = QStringLiteral("Demande enregistrée");
+    static inline const QString notConfirmedTitle = QStringLiteral("Résultat à vérifier");
+    static inline const QString appliedTitle = QStringLiteral("Opération confirmée");
+
+    explicit MoneyStepOutcome(QObject *parent = nullptr);
+    ~MoneyStepOutcome() override;
+
+    // What the road reads and reloads (the money accounts, the balances);
+    // the application's by default.
+    void setContext(MoneyStepContext context);
+
+    // Runs `step` from `where` (the page's state or item: its window hosts
+    // the review and the PIN). While a step runs, another is not started
+    // (Busy).
+    QCoro::Task<Result> run(QObject *where, MoneyStep step);
+
+    bool busy() const { return busy_; }
+    QString text() const { return text_; }
+    QString title() const;
+    OperationFeedbackTone::Tone tone() const { return tone_; }
+    bool shown() const { return !text_.isEmpty(); }
+    bool refused() const { return shown() && tone_ == OperationFeedbackTone::Error; }
+    PageToldOutcome::Place place() const { return place_; }
+    QString actionText() const { return at(PageToldOutcome::Place::Action); }
+    QString amountText() const { return at(PageToldOutcome::Place::Amount); }
+    QString recipientText() const { return at(PageToldOutcome::Place::Recipient); }
+    QString codeText() const { return at(PageToldOutcome::Place::Code); }
+    QString at(PageToldOutcome::Place place) const { return place_ == place ? text_ : QString(); }
+    bool hasReceipt() const { return receipt_.has_value(); }
+    QVariant receipt() const;
+    const std::optional<ReceiptView> &receiptView() const { return receipt_; }
+    // The step that ran last.
+    QString stepName() const { return stepName_; }
+
+    // Tells `text` at `place` in `tone` (the page's own refusal of a field).
+    void tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone);
+    // The person changed the form: what was told goes.
+    Q_INVOKABLE void dismiss();
+    // Opens the shared receipt dialog of the last success.
+    Q_INVOKABLE void openReceipt();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Result conclude(const MoneyStep &step, const WriteOutcome &outcome);
+    QString text_;
+    OperationFeedbackTone::Tone tone_ = OperationFeedbackTone::Info;
+    PageToldOutcome::Place place_ = PageToldOutcome::Place::Action;
+    std::optional<ReceiptView> receipt_;
+    QString stepName_;
+    std::optional<MoneyStepContext> context_;
+    bool busy_ = false;
+};
+
+// The receipt of a money answer: its reference, amount, currency, fee,
+// total, date and parties, the review's where the answer says nothing.
+std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
+                                                 const QString &title);

@@ -1,0 +1,366 @@
+// The contract of a money step: what its review must state, what is
+// refused before the PIN, how each outcome is told, and that a press is
+// spent while the step runs.
+
+#include "foundation/groupfinance/money_step.h"
+
+#include <QCoroTask>
+#include <QCoroTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace money_step_test {
+
+using StepPlace = PageToldOutcome::Place;
+
+MoneyStepReview wholeStepReview(const QString &amount = QStringLiteral("100"), const QString &fee = QStringLiteral("1.50"))
+{
+    return MoneyStepReview(QStringLiteral("Vérifier le transfert"))
+        .recipient(QStringLiteral("Bintou Kanku"))
+        .debited(QStringLiteral("Compte Zorvane · ZRV-0001"))
+        .amount(amount, QStringLiteral("USD"))
+        .fee(fee);
+}
+
+// A page's form and what the dialogs were asked.
+struct StepPage {
+    QObject where;
+    MoneyStepOutcome outcome;
+    QString recipient = QStringLiteral("bintou@demo.zorvane.cd");
+    QString amount = QStringLiteral("100");
+    int reviews = 0;
+    int pins = 0;
+    int sends = 0;
+    int reloads = 0;
+    QString pinSubtitle;
+    QString reviewDescription;
+    bool reviewAnswer = true;
+    std::optional<QString> pinAnswer = QStringLiteral("1234");
+    WriteOutcome answer = WriteOutcome::applied(OrderedJson::object({{QStringLiteral("reference"), OrderedJson(QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8"))}}),
+                                                QStringLiteral("Transfert effectué."));
+    int sendDelayMs = 0;
+
+    StepPage() { outcome.setContext(MoneyStepContext{}); }
+
+    MoneyStep step(MoneyStepReview review = wholeStepReview())
+    {
+        MoneyStep step(MoneyStepNames::personalTransfer);
+        step.review = std::move(review);
+        step.askReview = [this](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+            ++reviews;
+            reviewDescription = description;
+            co_return reviewAnswer;
+        };
+        step.askPin = [this](QObject *, QString, QString subtitle,
+                             std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            ++pins;
+            pinSubtitle = subtitle;
+            co_return pinAnswer;
+        };
+        step.send = [this](QString pin) -> QCoro::Task<WriteOutcome> {
+            ++sends;
+            if (sendDelayMs > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(sendDelayMs));
+            if (pin != u"1234")
+                co_return WriteOutcome::refused(QStringLiteral("PIN de transaction incorrect."), 403,
+                                                QStringLiteral("invalid_pin"), true);
+            co_return answer;
+        };
+        step.clear = [this] {
+            recipient.clear();
+            amount.clear();
+        };
+        step.reload = [this] { ++reloads; };
+        return step;
+    }
+
+    MoneyStepOutcome::Result run(MoneyStep step)
+    {
+        return QCoro::waitFor(outcome.run(&where, std::move(step)));
+    }
+};
+
+} // namespace money_step_test
+using namespace money_step_test;
+
+class tst_money_step : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reviewStatesEveryPart_data()
+    {
+        QTest::addColumn<int>("drop");
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("no fee") << 0 << QStringLiteral("Frais");
+        QTest::newRow("no recipient") << 1 << QStringLiteral("Bénéficiaire");
+        QTest::newRow("no account debited") << 2 << QStringLiteral("Compte débité");
+        QTest::newRow("no amount") << 3 << QStringLiteral("Montant");
+        QTest::newRow("desk without its client") << 4 << QStringLiteral("Client");
+    }
+    void reviewStatesEveryPart()
+    {
+        QFETCH(int, drop);
+        QFETCH(QString, missing);
+        MoneyStepReview review(QStringLiteral("Vérifier"));
+        if (drop != 1)
+            review.recipient(QStringLiteral("Bintou Kanku"));
+        if (drop != 2)
+            review.debited(QStringLiteral("Compte Zorvane"));
+        if (drop != 3)
+            review.amount(QStringLiteral("10"), QStringLiteral("USD"));
+        if (drop != 0)
+            review.fee(QStringLiteral("0"));
+        QVERIFY(review.missing(drop == 4).contains(missing));
+
+        // Not asked: no review, no PIN, and the refusal says why.
+        StepPage page;
+        MoneyStep step = page.step(review);
+        if (drop == 4)
+            step.name = MoneyStepNames::cashDeposit;
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
+        QCOMPARE(page.reviews, 0);
+        QCOMPARE(page.pins, 0);
+        QVERIFY(page.outcome.refused());
+        QCOMPARE(page.outcome.place(), drop == 1 ? StepPlace::Recipient : StepPlace::Action);
+    }
+
+    void zeroFeeStillShowsFeeAndTotal()
+    {
+        const MoneyStepReview review = wholeStepReview(QStringLiteral("25"), QStringLiteral("0"));
+        QVERIFY(review.missing().isEmpty());
+        const OperationReview shown = review.review();
+        QStringList labels;
+        QStringList values;
+        for (const auto &[label, value] : shown.lines) {
+            labels.append(label);
+            values.append(value);
+        }
+        QCOMPARE(labels, (QStringList{QStringLiteral("Bénéficiaire"), QStringLiteral("Compte débité"),
+                                      QStringLiteral("Montant"), QStringLiteral("Frais"),
+                                      QStringLiteral("Total débité")}));
+        QVERIFY(values.at(3).startsWith(u"0,00"));
+        QVERIFY(values.at(4).startsWith(u"25,00"));
+        QVERIFY(shown.description.contains(u"Total débité : 25,00"));
+        // The PIN card restates amount, fee, total and who.
+        const QString subtitle = review.pinSubtitle();
+        for (const QString &part : {QStringLiteral("Montant 25,00"), QStringLiteral("Frais 0,00"),
+                                    QStringLiteral("Total débité 25,00"), QStringLiteral("Bénéficiaire Bintou Kanku")})
+            QVERIFY2(subtitle.contains(part), qPrintable(subtitle));
+    }
+
+    void deskPinNamesTheClient()
+    {
+        MoneyStepReview review = wholeStepReview();
+        review.payer(QStringLiteral("Amani Mukendi"));
+        QVERIFY(review.missing(true).isEmpty());
+        QVERIFY(review.pinSubtitle().contains(u"Client Amani Mukendi"));
+    }
+
+    void exactSums_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("decimals") << "12.5" << "0.25" << "12.7500";
+        QTest::newRow("binary noise") << "0.1" << "0.2" << "0.3000";
+        QTest::newRow("zero fee") << "5000" << "0" << "5000.0000";
+        QTest::newRow("large") << "999999999999.99" << "0.01" << "1000000000000.0000";
+        QTest::newRow("not a number") << "abc" << "1" << "";
+    }
+    void exactSums()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, sum);
+        QCOMPARE(addExactDecimals(a, b).value_or(QString()), sum);
+    }
+
+    void refusedBeforeThePin_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("balance short of the total with fee") << 0 << int(StepPlace::Amount) << "Solde insuffisant";
+        QTest::newRow("balance of another currency") << 1 << int(StepPlace::Amount) << "n’est pas en USD";
+        QTest::newRow("frozen account") << 2 << int(StepPlace::Action) << "Dépenses gelées";
+        QTest::newRow("above what is due") << 3 << int(StepPlace::Amount) << "Il reste 40,00 USD à verser.";
+        QTest::newRow("recipient not found") << 4 << int(StepPlace::Recipient) << "Destinataire introuvable";
+        QTest::newRow("the page's read refuses") << 5 << int(StepPlace::Code) << "Code de retrait inconnu.";
+        QTest::newRow("step of no known name") << 6 << int(StepPlace::Action) << "incomplet";
+    }
+    void refusedBeforeThePin()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, place);
+        QFETCH(QString, says);
+        StepPage page;
+        MoneyStep step = page.step();
+        step.facts.available = QStringLiteral("100.99"); // 101.50 to debit
+        step.facts.availableCurrency = QStringLiteral("USD");
+        if (fault == 0)
+            step.facts.available = QStringLiteral("101.49");
+        if (fault == 1)
+            step.facts.availableCurrency = QStringLiteral("CDF");
+        if (fault == 2)
+            step.facts.frozen = true;
+        if (fault == 3) {
+            step.facts.allowedMax = QStringLiteral("40");
+            step.facts.allowedText = QStringLiteral("Il reste 40,00 USD à verser.");
+        }
+        if (fault == 4)
+            step.facts.unresolvedRecipient = QStringLiteral("bintuo@demo.zorvane.cd");
+        if (fault == 5)
+            step.check = []() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+                co_return MoneyStepRefusal{StepPlace::Code, QStringLiteral("Code de retrait inconnu.")};
+            };
+        if (fault == 6)
+            step.name = QStringLiteral("personal.unlisted");
+        if (fault != 0)
+            step.facts.available = QStringLiteral("101.50"); // exactly enough
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
+        QCOMPARE(page.reviews, 0);
+        QCOMPARE(page.pins, 0);
+        QCOMPARE(page.sends, 0);
+        QCOMPARE(int(page.outcome.place()), place);
+        QCOMPARE(page.outcome.tone(), OperationFeedbackTone::Error);
+        QVERIFY2(page.outcome.text().contains(says), qPrintable(page.outcome.text()));
+        // The form is kept.
+        QCOMPARE(page.amount, QStringLiteral("100"));
+    }
+
+    void exactlyEnoughGoesToTheReview()
+    {
+        StepPage page;
+        MoneyStep step = page.step();
+        step.facts.available = QStringLiteral("101.5");
+        step.facts.availableCurrency = QStringLiteral("USD");
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Applied);
+        QCOMPARE(page.reviews, 1);
+        QVERIFY(page.reviewDescription.contains(u"Bénéficiaire : Bintou Kanku"));
+        QVERIFY(page.pinSubtitle.contains(u"Total débité 101,50"));
+    }
+
+    void outcomesAreToldOnceAtTheirPlace_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<bool>("cleared");
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("applied") << int(WriteOutcome::Kind::Applied) << int(MoneyStepOutcome::Result::Applied)
+                                 << int(OperationFeedbackTone::Success) << true << true;
+        QTest::newRow("held, never red") << int(WriteOutcome::Kind::Held) << int(MoneyStepOutcome::Result::Held)
+                                         << int(OperationFeedbackTone::Pending) << true << false;
+        QTest::newRow("refused, form kept") << int(WriteOutcome::Kind::Refused) << int(MoneyStepOutcome::Result::Refused)
+                                            << int(OperationFeedbackTone::Error) << false << false;
+        QTest::newRow("not confirmed, to verify")
+            << int(WriteOutcome::Kind::NotConfirmed) << int(MoneyStepOutcome::Result::NotConfirmed)
+            << int(OperationFeedbackTone::Warning) << false << false;
+    }
+    void outcomesAreToldOnceAtTheirPlace()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, result);
+        QFETCH(int, tone);
+        QFETCH(bool, cleared);
+        QFETCH(bool, receipt);
+        StepPage page;
+        switch (WriteOutcome::Kind(kind)) {
+        case WriteOutcome::Kind::Applied:
+            break;
+        case WriteOutcome::Kind::Held:
+            page.answer = WriteOutcome::held(OrderedJson::object(), QStringLiteral("Demande enregistrée."));
+            break;
+        case WriteOutcome::Kind::Refused:
+            page.answer = WriteOutcome::refused(QStringLiteral("Solde insuffisant pour cette opération."), 422,
+                                                QStringLiteral("insufficient_funds"), true);
+            break;
+        case WriteOutcome::Kind::NotConfirmed:
+            page.answer = WriteOutcome::notConfirmed(QStringLiteral("Résultat à vérifier dans le suivi."));
+            break;
+        }
+        QCOMPARE(int(page.run(page.step())), result);
+        QCOMPARE(page.sends, 1);
+        QCOMPARE(int(page.outcome.tone()), tone);
+        QCOMPARE(page.amount.isEmpty(), cleared);
+        QCOMPARE(page.recipient.isEmpty(), cleared);
+        QCOMPARE(page.outcome.hasReceipt(), receipt);
+        QCOMPARE(page.reloads, cleared ? 1 : 0);
+        // One text, at one place.
+        const QStringList places{page.outcome.actionText(), page.outcome.amountText(), page.outcome.recipientText(),
+                                 page.outcome.codeText()};
+        QCOMPARE(places.count(QString()), 3);
+        if (WriteOutcome::Kind(kind) == WriteOutcome::Kind::Refused) {
+            // The service's reason beside its cause, never "à vérifier".
+            QCOMPARE(page.outcome.amountText(), QStringLiteral("Solde insuffisant pour cette opération."));
+            QCOMPARE(page.outcome.title(), MoneyStepOutcome::refusedTitle);
+        }
+        if (receipt) {
+            const ConfirmedReceipt made = page.outcome.receipt().value<ConfirmedReceipt>();
+            QCOMPARE(made.reference(), QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8"));
+            QVERIFY(made.fee().has_value());
+            QCOMPARE(made.payee().value_or(QString()), QStringLiteral("Bintou Kanku"));
+        }
+    }
+
+    void wrongPinKeepsTheFormAndSaysIt()
+    {
+        StepPage page;
+        page.pinAnswer = QStringLiteral("9123");
+        QCOMPARE(page.run(page.step()), MoneyStepOutcome::Result::Refused);
+        QCOMPARE(page.outcome.actionText(), QStringLiteral("PIN de transaction incorrect."));
+        QCOMPARE(page.amount, QStringLiteral("100"));
+        // The person edits the form: what was told goes.
+        page.outcome.dismiss();
+        QVERIFY(!page.outcome.shown());
+    }
+
+    void abandonedAsksNothingMore_data()
+    {
+        QTest::addColumn<bool>("atReview");
+        QTest::newRow("review dismissed") << true;
+        QTest::newRow("PIN dismissed") << false;
+    }
+    void abandonedAsksNothingMore()
+    {
+        QFETCH(bool, atReview);
+        StepPage page;
+        if (atReview)
+            page.reviewAnswer = false;
+        else
+            page.pinAnswer.reset();
+        QCOMPARE(page.run(page.step()), MoneyStepOutcome::Result::Abandoned);
+        QCOMPARE(page.pins, atReview ? 0 : 1);
+        QCOMPARE(page.sends, 0);
+        QVERIFY(!page.outcome.shown());
+        QVERIFY(!page.outcome.busy());
+        QCOMPARE(page.amount, QStringLiteral("100"));
+    }
+
+    void aSecondPressIsSpent()
+    {
+        StepPage page;
+        page.sendDelayMs = 50;
+        QCoro::Task<MoneyStepOutcome::Result> first = page.outcome.run(&page.where, page.step());
+        QVERIFY(page.outcome.busy());
+        const MoneyStepOutcome::Result second = page.run(page.step());
+        QCOMPARE(second, MoneyStepOutcome::Result::Busy);
+        QCOMPARE(QCoro::waitFor(std::move(first)), MoneyStepOutcome::Result::Applied);
+        QCOMPARE(page.reviews, 1);
+        QCOMPARE(page.pins, 1);
+        QCOMPARE(page.sends, 1);
+    }
+
+    void everyNameIsListedOnce()
+    {
+        const QStringList names = MoneyStepNames::all();
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QVERIFY(names.contains(MoneyStepNames::personalTransfer));
+        QVERIFY(!MoneyStepNames::isKnown(QString()));
+    }
+};
+
+QTEST_MAIN(tst_money_step)
+#include "tst_money_step.moc"
