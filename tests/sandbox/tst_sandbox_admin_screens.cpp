@@ -248,19 +248,17 @@ private Q_SLOTS:
         QVERIFY2(!screens_.showsText(QStringLiteral("Modification enregistrée.")) && !screens_.showsText(QStringLiteral("Opération réussie")),
                  qPrintable(screens_.screenText()));
 
-        // A rejection with a blank reason sends nothing; with a reason it goes.
+        // A rejection with a blank reason sends nothing and asks for the
+        // reason at its field, the dialog kept; with a reason it goes.
         kyc->decide(bintou.id, QStringLiteral("rejected"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
         kyc->confirmation()->accept();
         QVERIFY(QTest::qWaitFor([&] { return kyc->reasonDialog()->isOpen(); }, 5000));
-        kyc->reasonDialog()->accept(QStringLiteral("   "));
-        QVERIFY(QTest::qWaitFor([&] { return !kyc->isBusy(bintou.id); }, 5000));
+        QVERIFY(screens_.click(QStringLiteral("Rejeter")));
+        QVERIFY2(screens_.waitForText(AdminKycScreenState::reasonRequiredText), qPrintable(screens_.screenText()));
+        QVERIFY(kyc->reasonDialog()->isOpen());
         QCOMPARE(kyc->list()->count(), 1);
-        kyc->decide(bintou.id, QStringLiteral("rejected"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
-        kyc->confirmation()->accept();
-        QVERIFY(QTest::qWaitFor([&] { return kyc->reasonDialog()->isOpen(); }, 5000));
-        screens_.screenshot(QStringLiteral("reject-reason"));
+        screens_.screenshot(QStringLiteral("reject-reason-required"));
         kyc->reasonDialog()->accept(QStringLiteral("Passeport illisible"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 0 && !kyc->list()->isLoading(); }, 15000));
 
