@@ -33,6 +33,8 @@
 #include "support/scripted_platform_services.h"
 #include "support/task_runner.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "personal/transfers/transfer_screen_state.h"
+#include "foundation/auth/pin_dialog_state.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -673,6 +675,22 @@ private Q_SLOTS:
         for (const OrderedJson &position : accounts->activeAccountPositions())
             balances.append(position.value(u"currency").toString() + u' ' + position.value(u"balance").toString());
         QCOMPARE(balances, (QStringList{QStringLiteral("USD 200.0000"), QStringLiteral("CDF 150000.0000")}));
+
+        // His transfer of more than he has is refused at the amount field,
+        // before any review or PIN, as root's is.
+        {
+            QPointer<TransferScreenState> transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+            QVERIFY(transfer);
+            transfer->chooseEntryMode(TransferScreenState::Code);
+            transfer->setRecipientText(QStringLiteral("243000000000025"));
+            transfer->setAmountText(QStringLiteral("5000"));
+            transfer->submit();
+            QVERIFY2(QTest::qWaitFor([&] { return transfer && !transfer->amountError().isEmpty(); }, 15000),
+                     qPrintable(screens_.screenText()));
+            QVERIFY(!screens_.shown<PinDialogState>() || !screens_.shown<PinDialogState>()->shown());
+            screens_.screenshot(QStringLiteral("founder-short-balance"));
+            transfer->setAmountText(QString());
+        }
 
         AdminDashboardScreenState dashboard;
         QStringList routes;
