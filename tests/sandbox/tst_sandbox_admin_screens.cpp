@@ -267,6 +267,20 @@ private Q_SLOTS:
         kyc->chooseFilter(QStringLiteral("rejected"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 1 && !kyc->list()->isLoading(); }, 15000));
         QCOMPARE(rowText(kyc->rows(), 0, "statusLabel"), QStringLiteral("Rejeté"));
+        // Root's validation center no longer offers her identity check: it
+        // is in its history with the admin's reason.
+        {
+            SandboxClient rootClient(screens_.sandbox().baseUrl());
+            rootClient.signIn(sandbox_demo::root);
+            const QByteArray pending =
+                runTask(rootClient.http.get(QStringLiteral("/v1/root/validation-center"))).data.serialize();
+            QVERIFY2(!pending.contains("Vérification d’identité de Bintou"), pending.constData());
+            QVERIFY2(!pending.contains("\"created_at\":\"\""), pending.constData());
+            const QByteArray rejected =
+                runTask(rootClient.http.get(QStringLiteral("/v1/root/validation-center?status=rejected"))).data.serialize();
+            QVERIFY2(rejected.contains("Vérification d’identité de Bintou") && rejected.contains("Passeport illisible"),
+                     rejected.constData());
+        }
         // An approved dossier is not offered "Valider" again.
         kyc->chooseFilter(QStringLiteral("approved"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() >= 1 && !kyc->list()->isLoading(); }, 15000));
