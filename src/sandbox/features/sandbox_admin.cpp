@@ -458,9 +458,10 @@ const SandboxFeatureRegistration registration{[] {
                    {firstId, QStringLiteral("identity_document_back_path"), QStringLiteral("verso.jpg")});
         store.exec(QStringLiteral("INSERT OR IGNORE INTO admin_kyc_details (user_id, document_number, city) VALUES (?, ?, ?)"),
                    {firstId, QStringLiteral("CD-KIN-204518"), QStringLiteral("Kinshasa")});
+        // Bintou's passport, as root's directory holds it too.
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
         store.exec(QStringLiteral("INSERT OR IGNORE INTO admin_kyc_details (user_id, document_number, city) VALUES (?, ?, ?)"),
-                   {bintou.id, QStringLiteral("OP0412377"), QStringLiteral("Lubumbashi")});
+                   {bintou.id, QStringLiteral("OP0412377"), QStringLiteral("Kinshasa")});
     };
     feature.routes = {{"GET", "/v1/admin/dashboard", dashboard},
                       {"GET", "/v1/admin/users", users},
