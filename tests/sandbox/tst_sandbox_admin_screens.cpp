@@ -33,6 +33,8 @@
 #include "support/scripted_platform_services.h"
 #include "support/task_runner.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "personal/transfers/transfer_screen_state.h"
+#include "foundation/auth/pin_dialog_state.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -248,25 +250,37 @@ private Q_SLOTS:
         QVERIFY2(!screens_.showsText(QStringLiteral("Modification enregistrée.")) && !screens_.showsText(QStringLiteral("Opération réussie")),
                  qPrintable(screens_.screenText()));
 
-        // A rejection with a blank reason sends nothing; with a reason it goes.
+        // A rejection with a blank reason sends nothing and asks for the
+        // reason at its field, the dialog kept; with a reason it goes.
         kyc->decide(bintou.id, QStringLiteral("rejected"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
         kyc->confirmation()->accept();
         QVERIFY(QTest::qWaitFor([&] { return kyc->reasonDialog()->isOpen(); }, 5000));
-        kyc->reasonDialog()->accept(QStringLiteral("   "));
-        QVERIFY(QTest::qWaitFor([&] { return !kyc->isBusy(bintou.id); }, 5000));
+        QVERIFY(screens_.click(QStringLiteral("Rejeter")));
+        QVERIFY2(screens_.waitForText(AdminKycScreenState::reasonRequiredText), qPrintable(screens_.screenText()));
+        QVERIFY(kyc->reasonDialog()->isOpen());
         QCOMPARE(kyc->list()->count(), 1);
-        kyc->decide(bintou.id, QStringLiteral("rejected"));
-        QVERIFY(QTest::qWaitFor([&] { return kyc->confirmation()->isOpen(); }, 5000));
-        kyc->confirmation()->accept();
-        QVERIFY(QTest::qWaitFor([&] { return kyc->reasonDialog()->isOpen(); }, 5000));
-        screens_.screenshot(QStringLiteral("reject-reason"));
+        screens_.screenshot(QStringLiteral("reject-reason-required"));
         kyc->reasonDialog()->accept(QStringLiteral("Passeport illisible"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 0 && !kyc->list()->isLoading(); }, 15000));
 
         kyc->chooseFilter(QStringLiteral("rejected"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() == 1 && !kyc->list()->isLoading(); }, 15000));
         QCOMPARE(rowText(kyc->rows(), 0, "statusLabel"), QStringLiteral("Rejeté"));
+        // Root's validation center no longer offers her identity check: it
+        // is in its history with the admin's reason.
+        {
+            SandboxClient rootClient(screens_.sandbox().baseUrl());
+            rootClient.signIn(sandbox_demo::root);
+            const QByteArray pending =
+                runTask(rootClient.http.get(QStringLiteral("/v1/root/validation-center"))).data.serialize();
+            QVERIFY2(!pending.contains("Vérification d’identité de Bintou"), pending.constData());
+            QVERIFY2(!pending.contains("\"created_at\":\"\""), pending.constData());
+            const QByteArray rejected =
+                runTask(rootClient.http.get(QStringLiteral("/v1/root/validation-center?status=rejected"))).data.serialize();
+            QVERIFY2(rejected.contains("Vérification d’identité de Bintou") && rejected.contains("Passeport illisible"),
+                     rejected.constData());
+        }
         // An approved dossier is not offered "Valider" again.
         kyc->chooseFilter(QStringLiteral("approved"));
         QVERIFY(QTest::qWaitFor([&] { return kyc->list()->count() >= 1 && !kyc->list()->isLoading(); }, 15000));
@@ -581,6 +595,41 @@ private Q_SLOTS:
         billing->load();
         QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), 0, "subtitle") == u"3,00 % + 0,00 USD"; }, 15000));
         QVERIFY(billing->noticeText().isEmpty());
+
+        // The grid is what is charged: an exchange of 10 USD (of 50 000 FC)
+        // is charged its active rule's rate, and a rate changed on this page
+        // is the rate charged next.
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(sandbox_demo::amani);
+        const auto exchangeFee = [&client](const char *amount, const char *from, const char *to) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("amount"), OrderedJson(QString::fromLatin1(amount)));
+            body.set(QStringLiteral("from_currency"), OrderedJson(QString::fromLatin1(from)));
+            body.set(QStringLiteral("to_currency"), OrderedJson(QString::fromLatin1(to)));
+            const OrderedJson quote =
+                runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/wallet/exchange/quote"), body)).data;
+            return quote.value(u"fee").toString();
+        };
+        int usdExchange = -1;
+        int cdfExchange = -1;
+        for (int i = 0; i < billing->rules().size(); ++i) {
+            if (rowText(billing->rules(), i, "title") == u"Change · USD")
+                usdExchange = i;
+            if (rowText(billing->rules(), i, "title") == u"Change · CDF")
+                cdfExchange = i;
+        }
+        QVERIFY(usdExchange >= 0 && cdfExchange >= 0);
+        QCOMPARE(rowText(billing->rules(), usdExchange, "subtitle"), QStringLiteral("1,00 % + 0,00 USD"));
+        QCOMPARE(rowText(billing->rules(), cdfExchange, "subtitle"), QStringLiteral("1,00 % + 0,00 CDF"));
+        QCOMPARE(exchangeFee("10", "USD", "CDF"), QStringLiteral("0.1000"));
+        QCOMPARE(exchangeFee("50000", "CDF", "USD"), QStringLiteral("500.0000"));
+        billing->edit(usdExchange);
+        billing->editor()->setPercentage(QStringLiteral("0,5"));
+        billing->save();
+        QVERIFY(QTest::qWaitFor([&] { return !billing->editor()->isOpen() && !billing->loading(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return rowText(billing->rules(), usdExchange, "subtitle") == u"0,50 % + 0,00 USD"; }, 15000));
+        QCOMPARE(exchangeFee("10", "USD", "CDF"), QStringLiteral("0.0500"));
+        QCOMPARE(exchangeFee("50000", "CDF", "USD"), QStringLiteral("500.0000"));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
@@ -640,6 +689,22 @@ private Q_SLOTS:
         for (const OrderedJson &position : accounts->activeAccountPositions())
             balances.append(position.value(u"currency").toString() + u' ' + position.value(u"balance").toString());
         QCOMPARE(balances, (QStringList{QStringLiteral("USD 200.0000"), QStringLiteral("CDF 150000.0000")}));
+
+        // His transfer of more than he has is refused at the amount field,
+        // before any review or PIN, as root's is.
+        {
+            QPointer<TransferScreenState> transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+            QVERIFY(transfer);
+            transfer->chooseEntryMode(TransferScreenState::Code);
+            transfer->setRecipientText(QStringLiteral("243000000000025"));
+            transfer->setAmountText(QStringLiteral("5000"));
+            transfer->submit();
+            QVERIFY2(QTest::qWaitFor([&] { return transfer && !transfer->amountError().isEmpty(); }, 15000),
+                     qPrintable(screens_.screenText()));
+            QVERIFY(!screens_.shown<PinDialogState>() || !screens_.shown<PinDialogState>()->shown());
+            screens_.screenshot(QStringLiteral("founder-short-balance"));
+            transfer->setAmountText(QString());
+        }
 
         AdminDashboardScreenState dashboard;
         QStringList routes;

@@ -87,8 +87,9 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("summary"));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         // The PIN card restates the salary, whose it is and the account credited.
-        QVERIFY2(screens_.waitForText(QStringLiteral("Salaire de Admin Zorvane · 450,00 USD")), qPrintable(screens_.screenText()));
-        QVERIFY2(screens_.showsText(QStringLiteral("Crédité à : Admin Zorvane · compte 243 000000000074")),
+        QVERIFY2(screens_.waitForText(QStringLiteral("Salaire de Admin Zorvane")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.showsText(QStringLiteral("Salaire 450,00 USD · Frais 0,00 USD · Total débité 450,00 USD"
+                                                   " · Crédité à Admin Zorvane · compte 243 000000000074")),
                  qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("pin"));
         QVERIFY(screens_.typePin(pin));

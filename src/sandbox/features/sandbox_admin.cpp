@@ -248,7 +248,7 @@ SandboxReply identityFile(SandboxContext &c)
 // PUT /v1/admin/kyc/status {user_id, status, reason}
 SandboxReply decideDossier(SandboxContext &c)
 {
-    requireAdmin(c);
+    const SandboxCaller caller = requireAdmin(c);
     const QString userId = c.body().value(QLatin1String("user_id")).toString();
     const QString status = c.body().value(QLatin1String("status")).toString();
     const QJsonValue reasonValue = c.body().value(QLatin1String("reason"));
@@ -274,6 +274,12 @@ SandboxReply decideDossier(SandboxContext &c)
         c.store().exec(QStringLiteral("INSERT INTO admin_kyc_details (user_id, reason) VALUES (?, ?)"
                                       " ON CONFLICT (user_id) DO UPDATE SET reason = excluded.reason"),
                        {userId, reason});
+    // Decided here, the identity check of this person no longer waits in
+    // root's validation center: it joins its history with this decision.
+    if (status != u"under_review")
+        c.store().exec(QStringLiteral("UPDATE root_validations SET status = ?, decided_by = ?, decided_at = ?, reason = ?"
+                                      " WHERE target_type = 'kyc' AND user_id = ? AND status = 'pending'"),
+                       {status, caller.user.id, SandboxStore::now(), reason, userId});
     c.console(QStringLiteral("Dossier d’identité de %1 : %2 → %3").arg(userId, current, status));
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("kyc_status"), status}});
 }
@@ -452,9 +458,10 @@ const SandboxFeatureRegistration registration{[] {
                    {firstId, QStringLiteral("identity_document_back_path"), QStringLiteral("verso.jpg")});
         store.exec(QStringLiteral("INSERT OR IGNORE INTO admin_kyc_details (user_id, document_number, city) VALUES (?, ?, ?)"),
                    {firstId, QStringLiteral("CD-KIN-204518"), QStringLiteral("Kinshasa")});
+        // Bintou's passport, as root's directory holds it too.
         const SandboxDemoUser &bintou = SandboxStore::demoUser(u"bintou");
         store.exec(QStringLiteral("INSERT OR IGNORE INTO admin_kyc_details (user_id, document_number, city) VALUES (?, ?, ?)"),
-                   {bintou.id, QStringLiteral("OP0412377"), QStringLiteral("Lubumbashi")});
+                   {bintou.id, QStringLiteral("OP0412377"), QStringLiteral("Kinshasa")});
     };
     feature.routes = {{"GET", "/v1/admin/dashboard", dashboard},
                       {"GET", "/v1/admin/users", users},

@@ -7,6 +7,7 @@
 // of four-eyes approvals.
 
 #include "sandbox_admin_access.h"
+#include "sandbox_fee_grid.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
@@ -180,6 +181,60 @@ SandboxReply updateRule(SandboxContext &c)
     return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("fee_rule_id"), id}});
 }
 
+// A rate of the grid ("0.015") in hundred-millionths, exactly; none when it
+// is not a plain decimal of at most eight places.
+std::optional<qint64> rateOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype dot = t.indexOf(u'.');
+    const QString whole = dot < 0 ? t : t.left(dot);
+    QString places = dot < 0 ? QString() : t.mid(dot + 1);
+    if (whole.isEmpty() || places.size() > 8)
+        return std::nullopt;
+    places = places.leftJustified(8, u'0');
+    bool wholeOk = false;
+    bool placesOk = false;
+    const qint64 w = whole.toLongLong(&wholeOk);
+    const qint64 p = places.toLongLong(&placesOk);
+    if (!wholeOk || !placesOk || w < 0 || p < 0)
+        return std::nullopt;
+    return w * 100000000 + p;
+}
+
+} // namespace
+
+std::optional<qint64> SandboxFeeGrid::fee(SandboxStore &store, const QString &type, const QString &currency, qint64 units)
+{
+    QSqlQuery q = store.exec(QStringLiteral("SELECT fee_mode, percentage_rate, fixed_amount, min_fee, max_fee FROM admin_fee_rules"
+                                            " WHERE operation_type = ? AND currency = ? AND is_active = 1"
+                                            " ORDER BY position LIMIT 1"),
+                             {type, currency});
+    if (!q.next())
+        return std::nullopt;
+    const QString mode = q.value(0).toString();
+    const std::optional<qint64> rate = rateOf(q.value(1).toString());
+    const std::optional<qint64> fixed = SandboxMoney::parseText(q.value(2).toString(), true);
+    const std::optional<qint64> least = SandboxMoney::parseText(q.value(3).toString(), true);
+    const std::optional<qint64> most = SandboxMoney::parseText(q.value(4).toString(), true);
+    const qint64 step = SandboxHandlers::currencyStep(currency);
+    qint64 total = 0;
+    if ((mode == u"percentage" || mode == u"mixed") && rate) {
+        // amount × rate, rounded half up to the currency's step.
+        const __int128 exact = static_cast<__int128>(units) * *rate;
+        const __int128 perStep = static_cast<__int128>(step) * 100000000;
+        total += static_cast<qint64>((exact + perStep / 2) / perStep) * step;
+    }
+    if ((mode == u"fixed" || mode == u"mixed") && fixed)
+        total += *fixed;
+    if (least && *least > 0)
+        total = qMax(total, *least);
+    if (most && *most > 0)
+        total = qMin(total, *most);
+    return total;
+}
+
+namespace {
+
 const SandboxFeatureRegistration registration{[] {
     SandboxFeature feature;
     feature.name = QStringLiteral("admin_billing");
@@ -200,17 +255,18 @@ const SandboxFeatureRegistration registration{[] {
             const char *max;
             int active;
         };
-        // The sandbox prices no operation from the grid: a transfer between
-        // wallets is free here, so its rules are seeded inactive (the grid
-        // says what is charged); the other operations take their feature's
-        // own fee (see README.md).
+        // The grid says what is charged: an exchange is priced by its
+        // active rule here (1 % both ways, or what the grid is changed
+        // to); a withdrawal takes 1,5 % rounded to the cent or the franc,
+        // as its rule states; a transfer between wallets is free, so its
+        // rules are seeded inactive (see README.md).
         static const Rule rules[] = {
             {"transfer", "USD", "percentage", "0.01", "0", "0.1", "25", 0},
             {"transfer", "CDF", "percentage", "0.01", "0", "200", "50000", 0},
-            {"withdrawal", "USD", "mixed", "0.015", "0.5", "0.5", "50", 1},
-            {"withdrawal", "CDF", "mixed", "0.015", "1000", "1000", "100000", 1},
-            {"exchange", "USD", "percentage", "0.005", "0", "0", "0", 1},
-            {"exchange", "CDF", "fixed", "0", "500", "500", "500", 0},
+            {"withdrawal", "USD", "percentage", "0.015", "0", "0", "0", 1},
+            {"withdrawal", "CDF", "percentage", "0.015", "0", "0", "0", 1},
+            {"exchange", "USD", "percentage", "0.01", "0", "0", "0", 1},
+            {"exchange", "CDF", "percentage", "0.01", "0", "0", "0", 1},
         };
         int position = 0;
         for (const Rule &rule : rules)

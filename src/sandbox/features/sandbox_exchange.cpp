@@ -1,7 +1,10 @@
 // Currency exchange within the signed-in user's account: the quote at the
-// sandbox's fixed rate and a 1 % fee, and the exchange run once per
-// idempotency key (on the wallet path and the money-account path).
+// sandbox's fixed rate and the fee of the grid's active exchange rule for
+// the currency given (1 % as seeded; none without an active rule), and the
+// exchange run once per idempotency key (on the wallet path and the
+// money-account path).
 
+#include "sandbox_fee_grid.h"
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
 #include "sandbox_money.h"
@@ -20,7 +23,8 @@ SandboxReply exchangeQuote(SandboxContext &c, const SandboxCaller &caller, const
     const QString to = requireCurrency(body.value(QLatin1String("to_currency")));
     if (from == to)
         throw refusal(400, QStringLiteral("Choisissez deux devises différentes."), QStringLiteral("same_currency"));
-    const qint64 fee = amount / 100; // 1 %
+    // The fee grid prices it: what the grid shows is what is charged.
+    const qint64 fee = SandboxFeeGrid::fee(c.store(), QStringLiteral("exchange"), from, amount).value_or(0);
     const qint64 converted = from == u"USD" ? amount * usdToCdf : amount / usdToCdf;
     // Too small an amount converts to nothing: the exchange would debit
     // without crediting.
@@ -44,7 +48,7 @@ SandboxReply exchangeQuote(SandboxContext &c, const SandboxCaller &caller, const
         {QStringLiteral("rate"), SandboxMoney::text(usdToCdf * SandboxMoney::unitsPerWhole)},
         {QStringLiteral("rate_description"), QStringLiteral("1 USD = %1 CDF").arg(usdToCdf)},
         // The day's course both ways, in francs for a dollar, with no
-        // margin: the page says "1 USD = 2850 FC" whichever way.
+        // margin: the page says "1 USD = 2850 CDF" whichever way.
         {QStringLiteral("reference_rate"), SandboxMoney::text(usdToCdf * SandboxMoney::unitsPerWhole)},
         {QStringLiteral("usd_to_cdf_course"), SandboxMoney::text(usdToCdf * SandboxMoney::unitsPerWhole)},
         {QStringLiteral("cdf_to_usd_course"), SandboxMoney::text(usdToCdf * SandboxMoney::unitsPerWhole)},

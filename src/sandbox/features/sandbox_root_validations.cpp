@@ -91,11 +91,17 @@ SandboxReply validationCenter(SandboxContext &c)
                                 .scalar(QStringLiteral("SELECT COUNT(*) FROM root_sensitive_approvals WHERE status = 'pending'"))
                                 .toInt();
         QJsonArray items;
+        // Dated by the latest request that waits.
+        const QString latest = c.store()
+                                   .scalar(QStringLiteral("SELECT MAX(requested_at) FROM root_sensitive_approvals"
+                                                          " WHERE status = 'pending'"))
+                                   .toString();
         if (pending > 0)
             items.append(QJsonObject{{"id", "sensitive-approvals"},
                                      {"title", QStringLiteral("%1 demande(s) en double validation").arg(pending)},
                                      {"priority", "high"},
                                      {"status", "pending"},
+                                     {"created_at", latest},
                                      {"route", "/root/sensitive-approvals"}});
         total += items.size();
         list.append(QJsonObject{{"key", "sensitive_approvals"},

@@ -243,9 +243,12 @@ Item {
             objectName: "admin-kyc-reason"
             anchors.left: parent.left
             anchors.right: parent.right
-            placeholderText: "Document illisible, information incohérente..."
+            label: "Motif du rejet"
+            placeholderText: "Document illisible, information incohérente…"
+            errorText: reasonDialog.prompt.error
             minimumLines: 3
             maximumLines: 5
+            onTextChanged: reasonDialog.prompt.clearError()
         }
         footer: ZorvaneDialogButtons {
             ZorvaneButton {

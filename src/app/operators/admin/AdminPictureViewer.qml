@@ -33,7 +33,7 @@ Dialog {
     Material.background: ZorvaneTheme.palette.surface
     PopupFollower { popup: capture; shown: capture.shown }
     onClosed: capture.closeRequested()
-    onAboutToShow: viewport.zoom = 1
+    onAboutToShow: viewport.reset()
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
@@ -102,16 +102,35 @@ Dialog {
             visible: !capture.loading && !capture.failed
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: width * zoom
-            contentHeight: height * zoom
+            contentWidth: width
+            contentHeight: height
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             ScrollBar.horizontal: ScrollBar {}
             property real zoom: 1
             readonly property real maxZoom: 5
-            function zoomBy(factor) {
-                zoom = Math.max(1, Math.min(maxZoom, zoom * factor))
+            // The point of the picture under `at` (content coordinates; the
+            // middle of the view by default) stays where it is: the picture
+            // grows around it, never away toward a corner.
+            function zoomTo(next, at) {
+                next = Math.max(1, Math.min(maxZoom, next))
+                if (next === zoom)
+                    return
+                const center = at !== undefined ? at : Qt.point(contentX + width / 2, contentY + height / 2)
+                zoom = next
+                resizeContent(width * next, height * next, center)
+                returnToBounds()
             }
+            function zoomBy(factor, at) { zoomTo(zoom * factor, at) }
+            function reset() {
+                zoom = 1
+                contentX = 0
+                contentY = 0
+                contentWidth = width
+                contentHeight = height
+            }
+            onWidthChanged: contentWidth = width * zoom
+            onHeightChanged: contentHeight = height * zoom
             ZorvaneMemoryImage {
                 objectName: capture.namePrefix + "-image"
                 width: viewport.contentWidth
@@ -124,12 +143,14 @@ Dialog {
                 Accessible.name: capture.heading
             }
             WheelHandler {
+                id: wheelZoom
                 acceptedModifiers: Qt.ControlModifier
-                onWheel: (event) => viewport.zoomBy(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)
+                onWheel: (event) => viewport.zoomBy(event.angleDelta.y > 0 ? 1.2 : 1 / 1.2, wheelZoom.point.position)
             }
             PinchHandler {
+                id: pinchZoom
                 target: null
-                onActiveScaleChanged: viewport.zoom = Math.max(1, Math.min(viewport.maxZoom, activeScale))
+                onActiveScaleChanged: viewport.zoomTo(activeScale, pinchZoom.centroid.position)
             }
         }
         OperationStatusBanner {

@@ -182,6 +182,7 @@ QCoro::Task<void> AdminKycScreenState::updateStatus(QString userId, QString stat
             AdminPrompt::Question ask;
             ask.title = QStringLiteral("Motif de rejet");
             ask.confirmLabel = QStringLiteral("Rejeter");
+            ask.requiredText = reasonRequiredText;
             const std::optional<QString> typed = co_await reasonDialog_->ask(ask);
             reason = typed.value_or(QString()).trimmed();
             // A rejection without a reason stops here: nothing is sent.

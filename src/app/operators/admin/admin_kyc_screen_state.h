@@ -47,6 +47,9 @@ class AdminKycScreenState : public AdminListScreen
     Q_PROPERTY(QImage documentImage READ documentImage NOTIFY documentChanged)
 
 public:
+    // Said at the reason's field when a rejection is asked without one.
+    static inline const QString reasonRequiredText = QStringLiteral("Indiquez le motif du rejet.");
+
     explicit AdminKycScreenState(QObject *parent = nullptr);
     AdminKycScreenState(AdminProvider *admin, AuthProvider *auth, HttpClient *client, UrlLauncher *launcher,
                         QObject *parent = nullptr);

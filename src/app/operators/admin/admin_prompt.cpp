@@ -17,6 +17,7 @@ QCoro::Task<std::optional<QString>> AdminPrompt::ask(Question question)
     if (open_)
         close(false, QString());
     question_ = std::move(question);
+    error_.clear();
     open_ = true;
     Q_EMIT changed();
     const std::shared_ptr<Pending> pending = std::make_shared<Pending>();
@@ -33,8 +34,22 @@ QCoro::Task<std::optional<QString>> AdminPrompt::ask(Question question)
 
 void AdminPrompt::accept(const QString &value)
 {
-    if (open_)
-        close(true, value);
+    if (!open_)
+        return;
+    if (!question_.requiredText.isEmpty() && value.trimmed().isEmpty()) {
+        error_ = question_.requiredText;
+        Q_EMIT changed();
+        return;
+    }
+    close(true, value);
+}
+
+void AdminPrompt::clearError()
+{
+    if (error_.isEmpty())
+        return;
+    error_.clear();
+    Q_EMIT changed();
 }
 
 void AdminPrompt::dismiss()
@@ -46,6 +61,7 @@ void AdminPrompt::dismiss()
 void AdminPrompt::close(bool accepted, const QString &value)
 {
     open_ = false;
+    error_.clear();
     const std::shared_ptr<Pending> pending = std::exchange(pending_, nullptr);
     if (pending && accepted)
         pending->answer = value;

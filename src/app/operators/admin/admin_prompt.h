@@ -27,6 +27,9 @@ class AdminPrompt : public QObject
     Q_PROPERTY(QString change READ change NOTIFY changed)
     Q_PROPERTY(QString consequence READ consequence NOTIFY changed)
     Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY changed)
+    // Why the text typed cannot be accepted, said at its field; the
+    // question stays open.
+    Q_PROPERTY(QString error READ error NOTIFY changed)
 
 public:
     struct Question {
@@ -35,6 +38,9 @@ public:
         QString change;
         QString consequence;
         QString confirmLabel = QStringLiteral("Confirmer");
+        // A text the answer needs: accepting it blank says this at the
+        // field and keeps the question open.
+        QString requiredText;
     };
 
     explicit AdminPrompt(QObject *parent = nullptr);
@@ -46,12 +52,15 @@ public:
     QString change() const { return question_.change; }
     QString consequence() const { return question_.consequence; }
     QString confirmLabel() const { return question_.confirmLabel; }
+    QString error() const { return error_; }
 
     // The accepted value, or none when dismissed.
     QCoro::Task<std::optional<QString>> ask(Question question);
 
     Q_INVOKABLE void accept(const QString &value = QString());
     Q_INVOKABLE void dismiss();
+    // The text was edited: its error goes.
+    Q_INVOKABLE void clearError();
 
 Q_SIGNALS:
     void changed();
@@ -77,6 +86,7 @@ private:
 
     bool open_ = false;
     Question question_;
+    QString error_;
     std::shared_ptr<Pending> pending_;
 };
 

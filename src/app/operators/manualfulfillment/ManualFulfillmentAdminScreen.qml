@@ -374,6 +374,8 @@ Item {
                 visible: !decision.sessionChanged
                 variant: ZorvaneButton.Filled
                 text: "Continuer puis saisir mon PIN"
+                // Spent while its PIN is asked and the decision goes.
+                enabled: !root.screenState.busy
                 onClicked: root.screenState.confirmDecision()
             }
             ZorvaneButton {

@@ -1,5 +1,7 @@
 #include "manual_fulfillment_admin_screen_state.h"
 
+#include "widgets/page_told_outcome.h"
+
 #include "manual_pin.h"
 
 #include "foundation/auth/app_permissions.h"
@@ -40,7 +42,10 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         service_ = std::make_unique<ManualFulfillmentService>(app->client());
         client_ = &app->client();
     }
-    askPin_ = manualPinDialogOver(this, QStringLiteral("Confirmer cette étape manuelle"));
+    // The PIN card restates the step: what moves, for whom.
+    askPin_ = manualPinDialogOver(this, std::function<QString()>([this] {
+        return pinCard_.isEmpty() ? QStringLiteral("Confirmer cette étape manuelle") : pinCard_;
+    }));
     preview_ = new FundingProofPreviewState(auth_, this);
     followUnsettled();
     followViewer();
@@ -471,17 +476,12 @@ void ManualFulfillmentAdminScreenState::confirmDecision()
         Q_EMIT changed();
         return;
     }
-    const QString id = decisionId_;
-    const QString action = decisionAction_;
-    const QString reference = reference_;
-    const QString note = note_;
-    decisionId_.clear();
-    decisionAction_.clear();
-    decisionViewer_.clear();
-    reference_.clear();
-    note_.clear();
+    // The dialog stays open with what was typed while the PIN is asked: a
+    // PIN dismissed or refused leaves it as it was; it closes once the
+    // decision went.
+    decisionError_.clear();
     Q_EMIT changed();
-    runDecision(id, action, reference, note);
+    runDecision(decisionId_, decisionAction_, reference_, note_);
 }
 
 bool ManualFulfillmentAdminScreenState::decisionSessionChanged() const
@@ -498,14 +498,17 @@ QString ManualFulfillmentAdminScreenState::decisionTitle() const
 QString ManualFulfillmentAdminScreenState::decisionSubject() const
 {
     const std::optional<OrderedJson> row = decisionOpen() ? rowOf(decisionId_) : std::nullopt;
-    if (!row)
-        return QString();
-    QString provider = manualText(*row, u"provider_label");
+    return row ? decisionSubjectOf(*row) : QString();
+}
+
+QString ManualFulfillmentAdminScreenState::decisionSubjectOf(const OrderedJson &row)
+{
+    QString provider = manualText(row, u"provider_label");
     if (provider.isEmpty())
-        provider = manualText(*row, u"provider");
-    QString phone = manualText(*row, u"contact_phone");
+        provider = manualText(row, u"provider");
+    QString phone = manualText(row, u"contact_phone");
     if (phone.isEmpty())
-        phone = manualText(*row, u"phone_number");
+        phone = manualText(row, u"phone_number");
     return provider + QStringLiteral(" · ") + phone;
 }
 
@@ -646,8 +649,25 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     const QString actor = auth_->userIdText();
     busy_ = true;
     notice_.clear();
+    // The dialog this decision was typed in, kept on a refusal.
+    const bool inDialog = decisionOpen() && decisionId_ == requestId && decisionAction_ == action;
+    pinCard_ = pinCardOf(row, action);
     Q_EMIT changed();
     const std::function<bool()> stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
+    // A refusal is told once, in the dialog beside its fields when the
+    // decision came from it, else on the page; anything else closes it.
+    const auto refuse = [this, inDialog, requestId](const QString &text) {
+        if (inDialog && decisionOpen() && decisionId_ == requestId) {
+            decisionError_ = text;
+            return;
+        }
+        notice_ = text;
+        noticeTone_ = OperationFeedbackTone::Error;
+    };
+    const auto settle = [this, inDialog, requestId] {
+        if (inDialog && decisionOpen() && decisionId_ == requestId)
+            closeDecision();
+    };
     try {
         if (auth_->transactionPinStatus() != TransactionPinStatus::present) {
             busy_ = false;
@@ -717,14 +737,21 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         // holds the row, so that no other decision goes out on it before
         // the queue was read again.
         const QString item = family() + requestId;
-        QCoro::Task<OrderedJson> running =
-            intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt, presentation, check);
+        // The page tells the outcome itself: no notice of the shell besides.
+        const QString told = PageToldOutcome::newKey(u"manual-decision");
+        QCoro::Task<OrderedJson> running = PageToldOutcome::under(told, [&] {
+            return intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt,
+                                     presentation, check);
+        });
         pin->fill(u'0');
         // The client's one reading of the answer says what the decision did.
         QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
         const WriteOutcome outcome = co_await std::move(reading);
+        PageToldOutcome::toldByPage(told);
         if (!self || !stillHere())
             co_return;
+        if (!outcome.isRefused())
+            settle();
         if (client_)
             UnsettledItems::of(*client_).record(item, action, outcome);
         if (outcome.isApplied() || outcome.isHeld()) {
@@ -749,8 +776,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
                     co_return;
             }
         } else if (outcome.isRefused()) {
-            notice_ = outcome.text();
-            noticeTone_ = OperationFeedbackTone::Error;
+            refuse(outcome.text());
         } else {
             // May have been carried out: the row waits for a reading.
             notice_ = unconfirmedText;
@@ -759,15 +785,29 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     } catch (const WalletException &failure) {
         if (!self || !stillHere())
             co_return;
-        notice_ = failure.message();
-        noticeTone_ = OperationFeedbackTone::Error;
+        refuse(failure.message());
     } catch (const std::exception &) {
         if (!self || !stillHere())
             co_return;
+        settle();
         notice_ = unconfirmedText;
         noticeTone_ = OperationFeedbackTone::Warning;
     }
     busy_ = false;
+    pinCard_.clear();
     Q_EMIT changed();
     load();
+}
+
+QString ManualFulfillmentAdminScreenState::pinCardOf(const OrderedJson &row, const QString &action) const
+{
+    // The step and what it concerns: its amount and the person served.
+    QStringList parts{actionLabel(action)};
+    const QString amount = manualText(row, u"amount");
+    const QString currency = manualText(row, u"currency");
+    if (!amount.isEmpty() && !currency.isEmpty())
+        parts << QStringLiteral("Montant ") + financialMoneyText(amount, currency);
+    if (const QString subject = decisionSubjectOf(row); !subject.isEmpty())
+        parts << subject;
+    return parts.join(QStringLiteral(" · "));
 }

@@ -237,4 +237,8 @@ private:
     QString noteError_;
     QString decisionError_;
     FundingProofPreviewState *preview_ = nullptr;
+    // What the PIN card of a decision restates, and the person served.
+    QString pinCardOf(const OrderedJson &row, const QString &action) const;
+    static QString decisionSubjectOf(const OrderedJson &row);
+    QString pinCard_;
 };

@@ -6,11 +6,17 @@
 
 ManualPinAsk manualPinDialogOver(QObject *where, QString subtitle)
 {
+    return manualPinDialogOver(where, std::function<QString()>([subtitle] { return subtitle; }));
+}
+
+ManualPinAsk manualPinDialogOver(QObject *where, std::function<QString()> subtitleOf)
+{
     QPointer<QObject> host(where);
-    return [host, subtitle](QString title, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
+    return [host, subtitleOf](QString title, std::function<bool()> stillCurrent) -> QCoro::Task<std::optional<QString>> {
         QPointer<QObject> owner = host;
         if (!owner)
             co_return std::nullopt;
+        const QString subtitle = subtitleOf ? subtitleOf() : QString();
         const PinValidator validator = [stillCurrent](QString pin) -> QCoro::Task<PinValidationResult> {
             if (!stillCurrent || stillCurrent())
                 co_return PinValidationResult::accepted(pin);

@@ -14,3 +14,6 @@
 using ManualPinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, std::function<bool()> stillCurrent)>;
 
 ManualPinAsk manualPinDialogOver(QObject *where, QString subtitle = QStringLiteral("Confirmez avec votre code PIN de transaction."));
+// The same with a subtitle read when the PIN is asked (what the step moves,
+// for whom).
+ManualPinAsk manualPinDialogOver(QObject *where, std::function<QString()> subtitle);

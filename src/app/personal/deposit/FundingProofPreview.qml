@@ -49,12 +49,27 @@ Popup {
             }
             Flickable {
                 id: viewport
+                objectName: "funding-proof-preview-viewport"
                 clip: true
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                contentWidth: width * zoom
-                contentHeight: height * zoom
+                contentWidth: width
+                contentHeight: height
+                boundsBehavior: Flickable.StopAtBounds
                 property real zoom: 1
+                // The point of the picture under `at` (content coordinates)
+                // stays where it is: the picture grows around it, never away
+                // toward a corner, and can be dragged all over once grown.
+                function zoomTo(next, at) {
+                    next = Math.max(1, Math.min(5, next))
+                    if (next === zoom)
+                        return
+                    zoom = next
+                    resizeContent(width * next, height * next, at)
+                    returnToBounds()
+                }
+                onWidthChanged: contentWidth = width * zoom
+                onHeightChanged: contentHeight = height * zoom
                 ZorvaneMemoryImage {
                     objectName: "funding-proof-preview-image"
                     visible: root.previewState.drawable
@@ -65,12 +80,14 @@ Popup {
                     image: root.previewState.image
                 }
                 WheelHandler {
+                    id: wheelZoom
                     acceptedModifiers: Qt.ControlModifier
-                    onWheel: (event) => viewport.zoom = Math.max(1, Math.min(5, viewport.zoom * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2)))
+                    onWheel: (event) => viewport.zoomTo(viewport.zoom * (event.angleDelta.y > 0 ? 1.2 : 1 / 1.2), wheelZoom.point.position)
                 }
                 PinchHandler {
+                    id: pinchZoom
                     target: null
-                    onActiveScaleChanged: viewport.zoom = Math.max(1, Math.min(5, activeScale))
+                    onActiveScaleChanged: viewport.zoomTo(activeScale, pinchZoom.centroid.position)
                 }
             }
             Label {

@@ -269,7 +269,8 @@ QString ExchangeScreenState::rateText() const
         return QStringLiteral("1 ") + from_ + QStringLiteral(" = ") + QString(rate).replace(u'.', u',') + u' ' + to_;
     }
     const OrderedJson *course = quote_->find(from_ == u"USD" ? u"usd_to_cdf_course" : u"cdf_to_usd_course");
-    return QStringLiteral("1 USD = ") + (course ? courseText(*course) : QStringLiteral("—")) + QStringLiteral(" FC");
+    // In the currency form the amounts of the card use ("28 500,00 CDF").
+    return QStringLiteral("1 USD = ") + (course ? courseText(*course) : QStringLiteral("—")) + QStringLiteral(" CDF");
 }
 
 QStringList ExchangeScreenState::quoteNotes() const

@@ -38,6 +38,19 @@ using Tone = OperationFeedbackTone::Tone;
 
 const QString currencyUsd = QStringLiteral("USD");
 const QString currencyCdf = QStringLiteral("CDF");
+// The hundredths a held balance text ("200.0000", "0.0000") covers,
+// exactly: its decimals past the cent are dropped; none for anything that
+// is not a plain decimal.
+std::optional<qint64> heldMinorUnits(const QString &held)
+{
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{1,15})(?:\\.([0-9]*))?")));
+    const QRegularExpressionMatch match = plain.match(held.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString cents = (match.captured(2) + QStringLiteral("00")).left(2);
+    return match.captured(1).toLongLong() * 100 + cents.toLongLong();
+}
+
 const QString accountChangedTitle = QStringLiteral("Compte actif modifié");
 const QString accountChangedText = QStringLiteral("Vérifiez le compte débité et saisissez de nouveau le montant.");
 
@@ -738,6 +751,23 @@ QString TransferScreenState::moneyText(const QString &exact, const QString &curr
 
 bool TransferScreenState::enoughBalance(const QString &exact)
 {
+    // Without the wallet's balance (an operator's own personal account,
+    // read only as his money account), the active account's position of
+    // the currency says what is available.
+    if ((!wallet_ || !wallet_->exactBalanceFor(currency_)) && accounts_) {
+        for (const OrderedJson &position : accounts_->activeAccountPositions()) {
+            if (position.value(u"currency").toString() != currency_)
+                continue;
+            const OrderedJson available = position.value(u"available_balance");
+            const QString held = (available.isString() ? available : position.value(u"balance")).toString();
+            const std::optional<qint64> amount = minorUnits(exact);
+            const std::optional<qint64> balance = heldMinorUnits(held);
+            if (!amount || !balance || *amount <= *balance)
+                return true;
+            refuseAmount(QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(")."));
+            return false;
+        }
+    }
     // A balance not read yet is no balance of zero: the service's quote
     // and the transfer check it then.
     if (!wallet_ || !wallet_->exactBalanceFor(currency_))

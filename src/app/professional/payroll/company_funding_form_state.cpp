@@ -1,5 +1,7 @@
 #include "company_funding_form_state.h"
 
+#include "foundation/groupfinance/money_step.h"
+
 #include "company_funding_unconfirmed.h"
 #include "payroll_rules.h"
 
@@ -58,7 +60,7 @@ CompanyFundingFormState::CompanyFundingFormState(AuthProvider *auth, HttpClient 
     scope_ = liveScope();
     summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
     pinAsk_ = [this](QString title, std::function<bool()> stillCurrent) {
-        return askTransactionPin(QPointer<QObject>(this), title, QString(), stillCurrent);
+        return askTransactionPin(QPointer<QObject>(this), title, pinCard(), stillCurrent);
     };
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &CompanyFundingFormState::checkScope);
@@ -384,6 +386,24 @@ QString CompanyFundingFormState::completionNote() const
         return {};
     return QStringLiteral("Saisie historique conservée : ") + PayrollRules::text(previous_.value(QStringLiteral("source_bank")))
            + QStringLiteral(" · ") + PayrollRules::text(previous_.value(QStringLiteral("source_account_label")));
+}
+
+QString CompanyFundingFormState::pinCard() const
+{
+    // The PIN card of the money-step contract: the amount and who is
+    // credited (the Zorvane treasury for a bank contribution, the account
+    // of a dotation).
+    const std::optional<QString> normalised = financialAmountInput(amount_.trimmed());
+    if (!normalised)
+        return {};
+    const bool c = contribution();
+    MoneyStepReview review;
+    review.amount(*normalised, currency_, c ? QStringLiteral("Montant crédité par la banque") : QStringLiteral("Dotation"))
+        .fee(QStringLiteral("0"))
+        .recipient(c ? QStringLiteral("Trésorerie Zorvane")
+                     : QStringLiteral("compte ") + ZorvaneAccountNumber::format(targetAccount_),
+                   QStringLiteral("Crédité à"));
+    return review.pinSubtitle();
 }
 
 QVariantList CompanyFundingFormState::reviewRows() const

@@ -99,6 +99,8 @@ public:
 
     void setSummaryAsk(SummaryAsk ask) { summaryAsk_ = std::move(ask); }
     void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // What the PIN card restates: the amount and who is credited.
+    QString pinCard() const;
 
     const QString &kind() const { return kind_; }
     void setKind(const QString &kind);

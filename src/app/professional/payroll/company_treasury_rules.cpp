@@ -1,5 +1,8 @@
 #include "company_treasury_rules.h"
 
+#include "client/core/identifiers.h"
+#include "foundation/groupfinance/money_step.h"
+
 #include "client/outcomes/outcome_members.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/formatter.h"
@@ -359,7 +362,13 @@ QVariantMap decisionContent(const OrderedJson &request, bool approve)
     line(QStringLiteral("Date du ticket"), present(u"received_on"));
     line(QStringLiteral("Référence"), present(u"bank_reference"));
     line(QStringLiteral("Motif"), present(u"purpose"));
-    line(QStringLiteral("Bénéficiaire"), present(u"target_identifier"));
+    // The person credited by name, then his account: the check is of both.
+    if (const std::optional<QString> account = present(u"target_identifier")) {
+        const std::optional<QString> name = present(u"target_label");
+        const QString number = ZorvaneAccountNumber::format(*account);
+        line(QStringLiteral("Bénéficiaire"), name && !name->trimmed().isEmpty() ? name->trimmed() + QStringLiteral(" · compte ") + number
+                                                                                 : number);
+    }
     const bool contribution = memberText(request, u"kind") == u"contribution";
     const QString consequence =
         !approve ? QStringLiteral("Ce refus conserve la trace de la demande et n’effectue aucun mouvement de fonds.")
@@ -373,6 +382,27 @@ QVariantMap decisionContent(const OrderedJson &request, bool approve)
                        {QStringLiteral("lines"), lines},
                        {QStringLiteral("consequence"), consequence},
                        {QStringLiteral("refusal"), !approve}};
+}
+
+QString decisionPinText(const OrderedJson &request, bool approve)
+{
+    const QString amount = memberText(request, u"amount");
+    const QString currency = memberText(request, u"currency");
+    if (!approve)
+        return QStringLiteral("Refus de la demande · ") + treasuryMoney(request, u"amount", currency);
+    // The PIN card of the money-step contract: what moves and who is
+    // credited (the Zorvane treasury for a bank contribution, the person
+    // and his account for a dotation).
+    QString credited = QStringLiteral("Trésorerie Zorvane");
+    if (memberText(request, u"kind") != u"contribution") {
+        const QString name = memberText(request, u"target_label").trimmed();
+        const QString account = memberText(request, u"target_identifier").trimmed();
+        const QString number = account.isEmpty() ? QString() : QStringLiteral("compte ") + ZorvaneAccountNumber::format(account);
+        credited = name.isEmpty() ? number : number.isEmpty() ? name : name + QStringLiteral(" · ") + number;
+    }
+    MoneyStepReview review;
+    review.amount(amount, currency).fee(QStringLiteral("0")).recipient(credited, QStringLiteral("Crédité à"));
+    return review.pinSubtitle();
 }
 
 } // namespace CompanyTreasuryRules

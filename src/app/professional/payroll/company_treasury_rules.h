@@ -44,6 +44,10 @@ QVariantMap bankFollowUp(const OrderedJson &dashboard);
 QVariantMap requestCard(const OrderedJson &request, const QString &viewerId);
 // The lines of the decision dialog, and its consequence.
 QVariantMap decisionContent(const OrderedJson &request, bool approve);
+// The PIN card of a decision: for an approval, the amount, its fee and
+// total, and who is credited ("Crédité à Bintou Kalala · compte …", or the
+// Zorvane treasury for a bank contribution); for a refusal, the amount.
+QString decisionPinText(const OrderedJson &request, bool approve);
 // "En attente du contrôle de l’agent" and the like; other words as sent.
 QString verificationText(const QString &status);
 

@@ -509,7 +509,7 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
             throw TreasuryStop{};
         const QString title = approve ? QStringLiteral("PIN de validation") : QStringLiteral("PIN du responsable");
         PinAsk ask = pinAsk_;
-        const QString subtitle = CompanyTreasuryRules::decisionContent(request, approve).value(QStringLiteral("amount")).toString();
+        const QString subtitle = CompanyTreasuryRules::decisionPinText(request, approve);
         QCoro::Task<std::optional<QString>> asking = ask(title, subtitle, guard);
         std::optional<QString> pin = co_await std::move(asking);
         if (!self || !guard() || !pin || pin->isEmpty())

@@ -18,6 +18,7 @@
 #include "platform/secure_store.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/page_told_outcome.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -809,13 +810,18 @@ QString PersonnelSalaryPanelState::beneficiaryWarning() const
 
 QString PersonnelSalaryPanelState::salaryPinText(const PersonnelSalaryPayment &payment) const
 {
+    // The PIN card of the money-step contract: the salary, its fee and
+    // total, and who is credited on which account.
     QString credited = payment.recipientName;
     if (!payment.recipientNumber.isEmpty())
         credited += QStringLiteral(" · compte ") + ZorvaneAccountNumber::format(payment.recipientNumber);
+    MoneyStepReview review;
+    review.amount(payment.amount, payment.currency, QStringLiteral("Salaire"))
+        .fee(payment.fee)
+        .total(payment.total)
+        .recipient(credited, QStringLiteral("Crédité à"));
     const QString name = staffName();
-    return (name.isEmpty() ? QStringLiteral("Salaire ") : QStringLiteral("Salaire de ") + name + QStringLiteral(" · "))
-           + financialMoneyText(payment.amount, payment.currency) + QStringLiteral("\nCrédité à : ") + credited
-           + QStringLiteral("\nTotal débité ") + financialMoneyText(payment.total, payment.currency);
+    return name.isEmpty() ? review.pinSubtitle() : QStringLiteral("Salaire de ") + name + u'\n' + review.pinSubtitle();
 }
 
 bool PersonnelSalaryPanelState::hasBeneficiary() const

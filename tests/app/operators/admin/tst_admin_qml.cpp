@@ -247,6 +247,28 @@ private Q_SLOTS:
         VERIFY_NO_RIPPLE(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-kyc-reason") + suffix).isEmpty());
         VERIFY_EVEN_EDGE(harness, "admin-dialog-background");
+        // "Rejeter" with no reason: said under the reason's field, the dialog open.
+        {
+            QQuickItem *reject = nullptr;
+            for (QQuickItem *item : kycPage->findChildren<QQuickItem *>())
+                if (item->objectName() == u"admin-kyc-reason-reject" && item->isVisible())
+                    reject = item;
+            QVERIFY(reject);
+            QVERIFY(QMetaObject::invokeMethod(reject, "clicked"));
+            QTRY_COMPARE(kyc->reasonDialog()->error(), AdminKycScreenState::reasonRequiredText);
+            QVERIFY(kyc->reasonDialog()->isOpen());
+            QQuickItem *field = nullptr;
+            for (QQuickItem *item : kycPage->findChildren<QQuickItem *>())
+                if (item->objectName() == u"admin-kyc-reason")
+                    field = item;
+            QVERIFY(field);
+            QCOMPARE(field->property("errorText").toString(), AdminKycScreenState::reasonRequiredText);
+            QVERIFY(harness.render(440, 900));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("admin-kyc-reason-required") + suffix).isEmpty());
+            field->setProperty("text", QStringLiteral("Photo floue"));
+            QVERIFY(kyc->reasonDialog()->error().isEmpty());
+        }
         kyc->reasonDialog()->dismiss();
         QTRY_VERIFY(!kyc->isBusy(QStringLiteral("d-1")));
         harness.clear();

@@ -369,12 +369,20 @@ private Q_SLOTS:
         QCOMPARE(launcher.opened.at(0).toString(), QStringLiteral("https://cdn.example.cd/a.jpg"));
         QCOMPARE(launcher.opened.at(1).toString(), f.service().baseUrl() + QStringLiteral("/uploads/identity/g/passeport.pdf"));
 
-        // A rejection: a cancelled or blank reason sends nothing.
+        // A rejection: a blank reason is asked for at its field, the dialog
+        // kept open; a cancelled one sends nothing.
         page.decide(QStringLiteral("d-2"), QStringLiteral("rejected"));
         QCOMPARE(page.confirmation()->change(), QStringLiteral("— → rejected"));
         page.confirmation()->accept();
         QTRY_VERIFY(page.reasonDialog()->isOpen());
         page.reasonDialog()->accept(QStringLiteral("   "));
+        QTest::qWait(50);
+        QVERIFY(page.reasonDialog()->isOpen());
+        QCOMPARE(page.reasonDialog()->error(), AdminKycScreenState::reasonRequiredText);
+        QVERIFY(page.isBusy(QStringLiteral("d-2")));
+        page.reasonDialog()->clearError();
+        QVERIFY(page.reasonDialog()->error().isEmpty());
+        page.reasonDialog()->dismiss();
         QTRY_VERIFY(!page.isBusy(QStringLiteral("d-2")));
         page.decide(QStringLiteral("d-2"), QStringLiteral("rejected"));
         page.confirmation()->accept();

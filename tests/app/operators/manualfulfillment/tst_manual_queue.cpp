@@ -319,6 +319,55 @@ private Q_SLOTS:
         QCOMPARE(queue.posts("/v1/admin/mobile-money/6d3a0000-0002-4a00-8000-000000000002/reject"), 0);
     }
 
+    // The PIN of a decision typed in its dialog: dismissed (Escape), the
+    // dialog is left as it was typed; refused, it stays with the service's
+    // reason beside its fields, told once (not on the page too); applied,
+    // it closes.
+    void mobileMoneyDecisionKeptUntilItGoes()
+    {
+        MobileMoneyQueue queue;
+        auto answers = std::make_shared<QList<std::optional<QString>>>(
+            QList<std::optional<QString>>{std::nullopt, QStringLiteral("0000"), QStringLiteral("9173")});
+        ManualFulfillmentAdminScreenState state(
+            &queue.fixture.session.client, queue.fixture.session.auth.get(), queue.fixture.intents.get(),
+            [answers](QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                std::optional<QString> pin = answers->isEmpty() ? std::nullopt : answers->takeFirst();
+                co_return pin;
+            });
+        runTask(state.loadPage(false));
+        state.openDecision(mmRequestId, QStringLiteral("approve"));
+        state.setReference(QStringLiteral("OM-IN-20261217"));
+        state.setAttested(true);
+        state.confirmDecision();
+        QTRY_VERIFY(!state.busy());
+        QVERIFY(state.decisionOpen());
+        QCOMPARE(state.reference(), QStringLiteral("OM-IN-20261217"));
+        QVERIFY(state.attested());
+        QCOMPARE(queue.posts(mmApprovePath), 0);
+
+        queue.fixture.service().enqueue("POST", mmApprovePath,
+                                        FakeResponse::json(403, {{"success", false}, {"error", "PIN de transaction incorrect."},
+                                                                 {"error_code", "invalid_transaction_pin"}}));
+        state.confirmDecision();
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(queue.posts(mmApprovePath), 1);
+        QVERIFY(state.decisionOpen());
+        QCOMPARE(state.decisionError(), QStringLiteral("PIN de transaction incorrect."));
+        QVERIFY(state.noticeText().isEmpty());
+        QCOMPARE(state.reference(), QStringLiteral("OM-IN-20261217"));
+
+        queue.fixture.service().enqueue(
+            "POST", mmApprovePath,
+            FakeResponse::json({{"success", true},
+                                {"data", QJsonObject{{"request_id", mmRequestId}, {"status", "approved"}, {"revision", 4},
+                                                     {"message", "Traitement confirmé par l’opérateur."}}}}));
+        state.confirmDecision();
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(queue.posts(mmApprovePath), 2);
+        QVERIFY(!state.decisionOpen());
+        QCOMPARE(state.noticeText(), QStringLiteral("Traitement confirmé par l’opérateur."));
+    }
+
     // Paging replaces the rows: the next page instead of the first, then the
     // first again.
     void pagesReplaceTheRows()

@@ -353,6 +353,27 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 600));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("funding-proof-preview") + suffix(dark)).isEmpty());
+        // Zoomed at a point, the picture grows around it: the point stays
+        // under the pointer, never drifting toward a corner.
+        {
+            QQuickItem *viewport = nullptr;
+            for (QQuickItem *item : previewItem->findChildren<QQuickItem *>())
+                if (item->objectName() == u"funding-proof-preview-viewport")
+                    viewport = item;
+            QVERIFY(viewport);
+            const qreal w = viewport->width();
+            const qreal h = viewport->height();
+            QVERIFY(w > 0 && h > 0);
+            QVERIFY(QMetaObject::invokeMethod(viewport, "zoomTo", Q_ARG(QVariant, 2.0),
+                                              Q_ARG(QVariant, QVariant(QPointF(w * 0.75, h * 0.75)))));
+            QCOMPARE(viewport->property("contentWidth").toReal(), w * 2);
+            QCOMPARE(viewport->property("contentX").toReal(), w * 0.75);
+            QCOMPARE(viewport->property("contentY").toReal(), h * 0.75);
+            QVERIFY(QMetaObject::invokeMethod(viewport, "zoomTo", Q_ARG(QVariant, 1.0),
+                                              Q_ARG(QVariant, QVariant(QPointF(w * 1.5, h * 1.5)))));
+            QCOMPARE(viewport->property("contentX").toReal(), 0.0);
+            QCOMPARE(viewport->property("contentWidth").toReal(), w);
+        }
         fixture.f.session.auth->lock();
         QVERIFY(!preview.sessionCurrent());
         QVERIFY(harness.render(440, 600));

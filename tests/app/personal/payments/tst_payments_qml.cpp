@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY2(state->hasQuote(), qPrintable(state->errorText()));
         // What is confirmed is the amount asked, in whole francs.
         QVERIFY2(state->quoteAmountText().contains(QStringLiteral("150")), qPrintable(state->quoteAmountText()));
-        QCOMPARE(state->rateText(), QStringLiteral("1 USD = 2850,5 FC"));
+        QCOMPARE(state->rateText(), QStringLiteral("1 USD = 2850,5 CDF"));
         QCOMPARE(state->quoteNotes().size(), 2);
         QVERIFY(harness.render(440, 1100));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("exchange-quote") + suffix).isEmpty());

@@ -11,7 +11,6 @@ RootDataScreen {
     id: page
     objectName: "root-sensitive-approvals-screen"
     title: "Double validation"
-    accent: ZorvaneTheme.palette.danger
 
     RootSensitiveApprovalsState {
         id: approvals

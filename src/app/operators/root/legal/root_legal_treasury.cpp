@@ -6,6 +6,7 @@
 #include "foundation/shell/exact_money.h"
 
 #include <QHash>
+#include <QDate>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
@@ -14,6 +15,30 @@
 namespace RootLegalTreasury {
 
 namespace {
+
+// A period key as a person reads it: "2026-11" is "novembre 2026", "2026"
+// the year; any other key (a dossier's reference) stays as it came.
+QString periodText(const QString &key)
+{
+    static const char16_t *const months[] = {u"janvier", u"février", u"mars",     u"avril",   u"mai",      u"juin",
+                                             u"juillet", u"août",    u"septembre", u"octobre", u"novembre", u"décembre"};
+    static const QRegularExpression monthly(QRegularExpression::anchoredPattern(QStringLiteral("(\\d{4})-(\\d{2})")));
+    const QRegularExpressionMatch match = monthly.match(key.trimmed());
+    if (match.hasMatch()) {
+        const int month = match.captured(2).toInt();
+        if (month >= 1 && month <= 12)
+            return QString::fromUtf16(months[month - 1]) + u' ' + match.captured(1);
+    }
+    return key;
+}
+
+// A day "yyyy-MM-dd" as "dd/MM/yyyy"; any other text as it came.
+QString dayText(const QString &day)
+{
+    const QDate date = QDate::fromString(day.trimmed(), Qt::ISODate);
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : day;
+}
+
 
 QString field(const OrderedJson &row, QStringView key)
 {
@@ -141,7 +166,7 @@ QVariantMap occurrenceCard(const OrderedJson &row, const QList<OrderedJson> &obl
 {
     const QString status = statusOf(row);
     QStringList lines;
-    lines << field(row, u"period_key") + QStringLiteral(" · ") + field(row, u"legal_due_date");
+    lines << periodText(field(row, u"period_key")) + QStringLiteral(" · ") + dayText(field(row, u"legal_due_date"));
     const QString amount = field(row, u"amount");
     const QString currency = field(row, u"currency");
     lines << shownStatus(status) + QStringLiteral(" · ")
@@ -440,6 +465,8 @@ QStringList approvalLines(const OrderedJson &approval, const Choices &bodies, co
             value = financialMoneyText(value, currency).trimmed();
         } else if (key == u"execute_at" || key == u"expires_at") {
             value = kinshasaTimeText(value);
+        } else if (key == u"period_key") {
+            value = periodText(value);
         } else if (key == u"is_paused") {
             const bool on = raw.isBool() ? raw.toBool() : (value == u"1" || value == u"true");
             value = on ? QStringLiteral("Oui") : QStringLiteral("Non");

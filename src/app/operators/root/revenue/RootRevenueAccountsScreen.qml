@@ -93,6 +93,16 @@ RootScaffold {
                 }
             }
 
+            // Why the two figures of a total may differ.
+            Label {
+                objectName: "revenue-accounts-totals-note"
+                visible: root.screenState.totals.length > 0
+                text: "Solde cumulé : ce que les comptes recettes détiennent à cet instant. Recettes nettes : les commissions enregistrées au bénéfice de Zorvane, après leurs annulations. Ils diffèrent lorsque des fonds sont sortis des comptes recettes (un transfert de trésorerie, un versement)."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: ZorvaneTheme.palette.textSecondary
+                Layout.fillWidth: true
+            }
             ZorvaneResponsiveColumns {
                 minColumnWidth: 150
                 maxColumns: 2

@@ -2,6 +2,7 @@
 
 #include "foundation/shell/display_labels.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/formatter.h"
 #include "operators/root/tiers/root_tier_texts.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -24,6 +25,24 @@
 using namespace RootUserRules;
 
 namespace {
+
+// An instant of the service as a person reads it (Kinshasa time, French
+// form); a text that is no instant stays as it came.
+QString instantText(const QString &given)
+{
+    return given.isEmpty() ? given : Formatter::formatServiceTime(given);
+}
+
+// The step of the sign-up as a word a person reads.
+QString onboardingLabel(const QString &step)
+{
+    if (step.isEmpty())
+        return step;
+    if (step == u"completed" || step == u"complete" || step == u"done")
+        return QStringLiteral("Terminée");
+    return DisplayLabels::status(step);
+}
+
 
 const QString approvalsRoute = QStringLiteral("/root/sensitive-approvals");
 
@@ -383,9 +402,9 @@ void RootUserDetailScreenState::rebuild()
                            {QStringLiteral("Niveau du compte"),
                             field(user, "account_tier_code").isEmpty() ? QString()
                                                                        : RootTierTexts::tierName({}, field(user, "account_tier_code"))},
-                           {QStringLiteral("Étape d’inscription"), field(user, "onboarding_step")},
-                           {QStringLiteral("Inscription"), field(user, "created_at")},
-                           {QStringLiteral("Profil mis à jour"), field(user, "updated_at")}};
+                           {QStringLiteral("Étape d’inscription"), onboardingLabel(field(user, "onboarding_step"))},
+                           {QStringLiteral("Inscription"), instantText(field(user, "created_at"))},
+                           {QStringLiteral("Profil mis à jour"), instantText(field(user, "updated_at"))}};
     dossier_.insert(QStringLiteral("identity"), rowsOf(identity));
     dossier_.insert(QStringLiteral("contact"),
                     rowsOf({{QStringLiteral("Email"), field(user, "email")},
@@ -409,7 +428,7 @@ void RootUserDetailScreenState::rebuild()
                     rowsOf({{QStringLiteral("Score de risque"), text(user, u"risk_score", QStringLiteral("0")) + QStringLiteral("/100")},
                             {QStringLiteral("Accès au compte"), isActiveUser ? QStringLiteral("Actif") : QStringLiteral("Banni")},
                             {QStringLiteral("Rôle actuel"), role},
-                            {QStringLiteral("Dernière connexion"), field(user, "last_login")}}));
+                            {QStringLiteral("Dernière connexion"), instantText(field(user, "last_login"))}}));
     QList<OrderedJson> structures = objects(d.find(u"agencies"));
     structures += objects(d.find(u"organizations"));
     structures += objects(d.find(u"institutions"));

@@ -180,18 +180,23 @@ QString axisText(double value, int decimals)
 {
     if (value == 0)
         return QStringLiteral("0");
+    // In the French form: a decimal comma, the unit after a no-break space
+    // ("3,6 k", "2,5 M", "3,3 Md").
+    const auto scaled = [](double v, const char16_t *unit) {
+        return QString::number(v, 'f', 1).replace(u'.', u',') + u'\u00A0' + QString::fromUtf16(unit);
+    };
     if (value >= 1e9)
-        return QString::number(value / 1e9, 'f', 1) + QStringLiteral("Md");
+        return scaled(value / 1e9, u"Md");
     if (value >= 1e6)
-        return QString::number(value / 1e6, 'f', 1) + QStringLiteral("M");
+        return scaled(value / 1e6, u"M");
     if (value >= 1e3)
-        return QString::number(value / 1e3, 'f', 1) + QStringLiteral("k");
+        return scaled(value / 1e3, u"k");
     QString text = QString::number(value, 'f', decimals);
     while (text.contains(u'.') && text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))
         text.chop(1);
-    return text;
+    return text.replace(u'.', u',');
 }
 
 Geometry geometry(const QList<qint64> &daysMs, const QList<double> &values, const QSizeF &size)

@@ -227,12 +227,12 @@ QVariantMap RootModulesScreenState::rowOf(const Row &row) const
     const bool unavailable = hasIndicators && (!value.known || !allLoaded);
     QString countsText;
     if (!unavailable && !value.metrics.isEmpty()) {
-        auto known = [&](const char *key) {
-            const std::optional<qint64> n = knownCount(value.metrics.value(QLatin1String(key)));
-            return n ? QString::number(*n) : QStringLiteral("—");
-        };
-        countsText = QStringLiteral("Actifs ") + known("active") + QStringLiteral(" · En attente ") + known("pending")
-            + QStringLiteral(" · Alertes ") + known("alerts");
+        // Only the counts the indicators give: a tile never reads "—".
+        QStringList counts;
+        for (const auto &[key, label] : {std::pair{"active", "Actifs "}, {"pending", "En attente "}, {"alerts", "Alertes "}})
+            if (const std::optional<qint64> n = knownCount(value.metrics.value(QLatin1String(key))))
+                counts << QString::fromUtf8(label) + QString::number(*n);
+        countsText = counts.join(QStringLiteral(" · "));
     }
     return QVariantMap{
         {QStringLiteral("label"), row.tool.label},

@@ -292,6 +292,26 @@ private Q_SLOTS:
         QVERIFY(!readOnly.value(QStringLiteral("lines")).toStringList().contains(QStringLiteral("Échéance dans 1 jour(s)")));
     }
 
+    // A period and its due day as a person reads them.
+    void periodInWords_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a month") << QByteArray(R"({"status":"draft","period_key":"2026-11","legal_due_date":"2026-12-15"})")
+                                 << QStringLiteral("novembre 2026 · 15/12/2026");
+        QTest::newRow("a year") << QByteArray(R"({"status":"draft","period_key":"2026","legal_due_date":"2027-03-31"})")
+                                << QStringLiteral("2026 · 31/03/2027");
+        QTest::newRow("a dossier") << QByteArray(R"({"status":"draft","period_key":"AV-2026-17","legal_due_date":"2026-12-15"})")
+                                   << QStringLiteral("AV-2026-17 · 15/12/2026");
+    }
+    void periodInWords()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, line);
+        const QVariantMap card = occurrenceCard(parsed(row), {}, true, utc("2026-12-17T10:00:00Z"));
+        QCOMPARE(card.value(QStringLiteral("lines")).toStringList().value(0), line);
+    }
+
     // The settlement lines show the recorded proof.
     void settlementLines()
     {

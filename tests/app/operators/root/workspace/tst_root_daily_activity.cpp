@@ -134,15 +134,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << "0";
         QTest::newRow("one") << 1.0 << "1";
-        QTest::newRow("half") << 0.5 << "0.5";
-        QTest::newRow("fraction") << 617.25 << "617.25";
-        QTest::newRow("tiny") << 0.00001 << "0.00001";
+        QTest::newRow("half") << 0.5 << "0,5";
+        QTest::newRow("fraction") << 617.25 << "617,25";
+        QTest::newRow("tiny") << 0.00001 << "0,00001";
         QTest::newRow("below five decimals") << 0.000001 << "0";
-        QTest::newRow("thousand keeps its decimal") << 1000.0 << "1.0k";
-        QTest::newRow("thousands") << 1234.5 << "1.2k";
-        QTest::newRow("millions") << 2500000.0 << "2.5M";
-        QTest::newRow("billions") << 3.25e9 << "3.3Md";
-        QTest::newRow("just under a million") << 999999.0 << "1000.0k";
+        QTest::newRow("thousand keeps its decimal") << 1000.0 << "1,0\u00A0k";
+        QTest::newRow("thousands") << 1234.5 << "1,2\u00A0k";
+        QTest::newRow("millions") << 2500000.0 << "2,5\u00A0M";
+        QTest::newRow("billions") << 3.25e9 << "3,3\u00A0Md";
+        QTest::newRow("just under a million") << 999999.0 << "1000,0\u00A0k";
     }
     void axisLabels()
     {
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QVERIFY(usd && cdf);
         QCOMPARE(usd->height(), 140.0);
         QCOMPARE(usd->points().size(), 29);
-        QCOMPARE(cdf->axisLabels(), (QStringList{"5.2M", "2.6M", "0"}));
+        QCOMPARE(cdf->axisLabels(), (QStringList{QStringLiteral("5,2\u00A0M"), QStringLiteral("2,6\u00A0M"), QStringLiteral("0")}));
         // The gap is a wider step, not a point at zero.
         const QVariantList points = usd->points();
         const double step = points.at(1).toPointF().x() - points.at(0).toPointF().x();

@@ -218,7 +218,7 @@ private Q_SLOTS:
         // Counts as the service sent them, "—" for what is not a count.
         const QVariantMap cabines = rowOf(state, QStringLiteral("/root/agencies?type=cabine"));
         QCOMPARE(cabines.value("count").toString(), QStringLiteral("12"));
-        QCOMPARE(cabines.value("countsText").toString(), QStringLiteral("Actifs 9 · En attente 3 · Alertes —"));
+        QCOMPARE(cabines.value("countsText").toString(), QStringLiteral("Actifs 9 · En attente 3"));
         QVERIFY(rowOf(state, QStringLiteral("/root/agencies?type=agency")).value("unavailable").toBool());
         QCOMPARE(rowOf(state, QStringLiteral("/root/data-quality")).value("count").toString(), QStringLiteral("0"));
         QVERIFY(!rowOf(state, QStringLiteral("/root/settings")).value("hasIndicators").toBool());
