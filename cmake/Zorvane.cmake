@@ -213,8 +213,9 @@ endfunction()
 # the tests that load them. A header is made with only the definitions that
 # every user has (Qt Core's, the project's): a user may define more, as long
 # as the header does not test them, which is why QtTest's headers (they test
-# the test folder's definitions) stay out. GCC says so (-Winvalid-pch) when
-# it cannot use a header.
+# the test folder's definitions) stay out, but for the tests that load QML,
+# whose definitions they read are all the same. GCC says so (-Winvalid-pch)
+# when it cannot use a header.
 set(ZORVANE_PCH_CORE_HEADERS
   <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList>
   <QtCore/QHash> <QtCore/QSet> <QtCore/QVariant> <QtCore/QPointer>
@@ -231,6 +232,7 @@ set(ZORVANE_PCH_GUI_HEADERS
   <QtGui/QGuiApplication> <QtGui/QColor> <QtGui/QImage> <QtGui/QFont>
   <QtQml/QQmlEngine> <QtQml/QQmlComponent> <QtQml/qqmlregistration.h>
   <QtQuick/QQuickItem> <QtQuick/QQuickWindow> <QCoroQmlTask>)
+set(ZORVANE_PCH_GUI_TEST_HEADERS <QtTest/QTest> <QtTest/QSignalSpy>)
 option(ZORVANE_PRECOMPILED_HEADERS "Compile the common headers once" ON)
 
 set(ZORVANE_PCH_CORE_INCLUDES Qt6::Network QCoro6::Core QCoro6::Network)
@@ -268,7 +270,13 @@ function(zorvane_precompiled_header_targets)
   # GCC uses a precompiled header only when it is the first thing included.
   set(entry "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
   _zorvane_pch_target(zorvane_pch_core_test "${core};${entry}" "${ZORVANE_PCH_CORE_INCLUDES}")
-  _zorvane_pch_target(zorvane_pch_gui_test "${gui};${entry}" "${ZORVANE_PCH_GUI_INCLUDES}")
+  # The tests that load QML (every user of this header) all have Qt Gui's
+  # and Qt Network's definitions, the only ones QTest's headers read: made
+  # with them, the header holds QTest too: reading it cost every batch some
+  # 1.3 CPU-seconds, the larger header costs each user 0.6 more to load.
+  _zorvane_pch_target(zorvane_pch_gui_test "${gui};${ZORVANE_PCH_GUI_TEST_HEADERS};${entry}"
+    "${ZORVANE_PCH_GUI_INCLUDES};Qt6::Test")
+  target_compile_definitions(zorvane_pch_gui_test PRIVATE QT_GUI_LIB QT_NETWORK_LIB QT_TESTLIB_LIB)
   # Under the sanitizers the app modules' header comes twice: the plain one,
   # under its usual name (so that its command and what uses it are the plain
   # build's), for the modules left uninstrumented, and an instrumented one.
@@ -390,7 +398,8 @@ function(zorvane_add_test name)
       set(pch_kind CORE_TEST)
     endif()
     zorvane_use_precompiled_header(${name} ${pch_kind})
-    set_target_properties(${name} PROPERTIES ZORVANE_TEST_PCH ${pch_kind})
+    set_target_properties(${name} PROPERTIES ZORVANE_TEST_PCH ${pch_kind}
+      ZORVANE_TEST_SHARED_SOURCES "${shared_sources}")
     if(NOT ZORVANE_PRECOMPILED_HEADERS)
       target_compile_options(${name} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/test_entry.h")
     endif()
@@ -601,6 +610,12 @@ function(_zorvane_finish_test_group group)
   set(units ${tests})
   if(ZORVANE_TEST_UNITY_BUILD)
     _zorvane_batch_test_objects(${group} "${tests}" units)
+    # What moves into a batch compiles there, after the tests that include
+    # it, instead of in a compiler run of its own that loads the
+    # precompiled header and reads the fixture's whole world of headers
+    # again (10 to 40 CPU-seconds a folder): the moc files of the fixture
+    # headers, and the file that imports the QML plugins.
+    _zorvane_fold_into_batches(${group} "${tests}" "${sources}" sources)
   endif()
   # The object libraries whose objects make the executable's tests, for
   # scripts/check-test-groups.py (a folder may hold stale objects of a test
@@ -623,6 +638,72 @@ function(_zorvane_finish_test_group group)
   if(NOT need_moc)
     set_target_properties(${group} PROPERTIES AUTOMOC OFF)
   endif()
+endfunction()
+
+# A test folder's executable gives its batches what compiles there at no
+# cost of its own: each header that moc reads (a fixture), in the batch of
+# the first batched test that lists it, and the QML imports file, in a batch
+# of tests that load QML. A header whose .cpp is a source of the
+# executable stays with it (automoc reads a source's header too, and would
+# moc it twice). `out` gets the executable's remaining sources.
+function(_zorvane_fold_into_batches group tests sources out)
+  set(imports "${CMAKE_CURRENT_BINARY_DIR}/${group}_qml_imports.cpp")
+  get_target_property(group_sources ${group} SOURCES)
+  set(moved)
+  set(batches)
+  foreach(test IN LISTS tests)
+    get_target_property(batch ${test} ZORVANE_TEST_BATCH)
+    if(NOT batch)
+      continue()
+    endif()
+    get_target_property(shared ${test} ZORVANE_TEST_SHARED_SOURCES)
+    foreach(source IN LISTS shared)
+      if(NOT source MATCHES "\\.(h|hpp)$" OR source IN_LIST moved OR NOT source IN_LIST sources)
+        continue()
+      endif()
+      string(REGEX REPLACE "\\.(h|hpp)$" "" stem "${source}")
+      if("${stem}.cpp" IN_LIST sources)
+        continue()
+      endif()
+      _zorvane_sources_need_moc(need_moc "${source}")
+      if(need_moc)
+        target_sources(${batch} PRIVATE "${source}")
+        list(APPEND moved "${source}")
+        if(NOT batch IN_LIST batches)
+          list(APPEND batches ${batch})
+        endif()
+        list(APPEND headers_${batch} "${source}")
+      endif()
+    endforeach()
+    get_target_property(pch_kind ${test} ZORVANE_TEST_PCH)
+    if(pch_kind STREQUAL "GUI_TEST" AND "${imports}" IN_LIST group_sources AND NOT "${imports}" IN_LIST moved)
+      target_sources(${batch} PRIVATE "${imports}")
+      list(APPEND moved "${imports}")
+    endif()
+  endforeach()
+  # Automoc under Ninja reruns only when a file it read last time changes,
+  # so a build folder from before a header moved would moc it in neither
+  # place, or in both: when what a batch or the executable mocs changes,
+  # their automoc steps are made to run again.
+  set(headers_${group} ${moved})
+  foreach(target IN LISTS batches ITEMS ${group})
+    list(JOIN headers_${target} "\n" header_list)
+    set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc_headers.txt")
+    set(old)
+    if(EXISTS "${list_file}")
+      file(READ "${list_file}" old)
+    endif()
+    if(NOT old STREQUAL "${header_list}\n")
+      file(WRITE "${list_file}" "${header_list}\n")
+      file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    endif()
+  endforeach()
+  if(moved)
+    list(REMOVE_ITEM group_sources ${moved})
+    set_property(TARGET ${group} PROPERTY SOURCES ${group_sources})
+    list(REMOVE_ITEM sources ${moved})
+  endif()
+  set(${out} "${sources}" PARENT_SCOPE)
 endfunction()
 
 # Whether any of the sources (or the header beside a .cpp, which automoc
@@ -790,7 +871,8 @@ function(_zorvane_batch_test_objects group tests units_out)
       file(CONFIGURE OUTPUT "${in_batch}" CONTENT "// This test's sources compile in its folder's batch.\n")
     endif()
     foreach(test IN LISTS members_${key})
-      set_target_properties(${test} PROPERTIES SOURCES "${in_batch}" AUTOMOC OFF LINKER_LANGUAGE CXX)
+      set_target_properties(${test} PROPERTIES SOURCES "${in_batch}" AUTOMOC OFF LINKER_LANGUAGE CXX
+        ZORVANE_TEST_BATCH ${batch})
       set_source_files_properties("${in_batch}" TARGET_DIRECTORY ${test} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endforeach()
     target_link_libraries(${group} PRIVATE ${batch})

@@ -34,7 +34,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 #include <functional>

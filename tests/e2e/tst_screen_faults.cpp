@@ -5,7 +5,7 @@
 #include "e2e/screen_faults.h"
 #include "e2e/screen_reading.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestScreenFaults : public QObject
 {

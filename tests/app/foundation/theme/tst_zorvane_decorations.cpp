@@ -10,7 +10,7 @@
 #include "foundation/theme/zorvane_theme.h"
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 class TestZorvaneDecorations : public QObject
 {

@@ -10,7 +10,7 @@
 #include "client/outcomes/unsettled_items.h"
 
 #include <QJsonArray>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

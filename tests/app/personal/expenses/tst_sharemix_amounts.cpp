@@ -4,7 +4,7 @@
 
 #include "personal/expenses/sharemix_amounts.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestShareMixAmounts : public QObject
 {

@@ -12,7 +12,8 @@
 #include "client/outcomes/unsettled_items.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

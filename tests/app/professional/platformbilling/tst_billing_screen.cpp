@@ -14,7 +14,7 @@
 
 #include <QJsonArray>
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

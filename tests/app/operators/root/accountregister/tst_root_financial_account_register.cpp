@@ -11,7 +11,7 @@
 #include "operators/root/control/register_readers.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "operators/root/control/root_sensitive_approvals.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "support/ordered_json_metatype.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace RootFinanceRules;
 

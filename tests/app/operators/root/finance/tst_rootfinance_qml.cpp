@@ -14,7 +14,7 @@
 
 #include <QQuickItem>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace RootFinanceFixture;
 

@@ -18,7 +18,7 @@
 #include "support/task_runner.h"
 
 #include <QJsonDocument>
-#include <QtTest>
+#include <QTest>
 
 using namespace RootLegalTreasury;
 

@@ -7,7 +7,7 @@
 
 #include "operators/root/network/root_network_values.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace RootNetworkValues;
 

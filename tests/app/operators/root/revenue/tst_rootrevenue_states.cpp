@@ -12,7 +12,7 @@
 
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace RootRevenueFixture;
 

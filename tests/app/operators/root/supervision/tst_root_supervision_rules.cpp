@@ -12,7 +12,7 @@
 #include "operators/root/supervision/root_tontines_screen_state.h"
 #include "operators/root/supervision/supervision_readers.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

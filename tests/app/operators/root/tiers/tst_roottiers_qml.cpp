@@ -11,7 +11,7 @@
 
 #include <QQuickItem>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 using namespace RootTiersFixture;
 

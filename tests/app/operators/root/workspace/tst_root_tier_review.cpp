@@ -11,7 +11,7 @@
 #include "operators/root/workspace/root_tier_review.h"
 #include "support/ordered_json_metatype.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <stdexcept>
