@@ -240,6 +240,44 @@ private Q_SLOTS:
         QVERIFY(keys().at(5) != keys().at(0));
     }
 
+    // A second request of the same content the person confirmed after an
+    // unknown outcome is another intent: its own key, the first one's ends.
+    void aConfirmedSecondIsAnotherIntent()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const QByteArray path = "/v1/escrow/create";
+        service.enqueue("POST", path, FakeResponse::dropped());
+        service.on("POST", path, FakeResponse::json({{"success", true}, {"escrow_id", "e-1"}, {"transaction_id", "tx-1"}}));
+        HttpClient http;
+        MemorySecureStore store;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        signIn(http, QStringLiteral("alice"));
+        const auto create = [&http](const QString &key) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("amount"), QStringLiteral("10.00"));
+            body.set(QStringLiteral("idempotency_key"), key);
+            WriteRequest request;
+            request.path = QStringLiteral("/v1/escrow/create");
+            request.body = body;
+            return runTask(WriteDoor::send(http, std::move(request)));
+        };
+        QVERIFY(create(QStringLiteral("k-first")).isNotConfirmed());
+        // A page that drew a new key for the same content: the kept one.
+        QVERIFY(create(QStringLiteral("k-redrawn")).isApplied());
+        service.enqueue("POST", path, FakeResponse::dropped());
+        QVERIFY(create(QStringLiteral("k-again")).isNotConfirmed());
+        UnsettledItems::takeAsAnother(QStringLiteral("k-second"));
+        QVERIFY(create(QStringLiteral("k-second")).isApplied());
+        const QList<RecordedRequest> sent = service.requestsTo("POST", path);
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sentKey(sent.at(0)), QByteArray("k-first"));
+        QCOMPARE(sentKey(sent.at(1)), QByteArray("k-first"));
+        QCOMPARE(sentKey(sent.at(2)), QByteArray("k-again"));
+        QCOMPARE(sentKey(sent.at(3)), QByteArray("k-second"));
+    }
+
     // The entries an earlier version kept (one per item, a write without an
     // item by its route) are read: their keys serve the same intents.
     void readsEarlierEntries()
