@@ -7,6 +7,7 @@
 // written into the store, and a settled intent ends its key.
 
 #include "client/core/http_client.h"
+#include "client/core/http_transport.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service_base.h"
@@ -308,6 +309,45 @@ private Q_SLOTS:
         request.body = body;
         QVERIFY(runTask(WriteDoor::send(http, std::move(request))).isApplied());
         QCOMPARE(sentKey(service.requests().last()), QByteArray("k-old"));
+    }
+
+    // The transport, outside the client, reads public documents only: a
+    // write or a request carrying the session's bearer is refused before
+    // anything leaves.
+    void transportReadsPublicDocumentsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("public read") << QByteArray("GET") << QByteArray() << true;
+        QTest::newRow("a write") << QByteArray("PUT") << QByteArray() << false;
+        QTest::newRow("a post") << QByteArray("POST") << QByteArray() << false;
+        QTest::newRow("the bearer") << QByteArray("GET") << QByteArray("Authorization") << false;
+        QTest::newRow("a key") << QByteArray("GET") << QByteArray("Idempotency-Key") << false;
+    }
+    void transportReadsPublicDocumentsOnly()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, header);
+        QFETCH(bool, sent);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}}); });
+        HttpTransport transport;
+        HttpRequest request;
+        request.baseUrl = service.baseUrl();
+        request.method = method;
+        request.path = QStringLiteral("/v1/admin/kyc/status");
+        if (!header.isEmpty())
+            setHeader(request.headers, header, QByteArrayLiteral("secret"));
+        bool refused = false;
+        try {
+            runTask(transport.sendOnce(std::move(request)));
+        } catch (const TransportFailure &) {
+            refused = true;
+        }
+        QCOMPARE(refused, !sent);
+        QCOMPARE(service.requests().size(), sent ? 1 : 0);
     }
 
     // The read door reads only what the operation table names a read step
