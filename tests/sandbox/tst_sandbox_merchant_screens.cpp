@@ -317,9 +317,9 @@ private Q_SLOTS:
         form->setCurrency(QStringLiteral("USD"));
         screens_.screenshot(QStringLiteral("publication"));
         // The publication reaches the service, its answer is lost: the PIN
-        // dialog says its result is to be checked (never a failure) and
-        // stays open; the PIN typed again sends the same key, and the
-        // service makes one deal.
+        // dialog says it in the merchant service's words and stays open;
+        // the PIN typed again sends the same key, and the service makes
+        // one deal.
         const int droppedBefore = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce(QByteArrayLiteral("/v1/merchant-extras/offers HTTP"));
         manage->submitPublication();
@@ -328,8 +328,7 @@ private Q_SLOTS:
         auto *pinDialog = screens_.waitForShown<PinDialogState>();
         QVERIFY(pinDialog);
         QVERIFY2(QTest::qWaitFor([&] {
-                     return pinDialog->errorText()
-                         == u"Le résultat n’a pas pu être confirmé. Vérifiez l’historique ou les tickets avant de recommencer.";
+                     return pinDialog->errorText() == u"Service marchand indisponible. Réessayez.";
                  }, 15000),
                  qPrintable(pinDialog->errorText()));
         QVERIFY(form->isOpen());

@@ -64,6 +64,7 @@ void UnsettledItems::follow(HttpClient &http)
     const bool had = !keys_.isEmpty() || !held_.isEmpty();
     keys_.clear();
     held_.clear();
+    lastSettled_.reset();
     user_ = user;
     // Without a store nothing is kept: the session's memory is all.
     loaded_ = !store_;
@@ -247,19 +248,45 @@ QString UnsettledItems::keyFor(const QString &item, const QString &intent)
 {
     const QString digest = intentDigest(intent);
     Kept &kept = keys_[digest];
+    bool drawn = false;
     if (kept.key.isEmpty()) {
         kept.key = newIdempotencyKey();
         kept.at = QDateTime::currentMSecsSinceEpoch();
+        drawn = true;
     }
-    if (kept.item.isEmpty() && !item.isEmpty())
+    if (kept.item.isEmpty() && !item.isEmpty()) {
         kept.item = item;
-    save();
-    return kept.key;
+        drawn = true;
+    }
+    const QString key = kept.key;
+    if (drawn)
+        save();
+    return key;
+}
+
+namespace {
+
+// The keys pages drew for a second request the person confirmed.
+QSet<QString> &anotherKeys()
+{
+    static QSet<QString> keys;
+    return keys;
+}
+
+} // namespace
+
+void UnsettledItems::takeAsAnother(const QString &key)
+{
+    if (!key.isEmpty())
+        anotherKeys().insert(key);
 }
 
 QString UnsettledItems::keyOf(const QString &item, const QString &intent, const QString &given)
 {
     const QString digest = intentDigest(intent);
+    // A second request the person asked for knowingly: a new intent.
+    if (!given.isEmpty() && anotherKeys().remove(given))
+        keys_.remove(digest);
     if (!given.isEmpty() && !keys_.contains(digest)) {
         Kept kept;
         kept.key = given;
@@ -359,10 +386,23 @@ void UnsettledItems::recordSent(const QString &intent, bool settled)
     const auto found = keys_.find(digest);
     if (found == keys_.end())
         return;
-    if (settled)
+    if (settled) {
+        lastSettled_ = std::make_pair(digest, *found);
         keys_.erase(found);
-    else
+    } else {
         found->sent = true;
+    }
+    save();
+}
+
+void UnsettledItems::reopenLastSettled()
+{
+    if (!lastSettled_)
+        return;
+    Kept kept = lastSettled_->second;
+    kept.sent = true;
+    keys_.insert(lastSettled_->first, kept);
+    lastSettled_.reset();
     save();
 }
 
@@ -415,6 +455,7 @@ void UnsettledItems::clear()
     // The next session's user is read again, with what is kept for them.
     user_.clear();
     loaded_ = false;
+    lastSettled_.reset();
     if (keys_.isEmpty() && held_.isEmpty())
         return;
     keys_.clear();

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class HttpClient;
 class SecureStore;
@@ -57,6 +58,11 @@ public:
     // kept): the key kept for the intent wins, else `given` becomes the
     // intent's kept key, else a new one is drawn.
     QString keyOf(const QString &item, const QString &intent, const QString &given);
+    // A key drawn for another request of the same content that the person
+    // confirmed after an unknown outcome ("make a second one"): the next
+    // write that brings it goes under it as a new intent, and the earlier
+    // attempt's key ends. Kept in memory until that write.
+    static void takeAsAnother(const QString &key);
     // The key kept for the intent, empty when none is kept.
     QString keptKey(const QString &item, const QString &intent) const;
     // What the write of `intent` on `item` did. A write whose outcome is
@@ -66,6 +72,11 @@ public:
     // The same for an intent the client library sent under its own name
     // (its money sends): `settled` ends the key, else it stays.
     void recordSent(const QString &intent, bool settled);
+    // A caller that reads more into an answer than the send path did (a
+    // desk that asks its own proof of a money send) and finds it lacking:
+    // the intent the send path settled last in this session gets its key
+    // back, so that the same intent goes again under it.
+    void reopenLastSettled();
     // Whether a write of `intent` was sent and its outcome is not known.
     bool unsettled(const QString &intent) const;
 
@@ -109,6 +120,8 @@ private:
     QCoro::Task<void> load(HttpClient &http);
 
     QHash<QString, Kept> keys_;
+    // The intent the send path settled last, with its key.
+    std::optional<std::pair<QString, Kept>> lastSettled_;
     // Held items, with the digest of the intent that holds each.
     QHash<QString, QString> held_;
     qint64 epoch_ = -1;

@@ -291,7 +291,7 @@ WriteOutcome WriteOutcome::ofResponse(const QByteArray &method, const QString &p
     WriteOutcome outcome = ofAnswer(response.data, response.statusCode, OperationSpec::appliedProof(method, path, body), body);
     if (outcome.isNotConfirmed()) {
         outcome.unreadable_ = !response.data.isObject();
-        outcome.statusCode_ = response.statusCode;
+        outcome.answeredStatus_ = response.statusCode;
     }
     return outcome;
 }
@@ -304,7 +304,7 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
         WriteOutcome outcome = notConfirmed(error.message());
         outcome.unreadable_ = error.hasErrorCode(unreadableAnswerCode());
         // The status of an answer that came and settled nothing, if any.
-        outcome.statusCode_ = error.statusCode();
+        outcome.answeredStatus_ = error.statusCode();
         return outcome;
     } catch (const WalletDataFormatError &) {
         // The facade could not read the answer that came (no JSON object):
@@ -320,7 +320,7 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
         const std::optional<int> status = error.statusCode();
         if (!status || *status == 408 || *status >= 500) {
             WriteOutcome outcome = notConfirmed();
-            outcome.statusCode_ = status;
+            outcome.answeredStatus_ = status;
             return outcome;
         }
         WriteOutcome outcome = refused(error.message(), status, error.errorCode(), error.statedByService());
@@ -329,7 +329,7 @@ WriteOutcome WriteOutcome::ofFailure(const std::exception_ptr &failure)
     } catch (const TransportFailure &transport) {
         if (leavesUnsettled(transport)) {
             WriteOutcome outcome = notConfirmed();
-            outcome.statusCode_ = transport.statusCode();
+            outcome.answeredStatus_ = transport.statusCode();
             return outcome;
         }
         if (const WalletException *cause = transport.walletCause())

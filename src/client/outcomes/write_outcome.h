@@ -44,8 +44,11 @@ public:
     // The answer in which the service refused the write with a 2xx status
     // (`success` false, a failed status), else null.
     const OrderedJson &refusalAnswer() const { return refusalAnswer_; }
-    // The answer's status: of a refusal, or of an answer that settled nothing.
     const std::optional<int> &statusCode() const { return statusCode_; }
+    // For a write not confirmed, the status of the answer that came and
+    // settled nothing (a 5xx, a 2xx that proved nothing); none when no
+    // answer came at all.
+    const std::optional<int> &answeredStatus() const { return answeredStatus_; }
     const std::optional<QString> &errorCode() const { return errorCode_; }
     bool hasErrorCode(QStringView code) const { return errorCode_ && *errorCode_ == code; }
     // The identity-level data of a refusal for a too low identity level.
@@ -119,6 +122,7 @@ private:
     OrderedJson answer_;
     OrderedJson refusalAnswer_;
     std::optional<int> statusCode_;
+    std::optional<int> answeredStatus_;
     std::optional<QString> errorCode_;
     std::optional<QJsonObject> kycData_;
     bool unreadable_ = false;

@@ -45,8 +45,8 @@ QCoro::Task<OrderedJson> CabinePartnerInvoiceService::sendPost(HttpClient &clien
     if (outcome.isNotConfirmed()) {
         // Told as what happened: an answer that could not be read, an answer
         // without a word of its own (a 5xx), or no answer at all.
-        const QString text = notConfirmedText(outcome.statusCode());
-        const WalletException said(text, outcome.statusCode());
+        const QString text = notConfirmedText(outcome.answeredStatus());
+        const WalletException said(text);
         if (money)
             throw FinancialIntentUncertainException(said);
         throw WriteNotConfirmedException(said);

@@ -201,7 +201,7 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::agencyInternationalTransfer(Age
     putOptional(body, QStringLiteral("agency_id"), request.agencyId);
     body.set(QStringLiteral("source_identifier"), text(request.sourceIdentifier));
     putOptional(body, QStringLiteral("sender_identity"), request.senderIdentity);
-    putOptional(body, QStringLiteral("idempotency_key"), request.idempotencyKey);
+    putKeyMember(body, request.idempotencyKey);
     body.set(QStringLiteral("sender_user_id"), text(QString()));
     body.set(QStringLiteral("recipient_name"), text(request.recipientName));
     putOptional(body, QStringLiteral("recipient_phone"), std::optional<QString>(request.recipientPhone));
@@ -256,7 +256,7 @@ QCoro::Task<OrderedJson> WalletAgencyOperations::createAgencyTransfer(AgencyTran
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("route_id"), text(request.routeId));
     body.set(QStringLiteral("source_account_id"), text(request.sourceAccountId));
-    putOptional(body, QStringLiteral("idempotency_key"), request.idempotencyKey);
+    putKeyMember(body, request.idempotencyKey);
     putOptional(body, QStringLiteral("agency_id"), request.agencyId);
     body.set(QStringLiteral("recipient_name"), text(request.recipientName));
     body.set(QStringLiteral("amount"), amountNumber(request.amount));

@@ -154,6 +154,11 @@ void WalletServiceBase::putOptional(OrderedJson &map, const QString &key, const 
         map.set(key, OrderedJson::integer(*value));
 }
 
+void WalletServiceBase::putKeyMember(OrderedJson &body, const std::optional<QString> &key)
+{
+    body.set(QStringLiteral("idempotency_key"), key && !key->isEmpty() ? OrderedJson(*key) : OrderedJson());
+}
+
 RequestOptions WalletServiceBase::actorOptions(const std::optional<QString> &actorId)
 {
     RequestOptions options;

@@ -66,6 +66,11 @@ public:
     static void putOptional(OrderedJson &map, const QString &key, const std::optional<bool> &value);
     static void putOptional(OrderedJson &map, const QString &key, const std::optional<qint64> &value);
 
+    // The body member `idempotency_key` of a route that reads its key in
+    // the body: the given key, else a null that the send path fills with
+    // the key kept for the request's intent.
+    static void putKeyMember(OrderedJson &body, const std::optional<QString> &key);
+
     // Request options carrying `expected_actor_id` when an actor is given.
     static RequestOptions actorOptions(const std::optional<QString> &actorId);
 

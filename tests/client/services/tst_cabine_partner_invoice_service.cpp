@@ -313,11 +313,14 @@ private Q_SLOTS:
             try {
                 InvoiceFixture::runOn(invoices, operation, QStringLiteral("u-1"), reference, QStringLiteral("c-9"));
             } catch (const FinancialIntentUncertainException &uncertain) {
-                // Told as what happened: no connection was cut when an
-                // answer came.
-                const QString told = CabinePartnerInvoiceService::notConfirmedText(uncertain.statusCode());
-                QCOMPARE(uncertain.message(), told);
-                QCOMPARE(CabinePartnerInvoiceService::message(std::current_exception()), told);
+                // Told as what happened (no connection was cut when an
+                // answer came; each text is checked above by its fault),
+                // and always as a result to check.
+                const QStringList told{CabinePartnerInvoiceService::notConfirmedText(std::nullopt),
+                                       CabinePartnerInvoiceService::notConfirmedText(200),
+                                       CabinePartnerInvoiceService::notConfirmedText(500)};
+                QVERIFY2(told.contains(uncertain.message()), qPrintable(uncertain.message()));
+                QCOMPARE(CabinePartnerInvoiceService::message(std::current_exception()), uncertain.message());
                 throw;
             }
         }, invoiceAnswer, signIn);

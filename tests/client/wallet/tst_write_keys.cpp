@@ -7,6 +7,7 @@
 // written into the store, and a settled intent ends its key.
 
 #include "client/core/http_client.h"
+#include "client/core/http_transport.h"
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service_base.h"
@@ -240,6 +241,44 @@ private Q_SLOTS:
         QVERIFY(keys().at(5) != keys().at(0));
     }
 
+    // A second request of the same content the person confirmed after an
+    // unknown outcome is another intent: its own key, the first one's ends.
+    void aConfirmedSecondIsAnotherIntent()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const QByteArray path = "/v1/escrow/create";
+        service.enqueue("POST", path, FakeResponse::dropped());
+        service.on("POST", path, FakeResponse::json({{"success", true}, {"escrow_id", "e-1"}, {"transaction_id", "tx-1"}}));
+        HttpClient http;
+        MemorySecureStore store;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        signIn(http, QStringLiteral("alice"));
+        const auto create = [&http](const QString &key) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("amount"), QStringLiteral("10.00"));
+            body.set(QStringLiteral("idempotency_key"), key);
+            WriteRequest request;
+            request.path = QStringLiteral("/v1/escrow/create");
+            request.body = body;
+            return runTask(WriteDoor::send(http, std::move(request)));
+        };
+        QVERIFY(create(QStringLiteral("k-first")).isNotConfirmed());
+        // A page that drew a new key for the same content: the kept one.
+        QVERIFY(create(QStringLiteral("k-redrawn")).isApplied());
+        service.enqueue("POST", path, FakeResponse::dropped());
+        QVERIFY(create(QStringLiteral("k-again")).isNotConfirmed());
+        UnsettledItems::takeAsAnother(QStringLiteral("k-second"));
+        QVERIFY(create(QStringLiteral("k-second")).isApplied());
+        const QList<RecordedRequest> sent = service.requestsTo("POST", path);
+        QCOMPARE(sent.size(), 4);
+        QCOMPARE(sentKey(sent.at(0)), QByteArray("k-first"));
+        QCOMPARE(sentKey(sent.at(1)), QByteArray("k-first"));
+        QCOMPARE(sentKey(sent.at(2)), QByteArray("k-again"));
+        QCOMPARE(sentKey(sent.at(3)), QByteArray("k-second"));
+    }
+
     // The entries an earlier version kept (one per item, a write without an
     // item by its route) are read: their keys serve the same intents.
     void readsEarlierEntries()
@@ -270,6 +309,45 @@ private Q_SLOTS:
         request.body = body;
         QVERIFY(runTask(WriteDoor::send(http, std::move(request))).isApplied());
         QCOMPARE(sentKey(service.requests().last()), QByteArray("k-old"));
+    }
+
+    // The transport, outside the client, reads public documents only: a
+    // write or a request carrying the session's bearer is refused before
+    // anything leaves.
+    void transportReadsPublicDocumentsOnly_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("public read") << QByteArray("GET") << QByteArray() << true;
+        QTest::newRow("a write") << QByteArray("PUT") << QByteArray() << false;
+        QTest::newRow("a post") << QByteArray("POST") << QByteArray() << false;
+        QTest::newRow("the bearer") << QByteArray("GET") << QByteArray("Authorization") << false;
+        QTest::newRow("a key") << QByteArray("GET") << QByteArray("Idempotency-Key") << false;
+    }
+    void transportReadsPublicDocumentsOnly()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, header);
+        QFETCH(bool, sent);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.setFallback([](const RecordedRequest &) { return FakeResponse::json({{"success", true}}); });
+        HttpTransport transport;
+        HttpRequest request;
+        request.baseUrl = service.baseUrl();
+        request.method = method;
+        request.path = QStringLiteral("/v1/admin/kyc/status");
+        if (!header.isEmpty())
+            setHeader(request.headers, header, QByteArrayLiteral("secret"));
+        bool refused = false;
+        try {
+            runTask(transport.sendOnce(std::move(request)));
+        } catch (const TransportFailure &) {
+            refused = true;
+        }
+        QCOMPARE(refused, !sent);
+        QCOMPARE(service.requests().size(), sent ? 1 : 0);
     }
 
     // The read door reads only what the operation table names a read step

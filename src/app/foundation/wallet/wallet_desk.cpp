@@ -178,8 +178,11 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
     }
     if (!current(g))
         co_return std::nullopt;
-    if (!failure && call.proof && !call.proof(*answer))
+    if (!failure && call.proof && !call.proof(*answer)) {
         failure = std::make_exception_ptr(WalletException(call.proofText, std::nullopt, deskUncertainCode));
+        // Not proven here: the send goes again under the key it went with.
+        unsettledItems().reopenLastSettled();
+    }
     if (failure) {
         // Only a keyed call or a key-less one that is followed can be left
         // unconfirmed; the others read any failure as it came.
@@ -196,8 +199,8 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
                 wallet_.lastOperationException_ = error;
             if (call.keepKyc && error.isKycInsufficient())
                 wallet_.kycException_ = error;
-            // A refusal leaves the form's key: the same form, unchanged,
-            // goes again under it, and a changed one under a key of its own.
+            // A refusal the service stated ends the form's key (the
+            // client's store keeps a key only while an outcome is open).
         } catch (...) {
             if (!uncertainShown && !call.otherText)
                 throw;

@@ -390,6 +390,9 @@ QCoro::Task<PinValidationResult> DebtScreenState::sign(QString pin, SignedReques
         co_return PinValidationResult::refused(QStringLiteral("Session modifiée."));
     OrderedJson signedBody = request.body;
     signedBody.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+    // The route reads its key in the body: the door puts there the one it
+    // keeps for this signature's intent.
+    signedBody.set(QStringLiteral("idempotency_key"), OrderedJson());
     wipeSecret(pin);
     QString refusal;
     try {

@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
+#include "client/outcomes/unsettled_items.h"
 #include "personal/contacts/contact_intents.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
@@ -457,6 +458,8 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
     if (second || keptContent_ != content) {
         keptContent_ = content;
         keptKey_ = newIdempotencyKey();
+        if (second)
+            UnsettledItems::takeAsAnother(keptKey_);
     }
     const QString key = keptKey_;
     bool done = false;

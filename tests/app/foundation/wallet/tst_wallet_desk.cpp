@@ -356,9 +356,10 @@ private Q_SLOTS:
         QVERIFY(keyOf(sent[2]) != keyOf(sent[1]));
     }
 
-    // A refused international transfer keeps its form's key: the same form,
-    // unchanged, goes again under it; a changed form under a key of its own.
-    void refusedInternationalTransferKeepsItsFormKey()
+    // A refused international transfer: the service settled it, so the
+    // same form, unchanged, is another request under a key of its own, and
+    // a changed form too.
+    void refusedInternationalTransferEndsItsKey()
     {
         DeskHolders h;
         h.service.enqueue("POST", "/v1/agency/international-transfer",
@@ -383,7 +384,8 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 3);
         const auto keyOf = [](const RecordedRequest &r) { return r.json().value("idempotency_key").toString(); };
         QVERIFY(!keyOf(sent[0]).isEmpty());
-        QCOMPARE(keyOf(sent[1]), keyOf(sent[0]));
+        QVERIFY(!keyOf(sent[1]).isEmpty());
+        QVERIFY(keyOf(sent[1]) != keyOf(sent[0]));
         QVERIFY(keyOf(sent[2]) != keyOf(sent[1]));
     }
 

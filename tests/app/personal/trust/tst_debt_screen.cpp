@@ -181,9 +181,9 @@ private Q_SLOTS:
         QVERIFY(fixture.f.service().requestsTo("GET", "/v1/debts").first().body.isEmpty());
     }
 
-    // A refused signature confirmed again goes with the same key; once
-    // accepted, the same request gets a new one.
-    void signatureRetriedWithTheSameKey()
+    // A refused signature confirmed again is a request of its own; once
+    // accepted, the same request again gets a new key too.
+    void signatureRetriedAfterARefusal()
     {
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
@@ -206,7 +206,12 @@ private Q_SLOTS:
         QVERIFY(runTask(state.confirm(path, body, title)));
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/debts/d1/accept");
         QCOMPARE(sent.size(), 3);
-        QCOMPARE(sent[0].json().value("idempotency_key"), sent[1].json().value("idempotency_key"));
+        // A wrong PIN is a refusal the service stated: it settled that
+        // attempt, and the signature typed again is a request of its own.
+        // Every send carries the key the door keeps for it.
+        for (const RecordedRequest &request : sent)
+            QVERIFY(!request.json().value("idempotency_key").toString().isEmpty());
+        QVERIFY(sent[1].json().value("idempotency_key") != sent[0].json().value("idempotency_key"));
         QVERIFY(sent[2].json().value("idempotency_key") != sent[1].json().value("idempotency_key"));
         QCOMPARE(sent[1].json().value("transaction_pin").toString(), QStringLiteral("9173"));
         QCOMPARE(sent[1].json().value("terms_hash").toString(), QStringLiteral("h-1"));

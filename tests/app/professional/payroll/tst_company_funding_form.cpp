@@ -225,7 +225,11 @@ private Q_SLOTS:
         QVERIFY2(f.form->error().isEmpty(), qPrintable(f.form->error()));
         QCOMPARE(f.accepted, 1);
         QCOMPARE(f.bodies.size(), 2);
-        QCOMPARE(f.keys.at(1) == firstKey, sameRequest);
+        // The page forgets its request at a sign-out; the client's store
+        // of keys does not: the same manager's same request goes again
+        // under its first key. Another manager never meets it.
+        const bool sameKey = sameRequest || step == u"sign-out";
+        QCOMPARE(f.keys.at(1) == firstKey, sameKey);
         QCOMPARE(f.uploads, sameRequest ? 1 : 2);
     }
 

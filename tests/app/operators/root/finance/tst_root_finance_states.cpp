@@ -623,8 +623,10 @@ private Q_SLOTS:
         list.bindEditor(&editor, 1); // no branch_id: a creation
         editor.save();
         QTRY_VERIFY(!editor.saving() && !editor.message().isEmpty());
-        // A stated refusal: the same branch may be saved again.
-        QCOMPARE(editor.message(), QStringLiteral("La demande a été refusée. Vérifiez les informations affichées."));
+        // A stated refusal without a word of its own, told as the bank's
+        // record asks: the same branch may be saved again.
+        QCOMPARE(editor.message(),
+                 QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer."));
         QCOMPARE(finished.size(), 0);
         editor.save();
         QTRY_COMPARE(finished.size(), 1);

@@ -168,13 +168,14 @@ private Q_SLOTS:
         QCOMPARE(service.last()->query().queryItemValue(QStringLiteral("currency")), QStringLiteral("CDF"));
         QCOMPARE(service.last()->header("cache-control"), QByteArray("no-store"));
 
-        // A refusal shows the service's own text; the request went once
+        // An answer that did not record the request is told in the page's
+        // own words (its error is not passed on); the request went once
         // with its key.
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("obligation_key"), OrderedJson(QStringLiteral("bcc_fee")));
         const WriteOutcome refused = runTask(legal.submit(QStringLiteral("root-1"), QStringLiteral("occurrences"), body));
         QVERIFY(refused.isRefused());
-        QCOMPARE(RootLegalScreenState::refusalText(refused), QStringLiteral("Le texte du service."));
+        QCOMPARE(RootLegalScreenState::refusalText(refused), QStringLiteral("La demande n’a pas été enregistrée."));
         QCOMPARE(service.countOf("POST", "/v1/root/legal/occurrences"), 1);
         QVERIFY(!service.last()->header("idempotency-key").isEmpty());
         QCOMPARE(service.last()->header("cache-control"), QByteArray("no-store"));
