@@ -621,7 +621,10 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         co_return finish(Result::Refused);
     }
 
-    const QString subtitle = step.review.pinSubtitle();
+    const QString restated = step.review.pinSubtitle();
+    QString subtitle = restated;
+    if (!step.pinNote.isEmpty())
+        subtitle = step.pinNote + u'\n' + restated;
     std::optional<QString> pin;
     if (step.askPin) {
         QCoro::Task<std::optional<QString>> asking = step.askPin(where, step.pinTitle, subtitle, holds);

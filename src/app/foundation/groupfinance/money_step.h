@@ -220,6 +220,9 @@ struct MoneyStep {
     std::optional<QString> quoteExpiresAt;
     // The PIN card's title.
     QString pinTitle = QStringLiteral("PIN de transaction");
+    // The page's own words on the PIN card, above what it restates of the
+    // review (which it always does).
+    QString pinNote;
     // Sends the write once through the door under the typed PIN. A write
     // through the financial intents: WriteOutcome::of(intents->execute(…)).
     Send send;

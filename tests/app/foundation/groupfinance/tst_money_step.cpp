@@ -241,12 +241,14 @@ private Q_SLOTS:
     {
         StepPage page;
         MoneyStep step = page.step();
+        step.pinNote = QStringLiteral("Confirmez le débit total indiqué dans votre devis.");
         step.facts.available = QStringLiteral("101.5");
         step.facts.availableCurrency = QStringLiteral("USD");
         QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Applied);
         QCOMPARE(page.reviews, 1);
         QVERIFY(page.reviewDescription.contains(u"Bénéficiaire : Bintou Kanku"));
         QVERIFY(page.pinSubtitle.contains(u"Total débité 101,50"));
+        QVERIFY(page.pinSubtitle.startsWith(u"Confirmez le débit total indiqué dans votre devis.\n"));
     }
 
     void outcomesAreToldOnceAtTheirPlace_data()
