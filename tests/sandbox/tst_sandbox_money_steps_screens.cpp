@@ -19,6 +19,7 @@
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
+#include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "sandbox/sandbox_client.h"
 
 #include <QPointer>
@@ -381,13 +382,41 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::escrow, step);
         }
 
+        // The cash point's counter deposit for Bintou: 100 000 USD is more
+        // than the cash point holds.
+        {
+            auto deposit = std::make_shared<QPointer<CabineDepositScreenState>>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            const auto fill = [this, deposit](const QString &amount) -> QString {
+                if (!*deposit || screens_.location() != u"/cabine/cash-deposit")
+                    *deposit = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
+                if (!*deposit || !QTest::qWaitFor([&] { return *deposit && (*deposit)->hasScope(); }, 15000))
+                    return QStringLiteral("no deposit page");
+                (*deposit)->chooseCurrency(QStringLiteral("USD"));
+                (*deposit)->takeCustomer(bintouQr());
+                (*deposit)->setAmountText(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("5")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le dépôt")); }, 5000))
+                    return QStringLiteral("no \"Valider le dépôt\"");
+                return QString();
+            };
+            step.formFilled = [deposit] { return *deposit && !(*deposit)->amountText().isEmpty(); };
+            step.pendingReason = notOnContract;
+            rows.emplace(MoneyStepNames::cashDeposit, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
                  {MoneyStepNames::savingsDeposit, amani},      {MoneyStepNames::savingsWithdrawal, amani},
                  {MoneyStepNames::billPayment, amani},         {MoneyStepNames::mobileMoney, amani},
                  {MoneyStepNames::merchantCheckout, amani},    {MoneyStepNames::tontinePayout, amani},
-                 {MoneyStepNames::potContribution, amani},     {MoneyStepNames::groupPurchase, amani},       {MoneyStepNames::cashDeposit, cabine},
-                 {MoneyStepNames::cashWithdrawal, cabine},     {MoneyStepNames::agencyIntlTransfer, agence},
+                 {MoneyStepNames::potContribution, amani},     {MoneyStepNames::groupPurchase, amani},       {MoneyStepNames::cashWithdrawal, cabine},     {MoneyStepNames::agencyIntlTransfer, agence},
                  {MoneyStepNames::agencyPayout, agence},       {MoneyStepNames::bankTicket, banque},
                  {MoneyStepNames::payroll, amani},             {MoneyStepNames::manualMobileMoney, moneyStepsAdmin},
                  {MoneyStepNames::rootDepositControl, root},   {MoneyStepNames::rootDotation, root},
