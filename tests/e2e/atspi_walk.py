@@ -495,8 +495,6 @@ def main():
             key("Return")
             key("shift+Tab")
         check_screen("sign-in", secrets=[PASSWORD])
-        if os.environ.get("ZORVANE_ATSPI_STOP") == "sign-in":
-            return 1 if faults else 0
         key("Return")
 
         say("sign-in: %d keys (with a refusal and the eye on the way)" % keys_pressed)

@@ -15,7 +15,8 @@ QtObject {
     property Item area: null
     property QtObject window: null
 
-    readonly property ZorvaneScrollIntoView revealer: ZorvaneScrollIntoView {}
+    // Space kept around the control once scrolled to.
+    property real margin: 16
     readonly property Connections watcher: Connections {
         target: follower.area ? follower.area.Window.window : follower.window
         function onActiveFocusItemChanged() {
@@ -23,8 +24,7 @@ QtObject {
                 const focused = follower.area.Window.activeFocusItem
                 for (let up = focused; up; up = up.parent) {
                     if (up === follower.area) {
-                        follower.revealer.target = focused
-                        follower.revealer.reveal()
+                        ScrollReveal.reveal(focused, follower.margin)
                         return
                     }
                 }
@@ -41,10 +41,10 @@ QtObject {
     }
 
     function revealFocused() {
-        const focused = follower.window ? follower.window.activeFocusItem : null
-        if (!focused || !focused.visible)
+        if (typeof follower === "undefined" || !follower || !follower.window)
             return
-        for (let up = follower.revealer.nearestArea(focused); up; up = follower.revealer.nearestArea(up))
-            follower.revealer.revealIn(focused, up)
+        const focused = follower.window.activeFocusItem
+        if (focused && focused.visible)
+            ScrollReveal.revealEverywhere(focused, follower.margin)
     }
 }

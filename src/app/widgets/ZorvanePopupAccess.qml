@@ -69,7 +69,7 @@ QtObject {
             const control = focused && focused !== win.contentItem && focused.activeFocusOnTab
                     && !access.isInside(focused) ? focused : null
             const pressed = win ? PressedControl.lastIn(win) : null
-            access.openedByKeys = control !== null && pressed === null
+            access.openedByKeys = control !== null && pressed === null && KeyboardUse.active
             access.opener = control ? control
                                     : pressed && !access.isInside(pressed) ? pressed
                                     : focused && focused !== win.contentItem && !access.isInside(focused) ? focused

@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvane.Widgets
 
 // Brings `target` into view in the scrolling area that holds it when
 // `shown` turns on, so that an error that appears below the fold of a form
@@ -35,41 +36,9 @@ QtObject {
     }
 
     function reveal() {
-        if (!target || !target.visible)
+        // A delayed call may come once this object went with its page.
+        if (typeof reveal === "undefined" || !reveal)
             return
-        revealIn(target, nearestArea(target))
-    }
-
-    // Whether `item` scrolls a content item (a Flickable, a ListView, a
-    // ScrollView's).
-    function scrolls(item) {
-        return item && item.contentItem !== undefined && item.contentY !== undefined && item.originY !== undefined
-    }
-
-    // The nearest scrolling area around `item`.
-    function nearestArea(item) {
-        let area = item ? item.parent : null
-        while (area && !scrolls(area))
-            area = area.parent
-        return area
-    }
-
-    // Moves `area` as far as needed to show `item`, which lies in it.
-    function revealIn(item, area) {
-        if (!item || !area || area.height <= 0)
-            return
-        const at = item.mapToItem(area.contentItem, 0, 0)
-        // The area's own margins (a collapsing header's room above the
-        // content) are part of where it may rest.
-        const top = area.originY - (area.topMargin || 0)
-        const bottom = Math.max(top, area.originY + area.contentHeight + (area.bottomMargin || 0) - area.height)
-        let y = area.contentY
-        if (at.y + item.height + margin > y + area.height)
-            y = at.y + item.height + margin - area.height
-        if (at.y - margin < y)
-            y = at.y - margin
-        if (y === area.contentY)
-            return
-        area.contentY = Math.max(top, Math.min(bottom, y))
+        ScrollReveal.reveal(target, margin)
     }
 }

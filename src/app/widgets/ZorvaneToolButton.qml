@@ -100,7 +100,6 @@ ToolButton {
     }
     // The keyboard's focus is framed, not only shaded.
     ZorvaneFocusRing {
-        control: control
         anchors.fill: undefined
         anchors.centerIn: parent
         width: Math.min(control.width, control.height) + 2

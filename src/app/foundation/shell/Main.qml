@@ -67,6 +67,8 @@ Page {
 
     // Return and Enter press every button of the program as Space does.
     readonly property bool keysPressButtons: ButtonKeys.pressesEveryButton
+    // Whether the last input was a key, watched from the start.
+    readonly property bool keyboardInUse: KeyboardUse.active
 
     // A control the keyboard reaches is scrolled into view, in a page, a
     // sheet or a dialog alike.

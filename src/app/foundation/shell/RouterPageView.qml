@@ -44,6 +44,21 @@ Item {
         }
         return false
     }
+    // The action of a notice shown on this page ("Reçu"), if any.
+    function noticeAction(item) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.objectName === "operation-feedback-action" && child.enabled)
+                return child
+            const inner = noticeAction(child)
+            if (inner)
+                return inner
+        }
+        return null
+    }
     // True once the focus is on the page (or a popup over it).
     function focusFirstControl() {
         if (!root.visible || !root.Window.window)
@@ -55,6 +70,13 @@ Item {
         // led here) keeps it: the outcome is what the person reads first.
         if (focused && focused.visible && focused.activeFocusOnTab && inNotice(focused))
             return true
+        // The operation's page went with the "Reçu" the keyboard was
+        // given: this page's notice of the same outcome takes it.
+        const action = KeyboardUse.active ? noticeAction(root) : null
+        if (action) {
+            action.forceActiveFocus(Qt.TabFocusReason)
+            return true
+        }
         // Come back to, the page gives the focus back to the control it
         // had when left (the card that opened a tool), not to its first.
         const kept = root.lastFocused
