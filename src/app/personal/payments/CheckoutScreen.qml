@@ -243,7 +243,7 @@ FocusedFlowScaffold {
 
             TextAction {
                 objectName: "checkout-cancel"
-                visible: !root.screenState.completed
+                visible: !root.screenState.completed && !root.screenState.requestClosed
                 text: "Annuler le paiement"
                 enabled: !root.screenState.processing
                 Layout.alignment: Qt.AlignHCenter

@@ -80,6 +80,9 @@ class CheckoutScreenState : public QObject
     Q_PROPERTY(QString debitedText READ debitedText NOTIFY changed)
     // The receipt of the confirmed payment, offered by "Reçu".
     Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
+    // The request read is no longer waiting (paid, cancelled, expired):
+    // nothing is left to pay or to cancel here.
+    Q_PROPERTY(bool requestClosed READ requestClosed NOTIFY changed)
     Q_PROPERTY(bool successShown READ successShown NOTIFY changed)
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY changed)
 
@@ -140,6 +143,7 @@ public:
     QString totalText() const;
     QString debitedText() const;
     bool hasReceipt() const { return receipt_.has_value(); }
+    bool requestClosed() const { return hasPaymentCode() && checkout_ && !requestPending(); }
     // Opens the shared receipt dialog of the confirmed payment.
     Q_INVOKABLE void openReceipt();
     bool successShown() const { return successShown_; }

@@ -162,6 +162,10 @@ private Q_SLOTS:
         }
         if (tone == OperationFeedbackTone::Error)
             QVERIFY(state->bannerRetryable());
+        // A request paid or expired offers neither a payment nor its cancel.
+        const bool closed = QTest::currentDataTag() == QLatin1String("completed")
+            || QTest::currentDataTag() == QLatin1String("expired");
+        QCOMPARE(state->requestClosed(), closed);
     }
 
     void paysOnceWithItsKey()
