@@ -137,6 +137,15 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->receiptOpen(); }, 15000), qPrintable(screens_.screenText()));
         QCOMPARE(page->receiptHeading(), QStringLiteral("Paiement confirmé par le fournisseur"));
         QVERIFY(page->receiptConfirmed());
+        // Dated, and each identifier of the service once.
+        QStringList labels;
+        QStringList values;
+        for (const QVariant &line : page->receiptLines()) {
+            labels << line.toMap().value(QStringLiteral("label")).toString();
+            values << line.toMap().value(QStringLiteral("value")).toString();
+        }
+        QVERIFY2(labels.contains(QStringLiteral("Date")), qPrintable(labels.join(u',')));
+        QCOMPARE(QSet<QString>(values.begin(), values.end()).size(), values.size());
         screens_.screenshot(QStringLiteral("connected-receipt"));
         QVERIFY(screens_.click(QStringLiteral("Terminer")));
         QTRY_VERIFY_WITH_TIMEOUT(!page->receiptOpen(), 15000);
