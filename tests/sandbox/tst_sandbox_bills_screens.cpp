@@ -11,6 +11,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
 #include "personal/bills/bill_settlement_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
@@ -19,6 +20,7 @@
 #include "personal/history/transactions_screen_state.h"
 #include "personal/loyalty/loyalty_screen_state.h"
 #include "foundation/shell/wallet_app.h"
+#include "support/http_client_test_access.h"
 #include "support/task_runner.h"
 
 #include <QImage>
@@ -137,6 +139,15 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->receiptOpen(); }, 15000), qPrintable(screens_.screenText()));
         QCOMPARE(page->receiptHeading(), QStringLiteral("Paiement confirmé par le fournisseur"));
         QVERIFY(page->receiptConfirmed());
+        // Dated, and each identifier of the service once.
+        QStringList labels;
+        QStringList values;
+        for (const QVariant &line : page->receiptLines()) {
+            labels << line.toMap().value(QStringLiteral("label")).toString();
+            values << line.toMap().value(QStringLiteral("value")).toString();
+        }
+        QVERIFY2(labels.contains(QStringLiteral("Date")), qPrintable(labels.join(u',')));
+        QCOMPARE(QSet<QString>(values.begin(), values.end()).size(), values.size());
         screens_.screenshot(QStringLiteral("connected-receipt"));
         QVERIFY(screens_.click(QStringLiteral("Terminer")));
         QTRY_VERIFY_WITH_TIMEOUT(!page->receiptOpen(), 15000);
@@ -257,6 +268,52 @@ private Q_SLOTS:
         // Settled: the total the payer was debited, never a dash.
         QVERIFY2(screens_.waitForText(QStringLiteral("Total débité avec frais : 40,50 USD")), qPrintable(screens_.screenText()));
         QVERIFY2(!screens_.screenText().contains(QStringLiteral("— USD")), qPrintable(screens_.screenText()));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // Bintou's balance no longer covers her other REGIDESO invoice: the
+    // sheet says so beside its button, keeps the invoice, and asks neither
+    // a review nor a PIN.
+    void aShortBalanceIsToldBeforeTheReview()
+    {
+        signOut();
+        // All but 10 USD go to Amani from another device.
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(bintou);
+        phone.bindMoneyContext();
+        const qint64 units = balanceUnits(phone.exactBalance(QStringLiteral("USD")));
+        QVERIFY(units > 10 * 10000);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("amount"), QString::number(units / 10000 - 10));
+        body.set(QStringLiteral("currency"), QStringLiteral("USD"));
+        body.set(QStringLiteral("recipient_id"), amani.id);
+        body.set(QStringLiteral("transaction_pin"), pin);
+        body.set(QStringLiteral("idempotency_key"), QStringLiteral("bills-drain-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
+        const HttpResponse sent = runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/wallet/transfer"), body));
+        QVERIFY2(sent.statusCode == 200, qPrintable(QString::fromUtf8(sent.rawBody)));
+        QVERIFY2(screens_.signIn(bintou), qPrintable(screens_.location()));
+        // Home has read the balance left.
+        QVERIFY(screens_.waitForText(QStringLiteral("Solde disponible"), 20000));
+        QTest::qWait(1500);
+
+        auto *page = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+        QVERIFY(page);
+        QVERIFY(QTest::qWaitFor([&] { return billerIndex(page->billers(), QStringLiteral("REGIDESO")) >= 0; }, 15000));
+        page->openBiller(billerIndex(page->billers(), QStringLiteral("REGIDESO")));
+        ConnectedBillSheetState *sheet = page->connected();
+        QVERIFY(sheet);
+        sheet->setReference(QStringLiteral("RG-00123456"));
+        sheet->setProvince(QStringLiteral("kinshasa"));
+        QVERIFY(screens_.click(QStringLiteral("Vérifier la référence")));
+        QVERIFY2(QTest::qWaitFor([&] { return !sheet->invoiceLines().isEmpty(); }, 15000), qPrintable(sheet->errorText()));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
+        QVERIFY2(QTest::qWaitFor([&] { return sheet->errorText().startsWith(QStringLiteral("Solde insuffisant")); }, 10000),
+                 qPrintable(sheet->errorText()));
+        const PinDialogState *pinDialog = screens_.shown<PinDialogState>();
+        QVERIFY(!pinDialog || !pinDialog->shown());
+        QVERIFY(page->connected() == sheet);
+        QVERIFY(!sheet->invoiceLines().isEmpty());
+        screens_.screenshot(QStringLiteral("connected-short"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

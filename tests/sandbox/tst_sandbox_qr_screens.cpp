@@ -170,6 +170,26 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("merchant-scanned"));
         scanner->primaryAction();
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
+
+        // Paid: its review states the fee, the total and the account
+        // debited; the PIN card what is paid and to whom; it ends on "Reçu".
+        pay = screens_.waitForShown<CheckoutScreenState>();
+        QVERIFY(pay && QTest::qWaitFor([&] { return pay->payable(); }, 15000));
+        pay->pay();
+        QVERIFY(QTest::qWaitFor([&] { return pay->confirming(); }, 15000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Compte débité")) && screens_.showsText(QStringLiteral("Total débité")),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(300);
+        screens_.screenshot(QStringLiteral("checkout-review"));
+        pay->answerConfirmation(true);
+        QVERIFY(QTest::qWaitFor([&] { return screens_.showsText(QStringLiteral("Bénéficiaire Boutique Kivu")); }, 15000));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return pay->completed(); }, 20000), qPrintable(pay->bannerMessage()));
+        QVERIFY(pay->hasReceipt());
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 10000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Référence Zorvane")), qPrintable(screens_.screenText()));
+        QTest::qWait(400);
+        screens_.screenshot(QStringLiteral("checkout-receipt"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

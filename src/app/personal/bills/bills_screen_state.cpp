@@ -14,6 +14,7 @@
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/exact_money.h"
+#include "foundation/shell/formatter.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -848,9 +849,28 @@ QVariantList BillsScreenState::receiptLines() const
     add(QStringLiteral("Référence Zorvane"), textOf(r, u"reference"));
     if (OperationReceipts::isConfirmedProviderBill(r))
         add(QStringLiteral("Reçu fournisseur"), textOf(r, u"provider_reference"));
-    add(QStringLiteral("Transaction"), textOf(r, u"transaction_id"), true);
-    add(QStringLiteral("Opération"), textOf(r, u"operation_id"), true);
-    add(QStringLiteral("Transaction de restitution"), textOf(r, u"refund_transaction_id"), true);
+    // When it was paid (or asked), in Kinshasa.
+    for (QStringView key : {u"settled_at", u"paid_at", u"created_at"}) {
+        const OrderedJson *value = r.find(key);
+        const std::optional<QDateTime> at =
+            value && !value->isNull() ? ConfirmedReceipt::parseDate(*value) : std::optional<QDateTime>();
+        if (at) {
+            add(QStringLiteral("Date"), Formatter::formatKinshasaDateTime(*at));
+            break;
+        }
+    }
+    // The service's identifiers, each once, for the support.
+    QStringList shownIds;
+    const auto addId = [&](const QString &label, QStringView key) {
+        const QString id = textOf(r, key);
+        if (id.isEmpty() || shownIds.contains(id))
+            return;
+        shownIds.append(id);
+        add(label, id, true);
+    };
+    addId(QStringLiteral("Transaction"), u"transaction_id");
+    addId(QStringLiteral("Opération"), u"operation_id");
+    addId(QStringLiteral("Transaction de restitution"), u"refund_transaction_id");
     return lines;
 }
 

@@ -256,8 +256,13 @@ QString FinancialIntentsScreenState::stateLabel(const Card &card) const
         return QStringLiteral("En cours de vérification");
     case FinancialIntentState::uncertain:
         return QStringLiteral("Résultat à vérifier");
-    case FinancialIntentState::rejected:
-        return QStringLiteral("Demande refusée");
+    case FinancialIntentState::rejected: {
+        // With the service's own reason, where this session may read it.
+        const bool byService = card.intent.errorCode() && !card.intent.errorCode()->isEmpty();
+        const QString reason =
+            card.inScope && byService ? card.intent.message().value_or(QString()).trimmed() : QString();
+        return reason.isEmpty() ? QStringLiteral("Demande refusée") : QStringLiteral("Demande refusée · ") + reason;
+    }
     case FinancialIntentState::cancelled:
         return QStringLiteral("Clôture confirmée sans exécution");
     case FinancialIntentState::completed:

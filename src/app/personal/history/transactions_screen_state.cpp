@@ -1,4 +1,5 @@
 #include "transactions_screen_state.h"
+#include "foundation/shell/display_labels.h"
 
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
@@ -656,8 +657,10 @@ QVariantList TransactionsScreenState::idLines() const
     if (!detail_)
         return out;
     out.append(line(QStringLiteral("ID"), detail_->id()));
+    // The operation by the short reference a person reads out, not its
+    // internal id.
     if (!detail_->operationIdText().isEmpty())
-        out.append(line(QStringLiteral("Opération"), detail_->operationIdText()));
+        out.append(line(QStringLiteral("Opération"), DisplayLabels::shortReference(detail_->operationIdText())));
     return out;
 }
 

@@ -202,6 +202,16 @@ FocusedFlowScaffold {
                 }
             }
 
+            ZorvaneButton {
+                objectName: "checkout-receipt"
+                visible: root.screenState.completed && root.screenState.hasReceipt
+                text: "Reçu"
+                iconName: "receipt"
+                variant: ZorvaneButton.Outlined
+                Layout.fillWidth: true
+                onClicked: root.screenState.openReceipt()
+            }
+
             OperationPrimaryButton {
                 objectName: "checkout-back-to-merchant"
                 visible: root.screenState.completed
@@ -233,7 +243,7 @@ FocusedFlowScaffold {
 
             TextAction {
                 objectName: "checkout-cancel"
-                visible: !root.screenState.completed
+                visible: !root.screenState.completed && !root.screenState.requestClosed
                 text: "Annuler le paiement"
                 enabled: !root.screenState.processing
                 Layout.alignment: Qt.AlignHCenter
@@ -288,6 +298,20 @@ FocusedFlowScaffold {
                 font.pixelSize: 26
                 font.bold: true
                 color: ZorvaneTheme.palette.primary
+            }
+            GridLayout {
+                objectName: "checkout-confirm-lines"
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 4
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                Label { text: "Frais"; color: ZorvaneTheme.palette.textSecondary }
+                Label { text: root.screenState.feeText; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight }
+                Label { text: "Total débité"; color: ZorvaneTheme.palette.textSecondary }
+                Label { text: root.screenState.totalText; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight }
+                Label { text: "Compte débité"; color: ZorvaneTheme.palette.textSecondary }
+                Label { text: root.screenState.debitedText; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.WrapAnywhere; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight }
             }
             Label {
                 visible: root.screenState.orderReference.length > 0
@@ -348,6 +372,15 @@ FocusedFlowScaffold {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "checkout-success-receipt"
+                visible: root.screenState.hasReceipt
+                text: "Reçu"
+                iconName: "receipt"
+                variant: ZorvaneButton.Outlined
+                Layout.fillWidth: true
+                onClicked: root.screenState.openReceipt()
             }
             OperationPrimaryButton {
                 objectName: "checkout-success-back"

@@ -1,4 +1,8 @@
 #include "checkout_screen_state.h"
+#include "payment_step_checks.h"
+#include "foundation/wallet/financial_intent_provider.h"
+#include "widgets/operation_feedback_host.h"
+#include "widgets/page_told_outcome.h"
 
 #include "foundation/shell/json_objects.h"
 #include "foundation/auth/auth_provider.h"
@@ -487,6 +491,41 @@ QCoro::Task<bool> CheckoutScreenState::confirm()
     co_return answer;
 }
 
+MoneyStep CheckoutScreenState::step() const
+{
+    // The merchant bears the fee of a shop payment: the payer's is zero.
+    MoneyStep step(MoneyStepNames::merchantCheckout);
+    step.review = MoneyStepReview(QStringLiteral("Confirmer le paiement"))
+                      .recipient(recipientNameValue())
+                      .amount(exactAmount().value_or(QString()), currencyValue())
+                      .fee(QStringLiteral("0"))
+                      .debited(paymentDebitedAccount(holders_));
+    return step;
+}
+
+QString CheckoutScreenState::feeText() const
+{
+    return financialMoneyText(QStringLiteral("0"), currencyValue());
+}
+
+QString CheckoutScreenState::totalText() const
+{
+    return financialMoneyText(exactAmount().value_or(QString()), currencyValue());
+}
+
+QString CheckoutScreenState::debitedText() const
+{
+    return paymentDebitedAccount(holders_);
+}
+
+void CheckoutScreenState::openReceipt()
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!receipt_ || !host)
+        return;
+    Q_EMIT host->receiptRequested(receiptViewOf(*receipt_), host->identity());
+}
+
 QCoro::Task<> CheckoutScreenState::runPayment()
 {
     QPointer<CheckoutScreenState> self(this);
@@ -523,6 +562,14 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             Q_EMIT changed();
         }
 
+        // The shared checks before the review: the balance against the
+        // total, a frozen account; told once beside the button, no PIN.
+        const MoneyStep checked = step();
+        if (const std::optional<MoneyStepRefusal> refusal = paymentRefusalBeforePin(holders_, checked)) {
+            processing_ = false;
+            setBanner(refusal->text, MoneyStepOutcome::refusedTitle, OperationFeedbackTone::Error);
+            co_return;
+        }
         QCoro::Task<bool> confirming = confirm();
         const bool confirmed = co_await std::move(confirming);
         if (!self || !isCurrent(seen))
@@ -535,8 +582,7 @@ QCoro::Task<> CheckoutScreenState::runPayment()
         const QString name = recipientNameValue();
         std::optional<QString> pin;
         if (askPin_) {
-            QCoro::Task<std::optional<QString>> asking =
-                askPin_(QStringLiteral("PIN paiement"), QStringLiteral("Confirmez ce paiement à ") + name + u'.');
+            QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN paiement"), checked.review.pinSubtitle());
             pin = co_await std::move(asking);
         }
         if (!self)
@@ -678,6 +724,7 @@ void CheckoutScreenState::settle(const PaymentSession &seen, const QString &key,
         openPayments().remove(slot);
         readBeforePaying_ = false;
         completed_ = true;
+        receipt_ = moneyStepReceipt(answer, step().review, QStringLiteral("Paiement marchand"));
         successShown_ = !feedbackController_;
         if (holders_.wallet) {
             QCoro::Task<void> refreshing = holders_.wallet->refreshBalanceAfterOperation();
@@ -699,7 +746,10 @@ void CheckoutScreenState::settle(const PaymentSession &seen, const QString &key,
 void CheckoutScreenState::failed(const QString &message, const QString &key, bool open,
                                  const std::optional<QJsonObject> &kyc)
 {
-    Q_UNUSED(key);
+    // The page tells this payment's outcome, once, beside its button: the
+    // shell's notice of it goes (it would cover "Payer maintenant").
+    if (!key.isEmpty())
+        PageToldOutcome::toldByPage(key);
     if (open) {
         uncertain_ = true;
         setBanner(interruptedText, QStringLiteral("Paiement à vérifier"), OperationFeedbackTone::Warning);

@@ -21,6 +21,8 @@
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
 #include "foundation/shell/confirmation_wait.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/operation_feedback_controller.h"
 
 #include <QCoroTask>
@@ -70,8 +72,17 @@ class CheckoutScreenState : public QObject
     // No transaction PIN is set: the page offers to set one.
     Q_PROPERTY(bool pinSetupNeeded READ pinSetupNeeded NOTIFY changed)
 
-    // The confirmation dialog and the success dialog.
+    // The confirmation dialog and the success dialog. The review states the
+    // fee the payer pays, the total and the account debited too.
     Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
+    Q_PROPERTY(QString feeText READ feeText NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    Q_PROPERTY(QString debitedText READ debitedText NOTIFY changed)
+    // The receipt of the confirmed payment, offered by "Reçu".
+    Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
+    // The request read is no longer waiting (paid, cancelled, expired):
+    // nothing is left to pay or to cancel here.
+    Q_PROPERTY(bool requestClosed READ requestClosed NOTIFY changed)
     Q_PROPERTY(bool successShown READ successShown NOTIFY changed)
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY changed)
 
@@ -128,6 +139,13 @@ public:
     bool pinSetupNeeded() const { return pinSetupNeeded_; }
 
     bool confirming() const { return confirmation_.isOpen(); }
+    QString feeText() const;
+    QString totalText() const;
+    QString debitedText() const;
+    bool hasReceipt() const { return receipt_.has_value(); }
+    bool requestClosed() const { return hasPaymentCode() && checkout_ && !requestPending(); }
+    // Opens the shared receipt dialog of the confirmed payment.
+    Q_INVOKABLE void openReceipt();
     bool successShown() const { return successShown_; }
     QString successMessage() const;
 
@@ -205,6 +223,9 @@ private:
     bool readBeforePaying_ = false;
     bool pinSetupNeeded_ = false;
     ConfirmationWait confirmation_;
+    // The payment as the shared money-step road reviews and checks it.
+    MoneyStep step() const;
+    std::optional<ConfirmedReceipt> receipt_;
     bool successShown_ = false;
     QString orderIntentKey_;
     qint64 generation_ = 0;

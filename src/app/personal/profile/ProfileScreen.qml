@@ -22,11 +22,12 @@ FocusedFlowScaffold {
     readonly property ProfileAvatarMenuState session: ProfileAvatarMenuState {}
     readonly property var profile: screenState.profile
     actions: [
-        ZorvaneButton {
+        ZorvaneIconButton {
             objectName: "profile-debt-action"
             visible: root.profile.mayOpenDebts === true
-            variant: ZorvaneButton.Text
-            text: "Dette"
+            iconName: "request_quote"
+            toolTipText: "Dettes"
+            Accessible.name: "Dettes"
             onClicked: root.screenState.open("/debts")
         },
         ToolButton {

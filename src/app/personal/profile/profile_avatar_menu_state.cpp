@@ -81,7 +81,9 @@ QVariantList ProfileAvatarMenuState::entries() const
     rows.append(entry("security", QStringLiteral("Sécurité"), "/settings/security"));
     if (!agent) {
         rows.append(entry("billing", QStringLiteral("Abonnements et factures"), "/billing"));
-        rows.append(entry("merchant-register", QStringLiteral("Créer un commerce"), "/merchant/register"));
+        // A merchant already holds its commerce.
+        if (auth_->userTypeText() != u"merchant")
+            rows.append(entry("merchant-register", QStringLiteral("Créer un commerce"), "/merchant/register"));
     }
     rows.append(entry("help", QStringLiteral("Aide"), "/help-manual"));
     rows.append(entry("release-notes", QStringLiteral("Nouveautés par version"), "/release-notes"));

@@ -47,7 +47,12 @@ ZorvaneSliverScaffold {
             ToolTip.visible: hovered
             ToolTip.text: "Mes tickets"
             Accessible.name: "Mes tickets"
-            onClicked: WidgetNavigator.push(root.screenState.historyRoute)
+            onClicked: {
+                // A ticket shown here is followed in the list from now on.
+                if (root.ticketPhase)
+                    root.screenState.another()
+                WidgetNavigator.push(root.screenState.historyRoute)
+            }
         }
     ]
 
@@ -436,7 +441,13 @@ ZorvaneSliverScaffold {
                 label: "Ouvrir le suivi du ticket"
                 iconName: "confirmation_num"
                 Layout.fillWidth: true
-                onClicked: WidgetNavigator.push(root.screenState.ticketRoute)
+                // The ticket lives on its own page from now on (it may be
+                // cancelled there): this page starts a new withdrawal.
+                onClicked: {
+                    const route = root.screenState.ticketRoute
+                    root.screenState.another()
+                    WidgetNavigator.push(route)
+                }
             }
             ZorvaneButton {
                 objectName: "withdraw-another"

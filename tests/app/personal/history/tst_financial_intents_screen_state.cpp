@@ -185,6 +185,21 @@ private Q_SLOTS:
 
     // A kind whose request names no currency (a tontine's contribution):
     // the card takes the answer's, never a bare figure.
+    // A refusal by the service says its reason on the card.
+    void aRefusalSaysTheServicesReason()
+    {
+        Recovery r;
+        FinancialIntentChange refused;
+        refused.state = FinancialIntentState::rejected;
+        refused.attempts = 1;
+        refused.errorCode = QStringLiteral("insufficient_funds");
+        refused.message = QStringLiteral("Solde insuffisant pour cette opération.");
+        r.seeder.add(QStringLiteral("7"), 1, refused);
+        QVERIFY(r.open());
+        QTRY_COMPARE(r.card("7,00").value("stateLabel").toString(),
+                     QStringLiteral("Demande refusée · Solde insuffisant pour cette opération."));
+    }
+
     void amountCarriesTheAnswersCurrency()
     {
         Recovery r;

@@ -162,6 +162,10 @@ private Q_SLOTS:
         }
         if (tone == OperationFeedbackTone::Error)
             QVERIFY(state->bannerRetryable());
+        // A request paid or expired offers neither a payment nor its cancel.
+        const bool closed = QTest::currentDataTag() == QLatin1String("completed")
+            || QTest::currentDataTag() == QLatin1String("expired");
+        QCOMPARE(state->requestClosed(), closed);
     }
 
     void paysOnceWithItsKey()
@@ -187,7 +191,9 @@ private Q_SLOTS:
         QCOMPARE(confirmations, 1);
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("PIN paiement"));
-        QCOMPARE(f.pin.subtitle, QStringLiteral("Confirmez ce paiement à Boutique Lumière."));
+        // The PIN card restates what is paid, its fee, the total and to whom.
+        QCOMPARE(f.pin.subtitle, QStringLiteral("Montant 2 500,00 CDF · Frais 0,00 CDF · Total débité 2 500,00 CDF · "
+                                                "Bénéficiaire Boutique Lumière"));
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", checkoutPayPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value(QStringLiteral("pin")).toString(), QStringLiteral("9173"));

@@ -545,6 +545,8 @@ private Q_SLOTS:
                                  "root-revenue-management,root-revenue-accounts,enterprise,root-guide,,about,logout";
         QTest::newRow("Root is root but not exactly") << "Root"
                                                       << "profile,settings,security,billing,merchant-register,help,release-notes,,about,logout";
+        // A merchant is not offered to create the commerce it holds.
+        QTest::newRow("merchant") << "merchant" << "profile,settings,security,billing,help,release-notes,,about,logout";
     }
     void avatarMenu()
     {
