@@ -118,6 +118,14 @@ private Q_SLOTS:
         QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-contribution-dialog")));
         screens_.screenshot(QStringLiteral("contribution"));
         QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        // The review before the PIN: a real total, the beneficiary, the
+        // account debited.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Total débité : 10,00 USD")), qPrintable(screens_.screenText()));
+        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-review-dialog")));
+        QVERIFY(screens_.showsText(QStringLiteral("Compte débité : ")));
+        QVERIFY(!screens_.showsText(QStringLiteral("Total débité : —")));
+        screens_.screenshot(QStringLiteral("contribution-review"));
+        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
         QVERIFY(screens_.typePin(pin));
         // Held in the pot: the result says so, never "confirmée" beside the
         // pending notice.

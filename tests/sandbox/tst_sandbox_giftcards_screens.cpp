@@ -17,6 +17,8 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QtTest>
 
 using namespace sandbox_demo;
@@ -165,8 +167,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return gift->qr()->isOpen(); }, 15000));
         QVERIFY(gift->qr()->payload().startsWith(u"ZORVANE:GIFT:V1:"));
         QVERIFY(screens_.waitForText(QStringLiteral("Mon QR cadeau privé")));
+        // Without a camera at the partner: the card's code leaves through
+        // the secret clipboard, for the partner's scanner to paste.
+        QVERIFY(screens_.click(QStringLiteral("Copier le code du bon")));
+        QVERIFY(QTest::qWaitFor([&] { return !gift->qr()->copiedText().isEmpty(); }, 5000));
+        QCOMPARE(QGuiApplication::clipboard()->text(), gift->qr()->payload());
         screens_.screenshot(QStringLiteral("qr"));
         gift->qr()->close();
+        QVERIFY(gift->qr()->copiedText().isEmpty());
 
         const qint64 reservedBefore = units(gift->detail()->value(u"balance").toString());
         QCOMPARE(reservedBefore, 40 * 10000LL);

@@ -110,6 +110,10 @@ private Q_SLOTS:
         QCOMPARE(pos->payments().size(), 4);
         QVERIFY(screens_.waitForText(QStringLiteral("QR marchand")));
         QVERIFY(screens_.showsText(QStringLiteral("12,50 USD")));
+        // The page shows the request it made: no notice of a write left
+        // "en attente" beside it.
+        QTest::qWait(300);
+        QVERIFY2(!screens_.showsText(QStringLiteral("Opération en attente")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("request-qr"));
 
         // Her registration form shows the commerce she has, and sends nothing.

@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Payé le ")));
         screens_.screenshot(QStringLiteral("rent-paid"));
         const qint64 credited = balanceUnits(landlordUsdBalance(screens_.sandbox().baseUrl(), amani)) - balanceUnits(before);
-        QCOMPARE(credited, 250 * 10000LL);
+        QCOMPARE(credited, 120 * 10000LL);
     }
 
     void customerPaysTheDeposit()

@@ -103,8 +103,11 @@ private Q_SLOTS:
         QTest::qWait(400); // the sheets beneath finish closing
         for (const QChar digit : pin)
             QTest::keyClick(screens_.window(), digit.toLatin1());
-        QVERIFY2(screens_.waitForText(QStringLiteral("Contribution ajoutee a l achat groupe.")),
-                 qPrintable(screens_.screenText()));
+        // The sheet stayed open until the contribution went through, then
+        // closed; the page tells it once.
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->actionText() == u"Contribution ajoutee a l achat groupe."; }, 15000),
+                 qPrintable(page->outcome()->text() + u' ' + screens_.screenText()));
+        QVERIFY(page->feedback().isEmpty());
         QVERIFY(QTest::qWaitFor(
             [&] { return cardOf(page->cards(), QStringLiteral("campaignId"), riceCampaign).value("statusLabel").toString() == QStringLiteral("Finance"); },
             15000));
@@ -139,12 +142,27 @@ private Q_SLOTS:
         // Amani's escrows as seeded (the disputed ones root reviews among them).
         const qsizetype before = page->cards().size();
         page->setTitle(QStringLiteral("Chaussures de sport"));
-        page->typeBeneficiary(bintou.email);
+        // A typo in the e-mail: the service's read names nobody; refused
+        // beside the field, once, before any review or PIN.
+        page->typeBeneficiary(QStringLiteral("bintuo@demo.zorvane.cd"));
         page->setAmount(QStringLiteral("15"));
+        QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->recipientText() == u"Bénéficiaire Zorvane introuvable."; }, 15000),
+                 qPrintable(page->outcome()->text() + u' ' + screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, 15000));
+        QVERIFY(!screens_.shown<PinDialogState>());
+        QObject *review = screens_.window()->contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
+        QVERIFY(!review || !review->property("opened").toBool());
+        QVERIFY(page->feedback().isEmpty());
+        QVERIFY(page->holderError().isEmpty());
+        QVERIFY(!screens_.showsText(QStringLiteral("Attention")));
+        QCOMPARE(screens_.screenText().count(QStringLiteral("Bénéficiaire Zorvane introuvable.")), 1);
+        screens_.screenshot(QStringLiteral("escrow-typo"));
+        page->typeBeneficiary(bintou.email);
         QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));
         const QString reviewed = screens_.continueReview(
             {QStringLiteral("Montant bloqué : 15,00 USD"), QStringLiteral("Total débité : 15,00 USD"),
-             QStringLiteral("Bénéficiaire : ") + bintou.email, QStringLiteral("Compte débité : ")});
+             QStringLiteral("Bénéficiaire : Bintou Kalala · ") + bintou.accountNumber, QStringLiteral("Compte débité : ")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Fonds bloques. Le sequestre est maintenant actif.")),

@@ -212,6 +212,10 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return page->candidature().value("hasMine").toBool(); }, 15000),
                  qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Statut: en attente. Elle est bien recue et attend la validation root.")));
+        // Recorded for its review: never an error, nothing to retry.
+        QVERIFY2(page->errorText().isEmpty(), qPrintable(page->errorText()));
+        QVERIFY(page->property("localTone").toInt() != int(OperationFeedbackTone::Error));
+        QVERIFY(!screens_.showsText(QStringLiteral("Erreur")));
         screens_.screenshot(QStringLiteral("candidature-pending"));
 
         const QVariantMap mine = votes()->selectedVote()->value(QStringLiteral("my_candidate")).toMap();

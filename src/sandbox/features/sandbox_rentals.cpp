@@ -852,20 +852,24 @@ void seed(SandboxStore &store)
     const QDate today = kinshasaToday();
     const QString current = today.toString(QStringLiteral("yyyy-MM"));
     const QString previous = today.addMonths(-1).toString(QStringLiteral("yyyy-MM"));
+    // What Bintou is invited to pay from her demo balance (300 USD, less
+    // her seeded tontine share): this month's rent, the venue's deposit and
+    // the photographer's balance, each with its fee.
+    const qint64 rent = 120 * whole;
     // An active agreement: last month paid, this month due.
     const QString active = newId();
     store.exec(QStringLiteral("INSERT INTO rentals (id, landlord_id, tenant_id, landlord_account_id, unit_label,"
                               " amount_units, currency, starts_month, due_day, status, version, created_at)"
                               " VALUES (?, ?, ?, ?, ?, ?, 'USD', ?, 5, 'active', 2, ?)"),
                {active, amani.id, bintou.id, amani.accountId, QStringLiteral("Appartement 2B, avenue Kasa-Vubu"),
-                250 * whole, previous, SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-40))});
+                rent, previous, SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-40))});
     store.exec(QStringLiteral("INSERT INTO rent_installments (id, rental_id, period, due_on, amount_units, currency, status,"
                               " reference, paid_at) VALUES (?, ?, ?, ?, ?, 'USD', 'paid', ?, ?)"),
-               {newId(), active, previous, dueOn(previous, 5), 250 * whole, newId(),
+               {newId(), active, previous, dueOn(previous, 5), rent, newId(),
                 SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-28))});
     store.exec(QStringLiteral("INSERT INTO rent_installments (id, rental_id, period, due_on, amount_units, currency, status)"
                               " VALUES (?, ?, ?, ?, ?, 'USD', 'unpaid')"),
-               {newId(), active, current, dueOn(current, 5), 250 * whole});
+               {newId(), active, current, dueOn(current, 5), rent});
     // A pending invitation for a second dwelling.
     store.exec(QStringLiteral("INSERT INTO rentals (id, landlord_id, tenant_id, landlord_account_id, unit_label,"
                               " amount_units, currency, starts_month, due_day, status, version, created_at)"
@@ -878,7 +882,7 @@ void seed(SandboxStore &store)
                       QStringLiteral("USD"), QStringLiteral("Acompte remboursé jusqu’à 30 jours avant la date."), newId());
     const QString reserved = newId();
     insertReservation(store, reserved, amani.id, bintou.id, amani.accountId, QStringLiteral("photographer"),
-                      QStringLiteral("Reportage photo du mariage"), today.addDays(20), 300 * whole, 100 * whole,
+                      QStringLiteral("Reportage photo du mariage"), today.addDays(20), 150 * whole, 50 * whole,
                       QStringLiteral("USD"), QStringLiteral("Aucun remboursement dans les 7 jours avant la date."), newId());
     store.exec(QStringLiteral("UPDATE reservations SET status = 'reserved', version = 2 WHERE id = ?"), {reserved});
     store.exec(QStringLiteral("UPDATE reservation_payments SET status = 'paid', reference = ?, paid_at = ?"

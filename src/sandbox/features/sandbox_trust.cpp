@@ -479,6 +479,33 @@ SandboxReply escrows(SandboxContext &c)
 }
 
 // POST /v1/escrow/create: the amount leaves the payer's account at once.
+// The beneficiary an escrow would pay, as typed (e-mail, phone, account
+// number): the person it names, or the refusal the creation would give.
+SandboxUser requireEscrowBeneficiary(SandboxContext &c, const SandboxCaller &caller, const QString &typed)
+{
+    const std::optional<SandboxUser> beneficiary = c.findRecipient(typed.trimmed());
+    if (!beneficiary)
+        throw refusal(404, QStringLiteral("Bénéficiaire Zorvane introuvable."), QStringLiteral("recipient_not_found"));
+    if (beneficiary->id == caller.user.id)
+        throw refusal(422, QStringLiteral("Vous ne pouvez pas ouvrir un séquestre pour vous-même."),
+                      QStringLiteral("escrow_self"));
+    return *beneficiary;
+}
+
+// GET /v1/escrow/beneficiary?beneficiary=…: a read before the review, so
+// that the person confirms whom the service will pay.
+SandboxReply escrowBeneficiary(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const SandboxUser beneficiary =
+        requireEscrowBeneficiary(c, caller, c.query(QStringLiteral("beneficiary")));
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("beneficiary"), QJsonObject{{QStringLiteral("user_id"), beneficiary.id},
+                                                                         {QStringLiteral("display_name"), beneficiary.name()},
+                                                                         {QStringLiteral("account_number"),
+                                                                          beneficiary.accountNumber}}}});
+}
+
 SandboxReply createEscrow(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -486,13 +513,8 @@ SandboxReply createEscrow(SandboxContext &c)
     const QString title = body.value(QLatin1String("title")).toString().trimmed();
     if (title.isEmpty())
         throw refusal(400, QStringLiteral("Objet requis."), QStringLiteral("invalid_escrow"));
-    const std::optional<SandboxUser> beneficiary =
-        c.findRecipient(body.value(QLatin1String("beneficiary")).toString().trimmed());
-    if (!beneficiary)
-        throw refusal(404, QStringLiteral("Bénéficiaire Zorvane introuvable."), QStringLiteral("recipient_not_found"));
-    if (beneficiary->id == caller.user.id)
-        throw refusal(422, QStringLiteral("Vous ne pouvez pas ouvrir un séquestre pour vous-même."),
-                      QStringLiteral("escrow_self"));
+    const SandboxUser found = requireEscrowBeneficiary(c, caller, body.value(QLatin1String("beneficiary")).toString());
+    const SandboxUser *beneficiary = &found;
     const QString currency = requireCurrency(body.value(QLatin1String("currency")));
     const qint64 amount = amountUnits(body.value(QLatin1String("amount")), currency);
     c.requirePin(caller.user, body.value(QLatin1String("transaction_pin")));
@@ -806,6 +828,7 @@ const SandboxFeatureRegistration registration{[] {
                       {"POST", "/v1/group-purchases/cancel", cancelCampaign, 0, true},
                       {"POST", "/v1/group-purchases/{id}/directory", directory},
                       {"GET", "/v1/escrow", escrows},
+                      {"GET", "/v1/escrow/beneficiary", escrowBeneficiary},
                       {"POST", "/v1/escrow/create", createEscrow, 0, true},
                       {"POST", "/v1/escrow/confirm-delivery", confirmDelivery},
                       {"POST", "/v1/escrow/confirm-receipt", confirmReceipt, 0, true},

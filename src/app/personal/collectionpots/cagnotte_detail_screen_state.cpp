@@ -450,8 +450,31 @@ QCoro::Task<> CagnotteDetailScreenState::doContribute()
         const std::optional<OrderedJson> fields = co_await std::move(asking);
         if (!self || !fields || !contextCurrent(*context))
             co_return;
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pin(QStringLiteral("Confirmer ma participation"), context->generation);
+        // The review before the PIN: what leaves which account, for whom,
+        // with its fee and its total.
+        const QString currency = text(pot, u"currency");
+        const QString amount = text(*fields, u"amount");
+        const QString sourceId = text(*fields, u"source_account_id");
+        QString source;
+        for (const OrderedJson &row : accounts)
+            if (text(row, u"account_id") == sourceId)
+                source = text(row, u"label") + QStringLiteral(" · ") + text(row, u"zorvane_account_number");
+        MoneyReviewState::Request review;
+        review.session.actorId = context->actorId;
+        review.session.userType = context->userType;
+        review.title = QStringLiteral("Vérifier la participation");
+        review.message = QStringList{
+            QStringLiteral("Cagnotte : ") + text(pot, u"title"),
+            QStringLiteral("Bénéficiaire : ") + text(pot, u"beneficiary_display_name"),
+            QStringLiteral("Montant : ") + financialMoneyText(amount, currency),
+            QStringLiteral("Frais Zorvane : 0"),
+            QStringLiteral("Total débité : ") + financialMoneyText(amount, currency),
+            QStringLiteral("Compte débité : ") + source,
+        }.join(u'\n');
+        const std::function<bool()> still = stillCurrent(*context);
+        QCoro::Task<bool> reviewing = review_->ask(std::move(review));
+        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
+            std::move(reviewing), QStringLiteral("Confirmer ma participation"), context->generation, still);
         const std::optional<QString> pin = co_await std::move(pinning);
         if (!self || !pin || !contextCurrent(*context))
             co_return;

@@ -53,6 +53,26 @@ ZorvaneDialogSheet {
         color: ZorvaneTheme.palette.textSecondary
         Layout.fillWidth: true
     }
+    // Without a camera at the partner: the code goes through the secret
+    // clipboard, never shown as selectable text.
+    ZorvaneButton {
+        objectName: "gift-qr-copy"
+        visible: root.live
+        text: "Copier le code du bon"
+        iconName: "content_copy"
+        variant: ZorvaneButton.Outlined
+        onClicked: root.qr.copyCode()
+        Layout.fillWidth: true
+    }
+    Label {
+        objectName: "gift-qr-copied"
+        visible: text.length > 0
+        text: root.qr ? root.qr.copiedText : ""
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: ZorvaneTheme.palette.primary
+        Layout.fillWidth: true
+    }
     ZorvaneButton {
         objectName: "gift-qr-close"
         text: "Fermer"

@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "platform/secret_clipboard.h"
 #include "client/core/http_client.h"
 #include "personal/giftcards/gift_card_service.h"
 #include "personal/giftcards/gift_texts.h"
@@ -25,6 +26,7 @@ GiftQrState::GiftQrState(GiftContext context, QObject *parent)
 
 void GiftQrState::show(GiftSession session, QString payload, QString merchantName)
 {
+    copied_ = false;
     session_ = std::move(session);
     payload_ = payload;
     merchantName_ = merchantName;
@@ -42,11 +44,21 @@ QString GiftQrState::title() const
     return isCurrent() ? QStringLiteral("Mon QR cadeau privé") : GiftTexts::sessionChangedTitle;
 }
 
+void GiftQrState::copyCode()
+{
+    if (!open_ || !isCurrent() || payload_.isEmpty())
+        return;
+    SecretClipboard::put(payload_);
+    copied_ = true;
+    Q_EMIT changed();
+}
+
 void GiftQrState::close()
 {
     if (!open_)
         return;
     open_ = false;
+    copied_ = false;
     payload_.clear();
     Q_EMIT changed();
 }

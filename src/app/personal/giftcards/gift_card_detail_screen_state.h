@@ -35,6 +35,8 @@ class GiftQrState : public QObject
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString payload READ payload NOTIFY changed)
     Q_PROPERTY(QString merchantName READ merchantName NOTIFY changed)
+    // "Code copié…" once the QR's text went to the secret clipboard.
+    Q_PROPERTY(QString copiedText READ copiedText NOTIFY changed)
 
 public:
     GiftQrState(GiftContext context, QObject *parent);
@@ -46,7 +48,15 @@ public:
     // Empty unless current.
     QString payload() const { return isCurrent() ? payload_ : QString(); }
     QString merchantName() const { return merchantName_; }
+    QString copiedText() const { return copied_ && isCurrent() ? copiedNotice : QString(); }
+    // For a partner without a camera: the QR's text through the secret
+    // clipboard (kept out of the clipboard managers), to paste in the
+    // partner's scanner ("Contenu du QR").
+    Q_INVOKABLE void copyCode();
     Q_INVOKABLE void close();
+
+    static inline const QString copiedNotice = QStringLiteral(
+        "Code du bon copié. Transmettez-le seulement au partenaire choisi : il le colle dans « Contenu du QR » de son scanner.");
 
 Q_SIGNALS:
     void changed();
@@ -57,6 +67,7 @@ private:
     QString payload_;
     QString merchantName_;
     bool open_ = false;
+    bool copied_ = false;
 };
 
 class GiftCardDetailScreenState : public QObject

@@ -42,8 +42,8 @@ QStringList GiftReceiptState::resultLines() const
         lines << QStringLiteral("Solde réservé restant : ") + GiftTexts::money(result.value(u"remaining_balance"), currency);
     if (result.contains(u"operation_id"))
         lines << QStringLiteral("Référence : ") + ConfirmedReceipt::readableReference(text(result, u"operation_id"));
-    if (result.contains(u"request_id"))
-        lines << QStringLiteral("Demande : ") + ConfirmedReceipt::readableReference(text(result, u"request_id"));
+    // The payment's own reference only: the partner's request has no
+    // number a person uses (its short form could match another one's).
     if (const std::optional<QDateTime> at = ConfirmedReceipt::parseDate(result.value(u"created_at")))
         lines << QStringLiteral("Date : ") + Formatter::formatKinshasaDateTime(*at);
     if (result.contains(u"status"))

@@ -216,8 +216,10 @@ QCoro::Task<void> BookingPageState::requireBalance(QPointer<WalletProvider> wall
     if (!std::isfinite(balance))
         co_return;
     const BookingUnits held = BookingUnits(std::llround(balance * 10000.0));
+    // A short balance is a definite refusal, before the review: never a
+    // result to check.
     if (asked > held)
-        throw WalletException(shortfallText(spending, balance, currency, total));
+        throw WalletException(shortfallText(spending, balance, currency, total), 422, QStringLiteral("insufficient_funds"));
 }
 
 void BookingPageState::paymentFailed(std::exception_ptr failure, const std::function<bool()> &current,

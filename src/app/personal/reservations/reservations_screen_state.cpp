@@ -320,7 +320,9 @@ QCoro::Task<void> ReservationsScreenState::payStage(ReservationPayment payment)
                                                            [this] { notice(paidText, OperationFeedbackTone::Success); });
         co_await std::move(finishing);
     } catch (...) {
-        paymentFailed(std::current_exception(), current, false);
+        // A refusal the service or the client stated (a short balance, an
+        // unknown code) is told as such; only an open outcome is "à vérifier".
+        paymentFailed(std::current_exception(), current, true);
     }
     if (self)
         settle();

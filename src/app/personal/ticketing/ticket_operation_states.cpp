@@ -376,7 +376,9 @@ QStringList TicketPrivateState::lines() const
 
 QString TicketPrivateState::ticketLine() const
 {
-    return current() ? QStringLiteral("Billet : ") + fieldText(ticket_, u"ticket_id") : QString();
+    // The ticket as a person reads it (the QR carries the whole id).
+    return current() ? QStringLiteral("Billet : ") + ConfirmedReceipt::readableReference(fieldText(ticket_, u"ticket_id"))
+                     : QString();
 }
 
 QString TicketPrivateState::orderRoute() const

@@ -15,6 +15,7 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/wallet_app.h"
 #include "client/records/record_readers.h"
+#include "holder_money_step.h"
 #include "tontine_provider.h"
 #include "tontine_rules.h"
 #include "tontine_sections.h"
@@ -79,22 +80,6 @@ std::optional<QString> idOf(const QVariantMap &record, const char *key)
 QString moneyWithCurrency(const QVariantMap &record, const char *key)
 {
     return TontineRules::money(record.value(QString::fromLatin1(key))) + u' ' + text(record, "currency");
-}
-
-// A holder's write as the money-step road sends it: the holder's call
-// under the PIN, then what the client library read of its answer.
-MoneyStep::Send holderSend(QPointer<TontineProvider> holder, std::function<QCoro::Task<bool>(QString pin)> call)
-{
-    return [holder, call](QString pin) -> QCoro::Task<WriteOutcome> {
-        if (!holder || !call)
-            co_return WriteOutcome::notConfirmed();
-        QCoro::Task<bool> calling = call(std::move(pin));
-        co_await std::move(calling);
-        if (!holder)
-            co_return WriteOutcome::notConfirmed();
-        const WriteOutcome outcome = holder->lastOutcome();
-        co_return outcome;
-    };
 }
 
 } // namespace
@@ -692,7 +677,7 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
             const QPointer<TontineProvider> holder = holder_;
             const QVariantMap sheet = *result;
             const QString exact = *amount;
-            step.send = holderSend(holder, [call, exact, sheet](QString pin) { return call(exact, std::move(pin), sheet); });
+            step.send = HolderMoneyStep::send(holder, [call, exact, sheet](QString pin) { return call(exact, std::move(pin), sheet); });
             QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));
             const MoneyStepOutcome::Result ended = co_await std::move(running);
             if (!self || ended != MoneyStepOutcome::Result::Refused || !flowHolds(*g))
@@ -718,16 +703,8 @@ QCoro::Task<MoneyStepOutcome::Result> TontineDetailScreenState::runStep(qint64 g
         co_return MoneyStepOutcome::Result::Abandoned;
     }
     step.current = [self, generation] { return self && self->flowHolds(generation); };
-    if (askPin_) {
-        // A scripted PIN stands for the review and the PIN card.
-        const PinAsk ask = askPin_;
-        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
-        step.askPin = [ask](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> typed = ask(title);
-            const std::optional<QString> pin = co_await std::move(typed);
-            co_return pin;
-        };
-    }
+    // A scripted PIN stands for the review and the PIN card.
+    HolderMoneyStep::script(step, askPin_);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self)
@@ -763,7 +740,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
     const QPointer<TontineProvider> holder = holder_;
     const QString id = tontineId_;
     const std::optional<QString> cycleId = idOf(cycle, "cycle_id");
-    step.send = holderSend(holder, [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); });
+    step.send = HolderMoneyStep::send(holder, [holder, id, cycleId](QString pin) { return holder->payoutCycle(cycleId, std::move(pin), id); });
     QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));
     co_await std::move(running);
 }
@@ -787,7 +764,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayRequest(QVariantMap request)
     const QPointer<TontineProvider> holder = holder_;
     const QString id = tontineId_;
     const QString requestId = text(request, "request_id");
-    step.send = holderSend(holder, [holder, id, requestId](QString pin) {
+    step.send = HolderMoneyStep::send(holder, [holder, id, requestId](QString pin) {
         return holder->payRequest(std::move(pin), requestId, id);
     });
     QCoro::Task<MoneyStepOutcome::Result> running = runStep(*g, std::move(step));

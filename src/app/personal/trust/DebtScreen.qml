@@ -185,6 +185,15 @@ FocusedFlowScaffold {
                                 Layout.fillWidth: true
                             }
                             Label {
+                                objectName: "debt-card-amount"
+                                text: card.modelData.amount || ""
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                elide: Text.ElideRight
+                                color: ZorvaneTheme.palette.textPrimary
+                                Layout.fillWidth: true
+                            }
+                            Label {
                                 text: card.modelData.subtitle
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
@@ -195,7 +204,7 @@ FocusedFlowScaffold {
                         ZorvaneTile {
                             anchors.fill: parent
                             radius: 12
-                            text: card.modelData.title
+                            text: card.modelData.title + " · " + (card.modelData.amount || "")
                             onClicked: root.openDebtRoute("/debts/" + encodeURIComponent(card.modelData.debtId), undefined)
                         }
                     }

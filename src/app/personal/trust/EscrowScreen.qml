@@ -117,8 +117,11 @@ FocusedFlowScaffold {
                         label: "Beneficiaire Zorvane"
                         placeholderText: "Telephone, email ou ID utilisateur"
                         text: root.screenState.beneficiary
-                        errorText: root.screenState.formErrors.beneficiary || ""
-                        onTextEdited: root.screenState.typeBeneficiary(text)
+                        errorText: root.screenState.formErrors.beneficiary || root.screenState.outcome.recipientText
+                        onTextEdited: {
+                            root.screenState.outcome.dismiss()
+                            root.screenState.typeBeneficiary(text)
+                        }
                         Layout.fillWidth: true
                     }
                     ZorvaneQrIdentityCard {
@@ -143,8 +146,11 @@ FocusedFlowScaffold {
                             label: "Montant"
                             amount: true
                             text: root.screenState.amount
-                            errorText: root.screenState.formErrors.amount || ""
-                            onTextEdited: root.screenState.amount = text
+                            errorText: root.screenState.formErrors.amount || root.screenState.outcome.amountText
+                            onTextEdited: {
+                                root.screenState.outcome.dismiss()
+                                root.screenState.amount = text
+                            }
                             Layout.fillWidth: true
                         }
                         ZorvaneComboBox {
@@ -182,6 +188,25 @@ FocusedFlowScaffold {
                         enabled: root.screenState.canConfirmSecondEscrow
                         onClicked: root.screenState.confirmSecondEscrow()
                         Layout.fillWidth: true
+                    }
+                    // The creation's outcome, told once beside its action, and
+                    // its receipt.
+                    OperationStatusBanner {
+                        objectName: "escrow-outcome"
+                        visible: root.screenState.outcome.actionText.length > 0
+                        title: root.screenState.outcome.title
+                        message: root.screenState.outcome.actionText
+                        tone: root.screenState.outcome.tone
+                        retryable: false
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneButton {
+                        objectName: "escrow-receipt"
+                        visible: root.screenState.outcome.hasReceipt
+                        variant: ZorvaneButton.Outlined
+                        text: "Reçu"
+                        iconName: "receipt_long"
+                        onClicked: root.screenState.outcome.openReceipt()
                     }
                     ZorvaneButton {
                         objectName: "escrow-create"

@@ -6,8 +6,10 @@ import Zorvane.Widgets
 import Zorvane.Trust
 
 // "Contribution": the amount and the wished quantity for one campaign.
-// "Continuer" hands them to the page, which checks them, asks the PIN and
-// sends the contribution; the fields are emptied when the sheet closes.
+// "Continuer" hands them to the page, which checks them, reviews the step,
+// asks the PIN and sends the contribution; the sheet stays open with what
+// was typed until the contribution went through, and a refusal is told
+// here, beside its field; the fields are emptied when the sheet closes.
 BottomSheet {
     id: root
     objectName: "group-purchase-contribution-sheet"
@@ -22,6 +24,11 @@ BottomSheet {
         amountField.text = ""
         quantityField.text = ""
         root.errors = {}
+        if (root.screenState) root.screenState.outcome.dismiss()
+    }
+    Connections {
+        target: root.screenState
+        function onContributionFinished() { root.close() }
     }
     onClosed: {
         amountField.text = ""
@@ -44,7 +51,8 @@ BottomSheet {
             objectName: "group-purchase-contribution-amount"
             label: "Montant (" + (root.card.currency || "USD") + ")"
             amount: true
-            errorText: root.errors.amount || ""
+            errorText: root.errors.amount || (root.screenState ? root.screenState.outcome.amountText : "")
+            onTextEdited: if (root.screenState) root.screenState.outcome.dismiss()
             Layout.fillWidth: true
         }
         ZorvaneTextField {
@@ -53,19 +61,25 @@ BottomSheet {
             label: "Quantite souhaitee (" + (root.card.unitLabel || "unite") + ")"
             amount: true
             errorText: root.errors.quantity || ""
+            onTextEdited: if (root.screenState) root.screenState.outcome.dismiss()
+            Layout.fillWidth: true
+        }
+        OperationStatusBanner {
+            objectName: "group-purchase-contribution-outcome"
+            visible: root.screenState !== null && root.screenState.outcome.actionText.length > 0
+            title: root.screenState ? root.screenState.outcome.title : ""
+            message: root.screenState ? root.screenState.outcome.actionText : ""
+            tone: root.screenState ? root.screenState.outcome.tone : OperationFeedbackTone.Info
+            retryable: false
             Layout.fillWidth: true
         }
         ZorvaneButton {
             objectName: "group-purchase-contribution-continue"
             text: "Continuer"
+            enabled: root.screenState !== null && !root.screenState.outcome.busy
             Layout.fillWidth: true
             Layout.bottomMargin: 8
-            onClicked: {
-                const errors = root.screenState.submitContribution(root.campaign, amountField.text, quantityField.text)
-                root.errors = errors
-                if (Object.keys(errors).length === 0)
-                    root.close()
-            }
+            onClicked: root.errors = root.screenState.submitContribution(root.campaign, amountField.text, quantityField.text)
         }
     }
 }

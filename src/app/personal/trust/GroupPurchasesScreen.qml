@@ -112,6 +112,24 @@ FocusedFlowScaffold {
                 tone: root.screenState.feedbackError ? OperationFeedbackTone.Error : OperationFeedbackTone.Success
                 Layout.fillWidth: true
             }
+            // A contribution that went through, once its sheet has closed.
+            OperationStatusBanner {
+                objectName: "group-purchases-outcome"
+                visible: !contributionSheet.visible && root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "group-purchases-receipt"
+                visible: !contributionSheet.visible && root.screenState.outcome.hasReceipt
+                variant: ZorvaneButton.Outlined
+                text: "Reçu"
+                iconName: "receipt_long"
+                onClicked: root.screenState.outcome.openReceipt()
+            }
             OperationStatusBanner {
                 objectName: "group-purchases-error"
                 visible: root.screenState.holderError.length > 0

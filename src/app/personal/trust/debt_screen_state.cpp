@@ -246,7 +246,14 @@ QVariantList DebtScreenState::cards() const
             continue;
         const QVariantMap agreement = toMap(row);
         const bool lender = shown(agreement.value(QStringLiteral("my_role"))) == u"lender";
+        const QString currency = shown(agreement.value(QStringLiteral("currency")));
+        // What the loan is worth at a glance: its capital, and what is left
+        // to repay once it runs.
+        QString amount = QStringLiteral("Capital · ") + financialMoneyText(agreement.value(QStringLiteral("principal")), currency);
+        if (present(agreement, "remaining_amount") && positive(agreement.value(QStringLiteral("repaid_amount"))))
+            amount += QStringLiteral(" · reste ") + financialMoneyText(agreement.value(QStringLiteral("remaining_amount")), currency);
         cards.append(QVariantMap{
+            {QStringLiteral("amount"), amount},
             {QStringLiteral("debtId"), shown(agreement.value(QStringLiteral("debt_id")))},
             {QStringLiteral("title"),
              personText(agreement, lender ? QStringLiteral("borrower") : QStringLiteral("lender"))},
@@ -353,12 +360,13 @@ QString DebtScreenState::termsText(const QVariantMap &agreement)
             + money("interest_amount") + u')',
         QStringLiteral("Total dû par l’emprunteur · ") + money("total_due"),
     };
-    if (positive(agreement.value(QStringLiteral("commission_percent"))) && present(agreement, "max_commission_amount"))
+    // One commission line: none without interest, else its rate and cap.
+    if (!positive(agreement.value(QStringLiteral("interest_percent"))))
+        lines.append(QStringLiteral("Commission Zorvane · aucune pour un prêt sans intérêt."));
+    else if (positive(agreement.value(QStringLiteral("commission_percent"))) && present(agreement, "max_commission_amount"))
         lines.append(QStringLiteral("Commission Zorvane · ") + shown(agreement.value(QStringLiteral("commission_percent")))
                      + QStringLiteral(" % des intérêts remboursés, jusqu’à ") + money("max_commission_amount")
                      + QStringLiteral(". Elle est déduite des intérêts reversés au prêteur."));
-    if (!positive(agreement.value(QStringLiteral("interest_percent"))))
-        lines.append(QStringLiteral("Commission Zorvane · aucune pour un prêt sans intérêt."));
     if (present(agreement, "lender_net_total"))
         lines.append(QStringLiteral("Total net au prêteur si tout est remboursé · ") + money("lender_net_total"));
     lines.append(QStringLiteral("Échéance · ") + dateText(agreement.value(QStringLiteral("due_date")))

@@ -1,5 +1,9 @@
 #include "escrow_screen_state.h"
 
+#include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
+#include "personal/tontines/holder_money_step.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "client/outcomes/unsettled_items.h"
@@ -68,6 +72,7 @@ EscrowScreenState::EscrowScreenState(TrustPaymentProvider *holder, AuthProvider 
     , auth_(auth)
     , wallet_(wallet)
     , askPin_(std::move(askPin))
+    , outcome_(new MoneyStepOutcome(this))
 {
     if (holder_) {
         connect(holder_, &TrustPaymentProvider::changed, this, &EscrowScreenState::changed);
@@ -218,7 +223,7 @@ ZorvaneQrIdentity EscrowScreenState::scannedIdentity() const
 
 bool EscrowScreenState::canCreate() const
 {
-    return holder_ && !holder_->isLoading() && !holder_->escrowCreationPending();
+    return holder_ && !holder_->isLoading() && !holder_->escrowCreationPending() && !resolving_ && !outcome_->busy();
 }
 
 bool EscrowScreenState::secondEscrowAsked() const
@@ -417,42 +422,63 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
     // A confirmed second escrow counts for this press only.
     const bool second = secondConfirmed_ && content == uncertainContent_;
     secondConfirmed_ = false;
-    if (!now)
+    if (!now || !holder_ || outcome_->busy())
         co_return;
     const QPointer<EscrowScreenState> self(this);
-    // What the person reads before the PIN: the beneficiary as the form
-    // shows it, not the code sent for him.
-    const QString shownBeneficiary =
-        scanned_ && !scannedIdentity().displayName().isEmpty() ? scannedIdentity().displayName() : beneficiary_.trimmed();
-    const QString amountText = financialMoneyText(amount, currency);
-    OperationReview review;
-    review.title = QStringLiteral("Vérifier le séquestre");
-    review.lines = {{QStringLiteral("Objet"), title},
-                    {QStringLiteral("Montant bloqué"), amountText},
-                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
-                    {QStringLiteral("Total débité"), amountText},
-                    {QStringLiteral("Bénéficiaire"), shownBeneficiary},
-                    {QStringLiteral("Compte débité"), TrustFlow::debitedAccountText()}};
-    review.closing = QStringLiteral("Les fonds restent bloqués jusqu’à la remise ou l’annulation.");
-    QCoro::Task<std::optional<bool>> checking = TrustFlow::balanceCovers(this, wallet_, currency, amount);
-    const std::optional<bool> covers = co_await std::move(checking);
-    if (!self || !covers || !holds(*now))
-        co_return;
-    if (!*covers) {
-        setFeedback(QStringLiteral("Solde insuffisant pour bloquer ce montant."), true);
-        co_return;
+    outcome_->dismiss();
+    // Whom the service will pay, read before the review: the scanned
+    // person, or the one the typed text names; a text that names nobody is
+    // refused beside its field, once, and no PIN is asked.
+    QString confirmed;
+    if (scanned_ && !scannedIdentity().displayName().isEmpty()) {
+        confirmed = scannedIdentity().displayName();
+    } else {
+        resolving_ = true;
+        Q_EMIT changed();
+        std::optional<MoneyStepRefusal> refused;
+        try {
+            QCoro::Task<OrderedJson> reading = holder_->escrowBeneficiary(beneficiary);
+            const OrderedJson found = co_await std::move(reading);
+            const QString number = found.value(u"account_number").scalarText();
+            confirmed = found.value(u"display_name").scalarText() + (number.isEmpty() ? QString() : QStringLiteral(" · ") + number);
+        } catch (const WalletException &failure) {
+            MoneyStepRefusal told;
+            // The service's own refusal goes beside the beneficiary; a read
+            // that could not be done, beside the action.
+            told.place = failure.statusCode() && *failure.statusCode() < 500 ? PageToldOutcome::Place::Recipient
+                                                                             : PageToldOutcome::Place::Action;
+            told.text = failure.message().isEmpty() ? WalletReader::unavailableText() : failure.message();
+            refused = told;
+        } catch (...) {
+            MoneyStepRefusal told;
+            told.text = WalletReader::unavailableText();
+            refused = told;
+        }
+        if (!self)
+            co_return;
+        resolving_ = false;
+        Q_EMIT changed();
+        if (!holds(*now))
+            co_return;
+        if (refused) {
+            outcome_->tell(refused->place, refused->text, OperationFeedbackTone::Error);
+            co_return;
+        }
     }
-    const bool hasPin = TrustFlow::hasPin(auth_);
-    std::optional<QString> pin;
-    try {
-        QCoro::Task<std::optional<QString>> asking =
-            TrustFlow::requestPin(this, auth_, askPin_, QStringLiteral("PIN sequestre"), std::move(review));
-        pin = co_await std::move(asking);
-    } catch (...) {
-        pin.reset();
+    MoneyStep step(MoneyStepNames::escrow);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le séquestre"))
+                      .line(QStringLiteral("Objet"), title)
+                      .amount(amount, currency, QStringLiteral("Montant bloqué"))
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(confirmed)
+                      .debited(TrustFlow::debitedAccountText())
+                      .closing(QStringLiteral("Les fonds restent bloqués jusqu’à la remise ou l’annulation."));
+    if (wallet_) {
+        step.facts.available = wallet_->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
     }
-    if (!self || !holds(*now) || (hasPin && !pin) || !canCreate())
-        co_return;
+    step.pinTitle = QStringLiteral("PIN sequestre");
     // The same form keeps its key until a definite answer; a second escrow
     // the user asked for after an unknown outcome is a new one.
     if (second || keptContent_ != content) {
@@ -462,42 +488,41 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
             UnsettledItems::takeAsAnother(keptKey_);
     }
     const QString key = keptKey_;
-    bool done = false;
-    try {
-        done = co_await holder_->createEscrow(beneficiary, conditions, currency, pin, title, amount, key);
-    } catch (...) {
-        done = false;
-    }
-    pin.reset();
-    if (!self || !holds(*now))
+    const QPointer<TrustPaymentProvider> holder(holder_);
+    step.send = HolderMoneyStep::send(holder, [holder, beneficiary, conditions, currency, title, amount, key](QString pin) {
+        return holder->createEscrow(beneficiary, conditions, currency, std::optional<QString>(std::move(pin)), title,
+                                    amount, key);
+    }, QStringLiteral("Fonds bloques. Le sequestre est maintenant actif."));
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->title_.clear();
+        self->beneficiary_.clear();
+        self->amount_.clear();
+        self->conditions_.clear();
+        self->dropSources();
+        Q_EMIT self->changed();
+    };
+    const Session opened = *now;
+    step.current = [self, opened] { return self && self->holds(opened); };
+    HolderMoneyStep::script(step, askPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
         co_return;
-    if (done || !holder_->lastEscrowCreationUncertain()) {
+    using Result = MoneyStepOutcome::Result;
+    if (result == Result::Applied || result == Result::Held || result == Result::Refused) {
         keptContent_.clear();
         keptKey_.clear();
-    }
-    if (done)
         uncertainContent_.clear();
-    else if (holder_->lastEscrowCreationUncertain())
+    } else if (result == Result::NotConfirmed) {
         uncertainContent_ = content;
-    if (!done) {
-        const QString error = holderError();
-        setFeedback(error.isEmpty() ? QStringLiteral("Creation impossible.") : error, true);
-        co_return;
     }
-    title_.clear();
-    beneficiary_.clear();
-    amount_.clear();
-    conditions_.clear();
-    dropSources();
+    // The outcome is the page's one text: the holder's error does not say
+    // it again.
+    if (holder_ && (result == Result::Refused || result == Result::NotConfirmed))
+        holder_->writeFailureTold();
     Q_EMIT changed();
-    if (wallet_) {
-        try {
-            co_await wallet_->loadBalance(false);
-        } catch (...) {
-        }
-    }
-    if (self && holds(*now))
-        setFeedback(QStringLiteral("Fonds bloques. Le sequestre est maintenant actif."), false);
 }
 
 void EscrowScreenState::runAction(const QVariantMap &escrow, const QString &action)

@@ -6,6 +6,7 @@
 // user's role, and the dispute. Every flow captures the session (user and
 // generation) when it starts and drops what comes back under another one.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "personal/trust/trust_flow.h"
@@ -54,6 +55,9 @@ class EscrowScreenState : public QObject
     // "Bloquer les fonds" may be pressed: the holder is idle and no earlier
     // creation waits for a list that shows whether it was made.
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY changed)
+    // The told outcome of the creation: a refusal beside its field (the
+    // beneficiary, the amount) or the action, the result and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     // "Bloquer les fonds" was pressed on the content of an earlier creation
     // whose outcome is unknown: nothing is sent until the user, once the
     // reloaded list was read, confirms that he wants a second escrow.
@@ -96,6 +100,7 @@ public:
     void setCurrency(const QString &currency);
     QVariantMap formErrors() const { return formErrors_; }
     bool hasScan() const { return scanned_.has_value(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     ZorvaneQrIdentity scannedIdentity() const;
     bool canCreate() const;
     bool secondEscrowAsked() const;
@@ -147,6 +152,9 @@ private:
     QPointer<AuthProvider> auth_;
     QPointer<WalletProvider> wallet_;
     PinAsk askPin_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    // The beneficiary is being read before the review.
+    bool resolving_ = false;
     bool pageCurrent_ = true;
     QVariant intent_;
     bool intentExamined_ = false;

@@ -1,5 +1,7 @@
 #include "group_purchases_screen_state.h"
 
+#include "personal/tontines/holder_money_step.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
@@ -115,6 +117,7 @@ GroupPurchasesScreenState::GroupPurchasesScreenState(TrustPaymentProvider *holde
     , wallet_(wallet)
     , client_(client)
     , askPin_(std::move(askPin))
+    , outcome_(new MoneyStepOutcome(this))
 {
     clearForm();
     form_.insert(QStringLiteral("unit"), QStringLiteral("pieces"));
@@ -731,33 +734,45 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
     if (currency.isEmpty())
         currency = QStringLiteral("USD");
     const QPointer<GroupPurchasesScreenState> self(this);
+    // A balance not read yet is read first: the road checks the total
+    // against it before the review.
     QCoro::Task<std::optional<bool>> checking = TrustFlow::balanceCovers(this, wallet_, currency, amount);
     const std::optional<bool> covers = co_await std::move(checking);
     if (!self || !covers || !holds(*now))
         co_return;
-    if (!*covers) {
-        setFeedback(QStringLiteral("Solde insuffisant pour cette contribution."), true);
-        co_return;
-    }
-    TrustPaymentProvider *holder = holder_;
+    const QPointer<TrustPaymentProvider> holder(holder_);
     const QString id = shown(campaign.value(QStringLiteral("campaign_id")));
-    PinCall call = [holder, id, quantity, amount](std::optional<QString> pin) {
-        return holder->contributeGroupPurchase(id, pin, quantity, amount);
+    MoneyStep step(MoneyStepNames::groupPurchase);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier la contribution"))
+                      .amount(amount, currency)
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(QStringLiteral("Achat groupé ")
+                                 + orDefault(campaign.value(QStringLiteral("title")), QStringLiteral("Achat groupe")))
+                      .debited(TrustFlow::debitedAccountText());
+    if (quantity)
+        step.review.line(QStringLiteral("Quantité souhaitée"), *quantity);
+    if (wallet_) {
+        step.facts.available = wallet_->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    step.pinTitle = QStringLiteral("PIN contribution");
+    step.send = HolderMoneyStep::send(holder, [holder, id, quantity, amount](QString pin) {
+        return holder->contributeGroupPurchase(id, std::optional<QString>(std::move(pin)), quantity, amount);
+    }, QStringLiteral("Contribution ajoutee a l achat groupe."));
+    // Success empties the sheet: it closes.
+    step.clear = [self] {
+        if (self)
+            Q_EMIT self->contributionFinished();
     };
-    const QString amountText = financialMoneyText(amount, currency);
-    OperationReview review;
-    review.title = QStringLiteral("Vérifier la contribution");
-    review.lines = {{QStringLiteral("Montant"), amountText},
-                    {QStringLiteral("Frais"), QStringLiteral("Aucun frais")},
-                    {QStringLiteral("Total débité"), amountText},
-                    {QStringLiteral("Bénéficiaire"),
-                     QStringLiteral("Achat groupé ") + orDefault(campaign.value(QStringLiteral("title")), QStringLiteral("Achat groupe"))},
-                    {QStringLiteral("Quantité souhaitée"), quantity.value_or(QString())},
-                    {QStringLiteral("Compte débité"), TrustFlow::debitedAccountText()}};
-    QCoro::Task<void> writing = doPinWrite(*now, QStringLiteral("PIN contribution"), std::move(call),
-                                           QStringLiteral("Contribution ajoutee a l achat groupe."),
-                                           QStringLiteral("Contribution impossible."), std::move(review));
-    co_await std::move(writing);
+    const Session opened = *now;
+    step.current = [self, opened] { return self && self->holds(opened); };
+    HolderMoneyStep::script(step, askPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    // The outcome is the sheet's one text.
+    if (self && holder_ && (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed))
+        holder_->writeFailureTold();
 }
 
 void GroupPurchasesScreenState::cancel(const QVariantMap &campaign)

@@ -8,6 +8,7 @@
 // session (user and epoch) when it starts and drops what comes back under
 // another one.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/trust/trust_flow.h"
 
@@ -64,6 +65,8 @@ class GroupPurchasesScreenState : public QObject
     Q_PROPERTY(bool sheetListed READ sheetListed NOTIFY changed)
     Q_PROPERTY(bool sheetSaving READ sheetSaving NOTIFY changed)
     Q_PROPERTY(QString sheetListingMessage READ sheetListingMessage NOTIFY changed)
+    // The told outcome of the contribution, shown in its sheet.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     // The transaction PIN asked under a title: the typed PIN, or nothing.
@@ -110,6 +113,7 @@ public:
     bool sheetListed() const { return sheetListed_.value_or(false); }
     bool sheetSaving() const { return sheetSaving_; }
     QString sheetListingMessage() const { return sheetListingMessage_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void setField(const QString &key, const QString &text);
     Q_INVOKABLE void refresh();
@@ -150,6 +154,8 @@ Q_SIGNALS:
     void changed();
     void sheetRequested();
     void contributionRequested(const QVariantMap &campaign);
+    // The contribution went through (or is held): its sheet closes.
+    void contributionFinished();
     void qrRequested(const QVariantMap &campaign);
     void listingConfirmRequested();
 
@@ -191,6 +197,7 @@ private:
     QPointer<WalletProvider> wallet_;
     HttpClient *client_ = nullptr;
     PinAsk askPin_;
+    MoneyStepOutcome *outcome_ = nullptr;
     QTimer *timer_ = nullptr;
     bool started_ = false;
     bool pageCurrent_ = true;

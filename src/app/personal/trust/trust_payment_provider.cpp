@@ -3,6 +3,8 @@
 #include "client/core/wallet_exception.h"
 #include "personal/tontines/holder_failure.h"
 #include "client/json/ordered_json.h"
+#include "client/core/http_types.h"
+#include "client/wallet/write_door.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/background_page_sync.h"
@@ -75,7 +77,20 @@ std::function<QCoro::Task<OrderedJson>()> idAndPinRequest(WalletService *service
 TrustPaymentProvider::TrustPaymentProvider(HttpClient &client, QObject *parent)
     : QObject(parent)
     , service_(std::make_unique<WalletService>(client, false))
+    , client_(client)
 {
+}
+
+QCoro::Task<OrderedJson> TrustPaymentProvider::escrowBeneficiary(QString typed) const
+{
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("beneficiary"), OrderedJson(typed.trimmed()));
+    QCoro::Task<HttpResponse> reading = WalletReader::get(client_, QStringLiteral("/v1/escrow/beneficiary"), std::move(query));
+    const HttpResponse response = co_await std::move(reading);
+    const OrderedJson beneficiary = response.data.value(u"beneficiary");
+    if (!beneficiary.isObject() || beneficiary.value(u"display_name").scalarText().isEmpty())
+        throw WalletException(QStringLiteral("Le bénéficiaire n’a pas pu être confirmé. Réessayez."));
+    co_return beneficiary;
 }
 
 TrustPaymentProvider::~TrustPaymentProvider() = default;
@@ -231,6 +246,14 @@ QCoro::Task<void> TrustPaymentProvider::reload(Feature feature)
         co_await loadGroupPurchases(false);
 }
 
+void TrustPaymentProvider::writeFailureTold()
+{
+    if (!error_)
+        return;
+    error_.reset();
+    notify();
+}
+
 QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, Request request)
 {
     if (disposed_)
@@ -240,14 +263,18 @@ QCoro::Task<bool> TrustPaymentProvider::write(Feature feature, QString itemId, R
     setLoading();
     if (!sessionIsCurrent(epoch))
         co_return false;
+    lastOutcome_ = WriteOutcome::notConfirmed();
     std::exception_ptr failure;
+    OrderedJson answer;
     try {
-        co_await request();
+        QCoro::Task<OrderedJson> requesting = request();
+        answer = co_await std::move(requesting);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self || !sessionIsCurrent(epoch))
         co_return false;
+    lastOutcome_ = failure ? WriteOutcome::ofFailure(failure) : WriteOutcome::ofAnswer(answer);
     if (!failure) {
         co_await reload(feature);
         co_return self && sessionIsCurrent(epoch);

@@ -10,6 +10,7 @@
 // reads as uncertain: its list is reloaded, and the item it touched takes
 // no new action until a list load has shown what the service holds.
 
+#include "client/outcomes/write_outcome.h"
 #include "foundation/shell/holder_interfaces.h"
 
 #include <QCoroTask>
@@ -54,6 +55,11 @@ public:
     bool isLoading() const { return isLoading_; }
     const std::optional<QString> &error() const { return error_; }
     QString errorText() const { return error_.value_or(QString()); }
+    // What the client library read of the last write's answer or failure.
+    const WriteOutcome &lastOutcome() const { return lastOutcome_; }
+    // The last write's failure was told by the page that made it: the
+    // holder's error does not repeat it.
+    void writeFailureTold();
     qint64 sessionEpoch() const { return sessionEpoch_; }
 
     // An escrow or campaign whose last money write has an unknown outcome:
@@ -84,6 +90,10 @@ public:
                                    std::optional<QString> idempotencyKey = std::nullopt);
     // The last escrow creation ended without knowing whether it was made.
     bool lastEscrowCreationUncertain() const { return lastEscrowCreationUncertain_; }
+    // Whom an escrow for the typed beneficiary would pay, as the service
+    // names them ({user_id, display_name, account_number}); a refusal of
+    // the service is a WalletException with its words.
+    QCoro::Task<OrderedJson> escrowBeneficiary(QString typed) const;
     QCoro::Task<bool> confirmEscrowDelivery(QString escrowId, std::optional<QString> pin);
     QCoro::Task<bool> confirmEscrowReceipt(QString escrowId, std::optional<QString> pin);
     QCoro::Task<bool> cancelEscrow(QString escrowId, std::optional<QString> pin);
@@ -121,4 +131,6 @@ private:
     QSet<QString> pendingGroupIds_;
     bool escrowCreationPending_ = false;
     bool lastEscrowCreationUncertain_ = false;
+    WriteOutcome lastOutcome_;
+    HttpClient &client_;
 };

@@ -907,6 +907,12 @@ QCoro::Task<void> VoteDetailScreenState::runCandidature()
     QCoro::Task<bool> sending = holder->submitCandidate(fields, bytes.isEmpty() ? std::nullopt : std::optional(bytes),
                                                         fileName.isEmpty() ? std::nullopt : std::optional(fileName));
     const bool ok = co_await std::move(sending);
-    if (self && ok)
+    if (!self || !ok || !holder)
+        co_return;
+    // A candidature the service recorded for its review is told as held.
+    const QString held = holder->lastHeldText();
+    if (!held.isEmpty())
+        self->setFeedback(held, Tone::Pending);
+    else
         self->setFeedback(QStringLiteral("Candidature envoyée. Elle sera visible après validation."), Tone::Success);
 }

@@ -609,7 +609,13 @@ QCoro::Task<bool> VoteProvider::savingWrite(QString path, QVariantMap body, std:
     }
     if (!current(g))
         co_return false;
-    if (!outcome->isApplied())
+    lastHeldText_.clear();
+    // Recorded, to be carried out later: done as far as the page goes,
+    // never an error to retry.
+    const bool held = outcome->kind() == WriteOutcome::Kind::Held;
+    if (held)
+        lastHeldText_ = outcome->text().isEmpty() ? WriteOutcome::heldText() : outcome->text();
+    else if (!outcome->isApplied())
         co_return finishSaving(outcome->text().isEmpty() ? fallback : outcome->text());
     co_await reload();
     if (!current(g))

@@ -97,10 +97,15 @@ public:
     // service's `error` text found in the failure's text, else `fallback`.
     static QString errorMessage(std::exception_ptr failure, const QString &fallback);
 
+    // The service's words for the last save it recorded to carry out later
+    // (held: never an error, nothing to send again); empty after any other.
+    QString lastHeldText() const { return lastHeldText_; }
+
 Q_SIGNALS:
     void changed();
 
 private:
+    QString lastHeldText_;
     bool current(qint64 generation) const { return !disposed_ && generation_ == generation; }
     void notify();
     void setLoading();

@@ -1,6 +1,7 @@
 #include "professional/merchant/merchant_collection_screen_state.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "widgets/page_told_outcome.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
@@ -411,12 +412,19 @@ QCoro::Task<void> MerchantCollectionScreenState::create()
         pin = choice.pin;
     choice.pin.fill(u'0');
     bool reloadAfter = false;
+    // The page shows the request it made (its QR and its code) or its
+    // refusal: the shell's notice of the write ("en attente" for a request
+    // that waits for its payer) would say it a second time.
+    const QString told = PageToldOutcome::newKey(u"merchant.payment_request");
     try {
-        QCoro::Task<OrderedJson> sending =
-            service().createMerchantPaymentRequest(*exact, currency, label, reference, pin);
+        WalletService &wallet = service();
+        QCoro::Task<OrderedJson> sending = PageToldOutcome::under(told, [&wallet, &exact, &currency, &label, &reference, &pin] {
+            return wallet.createMerchantPaymentRequest(*exact, currency, label, reference, pin);
+        });
         if (pin)
             pin->fill(u'0');
         const OrderedJson answer = co_await std::move(sending);
+        PageToldOutcome::toldByPage(told);
         if (!self)
             co_return;
         if (context_.session() == seen) {
@@ -426,6 +434,7 @@ QCoro::Task<void> MerchantCollectionScreenState::create()
             reloadAfter = true;
         }
     } catch (const WalletException &error) {
+        PageToldOutcome::toldByPage(told);
         if (!self)
             co_return;
         if (isMerchantProfileRequired(error)) {

@@ -247,9 +247,17 @@ private Q_SLOTS:
             QCOMPARE(form->totalText(), QStringLiteral("Total débité : 12,50 USD"));
             form->submit();
         });
+        // The review before the PIN states what leaves which account.
+        QString reviewed;
+        whenOpen<MoneyReviewState>(state->review(), [&reviewed](MoneyReviewState *review) {
+            reviewed = review->message();
+            review->confirm();
+        });
         const int reads = fx.detailReads;
         state->contribute();
         QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
+        for (const char *line : {"Montant : 12,50 USD", "Frais Zorvane : 0", "Total débité : 12,50 USD", "Compte débité : Épargne"})
+            QVERIFY2(reviewed.contains(QString::fromUtf8(line)), qPrintable(reviewed));
         QCOMPARE(fx.pinTitle, QStringLiteral("Confirmer ma participation"));
         QCOMPARE(fx.desk.executions.size(), 1);
         QCOMPARE(fx.desk.executions.begin().value(), 1);

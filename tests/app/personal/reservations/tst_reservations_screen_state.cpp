@@ -171,6 +171,9 @@ private Q_SLOTS:
         context.wallet = &wallet;
         ReservationsScreenState state(context);
         QStringList *notices = recordNotices(state);
+        QList<int> tones;
+        connect(&state, &ReservationsScreenState::noticeRequested, this,
+                [&tones](const QString &, int tone, const QString &) { tones.append(tone); });
         int reviews = 0;
         answerReviews(state.review(), [&] { ++reviews; });
         state.setReservationId(reservationId);
@@ -178,6 +181,9 @@ private Q_SLOTS:
         runTask(state.payStage(state.reservation()->payments.first()));
         if (refused) {
             QVERIFY(!notices->isEmpty());
+            // A definite refusal: told in the refusal tone, never as a
+            // result to check.
+            QCOMPARE(tones.last(), int(OperationFeedbackTone::Error));
             QCOMPARE(notices->last(),
                      QStringLiteral("Solde insuffisant sur « Compte principal » : 40,39 USD disponibles pour 40,40 USD à débiter."));
             QCOMPARE(reviews, 0);

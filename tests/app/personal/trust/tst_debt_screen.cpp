@@ -178,6 +178,18 @@ private Q_SLOTS:
         QCOMPARE(card.value("title").toString(), QStringLiteral("Amani M. · 243000000000001"));
         QCOMPARE(card.value("subtitle").toString(),
                  QStringLiteral("Vous empruntez · Signé · versement en attente\nÉchéance · 15/01/2027"));
+        // The row says what the loan is worth.
+        QCOMPARE(card.value("amount").toString(), QStringLiteral("Capital · 150,00 USD"));
+        // One commission line, never two that contradict each other: its
+        // rate and cap with interest, none without.
+        QVariantMap terms = agreement("d1", "accepted", "borrower").toVariantMap();
+        QStringList lines = DebtScreenState::termsText(terms).split(u'\n').filter(QStringLiteral("Commission Zorvane"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("10 % des intérêts remboursés")), qPrintable(lines.first()));
+        terms.insert("interest_percent", "0");
+        terms.insert("interest_amount", "0.0000");
+        lines = DebtScreenState::termsText(terms).split(u'\n').filter(QStringLiteral("Commission Zorvane"));
+        QCOMPARE(lines, QStringList{QStringLiteral("Commission Zorvane · aucune pour un prêt sans intérêt.")});
         QVERIFY(fixture.f.service().requestsTo("GET", "/v1/debts").first().body.isEmpty());
     }
 

@@ -53,9 +53,19 @@ void escrowServeBalance(FakeWalletService &service, const QString &usd)
                FakeResponse::raw(200, QByteArray("{\"usd_balance\":") + usd.toUtf8() + ",\"cdf_balance\":0}"));
 }
 
+// The service names the beneficiary a typed text stands for.
+void serveBeneficiary(FakeWalletService &service)
+{
+    service.on("GET", "/v1/escrow/beneficiary",
+               FakeResponse::json({{"success", true},
+                                   {"beneficiary", QJsonObject{{"user_id", "u-2"}, {"display_name", "Bintou Kalala"},
+                                                               {"account_number", "243000000000025"}}}}));
+}
+
 struct EscrowStateUnderTest {
     explicit EscrowStateUnderTest(TrustAppFixture &fixture)
     {
+        serveBeneficiary(fixture.f.service());
         state = std::make_unique<EscrowScreenState>(
             fixture.holder.get(), fixture.f.session.auth.get(), fixture.f.wallet.get(), nullptr,
             [this](QString title) -> QCoro::Task<std::optional<QString>> {
@@ -153,7 +163,7 @@ private Q_SLOTS:
         t.state->setTitle("Téléphone");
         t.state->setAmount("12,5");
         t.state->create();
-        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Fonds bloques. Le sequestre est maintenant actif."));
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Success);
         const QJsonObject sent = fixture.f.service().requestsTo("POST", "/v1/escrow/create").first().json();
         QCOMPARE(sent.value("beneficiary").toString(), contactId);
     }
@@ -179,15 +189,16 @@ private Q_SLOTS:
         QTest::newRow("three decimals") << "Tél" << "+243810000002" << "1.005" << ""
                                         << QVariantMap{{"amount", "Montant invalide"}} << "" << QByteArray();
         QTest::newRow("one cent above the balance") << "Tél" << "+243810000002" << "100.01" << "" << QVariantMap()
-                                                    << "Solde insuffisant pour bloquer ce montant." << QByteArray();
+                                                    << "Solde insuffisant : 100,00 USD disponibles pour 100,01 USD à débiter."
+                                                    << QByteArray();
         QTest::newRow("equal to the balance, no conditions")
             << " Tél " << " +243810000002 " << "100" << "  " << QVariantMap()
-            << "Fonds bloques. Le sequestre est maintenant actif."
+            << "applied"
             << QByteArray(R"({"title":"Tél","beneficiary":"+243810000002","amount":100,"currency":"USD",)"
                           R"("transaction_pin":"9173"})");
         QTest::newRow("with conditions")
             << "Tél" << "bintou@zorvane.cd" << "99,5" << " À la livraison " << QVariantMap()
-            << "Fonds bloques. Le sequestre est maintenant actif."
+            << "applied"
             << QByteArray(R"({"title":"Tél","beneficiary":"bintou@zorvane.cd","amount":99.5,"currency":"USD",)"
                           R"("conditions":"À la livraison","transaction_pin":"9173"})");
     }
@@ -215,8 +226,11 @@ private Q_SLOTS:
         t.state->setConditions(conditions);
         t.state->create();
         QCOMPARE(t.state->formErrors(), errors);
-        if (!feedback.isEmpty())
-            QTRY_COMPARE(t.state->feedback(), feedback);
+        if (feedback == u"applied")
+            QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Success);
+        else if (!feedback.isEmpty())
+            QTRY_COMPARE(t.state->outcome()->amountText(), feedback);
+        QVERIFY(t.state->feedback().isEmpty());
         QTest::qWait(30);
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/escrow/create");
         QCOMPARE(sent.size(), body.isEmpty() ? 0 : 1);
@@ -228,6 +242,41 @@ private Q_SLOTS:
         QCOMPARE(t.titles, QStringList{QStringLiteral("PIN sequestre")});
         QCOMPARE(t.state->title(), QString());
         QCOMPARE(t.state->amount(), QString());
+    }
+
+    // A typed beneficiary the service names nobody for is refused beside
+    // its field, in the service's words, once, before any review or PIN.
+    void typoRefusedBeforeThePin()
+    {
+        TrustAppFixture fixture;
+        QVERIFY(fixture.f.started);
+        escrowServeBalance(fixture.f.service(), "100");
+        runTask(fixture.f.wallet->loadBalance(false));
+        fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}));
+        EscrowStateUnderTest t(fixture);
+        fixture.f.service().on("GET", "/v1/escrow/beneficiary",
+                               FakeResponse::json(404, {{"error", "Bénéficiaire Zorvane introuvable."},
+                                                        {"error_code", "recipient_not_found"}}));
+        QTRY_VERIFY(t.state->canCreate());
+        t.state->setTitle("Vélo");
+        t.state->typeBeneficiary("bintuo@demo.zorvane.cd");
+        t.state->setAmount("30");
+        t.state->create();
+        QTRY_COMPARE(t.state->outcome()->recipientText(), QStringLiteral("Bénéficiaire Zorvane introuvable."));
+        QVERIFY(t.state->outcome()->actionText().isEmpty());
+        QVERIFY(t.state->feedback().isEmpty());
+        QVERIFY(t.state->holderError().isEmpty());
+        QVERIFY(t.titles.isEmpty());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 0);
+        const QList<RecordedRequest> read = fixture.f.service().requestsTo("GET", "/v1/escrow/beneficiary");
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().query().queryItemValue(QStringLiteral("beneficiary"), QUrl::FullyDecoded),
+                 QStringLiteral("bintuo@demo.zorvane.cd"));
+        // The form keeps what was typed; an edit takes the refusal away.
+        QCOMPARE(t.state->beneficiary(), QStringLiteral("bintuo@demo.zorvane.cd"));
+        QCOMPARE(t.state->amount(), QStringLiteral("30"));
+        t.state->outcome()->dismiss();
+        QVERIFY(!t.state->outcome()->shown());
     }
 
     // A scanned QR goes as its raw text; one without an account number
@@ -274,8 +323,10 @@ private Q_SLOTS:
         t.state->typeBeneficiary("+243810000002");
         t.state->setAmount("10");
         t.state->create();
-        QTRY_VERIFY(t.state->feedbackError());
-        QVERIFY(t.state->feedback() != QStringLiteral("Creation impossible."));
+        // Not confirmed: "à vérifier", never a refusal, and the same form is
+        // not sent again.
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY(!t.state->outcome()->actionText().isEmpty());
         QVERIFY(!t.state->canCreate());
         t.state->create();
         QTest::qWait(30);
@@ -318,16 +369,15 @@ private Q_SLOTS:
                                     FakeResponse::json(422, {{"error", "Bénéficiaire introuvable"}}));
         fill("10");
         t.state->create();
-        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Bénéficiaire introuvable"));
+        QTRY_COMPARE(t.state->outcome()->text(), QStringLiteral("Bénéficiaire introuvable"));
+        QVERIFY(t.state->outcome()->refused());
         QVERIFY(!t.state->secondEscrowAsked());
 
         fixture.f.service().enqueue("POST", "/v1/escrow/create",
                                     FakeResponse::raw(502, "<html>Bad Gateway</html>", "text/html"));
         t.state->create();
         QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 2);
-        QTRY_VERIFY(t.state->feedback() != QStringLiteral("Bénéficiaire introuvable"));
-        QVERIFY(t.state->feedbackError());
-        QVERIFY(t.state->feedback() != QStringLiteral("Creation impossible."));
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Warning);
         // The holder reloaded the list: the button is free, but the same
         // content asks first and sends nothing.
         QTRY_VERIFY(t.state->canCreate());
@@ -345,7 +395,7 @@ private Q_SLOTS:
         QVERIFY(t.state->secondEscrowAsked());
         t.state->confirmSecondEscrow();
         QTRY_COMPARE(fixture.f.service().countOf("POST", "/v1/escrow/create"), 3);
-        QTRY_COMPARE(t.state->feedback(), QStringLiteral("Fonds bloques. Le sequestre est maintenant actif."));
+        QTRY_COMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!t.state->secondEscrowAsked());
 
         // The escrow was made: the same content again is a plain new one.
@@ -432,6 +482,7 @@ private Q_SLOTS:
         const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         TrustAppFixture fixture;
         QVERIFY(fixture.f.started);
+        serveBeneficiary(fixture.f.service());
         fixture.f.service().on("GET", "/v1/escrow", escrowEscrowsOf({}).withDelay(400));
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
@@ -501,7 +552,8 @@ private Q_SLOTS:
         QStringList lines;
         for (const QVariant &row : rows.toList())
             lines.append(row.toMap().value(QStringLiteral("label")).toString() + u'=' + row.toMap().value(QStringLiteral("value")).toString());
-        QVERIFY2(lines.contains(QStringLiteral("Bénéficiaire=+243810000002")), qPrintable(lines.join(u'|')));
+        // The beneficiary as the service named the typed text.
+        QVERIFY2(lines.contains(QStringLiteral("Bénéficiaire=Bintou Kalala · 243000000000025")), qPrintable(lines.join(u'|')));
         QVERIFY2(lines.filter(QStringLiteral("Montant bloqué=12,50")).size() == 1, qPrintable(lines.join(u'|')));
         QVERIFY2(lines.filter(QStringLiteral("Compte débité=")).size() == 1, qPrintable(lines.join(u'|')));
         QVERIFY(harness.render(440, 900));
@@ -512,15 +564,15 @@ private Q_SLOTS:
         PinDialogState *pinDialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
-            return (pinDialog && pinDialog->shown()) || state->feedbackError();
+            return (pinDialog && pinDialog->shown()) || state->outcome()->shown();
         }, 5000));
         if (pinDialog && pinDialog->shown())
             for (const char *digit : {"9", "1", "7", "3"})
                 pinDialog->addDigit(QString::fromLatin1(digit));
-        QTRY_VERIFY_WITH_TIMEOUT(state->feedbackError(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(state->outcome()->shown(), 8000);
         QTRY_VERIFY(state->canCreate());
         state->create();
-        QTRY_VERIFY2(state->secondEscrowAsked(), qPrintable(state->feedback()));
+        QTRY_VERIFY2(state->secondEscrowAsked(), qPrintable(state->outcome()->text()));
         QVERIFY(harness.render(440, 1600));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("escrow-second") + suffix).isEmpty());

@@ -257,8 +257,10 @@ private Q_SLOTS:
         QTRY_COMPARE(t.state->feedback(), QStringLiteral("Campagne inconnue."));
     }
 
-    // The contribution: the balance of the campaign's currency in minor
-    // units (an equal amount goes), the exact numbers sent, the PIN title.
+    // The contribution: the balance of the campaign's currency (an equal
+    // amount goes, one cent more is refused at the amount before any
+    // review or PIN), the exact numbers sent, the PIN title; one outcome,
+    // told by the sheet, which closes once the contribution went through.
     void contribution_data()
     {
         QTest::addColumn<QString>("balance");
@@ -268,12 +270,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("feedback");
         QTest::newRow("equal to the balance")
             << "50.1" << "50,10" << "" << QByteArray(R"({"campaign_id":")" + idOpen.toUtf8() + R"(","amount":50.1,"transaction_pin":"9173"})")
-            << "Contribution ajoutee a l achat groupe.";
+            << "applied";
         QTest::newRow("a decimal quantity")
             << "50" << "10" << "2,5" << QByteArray(R"({"campaign_id":")" + idOpen.toUtf8() + R"(","amount":10,"quantity_requested":2.5,"transaction_pin":"9173"})")
-            << "Contribution ajoutee a l achat groupe.";
+            << "applied";
         QTest::newRow("one cent above the balance")
-            << "50.1" << "50.11" << "" << QByteArray() << "Solde insuffisant pour cette contribution.";
+            << "50.1" << "50.11" << "" << QByteArray() << "Solde insuffisant : 50,10 USD disponibles pour 50,11 USD à débiter.";
     }
     void contribution()
     {
@@ -290,9 +292,19 @@ private Q_SLOTS:
         fixture.f.service().on("POST", "/v1/group-purchases/contribute", FakeResponse::json({{"success", true}}));
         StateUnderTest t(fixture);
         QTRY_COMPARE(t.state->cards().size(), 1);
+        int finished = 0;
+        connect(t.state.get(), &GroupPurchasesScreenState::contributionFinished, this, [&finished] { ++finished; });
         const QVariantMap c = mapOf(campaign(idOpen, "open", false));
         QVERIFY(t.state->submitContribution(c, amount, quantity).isEmpty());
-        QTRY_COMPARE(t.state->feedback(), feedback);
+        QTRY_VERIFY(t.state->outcome()->shown());
+        QVERIFY(t.state->feedback().isEmpty());
+        if (feedback == u"applied") {
+            QCOMPARE(t.state->outcome()->tone(), OperationFeedbackTone::Success);
+            QCOMPARE(finished, 1);
+        } else {
+            QCOMPARE(t.state->outcome()->amountText(), feedback);
+            QCOMPARE(finished, 0);
+        }
         const QList<RecordedRequest> sent = fixture.f.service().requestsTo("POST", "/v1/group-purchases/contribute");
         QCOMPARE(sent.size(), body.isEmpty() ? 0 : 1);
         if (!body.isEmpty()) {
@@ -323,6 +335,20 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/group-purchases/contribute"), 0);
         QCOMPARE(t.state->feedback(), QString());
+        QVERIFY(!t.state->outcome()->shown());
+        // A wrong PIN: the service's refusal, told once in the sheet, which
+        // stays open with what was typed.
+        int finished = 0;
+        connect(t.state.get(), &GroupPurchasesScreenState::contributionFinished, this, [&finished] { ++finished; });
+        fixture.f.service().on("POST", "/v1/group-purchases/contribute",
+                               FakeResponse::json(403, {{"error", "PIN de transaction incorrect."}, {"error_code", "invalid_pin"}}));
+        t.answer = QStringLiteral("0000");
+        QVERIFY(t.state->submitContribution(c, "10", "").isEmpty());
+        QTRY_VERIFY(t.state->outcome()->refused());
+        QCOMPARE(t.state->outcome()->text(), QStringLiteral("PIN de transaction incorrect."));
+        QCOMPARE(finished, 0);
+        QVERIFY(t.state->feedback().isEmpty());
+        QVERIFY(t.state->holderError().isEmpty());
     }
 
     // A cancellation whose answer was lost: never "failed", the campaign
