@@ -14,10 +14,12 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "professional/structures/agency_admin_screen_state.h"
 #include "foundation/shell/app_router.h"
 #include "personal/transfers/transfer_screen_state.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -324,6 +326,56 @@ private Q_SLOTS:
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération refusée")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid-twice"));
         QVERIFY(screens_.click(QStringLiteral("Annuler")));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // The fee grid says what the service takes of every route's fee
+    // ("Zorvane 10%"): the agency's balance receives the rest of an
+    // international transfer's fee, as the ledger moves it.
+    void theFeeIsSharedAsTheGridSays()
+    {
+        auto *admin = screens_.open<AgencyAdminScreenState>(QStringLiteral("/agency/admin"));
+        QVERIFY(admin);
+        QVERIFY(QTest::qWaitFor([&] { return !admin->syncing() && screens_.showsText(QStringLiteral("Frais par pays")); },
+                                15000));
+        const QRegularExpression share(QStringLiteral("Zorvane (\\d+)%"));
+        QRegularExpressionMatch said;
+        QVERIFY2(QTest::qWaitFor([&] { return (said = share.match(screens_.screenText())).hasMatch(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("fee-grid"));
+        const qint64 servicePercent = said.captured(1).toLongLong();
+        QVERIFY(servicePercent > 0 && servicePercent < 100);
+
+        SandboxClient desk(screens_.sandbox().baseUrl());
+        desk.signIn(agence);
+        const auto agencyBalance = [&desk] {
+            const HttpResponse board = runTask(desk.http.get(QStringLiteral("/v1/agency/dashboard")));
+            return balanceUnits(board.data.value(u"agency").value(u"current_balance").toString());
+        };
+        const qint64 before = agencyBalance();
+        // 40 USD to Brussels at the route's 2.5 %: a fee of 1,00 USD.
+        OrderedJson body = OrderedJson::object({
+            {QStringLiteral("agency_id"), OrderedJson(payingAgency)},
+            {QStringLiteral("source_identifier"), OrderedJson(agence.accountNumber)},
+            {QStringLiteral("recipient_name"), OrderedJson(QStringLiteral("Marie Kabila"))},
+            {QStringLiteral("origin_city"), OrderedJson(QStringLiteral("Kinshasa"))},
+            {QStringLiteral("destination_city"), OrderedJson(QStringLiteral("Bruxelles"))},
+            {QStringLiteral("destination_country"), OrderedJson(QStringLiteral("BE"))},
+            {QStringLiteral("amount"), OrderedJson::integer(40)},
+            {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+            {QStringLiteral("pin"), OrderedJson(pin)},
+            {QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("desk-ways-grid-1"))},
+        });
+        HttpResponse sent;
+        try {
+            sent = runTask(HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/agency/international-transfer"), body));
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        const qint64 fee = balanceUnits(sent.data.value(u"fee_amount").toString());
+        QCOMPARE(fee, qint64(10000));
+        const qint64 cent = 100;
+        QCOMPARE(agencyBalance() - before, fee * (100 - servicePercent) / 100 / cent * cent);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

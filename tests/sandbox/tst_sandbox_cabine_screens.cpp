@@ -138,11 +138,14 @@ private Q_SLOTS:
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
-    // Bintou announced 20 USD at Cabine Matonge: the teller completes it,
-    // then the manager approves it with the PIN.
+    // Bintou announced 20 USD at Cabine Matonge: the teller completes it
+    // and forwards it; its control is another person's, so it is not his
+    // to approve. Amani's 30 USD, completed by the morning teller, he
+    // controls as the manager, with the PIN.
     void bintouRequestCompletedThenApproved()
     {
         const QString before = bintouBalance(screens_.sandbox().baseUrl());
+        const QString amaniBefore = demoUsdBalance(screens_.sandbox().baseUrl(), amani);
         auto *page = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
         QVERIFY2(page, qPrintable(screens_.location()));
         QVERIFY(QTest::qWaitFor([&] { return page->hasScope(); }, 15000));
@@ -170,6 +173,11 @@ private Q_SLOTS:
 
         QVERIFY(choose());
         QVERIFY(screens_.waitForText(QStringLiteral("À contrôler")));
+        // Only Amani's: the request he forwarded himself waits for someone else.
+        const QVariantList listed = page->chooser()->rows();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.at(0).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Amani Mukendi"));
+        screens_.screenshot(QStringLiteral("requests-to-control"));
         page->chooser()->choose(0);
         QVERIFY(QTest::qWaitFor([&] { return page->summaryOpen(); }, 10000));
         QVERIFY(screens_.waitForText(QStringLiteral("Contrôler le dépôt de la cabine")));
@@ -181,7 +189,9 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Dépôt confirmé")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.click(QStringLiteral("Terminer sans imprimer")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 10000));
-        QCOMPARE(bintouBalance(screens_.sandbox().baseUrl()).toDouble() - before.toDouble(), 20.0);
+        QCOMPARE(demoUsdBalance(screens_.sandbox().baseUrl(), amani).toDouble() - amaniBefore.toDouble(), 30.0);
+        // Bintou's is credited once another member controls it.
+        QCOMPARE(bintouBalance(screens_.sandbox().baseUrl()), before);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
@@ -201,8 +211,8 @@ private Q_SLOTS:
         for (const QVariant &metric : page->metrics())
             if (metric.toMap().value("label").toString() == u"Attendu")
                 expected = metric.toMap().value("value").toString();
-        QCOMPARE(expected, QStringLiteral("132,50 USD"));
-        page->setDeclaredBalance(QStringLiteral("132,5"));
+        QCOMPARE(expected, QStringLiteral("142,50 USD"));
+        page->setDeclaredBalance(QStringLiteral("142,5"));
         QVERIFY(screens_.click(QStringLiteral("Enregistrer la cloture")));
         QVERIFY(QTest::qWaitFor([&] { return notices.size() == 2; }, 15000));
         QCOMPARE(notices.last().first().toString(), QStringLiteral("Cloture enregistree"));

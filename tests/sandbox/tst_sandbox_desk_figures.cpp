@@ -325,6 +325,45 @@ private Q_SLOTS:
         QCOMPARE(agencyBalance() - before, fee * 9 / 10 / cent * cent);
     }
 
+    // A customer's deposit request is controlled by a second person: the
+    // teller who completed it is neither offered its approval nor allowed
+    // it; another member of the cash point is.
+    void aDepositRequestIsControlledByASecondPerson()
+    {
+        const QString bintou = token(u"bintou");
+        const QString teller = token(u"cabine");
+        const SandboxDemoUser &point = SandboxStore::demoUser(u"cabine");
+        const auto created = post(bintou, QStringLiteral("/v1/cash-deposit-requests"),
+                                  {{QStringLiteral("qr_data"), QStringLiteral("ZORVANE:CABINE:") + point.id},
+                                   {QStringLiteral("currency"), QStringLiteral("USD")},
+                                   {QStringLiteral("idempotency_key"), figuresKey()}});
+        QVERIFY2(created.status == 200, created.body.constData());
+        const QString id = created.json().value("request").toObject().value("request_id").toString();
+        const auto submitted = post(teller, QStringLiteral("/v1/cash-deposit-requests/") + id + QStringLiteral("/submit"),
+                                    {{QStringLiteral("agency_id"), point.id}, {QStringLiteral("currency"), QStringLiteral("USD")},
+                                     {QStringLiteral("amount"), 15}, {QStringLiteral("pin"), SandboxStore::demoPin}});
+        QVERIFY2(submitted.status == 200, submitted.body.constData());
+        QCOMPARE(submitted.json().value("request").toObject().value("can_approve").toBool(), false);
+        const QJsonArray listed = get(teller, QStringLiteral("/v1/cash-deposit-requests?scope=staff&agency_id=") + point.id)
+                                      .json().value("requests").toArray();
+        bool seen = false;
+        for (const QJsonValue &row : listed) {
+            if (row.toObject().value("request_id").toString() != id)
+                continue;
+            seen = true;
+            QCOMPARE(row.toObject().value("can_approve").toBool(), false);
+        }
+        QVERIFY(seen);
+        const auto approved = sandbox_.request(
+            "POST", QStringLiteral("/v1/cabine/cash-deposit"),
+            figuresJson({{QStringLiteral("cash_deposit_request_id"), id}, {QStringLiteral("agency_id"), point.id},
+                         {QStringLiteral("pin"), SandboxStore::demoPin},
+                         {QStringLiteral("idempotency_key"), QStringLiteral("cabine-cash-deposit-") + id}}),
+            {{"Authorization", "Bearer " + teller.toUtf8()}, {"Idempotency-Key", ("cabine-cash-deposit-" + id).toUtf8()}});
+        QCOMPARE(approved.status, 403);
+        QCOMPARE(codeOf(approved), QStringLiteral("second_person_required"));
+    }
+
     void aTextWhereTheContractTakesANumberIsRefused_data()
     {
         QTest::addColumn<QString>("who");

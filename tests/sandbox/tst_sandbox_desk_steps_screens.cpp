@@ -14,6 +14,7 @@
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog_state.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "personal/transfers/transfer_screen_state.h"
@@ -98,6 +99,21 @@ class TestSandboxDeskStepsScreens : public QObject
     SandboxScreens screens_{QStringLiteral("desk-steps")};
 
     QQuickItem *item(const QString &name) const { return SandboxScreens::itemNamed(screens_.window()->contentItem(), name); }
+    PinDialogState *pinShown() const
+    {
+        PinDialogState *pad = screens_.shown<PinDialogState>();
+        return pad && pad->shown() ? pad : nullptr;
+    }
+    // Types a PIN at the pad shown, once the pad takes digits again.
+    bool typeAtPad(const QString &digits)
+    {
+        PinDialogState *pad = nullptr;
+        if (!QTest::qWaitFor([&] { return (pad = pinShown()) && !pad->validating() && pad->digitCount() == 0; }, 15000))
+            return false;
+        for (const QChar digit : digits)
+            pad->addDigit(QString(digit));
+        return true;
+    }
 
     bool switchTo(const Demo &who, const QString &home)
     {
@@ -106,6 +122,38 @@ class TestSandboxDeskStepsScreens : public QObject
             return false;
         runTask(auth->logout());
         return screens_.signIn(who, home);
+    }
+
+    // The international form for Bintou's transfer to Grace Mbuyi in Brussels.
+    static void fillIntl(AgencyIntlScreenState *page, const QString &amount)
+    {
+        page->takeSender(bintouQr());
+        page->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+        page->setField("recipientPhone", QStringLiteral("+32470000001"));
+        page->setField("originCity", QStringLiteral("Kinshasa"));
+        page->setField("destinationCity", QStringLiteral("Bruxelles"));
+        page->setField("destinationCountry", QStringLiteral("be"));
+        page->setField("amount", amount);
+    }
+    // A payroll file of one wallet line for Bintou of `amount`, imported.
+    bool importPayroll(QPointer<OrganizationPayrollScreenState> page, const QByteArray &amount)
+    {
+        QTemporaryDir dir;
+        QFile csv(dir.filePath(QStringLiteral("paie.csv")));
+        if (!page || !csv.open(QIODevice::WriteOnly))
+            return false;
+        csv.write("mode;beneficiaire;montant;compte;cabine\r\nportefeuille;;" + amount + ';' + bintou.accountNumber.toUtf8()
+                  + ";\r\n");
+        csv.close();
+        ScriptedFileSelector files;
+        FileSelector *system = screens_.app()->fileSelector();
+        UrlLauncher *launcher = screens_.app()->urlLauncher();
+        screens_.app()->setPlatformServices(&files, launcher);
+        files.openAnswers.append(csv.fileName());
+        page->importFile();
+        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+        screens_.app()->setPlatformServices(system, launcher);
+        return imported;
     }
 
     // Each step below drives one money step of a desk from its press to its
@@ -288,13 +336,7 @@ class TestSandboxDeskStepsScreens : public QObject
         if (!page)
             return QStringLiteral("no international page");
         QSignalSpy success(page, &AgencyIntlScreenState::succeeded);
-        page->takeSender(bintouQr());
-        page->setField("recipientName", QStringLiteral("Grace Mbuyi"));
-        page->setField("recipientPhone", QStringLiteral("+32470000001"));
-        page->setField("originCity", QStringLiteral("Kinshasa"));
-        page->setField("destinationCity", QStringLiteral("Bruxelles"));
-        page->setField("destinationCountry", QStringLiteral("be"));
-        page->setField("amount", QStringLiteral("25"));
+        fillIntl(page, QStringLiteral("25"));
         if (!screens_.click(QStringLiteral("Valider le transfert international")))
             return QStringLiteral("no \"Valider le transfert international\"");
         // The amount, the route's fee and the total, before both PINs.
@@ -357,21 +399,7 @@ class TestSandboxDeskStepsScreens : public QObject
         page->setCurrency(QStringLiteral("USD"));
         if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
             return QStringLiteral("no account");
-        QTemporaryDir dir;
-        QFile csv(dir.filePath(QStringLiteral("paie.csv")));
-        if (!csv.open(QIODevice::WriteOnly))
-            return QStringLiteral("no file");
-        csv.write("mode;beneficiaire;montant;compte;cabine\r\nportefeuille;;10;" + bintou.accountNumber.toUtf8() + ";\r\n");
-        csv.close();
-        ScriptedFileSelector files;
-        FileSelector *system = screens_.app()->fileSelector();
-        UrlLauncher *launcher = screens_.app()->urlLauncher();
-        screens_.app()->setPlatformServices(&files, launcher);
-        files.openAnswers.append(csv.fileName());
-        page->importFile();
-        const bool imported = QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
-        screens_.app()->setPlatformServices(system, launcher);
-        if (!imported)
+        if (!importPayroll(page, "10"))
             return QStringLiteral("not imported");
         page->setReference(QStringLiteral("PAIE-ETAPES"));
         page->preview();
@@ -406,11 +434,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return handover->view() == u"entry" && !handover->listLoading(); }, 15000));
         handover->setCode(QStringLiteral("99999999"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
-        QVERIFY(screens_.typePin(pin));
+        // Read before the cashier's PIN: no PIN is asked for it.
         const QString unknown = QStringLiteral("Ticket introuvable pour cette cabine.");
         QVERIFY2(QTest::qWaitFor([&] { return !handover->busy() && screens_.showsText(unknown); }, 15000),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
+        QVERIFY(!pinShown());
         QCOMPARE(item(QStringLiteral("cabine-withdraw-code"))->property("errorText").toString(), unknown);
         QCOMPARE(deskStepsCount(screens_.screenText(), unknown), 1);
         screens_.screenshot(QStringLiteral("unknown-ticket"));
@@ -576,6 +605,117 @@ private Q_SLOTS:
         QVERIFY(switchTo(amani, QStringLiteral("/dashboard")));
         step("school payroll", schoolPayroll());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    // What a read or the service can check before a PIN is refused before
+    // it, beside its cause; where two PINs are asked, each is checked at
+    // its own pad, which says whose PIN it is; a wrong code keeps what was
+    // typed.
+    void refusedBeforeThePinOrAtItsOwnPad()
+    {
+        // The network's pick-up code: read before the cashier's PIN; the
+        // dialog stays with the ID number typed.
+        QVERIFY(switchTo(cabine, QStringLiteral("/cabine")));
+        auto *network = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
+        QVERIFY(network);
+        int row = -1;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     const QVariantList rows = network->transfers();
+                     for (int i = 0; i < rows.size(); ++i)
+                         if (rows.at(i).toMap().value(QStringLiteral("title")).toString().startsWith(u"Bintou Lukusa"))
+                             row = i;
+                     return row >= 0 && !network->busy();
+                 }, 15000),
+                 qPrintable(screens_.screenText()));
+        network->transferAction(row, QStringLiteral("claim"));
+        QQuickItem *statement = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (statement = item(QStringLiteral("cabine-network-evidence-statement")))
+                                             && statement->isVisible(); }, 15000));
+        QQuickItem *document = item(QStringLiteral("cabine-network-evidence-document-number"));
+        QQuickItem *code = item(QStringLiteral("cabine-network-evidence-pickup-code"));
+        QVERIFY(document && code);
+        document->setProperty("text", QStringLiteral("CD-0042117"));
+        code->setProperty("text", QStringLiteral("000000"));
+        statement->setProperty("checked", true);
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000));
+        const QString wrongCode = QStringLiteral("Code de retrait incorrect.");
+        QVERIFY2(QTest::qWaitFor([&] { return network->evidenceError() == wrongCode && !network->evidenceChecking(); }, 15000),
+                 qPrintable(network->evidenceError() + u'|' + screens_.screenText()));
+        QTest::qWait(600);
+        QVERIFY(!pinShown());
+        QVERIFY(statement->isVisible());
+        QCOMPARE(document->property("text").toString(), QStringLiteral("CD-0042117"));
+        QCOMPARE(code->property("errorText").toString(), wrongCode);
+        QCOMPARE(deskStepsCount(screens_.screenText(), wrongCode), 1);
+        screens_.screenshot(QStringLiteral("network-wrong-code"));
+        QVERIFY(screens_.click(QStringLiteral("Retour")));
+        QVERIFY(QTest::qWaitFor([&] { return !statement->isVisible(); }, 5000));
+
+        // The international transfer's two PINs, each at its own pad.
+        QVERIFY(switchTo(agence, QStringLiteral("/agency")));
+        auto *intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
+        QVERIFY(intl);
+        QSignalSpy success(intl, &AgencyIntlScreenState::succeeded);
+        fillIntl(intl, QStringLiteral("12"));
+        QTest::qWait(600);
+        QVERIFY(screens_.click(QStringLiteral("Valider le transfert international")));
+        // The review takes the focus, on its confirmation.
+        QQuickItem *confirm = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (confirm = item(QStringLiteral("agency-intl-review-confirm")))
+                                              && confirm->isVisible(); }, 15000),
+                 qPrintable(intl->actionError() + u'|' + screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.window()->activeFocusItem() == confirm; }, 5000),
+                 qPrintable(screens_.window()->activeFocusItem()
+                                ? screens_.window()->activeFocusItem()->objectName() + u' '
+                                      + QString::fromLatin1(screens_.window()->activeFocusItem()->metaObject()->className())
+                                : QStringLiteral("none")));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer")));
+        QVERIFY(screens_.waitForText(QStringLiteral("PIN Expéditeur")));
+        QVERIFY(typeAtPad(QStringLiteral("0000")));
+        const QString senderWrong = QStringLiteral("PIN de l’expéditeur incorrect.");
+        QVERIFY2(QTest::qWaitFor([&] { return pinShown() && pinShown()->errorText() == senderWrong; }, 15000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("intl-sender-pin-wrong"));
+        QVERIFY(!screens_.showsText(QStringLiteral("PIN Transfert International")));
+        QVERIFY(typeAtPad(pin));
+        QVERIFY(screens_.waitForText(QStringLiteral("PIN Transfert International")));
+        QVERIFY(typeAtPad(QStringLiteral("0000")));
+        const QString agentWrong = QStringLiteral("Votre PIN d’agent est incorrect.");
+        QVERIFY2(QTest::qWaitFor([&] { return pinShown() && pinShown()->errorText() == agentWrong; }, 15000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("intl-agent-pin-wrong"));
+        QVERIFY(success.isEmpty());
+        QVERIFY(typeAtPad(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return !success.isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer")); }, 10000));
+
+        // The school's payroll in francs, its account empty: refused at the
+        // confirmation, before any PIN.
+        QVERIFY(switchTo(amani, QStringLiteral("/dashboard")));
+        QPointer<OrganizationPayrollScreenState> payroll =
+            screens_.open<OrganizationPayrollScreenState>(QStringLiteral("/organizations/org-ecole-amani/payroll"));
+        QVERIFY(payroll);
+        QVERIFY(QTest::qWaitFor([&] { return payroll && payroll->mode() == u"form" && !payroll->busy(); }, 15000));
+        payroll->setCurrency(QStringLiteral("CDF"));
+        QVERIFY2(QTest::qWaitFor([&] { return payroll && !payroll->busy() && payroll->selectedAccount().has_value(); },
+                                 15000),
+                 qPrintable(payroll ? payroll->message() : QString()));
+        QCOMPARE(payroll->balanceText(), QStringLiteral("Solde disponible 0,00 CDF"));
+        QVERIFY(importPayroll(payroll, "50000"));
+        payroll->setReference(QStringLiteral("PAIE-CDF"));
+        payroll->preview();
+        QVERIFY2(QTest::qWaitFor([&] { return payroll && payroll->mode() == u"quote" && !payroll->busy(); }, 15000),
+                 qPrintable(payroll ? payroll->message() : QString()));
+        QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
+        const QString short_ = QStringLiteral("Solde insuffisant : 0,00 CDF disponibles pour 50 500,00 CDF à débiter.");
+        QVERIFY2(QTest::qWaitFor([&] { return payroll && !payroll->busy() && !payroll->message().isEmpty(); }, 15000),
+                 qPrintable(screens_.screenText()));
+        QTest::qWait(600);
+        QVERIFY(!pinShown());
+        QCOMPARE(SandboxScreens::squeezed(payroll->message()), SandboxScreens::squeezed(short_));
+        QCOMPARE(payroll->mode(), QStringLiteral("quote"));
+        screens_.screenshot(QStringLiteral("payroll-short"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -174,8 +174,9 @@ private Q_SLOTS:
     }
 
     // Amani sends 40 USD to Bintou along the Lubumbashi route: he pays the
-    // amount and the 1.5 % fee once, the agency earns the fee, the amount
-    // waits for Bintou's pick-up; the same key answers the same receipt.
+    // amount and the 1.5 % fee once, the agency earns nine tenths of the fee
+    // (the grid's "Zorvane 10%"), the amount waits for Bintou's pick-up; the
+    // same key answers the same receipt.
     void nationalTransferFundedOncePerKey()
     {
         World w(freshFile());
@@ -193,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(first.body.value("fee_amount").toString(), QStringLiteral("0.6000"));
         QCOMPARE(first.body.value("destination_city").toString(), QStringLiteral("Lubumbashi"));
         QCOMPARE(w.usd(u"amani"), amani - 40 * unit - 6000);
-        QCOMPARE(w.agencyUnits(), agency + 6000);
+        QCOMPARE(w.agencyUnits(), agency + 5400);
         QCOMPARE(w.usd(u"bintou"), bintou);
         QVERIFY(w.console.last().contains(first.body.value("pickup_code").toString()));
 

@@ -166,6 +166,31 @@ SandboxReply internationalQuote(SandboxContext &c)
                              {QStringLiteral("sender_name"), price.sender.name()}});
 }
 
+// POST /v1/agency/international-transfer/preflight: the scanned sender's
+// PIN checked at his own pad, before the agent's; nothing moves. The
+// refusal says whose PIN it is.
+SandboxReply internationalPreflight(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    agencyOf(c, caller, bodyText(body, "agency_id"));
+    const std::optional<SandboxUser> sender = c.findRecipient(bodyText(body, "source_identifier"));
+    if (!sender)
+        throw refusal(404, QStringLiteral("Compte expéditeur introuvable."), QStringLiteral("sender_not_found"));
+    try {
+        c.requirePin(*sender, body.value(QLatin1String("sender_pin")));
+    } catch (const SandboxRefusal &wrong) {
+        if (wrong.reply.body.value(QLatin1String("error_code")).toString() != u"transaction_pin_invalid")
+            throw;
+        // The wrong try still counts towards the sender's lock.
+        SandboxRefusal whose = refusal(403, QStringLiteral("PIN de l’expéditeur incorrect."),
+                                       QStringLiteral("sender_pin_invalid"));
+        whose.keepWrites = true;
+        throw whose;
+    }
+    return SandboxReply::ok({{QStringLiteral("success"), true}, {QStringLiteral("sender_name"), sender->name()}});
+}
+
 // POST /v1/agency/international-transfer
 SandboxReply internationalTransfer(SandboxContext &c)
 {
@@ -481,6 +506,7 @@ const SandboxFeatureRegistration registration{[] {
     feature.routes = {
         {"POST", "/v1/agency/fund-from-wallet", fundFromWallet, 0, true},
         {"POST", "/v1/agency/international-transfer/quote", internationalQuote},
+        {"POST", "/v1/agency/international-transfer/preflight", internationalPreflight},
         {"POST", "/v1/agency/international-transfer", internationalTransfer, 0, true},
         {"POST", "/v1/agency/confirm-international", confirmInternational, 0, true},
         {"GET", "/v1/agency/cash-closures", closures},

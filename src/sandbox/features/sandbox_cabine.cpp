@@ -321,7 +321,7 @@ SandboxReply approveRequest(SandboxContext &c, const SandboxCaller &caller, cons
                       QStringLiteral("idempotency_key_required"));
     QJsonObject body = c.body();
     return c.once(caller, QStringLiteral("cabine_deposit_request"), body, QStringLiteral("pin"), [&] {
-        QSqlQuery q = c.store().exec(QStringLiteral("SELECT user_id, currency, amount_units, status FROM"
+        QSqlQuery q = c.store().exec(QStringLiteral("SELECT user_id, currency, amount_units, status, submitted_by FROM"
                                                     " cash_deposit_requests WHERE id = ? AND agency_id = ?"),
                                      {requestId, cabine.id});
         if (!q.next())
@@ -329,6 +329,12 @@ SandboxReply approveRequest(SandboxContext &c, const SandboxCaller &caller, cons
         if (q.value(3).toString() != u"pending_review" || q.value(2).isNull())
             throw refusal(409, QStringLiteral("Cette demande n’attend pas de validation."),
                           QStringLiteral("request_not_reviewable"));
+        // The control is a second person's: never the teller's who
+        // completed the request.
+        if (q.value(4).toString() == caller.user.id)
+            throw refusal(403, QStringLiteral("Ce dépôt doit être contrôlé par un autre membre de la cabine que celui qui"
+                                              " l’a transmis."),
+                          QStringLiteral("second_person_required"));
         const std::optional<SandboxUser> customer = c.userById(q.value(0).toString());
         if (!customer)
             throw refusal(404, QStringLiteral("Client introuvable."), QStringLiteral("customer_not_found"));
@@ -687,7 +693,7 @@ SandboxReply cashWithdrawal(SandboxContext &c)
 
 // ---- customers' deposit requests ----
 
-QJsonObject requestJson(SandboxContext &c, QSqlQuery &q, bool staff)
+QJsonObject requestJson(SandboxContext &c, QSqlQuery &q, bool staff, const QString &viewer = QString())
 {
     const QString status = q.value(5).toString();
     const std::optional<SandboxUser> customer = c.userById(q.value(1).toString());
@@ -708,16 +714,18 @@ QJsonObject requestJson(SandboxContext &c, QSqlQuery &q, bool staff)
     if (staff) {
         row.insert(QStringLiteral("target_label"), customer ? customer->name() : QString());
         row.insert(QStringLiteral("target_account_number"), customer ? customer->accountNumber : QString());
-        // The sandbox has one staff member per cash point: he completes and
-        // then approves, where the service asks two people.
+        // Two people: the teller who completed a request never controls
+        // it; another member of the cash point does (the manager).
         row.insert(QStringLiteral("can_submit"), status == u"awaiting_teller");
-        row.insert(QStringLiteral("can_approve"), status == u"pending_review");
+        row.insert(QStringLiteral("can_approve"), status == u"pending_review" && !viewer.isEmpty()
+                                                      && q.value(9).toString() != viewer);
     }
     return row;
 }
 
 const QString requestColumns = QStringLiteral(
-    "SELECT id, user_id, agency_id, currency, amount_units, status, reference, notes, created_at FROM cash_deposit_requests ");
+    "SELECT id, user_id, agency_id, currency, amount_units, status, reference, notes, created_at, submitted_by"
+    " FROM cash_deposit_requests ");
 
 // GET /v1/cash-deposit-requests
 SandboxReply listRequests(SandboxContext &c)
@@ -733,7 +741,7 @@ SandboxReply listRequests(SandboxContext &c)
                                                                      " ORDER BY created_at DESC LIMIT 50"),
                                      {cabine.id});
         while (q.next())
-            rows.append(requestJson(c, q, true));
+            rows.append(requestJson(c, q, true, caller.user.id));
     } else {
         QSqlQuery q = c.store().exec(requestColumns + QStringLiteral("WHERE user_id = ? ORDER BY created_at DESC LIMIT 50"),
                                      {caller.user.id});
@@ -767,12 +775,12 @@ SandboxReply resolvePoint(SandboxContext &c)
                                           {QStringLiteral("city"), QStringLiteral("Kinshasa")}}}});
 }
 
-QJsonObject requestById(SandboxContext &c, const QString &id, bool staff)
+QJsonObject requestById(SandboxContext &c, const QString &id, bool staff, const QString &viewer = QString())
 {
     QSqlQuery q = c.store().exec(requestColumns + QStringLiteral("WHERE id = ?"), {id});
     if (!q.next())
         throw refusal(404, QStringLiteral("Demande de dépôt introuvable."), QStringLiteral("request_not_found"));
-    return requestJson(c, q, staff);
+    return requestJson(c, q, staff, viewer);
 }
 
 // POST /v1/cash-deposit-requests
@@ -832,7 +840,7 @@ SandboxReply submitRequest(SandboxContext &c)
                                   " status = 'pending_review', submitted_by = ? WHERE id = ?"),
                    {units, bodyText(c.body(), "reference").left(120), bodyText(c.body(), "notes").left(500),
                     caller.user.id, id});
-    return SandboxReply::ok({{QStringLiteral("request"), requestById(c, id, true)}});
+    return SandboxReply::ok({{QStringLiteral("request"), requestById(c, id, true, caller.user.id)}});
 }
 
 // ---- the till ----
@@ -1071,6 +1079,15 @@ const SandboxFeatureRegistration registration{[] {
                                   " status, idempotency_key, created_at) VALUES (?, ?, ?, 'USD', ?, 'awaiting_teller', ?, ?)"),
                    {QStringLiteral("7d1e0000-0045-4a00-8000-000000000001"), bintou.id, cabine.id, qint64(200000),
                     QStringLiteral("seed-deposit-request-bintou"), SandboxStore::now()});
+        // Amani's 30 USD, completed an hour ago by the morning teller of
+        // the cash point: cabine@ controls it as its manager.
+        store.exec(QStringLiteral("INSERT INTO cash_deposit_requests (id, user_id, agency_id, currency, amount_units,"
+                                  " status, reference, notes, idempotency_key, submitted_by, created_at) VALUES (?, ?, ?,"
+                                  " 'USD', ?, 'pending_review', 'RC-MATIN-07', 'Compté au guichet du matin', ?, ?, ?)"),
+                   {QStringLiteral("7d1e0000-0045-4a00-8000-000000000002"), SandboxStore::demoUser(u"amani").id,
+                    cabine.id, qint64(300000), QStringLiteral("seed-deposit-request-amani"),
+                    QStringLiteral("teller-matin-matonge"),
+                    SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-3600))});
     };
     feature.routes = {
         {"GET", "/v1/cabine/my-cabines", myCabines},

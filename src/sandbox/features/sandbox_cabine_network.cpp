@@ -486,6 +486,29 @@ void networkRequireCounted(const QJsonObject &body, qint64 expected, const QStri
                              QStringLiteral("cash_amount_mismatch"));
 }
 
+// POST /v1/cabine-network/operator/transfers/lookup: the send a destination
+// cash point is about to take in charge, read by the pick-up code the
+// beneficiary gives, before the cashier's PIN: its beneficiary and amount
+// once the code matches; nothing moves, no PIN.
+SandboxReply networkOperatorLookup(SandboxContext &c)
+{
+    const SandboxCaller caller = c.authenticate();
+    const QJsonObject &body = c.body();
+    const QString agency = networkStaffAgency(caller, networkText(body, "agency_id"));
+    QSqlQuery q = c.store().exec(QStringLiteral("SELECT ") + networkTransferColumns + networkTransferFrom
+                                     + QStringLiteral("WHERE t.transfer_id = ? AND t.destination_agency_id = ?"),
+                                 {SandboxStore::now(), networkText(body, "transfer_id"), agency});
+    if (!q.next())
+        throw networkRefusal(404, QStringLiteral("Envoi introuvable."), QStringLiteral("transfer_not_found"));
+    if (q.value(3).toString() != u"funded")
+        throw networkRefusal(409, QStringLiteral("Cette étape n’est pas possible pour cet envoi."),
+                             QStringLiteral("transfer_step_refused"));
+    if (networkText(body, "pickup_code").isEmpty() || networkText(body, "pickup_code") != q.value(15).toString())
+        throw networkRefusal(422, QStringLiteral("Code de retrait incorrect."), QStringLiteral("pickup_code_invalid"));
+    return SandboxReply::ok({{QStringLiteral("success"), true},
+                             {QStringLiteral("transfer"), networkTransferJson(q, agency, caller.user.id, false)}});
+}
+
 // POST /v1/cabine-network/operator/transfer-action
 SandboxReply networkOperatorAction(SandboxContext &c)
 {
@@ -632,6 +655,7 @@ const SandboxFeatureRegistration registration{[] {
         {"POST", "/v1/cabine-network/operator/transfer-quote", networkOperatorQuote},
         {"POST", "/v1/cabine-network/operator/transfers", networkOperatorCollect},
         {"POST", "/v1/cabine-network/operator/transfer-action", networkOperatorAction, 0, false, false, true},
+        {"POST", "/v1/cabine-network/operator/transfers/lookup", networkOperatorLookup},
     };
     feature.refuseOtherMethods = true;
     return feature;

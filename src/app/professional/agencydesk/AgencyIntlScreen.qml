@@ -80,6 +80,10 @@ ZorvaneSliverScaffold {
             intl.answerReview(value)
         }
         onClosed: answer(false)
+        // Opened with the focus on its confirmation, which reads the whole
+        // review to a screen reader: Return confirms, Escape cancels.
+        onOpened: Qt.callLater(() => { if (review.opened) reviewConfirm.forceActiveFocus(Qt.PopupFocusReason) })
+        readonly property string summary: review.rows.map(row => row.label + " : " + row.value).join(" ; ")
         contentItem: ColumnLayout {
             spacing: 10
             // A plain Column: a Repeater in a popup's ColumnLayout is not safe here.
@@ -100,7 +104,13 @@ ZorvaneSliverScaffold {
                 spacing: 8
                 Layout.alignment: Qt.AlignRight
                 ZorvaneButton { objectName: "agency-intl-review-cancel"; variant: ZorvaneButton.Text; text: "Annuler"; onClicked: review.answer(false) }
-                ZorvaneButton { objectName: "agency-intl-review-confirm"; text: "Confirmer"; onClicked: review.answer(true) }
+                ZorvaneButton {
+                    id: reviewConfirm
+                    objectName: "agency-intl-review-confirm"
+                    text: "Confirmer"
+                    Accessible.description: review.summary
+                    onClicked: review.answer(true)
+                }
             }
         }
     }

@@ -5,6 +5,11 @@
 #include "platform/secret_clipboard.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/money_step.h"
+#include "client/core/http_client.h"
+#include "client/wallet/write_door.h"
+#include "client/auth/auth_service.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/wallet_service.h"
@@ -68,6 +73,8 @@ AgencyIntlScreenState::AgencyIntlScreenState(QObject *parent)
           [this](QVariantList rows) { return askReview(std::move(rows)); },
           parent)
 {
+    // The program's pads check each PIN where it is typed.
+    checkingPads_ = true;
 }
 
 AgencyIntlScreenState::AgencyIntlScreenState(PaymentHolders holders, PinAsk askPin, ConfirmAsk confirm, QObject *parent)
@@ -76,6 +83,81 @@ AgencyIntlScreenState::AgencyIntlScreenState(PaymentHolders holders, PinAsk askP
 }
 
 AgencyIntlScreenState::~AgencyIntlScreenState() = default;
+
+QCoro::Task<std::optional<QString>> AgencyIntlScreenState::askCheckedPin(QString title, QString subtitle,
+                                                                        PinValidator validator)
+{
+    QPointer<AgencyIntlScreenState> self(this);
+    if (checkedPinAsk_) {
+        QCoro::Task<std::optional<QString>> asking = checkedPinAsk_(std::move(title), std::move(subtitle), std::move(validator));
+        std::optional<QString> pin = co_await std::move(asking);
+        co_return pin;
+    }
+    // A page given its own PIN asker (a test's): the service checks it.
+    if (!checkingPads_) {
+        QCoro::Task<std::optional<QString>> asking = askPin_(std::move(title), std::move(subtitle));
+        std::optional<QString> pin = co_await std::move(asking);
+        co_return pin;
+    }
+    QCoro::Task<std::optional<PinValidationResult>> showing =
+        showPinDialog(this, std::move(validator), std::move(title), std::move(subtitle),
+                      MoneyStepNames::agencyIntlTransfer);
+    std::optional<PinValidationResult> answer = co_await std::move(showing);
+    if (!self || !answer || !answer->isValid)
+        co_return std::nullopt;
+    std::optional<QString> pin = answer->pin;
+    answer->pin.fill(u'0');
+    co_return pin;
+}
+
+QCoro::Task<PinValidationResult> AgencyIntlScreenState::checkSenderPin(OrderedJson body, QString pin)
+{
+    body.set(QStringLiteral("sender_pin"), OrderedJson(pin));
+    HttpClient *client = holders_.client;
+    std::optional<QString> refusal;
+    if (client) {
+        try {
+            QCoro::Task<HttpResponse> reading =
+                WalletReader::post(*client, QStringLiteral("/v1/agency/international-transfer/preflight"), body);
+            co_await std::move(reading);
+        } catch (const WalletException &error) {
+            // A wrong or locked PIN is the sender's to hear at his pad; any
+            // other failure leaves the decision to the transfer itself.
+            if (error.hasErrorCode(u"sender_pin_invalid") || error.hasErrorCode(u"transaction_pin_locked")
+                || error.hasErrorCode(u"transaction_pin_required"))
+                refusal = error.message();
+        } catch (...) {
+        }
+    }
+    body.set(QStringLiteral("sender_pin"), OrderedJson(QString()));
+    if (refusal)
+        co_return PinValidationResult::refused(*refusal);
+    co_return PinValidationResult::accepted(std::move(pin));
+}
+
+QCoro::Task<PinValidationResult> AgencyIntlScreenState::checkAgentPin(QString pin)
+{
+    HttpClient *client = holders_.client;
+    std::optional<QString> refusal;
+    if (client) {
+        AuthService service(*client);
+        try {
+            QCoro::Task<void> verifying = service.verifyPin(pin);
+            co_await std::move(verifying);
+        } catch (const WalletException &error) {
+            // The agent's own PIN wrong or locked: said at his pad, naming
+            // it; any other failure leaves the decision to the transfer.
+            if (error.hasErrorCode(u"transaction_pin_invalid"))
+                refusal = QStringLiteral("Votre PIN d’agent est incorrect.");
+            else if (error.hasErrorCode(u"transaction_pin_locked"))
+                refusal = error.message();
+        } catch (...) {
+        }
+    }
+    if (refusal)
+        co_return PinValidationResult::refused(*refusal);
+    co_return PinValidationResult::accepted(std::move(pin));
+}
 
 bool AgencyIntlScreenState::senderIsSupported(const ZorvaneQrPayload &payload)
 {
@@ -312,11 +394,23 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             stop();
             co_return;
         }
+        // Two PINs, each checked at its own pad: the sender's by the
+        // service's preflight, then the agent's own; a wrong one is said
+        // there, naming whose it is, and nothing is sent.
         if (!ownAccount) {
-            QCoro::Task<std::optional<QString>> asking = askPin_(
+            OrderedJson preflight = OrderedJson::object();
+            if (!agency.isEmpty())
+                preflight.set(QStringLiteral("agency_id"), OrderedJson(agency));
+            preflight.set(QStringLiteral("source_identifier"), OrderedJson(transfer.sourceIdentifier));
+            if (!transfer.senderIdentity.isEmpty())
+                preflight.set(QStringLiteral("sender_identity"), OrderedJson(transfer.senderIdentity));
+            const PinValidator senderCheck = [this, preflight](QString pin) { return checkSenderPin(preflight, std::move(pin)); };
+            QCoro::Task<std::optional<QString>> asking = askCheckedPin(
                 QStringLiteral("PIN Expéditeur"),
                 QStringLiteral("Le titulaire ou le mandataire autorisé confirme le débit de ")
-                    + financialMoneyText(priced->total, usd) + QStringLiteral(" du compte scanné."));
+                    + financialMoneyText(priced->total, usd) + QStringLiteral(" du compte scanné, pour ") + recipient
+                    + u'.',
+                senderCheck);
             const std::optional<QString> senderPin = co_await std::move(asking);
             if (!current() || !senderPin) {
                 stop();
@@ -325,9 +419,13 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             transfer.senderPin = *senderPin;
         }
         if (auth && auth->transactionPinStatus() == TransactionPinStatus::present) {
+            const PinValidator agentCheck = [this](QString pin) { return checkAgentPin(std::move(pin)); };
             QCoro::Task<std::optional<QString>> asking =
-                askPin_(QStringLiteral("PIN Transfert International"),
-                        QStringLiteral("Confirmez ce transfert international par votre code PIN."));
+                askCheckedPin(QStringLiteral("PIN Transfert International"),
+                              QStringLiteral("Confirmez par votre code PIN l’envoi de ")
+                                  + financialMoneyText(priced->amount, usd) + QStringLiteral(" à ") + recipient
+                                  + QStringLiteral(" pour ") + senderLabel + u'.',
+                              agentCheck);
             const std::optional<QString> agentPin = co_await std::move(asking);
             if (!current() || !agentPin) {
                 transfer.senderPin.fill(u'0');

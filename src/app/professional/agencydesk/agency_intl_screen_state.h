@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/auth/pin_dialog_state.h"
+
 // The counter form of an international transfer sent for a customer who
 // pays from his own account: the scanned sender, the recipient, the cities,
 // the destination country and the amount in USD; then the service's quote
@@ -98,6 +100,11 @@ public:
 
     void setField(const char *name, const QString &value) { setProperty(name, value); }
     void setSender(const ZorvaneQrPayload &payload) { sender_ = payload; }
+    // Replaces the checking pads (tests): the title, the subtitle and the
+    // validator the pad runs on each PIN typed.
+    using CheckedPinAsk =
+        std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle, PinValidator validator)>;
+    void setCheckedPinAsk(CheckedPinAsk ask) { checkedPinAsk_ = std::move(ask); }
 
 Q_SIGNALS:
     void changed();
@@ -116,10 +123,16 @@ private:
     void refuseAmount(const QString &text);
     QString selectedAgency() const;
     QCoro::Task<bool> askReview(QVariantList rows);
+    // A PIN asked at a pad that checks it with `validator` before it closes.
+    QCoro::Task<std::optional<QString>> askCheckedPin(QString title, QString subtitle, PinValidator validator);
+    QCoro::Task<PinValidationResult> checkSenderPin(OrderedJson body, QString pin);
+    QCoro::Task<PinValidationResult> checkAgentPin(QString pin);
 
     PaymentHolders holders_;
     PinAsk askPin_;
     ConfirmAsk confirm_;
+    CheckedPinAsk checkedPinAsk_;
+    bool checkingPads_ = false;
     QString mandataryEmail_, recipientName_, recipientPhone_, recipientDocument_;
     QString originCity_, destinationCity_, destinationCountry_, amount_;
     std::optional<ZorvaneQrPayload> sender_;

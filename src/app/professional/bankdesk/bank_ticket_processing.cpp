@@ -584,6 +584,15 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
         co_return;
     }
     OperationFeedbackKey::settleIntent(intent);
+    // Done: the desk's search no longer shows the ticket and its customer
+    // as if still to process; the receipt says what happened.
+    if (!list) {
+        code_.clear();
+        codeError_.clear();
+        identifiedCode_.clear();
+        holder_ = ZorvaneQrIdentity();
+        Q_EMIT changed();
+    }
     say(list      ? QStringLiteral("Ticket traité")
         : deposit ? QStringLiteral("Dépôt validé.")
                   : QStringLiteral("Ticket payé."),

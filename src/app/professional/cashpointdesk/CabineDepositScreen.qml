@@ -91,7 +91,12 @@ ZorvaneSliverScaffold {
         width: Math.min(420, parent ? parent.width - 32 : 420)
         title: "Confirmer le dépôt cash"
         property bool answered: false
-        onOpened: answered = false
+        // Opened with the focus on its confirmation, which reads the whole
+        // review (amount, fee, total, client) to a screen reader.
+        onOpened: {
+            answered = false
+            Qt.callLater(() => { if (confirmDialog.opened) confirmOk.forceActiveFocus(Qt.PopupFocusReason) })
+        }
         onClosed: if (!answered) deposit.answerDialog(false)
         function answer(ok) {
             answered = true
@@ -165,9 +170,11 @@ ZorvaneSliverScaffold {
                 spacing: 8
                 ZorvaneButton { variant: ZorvaneButton.Text; text: "Annuler"; onClicked: confirmDialog.answer(false) }
                 ZorvaneButton {
+                    id: confirmOk
                     objectName: "cabine-deposit-confirm-ok"
                     text: "Confirmer"
                     enabled: deposit.flowCurrent
+                    Accessible.description: deposit.confirmSummary
                     onClicked: confirmDialog.answer(true)
                 }
             }

@@ -225,6 +225,16 @@ bool CabineDepositScreenState::amountLocked() const
     return request_ && !cashDepositRequestAmount(*request_).isEmpty();
 }
 
+QString CabineDepositScreenState::confirmSummary() const
+{
+    QStringList parts{QStringLiteral("Montant à déposer : ") + confirmAmount_};
+    for (const QVariant &row : confirmRows_) {
+        const QVariantMap m = row.toMap();
+        parts << m.value(QStringLiteral("label")).toString() + QStringLiteral(" : ") + m.value(QStringLiteral("value")).toString();
+    }
+    return parts.join(QStringLiteral(" ; "));
+}
+
 ZorvaneQrIdentity CabineDepositScreenState::customerIdentity() const
 {
     return customer_ ? customer_->identityOrEmpty() : ZorvaneQrIdentity();
@@ -607,9 +617,19 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         // The review, then the PIN: what the confirmation shows is what is
         // sent, the exact amount, with the quoted fee and total.
         confirmAmount_ = financialMoneyText(*amount, currency);
+        const QString client = customer.identityOrEmpty().displayName();
         confirmRows_ = {reviewRow(QStringLiteral("Frais"), financialMoneyText(priced->fee, currency)),
                         reviewRow(QStringLiteral("Total à encaisser"), financialMoneyText(priced->total, currency)),
                         reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote, priced->fee))};
+        if (!client.isEmpty())
+            confirmRows_.append(reviewRow(QStringLiteral("Client"), client));
+        // The PIN card restates what it confirms: the amount, the fee and
+        // the client credited.
+        QString pinText = QStringLiteral("Dépôt de ") + confirmAmount_;
+        if (!client.isEmpty())
+            pinText += QStringLiteral(" pour ") + client;
+        pinText += QStringLiteral(" · Frais ") + financialMoneyText(priced->fee, currency) + QStringLiteral(" · Total à encaisser ")
+            + financialMoneyText(priced->total, currency) + QStringLiteral(". Confirmez par votre code PIN.");
         dialogScope_ = scope;
         QCoro::Task<bool> asking = ask(Dialog::Confirm);
         const bool confirmed = co_await std::move(asking);
@@ -618,8 +638,7 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         std::optional<QString> pin;
         bool go = confirmed && current(scope);
         if (go && pinRequired) {
-            QCoro::Task<std::optional<QString>> pinAsk =
-                askPin_(QStringLiteral("PIN Dépôt Cash"), QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
+            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN Dépôt Cash"), pinText);
             pin = co_await std::move(pinAsk);
             if (!self)
                 co_return;

@@ -64,6 +64,8 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QString confirmAmount READ confirmAmount NOTIFY changed)
     // Its quoted fee, total and who pays, as { label, value } rows.
     Q_PROPERTY(QVariantList confirmRows READ confirmRows NOTIFY changed)
+    // The whole review as one text (the confirmation's description).
+    Q_PROPERTY(QString confirmSummary READ confirmSummary NOTIFY changed)
     // The summary of a request forwarded or approved, open while the flow waits.
     Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
@@ -114,6 +116,7 @@ public:
     bool confirmOpen() const { return dialog_ == Dialog::Confirm; }
     const QString &confirmAmount() const { return confirmAmount_; }
     const QVariantList &confirmRows() const { return confirmRows_; }
+    QString confirmSummary() const;
     bool summaryOpen() const { return dialog_ == Dialog::Summary; }
     const QVariantList &summaryRows() const { return summaryRows_; }
     const QString &summaryTitle() const { return summaryTitle_; }

@@ -747,6 +747,42 @@ QCoro::Task<void> CabineWithdrawScreenState::claimTask(std::optional<OrderedJson
     Q_EMIT changed();
 }
 
+// Whether `code` is among the tickets the cash point lists as payable (its
+// pages read in turn); true when the list cannot say (more tickets than it
+// reads, an answer of another shape, no answer): the service then decides.
+QCoro::Task<bool> CabineWithdrawScreenState::knownTicketCode(QString key, QString actor, QString cabine, QString code)
+{
+    const std::shared_ptr<bool> alive = alive_;
+    int offset = 0;
+    for (int page = 0; page < 5; ++page) {
+        OrderedJson answer;
+        try {
+            answer = co_await service().cabineTickets(actor, cabine, offset);
+        } catch (...) {
+            // Unread: the service decides.
+            co_return true;
+        }
+        if (!*alive || !current(key))
+            co_return true;
+        const OrderedJson tickets = answer.value(u"tickets");
+        if (!tickets.isArray())
+            co_return true;
+        const std::vector<OrderedJson> rows = tickets.elements();
+        for (const OrderedJson &row : rows) {
+            if (textOf(row, u"ticket_code").trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+                co_return true;
+        }
+        offset += int(rows.size());
+        bool whole = false;
+        const int total = textOf(answer, u"total").toInt(&whole);
+        if (rows.empty() || (whole && offset >= total))
+            co_return false;
+        if (!whole)
+            co_return true;
+    }
+    co_return true;
+}
+
 // The steps of a claim after its preconditions; returns early, without a
 // notice, when a dialog is closed or the context moved.
 QCoro::Task<void> CabineWithdrawScreenState::claimSteps(QString key, QString actor, QString cabine, QString code,
@@ -771,6 +807,16 @@ QCoro::Task<void> CabineWithdrawScreenState::claimSteps(QString key, QString act
         co_return;
     checkingBeneficiary_ = false;
     Q_EMIT changed();
+    // A code typed for a new claim is read first: one this cash point has
+    // no payable ticket for is refused at the code, before any PIN.
+    if (!beneficiary && !record_) {
+        const bool payable = co_await knownTicketCode(key, actor, cabine, code);
+        if (!*alive || !current(key))
+            co_return;
+        if (!payable)
+            throw WalletException(QStringLiteral("Ticket introuvable pour cette cabine."), 404,
+                                  QStringLiteral("ticket_not_found"));
+    }
     std::optional<QString> entered = co_await pin(QStringLiteral("Prendre en charge le ticket"), pinSubtitle);
     if (!*alive || !entered || !current(key))
         co_return;

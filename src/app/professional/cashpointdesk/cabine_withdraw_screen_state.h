@@ -201,6 +201,7 @@ private:
     // Asks the cashier's PIN under `title`, with `subtitle` saying what it confirms.
     QCoro::Task<std::optional<QString>> pin(QString title, QString subtitle);
     QCoro::Task<bool> ask(QString dialog);
+    QCoro::Task<bool> knownTicketCode(QString key, QString actor, QString cabine, QString code);
     QCoro::Task<void> claimSteps(QString key, QString actor, QString cabine, QString code, bool beneficiary,
                                  QString name, QString shown);
     QCoro::Task<void> reviewSteps(QString key, OrderedJson ticket, bool manager, QString shown);

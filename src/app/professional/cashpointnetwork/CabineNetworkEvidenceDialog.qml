@@ -19,6 +19,10 @@ Dialog {
     property bool askPickupCode: false
     property bool askAmount: false
     property bool askReason: false
+    // The page's read of the pick-up code: its refusal, and whether it runs.
+    // The dialog stays, with what was typed, until the page closes it.
+    property string codeError: ""
+    property bool checking: false
     // The page's check of a counted amount: its refusal, or "".
     property var countedError: function(text) { return "" }
     readonly property string countedRefusal: askAmount ? countedError(counted.text) : ""
@@ -106,6 +110,7 @@ Dialog {
                 visible: root.askPickupCode
                 label: "Code de retrait"
                 maximumLength: 24
+                errorText: root.codeError
                 Layout.fillWidth: true
             }
             ZorvaneTextField {
@@ -135,7 +140,8 @@ Dialog {
             objectName: "cabine-network-evidence-continue"
             text: "Continuer"
             enabled: statementBox.checked && root.countedRefusal.length === 0
-                     && (!root.askAmount || counted.text.trim().length > 0)
+                     && (!root.askAmount || counted.text.trim().length > 0) && !root.checking
+            busy: root.checking
             onClicked: {
                 const answer = {}
                 if (root.askIdentity) {
@@ -148,7 +154,7 @@ Dialog {
                     answer.cash_amount = counted.text
                 else if (root.askReason)
                     answer.reason = counted.text
-                root.close()
+                // The page closes the dialog once it took the answer.
                 root.answered(answer)
             }
         }

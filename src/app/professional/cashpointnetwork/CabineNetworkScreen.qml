@@ -61,6 +61,8 @@ ZorvaneSliverScaffold {
         askPickupCode: network.askPickupCode
         askAmount: network.askAmount
         askReason: network.askReason
+        codeError: network.evidenceError
+        checking: network.evidenceChecking
         countedError: (text) => network.countedError(text)
         onAnswered: (answer) => network.answerEvidence(answer)
         // Its close ends its own wait only: after an answer the next step

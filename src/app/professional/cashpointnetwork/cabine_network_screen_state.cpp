@@ -578,6 +578,9 @@ void CabineNetworkScreenState::openEvidence(const QString &title, const QString 
     countedAmount_.clear();
     countedCurrency_.clear();
     evidence_.reset();
+    evidenceTransfer_.clear();
+    evidenceError_.clear();
+    evidenceChecking_ = false;
 }
 
 QString CabineNetworkScreenState::countedExpected() const
@@ -638,8 +641,50 @@ void CabineNetworkScreenState::answerEvidence(const QVariantMap &answer)
     } else if (askReason_) {
         fields.set(QStringLiteral("reason"), OrderedJson(text("reason").left(160)));
     }
+    // A pick-up code is read first: a wrong one is told beside it and the
+    // dialog stays with what was typed; no PIN is asked for it.
+    if (askPickupCode_ && !evidenceTransfer_.isEmpty()) {
+        if (!evidenceChecking_) {
+            QCoro::Task<> checking = checkPickupCode(std::move(fields));
+            Q_UNUSED(checking);
+        }
+        return;
+    }
     evidence_ = fields;
     dialog_.clear();
+    Q_EMIT dialogAnswered(true);
+}
+
+QCoro::Task<> CabineNetworkScreenState::checkPickupCode(OrderedJson fields)
+{
+    const std::shared_ptr<bool> alive = alive_;
+    const QString dialog = dialog_;
+    evidenceChecking_ = true;
+    evidenceError_.clear();
+    Q_EMIT changed();
+    QString refusal;
+    try {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("transfer_id"), OrderedJson(evidenceTransfer_));
+        body.set(QStringLiteral("pickup_code"), fields.value(u"pickup_code"));
+        QCoro::Task<OrderedJson> reading = post(QStringLiteral("transfers/lookup"), body);
+        co_await std::move(reading);
+    } catch (const WalletException &error) {
+        refusal = error.message().isEmpty() ? QStringLiteral("Code de retrait incorrect.") : error.message();
+    } catch (...) {
+        refusal = QStringLiteral("Le code de retrait n’a pas pu être vérifié. Réessayez.");
+    }
+    if (!*alive || dialog_ != dialog || dialog != u"evidence")
+        co_return;
+    evidenceChecking_ = false;
+    if (!refusal.isEmpty()) {
+        evidenceError_ = refusal;
+        Q_EMIT changed();
+        co_return;
+    }
+    evidence_ = fields;
+    dialog_.clear();
+    Q_EMIT changed();
     Q_EMIT dialogAnswered(true);
 }
 
@@ -893,8 +938,10 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
         OrderedJson extra = OrderedJson::object();
         bool go = true;
         if (action != u"reveal") {
-            if (action == u"claim")
+            if (action == u"claim") {
                 openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, true, false, false);
+                evidenceTransfer_ = transfer.value(u"transfer_id").scalarText();
+            }
             else if (action == u"claim_refund")
                 openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, false, false, false);
             else if (action == u"pay" || action == u"refund") {

@@ -90,6 +90,11 @@ class CabineNetworkScreenState : public QObject
     Q_PROPERTY(QString dialogStatement READ dialogStatement NOTIFY changed)
     Q_PROPERTY(bool askIdentity READ askIdentity NOTIFY changed)
     Q_PROPERTY(bool askPickupCode READ askPickupCode NOTIFY changed)
+    // The pick-up code typed in the dialog, read before any PIN: its
+    // refusal beside the code (the dialog and what was typed stay), and
+    // whether that read runs.
+    Q_PROPERTY(QString evidenceError READ evidenceError NOTIFY changed)
+    Q_PROPERTY(bool evidenceChecking READ evidenceChecking NOTIFY changed)
     Q_PROPERTY(bool askAmount READ askAmount NOTIFY changed)
     Q_PROPERTY(bool askReason READ askReason NOTIFY changed)
     // The amount the counted cash must equal ("41,00 USD"); empty: no check.
@@ -170,6 +175,8 @@ public:
     const QString &dialogStatement() const { return dialogStatement_; }
     bool askIdentity() const { return askIdentity_; }
     bool askPickupCode() const { return askPickupCode_; }
+    const QString &evidenceError() const { return evidenceError_; }
+    bool evidenceChecking() const { return evidenceChecking_; }
     bool askAmount() const { return askAmount_; }
     bool askReason() const { return askReason_; }
     QString countedExpected() const;
@@ -305,6 +312,11 @@ private:
     QString dialogStatement_;
     bool askIdentity_ = false;
     bool askPickupCode_ = false;
+    // The transfer whose pick-up code the dialog asks (a payout's claim).
+    QString evidenceTransfer_;
+    QString evidenceError_;
+    bool evidenceChecking_ = false;
+    QCoro::Task<> checkPickupCode(OrderedJson fields);
     bool askAmount_ = false;
     bool askReason_ = false;
     QString countedAmount_;

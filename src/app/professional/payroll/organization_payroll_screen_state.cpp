@@ -5,6 +5,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/money_step.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
@@ -350,13 +351,49 @@ QCoro::Task<std::optional<QString>> OrganizationPayrollScreenState::askPin(Key k
     co_return pin;
 }
 
+MoneyStep OrganizationPayrollScreenState::payrollStep(const QVariantMap &quote) const
+{
+    const QString currency = payrollText(quote, "currency");
+    const int lines = int(rows(quote.value(QStringLiteral("lines"))).size());
+    MoneyStep step(MoneyStepNames::payroll);
+    QString account;
+    std::optional<QString> available;
+    for (const QVariant &a : options_ ? rows(options_->value(QStringLiteral("accounts"))) : QVariantList()) {
+        const QVariantMap m = a.toMap();
+        if (!selectedAccount_ || payrollText(m, "account_id") != *selectedAccount_)
+            continue;
+        account = payrollText(m, "label") + QStringLiteral(" · ") + payrollText(m, "zorvane_account_number");
+        const QVariant balance = m.value(QStringLiteral("balance"));
+        if (balance.isValid() && !balance.isNull())
+            available = payrollText(m, "balance");
+    }
+    step.review = MoneyStepReview(QStringLiteral("Confirmer les versements"))
+                      .amount(payrollText(quote, "principal"), currency, QStringLiteral("Versements"))
+                      .fee(payrollText(quote, "fees"))
+                      .total(payrollText(quote, "total"), QStringLiteral("Total à débiter"))
+                      .recipient(QStringLiteral("Lot ") + payrollText(quote, "reference") + QStringLiteral(" · ")
+                                     + (lines == 1 ? QStringLiteral("1 bénéficiaire")
+                                                   : QString::number(lines) + QStringLiteral(" bénéficiaires")),
+                                 QStringLiteral("Bénéficiaires"))
+                      .debited(account);
+    step.facts.available = available;
+    step.facts.availableCurrency = currency;
+    return step;
+}
+
 QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
 {
     QPointer<OrganizationPayrollScreenState> self(this);
     if (!quote_)
         co_return;
     const QVariantMap quote = *quote_;
-    const QString subtitle = payrollMoney(quote, "total", payrollText(quote, "currency")) + QStringLiteral(" seront débités.");
+    // What the lot moves, as the money steps' review states it: checked
+    // against the paying account's balance before any PIN, and restated
+    // by the PIN card.
+    const MoneyStep step = payrollStep(quote);
+    if (const std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step))
+        throw CheckFailure{refusal->text};
+    const QString subtitle = step.review.pinSubtitle();
     QCoro::Task<std::optional<QString>> asking = askPin(key, QStringLiteral("Confirmer les versements"), subtitle);
     std::optional<QString> pin = co_await std::move(asking);
     if (!self || !pin || !current(key))

@@ -29,6 +29,8 @@ class FileSelector;
 class HttpClient;
 class OrganizationPayrollService;
 
+struct MoneyStep;
+
 class OrganizationPayrollScreenState : public QObject
 {
     Q_OBJECT
@@ -146,6 +148,10 @@ Q_SIGNALS:
 
 private:
     enum class Step { Refresh, Import, SaveTemplate, Preview, Confirm, LoadBatch, Cancel };
+
+    // The quoted lot as a money step: its review and what is checked
+    // before the PIN.
+    MoneyStep payrollStep(const QVariantMap &quote) const;
 
     // The given picker, else the application's at the time of asking.
     FileSelector *pickerOf() const;

@@ -68,6 +68,8 @@ struct TicketDesk {
         // The page's dialogs: the proof given, the receipt closed.
         QObject::connect(p, &BankTicketProcessing::proofRequested, p, [this]() {
             ++proofAsked;
+            codeAtProof = p->codeText();
+            identifiedAtProof = p->identifiedCode();
             QTimer::singleShot(0, p, [this]() {
                 if (giveProof)
                     p->answerProof(BankWithdrawalProof(QStringLiteral("RAW-EXIT-1"),
@@ -122,6 +124,8 @@ struct TicketDesk {
     int proofAsked = 0;
     int receiptsShown = 0;
     QString receiptTitle;
+    QString codeAtProof;
+    QString identifiedAtProof;
     QStringList notices;
 };
 
@@ -140,9 +144,13 @@ private Q_SLOTS:
         QVERIFY(d.ok);
         d.verify(QStringLiteral("WD-7"));
         QCOMPARE(d.f.pin.title, QStringLiteral("PIN Caissier"));
-        QCOMPARE(d.p->identifiedCode(), QStringLiteral("WD-7"));
-        // The field shows the holder's account, not the ticket code.
-        QCOMPARE(d.p->codeText(), QStringLiteral("243000000000017"));
+        // While it is processed, the field shows the holder's account, not
+        // the ticket code.
+        QCOMPARE(d.identifiedAtProof, QStringLiteral("WD-7"));
+        QCOMPARE(d.codeAtProof, QStringLiteral("243000000000017"));
+        // Paid: the search no longer shows the ticket or its customer.
+        QVERIFY(d.p->identifiedCode().isEmpty());
+        QVERIFY(d.p->codeText().isEmpty());
         QCOMPARE(d.state->tab(), int(BankTellerScreenState::SearchTab));
         QCOMPARE(d.last("/v1/bank/validate-ticket").json().value("ticket_code").toString(), QStringLiteral("WD-7"));
         QCOMPARE(d.count("/v1/funding-evidence"), 1);

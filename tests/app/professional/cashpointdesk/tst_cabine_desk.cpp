@@ -350,11 +350,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no fee") << "0.0000" << FakeResponse()
                                 << QStringList{"Frais", "0,00 USD", "Total à encaisser", "25,00 USD", "Frais payés par",
-                                               "Aucun frais sur ce dépôt"}
+                                               "Aucun frais sur ce dépôt", "Client", "Bintou Kalala"}
                                 << QString();
         QTest::newRow("a fee on top") << "0.5000" << FakeResponse()
                                       << QStringList{"Frais", "0,50 USD", "Total à encaisser", "25,50 USD",
-                                                     "Frais payés par", "Le client, en plus du montant"}
+                                                     "Frais payés par", "Le client, en plus du montant", "Client",
+                                                     "Bintou Kalala"}
                                       << QString();
         QTest::newRow("short cash point")
             << QString() << FakeResponse::json(409, {{"success", false},

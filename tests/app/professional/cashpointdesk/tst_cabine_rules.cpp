@@ -55,7 +55,8 @@ private Q_SLOTS:
         QTest::newRow("paid deposit") << "cash_deposit" << "paid" << 25.0 << "-25,00";
         QTest::newRow("pending withdrawal") << "cash_withdrawal" << "pending" << 10.0 << "+10,00";
         QTest::newRow("payout") << "international_payout" << "failed" << 3.0 << "+3,00";
-        QTest::newRow("international transfer") << "international_transfer" << "paid" << 3.0 << "-3,00";
+        // A customer's money sent abroad passes through the desk: unsigned.
+        QTest::newRow("international transfer") << "international_transfer" << "paid" << 3.0 << "3,00";
         QTest::newRow("paid operation") << "cash_operation" << "paid" << 5.0 << "+5,00";
         QTest::newRow("failed operation") << "cash_operation" << "failed" << 5.0 << "-5,00";
     }

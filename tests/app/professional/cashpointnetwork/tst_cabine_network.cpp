@@ -23,6 +23,7 @@ namespace {
 const QString connectionText = QStringLiteral("Connexion impossible. Actualisez avant de poursuivre.");
 const QByteArray transfersPath = "/v1/cabine-network/operator/transfers";
 const QByteArray actionPath = "/v1/cabine-network/operator/transfer-action";
+const QByteArray networkLookupPath = "/v1/cabine-network/operator/transfers/lookup";
 const QByteArray quotePath = "/v1/cabine-network/operator/transfer-quote";
 
 QString markerOf(PreferencesStore &prefs)
@@ -571,6 +572,7 @@ private Q_SLOTS:
         NetworkPage page;
         page.network.transfers = {row};
         page.f.service().on("POST", actionPath, FakeResponse::json(issuedTransfer()));
+        page.f.service().on("POST", networkLookupPath, FakeResponse::json({{"success", true}}));
         auto state = page.open();
         int dialogs = 0;
         answerDialogs(*state, [&](CabineNetworkScreenState &s) {
@@ -587,11 +589,49 @@ private Q_SLOTS:
         for (auto it = sent.begin(); it != sent.end(); ++it)
             expected.insert(it.key(), it.value());
         QCOMPARE(body, expected);
+        // A claim's pick-up code was read before the PIN, alone.
+        const QList<RecordedRequest> reads = page.f.service().requestsTo("POST", networkLookupPath);
+        QCOMPARE(reads.size(), action == u"claim" ? 1 : 0);
+        if (action == u"claim")
+            QCOMPARE(reads.at(0).json(), (QJsonObject{{"agency_id", matonge}, {"transfer_id", "T1"}, {"pickup_code", "483920"}}));
         QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
         QCOMPARE(state->message(), message);
         // The next instruction after a claim reads as one, not as a refusal.
         QCOMPARE(state->messageIsInstruction(), !message.isEmpty());
         QVERIFY(!state->busy());
+    }
+
+    // A wrong pick-up code is refused by its read, beside the code: the
+    // dialog stays open with what was typed, no PIN is asked, nothing is
+    // sent; the right code then goes on.
+    void aWrongPickupCodeKeepsTheDialog()
+    {
+        NetworkPage page;
+        page.network.transfers = {transferRow("T1", "destination", "funded")};
+        page.f.service().on("POST", actionPath, FakeResponse::json(issuedTransfer()));
+        page.f.service().enqueue("POST", networkLookupPath,
+                                 FakeResponse::json(422, {{"success", false},
+                                                          {"error", "Code de retrait incorrect."},
+                                                          {"error_code", "pickup_code_invalid"}}));
+        page.f.service().on("POST", networkLookupPath, FakeResponse::json({{"success", true}}));
+        auto state = page.open();
+        QCoro::Task<void> running = state->transferActionTask(state->transferRows().at(0), QStringLiteral("claim"));
+        QTRY_COMPARE(state->dialog(), QStringLiteral("evidence"));
+        const QVariantMap typed{{"document_type", "passport"}, {"document_number", "OP123456"}, {"pickup_code", "000000"}};
+        state->answerEvidence(typed);
+        QTRY_COMPARE(state->evidenceError(), QStringLiteral("Code de retrait incorrect."));
+        QVERIFY(!state->evidenceChecking());
+        QCOMPARE(state->dialog(), QStringLiteral("evidence"));
+        QCOMPARE(page.f.pin.asked, 0);
+        QCOMPARE(page.f.service().countOf("POST", actionPath), 0);
+        QVariantMap right = typed;
+        right.insert("pickup_code", "483920");
+        state->answerEvidence(right);
+        runTask(std::move(running));
+        QCOMPARE(page.f.pin.asked, 1);
+        QCOMPARE(page.f.service().countOf("POST", actionPath), 1);
+        QCOMPARE(page.f.service().requestsTo("POST", actionPath).at(0).json().value("document_number").toString(),
+                 QStringLiteral("OP123456"));
     }
 
     void lostStepAnswerReloadsTheTransfersBeforeOfferingAStep()

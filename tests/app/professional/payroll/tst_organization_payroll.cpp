@@ -107,7 +107,10 @@ private Q_SLOTS:
 
         state->confirm();
         QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
-        QCOMPARE(f.pinTitles, QStringList{QStringLiteral("Confirmer les versements | 151 500,00 CDF seront débités.")});
+        // The PIN card restates what the lot moves and to whom.
+        QCOMPARE(f.pinTitles, QStringList{QStringLiteral("Confirmer les versements | Versements 150 000,00 CDF · Frais 1 500,00 CDF"
+                                                         " · Total à débiter 151 500,00 CDF · Bénéficiaires Lot PAIE-2026-12"
+                                                         " · 2 bénéficiaires")});
         const RecordedRequest sent = f.service().requestsTo("POST", base + "/confirm").first();
         QCOMPARE(sent.json(), (QJsonObject{{"quote_id", "q-1"}, {"idempotency_key", "q-1"}, {"pin", "4821"}}));
         QCOMPARE(state->message(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
