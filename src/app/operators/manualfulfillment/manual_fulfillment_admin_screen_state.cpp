@@ -1,6 +1,7 @@
 #include "manual_fulfillment_admin_screen_state.h"
 
 #include "widgets/page_told_outcome.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "manual_pin.h"
 
@@ -43,9 +44,12 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         client_ = &app->client();
     }
     // The PIN card restates the step: what moves, for whom.
-    askPin_ = manualPinDialogOver(this, std::function<QString()>([this] {
-        return pinCard_.isEmpty() ? QStringLiteral("Confirmer cette étape manuelle") : pinCard_;
-    }));
+    askPin_ = manualPinDialogOver(
+        this,
+        std::function<QString()>(
+            [this] { return pinCard_.isEmpty() ? QStringLiteral("Confirmer cette étape manuelle") : pinCard_; }),
+        std::function<QString()>(
+            [this] { return kind_ == ManualServiceKind::mobileMoney ? MoneyStepNames::manualMobileMoney : QString(); }));
     preview_ = new FundingProofPreviewState(auth_, this);
     followUnsettled();
     followViewer();

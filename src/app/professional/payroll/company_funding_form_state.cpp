@@ -60,7 +60,8 @@ CompanyFundingFormState::CompanyFundingFormState(AuthProvider *auth, HttpClient 
     scope_ = liveScope();
     summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
     pinAsk_ = [this](QString title, std::function<bool()> stillCurrent) {
-        return askTransactionPin(QPointer<QObject>(this), title, pinCard(), stillCurrent);
+        return askTransactionPin(QPointer<QObject>(this), title, pinCard(), stillCurrent,
+                                 contribution() ? QString() : MoneyStepNames::rootDotation);
     };
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &CompanyFundingFormState::checkScope);
