@@ -18,6 +18,7 @@
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
+#include "personal/trust/escrow_screen_state.h"
 #include "sandbox/sandbox_client.h"
 
 #include <QPointer>
@@ -137,10 +138,10 @@ class TestSandboxMoneyStepsScreens : public QObject
         PinDialogState *pin = nullptr;
         if (!QTest::qWaitFor([&] { return (pin = pinShown()) != nullptr; }, 15000))
             return QStringLiteral("no PIN after the review");
-        const QString asked = pin->parent() ? pin->parent()->property("stepName").toString() : QString();
+        const QString asked = pin->property("stepName").toString();
         if (asked != name)
             return QStringLiteral("the PIN was asked outside the step's road (\"") + asked + QStringLiteral("\")");
-        const QString subtitle = pin->parent()->property("subtitle").toString();
+        const QString subtitle = pin->property("subtitle").toString();
         if (!subtitle.contains(MoneyStepReview::totalLabel))
             return QStringLiteral("the PIN card does not restate the total: ") + subtitle;
         screens_.screenshot(name + QStringLiteral("-pin"));
@@ -207,9 +208,13 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = reviewThenPin(name, pin);
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
+        // Told by the page, or, by a page that closes on success, by one
+        // notice of the shell on the page that comes next.
+        QPointer<MoneyStepOutcome> told;
         const bool applied = QTest::qWaitFor([&] {
-            outcome = outcomeOf(name);
-            return outcome && !outcome->busy() && outcome->tone() == OperationFeedbackTone::Success;
+            told = outcomeOf(name);
+            return (told && !told->busy() && told->tone() == OperationFeedbackTone::Success)
+                || (!told && screens_.showsText(QStringLiteral("Reçu")));
         }, 30000);
         if (!applied)
             return QStringLiteral("no success told: ") + screens_.screenText();
@@ -218,10 +223,13 @@ class TestSandboxMoneyStepsScreens : public QObject
             return QStringLiteral("the refusal is still shown after the success");
         if (step.formFilled())
             return QStringLiteral("the form is still filled after the success");
-        if (!outcome->hasReceipt())
+        if (told && !told->hasReceipt())
             return QStringLiteral("no receipt after the success");
         screens_.screenshot(name + QStringLiteral("-done"));
-        outcome->openReceipt();
+        if (told)
+            told->openReceipt();
+        else if (!screens_.click(QStringLiteral("Reçu")))
+            return QStringLiteral("no \"Reçu\" after the success");
         if (!screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000))
             return QStringLiteral("the receipt does not open");
         screens_.screenshot(name + QStringLiteral("-receipt"));
@@ -340,13 +348,43 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::tontineContribution, step);
         }
 
+        // An escrow for a beneficiary typed with a typo: no one has it.
+        {
+            auto escrow = std::make_shared<QPointer<EscrowScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, escrow](const QString &beneficiary) -> QString {
+                if (!*escrow || screens_.location() != u"/escrow")
+                    *escrow = screens_.open<EscrowScreenState>(QStringLiteral("/escrow"));
+                if (!*escrow)
+                    return QStringLiteral("no escrow page");
+                (*escrow)->setTitle(QStringLiteral("Téléphone d’occasion"));
+                (*escrow)->typeBeneficiary(beneficiary);
+                (*escrow)->setAmount(QStringLiteral("10"));
+                (*escrow)->setCurrency(QStringLiteral("USD"));
+                (*escrow)->setConditions(QStringLiteral("Remis en main propre, en état de marche."));
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("bintuo@demo.zorvane.cd")); };
+            step.fillRight = [fill] { return fill(bintou.email); };
+            step.press = [escrow] {
+                if (!*escrow)
+                    return QStringLiteral("the escrow page went");
+                (*escrow)->create();
+                return QString();
+            };
+            step.formFilled = [escrow] { return *escrow && !(*escrow)->amount().isEmpty(); };
+            step.pendingReason = notOnContract;
+            rows.emplace(MoneyStepNames::escrow, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
                  {MoneyStepNames::savingsDeposit, amani},      {MoneyStepNames::savingsWithdrawal, amani},
                  {MoneyStepNames::billPayment, amani},         {MoneyStepNames::mobileMoney, amani},
                  {MoneyStepNames::merchantCheckout, amani},    {MoneyStepNames::tontinePayout, amani},
-                 {MoneyStepNames::potContribution, amani},     {MoneyStepNames::escrow, amani},
-                 {MoneyStepNames::groupPurchase, amani},       {MoneyStepNames::cashDeposit, cabine},
+                 {MoneyStepNames::potContribution, amani},     {MoneyStepNames::groupPurchase, amani},       {MoneyStepNames::cashDeposit, cabine},
                  {MoneyStepNames::cashWithdrawal, cabine},     {MoneyStepNames::agencyIntlTransfer, agence},
                  {MoneyStepNames::agencyPayout, agence},       {MoneyStepNames::bankTicket, banque},
                  {MoneyStepNames::payroll, amani},             {MoneyStepNames::manualMobileMoney, moneyStepsAdmin},

@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 // The names.
@@ -430,15 +431,40 @@ void MoneyStepOutcome::openReceipt()
     Q_EMIT host->receiptRequested(*receipt_, host->identity());
 }
 
+StepNotices::StepNotices()
+{
+    if (OperationFeedbackHost *host = OperationFeedbackHost::current()) {
+        for (OperationFeedbackNotice *notice : host->controller()->notices())
+            before_.append(notice);
+    }
+}
+
+void StepNotices::toldByPage() const
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!host)
+        return;
+    QStringList keys;
+    for (OperationFeedbackNotice *notice : host->controller()->notices()) {
+        const bool earlier = std::any_of(before_.begin(), before_.end(),
+                                         [notice](const QPointer<QObject> &known) { return known == notice; });
+        if (!earlier && notice->hasKey() && !keys.contains(notice->key()))
+            keys.append(notice->key());
+    }
+    for (const QString &key : std::as_const(keys))
+        PageToldOutcome::toldByPage(key);
+}
+
 namespace {
 
 // The notices the shell would show of this write: the page tells it.
-void withdrawShellNotices(const QString &key, const OrderedJson &answer)
+void withdrawShellNotices(const QString &key, const OrderedJson &answer, const StepNotices &since)
 {
     PageToldOutcome::toldByPage(key);
     const QString intentKey = answer.isObject() ? answer.value(u"_client_intent_key").scalarText() : QString();
     if (!intentKey.isEmpty())
         PageToldOutcome::toldByPage(intentKey);
+    since.toldByPage();
 }
 
 // Gives the keys back to the control that started the step, once the
@@ -448,15 +474,42 @@ void focusBack(QPointer<QQuickItem> opener)
     QTimer::singleShot(0, [opener] {
         if (!opener || !opener->window() || !opener->isVisible())
             return;
-        QQuickItem *focused = opener->window()->activeFocusItem();
-        // A dialog opened meanwhile keeps the keys.
-        if (focused && focused != opener->window()->contentItem() && focused->inherits("QQuickPopupItem"))
-            return;
+        // A dialog opened meanwhile (a receipt, another review) keeps the
+        // keys.
+        for (QQuickItem *up = opener->window()->activeFocusItem(); up; up = up->parentItem()) {
+            if (up->inherits("QQuickOverlay"))
+                return;
+        }
         opener->forceActiveFocus(Qt::PopupFocusReason);
     });
 }
 
 } // namespace
+
+bool MoneyStepOutcome::tellOnNextPage(const QString &text)
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!host || !host->active())
+        return false;
+    // A key of its own: the write's key and its intent's are withdrawn.
+    const QString key = PageToldOutcome::newKey(stepName_ + QStringLiteral(".told"));
+    const QString action = receipt_ ? QStringLiteral("Reçu") : QString();
+    OperationFeedbackNotice *notice =
+        host->controller()->post(text, OperationFeedbackTone::Success, true, key, action, receipt_.has_value());
+    if (!notice)
+        return false;
+    if (receipt_) {
+        const ReceiptView receipt = *receipt_;
+        const QString identity = host->identity();
+        QPointer<OperationFeedbackHost> shell(host);
+        connect(notice, &OperationFeedbackNotice::actionPressed, host, [shell, receipt, identity] {
+            if (shell)
+                Q_EMIT shell->receiptRequested(receipt, identity);
+        });
+    }
+    host->controller()->carryToNextPage(key);
+    return true;
+}
 
 MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
 {
@@ -469,8 +522,9 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
         receipt_.reset();
         if (made)
             receipt_ = receiptViewOf(*made);
-        tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text(),
-             OperationFeedbackTone::Success);
+        const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
+        if (!step.closesOnSuccess || !tellOnNextPage(text))
+            tell(Place::Action, text, OperationFeedbackTone::Success);
         if (step.clear)
             step.clear();
         return Result::Applied;
@@ -568,6 +622,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     }
 
     const QString key = PageToldOutcome::newKey(step.name);
+    const StepNotices since;
     WriteOutcome outcome;
     if (step.send) {
         MoneyStep::Send send = step.send;
@@ -586,7 +641,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     pin.reset();
     if (!holds())
         co_return finish(Result::Abandoned);
-    withdrawShellNotices(key, outcome.answer());
+    withdrawShellNotices(key, outcome.answer(), since);
     const Result result = conclude(step, outcome);
     if (result == Result::Applied || result == Result::Held) {
         if (context.wallet) {

@@ -229,6 +229,10 @@ struct MoneyStep {
     // reference, amount, fee, date and parties, completed by the review.
     ReceiptOf receiptOf;
     QString receiptTitle;
+    // The page closes on success (it goes back where it came from): the
+    // success is told by one notice of the shell, with its "Reçu", on the
+    // page that comes next, instead of by the page.
+    bool closesOnSuccess = false;
     // The text of a step not confirmed, when the page has its own.
     QString notConfirmedText;
     // The review and PIN (tests replace them).
@@ -326,6 +330,9 @@ Q_SIGNALS:
 
 private:
     Result conclude(const MoneyStep &step, const WriteOutcome &outcome);
+    // The success as one notice of the shell carried to the next page;
+    // false without a shell to tell it.
+    bool tellOnNextPage(const QString &text);
     QString text_;
     OperationFeedbackTone::Tone tone_ = OperationFeedbackTone::Info;
     PageToldOutcome::Place place_ = PageToldOutcome::Place::Action;
@@ -333,6 +340,20 @@ private:
     QString stepName_;
     std::optional<MoneyStepContext> context_;
     bool busy_ = false;
+};
+
+// The shell's notices of what a step sends, which the page tells itself:
+// made before the write, `toldByPage` withdraws the notices that came
+// since (under the write's own key or its financial intent's) and drops
+// their later ones, so that one text says the outcome.
+class StepNotices
+{
+public:
+    StepNotices();
+    void toldByPage() const;
+
+private:
+    QList<QPointer<QObject>> before_;
 };
 
 // The receipt of a money answer: its reference, amount, currency, fee,

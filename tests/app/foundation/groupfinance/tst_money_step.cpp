@@ -3,6 +3,7 @@
 // spent while the step runs.
 
 #include "foundation/groupfinance/money_step.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -351,6 +352,74 @@ private Q_SLOTS:
         QCOMPARE(page.reviews, 1);
         QCOMPARE(page.pins, 1);
         QCOMPARE(page.sends, 1);
+    }
+
+    // The page tells the outcome: what the shell would say of the same
+    // write (under the step's key or its intent's) goes, now and later;
+    // a notice that was there before the step stays.
+    void theShellDoesNotSayItAgain_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("refused") << true;
+        QTest::newRow("applied") << false;
+    }
+    void theShellDoesNotSayItAgain()
+    {
+        QFETCH(bool, refused);
+        OperationFeedbackHost host;
+        FeedbackSession session;
+        session.userId = QStringLiteral("u1");
+        session.role = session.userType = QStringLiteral("individual");
+        session.authenticated = true;
+        session.sourceAccountId = QStringLiteral("acc1");
+        host.updateSession(session);
+        OperationFeedbackController *notices = host.controller();
+        OperationFeedbackNotice *earlier = notices->post(QStringLiteral("Profil enregistré."), OperationFeedbackTone::Info);
+        QVERIFY(earlier);
+        StepPage page;
+        MoneyStep step = page.step();
+        const auto tone = refused ? OperationFeedbackTone::Error : OperationFeedbackTone::Success;
+        step.send = [notices, refused, tone](QString) -> QCoro::Task<WriteOutcome> {
+            // The financial intent's own notice, posted before its answer.
+            notices->post(QStringLiteral("Opération refusée par Zorvane."), tone, true, QStringLiteral("intent-9"));
+            if (refused)
+                co_return WriteOutcome::refused(QStringLiteral("Solde insuffisant."), 422,
+                                                QStringLiteral("insufficient_funds"), true);
+            co_return WriteOutcome::applied(OrderedJson::object(), QStringLiteral("Transfert effectué."));
+        };
+        page.run(std::move(step));
+        QCOMPARE(notices->notices(), (QList<OperationFeedbackNotice *>{earlier}));
+        QVERIFY(!notices->post(QStringLiteral("Opération refusée par Zorvane."), tone, true, QStringLiteral("intent-9")));
+        QVERIFY(page.outcome.shown());
+    }
+
+    // A page that closes on success leaves one notice of the shell, with
+    // its "Reçu", for the page that comes next; the page itself tells
+    // nothing.
+    void aPageThatClosesLeavesOneNotice()
+    {
+        OperationFeedbackHost host;
+        FeedbackSession session;
+        session.userId = QStringLiteral("u1");
+        session.role = session.userType = QStringLiteral("individual");
+        session.authenticated = true;
+        session.sourceAccountId = QStringLiteral("acc1");
+        host.updateSession(session);
+        StepPage page;
+        MoneyStep step = page.step();
+        step.closesOnSuccess = true;
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Applied);
+        QVERIFY(!page.outcome.shown());
+        QVERIFY(page.outcome.hasReceipt());
+        QCOMPARE(host.controller()->notices().size(), 1);
+        OperationFeedbackNotice *notice = host.controller()->notices().first();
+        QCOMPARE(notice->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(notice->actionLabel(), QStringLiteral("Reçu"));
+        QSignalSpy receipt(&host, &OperationFeedbackHost::receiptRequested);
+        host.controller()->pressAction(notice);
+        QCOMPARE(receipt.count(), 1);
+        QCOMPARE(receipt.first().first().value<ReceiptView>().reference,
+                 QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8"));
     }
 
     void everyNameIsListedOnce()
