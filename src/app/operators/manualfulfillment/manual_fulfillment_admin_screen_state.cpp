@@ -743,6 +743,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         const QString item = family() + requestId;
         // The page tells the outcome itself: no notice of the shell besides.
         const QString told = PageToldOutcome::newKey(u"manual-decision");
+        const StepNotices notices;
         QCoro::Task<OrderedJson> running = PageToldOutcome::under(told, [&] {
             return intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt,
                                      presentation, check);
@@ -752,6 +753,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
         const WriteOutcome outcome = co_await std::move(reading);
         PageToldOutcome::toldByPage(told);
+        notices.toldByPage();
         if (!self || !stillHere())
             co_return;
         if (!outcome.isRefused())
