@@ -257,8 +257,10 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.who = amani;
             step.home = QStringLiteral("/dashboard");
             const auto fill = [this, transfer](const QString &amount) -> QString {
-                if (!*transfer || screens_.location() != u"/transfer")
+                if (!*transfer || screens_.location() != u"/transfer") {
                     *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+                    QTest::qWait(1500);
+                }
                 if (!*transfer)
                     return QStringLiteral("no transfer page");
                 (*transfer)->chooseEntryMode(TransferScreenState::Code);
@@ -405,6 +407,50 @@ private Q_SLOTS:
         if (QObject *review = reviewShown())
             QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, false));
         QTest::qWait(300);
+    }
+
+    // After a transfer sent from the keyboard, the notice's "Reçu" on home
+    // takes the keys and keeps them: home putting the keys on its first
+    // control once it has come does not take them away.
+    void theReceiptKeepsTheKeysAfterATransfer()
+    {
+        QVERIFY(switchTo(amani, QStringLiteral("/dashboard")));
+        auto *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+        QVERIFY(transfer);
+        // The money accounts read after the sign-in settle first (the page
+        // asks for the amount again when the active account moves).
+        QTest::qWait(1500);
+        transfer->chooseEntryMode(TransferScreenState::Code);
+        transfer->setRecipientText(bintou.accountNumber);
+        transfer->setAmountText(QStringLiteral("2"));
+        QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
+        // The person works from the keyboard.
+        QTest::keyClick(screens_.window(), Qt::Key_Shift);
+        transfer->submit();
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming() || reviewShown(); }, 20000),
+                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
+                            + u' ' + screens_.screenText()));
+        if (QObject *review = reviewShown())
+            QVERIFY(screens_.click(review->property("confirmText").toString()));
+        else
+            transfer->answerConfirmation(true);
+        QVERIFY(screens_.typePin(pin));
+        QQuickItem *action = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+            action = named(QStringLiteral("operation-feedback-action"));
+            return screens_.location() == u"/dashboard" && action && action->isVisible() && action->hasActiveFocus();
+        }, 30000), qPrintable(screens_.location() + u' ' + screens_.screenText()));
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(150);
+            QQuickItem *focused = screens_.window()->activeFocusItem();
+            QVERIFY2(action && action->hasActiveFocus(),
+                     qPrintable(QStringLiteral("the keys went to ") + (focused ? focused->objectName() + u' '
+                                + QString::fromLatin1(focused->metaObject()->className()) : QStringLiteral("nothing"))));
+        }
+        screens_.screenshot(QStringLiteral("receipt-keeps-the-keys"));
+        QTest::keyClick(screens_.window(), Qt::Key_Space);
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
     }
 
     // The table and the program's list of money steps are the same.

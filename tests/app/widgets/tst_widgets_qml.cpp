@@ -806,6 +806,50 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The notice's "Reçu" keeps the keys it was given: a page that puts
+    // them on its first control once it has come (the focus nobody moved)
+    // does not take them away; Tab still moves them on.
+    void receiptNoticeKeepsTheKeys()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    Column {
+      width: parent.width
+      Button { objectName: "switcher"; text: "Compte courant"; focusPolicy: Qt.StrongFocus }
+      Button { objectName: "raiser"; text: "Envoyer"; focusPolicy: Qt.StrongFocus }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 700));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *raiser = findNamed(root, "raiser");
+        QQuickItem *switcher = findNamed(root, "switcher");
+        QVERIFY(raiser && switcher);
+        raiser->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(raiser->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        host.acceptIntentFeedback(confirmedTransferWithReceipt(), true, true);
+        QQuickItem *action = nullptr;
+        QTRY_VERIFY((action = findNamed(content, "operation-feedback-action")) && action->hasActiveFocus());
+        // 0,2 s later the page focuses its first control on its own.
+        QTest::qWait(200);
+        switcher->forceActiveFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(action->hasActiveFocus());
+        QTest::qWait(300);
+        QVERIFY(action->hasActiveFocus());
+        // The person moves on with Tab: the keys go.
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(!action->hasActiveFocus());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A page's notice from QML, with and without a host: present() is a
     // function there (no property hides it) and the notice reaches the
     // host's queue or the page frame's message bar.

@@ -265,6 +265,14 @@ MoneyStep::MoneyStep(QString stepName)
 {
 }
 
+bool moneyStepQuoteValid(const MoneyStep &step)
+{
+    if (!step.quoteExpiresAt)
+        return true;
+    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*step.quoteExpiresAt);
+    return until && *until > QDateTime::currentDateTimeUtc();
+}
+
 std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step, const MoneyAccountsHolder *accounts)
 {
     using Place = PageToldOutcome::Place;
@@ -283,6 +291,8 @@ std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
             return MoneyStepRefusal{Place::Recipient, MoneyStepOutcome::unknownRecipientText};
         return MoneyStepRefusal{Place::Action, MoneyStepOutcome::incompleteText};
     }
+    if (!moneyStepQuoteValid(step))
+        return MoneyStepRefusal{Place::Action, MoneyStepOutcome::expiredText};
     const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
     const bool accountFrozen = account && account->value(QLatin1String("status")).toString() == u"frozen";
     if (step.facts.frozen || accountFrozen)
@@ -605,6 +615,11 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         focusBack(opener);
         co_return finish(Result::Abandoned);
     }
+    if (!moneyStepQuoteValid(step)) {
+        tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
+        focusBack(opener);
+        co_return finish(Result::Refused);
+    }
 
     const QString subtitle = step.review.pinSubtitle();
     std::optional<QString> pin;
@@ -619,6 +634,12 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     if (!holds() || !pin) {
         focusBack(opener);
         co_return finish(Result::Abandoned);
+    }
+    if (!moneyStepQuoteValid(step)) {
+        pin.reset();
+        tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
+        focusBack(opener);
+        co_return finish(Result::Refused);
     }
 
     const QString key = PageToldOutcome::newKey(step.name);

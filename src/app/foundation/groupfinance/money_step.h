@@ -214,6 +214,10 @@ struct MoneyStep {
     // The page's own check before the PIN (a read step: a code, a pending
     // request, a locked goal); none passes.
     Check check;
+    // The quote's end of validity (ISO 8601), for a quoted step: one that
+    // does not read, or is over, before the review, after it or after the
+    // PIN, is refused and nothing is sent.
+    std::optional<QString> quoteExpiresAt;
     // The PIN card's title.
     QString pinTitle = QStringLiteral("PIN de transaction");
     // Sends the write once through the door under the typed PIN. A write
@@ -242,10 +246,14 @@ struct MoneyStep {
 };
 
 // What the client checks before the PIN, in this order: the step's name,
-// a whole review, the recipient resolved, the frozen account, the amount
-// against what is allowed, the balance against the total. None: all hold.
+// the recipient resolved, a whole review, a quote still valid, the frozen
+// account, the amount against what is allowed, the balance against the
+// total. None: all hold.
 std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
                                                           const MoneyAccountsHolder *accounts = nullptr);
+
+// The step's quote is still valid (true for a step without a quote).
+bool moneyStepQuoteValid(const MoneyStep &step);
 
 // The exact sum of two decimal texts ("12.5" + "0.25" = "12.7500"), none
 // when either is not a decimal.
@@ -283,6 +291,7 @@ public:
         QStringLiteral("Destinataire introuvable. Vérifiez le compte saisi.");
     static inline const QString incompleteText =
         QStringLiteral("Le récapitulatif de cette opération est incomplet : aucun PIN n’est demandé.");
+    static inline const QString expiredText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");
     static inline const QString refusedTitle = QStringLiteral("Opération refusée");
     static inline const QString heldTitle = QStringLiteral("Demande enregistrée");
     static inline const QString notConfirmedTitle = QStringLiteral("Résultat à vérifier");

@@ -190,6 +190,8 @@ private Q_SLOTS:
         QTest::newRow("recipient not found") << 4 << int(StepPlace::Recipient) << "Destinataire introuvable";
         QTest::newRow("the page's read refuses") << 5 << int(StepPlace::Code) << "Code de retrait inconnu.";
         QTest::newRow("step of no known name") << 6 << int(StepPlace::Action) << "incomplet";
+        QTest::newRow("quote over") << 7 << int(StepPlace::Action) << "Ce devis a expiré.";
+        QTest::newRow("quote that does not read") << 8 << int(StepPlace::Action) << "Ce devis a expiré.";
     }
     void refusedBeforeThePin()
     {
@@ -218,6 +220,10 @@ private Q_SLOTS:
             };
         if (fault == 6)
             step.name = QStringLiteral("personal.unlisted");
+        if (fault == 7)
+            step.quoteExpiresAt = QDateTime::currentDateTimeUtc().addSecs(-1).toString(Qt::ISODate);
+        if (fault == 8)
+            step.quoteExpiresAt = QStringLiteral("demain");
         if (fault != 0)
             step.facts.available = QStringLiteral("101.50"); // exactly enough
         QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
@@ -304,6 +310,25 @@ private Q_SLOTS:
             QVERIFY(made.fee().has_value());
             QCOMPARE(made.payee().value_or(QString()), QStringLiteral("Bintou Kanku"));
         }
+    }
+
+    // A quote that runs out while the review is read: no PIN, nothing sent.
+    void aQuoteOverDuringTheReviewAsksNoPin()
+    {
+        StepPage page;
+        MoneyStep step = page.step();
+        step.quoteExpiresAt = QDateTime::currentDateTimeUtc().addSecs(2).toString(Qt::ISODate);
+        step.askReview = [&page](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            ++page.reviews;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2200));
+            co_return true;
+        };
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
+        QCOMPARE(page.reviews, 1);
+        QCOMPARE(page.pins, 0);
+        QCOMPARE(page.sends, 0);
+        QCOMPARE(page.outcome.actionText(), MoneyStepOutcome::expiredText);
+        QCOMPARE(page.amount, QStringLiteral("100"));
     }
 
     void wrongPinKeepsTheFormAndSaysIt()

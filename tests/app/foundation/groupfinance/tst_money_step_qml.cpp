@@ -132,6 +132,7 @@ private Q_SLOTS:
         for (const QString &part : {QStringLiteral("Montant 100,00"), QStringLiteral("Frais 1,50"),
                                     QStringLiteral("Total débité 101,50"), QStringLiteral("Bénéficiaire Bintou Kanku")})
             QVERIFY2(subtitle.contains(part), qPrintable(subtitle));
+        QTest::qWait(400); // the card fades in
         harness.saveScreenshot(QStringLiteral("money-step-pin"));
         for (const Qt::Key key : {Qt::Key_0, Qt::Key_0, Qt::Key_0, Qt::Key_0})
             QTest::keyClick(window, key);
