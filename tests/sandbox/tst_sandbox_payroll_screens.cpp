@@ -4,6 +4,7 @@
 // confirms it with the PIN, follows it, then cancels the uncollected cash
 // withdrawal with the PIN again.
 
+#include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_personnel.h"
 #include "sandbox/sandbox_screens.h"
 
@@ -246,6 +247,14 @@ private Q_SLOTS:
                  qPrintable(screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Action validée par un second root.")));
         screens_.screenshot(QStringLiteral("salary-approved"));
+        // The root who proposed it is told what remains too.
+        {
+            SandboxClient proposer(screens_.sandbox().baseUrl());
+            proposer.signIn(sandbox_demo::root);
+            const QByteArray told = runTask(proposer.http.get(QStringLiteral("/v1/notifications"))).data.serialize();
+            QVERIFY2(told.contains("Salaire approuvé") && told.contains("pas encore versé : « Vérifier et verser » dans sa paie."),
+                     told.constData());
+        }
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 };

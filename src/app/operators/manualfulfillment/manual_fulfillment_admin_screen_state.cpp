@@ -1,6 +1,7 @@
 #include "manual_fulfillment_admin_screen_state.h"
 
 #include "widgets/page_told_outcome.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "manual_pin.h"
 
@@ -43,9 +44,12 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         client_ = &app->client();
     }
     // The PIN card restates the step: what moves, for whom.
-    askPin_ = manualPinDialogOver(this, std::function<QString()>([this] {
-        return pinCard_.isEmpty() ? QStringLiteral("Confirmer cette étape manuelle") : pinCard_;
-    }));
+    askPin_ = manualPinDialogOver(
+        this,
+        std::function<QString()>(
+            [this] { return pinCard_.isEmpty() ? QStringLiteral("Confirmer cette étape manuelle") : pinCard_; }),
+        std::function<QString()>(
+            [this] { return kind_ == ManualServiceKind::mobileMoney ? MoneyStepNames::manualMobileMoney : QString(); }));
     preview_ = new FundingProofPreviewState(auth_, this);
     followUnsettled();
     followViewer();
@@ -739,6 +743,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         const QString item = family() + requestId;
         // The page tells the outcome itself: no notice of the shell besides.
         const QString told = PageToldOutcome::newKey(u"manual-decision");
+        const StepNotices notices;
         QCoro::Task<OrderedJson> running = PageToldOutcome::under(told, [&] {
             return intents_->execute(body, ManualServicePresentation::actionKind(kind, action), *pin, std::nullopt,
                                      presentation, check);
@@ -748,6 +753,7 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
         QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
         const WriteOutcome outcome = co_await std::move(reading);
         PageToldOutcome::toldByPage(told);
+        notices.toldByPage();
         if (!self || !stillHere())
             co_return;
         if (!outcome.isRefused())

@@ -16,4 +16,6 @@ using ManualPinAsk = std::function<QCoro::Task<std::optional<QString>>(QString t
 ManualPinAsk manualPinDialogOver(QObject *where, QString subtitle = QStringLiteral("Confirmez avec votre code PIN de transaction."));
 // The same with a subtitle read when the PIN is asked (what the step moves,
 // for whom).
-ManualPinAsk manualPinDialogOver(QObject *where, std::function<QString()> subtitle);
+// `step`: the money step that asks it, when it is one (its name).
+ManualPinAsk manualPinDialogOver(QObject *where, std::function<QString()> subtitle,
+                                 std::function<QString()> step = {});

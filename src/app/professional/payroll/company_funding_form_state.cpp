@@ -10,6 +10,7 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/secret_text.h"
+#include "client/wallet/write_door.h"
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
 #include "client/outcomes/operation_feedback_key.h"
@@ -60,7 +61,8 @@ CompanyFundingFormState::CompanyFundingFormState(AuthProvider *auth, HttpClient 
     scope_ = liveScope();
     summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
     pinAsk_ = [this](QString title, std::function<bool()> stillCurrent) {
-        return askTransactionPin(QPointer<QObject>(this), title, pinCard(), stillCurrent);
+        return askTransactionPin(QPointer<QObject>(this), title, pinCard(), stillCurrent,
+                                 contribution() ? QString() : MoneyStepNames::rootDotation);
     };
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &CompanyFundingFormState::checkScope);
@@ -388,6 +390,33 @@ QString CompanyFundingFormState::completionNote() const
            + QStringLiteral(" · ") + PayrollRules::text(previous_.value(QStringLiteral("source_account_label")));
 }
 
+QCoro::Task<std::optional<QString>> CompanyFundingFormState::holderOf(QPointer<HttpClient> client, QString number) const
+{
+    // Root reads the holder in the platform's search; for anyone else, or
+    // when the search cannot be read, the account alone is reviewed (none).
+    if (!client || !auth_ || !auth_->isRoot() || number.isEmpty())
+        co_return std::nullopt;
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("q"), OrderedJson(number));
+    query.set(QStringLiteral("limit"), OrderedJson::integer(10));
+    try {
+        QCoro::Task<HttpResponse> reading = WalletReader::get(*client, QStringLiteral("/v1/root/global-search"), query);
+        const HttpResponse answer = co_await std::move(reading);
+        OrderedJson results = answer.data.value(u"results");
+        if (!results.isArray())
+            results = answer.data.value(u"data").value(u"results");
+        if (!results.isArray())
+            co_return std::nullopt;
+        for (const OrderedJson &result : results.elements())
+            if (result.isObject() && result.value(u"zorvane_account_number").toString() == number)
+                co_return result.value(u"title").toString().trimmed();
+        // Read, and nobody holds it.
+        co_return QString();
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
 QString CompanyFundingFormState::pinCard() const
 {
     // The PIN card of the money-step contract: the amount and who is
@@ -400,10 +429,14 @@ QString CompanyFundingFormState::pinCard() const
     MoneyStepReview review;
     review.amount(*normalised, currency_, c ? QStringLiteral("Montant crédité par la banque") : QStringLiteral("Dotation"))
         .fee(QStringLiteral("0"))
-        .recipient(c ? QStringLiteral("Trésorerie Zorvane")
-                     : QStringLiteral("compte ") + ZorvaneAccountNumber::format(targetAccount_),
-                   QStringLiteral("Crédité à"));
+        .recipient(c ? QStringLiteral("Trésorerie Zorvane") : creditedText(), QStringLiteral("Crédité à"));
     return review.pinSubtitle();
+}
+
+QString CompanyFundingFormState::creditedText() const
+{
+    const QString account = QStringLiteral("compte ") + ZorvaneAccountNumber::format(targetAccount_);
+    return targetName_.isEmpty() ? account : targetName_ + QStringLiteral(" · ") + account;
 }
 
 QVariantList CompanyFundingFormState::reviewRows() const
@@ -431,6 +464,9 @@ QVariantList CompanyFundingFormState::reviewRows() const
         row(QStringLiteral("Référence du ticket bancaire"), bankReference_.trimmed());
         row(QStringLiteral("Justificatif"), !proof_.isEmpty() ? proof_.name() : QStringLiteral("Ticket déjà enregistré"));
     } else {
+        // Who is credited, as the service names the account, beside it.
+        if (!targetName_.isEmpty())
+            row(QStringLiteral("Bénéficiaire"), targetName_);
         row(QStringLiteral("Compte Zorvane bénéficiaire"), ZorvaneAccountNumber::format(targetAccount_));
     }
     row(QStringLiteral("Motif"), purpose_.trimmed());
@@ -547,6 +583,27 @@ QCoro::Task<void> CompanyFundingFormState::send()
     };
     try {
         const bool c = contribution();
+        // A dotation credits a person or a structure: named as the service
+        // knows the account before anything is reviewed; an account nobody
+        // holds is refused at its field, and no PIN is asked.
+        if (!c) {
+            QCoro::Task<std::optional<QString>> naming = holderOf(client, ZorvaneAccountNumber::normalize(targetAccount_));
+            const std::optional<QString> named = co_await std::move(naming);
+            if (!self || !isCurrent()) {
+                if (self) {
+                    busy_ = false;
+                    Q_EMIT changed();
+                }
+                co_return;
+            }
+            if (named && named->isEmpty()) {
+                fieldErrors_.insert(QStringLiteral("target"), unknownTargetText);
+                busy_ = false;
+                Q_EMIT changed();
+                co_return;
+            }
+            targetName_ = named.value_or(QString());
+        }
         const QVariantList rows = reviewRows();
         const QString note = c ? QStringLiteral("La soumission ne crée pas de solde disponible. Un autre responsable habilité "
                                                 "contrôlera le dossier et le ticket bancaire.")

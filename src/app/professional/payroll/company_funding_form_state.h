@@ -101,6 +101,9 @@ public:
     void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
     // What the PIN card restates: the amount and who is credited.
     QString pinCard() const;
+    // The person or structure a dotation credits, named with the account.
+    QString creditedText() const;
+    static inline const QString unknownTargetText = QStringLiteral("Aucun compte Zorvane ne porte ce numéro.");
 
     const QString &kind() const { return kind_; }
     void setKind(const QString &kind);
@@ -181,6 +184,9 @@ private:
     void checkScope();
     bool validate();
     QCoro::Task<void> send();
+    // The holder's name of a dotation's account: empty when the service
+    // knows no such account, none when it cannot say.
+    QCoro::Task<std::optional<QString>> holderOf(QPointer<HttpClient> client, QString number) const;
     QCoro::Task<bool> showSummary(QVariantList rows, QString note, QString title);
     QVariantMap branch() const;
     OrderedJson creationBody(const QString *pin) const;
@@ -211,6 +217,8 @@ private:
     bool stale_ = false;
     QString error_;
     QVariantMap fieldErrors_;
+    // The holder of the dotation's account, as the service named it.
+    QString targetName_;
     QString amount_;
     QString purpose_;
     QString bankReference_;

@@ -1,5 +1,7 @@
 #include "company_treasury_screen_state.h"
 
+#include "foundation/groupfinance/money_step.h"
+
 #include "foundation/shell/next_turn_load.h"
 #include "company_treasury_rules.h"
 
@@ -51,7 +53,7 @@ CompanyTreasuryScreenState::CompanyTreasuryScreenState(AuthProvider *auth, HttpC
     , preview_(new FundingProofPreviewState(auth, this))
 {
     pinAsk_ = [this](QString title, QString subtitle, std::function<bool()> stillCurrent) {
-        return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent);
+        return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent, pinStep_);
     };
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &CompanyTreasuryScreenState::applyScope);
@@ -510,6 +512,10 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
         const QString title = approve ? QStringLiteral("PIN de validation") : QStringLiteral("PIN du responsable");
         PinAsk ask = pinAsk_;
         const QString subtitle = CompanyTreasuryRules::decisionPinText(request, approve);
+        // An approval moves money: the control of a bank deposit, or a dotation.
+        pinStep_ = !approve ? QString()
+                 : CompanyTreasuryRules::memberText(request, u"kind") == u"contribution" ? MoneyStepNames::rootDepositControl
+                                                                                        : MoneyStepNames::rootDotation;
         QCoro::Task<std::optional<QString>> asking = ask(title, subtitle, guard);
         std::optional<QString> pin = co_await std::move(asking);
         if (!self || !guard() || !pin || pin->isEmpty())

@@ -157,6 +157,8 @@ private:
     QPointer<AuthProvider> auth_;
     QPointer<HttpClient> client_;
     PinAsk pinAsk_;
+    // The money step of the PIN being asked (none for a refusal).
+    QString pinStep_;
     FundingProofPreviewState *preview_ = nullptr;
     std::optional<QString> scopeKey_;
     QString scopeUserId_;

@@ -89,7 +89,9 @@ PersonnelSalaryPanelState::PersonnelSalaryPanelState(AuthProvider *auth, HttpCli
     , store_(store)
 {
     pinAsk_ = [this](QString title, QString subtitle, std::function<bool()> stillCurrent) {
-        return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent);
+        // The payment's PIN is the salary's money step; a proposal's is none.
+        const QString step = title == u"PIN du versement" ? MoneyStepNames::rootSalary : QString();
+        return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent, step);
     };
     summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
     if (auth_)

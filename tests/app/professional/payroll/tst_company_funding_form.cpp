@@ -289,6 +289,55 @@ private Q_SLOTS:
         QCOMPARE(f.rowValue("Compte Zorvane bénéficiaire"), QStringLiteral("243 000000000033"));
     }
 
+    // A dotation names who it credits, as the service knows the account:
+    // in the review and on the PIN card; an account nobody holds is
+    // refused at its field before any review or PIN.
+    void allocationNamesItsHolder_data()
+    {
+        QTest::addColumn<QByteArray>("search");
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("known") << QByteArray(R"({"success":true,"results":[{"title":"Bintou Kalala","entity_type":"user",)"
+                                             R"("zorvane_account_number":"243000000000025"}]})")
+                               << QStringLiteral("Bintou Kalala");
+        QTest::newRow("nobody") << QByteArray(R"({"success":true,"results":[{"title":"Autre","entity_type":"user",)"
+                                              R"("zorvane_account_number":"243000000000017"}]})")
+                                << QString();
+    }
+    void allocationNamesItsHolder()
+    {
+        QFETCH(QByteArray, search);
+        QFETCH(QString, holder);
+        FundingFixture f;
+        QVERIFY(f.started);
+        f.session.service.on("GET", "/v1/root/global-search", FakeResponse::raw(200, search));
+        QString pinCard;
+        f.form->setPinAsk([&f, &pinCard](QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            pinCard = f.form->pinCard();
+            std::optional<QString> pin = QStringLiteral("1357");
+            co_return pin;
+        });
+        f.form->setKind(QStringLiteral("allocation"));
+        f.form->setBanks(QVariantList{fundingBank()});
+        f.form->setText(QStringLiteral("50"), QStringLiteral("Dotation du compte de Bintou"), QString(), QString(),
+                        QStringLiteral("243000000000025"));
+        f.form->submit();
+        QVERIFY(f.settle());
+        QCOMPARE(f.session.service.requestsTo("GET", "/v1/root/global-search").constLast().query().queryItemValue("q"),
+                 QStringLiteral("243000000000025"));
+        if (holder.isEmpty()) {
+            QCOMPARE(f.form->fieldErrors().value("target").toString(), CompanyFundingFormState::unknownTargetText);
+            QVERIFY(f.lastRows.isEmpty());
+            QVERIFY(pinCard.isEmpty());
+            QCOMPARE(f.bodies.size(), 0);
+            return;
+        }
+        QCOMPARE(f.accepted, 1);
+        QCOMPARE(f.rowValue("Bénéficiaire"), holder);
+        QCOMPARE(f.rowValue("Compte Zorvane bénéficiaire"), QStringLiteral("243 000000000025"));
+        QVERIFY2(pinCard.contains(QStringLiteral("Crédité à Bintou Kalala · compte 243 000000000025")), qPrintable(pinCard));
+        QVERIFY2(pinCard.contains(QStringLiteral("50,00 USD")), qPrintable(pinCard));
+    }
+
     // What stops a submission before anything is sent.
     void refusals_data()
     {

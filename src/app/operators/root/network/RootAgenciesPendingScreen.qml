@@ -77,7 +77,7 @@ RootScaffold {
                             implicitHeight: 40
                             radius: 20
                             color: Qt.rgba(ZorvaneTheme.palette.warning.r, ZorvaneTheme.palette.warning.g, ZorvaneTheme.palette.warning.b, 0.14)
-                            ZorvaneIcon { anchors.centerIn: parent; name: "storefront"; color: ZorvaneTheme.palette.warning }
+                            ZorvaneIcon { anchors.centerIn: parent; name: card.modelData.icon; color: ZorvaneTheme.palette.warning }
                         }
                         ColumnLayout {
                             spacing: 2

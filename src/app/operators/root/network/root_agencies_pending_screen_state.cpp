@@ -57,6 +57,8 @@ QVariantList RootAgenciesPendingScreenState::cards() const
         list.append(QVariantMap{{"agencyId", agencyId},
                                 {"name", nameOf(s)},
                                 {"owner", ownerOf(s)},
+                                // An agency by its own sign, a cash point by its shop.
+                                {"icon", RootNetworkValues::isAgency(s) ? QStringLiteral("business") : QStringLiteral("storefront")},
                                 {"deciding", deciding_.contains(agencyId)}});
     }
     return list;

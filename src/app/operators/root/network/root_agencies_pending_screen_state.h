@@ -31,7 +31,13 @@ public:
     ~RootAgenciesPendingScreenState() override;
 
     bool loading() const { return loading_; }
-    QString totalText() const { return QStringLiteral("Total: ") + QString::number(total_); }
+    // "Aucune structure en attente", "1 structure en attente", "3 structures en attente".
+    QString totalText() const
+    {
+        if (total_ <= 0)
+            return QStringLiteral("Aucune structure en attente");
+        return QString::number(total_) + (total_ > 1 ? QStringLiteral(" structures en attente") : QStringLiteral(" structure en attente"));
+    }
     QVariantList cards() const;
     QVariantMap dialog() const { return dialog_; }
 

@@ -404,6 +404,24 @@ private Q_SLOTS:
         state->closePreview();
         QVERIFY(harness.render(1280, 900));
         QML_VERIFY_NO_WARNINGS(harness);
+        // A refused reversal, told under its button, at 1 440 px and narrow.
+        f.service().on("GET", "/v1/root/receipt-proofs/UNI-20261229-3DF912",
+                       FakeResponse::raw(404, R"({"error":"Opération introuvable.","error_code":"operation_not_found"})"));
+        QQuickItem *entry = nullptr;
+        for (QQuickItem *item : screen->findChildren<QQuickItem *>())
+            if (item->objectName() == u"root-audit-reversal")
+                entry = item;
+        QVERIFY(entry && entry->setProperty("expanded", true));
+        state->prepareReversal(QStringLiteral("UNI-20261229-3DF912"), QString());
+        QTRY_VERIFY(!state->preparing());
+        QCOMPARE(state->reversalError(), RootAuditScreenState::operationUnread);
+        for (const int width : {1440, 480}) {
+            QVERIFY(harness.render(width, 1800));
+            QML_VERIFY_NO_WARNINGS(harness);
+            QVERIFY(!harness.saveScreenshot(QStringLiteral("root-audit-reversal-refused-") + QString::number(width) + suffix)
+                         .isEmpty());
+        }
+        QTRY_VERIFY(!state->auditLoading() && !state->riskLoading());
     }
 };
 

@@ -192,7 +192,7 @@ private Q_SLOTS:
                          FakeResponse::json({{"success", false}, {"error", "Déjà décidé."}}));
         RootAgenciesPendingScreenState state;
         QTRY_VERIFY(!state.loading());
-        QCOMPARE(state.totalText(), QStringLiteral("Total: 0"));
+        QCOMPARE(state.totalText(), QStringLiteral("Aucune structure en attente"));
         QCOMPARE(QString::fromUtf8(app.service().last()->rawQuery), QStringLiteral("limit=50&offset=0"));
         const QVariantMap file = state.file(QStringLiteral("p1"));
         QCOMPARE(file.value("name").toString(), QStringLiteral("Structure"));

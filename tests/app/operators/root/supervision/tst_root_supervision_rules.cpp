@@ -160,15 +160,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
-        QTest::newRow("1500") << 1500.0 << QStringLiteral("1.5k");
-        QTest::newRow("1000") << 1000.0 << QStringLiteral("1.0k");
-        QTest::newRow("2500000") << 2500000.0 << QStringLiteral("2.5M");
-        QTest::newRow("1234567") << 1234567.0 << QStringLiteral("1.2M");
-        QTest::newRow("half of 1234567") << 617283.5 << QStringLiteral("617.3k");
-        QTest::newRow("12.5") << 12.5 << QStringLiteral("12.5");
+        QTest::newRow("1500") << 1500.0 << QStringLiteral("1,5\u00A0k");
+        QTest::newRow("1000") << 1000.0 << QStringLiteral("1,0\u00A0k");
+        QTest::newRow("2500000") << 2500000.0 << QStringLiteral("2,5\u00A0M");
+        QTest::newRow("1234567") << 1234567.0 << QStringLiteral("1,2\u00A0M");
+        QTest::newRow("half of 1234567") << 617283.5 << QStringLiteral("617,3\u00A0k");
+        QTest::newRow("12.5") << 12.5 << QStringLiteral("12,5");
         QTest::newRow("100") << 100.0 << QStringLiteral("100");
         QTest::newRow("0") << 0.0 << QStringLiteral("0");
-        QTest::newRow("milliards") << 3e9 << QStringLiteral("3.0Md");
+        QTest::newRow("milliards") << 3e9 << QStringLiteral("3,0\u00A0Md");
     }
     void axis()
     {

@@ -158,7 +158,7 @@ private Q_SLOTS:
             if (tab == 1) {
                 QQuickItem *chart = QmlHarness::findNamed(page, QStringLiteral("platform-chart-USD"));
                 QVERIFY(chart);
-                QCOMPARE(chart->property("axisLabels").toStringList(), (QStringList{QStringLiteral("2.4k"), QStringLiteral("1.2k"), QStringLiteral("0")}));
+                QCOMPARE(chart->property("axisLabels").toStringList(), (QStringList{QStringLiteral("2,4\u00A0k"), QStringLiteral("1,2\u00A0k"), QStringLiteral("0")}));
                 QVERIFY(QmlHarness::findNamed(page, QStringLiteral("platform-activity-incomplete"))->isVisible());
             }
             QVERIFY(shot.take(QStringLiteral("platform-statistics-tab-") + QString::number(tab), 2000));
