@@ -15,6 +15,8 @@
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
+#include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
@@ -34,6 +36,7 @@ using namespace sandbox_demo;
 
 const QString moneyStepsMatonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 const QString moneyStepsWrongPin = QStringLiteral("0000");
+const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
 const Demo moneyStepsAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
                            QString()};
 
@@ -382,6 +385,40 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::escrow, step);
         }
 
+        // A contribution to a pot of 5 000 USD, far above Amani's balance.
+        {
+            auto pot = std::make_shared<QPointer<CagnotteDetailScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, pot](const QString &amount) -> QString {
+                if (!*pot)
+                    *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + moneyStepsPot);
+                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct(); }, 15000))
+                    return QStringLiteral("no pot page");
+                CagnotteContributionState *form = (*pot)->contributionForm();
+                if (!form->isOpen() && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Contribuer")); }, 5000))
+                    return QStringLiteral("no \"Contribuer\"");
+                if (!QTest::qWaitFor([&] { return form->isOpen(); }, 15000))
+                    return QStringLiteral("no contribution form");
+                form->setAmountText(amount);
+                form->setTermsAccepted(true);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("10")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer et saisir mon PIN")); }, 5000))
+                    return QStringLiteral("no \"Confirmer et saisir mon PIN\"");
+                return QString();
+            };
+            step.formFilled = [pot] {
+                return *pot && (*pot)->contributionForm()->isOpen() && !(*pot)->contributionForm()->amountText().isEmpty();
+            };
+            step.pendingReason = notOnContract;
+            rows.emplace(MoneyStepNames::potContribution, step);
+        }
+
         // The cash point's counter deposit for Bintou: 100 000 USD is more
         // than the cash point holds.
         {
@@ -416,7 +453,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                  {MoneyStepNames::savingsDeposit, amani},      {MoneyStepNames::savingsWithdrawal, amani},
                  {MoneyStepNames::billPayment, amani},         {MoneyStepNames::mobileMoney, amani},
                  {MoneyStepNames::merchantCheckout, amani},    {MoneyStepNames::tontinePayout, amani},
-                 {MoneyStepNames::potContribution, amani},     {MoneyStepNames::groupPurchase, amani},       {MoneyStepNames::cashWithdrawal, cabine},     {MoneyStepNames::agencyIntlTransfer, agence},
+                 {MoneyStepNames::groupPurchase, amani},       {MoneyStepNames::cashWithdrawal, cabine},     {MoneyStepNames::agencyIntlTransfer, agence},
                  {MoneyStepNames::agencyPayout, agence},       {MoneyStepNames::bankTicket, banque},
                  {MoneyStepNames::payroll, amani},             {MoneyStepNames::manualMobileMoney, moneyStepsAdmin},
                  {MoneyStepNames::rootDepositControl, root},   {MoneyStepNames::rootDotation, root},

@@ -314,6 +314,8 @@ std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
                                     QStringLiteral("Le solde lu n’est pas en ") + review.currency()
                                         + QStringLiteral(" : choisissez le compte de cette devise.")};
         const std::optional<int> covered = RecordReaders::compareDecimalTexts(*step.facts.available, total);
+        if ((!covered || *covered < 0) && !step.facts.shortBalanceText.isEmpty())
+            return MoneyStepRefusal{Place::Amount, step.facts.shortBalanceText};
         if (!covered || *covered < 0)
             return MoneyStepRefusal{Place::Amount,
                                     QStringLiteral("Solde insuffisant : ")

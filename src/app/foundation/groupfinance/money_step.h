@@ -188,6 +188,9 @@ struct MoneyStepFacts {
     // (the review's). None: the step reads no balance (the service checks).
     std::optional<QString> available;
     QString availableCurrency;
+    // The page's own words for a balance short of the total ("Solde
+    // insuffisant (USD)."); the road's when empty.
+    QString shortBalanceText;
     // The account's spending is frozen (an account hold, a frozen money
     // account). The road also reads the active money account's status.
     bool frozen = false;

@@ -190,6 +190,7 @@ private Q_SLOTS:
         QTest::newRow("recipient not found") << 4 << int(StepPlace::Recipient) << "Destinataire introuvable";
         QTest::newRow("the page's read refuses") << 5 << int(StepPlace::Code) << "Code de retrait inconnu.";
         QTest::newRow("step of no known name") << 6 << int(StepPlace::Action) << "incomplet";
+        QTest::newRow("short balance in the page's words") << 9 << int(StepPlace::Amount) << "Solde insuffisant (USD).";
         QTest::newRow("quote over") << 7 << int(StepPlace::Action) << "Ce devis a expiré.";
         QTest::newRow("quote that does not read") << 8 << int(StepPlace::Action) << "Ce devis a expiré.";
     }
@@ -224,8 +225,12 @@ private Q_SLOTS:
             step.quoteExpiresAt = QDateTime::currentDateTimeUtc().addSecs(-1).toString(Qt::ISODate);
         if (fault == 8)
             step.quoteExpiresAt = QStringLiteral("demain");
-        if (fault != 0)
+        if (fault == 9)
+            step.facts.shortBalanceText = QStringLiteral("Solde insuffisant (USD).");
+        if (fault != 0 && fault != 9)
             step.facts.available = QStringLiteral("101.50"); // exactly enough
+        if (fault == 9)
+            step.facts.available = QStringLiteral("12");
         QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
         QCOMPARE(page.reviews, 0);
         QCOMPARE(page.pins, 0);
