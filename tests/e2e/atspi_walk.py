@@ -670,6 +670,38 @@ def main():
             if focused() is None or focused().getRole() not in INTERACTIVE:
                 fault("receipt: closing it leaves the focus on %s, not on a control" % describe(focused()))
 
+        # An exchange: its quote is told as it comes, once; then back.
+        start_exchange = keys_pressed
+        if tab_to("exchange", "Change", limit=80, roles={pyatspi.ROLE_PUSH_BUTTON}):
+            key("Return")
+            if tab_to("exchange", "Montant à convertir", limit=12, roles=FIELDS):
+                type_text("10")
+                if tab_to("exchange", "Voir le taux et les frais", limit=5):
+                    since = time.time()
+                    key("Return")
+                    if not wait_for(lambda: alerts_since(since, "Devis de change"), 15):
+                        fault("exchange: the quote is shown, not told")
+                    pump(1.0)
+                    told = alerts_since(since, "Devis de change")
+                    if len(told) > 1:
+                        fault("exchange: the quote is told %d times" % len(told))
+                    for what in ("frais", "total débité", "taux", "montant reçu"):
+                        if told and what not in told[0]:
+                            fault("exchange: the quote told does not say “%s” (%s)" % (what, told[0]))
+                    if tab_to("exchange", "Confirmer le change", limit=5, roles={pyatspi.ROLE_PUSH_BUTTON}):
+                        key("Return")
+                        if wait_for(lambda: "PIN" in text_told(focused()), 10):
+                            type_text(PIN)
+                            if not wait_for(lambda: alerts_since(since, "Opération réussie"), 30):
+                                fault("exchange: no alert tells its outcome")
+            say("exchange: %d keys and %d characters" % (keys_pressed - start_exchange, 2 + len(PIN)))
+            # Back to the pages with the bar, where a success leads.
+            time.sleep(1.5)
+            if named("Retour", {pyatspi.ROLE_PUSH_BUTTON})():
+                if tab_to("exchange", "Retour", limit=30):
+                    key("Return")
+                    time.sleep(1.5)
+
         # History and settings, reached by their tabs.
         # History by its tab of the bar; the settings through the account
         # menu, whose entries the arrows walk.
