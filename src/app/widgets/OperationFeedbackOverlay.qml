@@ -111,6 +111,13 @@ Item {
     // control that had it gets it back when the notice goes.
     property Item opener: null
     property var offered: []
+    // The notice whose action was given the keys, and when: for a moment
+    // it keeps them against a focus the person did not move (a page that
+    // focuses its first control once it has come, a popup handing the
+    // focus back to a control of the page left behind).
+    property var focusedNotice: null
+    property real focusedAt: 0
+    readonly property int keepFocusMs: 2000
     // Read from the start: the watch counts the keys pressed before a
     // notice comes.
     readonly property bool keyboardInUse: KeyboardUse.active
@@ -125,12 +132,65 @@ Item {
         const focused = win ? win.activeFocusItem : null
         if (focused && !root.inStack(focused))
             root.opener = focused
+        root.focusedNotice = notice
+        root.focusedAt = Date.now()
+        card.focusAction()
+    }
+    function cardOf(notice) {
+        const cards = stack.children
+        for (let i = 0; i < cards.length; ++i) {
+            if (cards[i].notice !== undefined && cards[i].notice === notice)
+                return cards[i]
+        }
+        return null
+    }
+    // Whether `item` lies in an open popup (every popup's frame is a child
+    // of the window's overlay).
+    function inPopup(item) {
+        const overlay = root.Overlay.overlay
+        for (let up = item; up && overlay; up = up.parent) {
+            if (up.parent === overlay)
+                return true
+        }
+        return false
+    }
+    // The notice given the keys still shows: a focus moved by nobody (no
+    // key, no press, no popup) goes back to its action.
+    function keepOfferedFocus() {
+        const notice = root.focusedNotice
+        const win = root.Window.window
+        if (!notice || !win || Date.now() - root.focusedAt > root.keepFocusMs)
+            return
+        const card = root.cardOf(notice)
+        if (!card || root.shownNotices.indexOf(notice) < 0 || root.veiled) {
+            root.focusedNotice = null
+            return
+        }
+        const focused = win.activeFocusItem
+        if (!focused || root.inStack(focused) || root.inPopup(focused))
+            return
+        const reason = focused.focusReason
+        if (reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason || reason === Qt.MouseFocusReason
+                || reason === Qt.ShortcutFocusReason || reason === Qt.PopupFocusReason)
+            return
         card.focusAction()
     }
     function giveFocusBack() {
         const win = root.Window.window
         if (!win)
             return
+        // While its notice shows, the action keeps the keys.
+        if (root.focusedNotice && root.shownNotices.indexOf(root.focusedNotice) >= 0 && !root.veiled) {
+            const card = root.cardOf(root.focusedNotice)
+            const focused = win.activeFocusItem
+            let lostHere = !focused || focused === win.contentItem
+            for (let p = root; p && !lostHere; p = p.parent)
+                lostHere = p === focused
+            if (card && lostHere) {
+                card.focusAction()
+                return
+            }
+        }
         const focused = win.activeFocusItem
         // Only when the keyboard was left nowhere (the notice it was on
         // went): with no item, or with the page or window that held it.
@@ -146,8 +206,12 @@ Item {
     }
     Connections {
         target: root.Window.window
-        enabled: root.opener !== null
-        function onActiveFocusItemChanged() { Qt.callLater(root.giveFocusBack) }
+        enabled: root.opener !== null || root.focusedNotice !== null
+        function onActiveFocusItemChanged() {
+            Qt.callLater(root.keepOfferedFocus)
+            if (root.opener !== null)
+                Qt.callLater(root.giveFocusBack)
+        }
     }
     function placeStack() {
         // A delayed call may run while the page and this overlay go away.

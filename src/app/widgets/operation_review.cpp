@@ -74,8 +74,17 @@ QCoro::Task<bool> showOperationReview(QObject *context, OperationReview review)
     }
     co_await qCoro(&waiter, &OperationReviewWaiter::done);
     const bool confirmed = waiter.confirmed && dialog;
-    if (dialog)
+    if (dialog) {
+        // The keys go back to the control that opened the review now, not
+        // once its closing animation is over: the PIN card asked next then
+        // gives them back there too, not to a button of the review gone by
+        // then.
+        QObject *access = dialog->property("access").value<QObject *>();
+        auto *opener = access ? access->property("opener").value<QQuickItem *>() : nullptr;
+        if (opener && opener->isVisible() && opener->isEnabled() && opener->window() == window)
+            opener->forceActiveFocus(Qt::PopupFocusReason);
         dialog->deleteLater();
+    }
     co_return confirmed;
 }
 

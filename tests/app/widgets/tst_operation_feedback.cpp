@@ -204,6 +204,31 @@ private Q_SLOTS:
         QVERIFY(c.show(make(QStringLiteral("Refusé"), OperationFeedbackTone::Error, true, QStringLiteral("payout"))));
     }
 
+    // A notice tells the present once: one seen on the page goes when a
+    // dialog covers the page (it does not come back when the dialog
+    // closes); one still waiting for room, or posted under the dialog,
+    // stays to be seen.
+    void aSeenNoticeIsNotToldAgainAfterADialog()
+    {
+        OperationFeedbackController c;
+        auto *paid = make(QStringLiteral("Cotisation enregistrée."), OperationFeedbackTone::Success, true,
+                          QStringLiteral("contribution"), QStringLiteral("Reçu"));
+        auto *waiting = make(QStringLiteral("Opération confirmée."), OperationFeedbackTone::Success, true,
+                             QStringLiteral("deposit"));
+        QVERIFY(c.show(paid));
+        QVERIFY(c.show(waiting));
+        c.markSeen(paid);
+        QVERIFY(c.wasSeen(paid));
+        c.dropSeen();
+        QCOMPARE(c.notices(), (QList<OperationFeedbackNotice *>{waiting}));
+        // Dropped once: a later dialog finds nothing more to drop.
+        c.dropSeen();
+        QCOMPARE(c.notices(), (QList<OperationFeedbackNotice *>{waiting}));
+        // The same key's notice is not told again either.
+        QVERIFY(!c.show(make(QStringLiteral("Cotisation enregistrée."), OperationFeedbackTone::Success, true,
+                             QStringLiteral("contribution"))));
+    }
+
     // A notice belongs to the page it came on: the same page again keeps
     // it, another page takes it away, with whatever waits for room; only a
     // notice its page hands on comes along, that one time.

@@ -708,16 +708,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet->property("visible").toBool());
         QTRY_VERIFY((card = findNamed(content, "operation-feedback-banner")) && card->isVisible() && card->height() > 0);
         QTRY_VERIFY(host.controller()->hasPresentedAuthoritativeConfirmation(QStringLiteral("intent-1")));
-        // A sheet that slides in (the accounts sheet) veils it as well, and
-        // leaves nothing behind once closed.
+        // A sheet that slides in (the accounts sheet) veils it as well; the
+        // notice, seen, has told its present: it does not come back once
+        // the sheet is closed (nor after any later dialog).
         QObject *drawer = root->findChild<QObject *>(QStringLiteral("drawer"));
         QVERIFY(drawer);
         QMetaObject::invokeMethod(drawer, "open");
         QTRY_VERIFY(drawer->property("opened").toBool());
-        QTRY_VERIFY(!card->isVisible());
+        QTRY_VERIFY(!(card = findNamed(content, "operation-feedback-banner")) || !card->isVisible());
         QMetaObject::invokeMethod(drawer, "close");
         QTRY_VERIFY(!drawer->property("visible").toBool());
-        QTRY_VERIFY(card->isVisible() && findNamed(content, "operation-feedback-stack")->opacity() > 0);
+        QTest::qWait(400);
+        QVERIFY(!(card = findNamed(content, "operation-feedback-banner")) || !card->isVisible());
+        QVERIFY(host.controller()->visibleNotices().isEmpty());
+        // A later operation's notice shows, and its "Reçu" opens the receipt.
+        FeedbackIntent later = confirmedTransferWithReceipt();
+        later.intentKey = QStringLiteral("intent-2");
+        host.acceptIntentFeedback(later, true, true);
+        QTRY_VERIFY((card = findNamed(content, "operation-feedback-banner")) && card->isVisible()
+                    && findNamed(content, "operation-feedback-stack")->opacity() > 0);
         QQuickItem *action = findNamed(card, "operation-feedback-action");
         QVERIFY(action && action->isVisible());
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
@@ -794,6 +803,50 @@ private Q_SLOTS:
         QTRY_VERIFY(action() && action()->isVisible());
         QTest::qWait(100);
         QVERIFY(raiser->hasActiveFocus());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // The notice's "Reçu" keeps the keys it was given: a page that puts
+    // them on its first control once it has come (the focus nobody moved)
+    // does not take them away; Tab still moves them on.
+    void receiptNoticeKeepsTheKeys()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  FeedbackScaffold {
+    anchors.fill: parent
+    header: ToolBar {}
+    Column {
+      width: parent.width
+      Button { objectName: "switcher"; text: "Compte courant"; focusPolicy: Qt.StrongFocus }
+      Button { objectName: "raiser"; text: "Envoyer"; focusPolicy: Qt.StrongFocus }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 700));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *raiser = findNamed(root, "raiser");
+        QQuickItem *switcher = findNamed(root, "switcher");
+        QVERIFY(raiser && switcher);
+        raiser->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(raiser->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        host.acceptIntentFeedback(confirmedTransferWithReceipt(), true, true);
+        QQuickItem *action = nullptr;
+        QTRY_VERIFY((action = findNamed(content, "operation-feedback-action")) && action->hasActiveFocus());
+        // 0,2 s later the page focuses its first control on its own.
+        QTest::qWait(200);
+        switcher->forceActiveFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(action->hasActiveFocus());
+        QTest::qWait(300);
+        QVERIFY(action->hasActiveFocus());
+        // The person moves on with Tab: the keys go.
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(!action->hasActiveFocus());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

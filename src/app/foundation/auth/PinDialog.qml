@@ -56,6 +56,8 @@ Popup {
 
     PinDialogState {
         id: pinState
+        subtitle: dialog.subtitle
+        stepName: dialog.stepName
         shown: dialog.visible
         current: modals.top === dialog
     }
@@ -107,22 +109,28 @@ Popup {
         }
     }
 
-    onOpened: {
+    // The keys come here as soon as the card shows, not once its opening
+    // animation is over: digits typed meanwhile (or the review closing
+    // beneath handing the focus back to the page) are not lost.
+    function takeKeys() {
         const win = keyScope.Window.window
         const focused = win ? win.activeFocusItem : null
-        opener = focused && !dialog.holds(focused) ? focused : null
+        if (!opener && focused && !dialog.holds(focused))
+            opener = focused
         keyScope.forceActiveFocus()
     }
+    onVisibleChanged: if (visible) takeKeys()
+    onOpened: takeKeys()
     // While it is the dialog on top, the keys stay here: a sheet that
     // closes beneath it hands the focus back to what lies under it (a
     // button of the page or of another sheet), where the digits would be
     // lost or press that button.
     Connections {
-        target: dialog.opened ? keyScope.Window.window : null
+        target: dialog.visible ? keyScope.Window.window : null
         function onActiveFocusItemChanged() {
             const win = keyScope.Window.window
             const focused = win ? win.activeFocusItem : null
-            if (dialog.opened && modals.top === dialog && focused && !dialog.holds(focused))
+            if (dialog.visible && pinState.shown && modals.top === dialog && (!focused || !dialog.holds(focused)))
                 keyScope.forceActiveFocus()
         }
     }

@@ -43,6 +43,10 @@ class PinDialogState : public QObject
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorTextChanged)
     Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(bool current READ current WRITE setCurrent NOTIFY currentChanged)
+    // What the card asks the PIN for (its subtitle) and the money step that
+    // asks it: what the walks over every money step read of the card.
+    Q_PROPERTY(QString subtitle MEMBER subtitle_ NOTIFY describedChanged)
+    Q_PROPERTY(QString stepName MEMBER stepName_ NOTIFY describedChanged)
 
 public:
     static constexpr int pinLength = 4;
@@ -89,6 +93,7 @@ Q_SIGNALS:
     void errorTextChanged();
     void shownChanged();
     void currentChanged();
+    void describedChanged();
     // A new message is shown (the panel shakes it).
     void errorShown();
     // The keyboard focus belongs back on the dialog.
@@ -117,6 +122,8 @@ private:
     bool current_ = true;
     bool closed_ = false;
     std::optional<PinValidationResult> result_;
+    QString subtitle_;
+    QString stepName_;
 };
 
 // The input rule of plain PIN text fields: the proposed text when it has at

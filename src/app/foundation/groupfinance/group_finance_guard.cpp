@@ -1,5 +1,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 
+#include "widgets/operation_feedback_notice.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
 #include "client/core/wallet_exception.h"
@@ -229,10 +231,27 @@ void GroupFinanceGuard::setLoading(bool loading)
 
 void GroupFinanceGuard::setError(std::optional<QString> error)
 {
-    if (error_ == error)
+    if (error_ == error && !refused_)
         return;
     error_ = std::move(error);
+    refused_ = false;
     Q_EMIT changed();
+}
+
+void GroupFinanceGuard::fail(std::exception_ptr failure)
+{
+    const bool refused = definiteRefusal(failure);
+    const QString text = failureText(failure);
+    if (error_ == text && refused_ == refused)
+        return;
+    error_ = text;
+    refused_ = refused;
+    Q_EMIT changed();
+}
+
+int GroupFinanceGuard::feedbackTone() const
+{
+    return refused_ ? OperationFeedbackTone::Error : OperationFeedbackTone::Warning;
 }
 
 QString GroupFinanceGuard::failureText(std::exception_ptr failure)

@@ -34,7 +34,10 @@ class GroupFinanceGuard : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorValue NOTIFY changed)
     Q_PROPERTY(bool hasFeedback READ hasFeedback NOTIFY changed)
-    Q_PROPERTY(QString feedbackTitle READ feedbackTitle CONSTANT)
+    Q_PROPERTY(QString feedbackTitle READ feedbackTitle NOTIFY changed)
+    // The banner's tone: a refusal the service stated is told as one (never
+    // "à vérifier"), anything else as a result left open.
+    Q_PROPERTY(int feedbackTone READ feedbackTone NOTIFY changed)
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY changed)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
 
@@ -49,6 +52,7 @@ public:
     static inline const QString pinSubtitle =
         QStringLiteral("Confirmez cette action avec votre PIN de transaction.");
     static inline const QString bannerTitle = QStringLiteral("Action non confirmée");
+    static inline const QString refusedTitle = QStringLiteral("Opération refusée");
 
     // `load` and `clearPrivate` are the screen's own; `parent` is the screen
     // state (its window hosts the PIN dialog).
@@ -139,14 +143,17 @@ public:
     // (no answer, 5xx, one of those four, a refusal of the client itself)
     // leaves the outcome open.
     static bool definiteRefusal(std::exception_ptr failure);
-    // setError(failureText(failure)).
-    void fail(std::exception_ptr failure) { setError(failureText(failure)); }
+    // setError(failureText(failure)), told as a refusal when it is a
+    // definite one.
+    void fail(std::exception_ptr failure);
     // The end of a load of `generation`: while it is current, its failure
     // (if any) becomes the banner and the loading flag falls.
     void endLoad(qint64 generation, std::exception_ptr failure);
 
     bool hasFeedback() const { return error_.has_value(); }
-    QString feedbackTitle() const { return bannerTitle; }
+    QString feedbackTitle() const { return refused_ ? refusedTitle : bannerTitle; }
+    // OperationFeedbackTone: Error for a definite refusal, else Warning.
+    int feedbackTone() const;
     bool canRetry() const { return hasFeedback() && !busy_ && !loading_; }
     // The banner's retry: the screen's load, while nothing runs.
     Q_INVOKABLE void retry();
@@ -198,6 +205,7 @@ private:
     qint64 generation_ = 0;
     bool busy_ = false;
     bool loading_ = true;
+    bool refused_ = false;
     std::optional<QString> error_;
     QString notice_;
     bool disposed_ = false;

@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <limits>
 
 // The names.
@@ -264,6 +265,14 @@ MoneyStep::MoneyStep(QString stepName)
 {
 }
 
+bool moneyStepQuoteValid(const MoneyStep &step)
+{
+    if (!step.quoteExpiresAt)
+        return true;
+    const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*step.quoteExpiresAt);
+    return until && *until > QDateTime::currentDateTimeUtc();
+}
+
 std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step, const MoneyAccountsHolder *accounts)
 {
     using Place = PageToldOutcome::Place;
@@ -282,6 +291,8 @@ std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
             return MoneyStepRefusal{Place::Recipient, MoneyStepOutcome::unknownRecipientText};
         return MoneyStepRefusal{Place::Action, MoneyStepOutcome::incompleteText};
     }
+    if (!moneyStepQuoteValid(step))
+        return MoneyStepRefusal{Place::Action, MoneyStepOutcome::expiredText};
     const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
     const bool accountFrozen = account && account->value(QLatin1String("status")).toString() == u"frozen";
     if (step.facts.frozen || accountFrozen)
@@ -430,15 +441,40 @@ void MoneyStepOutcome::openReceipt()
     Q_EMIT host->receiptRequested(*receipt_, host->identity());
 }
 
+StepNotices::StepNotices()
+{
+    if (OperationFeedbackHost *host = OperationFeedbackHost::current()) {
+        for (OperationFeedbackNotice *notice : host->controller()->notices())
+            before_.append(notice);
+    }
+}
+
+void StepNotices::toldByPage() const
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!host)
+        return;
+    QStringList keys;
+    for (OperationFeedbackNotice *notice : host->controller()->notices()) {
+        const bool earlier = std::any_of(before_.begin(), before_.end(),
+                                         [notice](const QPointer<QObject> &known) { return known == notice; });
+        if (!earlier && notice->hasKey() && !keys.contains(notice->key()))
+            keys.append(notice->key());
+    }
+    for (const QString &key : std::as_const(keys))
+        PageToldOutcome::toldByPage(key);
+}
+
 namespace {
 
 // The notices the shell would show of this write: the page tells it.
-void withdrawShellNotices(const QString &key, const OrderedJson &answer)
+void withdrawShellNotices(const QString &key, const OrderedJson &answer, const StepNotices &since)
 {
     PageToldOutcome::toldByPage(key);
     const QString intentKey = answer.isObject() ? answer.value(u"_client_intent_key").scalarText() : QString();
     if (!intentKey.isEmpty())
         PageToldOutcome::toldByPage(intentKey);
+    since.toldByPage();
 }
 
 // Gives the keys back to the control that started the step, once the
@@ -448,15 +484,42 @@ void focusBack(QPointer<QQuickItem> opener)
     QTimer::singleShot(0, [opener] {
         if (!opener || !opener->window() || !opener->isVisible())
             return;
-        QQuickItem *focused = opener->window()->activeFocusItem();
-        // A dialog opened meanwhile keeps the keys.
-        if (focused && focused != opener->window()->contentItem() && focused->inherits("QQuickPopupItem"))
-            return;
+        // A dialog opened meanwhile (a receipt, another review) keeps the
+        // keys.
+        for (QQuickItem *up = opener->window()->activeFocusItem(); up; up = up->parentItem()) {
+            if (up->inherits("QQuickOverlay"))
+                return;
+        }
         opener->forceActiveFocus(Qt::PopupFocusReason);
     });
 }
 
 } // namespace
+
+bool MoneyStepOutcome::tellOnNextPage(const QString &text)
+{
+    OperationFeedbackHost *host = OperationFeedbackHost::current();
+    if (!host || !host->active())
+        return false;
+    // A key of its own: the write's key and its intent's are withdrawn.
+    const QString key = PageToldOutcome::newKey(stepName_ + QStringLiteral(".told"));
+    const QString action = receipt_ ? QStringLiteral("Reçu") : QString();
+    OperationFeedbackNotice *notice =
+        host->controller()->post(text, OperationFeedbackTone::Success, true, key, action, receipt_.has_value());
+    if (!notice)
+        return false;
+    if (receipt_) {
+        const ReceiptView receipt = *receipt_;
+        const QString identity = host->identity();
+        QPointer<OperationFeedbackHost> shell(host);
+        connect(notice, &OperationFeedbackNotice::actionPressed, host, [shell, receipt, identity] {
+            if (shell)
+                Q_EMIT shell->receiptRequested(receipt, identity);
+        });
+    }
+    host->controller()->carryToNextPage(key);
+    return true;
+}
 
 MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
 {
@@ -469,8 +532,9 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
         receipt_.reset();
         if (made)
             receipt_ = receiptViewOf(*made);
-        tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text(),
-             OperationFeedbackTone::Success);
+        const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
+        if (!step.closesOnSuccess || !tellOnNextPage(text))
+            tell(Place::Action, text, OperationFeedbackTone::Success);
         if (step.clear)
             step.clear();
         return Result::Applied;
@@ -551,8 +615,16 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         focusBack(opener);
         co_return finish(Result::Abandoned);
     }
+    if (!moneyStepQuoteValid(step)) {
+        tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
+        focusBack(opener);
+        co_return finish(Result::Refused);
+    }
 
-    const QString subtitle = step.review.pinSubtitle();
+    const QString restated = step.review.pinSubtitle();
+    QString subtitle = restated;
+    if (!step.pinNote.isEmpty())
+        subtitle = step.pinNote + u'\n' + restated;
     std::optional<QString> pin;
     if (step.askPin) {
         QCoro::Task<std::optional<QString>> asking = step.askPin(where, step.pinTitle, subtitle, holds);
@@ -566,8 +638,15 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         focusBack(opener);
         co_return finish(Result::Abandoned);
     }
+    if (!moneyStepQuoteValid(step)) {
+        pin.reset();
+        tell(PageToldOutcome::Place::Action, expiredText, OperationFeedbackTone::Error);
+        focusBack(opener);
+        co_return finish(Result::Refused);
+    }
 
     const QString key = PageToldOutcome::newKey(step.name);
+    const StepNotices since;
     WriteOutcome outcome;
     if (step.send) {
         MoneyStep::Send send = step.send;
@@ -586,7 +665,7 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
     pin.reset();
     if (!holds())
         co_return finish(Result::Abandoned);
-    withdrawShellNotices(key, outcome.answer());
+    withdrawShellNotices(key, outcome.answer(), since);
     const Result result = conclude(step, outcome);
     if (result == Result::Applied || result == Result::Held) {
         if (context.wallet) {

@@ -214,8 +214,15 @@ struct MoneyStep {
     // The page's own check before the PIN (a read step: a code, a pending
     // request, a locked goal); none passes.
     Check check;
+    // The quote's end of validity (ISO 8601), for a quoted step: one that
+    // does not read, or is over, before the review, after it or after the
+    // PIN, is refused and nothing is sent.
+    std::optional<QString> quoteExpiresAt;
     // The PIN card's title.
     QString pinTitle = QStringLiteral("PIN de transaction");
+    // The page's own words on the PIN card, above what it restates of the
+    // review (which it always does).
+    QString pinNote;
     // Sends the write once through the door under the typed PIN. A write
     // through the financial intents: WriteOutcome::of(intents->execute(…)).
     Send send;
@@ -229,6 +236,10 @@ struct MoneyStep {
     // reference, amount, fee, date and parties, completed by the review.
     ReceiptOf receiptOf;
     QString receiptTitle;
+    // The page closes on success (it goes back where it came from): the
+    // success is told by one notice of the shell, with its "Reçu", on the
+    // page that comes next, instead of by the page.
+    bool closesOnSuccess = false;
     // The text of a step not confirmed, when the page has its own.
     QString notConfirmedText;
     // The review and PIN (tests replace them).
@@ -238,10 +249,14 @@ struct MoneyStep {
 };
 
 // What the client checks before the PIN, in this order: the step's name,
-// a whole review, the recipient resolved, the frozen account, the amount
-// against what is allowed, the balance against the total. None: all hold.
+// the recipient resolved, a whole review, a quote still valid, the frozen
+// account, the amount against what is allowed, the balance against the
+// total. None: all hold.
 std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
                                                           const MoneyAccountsHolder *accounts = nullptr);
+
+// The step's quote is still valid (true for a step without a quote).
+bool moneyStepQuoteValid(const MoneyStep &step);
 
 // The exact sum of two decimal texts ("12.5" + "0.25" = "12.7500"), none
 // when either is not a decimal.
@@ -279,6 +294,7 @@ public:
         QStringLiteral("Destinataire introuvable. Vérifiez le compte saisi.");
     static inline const QString incompleteText =
         QStringLiteral("Le récapitulatif de cette opération est incomplet : aucun PIN n’est demandé.");
+    static inline const QString expiredText = QStringLiteral("Ce devis a expiré. Demandez un nouveau devis.");
     static inline const QString refusedTitle = QStringLiteral("Opération refusée");
     static inline const QString heldTitle = QStringLiteral("Demande enregistrée");
     static inline const QString notConfirmedTitle = QStringLiteral("Résultat à vérifier");
@@ -326,6 +342,9 @@ Q_SIGNALS:
 
 private:
     Result conclude(const MoneyStep &step, const WriteOutcome &outcome);
+    // The success as one notice of the shell carried to the next page;
+    // false without a shell to tell it.
+    bool tellOnNextPage(const QString &text);
     QString text_;
     OperationFeedbackTone::Tone tone_ = OperationFeedbackTone::Info;
     PageToldOutcome::Place place_ = PageToldOutcome::Place::Action;
@@ -333,6 +352,20 @@ private:
     QString stepName_;
     std::optional<MoneyStepContext> context_;
     bool busy_ = false;
+};
+
+// The shell's notices of what a step sends, which the page tells itself:
+// made before the write, `toldByPage` withdraws the notices that came
+// since (under the write's own key or its financial intent's) and drops
+// their later ones, so that one text says the outcome.
+class StepNotices
+{
+public:
+    StepNotices();
+    void toldByPage() const;
+
+private:
+    QList<QPointer<QObject>> before_;
 };
 
 // The receipt of a money answer: its reference, amount, currency, fee,

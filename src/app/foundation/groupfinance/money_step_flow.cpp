@@ -4,6 +4,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/money_step_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -21,7 +22,7 @@ StepPinAsk stepPinDialog(QObject *where)
 
 QCoro::Task<std::optional<QString>> askStepPin(StepPinAsk ask, QPointer<AuthProvider> auth,
                                                QPointer<GroupFinanceGuard> guard, QString title,
-                                               std::function<bool()> check)
+                                               std::function<bool()> check, QString subtitle)
 {
     if (!check || !check())
         co_return std::nullopt;
@@ -30,7 +31,8 @@ QCoro::Task<std::optional<QString>> askStepPin(StepPinAsk ask, QPointer<AuthProv
             guard->showNotice(GroupFinanceGuard::pinMissingText);
         co_return std::nullopt;
     }
-    QCoro::Task<std::optional<QString>> asking = ask(title, stepPinSubtitle);
+    const QString restated = subtitle.isEmpty() ? stepPinSubtitle : subtitle;
+    QCoro::Task<std::optional<QString>> asking = ask(title, restated);
     std::optional<QString> typed = co_await std::move(asking);
     if (!typed || !check())
         co_return std::nullopt;
@@ -247,9 +249,21 @@ QCoro::Task<std::optional<OrderedJson>> MoneyStepFlow::execute(Operation operati
     if (!intents)
         co_return std::nullopt;
     FinancialIntentProvider::SessionCheck sessionCheck = [check]() { return std::optional<bool>(check()); };
+    // The page tells the outcome (its receipt sheet, its banner): the
+    // shell's notices of the intent go.
+    const StepNotices since;
     QCoro::Task<OrderedJson> running = intents->execute(operation.body, operation.kind, operation.pin, std::nullopt,
                                                         operation.presentation, sessionCheck);
-    OrderedJson result = co_await std::move(running);
+    std::exception_ptr failure;
+    OrderedJson result;
+    try {
+        result = co_await std::move(running);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    since.toldByPage();
+    if (failure)
+        std::rethrow_exception(failure);
     if (!receipt || !check())
         co_return std::nullopt;
     QCoro::Task<void> showing = receipt->show(operation.session, operation.receiptTitle, operation.kind, result);

@@ -39,11 +39,12 @@ using StepPinAsk = std::function<QCoro::Task<std::optional<QString>>(QString tit
 // The shared PIN dialog, hosted by `where`'s window.
 StepPinAsk stepPinDialog(QObject *where);
 inline const QString stepPinSubtitle = QStringLiteral("Confirmez avec votre PIN de transaction.");
-// The typed PIN of a step (asked with `stepPinSubtitle`), or none: `check` failed before or after, the transaction PIN is not set
-// (with the notice on `guard`) or the dialog was dismissed.
+// The typed PIN of a step, or none: `check` failed before or after, the transaction PIN is not set
+// (with the notice on `guard`) or the dialog was dismissed. `subtitle`: what the card restates
+// (MoneyStepReview::pinSubtitle: amount, fee, total and who); `stepPinSubtitle` when empty.
 QCoro::Task<std::optional<QString>> askStepPin(StepPinAsk ask, QPointer<AuthProvider> auth,
                                                QPointer<GroupFinanceGuard> guard, QString title,
-                                               std::function<bool()> check);
+                                               std::function<bool()> check, QString subtitle = QString());
 
 // The review of a step before its PIN, awaited by the road.
 class MoneyStepReviewState : public QObject

@@ -8,6 +8,7 @@
 #include "client/core/wallet_exception.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/shell/holder_interfaces.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QCoroTimer>
 #include <QSignalSpy>
@@ -238,6 +239,15 @@ private Q_SLOTS:
         page.guard.fail(std::make_exception_ptr(WalletException(QStringLiteral("Cagnotte clôturée."))));
         QCOMPARE(page.guard.errorValue(), QStringLiteral("Cagnotte clôturée."));
         QCOMPARE(page.guard.feedbackTitle(), QStringLiteral("Action non confirmée"));
+        // A refusal the service stated is told as one, never as a result
+        // left open.
+        page.guard.fail(std::make_exception_ptr(
+            WalletException(QStringLiteral("Solde insuffisant."), 422, QStringLiteral("insufficient_funds"))));
+        QCOMPARE(page.guard.feedbackTitle(), QStringLiteral("Opération refusée"));
+        QCOMPARE(page.guard.feedbackTone(), int(OperationFeedbackTone::Error));
+        page.guard.fail(std::make_exception_ptr(WalletException(QStringLiteral("Cagnotte clôturée."))));
+        QCOMPARE(page.guard.feedbackTitle(), QStringLiteral("Action non confirmée"));
+        QCOMPARE(page.guard.feedbackTone(), int(OperationFeedbackTone::Warning));
         QVERIFY(!page.guard.canRetry()); // the load still runs
         page.guard.retry();
         QCOMPARE(page.loads, 1);

@@ -3,6 +3,7 @@
 // spent while the step runs.
 
 #include "foundation/groupfinance/money_step.h"
+#include "widgets/operation_feedback_host.h"
 
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -189,6 +190,8 @@ private Q_SLOTS:
         QTest::newRow("recipient not found") << 4 << int(StepPlace::Recipient) << "Destinataire introuvable";
         QTest::newRow("the page's read refuses") << 5 << int(StepPlace::Code) << "Code de retrait inconnu.";
         QTest::newRow("step of no known name") << 6 << int(StepPlace::Action) << "incomplet";
+        QTest::newRow("quote over") << 7 << int(StepPlace::Action) << "Ce devis a expiré.";
+        QTest::newRow("quote that does not read") << 8 << int(StepPlace::Action) << "Ce devis a expiré.";
     }
     void refusedBeforeThePin()
     {
@@ -217,6 +220,10 @@ private Q_SLOTS:
             };
         if (fault == 6)
             step.name = QStringLiteral("personal.unlisted");
+        if (fault == 7)
+            step.quoteExpiresAt = QDateTime::currentDateTimeUtc().addSecs(-1).toString(Qt::ISODate);
+        if (fault == 8)
+            step.quoteExpiresAt = QStringLiteral("demain");
         if (fault != 0)
             step.facts.available = QStringLiteral("101.50"); // exactly enough
         QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
@@ -234,12 +241,14 @@ private Q_SLOTS:
     {
         StepPage page;
         MoneyStep step = page.step();
+        step.pinNote = QStringLiteral("Confirmez le débit total indiqué dans votre devis.");
         step.facts.available = QStringLiteral("101.5");
         step.facts.availableCurrency = QStringLiteral("USD");
         QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Applied);
         QCOMPARE(page.reviews, 1);
         QVERIFY(page.reviewDescription.contains(u"Bénéficiaire : Bintou Kanku"));
         QVERIFY(page.pinSubtitle.contains(u"Total débité 101,50"));
+        QVERIFY(page.pinSubtitle.startsWith(u"Confirmez le débit total indiqué dans votre devis.\n"));
     }
 
     void outcomesAreToldOnceAtTheirPlace_data()
@@ -305,6 +314,25 @@ private Q_SLOTS:
         }
     }
 
+    // A quote that runs out while the review is read: no PIN, nothing sent.
+    void aQuoteOverDuringTheReviewAsksNoPin()
+    {
+        StepPage page;
+        MoneyStep step = page.step();
+        step.quoteExpiresAt = QDateTime::currentDateTimeUtc().addSecs(2).toString(Qt::ISODate);
+        step.askReview = [&page](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            ++page.reviews;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2200));
+            co_return true;
+        };
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Refused);
+        QCOMPARE(page.reviews, 1);
+        QCOMPARE(page.pins, 0);
+        QCOMPARE(page.sends, 0);
+        QCOMPARE(page.outcome.actionText(), MoneyStepOutcome::expiredText);
+        QCOMPARE(page.amount, QStringLiteral("100"));
+    }
+
     void wrongPinKeepsTheFormAndSaysIt()
     {
         StepPage page;
@@ -351,6 +379,74 @@ private Q_SLOTS:
         QCOMPARE(page.reviews, 1);
         QCOMPARE(page.pins, 1);
         QCOMPARE(page.sends, 1);
+    }
+
+    // The page tells the outcome: what the shell would say of the same
+    // write (under the step's key or its intent's) goes, now and later;
+    // a notice that was there before the step stays.
+    void theShellDoesNotSayItAgain_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("refused") << true;
+        QTest::newRow("applied") << false;
+    }
+    void theShellDoesNotSayItAgain()
+    {
+        QFETCH(bool, refused);
+        OperationFeedbackHost host;
+        FeedbackSession session;
+        session.userId = QStringLiteral("u1");
+        session.role = session.userType = QStringLiteral("individual");
+        session.authenticated = true;
+        session.sourceAccountId = QStringLiteral("acc1");
+        host.updateSession(session);
+        OperationFeedbackController *notices = host.controller();
+        OperationFeedbackNotice *earlier = notices->post(QStringLiteral("Profil enregistré."), OperationFeedbackTone::Info);
+        QVERIFY(earlier);
+        StepPage page;
+        MoneyStep step = page.step();
+        const auto tone = refused ? OperationFeedbackTone::Error : OperationFeedbackTone::Success;
+        step.send = [notices, refused, tone](QString) -> QCoro::Task<WriteOutcome> {
+            // The financial intent's own notice, posted before its answer.
+            notices->post(QStringLiteral("Opération refusée par Zorvane."), tone, true, QStringLiteral("intent-9"));
+            if (refused)
+                co_return WriteOutcome::refused(QStringLiteral("Solde insuffisant."), 422,
+                                                QStringLiteral("insufficient_funds"), true);
+            co_return WriteOutcome::applied(OrderedJson::object(), QStringLiteral("Transfert effectué."));
+        };
+        page.run(std::move(step));
+        QCOMPARE(notices->notices(), (QList<OperationFeedbackNotice *>{earlier}));
+        QVERIFY(!notices->post(QStringLiteral("Opération refusée par Zorvane."), tone, true, QStringLiteral("intent-9")));
+        QVERIFY(page.outcome.shown());
+    }
+
+    // A page that closes on success leaves one notice of the shell, with
+    // its "Reçu", for the page that comes next; the page itself tells
+    // nothing.
+    void aPageThatClosesLeavesOneNotice()
+    {
+        OperationFeedbackHost host;
+        FeedbackSession session;
+        session.userId = QStringLiteral("u1");
+        session.role = session.userType = QStringLiteral("individual");
+        session.authenticated = true;
+        session.sourceAccountId = QStringLiteral("acc1");
+        host.updateSession(session);
+        StepPage page;
+        MoneyStep step = page.step();
+        step.closesOnSuccess = true;
+        QCOMPARE(page.run(std::move(step)), MoneyStepOutcome::Result::Applied);
+        QVERIFY(!page.outcome.shown());
+        QVERIFY(page.outcome.hasReceipt());
+        QCOMPARE(host.controller()->notices().size(), 1);
+        OperationFeedbackNotice *notice = host.controller()->notices().first();
+        QCOMPARE(notice->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(notice->actionLabel(), QStringLiteral("Reçu"));
+        QSignalSpy receipt(&host, &OperationFeedbackHost::receiptRequested);
+        host.controller()->pressAction(notice);
+        QCOMPARE(receipt.count(), 1);
+        QCOMPARE(receipt.first().first().value<ReceiptView>().reference,
+                 QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8"));
     }
 
     void everyNameIsListedOnce()
