@@ -281,14 +281,14 @@ private Q_SLOTS:
              QStringLiteral("Bénéficiaire : Caisse de la tontine Likilimba Matonge"), QStringLiteral("Compte débité : ")});
         QVERIFY2(contributionReview.isEmpty(), qPrintable(contributionReview));
         // A wrong PIN: refused by the service, the sheet comes back with the
-        // amount typed and the refusal under its field, told there only.
+        // amount typed; the refusal is told once, on the page's line.
         QVERIFY(screens_.typePin(QStringLiteral("0000")));
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *field = named("tontine-amount-field");
-            return field && !field->property("errorText").toString().isEmpty();
+            return field && detail->outcome()->refused() && field->property("text").toString() == u"25";
         }, 15000), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
-        QCOMPARE(named("tontine-amount-field")->property("text").toString(), QStringLiteral("25"));
-        QVERIFY(detail->outcome()->text().isEmpty());
+        QVERIFY(!detail->outcome()->actionText().isEmpty());
+        QVERIFY(named("tontine-amount-field")->property("errorText").toString().isEmpty());
         QVERIFY(holder()->errorText().isEmpty());
         QVERIFY(notices.isEmpty());
         QTest::qWait(500); // the sheet slides in
@@ -411,9 +411,14 @@ private Q_SLOTS:
         // More than the loan owes is refused under the field, the sheet open.
         named("tontine-amount-field")->setProperty("text", QStringLiteral("25"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
-        QCOMPARE(named("tontine-amount-field")->property("errorText").toString(),
-                 QStringLiteral("Le montant dépasse le reste à rembourser (20,00 USD)."));
+        // Refused before the review: the sheet again, the refusal under its
+        // field.
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *field = named("tontine-amount-field");
+            return field && field->property("errorText").toString() == u"Le montant dépasse le reste à rembourser (20,00 USD).";
+        }, 15000), qPrintable(detail->outcome()->text() + u' ' + screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("Vérifier le remboursement")));
+        QTest::qWait(400); // the sheet slides in
         named("tontine-amount-field")->setProperty("text", QStringLiteral("20"));
         QVERIFY(QMetaObject::invokeMethod(named("tontine-amount-submit"), "clicked"));
         const QString repayReview = screens_.continueReview({QStringLiteral("Montant : 20,00 USD")});

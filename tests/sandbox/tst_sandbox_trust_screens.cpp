@@ -147,7 +147,7 @@ private Q_SLOTS:
         page->typeBeneficiary(QStringLiteral("bintuo@demo.zorvane.cd"));
         page->setAmount(QStringLiteral("15"));
         QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->recipientText() == u"Bénéficiaire Zorvane introuvable."; }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->recipientText() == MoneyStepOutcome::unknownRecipientText; }, 15000),
                  qPrintable(page->outcome()->text() + u' ' + screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return page->canCreate(); }, 15000));
         QVERIFY(!screens_.shown<PinDialogState>());
@@ -156,7 +156,7 @@ private Q_SLOTS:
         QVERIFY(page->feedback().isEmpty());
         QVERIFY(page->holderError().isEmpty());
         QVERIFY(!screens_.showsText(QStringLiteral("Attention")));
-        QCOMPARE(screens_.screenText().count(QStringLiteral("Bénéficiaire Zorvane introuvable.")), 1);
+        QCOMPARE(screens_.screenText().count(MoneyStepOutcome::unknownRecipientText), 1);
         screens_.screenshot(QStringLiteral("escrow-typo"));
         page->typeBeneficiary(bintou.email);
         QVERIFY(screens_.click(QStringLiteral("Bloquer les fonds")));

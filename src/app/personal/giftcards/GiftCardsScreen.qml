@@ -241,9 +241,15 @@ FocusedFlowScaffold {
         }
     }
 
-    GiftPurchaseDialog { form: root.screenState.purchase }
+    GiftPurchaseDialog {
+        form: root.screenState.purchase
+        covered: root.screenState.review.open || root.screenState.receipt.open
+    }
     GiftPartnerPickerDialog { picker: root.screenState.picker }
-    GiftMerchantRequestDialog { form: root.screenState.merchantRequest }
+    GiftMerchantRequestDialog {
+        form: root.screenState.merchantRequest
+        covered: root.screenState.review.open || root.screenState.receipt.open
+    }
     GiftRequestStatusDialog { status: root.screenState.requestStatus }
     GiftProductsDialog { products: root.screenState.products }
     GiftReviewDialog { review: root.screenState.review }

@@ -14,8 +14,11 @@ ZorvaneDialogSheet {
     property GiftMerchantRequestState form: null
     readonly property bool live: form !== null && form.current
     readonly property bool idle: form !== null && !form.busy
+    // The step's review or result is open over it: the request steps
+    // aside (its fields kept) and comes back when they close.
+    property bool covered: false
 
-    shown: form !== null && form.open
+    shown: form !== null && form.open && !covered
     title: form ? form.title : ""
     onDismissed: if (form) form.close()
 

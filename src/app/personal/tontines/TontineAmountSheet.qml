@@ -26,10 +26,6 @@ TontineSheetFrame {
     property string refusalText: ""
     // The tontine's currency: its step is checked before the amount.
     property string currency: ""
-    // What the amount may not exceed (the rest due), and the refusal that
-    // says so; no ceiling when undefined.
-    property var ceiling: undefined
-    property string ceilingNotice: ""
     signal submitted(var result)
     signal refused(string message)
 
@@ -78,13 +74,6 @@ TontineSheetFrame {
                     const amount = root.sheetState.validatedAmount(amountField.text)
                     if (amount.length === 0) {
                         amountField.errorText = root.sheetState.refusedAmountNotice()
-                        return
-                    }
-                    const above = root.sheetState.ceilingRefusal(amount, root.ceiling,
-                        root.currency.length > 0 ? root.currency : root.sheetState.textOf(root.record, "currency"),
-                        root.ceilingNotice)
-                    if (above.length > 0) {
-                        amountField.errorText = above
                         return
                     }
                     const result = root.sheetState.amountResult(amount, root.record, root.withRecord)

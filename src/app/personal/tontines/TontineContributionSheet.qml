@@ -9,7 +9,5 @@ TontineAmountSheet {
     startAmount: withRecord ? sheetState.prefilledAmount(record.remaining_amount, currency) : ""
     bannerTitle: withRecord ? "Cycle " + sheetState.textOf(record, "cycle_number") : ""
     bannerText: "Reste a payer: " + sheetState.money(record.remaining_amount) + " " + sheetState.textOf(record, "currency")
-    ceiling: withRecord ? record.remaining_amount : undefined
-    ceilingNotice: "Le montant dépasse le reste à payer de la cotisation"
 
 }

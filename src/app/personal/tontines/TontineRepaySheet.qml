@@ -10,7 +10,5 @@ TontineAmountSheet {
     startAmount: sheetState.prefilledAmount(record.remaining_repayment, currency)
     bannerTitle: "Reste a rembourser"
     bannerText: sheetState.money(record.remaining_repayment) + " " + sheetState.textOf(record, "currency")
-    ceiling: record.remaining_repayment
-    ceilingNotice: "Le montant dépasse le reste à rembourser"
 
 }

@@ -683,9 +683,9 @@ QCoro::Task<void> TontineDetailScreenState::doAmountWrite(QString kind, std::opt
             if (!self || ended != MoneyStepOutcome::Result::Refused || !flowHolds(*g))
                 co_return;
             // Refused, before or after the PIN: the sheet again, with the
-            // amount typed and the refusal under its field (told there only).
-            told = outcome_->text();
-            outcome_->dismiss();
+            // amount typed; a refusal of the amount is told under its field,
+            // any other on the page's line (told once, where it belongs).
+            told = outcome_->amountText();
         }
     } catch (...) {
         if (self)

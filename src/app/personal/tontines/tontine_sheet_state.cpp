@@ -1,8 +1,6 @@
 #include "tontine_sheet_state.h"
 
-#include "client/records/record_readers.h"
 #include "foundation/auth/auth_provider.h"
-#include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/shell/wallet_app.h"
 #include "tontine_rules.h"
@@ -97,16 +95,6 @@ QVariantMap TontineSheetState::activationResult(const QString &startDate, const 
 QString TontineSheetState::stepRefusal(const QString &text, const QString &currency) const
 {
     return currencyStepRefusal(text, currency).value_or(QString());
-}
-
-QString TontineSheetState::ceilingRefusal(const QString &amount, const QVariant &ceiling, const QString &currency,
-                                         const QString &notice) const
-{
-    const QString most = textForm(ceiling);
-    const std::optional<int> order = RecordReaders::compareDecimalTexts(amount, most);
-    if (!order || *order <= 0)
-        return {};
-    return notice + QStringLiteral(" (") + financialMoneyText(most, currency) + QStringLiteral(").");
 }
 
 QVariantMap TontineSheetState::amountResult(const QString &amount, const QVariantMap &record, bool withRecord) const

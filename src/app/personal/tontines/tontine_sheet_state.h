@@ -38,10 +38,6 @@ public:
     // Why an amount typed in the tontine's currency cannot be sent (more
     // decimals than its step, a sign), or an empty text.
     Q_INVOKABLE QString stepRefusal(const QString &text, const QString &currency) const;
-    // "<notice> (25,00 USD)." when the exact `amount` is above `ceiling` (a
-    // record's exact amount), else "" (also when there is no ceiling).
-    Q_INVOKABLE QString ceilingRefusal(const QString &amount, const QVariant &ceiling, const QString &currency,
-                                       const QString &notice) const;
     // A field's start text: the record's amount as an exact text, "" when
     // it is none.
     // A remaining amount put in the field as a person types it.

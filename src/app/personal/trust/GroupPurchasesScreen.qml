@@ -96,6 +96,8 @@ FocusedFlowScaffold {
         id: scroll
         anchors.fill: parent
         contentWidth: availableWidth
+        // The page's scroll bar keeps clear of the cards' edge.
+        rightPadding: ScrollBar.vertical ? ScrollBar.vertical.implicitWidth + 4 : 0
         clip: true
 
         ColumnLayout {

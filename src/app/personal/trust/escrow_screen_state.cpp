@@ -436,6 +436,7 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
         resolving_ = true;
         Q_EMIT changed();
         std::optional<MoneyStepRefusal> refused;
+        bool notFound = false;
         try {
             QCoro::Task<OrderedJson> reading = holder_->escrowBeneficiary(beneficiary);
             const OrderedJson found = co_await std::move(reading);
@@ -449,6 +450,7 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
                                                                              : PageToldOutcome::Place::Action;
             told.text = failure.message().isEmpty() ? WalletReader::unavailableText() : failure.message();
             refused = told;
+            notFound = failure.statusCode() == std::optional<int>(404);
         } catch (...) {
             MoneyStepRefusal told;
             told.text = WalletReader::unavailableText();
@@ -460,6 +462,17 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
         Q_EMIT changed();
         if (!holds(*now))
             co_return;
+        if (refused && notFound) {
+            // A text that names nobody: the road refuses it at the
+            // beneficiary, before any review or PIN.
+            MoneyStep unknown(MoneyStepNames::escrow);
+            unknown.facts.unresolvedRecipient = beneficiary;
+            const Session opened = *now;
+            unknown.current = [self, opened] { return self && self->holds(opened); };
+            QCoro::Task<MoneyStepOutcome::Result> refusing = outcome_->run(this, std::move(unknown));
+            co_await std::move(refusing);
+            co_return;
+        }
         if (refused) {
             outcome_->tell(refused->place, refused->text, OperationFeedbackTone::Error);
             co_return;

@@ -326,15 +326,14 @@ Item {
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-contribution-sheet") + suffix).isEmpty());
-        // A refused amount is told once, under the field, and the sheet
-        // stays open with it: a malformed amount, then one above the rest
-        // due, which no review or PIN may accept.
+        // A malformed amount is told once, under the field, and the sheet
+        // stays open with it (one above the rest due is the money step's to
+        // refuse, before its review).
         const struct {
             const char *typed;
             const char *told;
         } refusedAmounts[] = {
             {"1.23456", "Saisissez un montant positif avec quatre décimales maximum."},
-            {"1 500,5", "Le montant dépasse le reste à payer de la cotisation (1 500,00 USD)."},
         };
         for (const auto &refused : refusedAmounts) {
             field("tontine-amount-field")->setProperty("text", QString::fromUtf8(refused.typed));

@@ -245,7 +245,7 @@ private Q_SLOTS:
     }
 
     // A typed beneficiary the service names nobody for is refused beside
-    // its field, in the service's words, once, before any review or PIN.
+    // its field, once, before any review or PIN.
     void typoRefusedBeforeThePin()
     {
         TrustAppFixture fixture;
@@ -262,7 +262,8 @@ private Q_SLOTS:
         t.state->typeBeneficiary("bintuo@demo.zorvane.cd");
         t.state->setAmount("30");
         t.state->create();
-        QTRY_COMPARE(t.state->outcome()->recipientText(), QStringLiteral("Bénéficiaire Zorvane introuvable."));
+        QTRY_COMPARE(t.state->outcome()->recipientText(), MoneyStepOutcome::unknownRecipientText);
+        QCOMPARE(t.state->outcome()->stepName(), MoneyStepNames::escrow);
         QVERIFY(t.state->outcome()->actionText().isEmpty());
         QVERIFY(t.state->feedback().isEmpty());
         QVERIFY(t.state->holderError().isEmpty());
