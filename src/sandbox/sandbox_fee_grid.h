@@ -15,8 +15,8 @@ namespace SandboxFeeGrid {
 
 // The fee, in ten-thousandths, of `units` of `currency` for an operation of
 // `type` ("exchange", "withdrawal", "transfer"): the active rule's
-// percentage of the amount, its fixed fee or both ("mixed"), rounded half up
-// to what the currency moves by, then kept within the rule's minimum and
+// percentage of the amount (in ten-thousandths, the rest dropped), its
+// fixed fee or both ("mixed"), then kept within the rule's minimum and
 // maximum (a zero bound is none). None when no rule of the grid is active
 // for it.
 std::optional<qint64> fee(SandboxStore &store, const QString &type, const QString &currency, qint64 units);

@@ -216,13 +216,11 @@ std::optional<qint64> SandboxFeeGrid::fee(SandboxStore &store, const QString &ty
     const std::optional<qint64> fixed = SandboxMoney::parseText(q.value(2).toString(), true);
     const std::optional<qint64> least = SandboxMoney::parseText(q.value(3).toString(), true);
     const std::optional<qint64> most = SandboxMoney::parseText(q.value(4).toString(), true);
-    const qint64 step = SandboxHandlers::currencyStep(currency);
     qint64 total = 0;
     if ((mode == u"percentage" || mode == u"mixed") && rate) {
-        // amount × rate, rounded half up to the currency's step.
+        // amount × rate, in ten-thousandths, the rest dropped.
         const __int128 exact = static_cast<__int128>(units) * *rate;
-        const __int128 perStep = static_cast<__int128>(step) * 100000000;
-        total += static_cast<qint64>((exact + perStep / 2) / perStep) * step;
+        total += static_cast<qint64>(exact / 100000000);
     }
     if ((mode == u"fixed" || mode == u"mixed") && fixed)
         total += *fixed;
@@ -257,8 +255,8 @@ const SandboxFeatureRegistration registration{[] {
         };
         // The grid says what is charged: an exchange is priced by its
         // active rule here (1 % both ways, or what the grid is changed
-        // to); a withdrawal takes 1,5 % rounded to the cent or the franc,
-        // as its rule states; a transfer between wallets is free, so its
+        // to); a withdrawal takes the 1,5 % its rule states (rounded to
+        // the cent or the franc by its feature); a transfer between wallets is free, so its
         // rules are seeded inactive (see README.md).
         static const Rule rules[] = {
             {"transfer", "USD", "percentage", "0.01", "0", "0.1", "25", 0},
