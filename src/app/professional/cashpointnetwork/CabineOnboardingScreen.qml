@@ -435,6 +435,11 @@ ZorvaneSliverScaffold {
                     font: ZorvaneTheme.text.h3.font
                     color: ZorvaneTheme.palette.textPrimary
                 }
+                // A plain Column: rows rebuilt while the layout around them
+                // is placed would be read after they are gone.
+                Column {
+                    spacing: 10
+                    Layout.fillWidth: true
                 Repeater {
                     model: root.screenState.tasks
                     delegate: Rectangle {
@@ -444,7 +449,7 @@ ZorvaneSliverScaffold {
                         radius: 14
                         color: ZorvaneTheme.palette.surfaceAlt
                         implicitHeight: taskRow.implicitHeight + 20
-                        Layout.fillWidth: true
+                        width: parent ? parent.width : 0
                         RowLayout {
                             id: taskRow
                             x: 12
@@ -479,6 +484,7 @@ ZorvaneSliverScaffold {
                             }
                         }
                     }
+                }
                 }
             }
 

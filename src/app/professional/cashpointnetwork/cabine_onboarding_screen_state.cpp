@@ -64,6 +64,13 @@ CabineOnboardingScreenState::CabineOnboardingScreenState(WalletProvider *wallet,
     // answers in flight: the list is read again for the new one.
     if (wallet_)
         connect(wallet_, &WalletProvider::changed, this, &CabineOnboardingScreenState::holderReset);
+    connect(this, &CabineOnboardingScreenState::changed, this, [this] {
+        QVariantList now = tasks();
+        if (now == shownTasks_)
+            return;
+        shownTasks_ = std::move(now);
+        Q_EMIT tasksChanged();
+    });
 }
 
 CabineOnboardingScreenState::~CabineOnboardingScreenState() = default;

@@ -23,7 +23,9 @@ class CabineOnboardingScreenState : public StructureOnboardingState
     Q_PROPERTY(QStringList helpMissing READ helpMissing NOTIFY changed)
     // Details view
     Q_PROPERTY(QVariantMap selectedCabine READ selectedCabineValue NOTIFY changed)
-    Q_PROPERTY(QVariantList tasks READ tasks NOTIFY changed)
+    // Told only when its rows change: the page's list of rows is rebuilt
+    // then, never in the middle of a layout pass for another change.
+    Q_PROPERTY(QVariantList tasks READ shownTasks NOTIFY tasksChanged)
     Q_PROPERTY(QString activeTask READ activeTask NOTIFY changed)
     // The message dialog's title and tone
     Q_PROPERTY(QString messageTitle READ messageTitle NOTIFY changed)
@@ -42,6 +44,7 @@ public:
 
     QVariantMap selectedCabineValue() const { return structureValue(selected()); }
     QVariantList tasks() const;
+    const QVariantList &shownTasks() const { return shownTasks_; }
     const QString &activeTask() const { return task_; }
     const QString &messageTitle() const { return messageTitle_; }
     bool messageWarning() const { return messageWarning_; }
@@ -58,6 +61,7 @@ public:
 
 Q_SIGNALS:
     void push(const QString &route);
+    void tasksChanged();
 
 protected:
     bool isListed(const OrderedJson &record) const override;
@@ -79,6 +83,7 @@ protected:
     void dossierSent() override { setTask(QString()); }
 
 private:
+    QVariantList shownTasks_;
     void holderReset();
     QCoro::Task<> doOpen(QString agencyId, bool dashboard);
     QCoro::Task<> doTierFees();
