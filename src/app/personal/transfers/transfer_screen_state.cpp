@@ -1052,7 +1052,12 @@ TransferScreenState::Confirmation TransferScreenState::confirmationFor(const QSt
         const std::optional<QString> fee = exactOf(quote->value(u"fee"));
         if (fee) {
             sheet.feeText = moneyText(*fee, currency_);
-            if (const std::optional<QString> total = exactOf(quote->value(u"total_amount")))
+            // A quote without its total debits the amount and the fee: the
+            // review always says what leaves the account.
+            std::optional<QString> total = exactOf(quote->value(u"total_amount"));
+            if (!total)
+                total = addExactDecimals(exact, *fee);
+            if (total)
                 sheet.totalText = moneyText(*total, currency_);
         }
         const OrderedJson risk = quote->value(u"risk");
