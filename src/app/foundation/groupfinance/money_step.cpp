@@ -72,7 +72,7 @@ MoneyStepReview::MoneyStepReview(QString title)
 {
 }
 
-void MoneyStepReview::put(Row::Part part, QString label, QString value)
+void MoneyStepReview::setRow(Row::Part part, QString label, QString value)
 {
     for (Row &row : rows_) {
         if (row.part == part && part != Row::Part::Line) {
@@ -97,47 +97,47 @@ MoneyStepReview &MoneyStepReview::amount(QString exact, QString currency, QStrin
 {
     amount_ = exact.trimmed();
     currency_ = currency.trimmed();
-    put(Row::Part::Amount, std::move(label), amount_);
+    setRow(Row::Part::Amount, std::move(label), amount_);
     return *this;
 }
 
 MoneyStepReview &MoneyStepReview::fee(QString exact, QString label)
 {
     fee_ = exact.trimmed();
-    put(Row::Part::Fee, std::move(label), fee_);
+    setRow(Row::Part::Fee, std::move(label), fee_);
     return *this;
 }
 
 MoneyStepReview &MoneyStepReview::total(QString exact, QString label)
 {
     total_ = exact.trimmed();
-    put(Row::Part::Total, std::move(label), total_);
+    setRow(Row::Part::Total, std::move(label), total_);
     return *this;
 }
 
 MoneyStepReview &MoneyStepReview::recipient(QString confirmedName, QString label)
 {
     recipient_ = confirmedName.trimmed();
-    put(Row::Part::Recipient, std::move(label), recipient_);
+    setRow(Row::Part::Recipient, std::move(label), recipient_);
     return *this;
 }
 
 MoneyStepReview &MoneyStepReview::debited(QString account, QString label)
 {
-    put(Row::Part::Debited, std::move(label), account.trimmed());
+    setRow(Row::Part::Debited, std::move(label), account.trimmed());
     return *this;
 }
 
 MoneyStepReview &MoneyStepReview::payer(QString who, QString label)
 {
     payer_ = who.trimmed();
-    put(Row::Part::Payer, std::move(label), payer_);
+    setRow(Row::Part::Payer, std::move(label), payer_);
     return *this;
 }
 
 MoneyStepReview &MoneyStepReview::line(QString label, QString value)
 {
-    put(Row::Part::Line, std::move(label), std::move(value));
+    setRow(Row::Part::Line, std::move(label), std::move(value));
     return *this;
 }
 

@@ -162,7 +162,7 @@ private:
     };
     QString shown(const Row &row) const;
     const Row *find(Row::Part part) const;
-    void put(Row::Part part, QString label, QString value);
+    void setRow(Row::Part part, QString label, QString value);
 
     QString title_;
     QString currency_;
