@@ -60,6 +60,25 @@ struct MoneyStepWalk {
 
 const QString notOnContract = QStringLiteral("page not on the shared money-step contract yet");
 
+// The audiences, by the prefixes of their steps' names. ctest runs one
+// audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
+// every row runs.
+const std::map<QString, QStringList> moneyStepAudiences{
+    {QStringLiteral("personal"), {QStringLiteral("personal.")}},
+    {QStringLiteral("groups"), {QStringLiteral("group.")}},
+    {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
+    {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
+};
+
+QString moneyStepAudience(const QString &name)
+{
+    for (const auto &[audience, prefixes] : moneyStepAudiences)
+        for (const QString &prefix : prefixes)
+            if (name.startsWith(prefix))
+                return audience;
+    return QString();
+}
+
 } // namespace
 
 class TestSandboxMoneyStepsScreens : public QObject
@@ -242,18 +261,19 @@ class TestSandboxMoneyStepsScreens : public QObject
         return QString();
     }
 
-    // The rows. A row with no walk yet is one whose page is still to come
-    // onto the contract.
-    std::map<QString, MoneyStepWalk> walks()
+    // A row with no walk yet is one whose page is still to come onto the
+    // contract.
+    static MoneyStepWalk pending(const Demo &who)
     {
-        std::map<QString, MoneyStepWalk> rows;
-        const auto pending = [](const Demo &who) {
-            MoneyStepWalk step;
-            step.who = who;
-            step.pendingReason = notOnContract;
-            return step;
-        };
+        MoneyStepWalk step;
+        step.who = who;
+        step.pendingReason = notOnContract;
+        return step;
+    }
 
+    // An individual's own money steps.
+    void personalWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
         // An individual's transfer: 5 000 USD is far above Amani's balance.
         {
             auto transfer = std::make_shared<QPointer<TransferScreenState>>();
@@ -318,6 +338,17 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::personalExchange, step);
         }
 
+        // The steps whose walks come with their pages onto the contract.
+        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
+                 {MoneyStepNames::savingsDeposit, amani},    {MoneyStepNames::savingsWithdrawal, amani},
+                 {MoneyStepNames::billPayment, amani},    {MoneyStepNames::mobileMoney, amani},
+                 {MoneyStepNames::merchantCheckout, amani}})
+            rows.emplace(name, pending(who));
+    }
+
+    // The group steps: tontines, pots, escrows and group purchases.
+    void groupWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
         // A tontine contribution above the rest due (25,00 USD).
         {
             auto detail = std::make_shared<QPointer<TontineDetailScreenState>>();
@@ -419,6 +450,15 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::potContribution, step);
         }
 
+        // The steps whose walks come with their pages onto the contract.
+        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
+                 {MoneyStepNames::tontinePayout, amani},    {MoneyStepNames::groupPurchase, amani}})
+            rows.emplace(name, pending(who));
+    }
+
+    // The desks and the organisation's payroll.
+    void deskWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
         // The cash point's counter deposit for Bintou: 100 000 USD is more
         // than the cash point holds.
         {
@@ -450,15 +490,31 @@ class TestSandboxMoneyStepsScreens : public QObject
 
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::savingsDeposit, amani},      {MoneyStepNames::savingsWithdrawal, amani},
-                 {MoneyStepNames::billPayment, amani},         {MoneyStepNames::mobileMoney, amani},
-                 {MoneyStepNames::merchantCheckout, amani},    {MoneyStepNames::tontinePayout, amani},
-                 {MoneyStepNames::groupPurchase, amani},       {MoneyStepNames::cashWithdrawal, cabine},     {MoneyStepNames::agencyIntlTransfer, agence},
-                 {MoneyStepNames::agencyPayout, agence},       {MoneyStepNames::bankTicket, banque},
-                 {MoneyStepNames::payroll, amani},             {MoneyStepNames::manualMobileMoney, moneyStepsAdmin},
-                 {MoneyStepNames::rootDepositControl, root},   {MoneyStepNames::rootDotation, root},
-                 {MoneyStepNames::rootSalary, root}})
+                 {MoneyStepNames::cashWithdrawal, cabine},    {MoneyStepNames::agencyIntlTransfer, agence},
+                 {MoneyStepNames::agencyPayout, agence},    {MoneyStepNames::bankTicket, banque},
+                 {MoneyStepNames::payroll, amani}})
             rows.emplace(name, pending(who));
+    }
+
+    // The operators' money steps.
+    void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+
+        // The steps whose walks come with their pages onto the contract.
+        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
+                 {MoneyStepNames::manualMobileMoney, moneyStepsAdmin},    {MoneyStepNames::rootDepositControl, root},
+                 {MoneyStepNames::rootDotation, root},    {MoneyStepNames::rootSalary, root}})
+            rows.emplace(name, pending(who));
+    }
+
+    // The rows, one table over every audience.
+    std::map<QString, MoneyStepWalk> walks()
+    {
+        std::map<QString, MoneyStepWalk> rows;
+        personalWalks(rows);
+        groupWalks(rows);
+        deskWalks(rows);
+        operatorWalks(rows);
         return rows;
     }
 
@@ -535,13 +591,21 @@ private Q_SLOTS:
             if (!MoneyStepNames::isKnown(name))
                 stale.append(name);
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("rows of no money step: ") + stale.join(u' ')));
+        // A step of no audience would run in no ctest entry.
+        QStringList homeless;
+        for (const QString &name : MoneyStepNames::all())
+            if (moneyStepAudience(name).isEmpty())
+                homeless.append(name);
+        QVERIFY2(homeless.isEmpty(), qPrintable(QStringLiteral("money steps of no audience: ") + homeless.join(u' ')));
     }
 
     void everyMoneyStepKeepsTheContract_data()
     {
         QTest::addColumn<QString>("name");
+        const QString audience = qEnvironmentVariable("ZORVANE_MONEY_STEPS_AUDIENCE");
         for (const QString &name : MoneyStepNames::all())
-            QTest::newRow(qPrintable(name)) << name;
+            if (audience.isEmpty() || moneyStepAudience(name) == audience)
+                QTest::newRow(qPrintable(name)) << name;
     }
     void everyMoneyStepKeepsTheContract()
     {
