@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>

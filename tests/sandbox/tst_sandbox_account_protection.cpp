@@ -14,7 +14,7 @@
 #include "personal/protection/account_protection_service.h"
 
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -38,7 +38,7 @@
 
 #include <QQuickItem>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -25,7 +25,8 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

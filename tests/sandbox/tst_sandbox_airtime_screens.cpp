@@ -22,7 +22,7 @@
 #include "client/services/financial_funding_service.h"
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

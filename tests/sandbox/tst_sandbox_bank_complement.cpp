@@ -14,7 +14,7 @@
 #include "professional/bankdesk/bank_withdrawal_complement.h"
 #include "foundation/wallet/wallet_desk.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

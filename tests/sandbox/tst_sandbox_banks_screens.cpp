@@ -14,7 +14,7 @@
 #include "professional/bankpartners/user_bank_accounts_screen_state.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "professional/platformbilling/billing_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

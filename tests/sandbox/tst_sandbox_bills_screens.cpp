@@ -26,7 +26,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

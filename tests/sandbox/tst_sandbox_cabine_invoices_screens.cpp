@@ -8,7 +8,7 @@
 #include "professional/payroll/organization_cabine_invoices_screen_state.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

@@ -14,7 +14,7 @@
 #include "client/services/cabine_network_api.h"
 
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "sandbox/sandbox_client.h"
 #include "foundation/shell/formatter.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "professional/cashpointnetwork/cabine_onboarding_screen_state.h"
 #include "professional/structures/structure_activation_panel_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

@@ -19,7 +19,7 @@
 #include "client/intents/financial_intent_kind.h"
 #include "foundation/shell/launch_links.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/receipts/confirmed_receipt.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

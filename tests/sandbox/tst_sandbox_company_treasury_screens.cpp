@@ -26,7 +26,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

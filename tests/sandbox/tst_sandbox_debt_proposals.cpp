@@ -23,7 +23,7 @@
 #include "personal/trust/debt_proposal.h"
 #include "personal/trust/debt_service.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

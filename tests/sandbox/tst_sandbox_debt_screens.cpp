@@ -13,7 +13,7 @@
 #include "personal/trust/debt_screen_state.h"
 #include "personal/trust/debt_service.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

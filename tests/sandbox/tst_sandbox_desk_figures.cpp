@@ -14,7 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

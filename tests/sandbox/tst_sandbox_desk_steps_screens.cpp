@@ -39,7 +39,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWheelEvent>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "personal/discover/discover_screen_state.h"
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 class TestSandboxDiscoverScreens : public QObject
 {

@@ -9,7 +9,7 @@
 #include "personal/accountlevel/account_downgrade_review_screen_state.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

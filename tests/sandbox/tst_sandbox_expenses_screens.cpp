@@ -13,7 +13,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

@@ -21,7 +21,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/task_runner.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSandboxFamilyScreens : public QObject
 {

@@ -19,7 +19,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

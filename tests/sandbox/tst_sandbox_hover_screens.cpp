@@ -14,7 +14,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdlib>

@@ -15,7 +15,7 @@
 #include "personal/identity/signed_identity_document.h"
 #include "personal/transfers/qr_code_forms.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "personal/identity/agent_accounts_screen_state.h"
 #include "personal/identity/agent_profile_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 using sandbox_demo::banque;
 

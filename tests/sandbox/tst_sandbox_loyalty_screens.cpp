@@ -6,7 +6,7 @@
 
 #include "personal/loyalty/loyalty_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSandboxLoyaltyScreens : public QObject
 {

@@ -13,7 +13,7 @@
 
 #include <QJsonDocument>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 
 namespace {

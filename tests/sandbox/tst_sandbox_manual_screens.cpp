@@ -18,7 +18,7 @@
 #include "support/http_client_test_access.h"
 #include "support/solid_png.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "client/core/wallet_exception.h"
 #include "professional/merchant/merchant_extras_service.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

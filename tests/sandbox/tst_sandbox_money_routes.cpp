@@ -15,7 +15,7 @@
 #include "client/outcomes/operation_spec.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

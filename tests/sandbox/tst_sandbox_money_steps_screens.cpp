@@ -25,7 +25,7 @@
 #include "sandbox/sandbox_client.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <map>

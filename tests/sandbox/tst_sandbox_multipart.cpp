@@ -12,7 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "personal/transfers/transfer_screen_state.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

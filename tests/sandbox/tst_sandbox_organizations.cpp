@@ -11,7 +11,7 @@
 #include "professional/organizations/organization_provider.h"
 #include "sandbox_store.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "client/wallet/financial_intent_operations.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "foundation/shell/wallet_app.h"
 #include "support/scripted_platform_services.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

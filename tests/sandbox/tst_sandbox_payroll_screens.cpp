@@ -20,7 +20,7 @@
 
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

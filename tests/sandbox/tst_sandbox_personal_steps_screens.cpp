@@ -15,7 +15,7 @@
 #include "support/http_client_test_access.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

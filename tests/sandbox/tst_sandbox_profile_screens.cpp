@@ -16,7 +16,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "personal/transfers/zorvane_qr_identity.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

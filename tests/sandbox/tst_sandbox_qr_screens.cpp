@@ -19,7 +19,7 @@
 #include "personal/payments/checkout_screen_state.h"
 #include "personal/transfers/transfer_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "personal/reservations/reservations_screen_state.h"
 #include "foundation/shell/wallet_app.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

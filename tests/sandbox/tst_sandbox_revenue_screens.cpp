@@ -10,7 +10,7 @@
 #include "foundation/signin/login_screen_state.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

@@ -23,7 +23,7 @@
 #include "foundation/shell/route_table.h"
 #include "widgets/main_navigation_shell_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace role_walks {
 

@@ -12,7 +12,7 @@
 #include "operators/root/workspace/root_provider.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>

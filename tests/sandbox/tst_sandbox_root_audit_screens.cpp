@@ -29,7 +29,7 @@
 #include "support/task_runner.h"
 
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

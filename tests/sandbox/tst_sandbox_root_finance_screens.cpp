@@ -17,7 +17,7 @@
 #include "operators/root/finance/root_partner_banks_screen_state.h"
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

@@ -13,7 +13,7 @@
 #include "foundation/signin/security_screen_state.h"
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

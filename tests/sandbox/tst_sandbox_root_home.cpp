@@ -12,7 +12,7 @@
 #include "operators/root/workspace/root_settings_rules.h"
 #include "operators/root/workspace/root_daily_activity.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

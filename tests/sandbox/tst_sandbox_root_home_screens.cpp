@@ -18,7 +18,7 @@
 #include "foundation/shell/route_table.h"
 #include "widgets/main_navigation_shell_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

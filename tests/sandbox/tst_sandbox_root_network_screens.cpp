@@ -13,7 +13,7 @@
 #include "operators/root/network/root_agency_rules_screen_state.h"
 #include "operators/root/network/root_entities_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

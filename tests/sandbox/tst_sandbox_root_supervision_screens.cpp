@@ -14,7 +14,7 @@
 #include "operators/root/supervision/root_tirage_games_screen_state.h"
 #include "operators/root/supervision/root_tontines_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

@@ -21,7 +21,7 @@
 #include <QQuickWindow>
 
 #include <functional>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

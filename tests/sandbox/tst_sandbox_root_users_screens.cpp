@@ -18,7 +18,7 @@
 
 #include <QQuickItem>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

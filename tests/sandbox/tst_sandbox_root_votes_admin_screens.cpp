@@ -24,7 +24,8 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace sandbox_demo;
 

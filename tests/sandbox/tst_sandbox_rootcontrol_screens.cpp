@@ -21,7 +21,7 @@
 #include "foundation/shell/wallet_app.h"
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

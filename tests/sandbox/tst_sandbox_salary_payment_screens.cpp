@@ -20,7 +20,7 @@
 #include "support/task_runner.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 

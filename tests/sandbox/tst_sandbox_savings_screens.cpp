@@ -14,7 +14,7 @@
 #include "personal/savings/savings_guard.h"
 #include "personal/savings/savings_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

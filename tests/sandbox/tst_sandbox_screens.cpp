@@ -20,7 +20,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Named, not anonymous: the folder's tests compile in batches.
 namespace service_rules {

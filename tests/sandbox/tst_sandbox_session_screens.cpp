@@ -13,7 +13,7 @@
 #include "personal/security/sessions_screen_state.h"
 #include "sandbox/sandbox_client.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "personal/trust/standing_orders_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "personal/statements/account_statement_service.h"
 
 #include <QTimeZone>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "foundation/support/transaction_support_service.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

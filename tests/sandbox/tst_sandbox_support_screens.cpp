@@ -20,7 +20,7 @@
 #include "foundation/support/transaction_support_screen_state.h"
 #include "support/task_runner.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "personal/giftcards/gift_cards_screen_state.h"
 #include "personal/vouchers/targeted_vouchers_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "personal/ticketing/ticket_operation_states.h"
 #include "personal/ticketing/ticketing_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

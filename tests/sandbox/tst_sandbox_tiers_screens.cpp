@@ -8,7 +8,7 @@
 
 #include "personal/accountlevel/account_rules_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

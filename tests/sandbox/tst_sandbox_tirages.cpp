@@ -10,7 +10,7 @@
 
 #include "client/core/wallet_exception.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -13,7 +13,7 @@
 #include "personal/history/transactions_screen_state.h"
 #include "personal/draws/tirage_games_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

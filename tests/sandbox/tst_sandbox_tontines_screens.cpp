@@ -25,7 +25,7 @@
 #include <QTemporaryDir>
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 

@@ -15,7 +15,7 @@
 #include "personal/trust/trust_payment_provider.h"
 
 #include <QQuickItem>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "personal/weekendpass/weekend_pass_screen_state.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

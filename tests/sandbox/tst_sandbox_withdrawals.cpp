@@ -15,7 +15,7 @@
 #include "personal/withdrawal/withdrawal_records.h"
 #include "client/core/wallet_exception.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "widgets/main_navigation_shell_state.h"
 
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 using namespace sandbox_demo;
 
