@@ -417,9 +417,6 @@ function(zorvane_add_test name)
     set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_TESTS_${group} ${name})
     set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_LIBS_${group} ${ARG_LIBS})
     set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_MODULES_${group} ${ARG_MODULES})
-    if(ARG_MODULES)
-      set_property(DIRECTORY PROPERTY ZORVANE_GROUP_GUI_${group} TRUE)
-    endif()
     set_property(DIRECTORY APPEND PROPERTY ZORVANE_GROUP_SOURCES_${group} ${shared_sources})
     get_property(scheduled DIRECTORY PROPERTY ZORVANE_GROUP_SCHEDULED)
     if(NOT scheduled)
@@ -558,6 +555,14 @@ function(_zorvane_add_test_executable name sources libs modules)
   target_link_libraries(${name} PRIVATE Qt6::Test ${libs} ${extra})
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${ZORVANE_DATA_DIR}")
+  # Against a precompiled header: a test with a main of its own, a folder's
+  # executable (its shared sources) or a benchmark; the one with Qt Gui, Qml
+  # and Quick when it loads app modules.
+  if(modules)
+    zorvane_use_precompiled_header(${name} GUI)
+  else()
+    zorvane_use_precompiled_header(${name} CORE)
+  endif()
 endfunction()
 
 # A timing program outside `all`, linking app modules the way a test does.
@@ -622,12 +627,6 @@ function(_zorvane_finish_test_group group)
   # that is now compiled in a batch).
   list(JOIN units "\n" unit_lines)
   file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/${group}_units.txt" CONTENT "${unit_lines}\n")
-  get_property(gui DIRECTORY PROPERTY ZORVANE_GROUP_GUI_${group})
-  if(gui)
-    zorvane_use_precompiled_header(${group} GUI)
-  else()
-    zorvane_use_precompiled_header(${group} CORE)
-  endif()
   # The table is plain C++: loading the precompiled header would be the
   # whole cost of compiling it (some 4 CPU-seconds per folder). And when no
   # shared source of the folder declares a Qt class, the executable has
