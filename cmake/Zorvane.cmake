@@ -236,6 +236,14 @@ set(ZORVANE_PCH_GUI_TEST_HEADERS <QtTest/QTest> <QtTest/QSignalSpy>)
 option(ZORVANE_PRECOMPILED_HEADERS "Compile the common headers once" ON)
 
 set(ZORVANE_PCH_CORE_INCLUDES Qt6::Network QCoro6::Core QCoro6::Network)
+# The sandbox service's own (zorvane_sandbox_precompiled_header_target):
+# Qt Core's and Network's headers of the client's header, Qt Sql and Qt
+# HTTP Server, and no QCoro, which it does not use.
+set(ZORVANE_PCH_SANDBOX_HEADERS ${ZORVANE_PCH_CORE_HEADERS}
+  <QtCore/QRandomGenerator> <QtCore/QCryptographicHash> <QtNetwork/QTcpServer>
+  <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtHttpServer/QAbstractHttpServer>)
+list(FILTER ZORVANE_PCH_SANDBOX_HEADERS EXCLUDE REGEX "^<QCoro")
+set(ZORVANE_PCH_SANDBOX_INCLUDES Qt6::Network Qt6::Sql Qt6::HttpServer Qt6::WebSockets)
 set(ZORVANE_PCH_GUI_INCLUDES Qt6::Network Qt6::Gui Qt6::Qml Qt6::Quick QCoro6::Core QCoro6::Network QCoro6::Qml)
 
 function(_zorvane_pch_target target headers include_from)
@@ -286,9 +294,20 @@ function(zorvane_precompiled_header_targets)
   endif()
 endfunction()
 
+# The sandbox service's header, made where Qt Sql and Qt HTTP Server are
+# found (src/sandbox).
+function(zorvane_sandbox_precompiled_header_target)
+  if(ZORVANE_PRECOMPILED_HEADERS)
+    _zorvane_pch_target(zorvane_pch_sandbox "${ZORVANE_PCH_SANDBOX_HEADERS}" "${ZORVANE_PCH_SANDBOX_INCLUDES}")
+    # Qt HTTP Server's headers read the marker of Qt WebSockets, which it
+    # hands to everyone who links it.
+    target_compile_definitions(zorvane_pch_sandbox PRIVATE QT_WEBSOCKETS_LIB)
+  endif()
+endfunction()
+
 # Lets a target's sources use a precompiled header: CORE (Qt Core, Network,
 # QCoro) or GUI (those and Qt Gui, Qml, Quick); CORE_TEST and GUI_TEST for
-# the test objects. The target also gets the headers' include folders, so
+# the test objects; SANDBOX for the sandbox service. The target also gets the headers' include folders, so
 # that it still compiles where GCC falls back on the text.
 function(zorvane_use_precompiled_header target kind)
   string(TOLOWER "${kind}" kind)
@@ -304,6 +323,8 @@ function(zorvane_use_precompiled_header target kind)
   target_precompile_headers(${target} REUSE_FROM zorvane_pch_${kind})
   if(kind MATCHES "^gui")
     set(deps ${ZORVANE_PCH_GUI_INCLUDES})
+  elseif(kind STREQUAL "sandbox")
+    set(deps ${ZORVANE_PCH_SANDBOX_INCLUDES})
   else()
     set(deps ${ZORVANE_PCH_CORE_INCLUDES})
   endif()
