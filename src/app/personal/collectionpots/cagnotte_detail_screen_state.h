@@ -14,6 +14,7 @@
 
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/money_step_context.h"
 
 #include <QCoroTask>
@@ -64,6 +65,8 @@ class CagnotteDetailScreenState : public QObject
     Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
     Q_PROPERTY(CagnotteContributionState *contributionForm READ contributionForm CONSTANT)
     Q_PROPERTY(CagnotteReceiptState *receiptDialog READ receiptDialog CONSTANT)
+    // The told outcome of a contribution, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString signInText = QStringLiteral("Connectez-vous pour consulter vos participations.");
@@ -106,6 +109,7 @@ public:
     MoneyReviewState *review() const { return review_; }
     CagnotteContributionState *contributionForm() const { return contribution_; }
     CagnotteReceiptState *receiptDialog() const { return receipt_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     // The invitation token the share dialog shows, or empty after the
     // notice when the pot's share link carries none.
@@ -143,6 +147,9 @@ private:
     std::function<bool()> stillCurrent(const Context &context);
     std::optional<OrderedJson> ownContribution(const QString &contributionId) const;
     QCoro::Task<> doContribute();
+    // The contribution of `fields` to `pot` as a money step.
+    MoneyStep contributionStep(const OrderedJson &pot, const OrderedJson &fields, const QList<OrderedJson> &accounts,
+                               const Context &context);
     QCoro::Task<> doRefund(QString contributionId);
     QCoro::Task<> doReauthorize(QString contributionId);
     QCoro::Task<> doPayout();
@@ -160,6 +167,7 @@ private:
     MoneyReviewState *review_ = nullptr;
     CagnotteContributionState *contribution_ = nullptr;
     CagnotteReceiptState *receipt_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
     CagnotteMoney money_;
     std::unique_ptr<CagnotteService> service_;
     QString campaignId_;

@@ -808,7 +808,7 @@ MoneyStep TontineDetailScreenState::payoutStep(const QString &title, const QStri
         review.line(label, value);
     review.amount(amount, currency)
         .fee(QStringLiteral("0"))
-        .total(amount, QStringLiteral("Total versé"))
+        .total(amount)
         .recipient(beneficiary)
         .debited(QStringLiteral("Caisse de la tontine ") + this->title());
     MoneyStep step(MoneyStepNames::tontinePayout);
