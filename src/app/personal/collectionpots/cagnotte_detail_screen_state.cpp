@@ -547,6 +547,8 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
             self->load();
     };
     step.current = still;
+    step.askReview = stepReview_;
+    step.askPin = stepPin_;
     return step;
 }
 

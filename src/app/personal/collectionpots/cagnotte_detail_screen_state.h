@@ -110,6 +110,13 @@ public:
     CagnotteContributionState *contributionForm() const { return contribution_; }
     CagnotteReceiptState *receiptDialog() const { return receipt_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's review and PIN of the contribution's step, instead of the
+    // shared dialogs.
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     // The invitation token the share dialog shows, or empty after the
     // notice when the pot's share link carries none.
@@ -168,6 +175,8 @@ private:
     CagnotteContributionState *contribution_ = nullptr;
     CagnotteReceiptState *receipt_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     CagnotteMoney money_;
     std::unique_ptr<CagnotteService> service_;
     QString campaignId_;

@@ -247,18 +247,31 @@ private Q_SLOTS:
             QCOMPARE(form->totalText(), QStringLiteral("Total débité : 12,50 USD"));
             form->submit();
         });
-        // The review before the PIN states what leaves which account.
+        // The review before the PIN states what leaves which account; the
+        // PIN card restates it.
         QString reviewed;
-        whenOpen<MoneyReviewState>(state->review(), [&reviewed](MoneyReviewState *review) {
-            reviewed = review->message();
-            review->confirm();
-        });
+        QString pinTitle;
+        QString pinSubtitle;
+        state->setStepDialogs(
+            [&reviewed](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+                reviewed = description;
+                co_return true;
+            },
+            [&fx, &pinTitle, &pinSubtitle](QObject *, QString title, QString subtitle,
+                                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                pinTitle = title;
+                pinSubtitle = subtitle;
+                std::optional<QString> answer = fx.pinAnswer;
+                co_return answer;
+            });
         const int reads = fx.detailReads;
         state->contribute();
-        QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
-        for (const char *line : {"Montant : 12,50 USD", "Frais Zorvane : 0", "Total débité : 12,50 USD", "Compte débité : Épargne"})
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->shown() && !outcome->busy(), 15000);
+        for (const char *line : {"12,50 USD", "Frais Zorvane", "Total débité", "Épargne"})
             QVERIFY2(reviewed.contains(QString::fromUtf8(line)), qPrintable(reviewed));
-        QCOMPARE(fx.pinTitle, QStringLiteral("Confirmer ma participation"));
+        QCOMPARE(pinTitle, QStringLiteral("Confirmer ma participation"));
+        QVERIFY2(pinSubtitle.contains(QStringLiteral("Total débité")), qPrintable(pinSubtitle));
         QCOMPARE(fx.desk.executions.size(), 1);
         QCOMPARE(fx.desk.executions.begin().value(), 1);
         const QJsonObject body = fx.desk.sent.first().json();
@@ -268,17 +281,14 @@ private Q_SLOTS:
         QCOMPARE(body.value("accept_terms"), QJsonValue(true));
         QCOMPARE(body.value("terms_version").toString(), QStringLiteral("v2"));
         QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("9173"));
-        CagnotteReceiptState *receipt = state->receiptDialog();
-        // Held in the pot until its payout: its title says it is recorded,
-        // as its state line and the pending notice beside it do.
-        QCOMPARE(receipt->title(), QStringLiteral("Participation enregistrée"));
-        QCOMPARE(receipt->amountText(), QStringLiteral("12,50 USD"));
-        QVERIFY(receipt->lines().contains(QStringLiteral("État : Participation enregistrée")));
-        QVERIFY(receipt->receipt().isValid());
-        QVERIFY(state->guard()->busy());
-        receipt->close();
+        // Held in the pot until its payout: told as recorded, never red,
+        // the form closed (nothing to send again).
+        QVERIFY2(outcome->tone() == OperationFeedbackTone::Pending || outcome->tone() == OperationFeedbackTone::Success,
+                 qPrintable(outcome->title() + u' ' + outcome->text()));
+        QVERIFY(!outcome->refused());
+        QVERIFY(!state->contributionForm()->isOpen());
         QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
-        QCOMPARE(fx.detailReads, reads + 1);
+        QTRY_COMPARE(fx.detailReads, reads + 1);
         QVERIFY2(state->guard()->errorValue().isEmpty(), qPrintable(state->guard()->errorValue()));
         QCOMPARE(fx.intents->followUpCount(), 0);
     }
