@@ -489,8 +489,8 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
     MoneyStep step(MoneyStepNames::potContribution);
     // What leaves which account, for whom, with its fee and its total.
     step.review = MoneyStepReview(QStringLiteral("Vérifier la participation"))
-                      .line(QStringLiteral("Cagnotte"), text(pot, u"title"))
-                      .recipient(text(pot, u"beneficiary_display_name"))
+                      .recipient(QStringLiteral("Cagnotte « ") + text(pot, u"title") + QStringLiteral(" »"))
+                      .line(QStringLiteral("Bénéficiaire de la collecte"), text(pot, u"beneficiary_display_name"))
                       .amount(amount, currency)
                       .fee(QStringLiteral("0"), QStringLiteral("Frais Zorvane"))
                       .total(amount)
@@ -503,6 +503,7 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
         step.facts.availableCurrency = currency;
     }
     step.pinTitle = QStringLiteral("Confirmer ma participation");
+    step.receiptTitle = QStringLiteral("Participation à la cagnotte");
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
     for (const OrderedJson::Member &member : fields.members())
@@ -535,7 +536,11 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
         }
         const bool plain = outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText();
         if (outcome.isApplied() && plain) {
-            const WriteOutcome named = WriteOutcome::applied(outcome.answer(), QStringLiteral("Participation confirmée."));
+            // A participation the pot holds until its payout is recorded,
+            // not yet confirmed to the beneficiary.
+            const bool held = outcome.answer().value(u"status").scalarText() == u"held";
+            const WriteOutcome named = WriteOutcome::applied(
+                outcome.answer(), held ? heldContributionText : QStringLiteral("Participation confirmée."));
             co_return named;
         }
         co_return outcome;

@@ -102,6 +102,8 @@ public:
     static inline const QString shareUnverifiedText = QStringLiteral("Le lien de partage ne peut pas être vérifié.");
     static inline const QString accountsLoadingText = QStringLiteral("Attendez le chargement de votre compte actif.");
     static inline const QString noPersonalAccountText = QStringLiteral("Un compte Money personnel actif est requis.");
+    static inline const QString heldContributionText =
+        QStringLiteral("Participation enregistrée : elle reste dans la cagnotte jusqu’à son versement.");
     static inline const QString reconfirmedText =
         QStringLiteral("Participation reconfirmée. Aucun nouveau versement n’a été effectué.");
 
