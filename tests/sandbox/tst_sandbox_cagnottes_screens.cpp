@@ -118,24 +118,35 @@ private Q_SLOTS:
         QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-contribution-dialog")));
         screens_.screenshot(QStringLiteral("contribution"));
         QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
-        // The review before the PIN: a real total, the beneficiary, the
-        // account debited.
-        QVERIFY2(screens_.waitForText(QStringLiteral("Total débité : 10,00 USD")), qPrintable(screens_.screenText()));
-        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-review-dialog")));
-        QVERIFY(screens_.showsText(QStringLiteral("Compte débité : ")));
-        QVERIFY(!screens_.showsText(QStringLiteral("Total débité : —")));
+        // The shared review before the PIN: a real total, the pot that
+        // receives, the account debited.
+        QObject *review = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] {
+            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    review = dialog;
+            return review != nullptr;
+        }, 15000), qPrintable(screens_.screenText()));
+        for (const QString &part : {QStringLiteral("Total débité"), QStringLiteral("10,00 USD"), QStringLiteral("Compte débité"),
+                                    QStringLiteral("Frais Zorvane"), QStringLiteral("Cagnotte « Mariage de Grâce »")})
+            QVERIFY2(screens_.showsText(part), qPrintable(part + u' ' + screens_.screenText()));
+        QVERIFY(!screens_.showsText(QStringLiteral("—")));
         screens_.screenshot(QStringLiteral("contribution-review"));
-        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(pressWhenShown(review->property("confirmText").toString()));
         QVERIFY(screens_.typePin(pin));
-        // Held in the pot: the result says so, never "confirmée" beside the
-        // pending notice.
-        QVERIFY2(QTest::qWaitFor([&] { return pot->receiptDialog()->isOpen(); }, 15000), qPrintable(screens_.screenText()));
-        QCOMPARE(pot->receiptDialog()->title(), QStringLiteral("Participation enregistrée"));
+        // Held in the pot: the page says so once, never "confirmée", with
+        // its receipt.
+        MoneyStepOutcome *outcome = pot->outcome();
+        QVERIFY2(QTest::qWaitFor([&] { return outcome->shown() && !outcome->busy(); }, 15000), qPrintable(screens_.screenText()));
+        QCOMPARE(outcome->text(), CagnotteDetailScreenState::heldContributionText);
+        QVERIFY(!outcome->refused());
         QVERIFY(!screens_.showsText(QStringLiteral("Participation confirmée")));
-        // Its receipt names the payer and the payee and is dated in Kinshasa
-        // time, with a reference a person reads.
-        checkReceipt(pot->receiptDialog(), QStringLiteral("Amani Mukendi"), QStringLiteral("Cagnotte « Mariage de Grâce »"));
+        QVERIFY(outcome->hasReceipt());
         screens_.screenshot(QStringLiteral("contribution-held"));
+        outcome->openReceipt();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Cagnotte « Mariage de Grâce »")));
+        screens_.screenshot(QStringLiteral("contribution-receipt"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Collecte ouverte · 2 participation(s)")), qPrintable(screens_.screenText()));
 

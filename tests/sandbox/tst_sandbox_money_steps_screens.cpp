@@ -19,8 +19,10 @@
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
+#include "personal/tontines/tontine_provider.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
+#include "personal/trust/group_purchases_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "sandbox/sandbox_client.h"
 
@@ -127,7 +129,21 @@ class TestSandboxMoneyStepsScreens : public QObject
     // The told outcome of the step `name` on the page on screen.
     MoneyStepOutcome *outcomeOf(const QString &name) const
     {
-        const QList<MoneyStepOutcome *> all = screens_.window()->contentItem()->findChildren<MoneyStepOutcome *>();
+        // A routed page has no QObject parent (its loader's view is made
+        // without one): its state is found through the item tree, as a
+        // QObject child of one of the items on screen.
+        QList<MoneyStepOutcome *> all;
+        const std::function<void(QQuickItem *)> gather = [&all, &gather](QQuickItem *item) {
+            for (QObject *child : item->children()) {
+                if (auto *outcome = qobject_cast<MoneyStepOutcome *>(child))
+                    all.append(outcome);
+                else if (!qobject_cast<QQuickItem *>(child))
+                    all.append(child->findChildren<MoneyStepOutcome *>());
+            }
+            for (QQuickItem *below : item->childItems())
+                gather(below);
+        };
+        gather(screens_.window()->contentItem());
         for (MoneyStepOutcome *outcome : all)
             if (outcome->stepName() == name)
                 return outcome;
@@ -349,6 +365,22 @@ class TestSandboxMoneyStepsScreens : public QObject
     // The group steps: tontines, pots, escrows and group purchases.
     void groupWalks(std::map<QString, MoneyStepWalk> &rows)
     {
+        // A sheet's button pressed by its name, and whether its amount
+        // field is shown filled.
+        const auto pressNamed = [this](const QString &button) {
+            return [this, button] {
+                QQuickItem *submit = named(button);
+                if (!submit || !QMetaObject::invokeMethod(submit, "clicked"))
+                    return QStringLiteral("no button ") + button;
+                return QString();
+            };
+        };
+        const auto fieldFilled = [this](const QString &field) {
+            return [this, field] {
+                QQuickItem *shown = named(field);
+                return shown && shown->isVisible() && !shown->property("text").toString().isEmpty();
+            };
+        };
         // A tontine contribution above the rest due (25,00 USD).
         {
             auto detail = std::make_shared<QPointer<TontineDetailScreenState>>();
@@ -371,17 +403,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("30")); };
             step.fillRight = [fill] { return fill(QStringLiteral("25")); };
-            step.press = [this] {
-                QQuickItem *submit = named(QStringLiteral("tontine-amount-submit"));
-                if (!submit || !QMetaObject::invokeMethod(submit, "clicked"))
-                    return QStringLiteral("no contribution button");
-                return QString();
-            };
-            step.formFilled = [this] {
-                QQuickItem *field = named(QStringLiteral("tontine-amount-field"));
-                return field && field->isVisible() && !field->property("text").toString().isEmpty();
-            };
-            step.pendingReason = notOnContract;
+            step.press = pressNamed(QStringLiteral("tontine-amount-submit"));
+            step.formFilled = fieldFilled(QStringLiteral("tontine-amount-field"));
             rows.emplace(MoneyStepNames::tontineContribution, step);
         }
 
@@ -412,7 +435,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [escrow] { return *escrow && !(*escrow)->amount().isEmpty(); };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::escrow, step);
         }
 
@@ -446,14 +468,114 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [pot] {
                 return *pot && (*pot)->contributionForm()->isOpen() && !(*pot)->contributionForm()->amountText().isEmpty();
             };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::potContribution, step);
         }
 
-        // The steps whose walks come with their pages onto the contract.
-        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::tontinePayout, amani},    {MoneyStepNames::groupPurchase, amani}})
-            rows.emplace(name, pending(who));
+        // The manager pays out of the tontine's cash: an approved loan of
+        // 100 USD is more than the cash holds; then the cycle's payout.
+        {
+            auto detail = std::make_shared<QPointer<TontineDetailScreenState>>();
+            auto paying = std::make_shared<QVariantMap>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto rowWith = [detail](bool cycles, const QString &flag) {
+                const QVariantList rows = !*detail ? QVariantList()
+                                                   : cycles ? (*detail)->cycleRows() : (*detail)->requestRows();
+                for (const QVariant &row : rows)
+                    if (row.toMap().value(flag).toBool())
+                        return row.toMap().value(QStringLiteral("record")).toMap();
+                return QVariantMap();
+            };
+            const auto open = [this, detail]() -> TontineProvider * {
+                if (!*detail || screens_.location() != QStringLiteral("/tontines/") + moneyStepsMatonge)
+                    *detail = screens_.open<TontineDetailScreenState>(QStringLiteral("/tontines/") + moneyStepsMatonge);
+                if (!*detail || !QTest::qWaitFor([&] { return *detail && (*detail)->hasRecord(); }, 15000))
+                    return nullptr;
+                return screens_.app()->holderAs<TontineProvider>(HolderSlot::tontines);
+            };
+            step.fillWithMistake = [open, detail, paying, rowWith]() -> QString {
+                TontineProvider *holder = open();
+                if (!holder)
+                    return QStringLiteral("no tontine page");
+                if (rowWith(false, QStringLiteral("canPay")).isEmpty()) {
+                    OrderedJson loan = OrderedJson::object();
+                    loan.set(QStringLiteral("request_type"), OrderedJson(QStringLiteral("loan")));
+                    loan.set(QStringLiteral("amount"), OrderedJson(QStringLiteral("100")));
+                    loan.set(QStringLiteral("repayment_count"), OrderedJson::integer(1));
+                    loan.set(QStringLiteral("auto_approve"), OrderedJson(true));
+                    loan.set(QStringLiteral("title"), OrderedJson(QStringLiteral("Stock")));
+                    loan.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Réassort de la boutique")));
+                    if (!runTask(holder->createRequest(moneyStepsMatonge, loan)))
+                        return QStringLiteral("the loan could not be asked: ") + holder->errorText();
+                    runTask(holder->loadDetail(moneyStepsMatonge, true));
+                }
+                *paying = rowWith(false, QStringLiteral("canPay"));
+                if (paying->isEmpty())
+                    return QStringLiteral("no approved loan to pay");
+                paying->insert(QStringLiteral("kind"), QStringLiteral("request"));
+                return QString();
+            };
+            step.fillRight = [open, detail, paying, rowWith]() -> QString {
+                TontineProvider *holder = open();
+                if (!holder)
+                    return QStringLiteral("no tontine page");
+                // The first cycle is ready once Amani's own part is paid.
+                if (rowWith(true, QStringLiteral("canPayout")).isEmpty()) {
+                    runTask(holder->payContribution(QStringLiteral("7d1e0000-0019-4c00-8000-000000000101"),
+                                                    QStringLiteral("25"), pin, moneyStepsMatonge));
+                    runTask(holder->loadDetail(moneyStepsMatonge, true));
+                }
+                *paying = rowWith(true, QStringLiteral("canPayout"));
+                if (paying->isEmpty())
+                    return QStringLiteral("no cycle ready to pay out");
+                paying->insert(QStringLiteral("kind"), QStringLiteral("cycle"));
+                return QString();
+            };
+            step.press = [detail, paying] {
+                if (!*detail)
+                    return QStringLiteral("the tontine page went");
+                if (paying->value(QStringLiteral("kind")).toString() == u"request")
+                    (*detail)->payRequest(*paying);
+                else
+                    (*detail)->payoutCycle(*paying);
+                return QString();
+            };
+            // The payout is still offered (the cycle "Verser").
+            step.formFilled = [rowWith] { return !rowWith(true, QStringLiteral("canPayout")).isEmpty(); };
+            rows.emplace(MoneyStepNames::tontinePayout, step);
+        }
+
+        // Amani's contribution to the rice purchase: 5 000 USD is far above
+        // her balance; the sheet stays open after a wrong PIN.
+        {
+            auto page = std::make_shared<QPointer<GroupPurchasesScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, page](const QString &amount) -> QString {
+                if (!*page || screens_.location() != u"/group-purchases")
+                    *page = screens_.open<GroupPurchasesScreenState>(QStringLiteral("/group-purchases"));
+                if (!*page)
+                    return QStringLiteral("no group purchases page");
+                QQuickItem *field = named(QStringLiteral("group-purchase-contribution-amount"));
+                if (!field) {
+                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Contribuer")); }, 15000))
+                        return QStringLiteral("no \"Contribuer\"");
+                    if (!QTest::qWaitFor([&] {
+                            return (field = named(QStringLiteral("group-purchase-contribution-amount"))) != nullptr;
+                        }, 10000))
+                        return QStringLiteral("no contribution sheet");
+                }
+                field->setProperty("text", amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("10")); };
+            step.press = pressNamed(QStringLiteral("group-purchase-contribution-continue"));
+            step.formFilled = fieldFilled(QStringLiteral("group-purchase-contribution-amount"));
+            rows.emplace(MoneyStepNames::groupPurchase, step);
+        }
     }
 
     // The desks and the organisation's payroll.

@@ -315,6 +315,10 @@ private Q_SLOTS:
         // paid out and repaid through its financial intent.
         detail->createRequest();
         QVERIFY2(screens_.waitForText(QStringLiteral("Demande interne")), qPrintable(screens_.screenText()));
+        // The next step makes the contribution's outcome past: it is not
+        // told again beside the new dialog, its receipt still within reach.
+        QVERIFY(!screens_.showsText(QStringLiteral("Cotisation enregistrée.")));
+        QVERIFY(detail->outcome()->hasReceipt());
         QVERIFY(QMetaObject::invokeMethod(named("tontine-request-type"), "activated", Q_ARG(int, 2)));
         QVERIFY(QTest::qWaitFor([&] { return named("tontine-request-count") != nullptr; }, 15000));
         named("tontine-request-amount")->setProperty("text", QStringLiteral("20"));

@@ -1225,6 +1225,9 @@ SandboxReply payoutCycle(SandboxContext &c)
                              {QStringLiteral("status"), QStringLiteral("completed")},
                              {QStringLiteral("amount"), SandboxMoney::text(amount)},
                              {QStringLiteral("currency"), t.currency},
+                             {QStringLiteral("reference"), reference},
+                             {QStringLiteral("paid_at"), at},
+                             {QStringLiteral("beneficiary_name"), cycle->beneficiaryName},
                              {QStringLiteral("message"), QStringLiteral("Tontine versée.")}});
 }
 
@@ -1498,6 +1501,10 @@ SandboxReply payRequest(SandboxContext &c)
              SandboxMoney::shown(r->amount, m.tontine.currency) + QStringLiteral(" versés."));
     return SandboxReply::ok({{QStringLiteral("success"), true},
                              {QStringLiteral("status"), QStringLiteral("completed")},
+                             {QStringLiteral("amount"), SandboxMoney::text(r->amount)},
+                             {QStringLiteral("currency"), m.tontine.currency},
+                             {QStringLiteral("reference"), reference},
+                             {QStringLiteral("paid_at"), SandboxStore::now()},
                              {QStringLiteral("message"), QStringLiteral("Demande payée.")}});
 }
 

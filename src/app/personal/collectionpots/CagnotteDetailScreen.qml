@@ -62,6 +62,25 @@ FocusedFlowScaffold {
                 onRetry: root.guard.retry()
                 Layout.fillWidth: true
             }
+            // The contribution's outcome, told once beside its action, and
+            // its receipt.
+            OperationStatusBanner {
+                objectName: "cagnotte-detail-outcome"
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "cagnotte-detail-receipt"
+                visible: root.screenState.outcome.hasReceipt
+                text: "Reçu"
+                iconName: "receipt_long"
+                variant: ZorvaneButton.Text
+                onClicked: root.screenState.outcome.openReceipt()
+            }
             ProgressBar {
                 visible: root.guard.loading
                 indeterminate: true

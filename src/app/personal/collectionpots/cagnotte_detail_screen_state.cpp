@@ -93,6 +93,10 @@ CagnotteDetailScreenState::CagnotteDetailScreenState(AuthProvider *auth, HttpCli
     contribution_->setAuth(auth);
     receipt_ = new CagnotteReceiptState(this);
     receipt_->setAuth(auth);
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CagnotteDetailScreenState::changed);
+    // What was told of the amount goes once the person types again.
+    connect(contribution_, &CagnotteContributionState::amountEdited, outcome_, &MoneyStepOutcome::dismiss);
     if (client)
         service_ = std::make_unique<CagnotteService>(*client);
     guard_->attach(auth);
@@ -102,6 +106,7 @@ void CagnotteDetailScreenState::setMoney(const CagnotteMoney &money)
 {
     money_ = money;
     receipt_->setAccounts(money_.accounts);
+    outcome_->setContext(money_);
 }
 
 CagnotteDetailScreenState::~CagnotteDetailScreenState()
@@ -127,7 +132,7 @@ void CagnotteDetailScreenState::setToken(const QString &token)
 
 bool CagnotteDetailScreenState::canAct() const
 {
-    return guard_->signedIn() && !guard_->loading() && !guard_->busy();
+    return guard_->signedIn() && !guard_->loading() && !guard_->busy() && !outcome_->busy();
 }
 
 void CagnotteDetailScreenState::clearPrivate()
@@ -446,49 +451,110 @@ QCoro::Task<> CagnotteDetailScreenState::doContribute()
         request.sourceAccountId = context->sourceAccountId;
         request.pot = pot;
         request.accounts = accounts;
-        QCoro::Task<std::optional<OrderedJson>> asking = contribution_->ask(std::move(request));
-        const std::optional<OrderedJson> fields = co_await std::move(asking);
-        if (!self || !fields || !contextCurrent(*context))
-            co_return;
-        // The review before the PIN: what leaves which account, for whom,
-        // with its fee and its total.
-        const QString currency = text(pot, u"currency");
-        const QString amount = text(*fields, u"amount");
-        const QString sourceId = text(*fields, u"source_account_id");
-        QString source;
-        for (const OrderedJson &row : accounts)
-            if (text(row, u"account_id") == sourceId)
-                source = text(row, u"label") + QStringLiteral(" · ") + text(row, u"zorvane_account_number");
-        MoneyReviewState::Request review;
-        review.session.actorId = context->actorId;
-        review.session.userType = context->userType;
-        review.title = QStringLiteral("Vérifier la participation");
-        review.message = QStringList{
-            QStringLiteral("Cagnotte : ") + text(pot, u"title"),
-            QStringLiteral("Bénéficiaire : ") + text(pot, u"beneficiary_display_name"),
-            QStringLiteral("Montant : ") + financialMoneyText(amount, currency),
-            QStringLiteral("Frais Zorvane : 0"),
-            QStringLiteral("Total débité : ") + financialMoneyText(amount, currency),
-            QStringLiteral("Compte débité : ") + source,
-        }.join(u'\n');
-        const std::function<bool()> still = stillCurrent(*context);
-        QCoro::Task<bool> reviewing = review_->ask(std::move(review));
-        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
-            std::move(reviewing), QStringLiteral("Confirmer ma participation"), context->generation, still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !contextCurrent(*context))
-            co_return;
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
-        for (const OrderedJson::Member &member : fields->members())
-            body.set(member.first, member.second);
-        QCoro::Task<> running = execute(FinancialIntentKind::cagnotteContribute, std::move(body), *pin, *context,
-                                        QStringLiteral("Participation confirmée"), std::nullopt);
-        co_await std::move(running);
+        outcome_->dismiss();
+        // Until the step ends otherwise than refused, or the form is left:
+        // a refusal opens the form again as it was, the refusal of the
+        // amount under its field, any other on the page's line.
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = contribution_->ask(request);
+            const std::optional<OrderedJson> fields = co_await std::move(asking);
+            if (!self || !fields || !contextCurrent(*context))
+                co_return;
+            MoneyStep step = contributionStep(pot, *fields, accounts, *context);
+            QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+            const MoneyStepOutcome::Result ended = co_await std::move(running);
+            if (!self || ended != MoneyStepOutcome::Result::Refused || !contextCurrent(*context))
+                co_return;
+            request.typedAmount = text(*fields, u"amount");
+            request.sourceAccountId = text(*fields, u"source_account_id");
+            request.termsAccepted = true;
+            request.amountRefusal = outcome_->amountText();
+        }
     } catch (...) {
         if (self && guard_->current(started))
             guard_->fail(std::current_exception());
     }
+}
+
+MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, const OrderedJson &fields,
+                                                      const QList<OrderedJson> &accounts, const Context &context)
+{
+    const QString currency = text(pot, u"currency");
+    const QString amount = text(fields, u"amount");
+    const QString sourceId = text(fields, u"source_account_id");
+    QString source;
+    for (const OrderedJson &row : accounts)
+        if (text(row, u"account_id") == sourceId)
+            source = text(row, u"label") + QStringLiteral(" · ") + text(row, u"zorvane_account_number");
+    MoneyStep step(MoneyStepNames::potContribution);
+    // What leaves which account, for whom, with its fee and its total.
+    step.review = MoneyStepReview(QStringLiteral("Vérifier la participation"))
+                      .recipient(QStringLiteral("Cagnotte « ") + text(pot, u"title") + QStringLiteral(" »"))
+                      .line(QStringLiteral("Bénéficiaire de la collecte"), text(pot, u"beneficiary_display_name"))
+                      .amount(amount, currency)
+                      .fee(QStringLiteral("0"), QStringLiteral("Frais Zorvane"))
+                      .total(amount)
+                      .debited(source)
+                      .confirmLabel(QStringLiteral("Confirmer ma participation"));
+    // The balance the page reads is the active account's: another source
+    // is checked by the service.
+    if (money_.wallet && sourceId == context.sourceAccountId) {
+        step.facts.available = money_.wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    step.pinTitle = QStringLiteral("Confirmer ma participation");
+    step.receiptTitle = QStringLiteral("Participation à la cagnotte");
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+    for (const OrderedJson::Member &member : fields.members())
+        body.set(member.first, member.second);
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+    presentation.set(QStringLiteral("title"), pot.value(u"title"));
+    presentation.set(QStringLiteral("currency"), pot.value(u"currency"));
+    if (const OrderedJson *typed = fields.find(u"amount"); typed && !typed->isNull())
+        presentation.set(QStringLiteral("amount"), *typed);
+    const QPointer<CagnotteDetailScreenState> self(this);
+    const QPointer<FinancialIntentProvider> intents = money_.intents;
+    const QPointer<WalletProvider> wallet = money_.wallet;
+    const std::function<bool()> still = stillCurrent(context);
+    const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
+        return self && self->contextCurrent(context);
+    };
+    step.send = [intents, wallet, body, presentation, check, still](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!intents)
+            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
+        QCoro::Task<OrderedJson> running =
+            intents->execute(body, FinancialIntentKind::cagnotteContribute, std::move(pin), std::nullopt, presentation, check);
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        // The intent's result is told by the page: it leaves the
+        // follow-up once told.
+        if (outcome.isApplied() || outcome.isHeld()) {
+            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
+            co_await std::move(settling);
+        }
+        const bool plain = outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText();
+        if (outcome.isApplied() && plain) {
+            // A participation the pot holds until its payout is recorded,
+            // not yet confirmed to the beneficiary.
+            const bool held = outcome.answer().value(u"status").scalarText() == u"held";
+            const WriteOutcome named = WriteOutcome::applied(
+                outcome.answer(), held ? heldContributionText : QStringLiteral("Participation confirmée."));
+            co_return named;
+        }
+        co_return outcome;
+    };
+    // The form closed when it was sent: the next one opens empty.
+    step.clear = [] {};
+    step.reload = [self] {
+        if (self)
+            self->load();
+    };
+    step.current = still;
+    step.askReview = stepReview_;
+    step.askPin = stepPin_;
+    return step;
 }
 
 void CagnotteDetailScreenState::refund(const QString &contributionId)

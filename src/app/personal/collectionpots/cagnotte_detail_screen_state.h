@@ -14,6 +14,7 @@
 
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/money_step_context.h"
 
 #include <QCoroTask>
@@ -64,6 +65,8 @@ class CagnotteDetailScreenState : public QObject
     Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
     Q_PROPERTY(CagnotteContributionState *contributionForm READ contributionForm CONSTANT)
     Q_PROPERTY(CagnotteReceiptState *receiptDialog READ receiptDialog CONSTANT)
+    // The told outcome of a contribution, and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString signInText = QStringLiteral("Connectez-vous pour consulter vos participations.");
@@ -99,6 +102,8 @@ public:
     static inline const QString shareUnverifiedText = QStringLiteral("Le lien de partage ne peut pas être vérifié.");
     static inline const QString accountsLoadingText = QStringLiteral("Attendez le chargement de votre compte actif.");
     static inline const QString noPersonalAccountText = QStringLiteral("Un compte Money personnel actif est requis.");
+    static inline const QString heldContributionText =
+        QStringLiteral("Participation enregistrée : elle reste dans la cagnotte jusqu’à son versement.");
     static inline const QString reconfirmedText =
         QStringLiteral("Participation reconfirmée. Aucun nouveau versement n’a été effectué.");
 
@@ -106,6 +111,14 @@ public:
     MoneyReviewState *review() const { return review_; }
     CagnotteContributionState *contributionForm() const { return contribution_; }
     CagnotteReceiptState *receiptDialog() const { return receipt_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's review and PIN of the contribution's step, instead of the
+    // shared dialogs.
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     // The invitation token the share dialog shows, or empty after the
     // notice when the pot's share link carries none.
@@ -143,6 +156,9 @@ private:
     std::function<bool()> stillCurrent(const Context &context);
     std::optional<OrderedJson> ownContribution(const QString &contributionId) const;
     QCoro::Task<> doContribute();
+    // The contribution of `fields` to `pot` as a money step.
+    MoneyStep contributionStep(const OrderedJson &pot, const OrderedJson &fields, const QList<OrderedJson> &accounts,
+                               const Context &context);
     QCoro::Task<> doRefund(QString contributionId);
     QCoro::Task<> doReauthorize(QString contributionId);
     QCoro::Task<> doPayout();
@@ -160,6 +176,9 @@ private:
     MoneyReviewState *review_ = nullptr;
     CagnotteContributionState *contribution_ = nullptr;
     CagnotteReceiptState *receipt_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     CagnotteMoney money_;
     std::unique_ptr<CagnotteService> service_;
     QString campaignId_;

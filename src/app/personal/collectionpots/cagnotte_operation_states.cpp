@@ -41,9 +41,9 @@ QCoro::Task<std::optional<OrderedJson>> CagnotteContributionState::ask(Request r
     if (open_)
         close(std::nullopt);
     request_ = std::move(request);
-    amount_.clear();
-    amountError_.clear();
-    termsAccepted_ = false;
+    amount_ = request_.typedAmount;
+    amountError_ = request_.amountRefusal;
+    termsAccepted_ = request_.termsAccepted;
     account_.clear();
     for (const OrderedJson &row : request_.accounts) {
         if (recordText(row, u"account_id") == request_.sourceAccountId)
@@ -100,6 +100,7 @@ void CagnotteContributionState::setAmountText(const QString &typed)
     amount_ = typed;
     amountError_.clear();
     Q_EMIT changed();
+    Q_EMIT amountEdited();
 }
 
 QString CagnotteContributionState::totalText() const

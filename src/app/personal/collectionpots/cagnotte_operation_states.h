@@ -56,6 +56,11 @@ public:
         OrderedJson pot;
         // The accounts the user may spend from, in order.
         QList<OrderedJson> accounts;
+        // Opened again after a refusal: what was typed and accepted, and
+        // the refusal told under the amount.
+        QString typedAmount;
+        bool termsAccepted = false;
+        QString amountRefusal;
     };
 
     explicit CagnotteContributionState(QObject *parent = nullptr);
@@ -85,6 +90,10 @@ public:
     // field's message.
     Q_INVOKABLE void submit();
     Q_INVOKABLE void cancel();
+
+Q_SIGNALS:
+    // The person typed in the amount.
+    void amountEdited();
 
 private:
     void close(std::optional<OrderedJson> result);

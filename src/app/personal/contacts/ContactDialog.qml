@@ -35,13 +35,14 @@ Dialog {
         color: ZorvaneTheme.palette.textPrimary
         Accessible.role: Accessible.Heading
     }
+    // The buttons keep the body's margins, inside the rounded frame.
     footer: Item {
-        implicitHeight: buttonRow.implicitHeight + 32
+        implicitHeight: buttonRow.implicitHeight + root.padding + 12
         Flow {
             id: buttonRow
-            x: 16
-            y: 16
-            width: parent.width - 32
+            x: root.padding
+            y: 12
+            width: parent.width - 2 * root.padding
             layoutDirection: Qt.RightToLeft
             spacing: 8
         }

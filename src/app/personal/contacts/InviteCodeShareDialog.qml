@@ -66,7 +66,8 @@ ContactDialog {
             objectName: "invite-code-copy"
             variant: ZorvaneButton.Filled
             visible: root.screenState.inviteShareCurrent
-            text: "❐  Copier le code"
+            text: "Copier le code"
+            iconName: "content_copy"
             onClicked: root.screenState.copyInviteCode()
         },
         ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; onClicked: root.reject() }

@@ -168,12 +168,12 @@ QCoro::Task<> ContactInviteCodeDialogState::runSend(QString code)
     QPointer<ContactInviteCodeDialogState> self(this);
     QCoro::Task<WriteOutcome> redeeming = WriteOutcome::of(service->redeemContactInvite(code, actor_));
     const WriteOutcome outcome = co_await std::move(redeeming);
-    const bool accepted = outcome.isApplied();
+    // A request recorded (held until the contact accepts it) is what was
+    // asked: the dialog closes and nothing offers to send it again.
+    const bool accepted = outcome.isApplied() || outcome.isHeld();
     const std::optional<int> status = outcome.isRefused() ? outcome.statusCode() : std::nullopt;
     QString failure = unconfirmedText;
     if (outcome.isRefused() && !outcome.text().trimmed().isEmpty())
-        failure = outcome.text();
-    else if (outcome.isHeld() && !outcome.text().isEmpty())
         failure = outcome.text();
     if (!self || closed_)
         co_return;

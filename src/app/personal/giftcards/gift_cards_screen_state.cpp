@@ -9,6 +9,7 @@
 #include "personal/giftcards/gift_products_state.h"
 #include "personal/giftcards/gift_purchase_state.h"
 #include "personal/giftcards/gift_texts.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "personal/transfers/qr_code_forms.h"
 
 #include <QTimer>
@@ -45,6 +46,13 @@ GiftCardsScreenState::GiftCardsScreenState(GiftContext context, QObject *parent)
                                  [this](int tab, QString actor, int offset) { return fetch(tab, actor, offset); }, this);
     connect(guard_, &GroupFinanceGuard::changed, this, &GiftCardsScreenState::changed);
     connect(tabs_, &GroupFinanceTabs::changed, this, &GiftCardsScreenState::changed);
+    requestExpiry_ = new QTimer(this);
+    requestExpiry_->setSingleShot(true);
+    connect(requestExpiry_, &QTimer::timeout, this, [this] {
+        Q_EMIT changed();
+        armRequestExpiry();
+    });
+    connect(tabs_, &GroupFinanceTabs::changed, this, &GiftCardsScreenState::armRequestExpiry);
     connect(purchase_, &GiftPurchaseState::purchased, this, [this](const QString &giftId, qint64 generation) {
         if (guard_->current(generation) && !giftId.isEmpty())
             Q_EMIT openRequested(giftId);
@@ -104,14 +112,43 @@ QVariantList GiftCardsScreenState::requestCards() const
 {
     using GiftTexts::text;
     QVariantList cards;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const OrderedJson &request : tabs_->items(Requests)) {
         const QString merchant = text(request, u"merchant_name");
+        // A request waiting on its beneficiary says until when it holds,
+        // and that it ran out once it did.
+        QString status = GiftTexts::status(request.value(u"status"));
+        const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(request.value(u"expires_at"));
+        if (text(request, u"status") == u"pending" && until) {
+            if (*until <= now)
+                status = GiftTexts::status(OrderedJson(QStringLiteral("expired")));
+            else
+                status += QStringLiteral(" · valable jusqu’au ") + GiftTexts::date(request.value(u"expires_at"))
+                    + QStringLiteral(" (Kinshasa)");
+        }
         cards.append(QVariantMap{
             {QStringLiteral("title"), merchant.isEmpty() ? QStringLiteral("Paiement chez le partenaire") : merchant},
             {QStringLiteral("subtitle"), GiftTexts::money(request.value(u"amount"), text(request, u"currency")) + u'\n'
-                                             + GiftTexts::status(request.value(u"status"))}});
+                                             + status}});
     }
     return cards;
+}
+
+void GiftCardsScreenState::armRequestExpiry()
+{
+    requestExpiry_->stop();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::optional<QDateTime> next;
+    for (const OrderedJson &request : tabs_->items(Requests)) {
+        const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(request.value(u"expires_at"));
+        if (GiftTexts::text(request, u"status") == u"pending" && until && *until > now && (!next || *until < *next))
+            next = until;
+    }
+    if (!next)
+        return;
+    // A QTimer holds an int of milliseconds: a far end is waited for in steps.
+    const qint64 wait = std::min<qint64>(now.msecsTo(*next) + 500, qint64(24) * 24 * 3600 * 1000);
+    requestExpiry_->start(int(wait));
 }
 
 void GiftCardsScreenState::clearPrivate()

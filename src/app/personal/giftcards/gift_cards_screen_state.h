@@ -21,6 +21,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -105,6 +106,8 @@ Q_SIGNALS:
 private:
     void clearPrivate();
     QCoro::Task<OrderedJson> fetch(int tab, QString actor, int offset);
+    // The requests' lines change when the next pending one runs out.
+    void armRequestExpiry();
 
     GiftContext context_;
     GroupFinanceGuard *guard_ = nullptr;
@@ -122,4 +125,5 @@ private:
     GroupFinanceTabs *tabs_ = nullptr;
     std::optional<GiftSession> scanSession_;
     qint64 scanGeneration_ = 0;
+    QTimer *requestExpiry_ = nullptr;
 };

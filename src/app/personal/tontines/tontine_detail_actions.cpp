@@ -639,6 +639,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayContribution(std::optional<QVar
             MoneyStep step = contributionStep(QStringLiteral("Vérifier la cotisation"), amount, due,
                                               QStringLiteral("Le montant dépasse le reste à payer de la cotisation"));
             step.pinTitle = QStringLiteral("PIN cotisation");
+            step.receiptTitle = QStringLiteral("Cotisation de tontine");
             return step;
         });
     co_await std::move(paying);
@@ -737,6 +738,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayout(QVariantMap cycle)
                                 {{QStringLiteral("Cycle"), text(cycle, "cycle_number")}},
                                 QStringLiteral("le versement du cycle ") + text(cycle, "cycle_number"));
     step.pinTitle = QStringLiteral("PIN versement");
+    step.receiptTitle = QStringLiteral("Versement de tontine");
     const QPointer<TontineProvider> holder = holder_;
     const QString id = tontineId_;
     const std::optional<QString> cycleId = idOf(cycle, "cycle_id");
@@ -761,6 +763,7 @@ QCoro::Task<void> TontineDetailScreenState::doPayRequest(QVariantMap request)
                                 {{QStringLiteral("Demande"), heading.isEmpty() ? QStringLiteral("Demande") : heading}},
                                 QStringLiteral("le paiement de cette demande"));
     step.pinTitle = QStringLiteral("PIN paiement demande");
+    step.receiptTitle = QStringLiteral("Demande de tontine payée");
     const QPointer<TontineProvider> holder = holder_;
     const QString id = tontineId_;
     const QString requestId = text(request, "request_id");
@@ -808,7 +811,7 @@ MoneyStep TontineDetailScreenState::payoutStep(const QString &title, const QStri
         review.line(label, value);
     review.amount(amount, currency)
         .fee(QStringLiteral("0"))
-        .total(amount, QStringLiteral("Total versé"))
+        .total(amount)
         .recipient(beneficiary)
         .debited(QStringLiteral("Caisse de la tontine ") + this->title());
     MoneyStep step(MoneyStepNames::tontinePayout);

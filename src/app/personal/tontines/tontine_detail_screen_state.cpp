@@ -320,9 +320,11 @@ std::optional<qint64> TontineDetailScreenState::beginFlow()
         return std::nullopt;
     const std::optional<qint64> g = guard_.begin();
     if (g) {
-        // A result's band does not outlive the next step.
+        // A result's band does not outlive the next step, nor the last
+        // money step's outcome (its receipt stays within reach).
         if (stickyAction_ == u"OK")
             pressStickyAction();
+        outcome_->dismiss();
         Q_EMIT changed();
     }
     return g;

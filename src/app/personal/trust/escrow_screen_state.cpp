@@ -492,6 +492,7 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
         step.facts.availableCurrency = currency;
     }
     step.pinTitle = QStringLiteral("PIN sequestre");
+    step.receiptTitle = QStringLiteral("Séquestre");
     // The same form keeps its key until a definite answer; a second escrow
     // the user asked for after an unknown outcome is a new one.
     if (second || keptContent_ != content) {

@@ -757,6 +757,7 @@ QCoro::Task<void> GroupPurchasesScreenState::doContribute(QVariantMap campaign, 
         step.facts.availableCurrency = currency;
     }
     step.pinTitle = QStringLiteral("PIN contribution");
+    step.receiptTitle = QStringLiteral("Contribution à l’achat groupé");
     step.send = HolderMoneyStep::send(holder, [holder, id, quantity, amount](QString pin) {
         return holder->contributeGroupPurchase(id, std::optional<QString>(std::move(pin)), quantity, amount);
     }, QStringLiteral("Contribution ajoutee a l achat groupe."));

@@ -80,6 +80,8 @@ struct PotDesk {
     QHash<QString, QJsonObject> answers;
     QList<RecordedRequest> sent;
     int drops = 0;
+    // A refusal the service states for every write, when set.
+    QString refusal;
 
     void install(FakeWalletService &service)
     {
@@ -87,6 +89,9 @@ struct PotDesk {
                                     "^/v1/cagnottes/[^/]+/(contribute|contributions/[^/]+/refund|payout/confirm|close|cancel)$")),
                         [this](const RecordedRequest &request) {
                             sent.append(request);
+                            if (!refusal.isEmpty())
+                                return FakeResponse::json(422, {{"success", false}, {"error", refusal},
+                                                                {"code", "insufficient_funds"}});
                             const QString key = request.json().value(QStringLiteral("idempotency_key")).toString();
                             ++executions[key];
                             if (!answers.contains(key)) {
@@ -247,18 +252,31 @@ private Q_SLOTS:
             QCOMPARE(form->totalText(), QStringLiteral("Total débité : 12,50 USD"));
             form->submit();
         });
-        // The review before the PIN states what leaves which account.
+        // The review before the PIN states what leaves which account; the
+        // PIN card restates it.
         QString reviewed;
-        whenOpen<MoneyReviewState>(state->review(), [&reviewed](MoneyReviewState *review) {
-            reviewed = review->message();
-            review->confirm();
-        });
+        QString pinTitle;
+        QString pinSubtitle;
+        state->setStepDialogs(
+            [&reviewed](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+                reviewed = description;
+                co_return true;
+            },
+            [&fx, &pinTitle, &pinSubtitle](QObject *, QString title, QString subtitle,
+                                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                pinTitle = title;
+                pinSubtitle = subtitle;
+                std::optional<QString> answer = fx.pinAnswer;
+                co_return answer;
+            });
         const int reads = fx.detailReads;
         state->contribute();
-        QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
-        for (const char *line : {"Montant : 12,50 USD", "Frais Zorvane : 0", "Total débité : 12,50 USD", "Compte débité : Épargne"})
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->shown() && !outcome->busy(), 15000);
+        for (const char *line : {"12,50 USD", "Frais Zorvane", "Total débité", "Épargne"})
             QVERIFY2(reviewed.contains(QString::fromUtf8(line)), qPrintable(reviewed));
-        QCOMPARE(fx.pinTitle, QStringLiteral("Confirmer ma participation"));
+        QCOMPARE(pinTitle, QStringLiteral("Confirmer ma participation"));
+        QVERIFY2(pinSubtitle.contains(QStringLiteral("Total débité")), qPrintable(pinSubtitle));
         QCOMPARE(fx.desk.executions.size(), 1);
         QCOMPARE(fx.desk.executions.begin().value(), 1);
         const QJsonObject body = fx.desk.sent.first().json();
@@ -268,19 +286,63 @@ private Q_SLOTS:
         QCOMPARE(body.value("accept_terms"), QJsonValue(true));
         QCOMPARE(body.value("terms_version").toString(), QStringLiteral("v2"));
         QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("9173"));
-        CagnotteReceiptState *receipt = state->receiptDialog();
-        // Held in the pot until its payout: its title says it is recorded,
-        // as its state line and the pending notice beside it do.
-        QCOMPARE(receipt->title(), QStringLiteral("Participation enregistrée"));
-        QCOMPARE(receipt->amountText(), QStringLiteral("12,50 USD"));
-        QVERIFY(receipt->lines().contains(QStringLiteral("État : Participation enregistrée")));
-        QVERIFY(receipt->receipt().isValid());
-        QVERIFY(state->guard()->busy());
-        receipt->close();
+        // Held in the pot until its payout: told as recorded, never red,
+        // the form closed (nothing to send again).
+        QVERIFY2(outcome->tone() == OperationFeedbackTone::Pending || outcome->tone() == OperationFeedbackTone::Success,
+                 qPrintable(outcome->title() + u' ' + outcome->text()));
+        QVERIFY(!outcome->refused());
+        QVERIFY(!state->contributionForm()->isOpen());
         QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
-        QCOMPARE(fx.detailReads, reads + 1);
+        QTRY_COMPARE(fx.detailReads, reads + 1);
         QVERIFY2(state->guard()->errorValue().isEmpty(), qPrintable(state->guard()->errorValue()));
         QCOMPARE(fx.intents->followUpCount(), 0);
+    }
+
+    // A contribution the service refuses after the PIN: the form opens
+    // again as it was, the refusal told once, in the refusal tone.
+    void aRefusedContributionKeepsItsForm()
+    {
+        std::unique_ptr<KeychainSecureStore> store = keychain(QStringLiteral("cagnottes"));
+        QVERIFY2(store, "the Secret Service is not available");
+        OperationsFixture fx(store.get());
+        QVERIFY(fx.started);
+        const QString refusal = QStringLiteral("Solde insuffisant pour cette participation.");
+        fx.desk.refusal = refusal;
+        auto state = fx.open(operationsPot(false));
+        QVERIFY(state->hasCampaign());
+        int reviews = 0;
+        state->setStepDialogs([&reviews](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            ++reviews;
+            co_return true;
+        }, [&fx](QObject *, QString, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            std::optional<QString> answer = fx.pinAnswer;
+            co_return answer;
+        });
+        CagnotteContributionState *form = state->contributionForm();
+        whenOpen<CagnotteContributionState>(form, [](CagnotteContributionState *opened) {
+            opened->setAmountText(QStringLiteral("12,5"));
+            opened->setTermsAccepted(true);
+            opened->submit();
+        });
+        state->contribute();
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->refused() && !outcome->busy(), 15000);
+        QCOMPARE(outcome->text(), refusal);
+        QTRY_VERIFY(form->isOpen());
+        QCOMPARE(form->amountText(), QStringLiteral("12.50"));
+        QVERIFY(form->termsAccepted());
+        // Told once: under the amount or on the page's line, not both.
+        QCOMPARE(int(form->amountError() == refusal) + int(outcome->actionText() == refusal), 1);
+        QCOMPARE(reviews, 1);
+        QCOMPARE(fx.desk.sent.size(), 1);
+        // Typing again takes the refusal away; leaving the form sends nothing.
+        form->setAmountText(QStringLiteral("10"));
+        QVERIFY(!outcome->shown());
+        QVERIFY(form->amountError().isEmpty());
+        form->cancel();
+        QTRY_VERIFY(!form->isOpen());
+        QTest::qWait(100);
+        QCOMPARE(fx.desk.sent.size(), 1);
     }
 
     // What each operation sends, under which PIN title, and what the

@@ -137,6 +137,39 @@ private Q_SLOTS:
         QCOMPARE(page->snackText(), QStringLiteral("Demande envoyée. Le contact doit l’accepter."));
     }
 
+    // A request the service recorded, waiting on the contact, is sent: the
+    // dialog closes with no error and nothing to send again.
+    void aRecordedCodeRequestIsSent_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("recorded") << QByteArray(R"({"status":"pending"})");
+        QTest::newRow("recorded with success") << QByteArray(R"({"success":true,"status":"pending"})");
+    }
+    void aRecordedCodeRequestIsSent()
+    {
+        QFETCH(QByteArray, answer);
+        ContactsFixture f;
+        f.service().on("POST", "/v1/contacts/invites/preview",
+                       FakeResponse::raw(200, R"({"success":true,"invite":{"status":"open","owner_name":"Amani"}})"));
+        f.service().on("POST", "/v1/contacts/invites/redeem", FakeResponse::raw(200, answer));
+        auto page = f.page();
+        QVERIFY(ContactsFixture::settled(*page));
+        page->enterInviteCode();
+        ContactInviteCodeDialogState dialog(f.session.auth.get(), f.session.client);
+        dialog.setActor(page->codeDialogActor());
+        dialog.setGeneration(page->codeDialogGeneration());
+        QSignalSpy sent(&dialog, &ContactInviteCodeDialogState::sent);
+        typeCode(dialog, QStringLiteral("K7MT4R9X"));
+        dialog.verify();
+        QVERIFY(QTest::qWaitFor([&] { return dialog.hasPreview(); }));
+        dialog.send();
+        QVERIFY(QTest::qWaitFor([&] { return sent.count() == 1; }));
+        QVERIFY(dialog.errorText().isEmpty());
+        QCOMPARE(f.service().countOf("POST", "/v1/contacts/invites/redeem"), 1);
+        page->codeDialogClosed(true);
+        QCOMPARE(page->snackText(), QStringLiteral("Demande envoyée. Le contact doit l’accepter."));
+    }
+
     void codeDialogAfterASessionChange()
     {
         ContactsFixture f;

@@ -320,6 +320,22 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(harness.render(440, 800));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-invite-code") + suffix).isEmpty());
+        // The copy button draws the shared icon (no text glyph) and stands
+        // inside the dialog's frame, with the body's margins.
+        QQuickItem *copy = findItem(page->window()->contentItem(), QStringLiteral("invite-code-copy"));
+        QVERIFY(copy && copy->isVisible());
+        QCOMPARE(copy->property("text").toString(), QStringLiteral("Copier le code"));
+        QCOMPARE(copy->property("iconName").toString(), QStringLiteral("content_copy"));
+        QQuickItem *frame = findItem(page->window()->contentItem(), QStringLiteral("invite-code-text"));
+        QVERIFY(frame);
+        QQuickItem *dialogItem = frame;
+        while (dialogItem->parentItem() && dialogItem->parentItem() != page->window()->contentItem()
+               && !dialogItem->parentItem()->inherits("QQuickOverlay"))
+            dialogItem = dialogItem->parentItem();
+        const QRectF shown = copy->mapRectToScene(QRectF(0, 0, copy->width(), copy->height()));
+        const QRectF box = dialogItem->mapRectToScene(QRectF(0, 0, dialogItem->width(), dialogItem->height()));
+        QVERIFY2(shown.right() <= box.right() - 20 && shown.bottom() <= box.bottom() - 20,
+                 qPrintable(QStringLiteral("button %1,%2 in %3,%4").arg(shown.right()).arg(shown.bottom()).arg(box.right()).arg(box.bottom())));
         f.session.auth->lock();
         QVERIFY(harness.render(440, 800));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("contacts-invite-locked") + suffix).isEmpty());

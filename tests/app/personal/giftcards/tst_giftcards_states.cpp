@@ -406,6 +406,35 @@ private Q_SLOTS:
         QCOMPARE(state->items(2).size(), 1);
     }
 
+    // The merchant's list says until when a pending request holds, and
+    // that it ran out once its time passed, the list unchanged.
+    void merchantRequestsSayTheirEnd()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        QJsonObject soon = request(QStringLiteral("r-soon"));
+        soon.insert("expires_at", QDateTime::currentDateTimeUtc().addSecs(2).toString(Qt::ISODate));
+        QJsonObject over = request(QStringLiteral("r-over"));
+        over.insert("expires_at", QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate));
+        fx.serveLists({}, {}, QJsonArray{soon, over, request(QStringLiteral("r-paid"), QStringLiteral("paid"))});
+        auto state = openList(fx);
+        QTRY_VERIFY(!state->guard()->loading());
+        const auto subtitles = [&] {
+            QStringList out;
+            for (const QVariant &card : state->requestCards())
+                out << card.toMap().value("subtitle").toString();
+            return out;
+        };
+        QStringList shown = subtitles();
+        QCOMPARE(shown.size(), 3);
+        QVERIFY2(shown.at(0).contains(u"À confirmer par le bénéficiaire · valable jusqu’au "), qPrintable(shown.at(0)));
+        QVERIFY2(shown.at(1).endsWith(u"Demande expirée"), qPrintable(shown.at(1)));
+        QVERIFY2(shown.at(2).endsWith(u"Paiement confirmé"), qPrintable(shown.at(2)));
+        // Once its time passes, the page is told and the row says so.
+        QSignalSpy changed(state.get(), &GiftCardsScreenState::changed);
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0 && subtitles().at(0).endsWith(u"Demande expirée"), 6000);
+    }
+
     void merchantRequestStatus_data()
     {
         QTest::addColumn<QString>("status");

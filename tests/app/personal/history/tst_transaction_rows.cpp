@@ -76,6 +76,16 @@ private Q_SLOTS:
         QTest::newRow("exchange credit")
             << QByteArray(R"({"entry_type":"credit","operation_type":"exchange","description":"Change USD vers CDF"})")
             << QString() << "Change de devise" << "Reussi" << "success";
+        // The rent and the group steps are named, never a bare "Transfert".
+        QTest::newRow("rent")
+            << QByteArray(R"({"entry_type":"debit","operation_type":"rent_payment","description":"Loyer Studio Gombe"})")
+            << QString() << "Loyer" << "Reussi" << "success";
+        QTest::newRow("group purchase")
+            << QByteArray(R"({"entry_type":"debit","operation_type":"group_purchase_contribution","description":"Achat groupé — Riz"})")
+            << QString() << "Achat groupé" << "Reussi" << "success";
+        QTest::newRow("tontine contribution")
+            << QByteArray(R"({"entry_type":"debit","operation_type":"tontine_contribution","description":"Cotisation"})")
+            << QString() << "Cotisation de tontine" << "Reussi" << "success";
         QTest::newRow("no members at all") << QByteArray("{}") << QString() << "Dépôt" << "Reussi" << "success";
     }
     void meta()
