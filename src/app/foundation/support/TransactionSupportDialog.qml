@@ -157,20 +157,12 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
+    // Inside the dialog's edges, the main action first from the right.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             visible: !root.dialogState.valid
             text: "Fermer"
             variant: ZorvaneButton.Text
-            onClicked: root.close()
-        }
-        ZorvaneButton {
-            visible: root.dialogState.valid
-            objectName: "support-dialog-cancel"
-            text: "Annuler"
-            variant: ZorvaneButton.Text
-            enabled: !root.dialogState.sending
             onClicked: root.close()
         }
         ZorvaneButton {
@@ -181,6 +173,14 @@ Dialog {
             enabled: !root.dialogState.sending
             busy: root.dialogState.sending
             onClicked: root.dialogState.send()
+        }
+        ZorvaneButton {
+            visible: root.dialogState.valid
+            objectName: "support-dialog-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            enabled: !root.dialogState.sending
+            onClicked: root.close()
         }
     }
 }

@@ -101,6 +101,49 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("statements-pending") + suffix).isEmpty());
     }
+
+    // A page only a little taller than the window, as the statements page
+    // is on a laptop: scrolled to its end, its account banner has gone
+    // wholly under the shrunk header, never left cut in two by it.
+    void aShortPageScrollsItsBannerWhollyAway_data()
+    {
+        QTest::addColumn<int>("contentHeight");
+        QTest::newRow("a little taller than the window") << 560;
+        QTest::newRow("much taller") << 1400;
+    }
+    void aShortPageScrollsItsBannerWhollyAway()
+    {
+        QFETCH(int, contentHeight);
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(R"(
+import QtQuick
+import Zorvane.Widgets
+ZorvaneSliverScaffold {
+    id: page
+    property int bodyHeight: 0
+    title: "Relevés de compte"
+    contextBanner: Component { Rectangle { objectName: "test-banner"; implicitHeight: 50; color: "steelblue" } }
+    Rectangle { width: parent.width; height: page.bodyHeight; color: "transparent" }
+})", {{QStringLiteral("bodyHeight"), contentHeight}});
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(440, 640));
+        QQuickItem *scroll = QmlHarness::findNamed(page, QStringLiteral("sliver-scroll"));
+        QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("test-banner"));
+        QQuickItem *header = QmlHarness::findNamed(page, QStringLiteral("sliver-header"));
+        QVERIFY(scroll && banner && header);
+        QMetaObject::invokeMethod(scroll, "positionViewAtEnd");
+        const qreal last = scroll->property("contentHeight").toReal() - scroll->height()
+            + scroll->property("bottomMargin").toReal();
+        scroll->setProperty("contentY", last);
+        QVERIFY(harness.render(440, 640));
+        const qreal bannerBottom = banner->mapToItem(page, QPointF(0, banner->height())).y();
+        QVERIFY2(bannerBottom <= header->height() + 0.5,
+                 qPrintable(QStringLiteral("banner ends at %1 under a header of %2 (banner %3 high, scrolled %4 of %5 in %6)")
+                                .arg(bannerBottom).arg(header->height()).arg(banner->height())
+                                .arg(scroll->property("contentY").toReal()).arg(scroll->property("contentHeight").toReal())
+                                .arg(scroll->height())));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
 };
 
 QTEST_MAIN(TestStatementsQml)
