@@ -64,7 +64,8 @@ Dialog {
     }
 
     contentItem: Flickable {
-        implicitHeight: body.implicitHeight
+        // Nothing but "Fermer" once the dialog no longer serves its session.
+        implicitHeight: body.visible ? body.implicitHeight : 0
         contentHeight: body.implicitHeight
         clip: true
         ColumnLayout {

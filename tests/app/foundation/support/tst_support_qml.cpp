@@ -168,6 +168,8 @@ Item {
         QVERIFY(harness.render(440, 800));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("support-create-dialog-closed") + suffix).isEmpty());
+        // No empty frame the height of what it no longer shows.
+        QTRY_VERIFY2(frame->height() < 160, qPrintable(QString::number(frame->height())));
     }
 
     void aboutAndBanner_data() { ticketScreens_data(); }
