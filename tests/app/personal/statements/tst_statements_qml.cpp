@@ -78,15 +78,33 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("statements-quote") + suffix).isEmpty());
 
+        // The first day is chosen on the shared day picker, a year at a
+        // time back from its month: no day is typed.
         state->pickDay(false);
         QVERIFY(state->pickerOpen());
+        auto *picker = page->findChild<QObject *>(QStringLiteral("statements-day-picker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QCOMPARE(picker->property("firstDay").toDateTime().date(), QDate(2000, 1, 1));
+        QCOMPARE(picker->property("lastDay").toDateTime().date(), state->pickerMaximum());
+        QCOMPARE(picker->property("initialDay").toDateTime().date(), state->firstDay());
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("statements-picker") + suffix).isEmpty());
-        // The dialog's own buttons hand the day back to the state.
-        auto *choose = page->findChild<QObject *>(QStringLiteral("picker-choose"));
-        QVERIFY(choose);
-        QMetaObject::invokeMethod(choose, "clicked");
+        const int shownYear = picker->property("year").toInt();
+        auto *previousYear = picker->findChild<QQuickItem *>(QStringLiteral("date-picker-previous-year"));
+        QVERIFY(previousYear && previousYear->isVisible());
+        QMetaObject::invokeMethod(previousYear, "clicked");
+        QCOMPARE(picker->property("year").toInt(), shownYear - 1);
+        const QDate earlier(shownYear - 1, picker->property("month").toInt() + 1, 10);
+        QVERIFY(QMetaObject::invokeMethod(picker, "chosen", Q_ARG(QDateTime, QDateTime(earlier, QTime(12, 0)))));
+        QCOMPARE(state->firstDay(), earlier);
         QVERIFY(!state->pickerOpen());
+        // Escape closes it with no day chosen.
+        state->pickDay(true);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!state->pickerOpen());
+        QCOMPARE(state->firstDay(), earlier);
         QML_VERIFY_NO_WARNINGS(harness);
 
         // A purchase whose answer was lost, found at the next load.
@@ -131,7 +149,6 @@ ZorvaneSliverScaffold {
         QQuickItem *banner = QmlHarness::findNamed(page, QStringLiteral("test-banner"));
         QQuickItem *header = QmlHarness::findNamed(page, QStringLiteral("sliver-header"));
         QVERIFY(scroll && banner && header);
-        QMetaObject::invokeMethod(scroll, "positionViewAtEnd");
         const qreal last = scroll->property("contentHeight").toReal() - scroll->height()
             + scroll->property("bottomMargin").toReal();
         scroll->setProperty("contentY", last);
