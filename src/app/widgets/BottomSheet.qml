@@ -10,6 +10,9 @@ Drawer {
     property real maxHeightRatio: 0.65
     default property alias entries: list.data
     readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: root; name: root.heading }
+    // What scrolls with the sheet: an item placed there by hand (a close
+    // button at its top) goes with the fields instead of floating over them.
+    readonly property Item scrollContent: flick.contentItem
 
     edge: Qt.BottomEdge
     modal: true
@@ -24,6 +27,7 @@ Drawer {
     }
 
     Flickable {
+        id: flick
         anchors.fill: parent
         contentHeight: column.implicitHeight
         clip: true

@@ -13,7 +13,8 @@ ZorvaneToolButton {
 
     contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
     ZorvaneToolTip {
-        visible: root.hovered
+        // Held back from the press on, and gone with its page.
+        visible: root.hovered && root.visible && !root.tipHeld
         text: root.label
     }
     Accessible.name: root.label

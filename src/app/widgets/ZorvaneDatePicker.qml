@@ -25,6 +25,8 @@ Dialog {
     property date initialDay: new Date()
     property date selectedDay: initialDay
     property Item clearOf: null
+    // Year buttons beside the month ones, for a range of many years.
+    property bool yearSteps: false
     property int year: 2000
     property int month: 0 // 0 to 11, as the month grid counts
     signal chosen(date day)
@@ -70,11 +72,25 @@ Dialog {
         root.year = Math.floor(index / 12)
         root.month = index % 12
     }
+    // A year on, or back, held to the range's first and last months.
+    function stepYear(delta) {
+        const index = Math.max(monthIndex(firstDay), Math.min(monthIndex(lastDay), root.year * 12 + root.month + 12 * delta))
+        root.year = Math.floor(index / 12)
+        root.month = index % 12
+    }
 
     contentItem: ColumnLayout {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
+            ToolButton {
+                objectName: "date-picker-previous-year"
+                visible: root.yearSteps
+                enabled: root.year * 12 + root.month > root.monthIndex(root.firstDay)
+                contentItem: ZorvaneIcon { name: "keyboard_double_arrow_left"; color: ZorvaneTheme.palette.textPrimary }
+                Accessible.name: "Année précédente"
+                onClicked: root.stepYear(-1)
+            }
             ToolButton {
                 objectName: "date-picker-previous"
                 enabled: root.year * 12 + root.month > root.monthIndex(root.firstDay)
@@ -96,6 +112,14 @@ Dialog {
                 contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois suivant"
                 onClicked: root.step(1)
+            }
+            ToolButton {
+                objectName: "date-picker-next-year"
+                visible: root.yearSteps
+                enabled: root.year * 12 + root.month < root.monthIndex(root.lastDay)
+                contentItem: ZorvaneIcon { name: "keyboard_double_arrow_right"; color: ZorvaneTheme.palette.textPrimary }
+                Accessible.name: "Année suivante"
+                onClicked: root.stepYear(1)
             }
         }
         DayOfWeekRow {

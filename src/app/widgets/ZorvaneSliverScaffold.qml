@@ -129,7 +129,15 @@ Page {
                 // The end of the content stays above the shell's bottom chrome.
                 bottomMargin: WidgetStyle.bottomOverlay
                 contentWidth: width
-                contentHeight: Math.max(column.implicitHeight, root.fillRemaining ? height - root.fullHeight : 0)
+                // A page that scrolls at all scrolls far enough for its account
+                // banner to pass wholly under the shrunk header, never to stop
+                // with the banner cut in two by it.
+                contentHeight: {
+                    const natural = Math.max(column.implicitHeight, root.fillRemaining ? height - root.fullHeight : 0)
+                    const banner = ownBanner.height + shellBanner.height
+                    const scrolls = natural > height - bottomMargin - root.fullHeight
+                    return scrolls && banner > 0 ? Math.max(natural, height - bottomMargin + banner - root.collapsedHeight) : natural
+                }
                 boundsBehavior: Flickable.DragAndOvershootBounds
                 flickableDirection: Flickable.VerticalFlick
                 onDragEnded: if (root.refreshEnabled && !root.refreshing && contentY < -root.fullHeight - 64) root.refreshRequested()
@@ -139,11 +147,13 @@ Page {
                     width: Math.min(flick.width, root.maxContentWidth)
                     x: (flick.width - width) / 2
                     Loader {
+                        id: ownBanner
                         active: root.contextBanner !== null
                         sourceComponent: root.contextBanner
                         width: parent.width
                     }
                     Loader {
+                        id: shellBanner
                         objectName: "sliver-account-banner"
                         active: root.contextBanner === null && ShellSlots.contextBanner.toString().length > 0
                         source: active ? ShellSlots.contextBanner : ""

@@ -72,6 +72,8 @@ ZorvaneSliverScaffold {
 
         QrNotice {
             objectName: "qr-scan-notice"
+            visible: root.screenState.failed || root.screenState.confirmed || root.screenState.verifying
+                     || !(cameraLoader.item && cameraLoader.item.cameraUnavailable)
             title: root.screenState.statusTitle
             message: root.screenState.statusMessage
             error: root.screenState.failed

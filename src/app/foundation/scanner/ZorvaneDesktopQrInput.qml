@@ -14,6 +14,8 @@ Rectangle {
     objectName: "qr-desktop-input"
     property bool pageVisible: true
     readonly property DesktopQrInputState inputState: inputState
+    // The webcam could not be started (none found, refused): the page says nothing of a frame to aim at.
+    readonly property bool cameraUnavailable: liveLoader.item ? liveLoader.item.scanner.errorMessage.length > 0 : false
     signal captured(zorvaneQrCapture capture)
 
     color: ZorvaneTheme.palette.surface

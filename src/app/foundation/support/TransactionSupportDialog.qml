@@ -64,7 +64,8 @@ Dialog {
     }
 
     contentItem: Flickable {
-        implicitHeight: body.implicitHeight
+        // Nothing but "Fermer" once the dialog no longer serves its session.
+        implicitHeight: body.visible ? body.implicitHeight : 0
         contentHeight: body.implicitHeight
         clip: true
         ColumnLayout {
@@ -157,20 +158,12 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        background: null
+    // Inside the dialog's edges, the main action first from the right.
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             visible: !root.dialogState.valid
             text: "Fermer"
             variant: ZorvaneButton.Text
-            onClicked: root.close()
-        }
-        ZorvaneButton {
-            visible: root.dialogState.valid
-            objectName: "support-dialog-cancel"
-            text: "Annuler"
-            variant: ZorvaneButton.Text
-            enabled: !root.dialogState.sending
             onClicked: root.close()
         }
         ZorvaneButton {
@@ -181,6 +174,14 @@ Dialog {
             enabled: !root.dialogState.sending
             busy: root.dialogState.sending
             onClicked: root.dialogState.send()
+        }
+        ZorvaneButton {
+            visible: root.dialogState.valid
+            objectName: "support-dialog-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            enabled: !root.dialogState.sending
+            onClicked: root.close()
         }
     }
 }

@@ -734,6 +734,7 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         const OrderedJson result = co_await std::move(running);
         if (!guard())
             co_return;
+        readBalanceAgain();
         OrderedJson request = result;
         if (const OrderedJson *inner = result.find(u"request"); inner && inner->isObject())
             request = *inner;
@@ -757,6 +758,16 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         if (guard())
             showFailure(std::current_exception(), unsettledText);
     }
+}
+
+// A request or an action the service took moves money (held, refunded):
+// home's balance is read again at once, not at the next sync.
+void ManualServiceScreenState::readBalanceAgain()
+{
+    if (!holders_.wallet)
+        return;
+    QCoro::Task<void> refreshing = holders_.wallet->refreshBalanceAfterOperation();
+    Q_UNUSED(refreshing);
 }
 
 void ManualServiceScreenState::endBusy(qint64 generation)
@@ -825,6 +836,7 @@ QCoro::Task<void> ManualServiceScreenState::actionTask(int index, QString word)
         const OrderedJson result = co_await std::move(running);
         if (!guard())
             co_return;
+        readBalanceAgain();
         const QString message = manualText(result, u"message");
         showNotice(message.isEmpty() ? QStringLiteral("Le suivi a été actualisé. Vérifiez son état.") : message);
         QCoro::Task<void> acknowledging = acknowledge(result);

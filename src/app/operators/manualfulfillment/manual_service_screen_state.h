@@ -171,6 +171,7 @@ private:
     bool unsettledTwin(const QString &amount) const;
     void showNotice(const QString &text);
     void showFailure(const std::exception_ptr &failure, const QString &otherwise);
+    void readBalanceAgain();
     void endBusy(qint64 generation);
     QCoro::Task<std::optional<QString>> askPin(qint64 generation);
     QCoro::Task<void> acknowledge(OrderedJson result);

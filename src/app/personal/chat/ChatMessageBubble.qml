@@ -160,6 +160,7 @@ Item {
                 Layout.maximumWidth: root.maxWidth - 24
             }
             Label {
+                objectName: "chat-message-time"
                 textFormat: Text.PlainText
                 text: root.message.time || ""
                 font.pixelSize: 10

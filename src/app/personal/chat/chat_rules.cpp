@@ -41,7 +41,7 @@ QString initialOf(const QJsonObject &object)
     return name.isEmpty() ? QStringLiteral("Z") : name.left(1).toUpper();
 }
 
-QString formatTime(const QJsonValue &value)
+QString formatTime(const QJsonValue &value, const QDateTime &nowUtc)
 {
     const QString text = textOf(value);
     if (text.isEmpty())
@@ -51,7 +51,12 @@ QString formatTime(const QJsonValue &value)
     const QDateTime moment = Formatter::readServiceTime(text, Formatter::ZonelessTime::kinshasa);
     if (!moment.isValid())
         return text;
-    return Formatter::formatKinshasa(moment, QStringLiteral("HH:mm"));
+    const QDate day = Formatter::toKinshasaTime(moment).date();
+    const QDate today = Formatter::toKinshasaTime(nowUtc).date();
+    if (day == today)
+        return Formatter::formatKinshasa(moment, QStringLiteral("HH:mm"));
+    return Formatter::formatKinshasa(moment, day.year() == today.year() ? QStringLiteral("dd/MM HH:mm")
+                                                                        : QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
 QDate kinshasaDay(const QJsonValue &value)

@@ -20,8 +20,10 @@ QString textOf(const QJsonValue &value);
 QString displayName(const QJsonObject &object);
 // The first character of the display name in upper case; Z when it is empty.
 QString initialOf(const QJsonObject &object);
-// Hours and minutes in local time; an unreadable text comes back as it is.
-QString formatTime(const QJsonValue &value);
+// Hours and minutes in Kinshasa time, after the day ("28/11 09:05", the year
+// too when it is not the year of `nowUtc`: "28/11/2025 09:05") for a message
+// not of the Kinshasa day of `nowUtc`; an unreadable text comes back as it is.
+QString formatTime(const QJsonValue &value, const QDateTime &nowUtc);
 // The Kinshasa day of a message time; invalid for an empty or unreadable text.
 QDate kinshasaDay(const QJsonValue &value);
 // The separator above the first message of a day: "Aujourd’hui", "Hier",

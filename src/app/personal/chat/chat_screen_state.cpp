@@ -246,7 +246,7 @@ QVariantList ChatScreenState::messages() const
              senderName.isUndefined() || senderName.isNull() ? QStringLiteral("Zorvane") : textOf(senderName)},
             {QStringLiteral("type"), type},
             {QStringLiteral("body"), body},
-            {QStringLiteral("time"), ChatRules::formatTime(message.value(QStringLiteral("created_at")))},
+            {QStringLiteral("time"), ChatRules::formatTime(message.value(QStringLiteral("created_at")), now)},
             {QStringLiteral("attachmentName"), message.contains(QStringLiteral("attachment_name"))
                                                    ? textOf(message.value(QStringLiteral("attachment_name")))
                                                    : QStringLiteral("Document")},

@@ -55,6 +55,17 @@ Dialog {
                 Accessible.ignored: true
             }
         }
+        // The same text to copy, for a customer whose device has no camera:
+        // pasted in the scanner's "Contenu du QR", it names this point.
+        ZorvaneSelectableText {
+            objectName: "service-point-qr-text"
+            text: root.qrText
+            color: ZorvaneTheme.palette.textPrimary
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAnywhere
+            Layout.maximumWidth: 320
+            Layout.fillWidth: true
+        }
     }
 
     footer: DialogButtonBox {

@@ -236,6 +236,31 @@ QString TransactionsScreenState::dateRangeText() const
         + rangeEnd_->toString(dayFormat);
 }
 
+QDateTime TransactionsScreenState::rangeFirstDay() const
+{
+    return QDateTime(firstSelectableDate, QTime(12, 0));
+}
+
+QDateTime TransactionsScreenState::rangeLastDay() const
+{
+    return QDateTime(Formatter::toKinshasaTime(clock_()).date(), QTime(12, 0));
+}
+
+QString TransactionsScreenState::rangeStartText() const
+{
+    return rangeStart_ ? rangeStart_->toString(dayFormat) : QString();
+}
+
+QString TransactionsScreenState::rangeEndText() const
+{
+    return rangeEnd_ ? rangeEnd_->toString(dayFormat) : QString();
+}
+
+QString TransactionsScreenState::dayText(const QDateTime &day)
+{
+    return day.isValid() ? day.date().toString(dayFormat) : QString();
+}
+
 bool TransactionsScreenState::localFiltersActive() const
 {
     return !searchText_.trimmed().isEmpty() || tab_ != HistoryRules::Tab::recent || statusFilter_ != u"all";
@@ -300,7 +325,7 @@ bool TransactionsScreenState::applyDateRange(const QString &start, const QString
     const QDate today = Formatter::toKinshasaTime(clock_()).date();
     QString error;
     if (!from.isValid() || !to.isValid())
-        error = QStringLiteral("Saisissez deux dates au format jj/mm/aaaa.");
+        error = QStringLiteral("Choisissez le premier et le dernier jour de la période.");
     else if (from > to)
         error = QStringLiteral("La date de début doit précéder la date de fin.");
     else if (from < firstSelectableDate || to > today)

@@ -44,6 +44,12 @@ class TransactionsScreenState : public QObject
     Q_PROPERTY(QString dateRangeText READ dateRangeText NOTIFY changed)
     Q_PROPERTY(QString dateRangeError READ dateRangeError NOTIFY changed)
     Q_PROPERTY(bool dateRangeOpen READ dateRangeOpen NOTIFY changed)
+    // The days the period's pickers offer (noon of each, in local time, as
+    // a date picker reads a day), and the period shown when it opens.
+    Q_PROPERTY(QDateTime rangeFirstDay READ rangeFirstDay NOTIFY changed)
+    Q_PROPERTY(QDateTime rangeLastDay READ rangeLastDay NOTIFY changed)
+    Q_PROPERTY(QString rangeStartText READ rangeStartText NOTIFY changed)
+    Q_PROPERTY(QString rangeEndText READ rangeEndText NOTIFY changed)
     Q_PROPERTY(bool localFiltersActive READ localFiltersActive NOTIFY changed)
     // The currency whose movements are listed ("USD" or "CDF"), the one
     // home's balance card shows; the page's own switch changes it for both.
@@ -174,6 +180,12 @@ public:
     Q_INVOKABLE void closeDateRange();
     Q_INVOKABLE bool applyDateRange(const QString &start, const QString &end);
     bool dateRangeOpen() const { return rangeKey_.has_value(); }
+    QDateTime rangeFirstDay() const;
+    QDateTime rangeLastDay() const;
+    QString rangeStartText() const;
+    QString rangeEndText() const;
+    // A day a picker gave, in the dialog's "dd/MM/yyyy".
+    Q_INVOKABLE static QString dayText(const QDateTime &day);
     Q_INVOKABLE void clearDateFilter();
     Q_INVOKABLE void clearLocalFilters();
     // The empty panel's reset: the local filters and the range.

@@ -318,22 +318,28 @@ ZorvaneSliverScaffold {
         Item { implicitHeight: 24 }
     }
 
-    StatementDayPicker {
+    // A day of the state ({year, month, day}) as the picker reads one: its noon.
+    function dayOf(value) { return new Date(value.year || 2000, (value.month || 1) - 1, value.day || 1, 12) }
+    ZorvaneDatePicker {
         id: dayPicker
         objectName: "statements-day-picker"
-        help: root.screenState.pickerHelp
-        minimum: root.screenState.pickerMinimum
-        maximum: root.screenState.pickerMaximum
-        initial: root.screenState.pickerInitial
-        onChosen: (year, month, day) => root.screenState.chooseDay(year, month, day)
-        onRejected: root.screenState.cancelPicker()
+        yearSteps: true
+        title: root.screenState.pickerHelp
+        onChosen: (day) => root.screenState.chooseDay(day.getFullYear(), day.getMonth() + 1, day.getDate())
+        // Escape, "Annuler" or a press outside: no day chosen.
+        onClosed: root.screenState.cancelPicker()
     }
     Connections {
         target: root.screenState
         function onPickerChanged() {
-            if (root.screenState.pickerOpen)
+            if (root.screenState.pickerOpen) {
+                // The range of this opening, read before it shows.
+                dayPicker.firstDay = root.dayOf(root.screenState.pickerMinimum)
+                dayPicker.lastDay = root.dayOf(root.screenState.pickerMaximum)
+                dayPicker.initialDay = root.dayOf(root.screenState.pickerInitial)
+                dayPicker.selectedDay = dayPicker.initialDay
                 dayPicker.open()
-            else
+            } else
                 dayPicker.close()
         }
     }

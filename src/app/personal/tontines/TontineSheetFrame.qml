@@ -18,9 +18,8 @@ BottomSheet {
 
     ToolButton {
         objectName: "tontine-sheet-close"
-        parent: root.contentItem
-        anchors.right: parent ? parent.right : undefined
-        anchors.rightMargin: 8
+        parent: root.scrollContent
+        x: root.width - width - 8
         y: 10
         contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textSecondary }
         Accessible.name: "Fermer"

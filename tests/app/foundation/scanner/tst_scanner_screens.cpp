@@ -486,6 +486,12 @@ private Q_SLOTS:
             QVERIFY(status);
             QTRY_COMPARE_WITH_TIMEOUT(status->property("text").toString(),
                                       QStringLiteral("Aucune webcam détectée. Connectez une caméra puis réessayez."), 5000);
+            // The scanner page then says nothing of a frame to place the code in.
+            if (view == u"page") {
+                QQuickItem *notice = findNamed(harness.window().contentItem(), QStringLiteral("qr-scan-notice"));
+                QVERIFY(notice);
+                QTRY_VERIFY(!notice->isVisible());
+            }
             // Without a picture the preview is drawn in the theme: no black
             // band across the sheet.
             QQuickItem *preview = findNamed(status->parentItem(), QStringLiteral("qr-live-preview"));

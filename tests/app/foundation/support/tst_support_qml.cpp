@@ -139,9 +139,22 @@ Item {
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("support-create-dialog") + suffix).isEmpty());
 
-        // A refusal stays in the dialog.
+        // Its buttons stand inside the dialog's frame, clear of its rounded edges.
         QQuickItem *send = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("support-dialog-send"));
         QVERIFY(send);
+        auto *frame = dialog->property("background").value<QQuickItem *>();
+        QVERIFY(frame);
+        for (const char *name : {"support-dialog-send", "support-dialog-cancel"}) {
+            QQuickItem *button = QmlHarness::findNamed(harness.window().contentItem(), QString::fromLatin1(name));
+            QVERIFY(button);
+            const QRectF inFrame = button->mapRectToItem(frame, QRectF(0, 0, button->width(), button->height()));
+            QVERIFY2(inFrame.left() >= 12 && inFrame.right() <= frame->width() - 12 && inFrame.bottom() <= frame->height() - 12,
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7").arg(QLatin1String(name)).arg(inFrame.x())
+                                    .arg(inFrame.y()).arg(inFrame.width()).arg(inFrame.height()).arg(frame->width())
+                                    .arg(frame->height())));
+        }
+
+        // A refusal stays in the dialog.
         QMetaObject::invokeMethod(send, "clicked");
         auto *state = dialog->property("dialogState").value<QObject *>();
         QTRY_COMPARE(state->property("errorText").toString(), QStringLiteral("Un dossier est déjà ouvert pour cette opération."));
@@ -155,6 +168,8 @@ Item {
         QVERIFY(harness.render(440, 800));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("support-create-dialog-closed") + suffix).isEmpty());
+        // No empty frame the height of what it no longer shows.
+        QTRY_VERIFY2(frame->height() < 160, qPrintable(QString::number(frame->height())));
     }
 
     void aboutAndBanner_data() { ticketScreens_data(); }

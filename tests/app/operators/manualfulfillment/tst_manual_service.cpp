@@ -340,6 +340,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.state->busy() && !page.state->loading());
         QCOMPARE(page.fixture.service().countOf("GET", "/v1/mobile-money/requests"), 2);
         QVERIFY(page.fixture.intents->intents().front().acknowledged());
+        // The balance the request reserved is read again at once, not at the next sync.
+        QTRY_VERIFY(page.fixture.service().countOf("GET", "/wallet/balance") >= 1);
         // The form keeps its values.
         QCOMPARE(page.state->amount(), QStringLiteral("12,5"));
     }
@@ -452,6 +454,7 @@ private Q_SLOTS:
         QCOMPARE(body.value("reason").toString(), QStringLiteral("Annulation demandée avant traitement manuel."));
         QCOMPARE(page.state->notice(), QStringLiteral("Annulée avant traitement."));
         QTRY_COMPARE(page.fixture.service().countOf("GET", "/v1/mobile-money/requests"), 2);
+        QTRY_VERIFY(page.fixture.service().countOf("GET", "/wallet/balance") >= 1);
         // Going back from the confirmation sends nothing.
         page.answers = {false};
         runTask(page.state->actionTask(0, QStringLiteral("cancel")));

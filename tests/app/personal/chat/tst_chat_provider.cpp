@@ -91,23 +91,39 @@ private Q_SLOTS:
 
     // Message times in Kinshasa time on any device, as history shows its
     // own: an instant is converted to UTC+1, a time without zone is shown
-    // as written, a text that is not a time as received.
+    // as written, a text that is not a time as received. A message of
+    // another Kinshasa day than the clock's says its day, and its year when
+    // that is not the clock's.
     void messageTimes_data()
     {
         QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("UTC") << QJsonValue(QStringLiteral("2026-12-15T09:05:00Z")) << QStringLiteral("10:05");
-        QTest::newRow("UTC with a space") << QJsonValue(QStringLiteral("2026-12-15 23:40:00Z")) << QStringLiteral("00:40");
-        QTest::newRow("offset") << QJsonValue(QStringLiteral("2026-12-15T09:05:00.120+03:00")) << QStringLiteral("07:05");
-        QTest::newRow("no zone") << QJsonValue(QStringLiteral("2026-12-15 09:05:00")) << QStringLiteral("09:05");
-        QTest::newRow("not a time") << QJsonValue(QStringLiteral("tout à l’heure")) << QStringLiteral("tout à l’heure");
-        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QString();
+        const QDateTime noon(QDate(2026, 12, 15), QTime(11, 0), Qt::UTC);
+        QTest::newRow("UTC") << QJsonValue(QStringLiteral("2026-12-15T09:05:00Z")) << noon << QStringLiteral("10:05");
+        QTest::newRow("UTC with a space, Kinshasa's next day")
+            << QJsonValue(QStringLiteral("2026-12-15 23:40:00Z")) << noon.addDays(1) << QStringLiteral("00:40");
+        QTest::newRow("offset") << QJsonValue(QStringLiteral("2026-12-15T09:05:00.120+03:00")) << noon
+                                << QStringLiteral("07:05");
+        QTest::newRow("no zone") << QJsonValue(QStringLiteral("2026-12-15 09:05:00")) << noon << QStringLiteral("09:05");
+        QTest::newRow("yesterday") << QJsonValue(QStringLiteral("2026-12-14T09:05:00Z")) << noon
+                                   << QStringLiteral("14/12 10:05");
+        QTest::newRow("a month old") << QJsonValue(QStringLiteral("2026-11-15T09:05:00Z")) << noon
+                                     << QStringLiteral("15/11 10:05");
+        QTest::newRow("UTC's day, before Kinshasa's midnight")
+            << QJsonValue(QStringLiteral("2026-12-15T23:40:00Z")) << noon << QStringLiteral("16/12 00:40");
+        QTest::newRow("last year") << QJsonValue(QStringLiteral("2025-12-31T09:05:00Z")) << noon
+                                   << QStringLiteral("31/12/2025 10:05");
+        QTest::newRow("not a time") << QJsonValue(QStringLiteral("tout à l’heure")) << noon
+                                    << QStringLiteral("tout à l’heure");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << noon << QString();
     }
     void messageTimes()
     {
         QFETCH(QJsonValue, value);
+        QFETCH(QDateTime, now);
         QFETCH(QString, shown);
-        QCOMPARE(ChatRules::formatTime(value), shown);
+        QCOMPARE(ChatRules::formatTime(value, now), shown);
     }
 
     void countRule_data()

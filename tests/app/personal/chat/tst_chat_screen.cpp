@@ -530,6 +530,22 @@ Rectangle {
         const QString older = QLocale(QLocale::French, QLocale::France).toString(today.addDays(-3), QStringLiteral("dddd d MMMM yyyy"));
         const QStringList seenDays = separators();
         QVERIFY2(seenDays == (QStringList{older, QStringLiteral("Hier"), QStringLiteral("Aujourd’hui")}), qPrintable(seenDays.join(u'|')));
+        // A message of an earlier day says its day beside its time; one of today only its time.
+        const QVariantList rows = page->messages();
+        QCOMPARE(rows.size(), 24);
+        for (int d = 0; d < days.size(); ++d) {
+            const QDate day = days.at(d);
+            const QString expected = day == today ? QStringLiteral("12:00")
+                                     : day.year() != today.year() ? day.toString(QStringLiteral("dd/MM/yyyy 12:00"))
+                                                                  : day.toString(QStringLiteral("dd/MM 12:00"));
+            QCOMPARE(rows.at(d * 8).toMap().value(QStringLiteral("time")).toString(), expected);
+        }
+        QStringList times;
+        for (QQuickItem *label : itemsUnder(messages)) {
+            if (label->objectName() == u"chat-message-time" && label->isVisible())
+                times.append(label->property("text").toString());
+        }
+        QVERIFY2(times.contains(QStringLiteral("12:07")), qPrintable(times.join(u'|')));
         QMetaObject::invokeMethod(messages, "positionViewAtEnd");
         messages->setProperty("followsNewest", true);
         QTest::qWait(50);

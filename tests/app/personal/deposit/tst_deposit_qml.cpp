@@ -271,6 +271,11 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 600));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("service-point-qr") + suffix(dark)).isEmpty());
+        // Its text is shown too, to copy where no camera can read the QR.
+        QQuickItem *qrText = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("service-point-qr-text"));
+        QVERIFY(qrText);
+        QVERIFY(qrText->isVisible());
+        QCOMPARE(qrText->property("text").toString(), QStringLiteral("ZORVANE:CABINE:ag-7"));
         harness.clear();
 
         fixture.f.service().on("GET", "/v1/cash-deposit-requests", FakeResponse::json({{"success", true}, {"requests", QJsonArray{

@@ -261,6 +261,60 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The period is chosen on the shared day picker, one day after the
+    // other, never typed: the history then reads that period.
+    void periodIsChosenOnTheDayPicker_data() { page_data(); }
+    void periodIsChosenOnTheDayPicker()
+    {
+        QFETCH(bool, dark);
+        const QString suffix = dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        AppPage fixture;
+        fixture.p.service().on("GET", "/wallet/transactions",
+                               HistoryFixture::page(QJsonArray{row("u1", "debit", "payment", "3", "Marché Gombe", "USD")}));
+        QmlHarness harness;
+        ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
+        QQuickItem *page = harness.load(screenUrl);
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<TransactionsScreenState *>();
+        QVERIFY(state);
+        QTRY_COMPARE(state->body(), TransactionsScreenState::Body::List);
+        state->openDateRange();
+        QVERIFY(harness.render(420, 900));
+        QObject *picker = page->findChild<QObject *>(QStringLiteral("transactions-date-picker"));
+        QVERIFY(picker);
+        const QDate today = QDateTime::currentDateTimeUtc().toOffsetFromUtc(3600).date();
+        const QDate first = today.addDays(-20);
+        const auto choose = [&](const char *button, const QDate &day) {
+            QQuickItem *opener = itemsNamed(harness.window().contentItem(), QString::fromLatin1(button)).value(0);
+            QVERIFY(opener);
+            const QPointF centre = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centre.toPoint());
+            QTRY_VERIFY(picker->property("opened").toBool());
+            // It offers the days from the first one the history keeps to today.
+            QCOMPARE(picker->property("firstDay").toDateTime().date(), QDate(2024, 1, 1));
+            QCOMPARE(picker->property("lastDay").toDateTime().date(), today);
+            QVERIFY(QMetaObject::invokeMethod(picker, "chosen", Q_ARG(QDateTime, QDateTime(day, QTime(12, 0)))));
+            QMetaObject::invokeMethod(picker, "close");
+            QTRY_VERIFY(!picker->property("visible").toBool());
+        };
+        choose("transactions-date-start", first);
+        QVERIFY(harness.render(420, 900));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("history-period") + suffix).isEmpty());
+        choose("transactions-date-end", today);
+        QQuickItem *start = itemsNamed(harness.window().contentItem(), QStringLiteral("transactions-date-start")).value(0);
+        QCOMPARE(start->property("text").toString(), QStringLiteral("Du ") + first.toString(QStringLiteral("dd/MM/yyyy")));
+        QQuickItem *apply = itemsNamed(harness.window().contentItem(), QStringLiteral("transactions-date-apply")).value(0);
+        QVERIFY(apply);
+        QMetaObject::invokeMethod(apply, "clicked");
+        QTRY_VERIFY(state->hasDateRange());
+        QCOMPARE(state->rangeStartText(), first.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(state->rangeEndText(), today.toString(QStringLiteral("dd/MM/yyyy")));
+        QVERIFY(!state->dateRangeOpen());
+        QTRY_VERIFY(!fixture.p.history.isLoading());
+        QVERIFY(harness.render(420, 900));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // The follow-up page with an uncertain transfer, an unsent one and a
     // confirmed one; then its confirmation dialog and the locked session.
     void recoveryPage_data() { page_data(); }

@@ -891,6 +891,43 @@ Item {
         QCOMPARE(state.managerApproval(), true);
         QCOMPARE(state.list(QStringLiteral("members")).isEmpty(), !details);
     }
+
+    // A sheet taller than the window scrolls its close button away with
+    // its heading: it never floats over the first field.
+    void aScrolledSheetTakesItsCloseButtonAlong()
+    {
+        QmlHarness harness;
+        QQuickItem *root = harness.loadInline(R"(
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Tontines
+Item {
+    property alias sheet: sheet
+    TontineSheetFrame {
+        id: sheet
+        parent: Overlay.overlay
+        heading: "Nouvelle tontine"
+        body: Component { Rectangle { implicitHeight: 1400; color: "transparent" } }
+    }
+}
+)");
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QObject *sheet = root->property("sheet").value<QObject *>();
+        QVERIFY(sheet);
+        QMetaObject::invokeMethod(sheet, "open");
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QVERIFY(harness.render(440, 700));
+        QQuickItem *close = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("tontine-sheet-close"));
+        auto *content = sheet->property("scrollContent").value<QQuickItem *>();
+        QVERIFY(close && content);
+        QQuickItem *scroll = content->parentItem();
+        QVERIFY(scroll && scroll->inherits("QQuickFlickable"));
+        const qreal before = close->mapToScene(QPointF(0, 0)).y();
+        scroll->setProperty("contentY", 300.0);
+        QVERIFY(harness.render(440, 700));
+        QCOMPARE(close->mapToScene(QPointF(0, 0)).y(), before - 300);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
 };
 
 QTEST_MAIN(TestTontinesQml)
