@@ -190,10 +190,15 @@ private Q_SLOTS:
         // The operator attests the payout he made at the operator.
         queue->setAttested(true);
         queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-OUT-20261217"));
+        // Reviewed before the PIN: what goes out, to whom, from what.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Montant versé : 10,00 USD"), QStringLiteral("Total débité"), QStringLiteral("Orange Money")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading() && amanis().value("statusLabel").toString() == u"Traitement manuel confirmé";
         }, 15000), qPrintable(queue->noticeText()));
+        QVERIFY(queue->outcome()->hasReceipt());
         screens_.screenshot(QStringLiteral("paid-out"));
     }
 

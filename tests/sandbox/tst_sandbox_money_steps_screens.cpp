@@ -15,6 +15,7 @@
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
+#include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/payments/exchange_screen_state.h"
@@ -125,12 +126,29 @@ class TestSandboxMoneyStepsScreens : public QObject
         return nullptr;
     }
     // The told outcome of the step `name` on the page on screen.
+    // The router's pages are drawn under the window's items without being
+    // their QObject children: the pages' states are looked for under every
+    // item drawn.
     MoneyStepOutcome *outcomeOf(const QString &name) const
     {
-        const QList<MoneyStepOutcome *> all = screens_.window()->contentItem()->findChildren<MoneyStepOutcome *>();
-        for (MoneyStepOutcome *outcome : all)
-            if (outcome->stepName() == name)
-                return outcome;
+        QList<QQuickItem *> items{screens_.window()->contentItem()};
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QList<QQuickItem *> drawn = items.at(i)->childItems();
+            items.append(drawn);
+        }
+        for (QQuickItem *item : std::as_const(items)) {
+            const QList<QObject *> own = item->children();
+            for (QObject *child : own) {
+                if (qobject_cast<QQuickItem *>(child))
+                    continue;
+                QList<MoneyStepOutcome *> found = child->findChildren<MoneyStepOutcome *>();
+                if (auto *outcome = qobject_cast<MoneyStepOutcome *>(child))
+                    found.prepend(outcome);
+                for (MoneyStepOutcome *outcome : std::as_const(found))
+                    if (outcome->stepName() == name)
+                        return outcome;
+            }
+        }
         return nullptr;
     }
     int timesShown(const QString &text) const
@@ -499,10 +517,65 @@ class TestSandboxMoneyStepsScreens : public QObject
     // The operators' money steps.
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
+        // The admin approves Amani's Mobile Money deposit of 10 USD once he
+        // took it in charge: a reference too short to be checked is refused
+        // in the dialog before any review.
+        {
+            auto queue = std::make_shared<QPointer<ManualFulfillmentAdminScreenState>>();
+            const QString request = QStringLiteral("6d3a0000-0001-4a00-8000-000000000001");
+            MoneyStepWalk step;
+            step.who = moneyStepsAdmin;
+            step.home = QStringLiteral("/dashboard");
+            const auto offers = [queue, request](const QString &action) {
+                for (const QVariant &value : *queue ? (*queue)->rows() : QVariantList()) {
+                    const QVariantMap row = value.toMap();
+                    if (row.value(QStringLiteral("requestId")).toString() != request)
+                        continue;
+                    for (const QVariant &offered : row.value(QStringLiteral("actions")).toList())
+                        if (offered.toMap().value(QStringLiteral("word")).toString() == action)
+                            return true;
+                }
+                return false;
+            };
+            const auto fill = [this, queue, request, offers](const QString &reference) -> QString {
+                if (!*queue || screens_.location() != u"/admin/mobile-money")
+                    *queue = screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/mobile-money"));
+                if (!*queue)
+                    return QStringLiteral("no manual Mobile Money queue");
+                if (!(*queue)->decisionOpen()) {
+                    if (!QTest::qWaitFor([&] { return *queue && !(*queue)->loading() && (offers(QStringLiteral("claim")) || offers(QStringLiteral("approve"))); },
+                                         15000))
+                        return QStringLiteral("Amani's deposit is not in the queue");
+                    if (offers(QStringLiteral("claim"))) {
+                        (*queue)->decide(request, QStringLiteral("claim"));
+                        if (!screens_.typePin(pin))
+                            return QStringLiteral("no PIN for taking the deposit in charge");
+                        if (!QTest::qWaitFor([&] { return *queue && !(*queue)->busy() && !(*queue)->loading() && offers(QStringLiteral("approve")); },
+                                             15000))
+                            return QStringLiteral("the deposit was not taken in charge: ") + (*queue)->noticeText();
+                    }
+                    (*queue)->openDecision(request, QStringLiteral("approve"));
+                }
+                if (!(*queue)->decisionOpen())
+                    return QStringLiteral("no approval dialog");
+                (*queue)->setAttested(true);
+                (*queue)->setReference(reference);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("OM-12")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("OM-IN-20261229")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
+                    return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
+                return QString();
+            };
+            step.formFilled = [queue] { return *queue && (*queue)->decisionOpen() && !(*queue)->reference().isEmpty(); };
+            rows.emplace(MoneyStepNames::manualMobileMoney, step);
+        }
 
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::manualMobileMoney, moneyStepsAdmin},    {MoneyStepNames::rootDepositControl, root},
+                 {MoneyStepNames::rootDepositControl, root},
                  {MoneyStepNames::rootDotation, root},    {MoneyStepNames::rootSalary, root}})
             rows.emplace(name, pending(who));
     }
