@@ -24,6 +24,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_personnel.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -573,10 +574,47 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::manualMobileMoney, step);
         }
 
+        // Root pays Admin Zorvane's salaries (staff number 7): the one of
+        // 25 000 USD is more than the payroll account holds, last month's
+        // 450 USD is paid into his own account.
+        {
+            auto panel = std::make_shared<QPointer<PersonnelSalaryPanelState>>();
+            auto chosen = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto statusOf = [panel](const QString &id) {
+                for (const QVariant &value : *panel ? (*panel)->entryRows() : QVariantList())
+                    if (value.toMap().value(QStringLiteral("id")).toString() == id)
+                        return value.toMap().value(QStringLiteral("status")).toString();
+                return QString();
+            };
+            const auto fill = [this, panel, chosen](const QString &id) -> QString {
+                if (!*panel)
+                    *panel = openStaffSevenSalary(screens_);
+                if (!*panel
+                    || !QTest::qWaitFor([&] { return *panel && (*panel)->hasDossier() && !(*panel)->busy() && (*panel)->pendingLoaded(); },
+                                        15000))
+                    return QStringLiteral("no salary panel of staff number 7");
+                *chosen = id;
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5a1a7000-0007-4a00-8000-000000000012")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("5a1a7000-0007-4a00-8000-000000000011")); };
+            step.press = [panel, chosen] {
+                if (!*panel)
+                    return QStringLiteral("the salary panel went");
+                (*panel)->pay(*chosen);
+                return QString();
+            };
+            // The salary chosen is still to pay.
+            step.formFilled = [statusOf, chosen] { return statusOf(*chosen) == u"Approuvé"; };
+            rows.emplace(MoneyStepNames::rootSalary, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::rootDepositControl, root},
-                 {MoneyStepNames::rootDotation, root},    {MoneyStepNames::rootSalary, root}})
+                 {MoneyStepNames::rootDepositControl, root}, {MoneyStepNames::rootDotation, root}})
             rows.emplace(name, pending(who));
     }
 
