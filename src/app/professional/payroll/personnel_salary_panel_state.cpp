@@ -745,20 +745,10 @@ QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSal
 {
     QPointer<PersonnelSalaryPanelState> self(this);
     QPointer<SecureStore> store = store_;
-    std::optional<QString> status;
-    for (int page = 0; page < reconcilePages; ++page) {
-        if (page > 0 && !nextOffset_)
-            break;
-        const int offset = page == 0 ? 0 : *nextOffset_;
-        co_await readPage(scope, offset);
-        if (!self || !current(scope))
-            co_return;
-        for (const QVariantMap &e : std::as_const(entries_))
-            if (salaryText(e.value(QStringLiteral("payroll_id"))) == payment.payrollId)
-                status = salaryText(e.value(QStringLiteral("status")));
-        if (status)
-            break;
-    }
+    QCoro::Task<std::optional<QString>> reading = statusOf(scope, payment.payrollId);
+    const std::optional<QString> status = co_await std::move(reading);
+    if (!self || !current(scope))
+        co_return;
     // A quote the service says is used or expired, on an entry still
     // approved, was not paid: the record ends.
     const bool quoteExpired = sent && sent->isRefused() && sent->hasErrorCode(u"quote_expired") && status == u"approved";
