@@ -16,6 +16,8 @@
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
+#include "professional/payroll/company_treasury_screen_state.h"
+#include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/payments/exchange_screen_state.h"
@@ -590,8 +592,12 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             const auto fill = [this, panel, chosen](const QString &id) -> QString {
-                if (!*panel)
+                // From another page of the root workspace, the staff page may
+                // take a second try.
+                for (int attempt = 0; attempt < 2 && !*panel; ++attempt)
                     *panel = openStaffSevenSalary(screens_);
+                if (!*panel)
+                    qInfo() << "salary panel not reached from" << screens_.location();
                 if (!*panel
                     || !QTest::qWaitFor([&] { return *panel && (*panel)->hasDossier() && !(*panel)->busy() && (*panel)->pendingLoaded(); },
                                         15000))
@@ -612,9 +618,82 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::rootSalary, step);
         }
 
+        // Root approves the dotations root2 asked for Bintou: the one of
+        // 100 000 USD is more than the treasury's contributions hold, the
+        // one of 25 USD leaves them for her account.
+        {
+            auto treasury = std::make_shared<QPointer<CompanyTreasuryScreenState>>();
+            auto chosen = std::make_shared<QString>();
+            auto asked = std::make_shared<std::map<QString, QString>>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto cardOf = [treasury](const QString &id) {
+                for (const QVariant &value : *treasury ? (*treasury)->requestCards() : QVariantList())
+                    if (value.toMap().value(QStringLiteral("requestId")).toString() == id)
+                        return value.toMap();
+                return QVariantMap();
+            };
+            // root2 asks the dotation, once per amount.
+            const auto askedFor = [this, asked](const QString &amount) -> QString {
+                if (asked->count(amount))
+                    return asked->at(amount);
+                SandboxClient second(screens_.sandbox().baseUrl());
+                second.signIn(root2);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("kind"), OrderedJson(QStringLiteral("allocation")));
+                body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+                body.set(QStringLiteral("amount"), OrderedJson(amount));
+                body.set(QStringLiteral("purpose"), OrderedJson(QStringLiteral("Dotation d’équipement du point de collecte")));
+                body.set(QStringLiteral("treasury_source"), OrderedJson(QStringLiteral("legacy")));
+                body.set(QStringLiteral("target_type"), OrderedJson(QStringLiteral("user")));
+                body.set(QStringLiteral("target_identifier"), OrderedJson(bintou.accountNumber));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                QString id;
+                try {
+                    const OrderedJson answer = runTask(FinancialFundingService(second.http).createCompanyRequest(body, root2.id));
+                    id = answer.value(u"request_id").toString();
+                    if (id.isEmpty())
+                        id = answer.value(u"data").value(u"request_id").toString();
+                } catch (...) {
+                }
+                if (!id.isEmpty())
+                    (*asked)[amount] = id;
+                return id;
+            };
+            const auto fill = [this, treasury, chosen, askedFor, cardOf](const QString &amount) -> QString {
+                const QString id = askedFor(amount);
+                if (id.isEmpty())
+                    return QStringLiteral("root2 could not ask the dotation");
+                if (!*treasury || screens_.location() != u"/root/company-treasury")
+                    *treasury = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/root/company-treasury"));
+                if (!*treasury)
+                    return QStringLiteral("no treasury page");
+                if (cardOf(id).isEmpty())
+                    (*treasury)->load();
+                if (!QTest::qWaitFor([&] { return *treasury && !(*treasury)->loading() && !cardOf(id).isEmpty(); }, 15000))
+                    return QStringLiteral("the dotation asked is not listed");
+                *chosen = id;
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("25")); };
+            step.press = [treasury, chosen, cardOf] {
+                const QVariantMap card = cardOf(*chosen);
+                if (!*treasury || card.isEmpty())
+                    return QStringLiteral("the dotation went from the treasury page");
+                (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
+                return QString();
+            };
+            // The dotation chosen is still to decide.
+            step.formFilled = [cardOf, chosen] { return cardOf(*chosen).value(QStringLiteral("pending")).toBool(); };
+            rows.emplace(MoneyStepNames::rootDotation, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::rootDepositControl, root}, {MoneyStepNames::rootDotation, root}})
+                 {MoneyStepNames::rootDepositControl, root}})
             rows.emplace(name, pending(who));
     }
 

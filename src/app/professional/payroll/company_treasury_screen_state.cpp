@@ -52,6 +52,8 @@ CompanyTreasuryScreenState::CompanyTreasuryScreenState(AuthProvider *auth, HttpC
     , client_(client)
     , preview_(new FundingProofPreviewState(auth, this))
 {
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CompanyTreasuryScreenState::changed);
     pinAsk_ = [this](QString title, QString subtitle, std::function<bool()> stillCurrent) {
         return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent, pinStep_);
     };
@@ -497,6 +499,20 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
         }
         if (!self || !guard())
             throw TreasuryStop{};
+        if (approve) {
+            // An approval moves money: the road of a money step, its review,
+            // its PIN and its one told outcome.
+            QCoro::Task<void> approving = approveStep(request, fields, guard);
+            co_await std::move(approving);
+            if (self && guard()) {
+                decidingId_.clear();
+                busy_ = false;
+                Q_EMIT changed();
+                QCoro::Task<void> reloading = loadTask();
+                co_await std::move(reloading);
+            }
+            co_return;
+        }
         decisionAnswer_.reset();
         {
             QCoro::Task<void> waiting = awaitDialog(guard);
@@ -571,4 +587,72 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
         busy_ = false;
         Q_EMIT changed();
     }
+}
+
+namespace {
+
+// The approval sent once; the service lives as long as its write.
+QCoro::Task<WriteOutcome> approveOnce(QPointer<HttpClient> client, QString requestId, OrderedJson fields, QString actor,
+                                      QString pin)
+{
+    if (!client)
+        co_return WriteOutcome::refused(WriteOutcome::refusedText());
+    const FinancialFundingService funding(*client);
+    QCoro::Task<OrderedJson> sending = funding.approveCompanyRequest(requestId, fields, actor, pin);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(sending));
+    WriteOutcome outcome = co_await std::move(reading);
+    // The service's words, else what the approval did.
+    if (outcome.isApplied() && memberText(outcome.answer(), u"message").isEmpty())
+        co_return WriteOutcome::applied(outcome.answer(), CompanyTreasuryScreenState::approvedText);
+    co_return outcome;
+}
+
+} // namespace
+
+QCoro::Task<void> CompanyTreasuryScreenState::approveStep(OrderedJson request, OrderedJson fields, std::function<bool()> guard)
+{
+    QPointer<HttpClient> client = client_;
+    const QString requestId = memberText(request, u"request_id");
+    const QString currency = memberText(request, u"currency");
+    const bool contribution = memberText(request, u"kind") == u"contribution";
+    MoneyStep step(contribution ? MoneyStepNames::rootDepositControl : MoneyStepNames::rootDotation);
+    step.review = CompanyTreasuryRules::approvalReview(request);
+    step.current = guard;
+    step.pinTitle = QStringLiteral("PIN de validation");
+    step.notConfirmedText = unconfirmedText;
+    step.receiptTitle = contribution ? QStringLiteral("Apport contrôlé") : QStringLiteral("Dotation de la trésorerie");
+    if (!contribution && dashboard_) {
+        // A dotation leaves the contributions available in its currency.
+        step.facts.available = CompanyTreasuryRules::availableIn(*dashboard_, currency);
+        step.facts.availableCurrency = currency;
+        step.facts.shortBalanceText = QStringLiteral("Les apports disponibles ne couvrent pas cette dotation.");
+    }
+    if (contribution && fields.find(u"counted_amount")) {
+        // The amount counted at the bank is the ticket's, to the cent.
+        const QString counted = memberText(fields, u"counted_amount");
+        const QString declared = memberText(request, u"amount");
+        step.check = [counted, declared]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+            std::optional<MoneyStepRefusal> refusal;
+            const std::optional<QString> difference = subtractExactDecimals(counted, declared);
+            if (!difference || *difference != u"0.0000")
+                refusal = MoneyStepRefusal{PageToldOutcome::Place::Amount,
+                                           QStringLiteral("Le montant contrôlé ne correspond pas au ticket bancaire.")};
+            co_return refusal;
+        };
+    }
+    const QString actor = scopeUserId_;
+    step.send = [client, requestId, fields, actor](QString pin) { return approveOnce(client, requestId, fields, actor, pin); };
+    step.clear = [] {};
+    if (pinGiven_) {
+        const PinAsk ask = pinAsk_;
+        step.askPin = [ask](QObject *, QString title, QString subtitle, std::function<bool()> still) {
+            return ask(title, subtitle, still);
+        };
+    }
+    if (pinGiven_)
+        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+    decidingId_ = requestId;
+    Q_EMIT changed();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
 }

@@ -304,8 +304,10 @@ private Q_SLOTS:
                                                    {"bank_reference", "BRD-77-OK"}, {"bank_receipt_checked", true},
                                                    {"pin", "1234"}}));
         QCOMPARE(f.pinTitles, QStringList{"PIN de validation"});
-        QVERIFY(f.notices.contains(CompanyTreasuryScreenState::approvedText));
-        QVERIFY(!f.keys.last().isEmpty());
+        // Told once, by the approval's outcome on the page.
+        QCOMPARE(page->outcome()->text(), CompanyTreasuryScreenState::approvedText);
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(!f.notices.contains(CompanyTreasuryScreenState::approvedText));
         QVERIFY(page->creationEnabled());
     }
 
@@ -368,10 +370,10 @@ private Q_SLOTS:
         f.keys.clear();
         QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 10000));
         page->approve(cardIndexOf(*page, "r-2"), QStringLiteral("r-2"));
-        QVERIFY(QTest::qWaitFor([&] { return !f.notices.isEmpty() && !page->busy(); }, 15000));
-        QCOMPARE(f.notices, QStringList{CompanyTreasuryScreenState::unconfirmedText});
-        QCOMPARE(f.tones.last(), int(OperationFeedbackTone::Warning));
-        QCOMPARE(f.keys.last().size(), 48);
+        QVERIFY(QTest::qWaitFor([&] { return page->outcome()->shown() && !page->busy(); }, 15000));
+        QCOMPARE(page->outcome()->text(), CompanyTreasuryScreenState::unconfirmedText);
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY(f.notices.isEmpty());
         QCOMPARE(f.session.service.countOf("POST", "/v1/company-funding/r-2/approve"), 1);
         QVERIFY(page->creationEnabled());
     }
