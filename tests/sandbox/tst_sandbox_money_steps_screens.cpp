@@ -17,6 +17,8 @@
 #include "foundation/shell/wallet_app.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
+#include "professional/bankdesk/bank_deposit_review_state.h"
+#include "personal/deposit/funding_proof_preview_state.h"
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
@@ -691,10 +693,87 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::rootDotation, step);
         }
 
-        // The steps whose walks come with their pages onto the contract.
-        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::rootDepositControl, root}})
-            rows.emplace(name, pending(who));
+        // Root controls the bank deposit of 1 500 USD the bank desk
+        // recorded: counted 1 400 USD at the bank, it is refused before any
+        // review; counted right, a refused PIN keeps the control typed.
+        {
+            auto treasury = std::make_shared<QPointer<CompanyTreasuryScreenState>>();
+            auto chosen = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto deposit = [treasury]() {
+                for (const QVariant &value : *treasury ? (*treasury)->requestCards() : QVariantList()) {
+                    const QVariantMap card = value.toMap();
+                    if (card.value(QStringLiteral("pending")).toBool() && card.value(QStringLiteral("showApprove")).toBool()
+                        && card.value(QStringLiteral("title")).toString() == u"Apport de la société")
+                        return card;
+                }
+                return QVariantMap();
+            };
+            const auto dialogOf = [treasury]() -> QObject * {
+                QObject *screen = *treasury ? (*treasury)->parent() : nullptr;
+                QObject *dialog = screen ? screen->findChild<QObject *>(QStringLiteral("bank-deposit-review-dialog")) : nullptr;
+                return dialog && dialog->property("opened").toBool() ? dialog : nullptr;
+            };
+            const auto control = [dialogOf]() -> BankDepositReviewState * {
+                QObject *dialog = dialogOf();
+                return dialog ? dialog->property("reviewState").value<BankDepositReviewState *>() : nullptr;
+            };
+            const auto fill = [this, treasury, chosen, deposit, control](const QString &counted) -> QString {
+                if (!*treasury || screens_.location() != u"/root/company-treasury")
+                    *treasury = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/root/company-treasury"));
+                if (!*treasury || !QTest::qWaitFor([&] { return *treasury && !(*treasury)->loading() && !deposit().isEmpty(); },
+                                                   15000))
+                    return QStringLiteral("no bank deposit to control on the treasury page");
+                const QVariantMap card = deposit();
+                *chosen = card.value(QStringLiteral("requestId")).toString();
+                if (!control())
+                    (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
+                BankDepositReviewState *review = nullptr;
+                if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
+                    return QStringLiteral("no bank control dialog");
+                if (!review->proofViewed()) {
+                    review->view();
+                    if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
+                        return QStringLiteral("the ticket photo does not open");
+                    review->preview()->close();
+                    if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
+                        return QStringLiteral("the ticket photo is not seen");
+                }
+                review->setCountedAmount(counted);
+                review->setBankReference(QStringLiteral("RAW-2026-1207"));
+                review->setAttested(true);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("1400")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("1500")); };
+            // The control dialog's confirmation, else (the control kept) the
+            // card's "Contrôler et valider".
+            step.press = [treasury, chosen, deposit, control, dialogOf] {
+                if (BankDepositReviewState *review = control()) {
+                    if (!review->confirm()) {
+                        // Refused at its own field: the dialog is left, for
+                        // the next row's page.
+                        const QString said = review->countedError() + review->referenceError() + review->errorText();
+                        QMetaObject::invokeMethod(dialogOf(), "close");
+                        QTest::qWaitFor([&] { return *treasury && !(*treasury)->busy(); }, 5000);
+                        return QStringLiteral("the bank control dialog refused it: ") + said;
+                    }
+                    return QString();
+                }
+                const QVariantMap card = deposit();
+                if (!*treasury || card.isEmpty())
+                    return QStringLiteral("the bank deposit went from the treasury page");
+                (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
+                return QString();
+            };
+            step.formFilled = [treasury, chosen] { return *treasury && (*treasury)->keepsControlOf(*chosen); };
+            // The miscount is refused by the bank's control dialog beside its
+            // field, before any review, but not yet through the step's outcome.
+            step.pendingReason = QStringLiteral("the bank control dialog refuses a miscount at its field, outside the step's outcome");
+            rows.emplace(MoneyStepNames::rootDepositControl, step);
+        }
     }
 
     // The rows, one table over every audience.

@@ -1,5 +1,7 @@
 #include "company_treasury_screen_state.h"
 
+#include "foundation/shell/exact_money.h"
+
 #include "foundation/groupfinance/money_step.h"
 
 #include "foundation/shell/next_turn_load.h"
@@ -109,6 +111,7 @@ void CompanyTreasuryScreenState::applyScope()
     dashboard_.reset();
     error_.reset();
     decidingId_.clear();
+    keptControl_.reset();
     busy_ = false;
     loading_ = false;
     // A dialog of the old scope turns into "Session modifiée".
@@ -467,7 +470,14 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
             if (evidenceId.isEmpty() || !isTrue(request, u"can_view_evidence"))
                 throw TreasuryStop{proofRequiredText};
             try {
-                if (isTrue(request, u"requires_bank_confirmation")) {
+                if (isTrue(request, u"requires_bank_confirmation") && keptControl_ && keptControl_->first == requestId) {
+                    // The bank's control typed before a refusal is kept: the
+                    // approval goes on with it, to its review.
+                    fields.set(QStringLiteral("counted_amount"), OrderedJson(keptControl_->second.countedAmount()));
+                    fields.set(QStringLiteral("currency"), OrderedJson(memberText(request, u"currency")));
+                    fields.set(QStringLiteral("bank_reference"), OrderedJson(keptControl_->second.bankReference()));
+                    fields.set(QStringLiteral("bank_receipt_checked"), OrderedJson(true));
+                } else if (isTrue(request, u"requires_bank_confirmation")) {
                     reviewAnswer_.reset();
                     QCoro::Task<void> waiting = awaitDialog(guard);
                     Q_EMIT reviewRequested(memberText(request, u"amount"), memberText(request, u"requested_by_email"),
@@ -480,6 +490,7 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
                     fields.set(QStringLiteral("currency"), OrderedJson(memberText(request, u"currency")));
                     fields.set(QStringLiteral("bank_reference"), OrderedJson(reviewAnswer_->bankReference()));
                     fields.set(QStringLiteral("bank_receipt_checked"), OrderedJson(true));
+                    keptControl_ = std::make_pair(requestId, *reviewAnswer_);
                     reviewAnswer_.reset();
                 } else {
                     QCoro::Task<QByteArray> reading = service.evidence(evidenceId);
@@ -651,8 +662,28 @@ QCoro::Task<void> CompanyTreasuryScreenState::approveStep(OrderedJson request, O
     }
     if (pinGiven_)
         step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+    if (contribution && fields.find(u"counted_amount")) {
+        step.review.line(QStringLiteral("Montant contrôlé"),
+                         financialMoneyText(memberText(fields, u"counted_amount"), currency))
+            .line(QStringLiteral("Référence du ticket contrôlée"), memberText(fields, u"bank_reference"));
+    }
     decidingId_ = requestId;
     Q_EMIT changed();
+    QPointer<CompanyTreasuryScreenState> self(this);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-    co_await std::move(running);
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    // The bank's control stays for another try after a refused PIN or a
+    // dismissed one; a miscount is counted again, a decision ends it.
+    const bool keep = result == MoneyStepOutcome::Result::Abandoned
+                      || (result == MoneyStepOutcome::Result::Refused && outcome_->place() != PageToldOutcome::Place::Amount);
+    if (!keep && keptControl_ && keptControl_->first == requestId)
+        keptControl_.reset();
+    Q_EMIT changed();
+}
+
+bool CompanyTreasuryScreenState::keepsControlOf(const QString &requestId) const
+{
+    return keptControl_ && keptControl_->first == requestId;
 }

@@ -130,6 +130,9 @@ public:
     // The dialogs' answers.
     Q_INVOKABLE void answerDecision(const QString &answer);
     Q_INVOKABLE void answerReview(const BankDepositReview &review);
+    // The bank's control typed for this contribution is kept for its next
+    // approval (after a refused PIN).
+    Q_INVOKABLE bool keepsControlOf(const QString &requestId) const;
     Q_INVOKABLE void answerFundingForm(bool accepted);
     Q_INVOKABLE void dialogClosed();
     // The refusal reason's check: the error text, empty when valid.
@@ -187,6 +190,9 @@ private:
     std::function<bool()> dialogGuard_;
     std::optional<QString> decisionAnswer_;
     std::optional<BankDepositReview> reviewAnswer_;
+    // The bank's control of a contribution whose approval was refused after
+    // it (a wrong PIN): kept for the next try, by request.
+    std::optional<std::pair<QString, BankDepositReview>> keptControl_;
     std::optional<bool> formAnswer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
