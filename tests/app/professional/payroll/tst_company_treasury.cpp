@@ -311,6 +311,39 @@ private Q_SLOTS:
         QVERIFY(page->creationEnabled());
     }
 
+    // A refused PIN keeps the bank's control typed: the next approval goes
+    // to its review with it, without the control dialog again; once
+    // approved, nothing is kept.
+    void bankControlKeptAfterARefusedPin()
+    {
+        TreasuryFixture f;
+        QVERIFY(f.ok);
+        auto page = f.page();
+        QVERIFY(f.loaded(*page));
+        int controls = 0;
+        QObject::connect(page.get(), &CompanyTreasuryScreenState::reviewRequested, page.get(),
+                         [&controls](const QString &, const QString &, const QString &, const QString &, const QString &) {
+                             ++controls;
+                         });
+        answerDialogs(*page, QStringLiteral("approved"));
+        f.session.service.enqueue("POST", "/v1/company-funding/r%2F1/approve",
+                                  FakeResponse::json(403, {{"success", false}, {"error", "PIN de transaction incorrect."},
+                                                           {"error_code", "invalid_transaction_pin"}}));
+        page->approve(cardIndexOf(*page, "r/1"), QStringLiteral("r/1"));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->refused(); }, 10000));
+        QCOMPARE(page->outcome()->text(), QStringLiteral("PIN de transaction incorrect."));
+        QVERIFY(page->keepsControlOf(QStringLiteral("r/1")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 10000));
+        page->approve(cardIndexOf(*page, "r/1"), QStringLiteral("r/1"));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->tone() == OperationFeedbackTone::Success; }, 10000));
+        QCOMPARE(controls, 1);
+        QVERIFY(!page->keepsControlOf(QStringLiteral("r/1")));
+        const QList<RecordedRequest> sent = f.session.service.requestsTo("POST", "/v1/company-funding/r%2F1/approve");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json().value("counted_amount").toString(), QStringLiteral("1500.0000"));
+        QCOMPARE(sent.last().json().value("bank_reference").toString(), QStringLiteral("BRD-77-OK"));
+    }
+
     // What stops a decision before anything is sent.
     void refusedBeforeSending_data()
     {
