@@ -949,22 +949,6 @@ QString PersonnelSalaryPanelState::beneficiaryWarning() const
                : QString();
 }
 
-QString PersonnelSalaryPanelState::salaryPinText(const PersonnelSalaryPayment &payment) const
-{
-    // The PIN card of the money-step contract: the salary, its fee and
-    // total, and who is credited on which account.
-    QString credited = payment.recipientName;
-    if (!payment.recipientNumber.isEmpty())
-        credited += QStringLiteral(" · compte ") + ZorvaneAccountNumber::format(payment.recipientNumber);
-    MoneyStepReview review;
-    review.amount(payment.amount, payment.currency, QStringLiteral("Salaire"))
-        .fee(payment.fee)
-        .total(payment.total)
-        .recipient(credited, QStringLiteral("Crédité à"));
-    const QString name = staffName();
-    return name.isEmpty() ? review.pinSubtitle() : QStringLiteral("Salaire de ") + name + u'\n' + review.pinSubtitle();
-}
-
 bool PersonnelSalaryPanelState::hasBeneficiary() const
 {
     const QVariant b = dossier_ ? dossier_->value(QStringLiteral("beneficiary")) : QVariant();

@@ -163,9 +163,6 @@ public:
     QString staffAccountNumber() const;
     QString employeeText() const;
     QString beneficiaryWarning() const;
-    // The PIN card of a payment: the salary and whose it is, the account
-    // credited, the total debited.
-    QString salaryPinText(const PersonnelSalaryPayment &payment) const;
     QString periodDayText(bool start) const;
     bool hasBeneficiary() const;
     QString beneficiaryName() const;
