@@ -448,14 +448,17 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("mobile-money-attestation"));
         queue->setAttested(true);
         QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        // Reviewed before the PIN: the customer credited, the amount less its fee.
+        const QString reviewed = screens_.continueReview({QStringLiteral("Montant crédité"), QStringLiteral("Total débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading()
                 && amanis().value(QStringLiteral("statusLabel")).toString() == u"Traitement manuel confirmé";
-        }, 15000), qPrintable(queue->noticeText()));
+        }, 15000), qPrintable(queue->outcome()->text()));
         // The approval is read as carried out: the service's text, never "en attente".
         QVERIFY(screens_.waitForText(QStringLiteral("Traitement confirmé par l’opérateur.")));
-        QCOMPARE(queue->noticeTone(), int(OperationFeedbackTone::Success));
+        QCOMPARE(queue->outcome()->tone(), OperationFeedbackTone::Success);
         const QString shown = screens_.screenText();
         QVERIFY2(!shown.contains(QStringLiteral("Opération en attente")) && !shown.contains(QStringLiteral("en attente de validation")),
                  qPrintable(shown));

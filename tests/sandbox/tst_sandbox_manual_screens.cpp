@@ -11,6 +11,7 @@
 
 #include "personal/airtime/airtime_buyer_screen_state.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/auth/pin_dialog_state.h"
 #include "client/services/financial_funding_service.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "operators/manualfulfillment/manual_service_screen_state.h"
@@ -187,13 +188,34 @@ private Q_SLOTS:
             return !queue->busy() && !queue->loading()
                    && amanis().value("statusLabel").toString() == u"Prise en charge · livraison non confirmée";
         }, 15000), qPrintable(queue->noticeText()));
-        // The operator attests the payout he made at the operator.
+        // The operator types the payout he made at the operator in the
+        // dialog; Escape at its PIN leaves the dialog as it was typed.
+        queue->openDecision(id, QStringLiteral("approve"));
+        queue->setReference(QStringLiteral("OM-OUT-20261217"));
         queue->setAttested(true);
-        queue->decide(id, QStringLiteral("approve"), QStringLiteral("OM-OUT-20261217"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        // Reviewed before the PIN: what goes out, to whom, from what.
+        QString reviewed = screens_.continueReview(
+            {QStringLiteral("Montant versé : 10,00 USD"), QStringLiteral("Total débité"), QStringLiteral("Orange Money")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        PinDialogState *asked = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (asked = screens_.shown<PinDialogState>()) && asked->shown(); }, 15000));
+        QTest::keyClick(screens_.window(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !asked->shown() && !queue->busy(); }, 10000));
+        QTest::qWait(500);
+        QVERIFY(queue->decisionOpen());
+        QCOMPARE(queue->reference(), QStringLiteral("OM-OUT-20261217"));
+        QVERIFY(screens_.showsText(QStringLiteral("Continuer puis saisir mon PIN")));
+        QVERIFY(!queue->outcome()->shown());
+        screens_.screenshot(QStringLiteral("pin-left"));
+        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        reviewed = screens_.continueReview({QStringLiteral("Référence externe : OM-OUT-20261217")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading() && amanis().value("statusLabel").toString() == u"Traitement manuel confirmé";
         }, 15000), qPrintable(queue->noticeText()));
+        QVERIFY(queue->outcome()->hasReceipt());
         screens_.screenshot(QStringLiteral("paid-out"));
     }
 

@@ -15,6 +15,11 @@
 #include "foundation/auth/pin_dialog_state.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
+#include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
+#include "professional/payroll/company_treasury_screen_state.h"
+#include "professional/bankdesk/bank_deposit_review_state.h"
+#include "personal/deposit/funding_proof_preview_state.h"
+#include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/payments/exchange_screen_state.h"
@@ -25,6 +30,7 @@
 #include "personal/trust/group_purchases_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "sandbox/sandbox_client.h"
+#include "sandbox/sandbox_personnel.h"
 
 #include <QPointer>
 #include <QTest>
@@ -621,12 +627,258 @@ class TestSandboxMoneyStepsScreens : public QObject
     // The operators' money steps.
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
+        // The admin approves Amani's Mobile Money deposit of 10 USD once he
+        // took it in charge: a reference too short to be checked is refused
+        // in the dialog before any review.
+        {
+            auto queue = std::make_shared<QPointer<ManualFulfillmentAdminScreenState>>();
+            const QString request = QStringLiteral("6d3a0000-0001-4a00-8000-000000000001");
+            MoneyStepWalk step;
+            step.who = moneyStepsAdmin;
+            step.home = QStringLiteral("/dashboard");
+            const auto offers = [queue, request](const QString &action) {
+                for (const QVariant &value : *queue ? (*queue)->rows() : QVariantList()) {
+                    const QVariantMap row = value.toMap();
+                    if (row.value(QStringLiteral("requestId")).toString() != request)
+                        continue;
+                    for (const QVariant &offered : row.value(QStringLiteral("actions")).toList())
+                        if (offered.toMap().value(QStringLiteral("word")).toString() == action)
+                            return true;
+                }
+                return false;
+            };
+            const auto fill = [this, queue, request, offers](const QString &reference) -> QString {
+                if (!*queue || screens_.location() != u"/admin/mobile-money")
+                    *queue = screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/mobile-money"));
+                if (!*queue)
+                    return QStringLiteral("no manual Mobile Money queue");
+                if (!(*queue)->decisionOpen()) {
+                    if (!QTest::qWaitFor([&] { return *queue && !(*queue)->loading() && (offers(QStringLiteral("claim")) || offers(QStringLiteral("approve"))); },
+                                         15000))
+                        return QStringLiteral("Amani's deposit is not in the queue");
+                    if (offers(QStringLiteral("claim"))) {
+                        (*queue)->decide(request, QStringLiteral("claim"));
+                        if (!screens_.typePin(pin))
+                            return QStringLiteral("no PIN for taking the deposit in charge");
+                        if (!QTest::qWaitFor([&] { return *queue && !(*queue)->busy() && !(*queue)->loading() && offers(QStringLiteral("approve")); },
+                                             15000))
+                            return QStringLiteral("the deposit was not taken in charge: ") + (*queue)->noticeText();
+                    }
+                    (*queue)->openDecision(request, QStringLiteral("approve"));
+                }
+                if (!(*queue)->decisionOpen())
+                    return QStringLiteral("no approval dialog");
+                (*queue)->setAttested(true);
+                (*queue)->setReference(reference);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("OM-12")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("OM-IN-20261229")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer puis saisir mon PIN")); }, 5000))
+                    return QStringLiteral("no \"Continuer puis saisir mon PIN\"");
+                return QString();
+            };
+            step.formFilled = [queue] { return *queue && (*queue)->decisionOpen() && !(*queue)->reference().isEmpty(); };
+            rows.emplace(MoneyStepNames::manualMobileMoney, step);
+        }
 
-        // The steps whose walks come with their pages onto the contract.
-        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::manualMobileMoney, moneyStepsAdmin},    {MoneyStepNames::rootDepositControl, root},
-                 {MoneyStepNames::rootDotation, root},    {MoneyStepNames::rootSalary, root}})
-            rows.emplace(name, pending(who));
+        // Root pays Admin Zorvane's salaries (staff number 7): the one of
+        // 25 000 USD is more than the payroll account holds, last month's
+        // 450 USD is paid into his own account.
+        {
+            auto panel = std::make_shared<QPointer<PersonnelSalaryPanelState>>();
+            auto chosen = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto statusOf = [panel](const QString &id) {
+                for (const QVariant &value : *panel ? (*panel)->entryRows() : QVariantList())
+                    if (value.toMap().value(QStringLiteral("id")).toString() == id)
+                        return value.toMap().value(QStringLiteral("status")).toString();
+                return QString();
+            };
+            const auto fill = [this, panel, chosen](const QString &id) -> QString {
+                // From another page of the root workspace, the staff page may
+                // take a second try.
+                for (int attempt = 0; attempt < 2 && !*panel; ++attempt)
+                    *panel = openStaffSevenSalary(screens_);
+                if (!*panel)
+                    qInfo() << "salary panel not reached from" << screens_.location();
+                if (!*panel
+                    || !QTest::qWaitFor([&] { return *panel && (*panel)->hasDossier() && !(*panel)->busy() && (*panel)->pendingLoaded(); },
+                                        15000))
+                    return QStringLiteral("no salary panel of staff number 7");
+                *chosen = id;
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5a1a7000-0007-4a00-8000-000000000012")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("5a1a7000-0007-4a00-8000-000000000011")); };
+            step.press = [panel, chosen] {
+                if (!*panel)
+                    return QStringLiteral("the salary panel went");
+                (*panel)->pay(*chosen);
+                return QString();
+            };
+            // The salary chosen is still to pay.
+            step.formFilled = [statusOf, chosen] { return statusOf(*chosen) == u"Approuvé"; };
+            rows.emplace(MoneyStepNames::rootSalary, step);
+        }
+
+        // Root approves the dotations root2 asked for Bintou: the one of
+        // 100 000 USD is more than the treasury's contributions hold, the
+        // one of 25 USD leaves them for her account.
+        {
+            auto treasury = std::make_shared<QPointer<CompanyTreasuryScreenState>>();
+            auto chosen = std::make_shared<QString>();
+            auto asked = std::make_shared<std::map<QString, QString>>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto cardOf = [treasury](const QString &id) {
+                for (const QVariant &value : *treasury ? (*treasury)->requestCards() : QVariantList())
+                    if (value.toMap().value(QStringLiteral("requestId")).toString() == id)
+                        return value.toMap();
+                return QVariantMap();
+            };
+            // root2 asks the dotation, once per amount.
+            const auto askedFor = [this, asked](const QString &amount) -> QString {
+                if (asked->count(amount))
+                    return asked->at(amount);
+                SandboxClient second(screens_.sandbox().baseUrl());
+                second.signIn(root2);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("kind"), OrderedJson(QStringLiteral("allocation")));
+                body.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+                body.set(QStringLiteral("amount"), OrderedJson(amount));
+                body.set(QStringLiteral("purpose"), OrderedJson(QStringLiteral("Dotation d’équipement du point de collecte")));
+                body.set(QStringLiteral("treasury_source"), OrderedJson(QStringLiteral("legacy")));
+                body.set(QStringLiteral("target_type"), OrderedJson(QStringLiteral("user")));
+                body.set(QStringLiteral("target_identifier"), OrderedJson(bintou.accountNumber));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                QString id;
+                try {
+                    const OrderedJson answer = runTask(FinancialFundingService(second.http).createCompanyRequest(body, root2.id));
+                    id = answer.value(u"request_id").toString();
+                    if (id.isEmpty())
+                        id = answer.value(u"data").value(u"request_id").toString();
+                } catch (...) {
+                }
+                if (!id.isEmpty())
+                    (*asked)[amount] = id;
+                return id;
+            };
+            const auto fill = [this, treasury, chosen, askedFor, cardOf](const QString &amount) -> QString {
+                const QString id = askedFor(amount);
+                if (id.isEmpty())
+                    return QStringLiteral("root2 could not ask the dotation");
+                if (!*treasury || screens_.location() != u"/root/company-treasury")
+                    *treasury = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/root/company-treasury"));
+                if (!*treasury)
+                    return QStringLiteral("no treasury page");
+                if (cardOf(id).isEmpty())
+                    (*treasury)->load();
+                if (!QTest::qWaitFor([&] { return *treasury && !(*treasury)->loading() && !cardOf(id).isEmpty(); }, 15000))
+                    return QStringLiteral("the dotation asked is not listed");
+                *chosen = id;
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("25")); };
+            step.press = [treasury, chosen, cardOf] {
+                const QVariantMap card = cardOf(*chosen);
+                if (!*treasury || card.isEmpty())
+                    return QStringLiteral("the dotation went from the treasury page");
+                (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
+                return QString();
+            };
+            // The dotation chosen is still to decide.
+            step.formFilled = [cardOf, chosen] { return cardOf(*chosen).value(QStringLiteral("pending")).toBool(); };
+            rows.emplace(MoneyStepNames::rootDotation, step);
+        }
+
+        // Root controls the bank deposit of 1 500 USD the bank desk
+        // recorded: counted 1 400 USD at the bank, it is refused before any
+        // review; counted right, a refused PIN keeps the control typed.
+        {
+            auto treasury = std::make_shared<QPointer<CompanyTreasuryScreenState>>();
+            auto chosen = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto deposit = [treasury]() {
+                for (const QVariant &value : *treasury ? (*treasury)->requestCards() : QVariantList()) {
+                    const QVariantMap card = value.toMap();
+                    if (card.value(QStringLiteral("pending")).toBool() && card.value(QStringLiteral("showApprove")).toBool()
+                        && card.value(QStringLiteral("title")).toString() == u"Apport de la société")
+                        return card;
+                }
+                return QVariantMap();
+            };
+            const auto dialogOf = [treasury]() -> QObject * {
+                QObject *screen = *treasury ? (*treasury)->parent() : nullptr;
+                QObject *dialog = screen ? screen->findChild<QObject *>(QStringLiteral("bank-deposit-review-dialog")) : nullptr;
+                return dialog && dialog->property("opened").toBool() ? dialog : nullptr;
+            };
+            const auto control = [dialogOf]() -> BankDepositReviewState * {
+                QObject *dialog = dialogOf();
+                return dialog ? dialog->property("reviewState").value<BankDepositReviewState *>() : nullptr;
+            };
+            const auto fill = [this, treasury, chosen, deposit, control](const QString &counted) -> QString {
+                if (!*treasury || screens_.location() != u"/root/company-treasury")
+                    *treasury = screens_.open<CompanyTreasuryScreenState>(QStringLiteral("/root/company-treasury"));
+                if (!*treasury || !QTest::qWaitFor([&] { return *treasury && !(*treasury)->loading() && !deposit().isEmpty(); },
+                                                   15000))
+                    return QStringLiteral("no bank deposit to control on the treasury page");
+                const QVariantMap card = deposit();
+                *chosen = card.value(QStringLiteral("requestId")).toString();
+                if (!control())
+                    (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
+                BankDepositReviewState *review = nullptr;
+                if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
+                    return QStringLiteral("no bank control dialog");
+                if (!review->proofViewed()) {
+                    review->view();
+                    if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
+                        return QStringLiteral("the ticket photo does not open");
+                    review->preview()->close();
+                    if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
+                        return QStringLiteral("the ticket photo is not seen");
+                }
+                review->setCountedAmount(counted);
+                review->setBankReference(QStringLiteral("RAW-2026-1207"));
+                review->setAttested(true);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("1400")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("1500")); };
+            // The control dialog's confirmation, else (the control kept) the
+            // card's "Contrôler et valider".
+            step.press = [treasury, chosen, deposit, control, dialogOf] {
+                if (BankDepositReviewState *review = control()) {
+                    if (!review->confirm()) {
+                        // Refused at its own field: the dialog is left, for
+                        // the next row's page.
+                        const QString said = review->countedError() + review->referenceError() + review->errorText();
+                        QMetaObject::invokeMethod(dialogOf(), "close");
+                        QTest::qWaitFor([&] { return *treasury && !(*treasury)->busy(); }, 5000);
+                        return QStringLiteral("the bank control dialog refused it: ") + said;
+                    }
+                    return QString();
+                }
+                const QVariantMap card = deposit();
+                if (!*treasury || card.isEmpty())
+                    return QStringLiteral("the bank deposit went from the treasury page");
+                (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
+                return QString();
+            };
+            step.formFilled = [treasury, chosen] { return *treasury && (*treasury)->keepsControlOf(*chosen); };
+            // The miscount is refused by the bank's control dialog beside its
+            // field, before any review, but not yet through the step's outcome.
+            step.pendingReason = QStringLiteral("the bank control dialog refuses a miscount at its field, outside the step's outcome");
+            rows.emplace(MoneyStepNames::rootDepositControl, step);
+        }
     }
 
     // The rows, one table over every audience.

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return panel && panel->hasDossier() && !panel->busy(); }, 15000),
                  qPrintable(panel ? panel->errorText() : QString()));
         QVERIFY(screens_.waitForText(QStringLiteral("Lien actif")));
-        QCOMPARE(panel->entryRows().size(), 1);
+        QCOMPARE(panel->entryRows().size(), 2);
         QCOMPARE(panel->entryRows().first().toMap().value(QStringLiteral("status")).toString(), QStringLiteral("Approuvé"));
 
         // The dialog: the period by the date control, each error beside its field.

@@ -70,22 +70,13 @@ private Q_SLOTS:
         QVERIFY(before >= 0);
         const QString id = panel->entryRows().first().toMap().value(QStringLiteral("id")).toString();
         panel->pay(id);
-        QVERIFY2(QTest::qWaitFor([&] { return panel && panel->summaryOpen(); }, 15000),
-                 qPrintable(panel ? panel->errorText() : QString()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier le versement du salaire")));
-        QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
-        QStringList review;
-        for (const QVariant &row : panel->summaryRows())
-            review << row.toMap().value(QStringLiteral("label")).toString() + QStringLiteral(" = ")
-                          + row.toMap().value(QStringLiteral("value")).toString();
-        for (const QString &line : {QStringLiteral("Employé = Admin Zorvane · personnel n° 7"),
-                                    QStringLiteral("Titulaire du compte personnel = Admin Zorvane"),
-                                    QStringLiteral("Compte personnel crédité = 243000000000074"),
-                                    QStringLiteral("Salaire = 450,00 USD")})
-            QVERIFY2(review.contains(line), qPrintable(review.join(u'\n')));
-        QVERIFY2(!review.join(u'\n').contains(QStringLiteral("Bintou")), qPrintable(review.join(u'\n')));
-        screens_.screenshot(QStringLiteral("summary"));
-        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        // The shared review of a money step: whose salary, the account
+        // credited (his own), the account debited, the salary and its total.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Employé : Admin Zorvane · personnel n° 7"),
+             QStringLiteral("Crédité à : Admin Zorvane · compte 243 000000000074"), QStringLiteral("Compte Zorvane débité"),
+             QStringLiteral("Salaire : 450,00 USD"), QStringLiteral("Total débité : 450,00 USD")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u'\n' + (panel ? panel->errorText() : QString())));
         // The PIN card restates the salary, whose it is and the account credited.
         QVERIFY2(screens_.waitForText(QStringLiteral("Salaire de Admin Zorvane")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.showsText(QStringLiteral("Salaire 450,00 USD · Frais 0,00 USD · Total débité 450,00 USD"

@@ -3,7 +3,8 @@
 // page by page) and the proposals that change it, each waiting for a
 // second root (202, `requires_second_approval`). Staff number 7 (Admin
 // Zorvane) is linked to his own personal account and has an approved
-// salary for last month. The dossier names the employee (`staff_name`,
+// salary for last month, and one for the month before that the payroll
+// account does not cover. The dossier names the employee (`staff_name`,
 // `staff_account_number`) apart from the account a salary is paid into.
 // An approved salary is paid in two steps: a quote for that entry (valid
 // fifteen minutes), then its confirmation with the quote id, the PIN and an
@@ -310,6 +311,7 @@ SandboxReply salaryQuote(SandboxContext &c)
                              {"fee", SandboxMoney::text(0)},
                              {"total_debited", SandboxMoney::text(units)},
                              {"currency", currency},
+                             {"source_available", SandboxMoney::text(SandboxLedger::balance(c.store(), payrollPot(), currency))},
                              {"expires_at", expires}});
 }
 
@@ -386,6 +388,12 @@ const SandboxFeatureRegistration registration{[] {
                                   " units, currency) VALUES ('5a1a7000-0007-4a00-8000-000000000011', 7, 'approved', ?, ?,"
                                   " 4500000, 'USD')"),
                    {lastMonth.toString(Qt::ISODate), thisMonth.addDays(-1).toString(Qt::ISODate)});
+        // The month before, a salary approved with an amount the payroll
+        // account does not cover: its quote says what the account holds.
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO personnel_salaries (id, staff_number, status, period_start, period_end,"
+                                  " units, currency) VALUES ('5a1a7000-0007-4a00-8000-000000000012', 7, 'approved', ?, ?,"
+                                  " 250000000, 'USD')"),
+                   {lastMonth.addMonths(-1).toString(Qt::ISODate), lastMonth.addDays(-1).toString(Qt::ISODate)});
         SandboxLedger::open(store, payrollPot(), QStringLiteral("USD"), qint64(20000) * SandboxMoney::unitsPerWhole);
         SandboxLedger::open(store, payrollPot(), QStringLiteral("CDF"), qint64(50000000) * SandboxMoney::unitsPerWhole);
     };

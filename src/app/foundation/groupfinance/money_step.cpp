@@ -48,21 +48,44 @@ bool isKnown(const QString &name)
 
 // Exact sums.
 
+namespace {
+
+// An exact decimal text in ten-thousandths (four decimals, at most sixteen
+// integer digits: it fits 64 bits), none when it is not a decimal.
+std::optional<qint64> exactUnits(const QString &text)
+{
+    const std::optional<QString> normal = normalizeMoneyInput(text, true);
+    if (!normal)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 units = QString(*normal).remove(u'.').toLongLong(&ok);
+    return ok ? std::optional<qint64>(units) : std::nullopt;
+}
+
+QString exactText(qint64 units)
+{
+    const QString digits = QString::number(units).rightJustified(5, u'0');
+    return digits.left(digits.size() - 4) + u'.' + digits.right(4);
+}
+
+} // namespace
+
 std::optional<QString> addExactDecimals(const QString &a, const QString &b)
 {
-    // Four decimals, at most sixteen integer digits: the sum fits 64 bits.
-    const std::optional<QString> left = normalizeMoneyInput(a, true);
-    const std::optional<QString> right = normalizeMoneyInput(b, true);
-    if (!left || !right)
+    const std::optional<qint64> x = exactUnits(a);
+    const std::optional<qint64> y = exactUnits(b);
+    if (!x || !y || *x > std::numeric_limits<qint64>::max() - *y)
         return std::nullopt;
-    bool okLeft = false;
-    bool okRight = false;
-    const qint64 x = QString(*left).remove(u'.').toLongLong(&okLeft);
-    const qint64 y = QString(*right).remove(u'.').toLongLong(&okRight);
-    if (!okLeft || !okRight || x > std::numeric_limits<qint64>::max() - y)
+    return exactText(*x + *y);
+}
+
+std::optional<QString> subtractExactDecimals(const QString &a, const QString &b)
+{
+    const std::optional<qint64> x = exactUnits(a);
+    const std::optional<qint64> y = exactUnits(b);
+    if (!x || !y || *y > *x)
         return std::nullopt;
-    const QString digits = QString::number(x + y).rightJustified(5, u'0');
-    return digits.left(digits.size() - 4) + u'.' + digits.right(4);
+    return exactText(*x - *y);
 }
 
 // The review.

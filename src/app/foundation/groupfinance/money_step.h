@@ -264,6 +264,9 @@ bool moneyStepQuoteValid(const MoneyStep &step);
 // The exact sum of two decimal texts ("12.5" + "0.25" = "12.7500"), none
 // when either is not a decimal.
 std::optional<QString> addExactDecimals(const QString &a, const QString &b);
+// a − b, exact ("10" − "0.5" = "9.5000"), none when either is not a
+// decimal or b is the larger.
+std::optional<QString> subtractExactDecimals(const QString &a, const QString &b);
 
 // A page's told outcome of its money steps, and the road they take. One per
 // page: it says one thing at a time, at one place.

@@ -98,6 +98,24 @@ Item {
                 tone: root.screenState.noticeTone
                 Layout.fillWidth: true
             }
+            // An approval's outcome, once its dialog has gone; its receipt.
+            OperationStatusBanner {
+                objectName: "manual-queue-outcome"
+                visible: root.screenState.outcome.shown && !root.screenState.decisionOpen
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ZorvaneButton {
+                objectName: "manual-queue-receipt"
+                visible: root.screenState.outcome.hasReceipt && !root.screenState.decisionOpen
+                variant: ZorvaneButton.Outlined
+                iconName: "receipt_long"
+                text: "Reçu"
+                onClicked: root.screenState.outcome.openReceipt()
+            }
             ProgressBar {
                 visible: root.screenState.loading || root.screenState.busy
                 indeterminate: true
@@ -239,7 +257,12 @@ Item {
         Material.theme: ZorvaneTheme.dark ? Material.Dark : Material.Light
         Material.background: ZorvaneTheme.palette.surface
         PopupFollower { popup: decision; shown: root.screenState.decisionOpen }
-        onClosed: root.screenState.closeDecision()
+        // Escape at the review or the PIN above it leaves it as it was typed.
+        onClosed: {
+            root.screenState.closeDecision()
+            if (root.screenState.decisionOpen)
+                Qt.callLater(decision.open)
+        }
         readonly property bool sessionChanged: root.screenState.decisionSessionChanged
         title: root.screenState.decisionTitle
         // Written on the card: the style's title band covered the card's
@@ -375,7 +398,7 @@ Item {
                 variant: ZorvaneButton.Filled
                 text: "Continuer puis saisir mon PIN"
                 // Spent while its PIN is asked and the decision goes.
-                enabled: !root.screenState.busy
+                enabled: !root.screenState.busy && !root.screenState.outcome.busy
                 onClicked: root.screenState.confirmDecision()
             }
             ZorvaneButton {

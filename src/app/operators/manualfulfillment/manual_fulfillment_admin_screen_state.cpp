@@ -16,6 +16,7 @@
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QCryptographicHash>
@@ -29,6 +30,16 @@ bool isUuid(const QString &text)
     static const QRegularExpression uuid(QRegularExpression::anchoredPattern(
         QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}")));
     return uuid.match(text).hasMatch();
+}
+
+QCoro::Task<std::optional<MoneyStepRefusal>> refusalOf(std::optional<MoneyStepRefusal> refusal)
+{
+    co_return refusal;
+}
+
+QCoro::Task<bool> reviewTaken(QObject *, OperationReview, QString)
+{
+    co_return true;
 }
 
 } // namespace
@@ -48,8 +59,9 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(QObject *pa
         this,
         std::function<QString()>(
             [this] { return pinCard_.isEmpty() ? QStringLiteral("Confirmer cette étape manuelle") : pinCard_; }),
-        std::function<QString()>(
-            [this] { return kind_ == ManualServiceKind::mobileMoney ? MoneyStepNames::manualMobileMoney : QString(); }));
+        std::function<QString()>());
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ManualFulfillmentAdminScreenState::changed);
     preview_ = new FundingProofPreviewState(auth_, this);
     followUnsettled();
     followViewer();
@@ -63,6 +75,9 @@ ManualFulfillmentAdminScreenState::ManualFulfillmentAdminScreenState(HttpClient 
     , intents_(intents)
     , askPin_(std::move(askPin))
 {
+    askInjected_ = bool(askPin_);
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ManualFulfillmentAdminScreenState::changed);
     if (client)
         service_ = std::make_unique<ManualFulfillmentService>(*client);
     client_ = client;
@@ -455,6 +470,16 @@ void ManualFulfillmentAdminScreenState::openDecision(const QString &requestId, c
 
 void ManualFulfillmentAdminScreenState::closeDecision()
 {
+    // While its review or PIN is open, the dialog keeps what was typed.
+    if (!decisionOpen() || outcome_->busy())
+        return;
+    if (outcome_->refused())
+        outcome_->dismiss();
+    dropDecision();
+}
+
+void ManualFulfillmentAdminScreenState::dropDecision()
+{
     if (!decisionOpen())
         return;
     decisionId_.clear();
@@ -470,8 +495,17 @@ void ManualFulfillmentAdminScreenState::closeDecision()
 
 void ManualFulfillmentAdminScreenState::confirmDecision()
 {
-    if (!decisionOpen() || decisionSessionChanged())
+    if (!decisionOpen() || decisionSessionChanged() || busy_ || outcome_->busy())
         return;
+    // An approval's fields are checked on its road, before its review.
+    if (kind_ == ManualServiceKind::mobileMoney && decisionAction_ == u"approve") {
+        referenceError_.clear();
+        noteError_.clear();
+        decisionError_.clear();
+        outcome_->dismiss();
+        runDecision(decisionId_, decisionAction_, reference_, note_);
+        return;
+    }
     const Refusals refusals = refusalsOf(decisionAction_, reference_.trimmed(), note_.trimmed());
     referenceError_ = refusals.reference;
     noteError_ = refusals.note;
@@ -543,6 +577,8 @@ void ManualFulfillmentAdminScreenState::setReference(const QString &text)
         return;
     reference_ = text;
     referenceError_.clear();
+    if (!outcome_->busy())
+        outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -623,7 +659,7 @@ ManualFulfillmentAdminScreenState::Refusals ManualFulfillmentAdminScreenState::r
 QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString requestId, QString action, QString reference,
                                                                  QString reason)
 {
-    if (busy_ || !auth_ || !intents_ || !ready_)
+    if (busy_ || !auth_ || !ready_)
         co_return;
     const std::optional<OrderedJson> found = rowOf(requestId);
     if (!found || !isUuid(requestId))
@@ -640,6 +676,15 @@ QCoro::Task<void> ManualFulfillmentAdminScreenState::runDecision(QString request
     }
     reference = reference.trimmed();
     reason = reason.trimmed();
+    // An approval moves the money: it takes the road of a money step.
+    if (kind_ == ManualServiceKind::mobileMoney && action == u"approve") {
+        QCoro::Task<void> approving = runApproval(row, *revision, reference);
+        co_await std::move(approving);
+        co_return;
+    }
+    if (!intents_)
+        co_return;
+    outcome_->dismiss();
     if (const QString refused = refusalsOf(action, reference, reason).first(); !refused.isEmpty()) {
         setNotice(refused, OperationFeedbackTone::Error);
         co_return;
@@ -816,4 +861,161 @@ QString ManualFulfillmentAdminScreenState::pinCardOf(const OrderedJson &row, con
     if (const QString subject = decisionSubjectOf(row); !subject.isEmpty())
         parts << subject;
     return parts.join(QStringLiteral(" · "));
+}
+
+QString ManualFulfillmentAdminScreenState::referenceError() const
+{
+    return !referenceError_.isEmpty() ? referenceError_ : decisionOpen() ? outcome_->codeText() : QString();
+}
+
+QString ManualFulfillmentAdminScreenState::decisionError() const
+{
+    if (!decisionError_.isEmpty() || !decisionOpen() || !outcome_->refused())
+        return decisionError_;
+    return outcome_->actionText() + outcome_->amountText() + outcome_->recipientText();
+}
+
+MoneyStepReview ManualFulfillmentAdminScreenState::approvalReview(const OrderedJson &row, const QString &reference)
+{
+    const QString currency = manualText(row, u"currency");
+    const QString amount = manualText(row, u"amount");
+    const QString fee = manualText(row, u"fee_amount").isEmpty() ? QStringLiteral("0") : manualText(row, u"fee_amount");
+    QString client = manualText(row, u"user_name");
+    if (client.isEmpty())
+        client = manualText(row, u"user_email");
+    const QString number = decisionSubjectOf(row);
+    MoneyStepReview review(actionLabel(QStringLiteral("approve")));
+    if (manualText(row, u"operation_type") == u"withdrawal") {
+        // The customer's reserved funds go out to his Mobile Money number.
+        review.recipient(client.isEmpty() ? number : client + QStringLiteral(" · ") + number)
+            .debited(QStringLiteral("Fonds réservés") + (client.isEmpty() ? QString() : QStringLiteral(" de ") + client))
+            .amount(amount, currency, QStringLiteral("Montant versé"))
+            .fee(fee);
+    } else {
+        // The transfer received on the collection number is credited to the
+        // customer's account, less its fee.
+        review.recipient(client.isEmpty() ? QStringLiteral("Compte Zorvane du client")
+                                          : client + QStringLiteral(" · compte Zorvane"))
+            .debited(number, QStringLiteral("Reçu de"))
+            .amount(subtractExactDecimals(amount, fee).value_or(QString()), currency, QStringLiteral("Montant crédité"))
+            .fee(fee)
+            .total(amount, QStringLiteral("Total débité"));
+    }
+    review.line(QStringLiteral("Référence externe"), reference);
+    return review;
+}
+
+QCoro::Task<void> ManualFulfillmentAdminScreenState::runApproval(OrderedJson row, qint64 revision, QString reference)
+{
+    const QString requestId = manualText(row, u"request_id");
+    QPointer<ManualFulfillmentAdminScreenState> self(this);
+    const quint64 generation = generation_;
+    const QString viewer = viewerKey();
+    const std::function<bool()> stillHere = [self, generation, viewer]() { return self && self->current(generation, viewer); };
+    notice_.clear();
+    pinCard_.clear();
+
+    MoneyStep step(MoneyStepNames::manualMobileMoney);
+    step.review = approvalReview(row, reference);
+    step.pinTitle = QStringLiteral("PIN du responsable");
+    step.current = stillHere;
+    // The operator's own inputs, then his PIN set, before any review.
+    step.check = [this, reference]() {
+        std::optional<MoneyStepRefusal> refusal;
+        const Refusals refusals = refusalsOf(QStringLiteral("approve"), reference, QString());
+        if (!refusals.reference.isEmpty())
+            refusal = MoneyStepRefusal{PageToldOutcome::Place::Code, refusals.reference};
+        else if (!refusals.first().isEmpty())
+            refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, refusals.first()};
+        else if (auth_ && auth_->transactionPinStatus() != TransactionPinStatus::present)
+            refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, pinMissingText};
+        return refusalOf(refusal);
+    };
+    step.send = [this, row, revision, reference](QString pin) { return sendApproval(row, revision, reference, std::move(pin)); };
+    // Carried out or held: the dialog closes, a later decision starts empty.
+    step.clear = [this, requestId] {
+        proof_ = FundingProofFile();
+        attested_ = false;
+        if (decisionOpen() && decisionId_ == requestId)
+            dropDecision();
+    };
+    const MoneyStepReview review = step.review;
+    step.receiptOf = [review, requestId](const OrderedJson &answer) {
+        OrderedJson proof = answer.isObject() ? answer : OrderedJson::object();
+        proof.set(QStringLiteral("amount"), OrderedJson(review.amountValue()));
+        if (!proof.find(u"reference"))
+            proof.set(QStringLiteral("reference"), OrderedJson(requestId));
+        return moneyStepReceipt(proof, review, QStringLiteral("Mobile Money · traitement manuel"));
+    };
+    step.notConfirmedText = unconfirmedText;
+    if (askInjected_) {
+        step.askReview = reviewTaken;
+        const PinAsk ask = askPin_;
+        step.askPin = [ask](QObject *, QString title, QString, std::function<bool()> current) { return ask(title, current); };
+    }
+    busy_ = true;
+    Q_EMIT changed();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    busy_ = false;
+    // A result to verify holds the row: the page says it, the dialog goes.
+    if (result == MoneyStepOutcome::Result::NotConfirmed && decisionOpen() && decisionId_ == requestId)
+        closeDecision();
+    Q_EMIT changed();
+    if (stillHere() && (result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held
+                        || result == MoneyStepOutcome::Result::NotConfirmed || result == MoneyStepOutcome::Result::Refused))
+        load();
+}
+
+QCoro::Task<WriteOutcome> ManualFulfillmentAdminScreenState::sendApproval(OrderedJson row, qint64 revision, QString reference,
+                                                                          QString pin)
+{
+    QPointer<ManualFulfillmentAdminScreenState> self(this);
+    QPointer<FinancialIntentProvider> intents = intents_;
+    const QString requestId = manualText(row, u"request_id");
+    if (!intents)
+        co_return WriteOutcome::refused(WriteOutcome::refusedText());
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("request_id"), OrderedJson(requestId));
+    body.set(QStringLiteral("action"), OrderedJson(QStringLiteral("approve")));
+    body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
+    body.set(QStringLiteral("external_reference"), OrderedJson(reference));
+    body.set(QStringLiteral("external_verified"), OrderedJson(true));
+    body.set(QStringLiteral("verification_method"), OrderedJson(QStringLiteral("operator_statement")));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("request_id"), OrderedJson(requestId));
+    presentation.set(QStringLiteral("action"), OrderedJson(QStringLiteral("approve")));
+    presentation.set(QStringLiteral("amount"), OrderedJson(manualText(row, u"amount")));
+    presentation.set(QStringLiteral("currency"), OrderedJson(manualText(row, u"currency")));
+    const quint64 generation = generation_;
+    const QString viewer = viewerKey();
+    FinancialIntentProvider::SessionCheck check = [self, generation, viewer]() -> std::optional<bool> {
+        return self && self->current(generation, viewer);
+    };
+    QCoro::Task<OrderedJson> running = intents->execute(
+        body, ManualServicePresentation::actionKind(ManualServiceKind::mobileMoney, QStringLiteral("approve")), pin,
+        std::nullopt, presentation, check);
+    pin.fill(u'0');
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+    WriteOutcome outcome = co_await std::move(reading);
+    if (!self)
+        co_return outcome;
+    // A lost approval holds its row until the queue was read again.
+    if (client_)
+        UnsettledItems::of(*client_).record(family() + requestId, QStringLiteral("approve"), outcome);
+    if (outcome.isApplied() || outcome.isHeld()) {
+        const OrderedJson answer = outcome.answer();
+        if (const QString key = manualText(answer, u"_client_intent_key"); !key.isEmpty()) {
+            Q_EMIT outcomeShownHere(key);
+            QCoro::Task<void> acknowledging = intents->acknowledge(key);
+            co_await std::move(acknowledging);
+        }
+        // The service's text, else the request's new state in words.
+        const QString status = manualText(answer, u"status");
+        if (outcome.isApplied() && manualText(answer, u"message").isEmpty() && !status.isEmpty())
+            co_return WriteOutcome::applied(answer, manualRequestStatus(status));
+    }
+    co_return outcome;
 }

@@ -14,6 +14,8 @@
 #include "manual_fulfillment.h"
 #include "manual_pin.h"
 
+#include "foundation/groupfinance/money_step.h"
+
 #include "personal/deposit/funding_proof.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 
@@ -33,6 +35,7 @@
 class AuthProvider;
 class FinancialIntentProvider;
 class HttpClient;
+class MoneyStepOutcome;
 
 class ManualFulfillmentAdminScreenState : public QObject
 {
@@ -81,6 +84,10 @@ class ManualFulfillmentAdminScreenState : public QObject
     // [{key, requestId, title, statusLabel, unsettled, verifyLabel, amountText, feeText, lines: [text],
     //   actions: [{word, label, danger}]}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The told outcome of an approval (the money step of a Mobile Money
+    // request): its refusals beside the dialog's fields, its result on the
+    // page, its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using PinAsk = ManualPinAsk;
@@ -142,9 +149,10 @@ public:
     void setReference(const QString &text);
     const QString &note() const { return note_; }
     void setNote(const QString &text);
-    const QString &referenceError() const { return referenceError_; }
+    QString referenceError() const;
     const QString &noteError() const { return noteError_; }
-    const QString &decisionError() const { return decisionError_; }
+    QString decisionError() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
     FundingProofPreviewState *preview() const { return preview_; }
     bool hasMore() const { return hasMore_; }
     bool hasEarlier() const { return offset_ > 0; }
@@ -200,12 +208,26 @@ private:
     Refusals refusalsOf(const QString &action, const QString &reference, const QString &note) const;
     void followViewer();
     void setNotice(const QString &text, int tone);
+    // Closes the decision dialog and forgets what it held.
+    void dropDecision();
+    // The approval of a Mobile Money request, on the shared road of a money
+    // step: checked, reviewed, the PIN, sent once, told once.
+    QCoro::Task<void> runApproval(OrderedJson row, qint64 revision, QString reference);
+    // The review of an approval: what moves, from where, to whom.
+    static MoneyStepReview approvalReview(const OrderedJson &row, const QString &reference);
+    // Sends the approval once under the PIN; the row is held while its
+    // answer is unknown.
+    QCoro::Task<WriteOutcome> sendApproval(OrderedJson row, qint64 revision, QString reference, QString pin);
 
     QPointer<AuthProvider> auth_;
     QPointer<FinancialIntentProvider> intents_;
     std::unique_ptr<ManualFulfillmentService> service_;
     HttpClient *client_ = nullptr;
     PinAsk askPin_;
+    // The PIN was given by the one who made the state (a test): the review
+    // is then taken as confirmed.
+    bool askInjected_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
     ManualServiceKind kind_ = ManualServiceKind::mobileMoney;
     QString serviceKindWord_ = QStringLiteral("mobile_money");
     bool deliveryEnabled_ = false;

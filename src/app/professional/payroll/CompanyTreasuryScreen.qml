@@ -346,6 +346,25 @@ FocusedFlowScaffold {
                         onClicked: root.screenState.pendingOnly = !root.screenState.pendingOnly
                     }
                 }
+                // An approval's outcome, told once above the requests, with
+                // its receipt.
+                OperationStatusBanner {
+                    objectName: "company-approval-outcome"
+                    visible: root.screenState.outcome.shown
+                    tone: root.screenState.outcome.tone
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.text
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ZorvaneButton {
+                    objectName: "company-approval-receipt"
+                    visible: root.screenState.outcome.hasReceipt
+                    variant: ZorvaneButton.Outlined
+                    iconName: "receipt_long"
+                    text: "Reçu"
+                    onClicked: root.screenState.outcome.openReceipt()
+                }
                 OperationStatusBanner {
                     objectName: "company-requests-empty"
                     visible: root.screenState.requests.length === 0

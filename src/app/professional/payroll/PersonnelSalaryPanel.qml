@@ -40,13 +40,24 @@ ColumnLayout {
         }
     }
     ProgressBar { visible: panel.s.busy; indeterminate: true; Layout.fillWidth: true }
-    Label {
-        visible: text.length > 0
-        text: panel.s.notice
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: ZorvaneTheme.palette.textPrimary
+    // A salary paid, a proposal held for another root: told once, in its
+    // tone (never red), with no retry; the payment's receipt beside it.
+    OperationStatusBanner {
+        objectName: "personnel-salary-notice"
+        visible: panel.s.notice.length > 0
+        title: panel.s.outcome.shown ? panel.s.outcome.title : panel.s.noticeTone === OperationFeedbackTone.Pending ? "Demande enregistrée" : ""
+        message: panel.s.notice
+        tone: panel.s.noticeTone
+        retryable: false
         Layout.fillWidth: true
+    }
+    ZorvaneButton {
+        objectName: "personnel-salary-receipt"
+        visible: panel.s.outcome.hasReceipt
+        variant: ZorvaneButton.Outlined
+        iconName: "receipt_long"
+        text: "Reçu"
+        onClicked: panel.s.outcome.openReceipt()
     }
     Label {
         objectName: "personnel-salary-error"

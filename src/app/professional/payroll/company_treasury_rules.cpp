@@ -384,6 +384,54 @@ QVariantMap decisionContent(const OrderedJson &request, bool approve)
                        {QStringLiteral("refusal"), !approve}};
 }
 
+MoneyStepReview approvalReview(const OrderedJson &request)
+{
+    const QString currency = memberText(request, u"currency");
+    const bool contribution = memberText(request, u"kind") == u"contribution";
+    MoneyStepReview review(contribution ? QStringLiteral("Confirmer le contrôle de l’apport")
+                                        : QStringLiteral("Confirmer la dotation"));
+    if (contribution) {
+        const std::optional<QString> bank =
+            treasuryFirstPresent(request, {u"bank_name_snapshot", u"bank_name", u"source_bank"});
+        const QString depositor = memberText(request, u"depositor_name").trimmed();
+        QString from = depositor;
+        if (bank && !bank->trimmed().isEmpty())
+            from = from.isEmpty() ? bank->trimmed() : from + QStringLiteral(" · ") + bank->trimmed();
+        review.recipient(QStringLiteral("Trésorerie Zorvane"), QStringLiteral("Crédité à"))
+            .debited(from.isEmpty() ? QStringLiteral("Banque partenaire") : from, QStringLiteral("Versé par"))
+            .amount(memberText(request, u"amount"), currency, QStringLiteral("Apport"));
+        if (const std::optional<QString> reference = treasuryFirstPresent(request, {u"bank_reference"}))
+            review.line(QStringLiteral("Référence bancaire"), *reference);
+    } else {
+        // The person credited by name, then his account.
+        const QString name = memberText(request, u"target_label").trimmed();
+        const QString account = memberText(request, u"target_identifier").trimmed();
+        const QString number = account.isEmpty() ? QString() : QStringLiteral("compte ") + ZorvaneAccountNumber::format(account);
+        review.recipient(name.isEmpty() ? number : number.isEmpty() ? name : name + QStringLiteral(" · ") + number,
+                         QStringLiteral("Bénéficiaire"))
+            .debited(QStringLiteral("Trésorerie Zorvane · apports disponibles"), QStringLiteral("Compte débité"))
+            .amount(memberText(request, u"amount"), currency, QStringLiteral("Dotation"));
+    }
+    review.fee(QStringLiteral("0")).total(memberText(request, u"amount"));
+    if (const QString purpose = memberText(request, u"purpose").trimmed(); !purpose.isEmpty())
+        review.line(QStringLiteral("Motif"), purpose);
+    if (const QString by = memberText(request, u"requested_by_email").trimmed(); !by.isEmpty())
+        review.line(QStringLiteral("Demandé par"), by);
+    review.closing(contribution ? QStringLiteral("La validation créditera la trésorerie Zorvane.")
+                                : QStringLiteral("La validation débitera la trésorerie Zorvane et créditera le bénéficiaire "
+                                                 "indiqué. Vérifiez son identité et son compte."));
+    return review;
+}
+
+std::optional<QString> availableIn(const OrderedJson &dashboard, const QString &currency)
+{
+    const OrderedJson rows = dashboard.value(u"balances");
+    for (const OrderedJson &row : fundingRows(&rows))
+        if (memberText(row, u"currency") == currency && !memberText(row, u"balance").isEmpty())
+            return memberText(row, u"balance");
+    return std::nullopt;
+}
+
 QString decisionPinText(const OrderedJson &request, bool approve)
 {
     const QString amount = memberText(request, u"amount");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/groupfinance/money_step.h"
+
 // What the company treasury page accepts of its dashboard and how it shows
 // it: balance lists whose amounts are exact decimal texts (ten-thousandths,
 // compared as integers of any size, never as floating point), the revenue
@@ -53,5 +55,11 @@ QString verificationText(const QString &status);
 
 // A member's text (a number as its literal); empty when absent or null.
 QString memberText(const OrderedJson &object, QStringView key);
+// The review of an approval that moves money: a bank contribution that
+// enters the treasury, or a dotation that leaves it for the person named.
+MoneyStepReview approvalReview(const OrderedJson &request);
+// The treasury's available contributions in `currency`, exact (none when
+// the dashboard does not say).
+std::optional<QString> availableIn(const OrderedJson &dashboard, const QString &currency);
 
 } // namespace CompanyTreasuryRules

@@ -1,5 +1,7 @@
 #include "company_treasury_screen_state.h"
 
+#include "foundation/shell/exact_money.h"
+
 #include "foundation/groupfinance/money_step.h"
 
 #include "foundation/shell/next_turn_load.h"
@@ -52,6 +54,8 @@ CompanyTreasuryScreenState::CompanyTreasuryScreenState(AuthProvider *auth, HttpC
     , client_(client)
     , preview_(new FundingProofPreviewState(auth, this))
 {
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CompanyTreasuryScreenState::changed);
     pinAsk_ = [this](QString title, QString subtitle, std::function<bool()> stillCurrent) {
         return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent, pinStep_);
     };
@@ -107,6 +111,7 @@ void CompanyTreasuryScreenState::applyScope()
     dashboard_.reset();
     error_.reset();
     decidingId_.clear();
+    keptControl_.reset();
     busy_ = false;
     loading_ = false;
     // A dialog of the old scope turns into "Session modifiée".
@@ -465,7 +470,14 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
             if (evidenceId.isEmpty() || !isTrue(request, u"can_view_evidence"))
                 throw TreasuryStop{proofRequiredText};
             try {
-                if (isTrue(request, u"requires_bank_confirmation")) {
+                if (isTrue(request, u"requires_bank_confirmation") && keptControl_ && keptControl_->first == requestId) {
+                    // The bank's control typed before a refusal is kept: the
+                    // approval goes on with it, to its review.
+                    fields.set(QStringLiteral("counted_amount"), OrderedJson(keptControl_->second.countedAmount()));
+                    fields.set(QStringLiteral("currency"), OrderedJson(memberText(request, u"currency")));
+                    fields.set(QStringLiteral("bank_reference"), OrderedJson(keptControl_->second.bankReference()));
+                    fields.set(QStringLiteral("bank_receipt_checked"), OrderedJson(true));
+                } else if (isTrue(request, u"requires_bank_confirmation")) {
                     reviewAnswer_.reset();
                     QCoro::Task<void> waiting = awaitDialog(guard);
                     Q_EMIT reviewRequested(memberText(request, u"amount"), memberText(request, u"requested_by_email"),
@@ -478,6 +490,7 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
                     fields.set(QStringLiteral("currency"), OrderedJson(memberText(request, u"currency")));
                     fields.set(QStringLiteral("bank_reference"), OrderedJson(reviewAnswer_->bankReference()));
                     fields.set(QStringLiteral("bank_receipt_checked"), OrderedJson(true));
+                    keptControl_ = std::make_pair(requestId, *reviewAnswer_);
                     reviewAnswer_.reset();
                 } else {
                     QCoro::Task<QByteArray> reading = service.evidence(evidenceId);
@@ -497,6 +510,20 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
         }
         if (!self || !guard())
             throw TreasuryStop{};
+        if (approve) {
+            // An approval moves money: the road of a money step, its review,
+            // its PIN and its one told outcome.
+            QCoro::Task<void> approving = approveStep(request, fields, guard);
+            co_await std::move(approving);
+            if (self && guard()) {
+                decidingId_.clear();
+                busy_ = false;
+                Q_EMIT changed();
+                QCoro::Task<void> reloading = loadTask();
+                co_await std::move(reloading);
+            }
+            co_return;
+        }
         decisionAnswer_.reset();
         {
             QCoro::Task<void> waiting = awaitDialog(guard);
@@ -571,4 +598,92 @@ QCoro::Task<void> CompanyTreasuryScreenState::decideTask(OrderedJson request, bo
         busy_ = false;
         Q_EMIT changed();
     }
+}
+
+namespace {
+
+// The approval sent once; the service lives as long as its write.
+QCoro::Task<WriteOutcome> approveOnce(QPointer<HttpClient> client, QString requestId, OrderedJson fields, QString actor,
+                                      QString pin)
+{
+    if (!client)
+        co_return WriteOutcome::refused(WriteOutcome::refusedText());
+    const FinancialFundingService funding(*client);
+    QCoro::Task<OrderedJson> sending = funding.approveCompanyRequest(requestId, fields, actor, pin);
+    QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(sending));
+    WriteOutcome outcome = co_await std::move(reading);
+    // The service's words, else what the approval did.
+    if (outcome.isApplied() && memberText(outcome.answer(), u"message").isEmpty())
+        co_return WriteOutcome::applied(outcome.answer(), CompanyTreasuryScreenState::approvedText);
+    co_return outcome;
+}
+
+} // namespace
+
+QCoro::Task<void> CompanyTreasuryScreenState::approveStep(OrderedJson request, OrderedJson fields, std::function<bool()> guard)
+{
+    QPointer<HttpClient> client = client_;
+    const QString requestId = memberText(request, u"request_id");
+    const QString currency = memberText(request, u"currency");
+    const bool contribution = memberText(request, u"kind") == u"contribution";
+    MoneyStep step(contribution ? MoneyStepNames::rootDepositControl : MoneyStepNames::rootDotation);
+    step.review = CompanyTreasuryRules::approvalReview(request);
+    step.current = guard;
+    step.pinTitle = QStringLiteral("PIN de validation");
+    step.notConfirmedText = unconfirmedText;
+    step.receiptTitle = contribution ? QStringLiteral("Apport contrôlé") : QStringLiteral("Dotation de la trésorerie");
+    if (!contribution && dashboard_) {
+        // A dotation leaves the contributions available in its currency.
+        step.facts.available = CompanyTreasuryRules::availableIn(*dashboard_, currency);
+        step.facts.availableCurrency = currency;
+        step.facts.shortBalanceText = QStringLiteral("Les apports disponibles ne couvrent pas cette dotation.");
+    }
+    if (contribution && fields.find(u"counted_amount")) {
+        // The amount counted at the bank is the ticket's, to the cent.
+        const QString counted = memberText(fields, u"counted_amount");
+        const QString declared = memberText(request, u"amount");
+        step.check = [counted, declared]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+            std::optional<MoneyStepRefusal> refusal;
+            const std::optional<QString> difference = subtractExactDecimals(counted, declared);
+            if (!difference || *difference != u"0.0000")
+                refusal = MoneyStepRefusal{PageToldOutcome::Place::Amount,
+                                           QStringLiteral("Le montant contrôlé ne correspond pas au ticket bancaire.")};
+            co_return refusal;
+        };
+    }
+    const QString actor = scopeUserId_;
+    step.send = [client, requestId, fields, actor](QString pin) { return approveOnce(client, requestId, fields, actor, pin); };
+    step.clear = [] {};
+    if (pinGiven_) {
+        const PinAsk ask = pinAsk_;
+        step.askPin = [ask](QObject *, QString title, QString subtitle, std::function<bool()> still) {
+            return ask(title, subtitle, still);
+        };
+    }
+    if (pinGiven_)
+        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+    if (contribution && fields.find(u"counted_amount")) {
+        step.review.line(QStringLiteral("Montant contrôlé"),
+                         financialMoneyText(memberText(fields, u"counted_amount"), currency))
+            .line(QStringLiteral("Référence du ticket contrôlée"), memberText(fields, u"bank_reference"));
+    }
+    decidingId_ = requestId;
+    Q_EMIT changed();
+    QPointer<CompanyTreasuryScreenState> self(this);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    // The bank's control stays for another try after a refused PIN or a
+    // dismissed one; a miscount is counted again, a decision ends it.
+    const bool keep = result == MoneyStepOutcome::Result::Abandoned
+                      || (result == MoneyStepOutcome::Result::Refused && outcome_->place() != PageToldOutcome::Place::Amount);
+    if (!keep && keptControl_ && keptControl_->first == requestId)
+        keptControl_.reset();
+    Q_EMIT changed();
+}
+
+bool CompanyTreasuryScreenState::keepsControlOf(const QString &requestId) const
+{
+    return keptControl_ && keptControl_->first == requestId;
 }

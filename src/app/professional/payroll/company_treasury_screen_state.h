@@ -19,6 +19,7 @@
 
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -59,6 +60,7 @@ class CompanyTreasuryScreenState : public QObject
     // The still-current test of the dialog open now.
     Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
     Q_PROPERTY(FundingProofPreviewState *preview READ preview CONSTANT)
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle,
@@ -81,7 +83,15 @@ public:
     CompanyTreasuryScreenState(AuthProvider *auth, HttpClient *client, QObject *parent = nullptr);
     ~CompanyTreasuryScreenState() override;
 
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // The PIN given by a test: the review of an approval is then taken as
+    // confirmed.
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        pinGiven_ = true;
+    }
+    // The told outcome of an approval that moves money, with its receipt.
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     bool allowed() const;
     bool isRoot() const;
@@ -120,6 +130,9 @@ public:
     // The dialogs' answers.
     Q_INVOKABLE void answerDecision(const QString &answer);
     Q_INVOKABLE void answerReview(const BankDepositReview &review);
+    // The bank's control typed for this contribution is kept for its next
+    // approval (after a refused PIN).
+    Q_INVOKABLE bool keepsControlOf(const QString &requestId) const;
     Q_INVOKABLE void answerFundingForm(bool accepted);
     Q_INVOKABLE void dialogClosed();
     // The refusal reason's check: the error text, empty when valid.
@@ -152,11 +165,15 @@ private:
     QCoro::Task<bool> showProof(QByteArray bytes, std::function<bool()> guard);
     QCoro::Task<void> createTask(QString kind, std::optional<OrderedJson> previous, bool completeBankDetails);
     void say(const QString &text, int tone, const QString &key = QString());
+    // The approval of a request that moves money, on the road of a money step.
+    QCoro::Task<void> approveStep(OrderedJson request, OrderedJson fields, std::function<bool()> guard);
     void start(QCoro::Task<void> task);
 
     QPointer<AuthProvider> auth_;
     QPointer<HttpClient> client_;
     PinAsk pinAsk_;
+    bool pinGiven_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
     // The money step of the PIN being asked (none for a refusal).
     QString pinStep_;
     FundingProofPreviewState *preview_ = nullptr;
@@ -173,6 +190,9 @@ private:
     std::function<bool()> dialogGuard_;
     std::optional<QString> decisionAnswer_;
     std::optional<BankDepositReview> reviewAnswer_;
+    // The bank's control of a contribution whose approval was refused after
+    // it (a wrong PIN): kept for the next try, by request.
+    std::optional<std::pair<QString, BankDepositReview>> keptControl_;
     std::optional<bool> formAnswer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -19,6 +19,8 @@
 #include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/page_told_outcome.h"
 #include "foundation/groupfinance/money_step.h"
+#include "widgets/operation_review.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -94,6 +96,8 @@ PersonnelSalaryPanelState::PersonnelSalaryPanelState(AuthProvider *auth, HttpCli
         return askTransactionPin(QPointer<QObject>(this), title, subtitle, stillCurrent, step);
     };
     summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &PersonnelSalaryPanelState::changed);
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &PersonnelSalaryPanelState::applyScope);
     if (client_)
@@ -172,8 +176,9 @@ QString PersonnelSalaryPanelState::failureText(std::exception_ptr failure)
 
 void PersonnelSalaryPanelState::run(std::function<QCoro::Task<void>(Scope)> action)
 {
-    if (busy_ || !scope_ || !current(*scope_))
+    if (busy_ || !scope_ || !current(*scope_) || outcome_->busy())
         return;
+    outcome_->dismiss();
     busy_ = true;
     error_.reset();
     notice_.reset();
@@ -492,83 +497,184 @@ QCoro::Task<void> PersonnelSalaryPanelState::payEntry(Scope scope, QVariantMap e
     co_await confirm(scope, quoted, false);
 }
 
+QString PersonnelSalaryPanelState::errorText() const
+{
+    if (error_)
+        return *error_;
+    return outcome_->refused() ? outcome_->text() : QString();
+}
+
+QString PersonnelSalaryPanelState::notice() const
+{
+    if (notice_)
+        return *notice_;
+    return outcome_->shown() && !outcome_->refused() ? outcome_->text() : QString();
+}
+
+int PersonnelSalaryPanelState::noticeTone() const
+{
+    if (notice_)
+        return *notice_ == proposedText ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
+    return outcome_->tone();
+}
+
+namespace {
+
+QCoro::Task<bool> salarySummaryOf(PersonnelSalaryPanelState::SummaryAsk ask, QVariantList rows, QString note, QString title)
+{
+    QCoro::Task<bool> asking = ask(rows, note, title);
+    const bool answer = co_await std::move(asking);
+    co_return answer;
+}
+
+} // namespace
+
+// The payment on the road of a money step: the review names the employee,
+// the account credited and the account debited, the balance of that
+// account is checked against the total before any PIN, the PIN card
+// restates it all, the outcome is told once with its receipt.
 QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalaryPayment payment, bool resumed)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    QString credited = payment.recipientName;
+    if (!payment.recipientNumber.isEmpty())
+        credited += QStringLiteral(" · compte ") + ZorvaneAccountNumber::format(payment.recipientNumber);
+    const QString title = resumed ? QStringLiteral("Reprendre le même versement") : QStringLiteral("Vérifier le versement du salaire");
+    const QString note = resumed ? QStringLiteral("La reprise utilise le même devis et la même référence.")
+                                 : QStringLiteral("Vérifiez les coordonnées et le total avant de saisir votre PIN.");
+    MoneyStep step(MoneyStepNames::rootSalary);
+    MoneyStepReview review(title);
+    // Whose salary it is, named apart from the account credited.
+    if (const QString employee = employeeText(); !employee.isEmpty())
+        review.line(QStringLiteral("Employé"), employee);
+    review.recipient(credited, QStringLiteral("Crédité à"))
+        .line(QStringLiteral("Libellé du compte bénéficiaire"), payment.recipientLabel)
+        .debited(ZorvaneAccountNumber::format(payment.sourceNumber), QStringLiteral("Compte Zorvane débité"))
+        .amount(payment.amount, payment.currency, QStringLiteral("Salaire"))
+        .fee(payment.fee)
+        .total(payment.total)
+        .line(QStringLiteral("Devis valable jusqu’au"), kinshasa(payment.expiresAt.toString(Qt::ISODateWithMs)))
+        .closing(note);
+    step.review = review;
+    if (payment.sourceAvailable && !resumed) {
+        step.facts.available = *payment.sourceAvailable;
+        step.facts.availableCurrency = payment.currency;
+        step.facts.shortBalanceText = QStringLiteral("Le compte de paie du personnel ne couvre pas ce salaire (")
+                                      + financialMoneyText(*payment.sourceAvailable, payment.currency)
+                                      + QStringLiteral(" disponibles).");
+    }
+    if (!resumed)
+        step.quoteExpiresAt = payment.expiresAt.toUTC().toString(Qt::ISODateWithMs);
+    step.pinTitle = QStringLiteral("PIN du versement");
+    if (const QString name = staffName(); !name.isEmpty())
+        step.pinNote = QStringLiteral("Salaire de ") + name;
+    step.notConfirmedText = toVerifyText;
+    step.current = [self, scope] { return self && self->current(scope); };
+    // Whoever pays needs his transaction PIN set.
+    QPointer<AuthProvider> auth = auth_;
+    step.check = [auth]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        std::optional<MoneyStepRefusal> refusal;
+        if (!auth)
+            co_return refusal;
+        QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
+        co_await std::move(status);
+        if (auth && auth->transactionPinStatus() != TransactionPinStatus::present)
+            refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, noPinText};
+        co_return refusal;
+    };
+    step.send = [this, scope, payment, resumed](QString pin) { return sendSalary(scope, payment, resumed, std::move(pin)); };
+    // Paid: nothing is left to send again; the dossier is read again.
+    step.clear = [this] { pending_.reset(); };
+    step.receiptTitle = QStringLiteral("Salaire du personnel");
+    if (summaryGiven_) {
+        const QVariantList rows = operationReviewRows(review.review());
+        const SummaryAsk ask = summaryAsk_;
+        step.askReview = [ask, rows, note, title](QObject *, OperationReview, QString) {
+            return salarySummaryOf(ask, rows, note, title);
+        };
+    }
+    if (pinGiven_) {
+        const PinAsk ask = pinAsk_;
+        step.askPin = [ask](QObject *, QString pinTitle, QString subtitle, std::function<bool()> still) {
+            return ask(pinTitle, subtitle, still);
+        };
+    }
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
+}
+
+QCoro::Task<std::optional<QString>> PersonnelSalaryPanelState::statusOf(Scope scope, QString payrollId)
+{
+    QPointer<PersonnelSalaryPanelState> self(this);
+    std::optional<QString> status;
+    for (int page = 0; page < reconcilePages; ++page) {
+        if (page > 0 && !nextOffset_)
+            break;
+        const int offset = page == 0 ? 0 : *nextOffset_;
+        co_await readPage(scope, offset);
+        if (!self || !current(scope))
+            co_return status;
+        for (const QVariantMap &e : std::as_const(entries_))
+            if (salaryText(e.value(QStringLiteral("payroll_id"))) == payrollId)
+                status = salaryText(e.value(QStringLiteral("status")));
+        if (status)
+            break;
+    }
+    co_return status;
+}
+
+QCoro::Task<WriteOutcome> PersonnelSalaryPanelState::sendSalary(Scope scope, PersonnelSalaryPayment payment, bool resumed,
+                                                                QString pin)
 {
     QPointer<PersonnelSalaryPanelState> self(this);
     QPointer<HttpClient> client = client_;
     QPointer<SecureStore> store = store_;
-    QVariantList rows;
-    const auto row = [&rows](const QString &label, const QString &value) {
-        rows.append(QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("value"), value}});
-    };
-    // Whose salary it is, named apart from the account credited.
-    if (const QString employee = employeeText(); !employee.isEmpty())
-        row(QStringLiteral("Employé"), employee);
-    row(QStringLiteral("Compte Zorvane débité"), payment.sourceNumber);
-    row(QStringLiteral("Titulaire du compte personnel"), payment.recipientName);
-    row(QStringLiteral("Libellé du compte bénéficiaire"), payment.recipientLabel);
-    row(QStringLiteral("Compte personnel crédité"), payment.recipientNumber);
-    row(QStringLiteral("Salaire"), financialMoneyText(payment.amount, payment.currency));
-    row(QStringLiteral("Frais"), financialMoneyText(payment.fee, payment.currency));
-    row(QStringLiteral("Total débité"), financialMoneyText(payment.total, payment.currency));
-    row(QStringLiteral("Devis valable jusqu’au"), kinshasa(payment.expiresAt.toString(Qt::ISODateWithMs)));
-    const QString title = resumed ? QStringLiteral("Reprendre le même versement") : QStringLiteral("Vérifier le versement du salaire");
-    const QString note = resumed ? QStringLiteral("La reprise utilise le même devis et la même référence.")
-                                 : QStringLiteral("Vérifiez les coordonnées et le total avant de saisir votre PIN.");
-    SummaryAsk summary = summaryAsk_;
-    QCoro::Task<bool> reviewing = summary(rows, note, title);
-    const bool goOn = co_await std::move(reviewing);
-    if (!self || !goOn || !current(scope))
-        co_return;
-    // The PIN card restates the amount and who is credited.
-    const QString pinCard = salaryPinText(payment);
-    QCoro::Task<std::optional<QString>> asking = this->pin(scope, QStringLiteral("PIN du versement"), pinCard);
-    std::optional<QString> typed = co_await std::move(asking);
-    if (!self || !typed || !current(scope))
-        co_return;
     const QString key = PersonnelSalaryPayment::storageKey(scope.actor, scope.staffNumber);
     if (!resumed) {
         if (payment.expiresAt <= QDateTime::currentDateTimeUtc()) {
-            wipeSecret(*typed);
-            throw SalaryPanelFailure{expiredText};
+            wipeSecret(pin);
+            co_return WriteOutcome::refused(expiredText);
         }
         if (!store) {
-            wipeSecret(*typed);
-            throw SalaryPanelFailure{localRecordText};
+            wipeSecret(pin);
+            co_return WriteOutcome::refused(localRecordText);
         }
         QCoro::Task<SecureStoreResult> looking = store->read(key);
         const SecureStoreResult existing = co_await std::move(looking);
         if (!self || !store || !current(scope)) {
-            wipeSecret(*typed);
-            co_return;
+            wipeSecret(pin);
+            co_return WriteOutcome::notConfirmed(unconfirmedText);
         }
         if (!existing.missing()) {
-            wipeSecret(*typed);
+            wipeSecret(pin);
             pendingLoaded_ = false;
-            throw SalaryPanelFailure{existing.ok() ? alreadyPendingText : localRecordText};
+            co_return WriteOutcome::refused(existing.ok() ? alreadyPendingText : localRecordText);
         }
         // Written and read back before anything is sent: without the record
         // a lost answer could not be resumed under the same key.
         QCoro::Task<SecureStoreResult> writing = writeVerified(store, key, payment.encode());
         const SecureStoreResult written = co_await std::move(writing);
         if (!self || !current(scope)) {
-            wipeSecret(*typed);
-            co_return;
+            wipeSecret(pin);
+            co_return WriteOutcome::notConfirmed(unconfirmedText);
         }
         if (!written.ok()) {
-            wipeSecret(*typed);
+            wipeSecret(pin);
             pendingLoaded_ = false;
-            throw SalaryPanelFailure{localRecordText};
+            co_return WriteOutcome::refused(localRecordText);
         }
         pending_ = std::make_shared<const PersonnelSalaryPayment>(payment);
         Q_EMIT changed();
     }
+    if (!client) {
+        wipeSecret(pin);
+        co_return WriteOutcome::notConfirmed(unconfirmedText);
+    }
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), OrderedJson(payment.quoteId));
     body.set(QStringLiteral("idempotency_key"), OrderedJson(payment.idempotencyKey));
-    body.set(QStringLiteral("transaction_pin"), OrderedJson(*typed));
-    wipeSecret(*typed);
-    typed.reset();
+    body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+    wipeSecret(pin);
     // The route reads the payment's own key, kept with its record for
     // every resend of this quote.
     WriteRequest request;
@@ -578,17 +684,60 @@ QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalar
     request.actorId = scope.actor;
     setHeader(request.options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
     request.notConfirmedText = unconfirmedText;
-    // The outcome is read back from the dossier and told on the panel's
-    // line once: no notice of the shell besides.
-    const QString told = PageToldOutcome::newKey(u"personnel-salary-payment");
-    QCoro::Task<WriteOutcome> sending =
-        PageToldOutcome::under(told, [&] { return WriteDoor::send(*client, std::move(request)); });
-    const WriteOutcome outcome = co_await std::move(sending);
-    PageToldOutcome::toldByPage(told);
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
+    const WriteOutcome sent = co_await std::move(sending);
     if (!self || !current(scope))
-        co_return;
-    const std::optional<WriteOutcome> sent = outcome;
-    co_await reconcile(scope, payment, sent);
+        co_return sent;
+    // What the dossier says of the entry decides what the payment did.
+    std::optional<QString> status;
+    try {
+        QCoro::Task<std::optional<QString>> reading = statusOf(scope, payment.payrollId);
+        status = co_await std::move(reading);
+    } catch (...) {
+        status.reset();
+    }
+    if (!self || !current(scope))
+        co_return sent;
+    // A definite refusal on an entry still approved changed nothing: the
+    // record ends and the same salary may be paid again.
+    const bool refusedStill = sent.isRefused() && status == u"approved";
+    if (status == u"paid" || status == u"cancelled" || refusedStill) {
+        bool removed = false;
+        if (store) {
+            QCoro::Task<SecureStoreResult> removing = store->remove(key);
+            const SecureStoreResult result = co_await std::move(removing);
+            removed = result.ok();
+        }
+        if (!self)
+            co_return sent;
+        pending_.reset();
+        // A record that could not be removed is read (and settled) again by
+        // the next reload before any other payment.
+        if (!removed)
+            pendingLoaded_ = false;
+        Q_EMIT changed();
+        if (status == u"paid") {
+            OrderedJson answer = sent.answer().isObject() ? sent.answer() : OrderedJson::object();
+            // The receipt's reference: the answer's, else the entry's, else
+            // the entry itself.
+            if (!answer.find(u"reference")) {
+                QString reference;
+                for (const QVariantMap &e : std::as_const(entries_))
+                    if (salaryText(e.value(QStringLiteral("payroll_id"))) == payment.payrollId)
+                        reference = salaryText(e.value(QStringLiteral("reference")));
+                answer.set(QStringLiteral("reference"), OrderedJson(reference.isEmpty() ? payment.payrollId : reference));
+            }
+            co_return WriteOutcome::applied(answer, paidText);
+        }
+        if (status == u"cancelled")
+            co_return WriteOutcome::refused(cancelledText);
+        if (sent.hasErrorCode(u"quote_expired"))
+            co_return WriteOutcome::refused(quoteExpiredText, sent.statusCode(), QStringLiteral("quote_expired"));
+        co_return sent;
+    }
+    if (sent.isNotConfirmed() || !status)
+        co_return WriteOutcome::notConfirmed(toVerifyText);
+    co_return WriteOutcome::notConfirmed(sent.text() + u'\n' + verifyAfterFailureText);
 }
 
 QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSalaryPayment payment,
@@ -596,20 +745,10 @@ QCoro::Task<void> PersonnelSalaryPanelState::reconcile(Scope scope, PersonnelSal
 {
     QPointer<PersonnelSalaryPanelState> self(this);
     QPointer<SecureStore> store = store_;
-    std::optional<QString> status;
-    for (int page = 0; page < reconcilePages; ++page) {
-        if (page > 0 && !nextOffset_)
-            break;
-        const int offset = page == 0 ? 0 : *nextOffset_;
-        co_await readPage(scope, offset);
-        if (!self || !current(scope))
-            co_return;
-        for (const QVariantMap &e : std::as_const(entries_))
-            if (salaryText(e.value(QStringLiteral("payroll_id"))) == payment.payrollId)
-                status = salaryText(e.value(QStringLiteral("status")));
-        if (status)
-            break;
-    }
+    QCoro::Task<std::optional<QString>> reading = statusOf(scope, payment.payrollId);
+    const std::optional<QString> status = co_await std::move(reading);
+    if (!self || !current(scope))
+        co_return;
     // A quote the service says is used or expired, on an entry still
     // approved, was not paid: the record ends.
     const bool quoteExpired = sent && sent->isRefused() && sent->hasErrorCode(u"quote_expired") && status == u"approved";
@@ -808,22 +947,6 @@ QString PersonnelSalaryPanelState::beneficiaryWarning() const
     return hasBeneficiary() && !own.isEmpty() && !beneficiaryNumber().isEmpty() && beneficiaryNumber() != own
                ? notEmployeeAccountText
                : QString();
-}
-
-QString PersonnelSalaryPanelState::salaryPinText(const PersonnelSalaryPayment &payment) const
-{
-    // The PIN card of the money-step contract: the salary, its fee and
-    // total, and who is credited on which account.
-    QString credited = payment.recipientName;
-    if (!payment.recipientNumber.isEmpty())
-        credited += QStringLiteral(" · compte ") + ZorvaneAccountNumber::format(payment.recipientNumber);
-    MoneyStepReview review;
-    review.amount(payment.amount, payment.currency, QStringLiteral("Salaire"))
-        .fee(payment.fee)
-        .total(payment.total)
-        .recipient(credited, QStringLiteral("Crédité à"));
-    const QString name = staffName();
-    return name.isEmpty() ? review.pinSubtitle() : QStringLiteral("Salaire de ") + name + u'\n' + review.pinSubtitle();
 }
 
 bool PersonnelSalaryPanelState::hasBeneficiary() const

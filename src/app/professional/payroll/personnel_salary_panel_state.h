@@ -17,6 +17,8 @@
 // generation), present only for a signed-in, unlocked root and a staff
 // number from 1 to 1000; an answer of another scope changes nothing.
 
+#include "foundation/groupfinance/money_step.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -31,6 +33,7 @@
 
 class AuthProvider;
 class HttpClient;
+class MoneyStepOutcome;
 class WriteOutcome;
 class PersonnelSalaryPayment;
 class SecureStore;
@@ -44,6 +47,10 @@ class PersonnelSalaryPanelState : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    // OperationFeedbackTone of the notice: a payment confirmed, a proposal
+    // held for another root.
+    Q_PROPERTY(int noticeTone READ noticeTone NOTIFY changed)
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(bool hasDossier READ hasDossier NOTIFY changed)
     Q_PROPERTY(QString proposalsText READ proposalsText NOTIFY changed)
     Q_PROPERTY(bool canPrepare READ canPrepare NOTIFY changed)
@@ -125,15 +132,29 @@ public:
     PersonnelSalaryPanelState(AuthProvider *auth, HttpClient *client, SecureStore *store, QObject *parent = nullptr);
     ~PersonnelSalaryPanelState() override;
 
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
-    void setSummaryAsk(SummaryAsk ask) { summaryAsk_ = std::move(ask); }
+    // The PIN and the review of a payment, given by a test (else the
+    // shared review and PIN card of a money step).
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        pinGiven_ = true;
+    }
+    void setSummaryAsk(SummaryAsk ask)
+    {
+        summaryAsk_ = std::move(ask);
+        summaryGiven_ = true;
+    }
+    // The told outcome of a salary payment (its receipt too).
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     int staffNumber() const { return staffNumber_; }
     void setStaffNumber(int number);
     bool hasScope() const { return scope_.has_value(); }
     bool busy() const { return busy_; }
-    QString errorText() const { return error_.value_or(QString()); }
-    QString notice() const { return notice_.value_or(QString()); }
+    // The panel's lines, a payment's outcome among them (told once).
+    QString errorText() const;
+    QString notice() const;
+    int noticeTone() const;
     bool hasDossier() const { return dossier_.has_value(); }
     QString proposalsText() const;
     bool canPrepare() const;
@@ -142,9 +163,6 @@ public:
     QString staffAccountNumber() const;
     QString employeeText() const;
     QString beneficiaryWarning() const;
-    // The PIN card of a payment: the salary and whose it is, the account
-    // credited, the total debited.
-    QString salaryPinText(const PersonnelSalaryPayment &payment) const;
     QString periodDayText(bool start) const;
     bool hasBeneficiary() const;
     QString beneficiaryName() const;
@@ -217,6 +235,11 @@ private:
     QCoro::Task<void> loadRecord(Scope scope);
     QCoro::Task<void> payEntry(Scope scope, QVariantMap entry);
     QCoro::Task<void> confirm(Scope scope, PersonnelSalaryPayment payment, bool resumed);
+    // Keeps the record, sends the confirmation once and reads the entry
+    // back: what the payment did, as one outcome.
+    QCoro::Task<WriteOutcome> sendSalary(Scope scope, PersonnelSalaryPayment payment, bool resumed, QString pin);
+    // The entry's status read back from the dossier (none: not found).
+    QCoro::Task<std::optional<QString>> statusOf(Scope scope, QString payrollId);
     // `sent`: the outcome of the confirmation just sent, none for a reading
     // of a kept record.
     QCoro::Task<void> reconcile(Scope scope, PersonnelSalaryPayment payment, std::optional<WriteOutcome> sent);
@@ -228,6 +251,9 @@ private:
     QPointer<SecureStore> store_;
     PinAsk pinAsk_;
     SummaryAsk summaryAsk_;
+    bool pinGiven_ = false;
+    bool summaryGiven_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
     int staffNumber_ = 0;
     std::optional<Scope> scope_;
     std::optional<QVariantMap> dossier_;

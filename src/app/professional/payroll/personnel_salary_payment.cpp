@@ -106,6 +106,7 @@ std::optional<PersonnelSalaryPayment> PersonnelSalaryPayment::fromQuote(const QV
     p.amount = *amount;
     p.fee = *fee;
     p.total = *total;
+    p.sourceAvailable = normalizeMoneyInput(salaryPaymentText(quote.value(QStringLiteral("source_available"))), true);
     const std::optional<QString> a = units(p.amount);
     const std::optional<QString> f = units(p.fee);
     const std::optional<QString> t = units(p.total);

@@ -47,6 +47,9 @@ public:
     QString total;
     QString currency;
     QDateTime expiresAt;
+    // What the account debited holds, as the quote read it (exact; none when
+    // the quote does not say). Not kept in the record: a resend reads again.
+    std::optional<QString> sourceAvailable;
 
     static inline const QString unverifiableText = QStringLiteral("Le devis de paie ne peut pas être vérifié.");
 };

@@ -178,6 +178,27 @@ private Q_SLOTS:
         QCOMPARE(addExactDecimals(a, b).value_or(QString()), sum);
     }
 
+    // What is credited once a fee is taken off: exact, never below zero.
+    void exactDifferences_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("difference");
+        QTest::newRow("fee taken off") << "10.0000" << "0.5" << "9.5000";
+        QTest::newRow("binary noise") << "0.3" << "0.1" << "0.2000";
+        QTest::newRow("all of it") << "25" << "25.00" << "0.0000";
+        QTest::newRow("large") << "1000000000000" << "0.01" << "999999999999.9900";
+        QTest::newRow("below zero") << "0.5" << "10" << "";
+        QTest::newRow("not a number") << "10" << "x" << "";
+    }
+    void exactDifferences()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, difference);
+        QCOMPARE(subtractExactDecimals(a, b).value_or(QString()), difference);
+    }
+
     void refusedBeforeThePin_data()
     {
         QTest::addColumn<int>("fault");

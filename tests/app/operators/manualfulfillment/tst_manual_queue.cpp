@@ -253,9 +253,12 @@ private Q_SLOTS:
         runTask(queue.state->runDecision(mmRequestId, QStringLiteral("approve"), QStringLiteral(" OM-IN-20261217 "), QString()));
         QTRY_VERIFY(!queue.state->busy() && !queue.state->loading());
         QCOMPARE(queue.posts(mmApprovePath), 1);
-        QCOMPARE(queue.state->noticeText(), notice);
-        QCOMPARE(queue.state->noticeTone(), tone);
-        QVERIFY(!queue.state->noticeText().contains(u"en attente"));
+        // Told once, by the approval's outcome: the page's notice says nothing besides.
+        QCOMPARE(queue.state->outcome()->text(), notice);
+        QCOMPARE(int(queue.state->outcome()->tone()), tone);
+        QVERIFY(queue.state->noticeText().isEmpty());
+        QVERIFY(!queue.state->outcome()->text().contains(u"en attente"));
+        QCOMPARE(queue.state->outcome()->hasReceipt(), tone == int(OperationFeedbackTone::Success));
         const QVariantMap row = queue.state->rows().first().toMap();
         QCOMPARE(row.value("unsettled").toBool(), held);
         if (held) {
@@ -365,7 +368,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!state.busy());
         QCOMPARE(queue.posts(mmApprovePath), 2);
         QVERIFY(!state.decisionOpen());
-        QCOMPARE(state.noticeText(), QStringLiteral("Traitement confirmé par l’opérateur."));
+        QCOMPARE(state.outcome()->text(), QStringLiteral("Traitement confirmé par l’opérateur."));
+        QVERIFY(state.noticeText().isEmpty());
+        QVERIFY(state.outcome()->hasReceipt());
     }
 
     // Paging replaces the rows: the next page instead of the first, then the

@@ -304,9 +304,44 @@ private Q_SLOTS:
                                                    {"bank_reference", "BRD-77-OK"}, {"bank_receipt_checked", true},
                                                    {"pin", "1234"}}));
         QCOMPARE(f.pinTitles, QStringList{"PIN de validation"});
-        QVERIFY(f.notices.contains(CompanyTreasuryScreenState::approvedText));
-        QVERIFY(!f.keys.last().isEmpty());
+        // Told once, by the approval's outcome on the page.
+        QCOMPARE(page->outcome()->text(), CompanyTreasuryScreenState::approvedText);
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(!f.notices.contains(CompanyTreasuryScreenState::approvedText));
         QVERIFY(page->creationEnabled());
+    }
+
+    // A refused PIN keeps the bank's control typed: the next approval goes
+    // to its review with it, without the control dialog again; once
+    // approved, nothing is kept.
+    void bankControlKeptAfterARefusedPin()
+    {
+        TreasuryFixture f;
+        QVERIFY(f.ok);
+        auto page = f.page();
+        QVERIFY(f.loaded(*page));
+        int controls = 0;
+        QObject::connect(page.get(), &CompanyTreasuryScreenState::reviewRequested, page.get(),
+                         [&controls](const QString &, const QString &, const QString &, const QString &, const QString &) {
+                             ++controls;
+                         });
+        answerDialogs(*page, QStringLiteral("approved"));
+        f.session.service.enqueue("POST", "/v1/company-funding/r%2F1/approve",
+                                  FakeResponse::json(403, {{"success", false}, {"error", "PIN de transaction incorrect."},
+                                                           {"error_code", "invalid_transaction_pin"}}));
+        page->approve(cardIndexOf(*page, "r/1"), QStringLiteral("r/1"));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->refused(); }, 10000));
+        QCOMPARE(page->outcome()->text(), QStringLiteral("PIN de transaction incorrect."));
+        QVERIFY(page->keepsControlOf(QStringLiteral("r/1")));
+        QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 10000));
+        page->approve(cardIndexOf(*page, "r/1"), QStringLiteral("r/1"));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->outcome()->tone() == OperationFeedbackTone::Success; }, 10000));
+        QCOMPARE(controls, 1);
+        QVERIFY(!page->keepsControlOf(QStringLiteral("r/1")));
+        const QList<RecordedRequest> sent = f.session.service.requestsTo("POST", "/v1/company-funding/r%2F1/approve");
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.last().json().value("counted_amount").toString(), QStringLiteral("1500.0000"));
+        QCOMPARE(sent.last().json().value("bank_reference").toString(), QStringLiteral("BRD-77-OK"));
     }
 
     // What stops a decision before anything is sent.
@@ -368,10 +403,10 @@ private Q_SLOTS:
         f.keys.clear();
         QVERIFY(QTest::qWaitFor([&] { return !page->loading(); }, 10000));
         page->approve(cardIndexOf(*page, "r-2"), QStringLiteral("r-2"));
-        QVERIFY(QTest::qWaitFor([&] { return !f.notices.isEmpty() && !page->busy(); }, 15000));
-        QCOMPARE(f.notices, QStringList{CompanyTreasuryScreenState::unconfirmedText});
-        QCOMPARE(f.tones.last(), int(OperationFeedbackTone::Warning));
-        QCOMPARE(f.keys.last().size(), 48);
+        QVERIFY(QTest::qWaitFor([&] { return page->outcome()->shown() && !page->busy(); }, 15000));
+        QCOMPARE(page->outcome()->text(), CompanyTreasuryScreenState::unconfirmedText);
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY(f.notices.isEmpty());
         QCOMPARE(f.session.service.countOf("POST", "/v1/company-funding/r-2/approve"), 1);
         QVERIFY(page->creationEnabled());
     }

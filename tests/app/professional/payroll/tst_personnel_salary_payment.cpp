@@ -16,6 +16,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include "widgets/operation_feedback_notice.h"
+
 #include <QTest>
 
 namespace {
@@ -241,8 +243,11 @@ private Q_SLOTS:
             panel->pay(salaryId);
             QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, 15000));
             QCOMPARE(f.summaries, QStringList{QStringLiteral("Vérifier le versement du salaire")});
-            QCOMPARE(f.lastRows.value(6).toMap().value("label").toString(), QStringLiteral("Total débité"));
-            QCOMPARE(f.lastRows.value(6).toMap().value("value").toString(), QStringLiteral("452,25 USD"));
+            QString total;
+            for (const QVariant &row : std::as_const(f.lastRows))
+                if (row.toMap().value("label").toString() == u"Total débité")
+                    total = row.toMap().value("value").toString();
+            QCOMPARE(total, QStringLiteral("452,25 USD"));
             // The record was written and read back before the confirmation left.
             QVERIFY(f.desk.storeCallsAtConfirm.value(0) >= 3);
             QCOMPARE(f.store.log().mid(1, 3), (QList<FaultySecureStore::Operation>{FaultySecureStore::Operation::Read,
@@ -250,8 +255,10 @@ private Q_SLOTS:
                                                                                   FaultySecureStore::Operation::Read}));
             QVERIFY(panel->hasPending());
             QCOMPARE(panel->pendingText(), QStringLiteral("Versement à vérifier · 450,00 USD"));
-            QCOMPARE(panel->errorText(), PersonnelSalaryPanelState::unconfirmedText + u'\n'
-                                             + PersonnelSalaryPanelState::verifyAfterFailureText);
+            // Not confirmed is no refusal: told to verify, never in red.
+            QVERIFY(panel->errorText().isEmpty());
+            QCOMPARE(panel->notice(), PersonnelSalaryPanelState::toVerifyText);
+            QCOMPARE(panel->noticeTone(), int(OperationFeedbackTone::Warning));
             QVERIFY(!panel->canAct());
             const QJsonObject body = f.desk.confirmBodies.value(0);
             QCOMPARE(body.value("quote_id").toString(), quoteId);
@@ -296,13 +303,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("notice");
-        QTest::newRow("paid") << QStringLiteral("paid") << PersonnelSalaryPanelState::paidText;
-        QTest::newRow("quote expired") << QStringLiteral("expired") << PersonnelSalaryPanelState::quoteExpiredText;
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("paid") << QStringLiteral("paid") << PersonnelSalaryPanelState::paidText << false;
+        QTest::newRow("quote expired") << QStringLiteral("expired") << PersonnelSalaryPanelState::quoteExpiredText << true;
     }
     void settled()
     {
         QFETCH(QString, confirmation);
         QFETCH(QString, notice);
+        QFETCH(bool, refused);
         std::unique_ptr<KeychainSecureStore> keys = keychain(QStringLiteral("salary"));
         if (!keys)
             QSKIP("no Secret Service in this session (run the tests inside scripts/with-keyring.sh)");
@@ -313,7 +322,12 @@ private Q_SLOTS:
         QVERIFY(PaymentFixture::idle(*panel));
         panel->pay(salaryId);
         QVERIFY(QTest::qWaitFor([&] { return f.confirms() == 1 && !panel->busy(); }, 15000));
-        QCOMPARE(panel->notice(), notice);
+        // A quote the service no longer takes is a refusal, told once, with
+        // no receipt.
+        QCOMPARE(refused ? panel->errorText() : panel->notice(), notice);
+        QVERIFY(refused ? panel->notice().isEmpty() : panel->errorText().isEmpty());
+        if (refused)
+            QVERIFY(!panel->outcome()->hasReceipt());
         QVERIFY(!panel->hasPending());
         QVERIFY(!f.stored());
     }

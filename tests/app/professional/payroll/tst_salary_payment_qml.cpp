@@ -108,12 +108,19 @@ private Q_SLOTS:
         // The resumed payment's summary, then "Revenir": nothing is sent.
         const int before = int(session.service.requests().size());
         state->resume();
-        QVERIFY(QTest::qWaitFor([&] { return state->summaryOpen(); }, 15000));
+        // The shared review of a money step.
+        const auto review = [&harness]() -> QObject * {
+            for (QObject *dialog : harness.window().contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    return dialog;
+            return nullptr;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return review() != nullptr; }, 15000));
         QVERIFY(harness.render(440, 1000));
         QTest::qWait(50);
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("salary-resume-summary") + suffix).isEmpty());
-        state->answerSummary(false);
+        QMetaObject::invokeMethod(review(), "answer", Q_ARG(QVariant, false));
         QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 15000));
         QCOMPARE(session.service.requestsTo("POST", "/v1/root/personnel/7/payroll/" + salaryQmlId.toLatin1() + "/confirm").size(),
                  0);
