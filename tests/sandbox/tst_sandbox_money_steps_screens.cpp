@@ -862,7 +862,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                         // the next row's page.
                         const QString said = review->countedError() + review->referenceError() + review->errorText();
                         QMetaObject::invokeMethod(dialogOf(), "close");
-                        QTest::qWaitFor([&] { return *treasury && !(*treasury)->busy(); }, 5000);
+                        (void)QTest::qWaitFor([&] { return *treasury && !(*treasury)->busy(); }, 5000);
                         return QStringLiteral("the bank control dialog refused it: ") + said;
                     }
                     return QString();
