@@ -170,16 +170,20 @@ class TestSandboxDeskStepsScreens : public QObject
         if (!screens_.click(QStringLiteral("Valider le dépôt")))
             return QStringLiteral("no \"Valider le dépôt\"");
         const QString reviewed = screens_.reviewBeforePin(
-            {QStringLiteral("Confirmer le dépôt cash"), QStringLiteral("7,50 USD"), QStringLiteral("Total à encaisser"),
+            {QStringLiteral("Confirmer le dépôt cash"), QStringLiteral("7,50 USD"), QStringLiteral("Total débité"),
              QStringLiteral("Frais payés par"), QStringLiteral("Bintou Kalala")},
             QStringLiteral("Confirmer"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->completionOpen(); }, 20000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->successText().isEmpty(); }, 20000))
             return QStringLiteral("not credited: ") + page->actionError();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000)
-            || !QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000))
-            return QStringLiteral("the receipt did not close");
+        // Told on the page, with its receipt, and the form empty.
+        if (!page->amountText().isEmpty() || page->hasCustomer())
+            return QStringLiteral("the form is still filled after the deposit");
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 10000)
+            || !screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000)
+            || !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 10000))
+            return QStringLiteral("the receipt did not open and close");
         return QString();
     }
 

@@ -127,7 +127,21 @@ class TestSandboxMoneyStepsScreens : public QObject
     // The told outcome of the step `name` on the page on screen.
     MoneyStepOutcome *outcomeOf(const QString &name) const
     {
-        const QList<MoneyStepOutcome *> all = screens_.window()->contentItem()->findChildren<MoneyStepOutcome *>();
+        // A routed page has no QObject parent (its loader's view is made
+        // without one): its state is found through the item tree, as a
+        // QObject child of one of the items on screen.
+        QList<MoneyStepOutcome *> all;
+        const std::function<void(QQuickItem *)> gather = [&all, &gather](QQuickItem *item) {
+            for (QObject *child : item->children()) {
+                if (auto *outcome = qobject_cast<MoneyStepOutcome *>(child))
+                    all.append(outcome);
+                else if (!qobject_cast<QQuickItem *>(child))
+                    all.append(child->findChildren<MoneyStepOutcome *>());
+            }
+            for (QQuickItem *below : item->childItems())
+                gather(below);
+        };
+        gather(screens_.window()->contentItem());
         for (MoneyStepOutcome *outcome : all)
             if (outcome->stepName() == name)
                 return outcome;
@@ -484,7 +498,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [deposit] { return *deposit && !(*deposit)->amountText().isEmpty(); };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::cashDeposit, step);
         }
 
