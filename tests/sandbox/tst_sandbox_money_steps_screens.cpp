@@ -22,9 +22,12 @@
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/payroll/organization_payroll_screen_state.h"
 #include "sandbox/sandbox_client.h"
+#include "support/scripted_platform_services.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -501,11 +504,66 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::cashDeposit, step);
         }
 
+        // The Ecole Amani's payroll, confirmed by its owner: a lot of
+        // 100 000 USD is far above the school's account.
+        {
+            auto payroll = std::make_shared<QPointer<OrganizationPayrollScreenState>>();
+            auto lots = std::make_shared<int>(0);
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, payroll, lots](const QByteArray &amount) -> QString {
+                const QString route = QStringLiteral("/organizations/org-ecole-amani/payroll");
+                if (!*payroll || screens_.location() != route)
+                    *payroll = screens_.open<OrganizationPayrollScreenState>(route);
+                QPointer<OrganizationPayrollScreenState> page = *payroll;
+                if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, 15000))
+                    return QStringLiteral("no payroll page");
+                if (page->mode() == u"quote")
+                    page->editPreparation();
+                page->setCurrency(QStringLiteral("USD"));
+                if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+                    return QStringLiteral("no account to debit");
+                // One wallet line for Bintou, picked as a file.
+                QTemporaryDir dir;
+                QFile csv(dir.filePath(QStringLiteral("paie.csv")));
+                if (!csv.open(QIODevice::WriteOnly))
+                    return QStringLiteral("no file");
+                csv.write("mode;beneficiaire;montant;compte;cabine\r\nportefeuille;;" + amount + ';'
+                          + bintou.accountNumber.toUtf8() + ";\r\n");
+                csv.close();
+                ScriptedFileSelector files;
+                FileSelector *system = screens_.app()->fileSelector();
+                UrlLauncher *launcher = screens_.app()->urlLauncher();
+                screens_.app()->setPlatformServices(&files, launcher);
+                files.openAnswers.append(csv.fileName());
+                page->importFile();
+                const bool imported =
+                    QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+                screens_.app()->setPlatformServices(system, launcher);
+                if (!imported)
+                    return QStringLiteral("not imported: ") + (page ? page->message() : QString());
+                page->setReference(QStringLiteral("PAIE-CONTRAT-%1").arg(++*lots));
+                page->preview();
+                if (!QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000))
+                    return QStringLiteral("no quote: ") + (page ? page->message() : QString());
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill("100000"); };
+            step.fillRight = [fill] { return fill("10"); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
+                    return QStringLiteral("no \"Confirmer avec mon PIN\"");
+                return QString();
+            };
+            step.formFilled = [payroll] { return *payroll && (*payroll)->quote().has_value(); };
+            rows.emplace(MoneyStepNames::payroll, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
                  {MoneyStepNames::cashWithdrawal, cabine},    {MoneyStepNames::agencyIntlTransfer, agence},
-                 {MoneyStepNames::agencyPayout, agence},    {MoneyStepNames::bankTicket, banque},
-                 {MoneyStepNames::payroll, amani}})
+                 {MoneyStepNames::agencyPayout, agence},    {MoneyStepNames::bankTicket, banque}})
             rows.emplace(name, pending(who));
     }
 
