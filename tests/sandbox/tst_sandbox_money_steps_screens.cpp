@@ -22,8 +22,10 @@
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "sandbox/sandbox_client.h"
+#include "support/http_client_test_access.h"
 #include "support/scripted_platform_services.h"
 
 #include <QPointer>
@@ -560,10 +562,97 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::payroll, step);
         }
 
+        // The agency's payout of Bintou's international transfer to Marie
+        // Kabila: a pick-up code she was not given is refused at the code.
+        {
+            struct Payout {
+                QString reference;
+                QString code;
+                QPointer<QObject> fields;
+            };
+            auto payout = std::make_shared<Payout>();
+            MoneyStepWalk step;
+            step.who = agence;
+            step.home = QStringLiteral("/agency");
+            const auto fill = [this, payout](bool right) -> QString {
+                if (payout->code.isEmpty()) {
+                    // Sent at the counter for Bintou, who holds its code.
+                    SandboxClient desk(screens_.sandbox().baseUrl());
+                    desk.signIn(agence);
+                    OrderedJson body = OrderedJson::object({
+                        {QStringLiteral("agency_id"), OrderedJson(QStringLiteral("a9e10000-0001-4a00-8000-000000000001"))},
+                        {QStringLiteral("source_identifier"), OrderedJson(bintou.accountNumber)},
+                        {QStringLiteral("sender_pin"), OrderedJson(pin)},
+                        {QStringLiteral("recipient_name"), OrderedJson(QStringLiteral("Marie Kabila"))},
+                        {QStringLiteral("origin_city"), OrderedJson(QStringLiteral("Kinshasa"))},
+                        {QStringLiteral("destination_city"), OrderedJson(QStringLiteral("Bruxelles"))},
+                        {QStringLiteral("destination_country"), OrderedJson(QStringLiteral("BE"))},
+                        {QStringLiteral("amount"), OrderedJson::integer(12)},
+                        {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+                        {QStringLiteral("pin"), OrderedJson(pin)},
+                        {QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("money-steps-payout-1"))},
+                    });
+                    try {
+                        const HttpResponse sent = runTask(
+                            HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/agency/international-transfer"), body));
+                        payout->reference = sent.data.value(u"transfer_id").toString().left(8).toUpper();
+                        payout->code = sent.data.value(u"pickup_code").toString();
+                    } catch (...) {
+                    }
+                    if (payout->code.isEmpty())
+                        return QStringLiteral("no transfer to pay out");
+                }
+                auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+                if (!page || !QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs; }, 15000))
+                    return QStringLiteral("no agency dashboard");
+                QObject *dialog = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("agency-payout-dialog"))
+                                                 : nullptr;
+                if (!dialog)
+                    return QStringLiteral("no payout dialog");
+                if (!dialog->property("opened").toBool()
+                    && (!QMetaObject::invokeMethod(dialog, "open")
+                        || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000)))
+                    return QStringLiteral("the payout dialog does not open");
+                payout->fields = dialog->property("dialogState").value<QObject *>();
+                if (!payout->fields)
+                    return QStringLiteral("no payout form");
+                const QString wrong = payout->code == u"11111111" ? QStringLiteral("22222222") : QStringLiteral("11111111");
+                payout->fields->setProperty("transferId", payout->reference);
+                payout->fields->setProperty("pickupCode", right ? payout->code : wrong);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(false); };
+            step.fillRight = [fill] { return fill(true); };
+            // "Vérifier le transfert", then, the transfer found, "Confirmer
+            // le retrait".
+            step.press = [this, payout] {
+                QPointer<QObject> fields = payout->fields;
+                if (!fields)
+                    return QStringLiteral("the payout form went");
+                if (!fields->property("found").toBool()) {
+                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, 5000))
+                        return QStringLiteral("no \"Vérifier le transfert\"");
+                    QTest::qWaitFor([&] {
+                        auto *told = fields ? fields->property("outcome").value<MoneyStepOutcome *>() : nullptr;
+                        return !fields || fields->property("found").toBool() || (told && told->refused());
+                    }, 15000);
+                    if (!fields || !fields->property("found").toBool())
+                        return QString();
+                }
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer le retrait")); }, 5000))
+                    return QStringLiteral("no \"Confirmer le retrait\"");
+                return QString();
+            };
+            step.formFilled = [payout] {
+                return payout->fields && !payout->fields->property("pickupCode").toString().isEmpty();
+            };
+            rows.emplace(MoneyStepNames::agencyPayout, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
                  {MoneyStepNames::cashWithdrawal, cabine},    {MoneyStepNames::agencyIntlTransfer, agence},
-                 {MoneyStepNames::agencyPayout, agence},    {MoneyStepNames::bankTicket, banque}})
+                 {MoneyStepNames::bankTicket, banque}})
             rows.emplace(name, pending(who));
     }
 

@@ -425,6 +425,17 @@ void MoneyStepOutcome::tell(PageToldOutcome::Place place, const QString &text, O
     Q_EMIT changed();
 }
 
+void MoneyStepOutcome::refuse(const QString &name, const MoneyStepRefusal &refusal)
+{
+    if (busy_)
+        return;
+    stepName_ = name;
+    receipt_.reset();
+    text_.clear();
+    tell(refusal.place, refusal.text, OperationFeedbackTone::Error);
+    Q_EMIT changed();
+}
+
 void MoneyStepOutcome::dismiss()
 {
     if (text_.isEmpty())

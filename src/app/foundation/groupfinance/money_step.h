@@ -341,6 +341,9 @@ public:
 
     // Tells `text` at `place` in `tone` (the page's own refusal of a field).
     void tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone);
+    // The page's own read before step `name` (a look-up of a code the
+    // person typed) refused: told as that step's refusal, at its place.
+    void refuse(const QString &name, const MoneyStepRefusal &refusal);
     // The person changed the form: what was told goes.
     Q_INVOKABLE void dismiss();
     // Opens the shared receipt dialog of the last success.

@@ -210,7 +210,12 @@ private Q_SLOTS:
         fields->setProperty("transferId", QStringLiteral("3F2A9C01"));
         fields->setProperty("pickupCode", QStringLiteral("48213300"));
         QVERIFY(QMetaObject::invokeMethod(fields, "lookUp"));
-        QTRY_COMPARE(fields->property("error").toString(), QStringLiteral("Code de retrait incorrect."));
+        // Said at the code typed, as the payout's refusal.
+        QObject *told = fields->property("outcome").value<QObject *>();
+        QVERIFY(told);
+        QTRY_COMPARE(told->property("codeText").toString(), QStringLiteral("Code de retrait incorrect."));
+        QTRY_COMPARE(harness.findNamed(harness.window().contentItem(), QStringLiteral("payout-code"))->property("errorText").toString(),
+                     QStringLiteral("Code de retrait incorrect."));
         QVERIFY(harness.render(720, 900));
         QStringList shown = visibleTexts(harness.window().contentItem());
         QVERIFY2(!shown.contains(QStringLiteral("Grace Mbuyi")) && !shown.contains(QStringLiteral("100,00 USD")),
