@@ -23,6 +23,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "sandbox/sandbox_client.h"
 #include "support/http_client_test_access.h"
@@ -649,10 +650,52 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::agencyPayout, step);
         }
 
+        // The agent sends from his own account at his counter (one PIN, his
+        // own): 100 000 USD is far above his balance. (The two PINs of a
+        // customer's account, each checked at its own pad, are walked by the
+        // desks' own walk.)
+        {
+            auto intl = std::make_shared<QPointer<AgencyIntlScreenState>>();
+            MoneyStepWalk step;
+            step.who = agence;
+            step.home = QStringLiteral("/agency");
+            const auto fill = [this, intl](const QString &amount) -> QString {
+                if (!*intl || screens_.location() != u"/agency/intl-transfer") {
+                    *intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
+                    // The agency the desk works for is read after the page opens.
+                    QTest::qWait(1500);
+                }
+                if (!*intl)
+                    return QStringLiteral("no international transfer page");
+                // His own QR: the account of the agent signed in.
+                const QString raw = QStringLiteral("ZORVANE:USER:V3:") + agence.id + u':' + agence.accountNumber
+                    + QStringLiteral(":3");
+                const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(QJsonValue(
+                    QJsonObject{{"display_name", "Agent Gombe"}, {"zorvane_account_number", agence.accountNumber}}));
+                (*intl)->takeSender(ZorvaneQrPayload::parse(raw)->withIdentity(*holder));
+                (*intl)->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+                (*intl)->setField("recipientPhone", QStringLiteral("+32470000001"));
+                (*intl)->setField("originCity", QStringLiteral("Kinshasa"));
+                (*intl)->setField("destinationCity", QStringLiteral("Bruxelles"));
+                (*intl)->setField("destinationCountry", QStringLiteral("be"));
+                (*intl)->setField("amount", amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("12")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le transfert international")); },
+                                     5000))
+                    return QStringLiteral("no \"Valider le transfert international\"");
+                return QString();
+            };
+            step.formFilled = [intl] { return *intl && !(*intl)->amount().isEmpty(); };
+            rows.emplace(MoneyStepNames::agencyIntlTransfer, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::cashWithdrawal, cabine},    {MoneyStepNames::agencyIntlTransfer, agence},
-                 {MoneyStepNames::bankTicket, banque}})
+                 {MoneyStepNames::cashWithdrawal, cabine}, {MoneyStepNames::bankTicket, banque}})
             rows.emplace(name, pending(who));
     }
 
