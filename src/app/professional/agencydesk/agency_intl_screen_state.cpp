@@ -405,7 +405,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
         if (!*priced || exactUnits((*priced)->amount) != exactUnits(transfer->amount))
             co_return MoneyStepRefusal{PageToldOutcome::Place::Amount,
                                        QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.")};
-        running.review = MoneyStepReview(QStringLiteral("Confirmer le transfert international"))
+        running.review = MoneyStepReview(QStringLiteral("Confirmer le transfert Intl"))
                              .amount((*priced)->amount, usd, QStringLiteral("Montant à transférer"))
                              .fee((*priced)->fee)
                              .total((*priced)->total, QStringLiteral("Total débité à l’expéditeur"))
