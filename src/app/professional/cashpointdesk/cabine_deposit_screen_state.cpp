@@ -413,8 +413,15 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
         if (!self)
             co_return;
         if (confirmed && current(scope)) {
-            QCoro::Task<std::optional<QString>> pinAsk =
-                askPin_(QStringLiteral("PIN du gérant"), QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
+            // The PIN restates what it credits, and to whom.
+            QString pinText = QStringLiteral("Dépôt de ")
+                + financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency"));
+            if (!textOf(row, u"target_label").isEmpty())
+                pinText += QStringLiteral(" pour ") + textOf(row, u"target_label");
+            if (!textOf(row, u"target_account_number").isEmpty())
+                pinText += QStringLiteral(" · Compte ") + textOf(row, u"target_account_number");
+            pinText += QStringLiteral(". Confirmez ce dépôt cash par votre code PIN.");
+            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du gérant"), pinText);
             std::optional<QString> pin = co_await std::move(pinAsk);
             if (!self)
                 co_return;
