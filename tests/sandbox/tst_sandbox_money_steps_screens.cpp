@@ -401,7 +401,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 QQuickItem *field = named(QStringLiteral("tontine-amount-field"));
                 return field && field->isVisible() && !field->property("text").toString().isEmpty();
             };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::tontineContribution, step);
         }
 
@@ -432,7 +431,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [escrow] { return *escrow && !(*escrow)->amount().isEmpty(); };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::escrow, step);
         }
 
