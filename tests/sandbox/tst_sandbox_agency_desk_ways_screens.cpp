@@ -271,12 +271,15 @@ private Q_SLOTS:
         QVERIFY(confirmPayout(reference));
         QVERIFY2(QTest::qWaitFor([&] { return item(QStringLiteral("payout-transfer")) == nullptr; }, 20000),
                  qPrintable(screens_.screenText()));
-        QVERIFY(screens_.waitForText(QStringLiteral("Le retrait international a ete confirme.")));
-        QVERIFY(screens_.showsText(QStringLiteral("Remettez 30,00 USD à Marie Kabila (BE).")));
+        // Told once by the page under the dialog, with what to hand over
+        // and the receipt.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Retrait international confirmé. Remettez 30,00 USD à Marie Kabila (BE).")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Reçu")));
         // One message, the payout's own: let any notice arrive, then read.
         QTest::qWait(500);
         QVERIFY2(!screens_.showsText(QStringLiteral("Opération confirmée.")), qPrintable(screens_.screenText()));
-        QVERIFY2(!screens_.showsText(QStringLiteral("Opération réussie")), qPrintable(screens_.screenText()));
+        QCOMPARE(screens_.screenText().count(QStringLiteral("Remettez 30,00 USD à Marie Kabila (BE).")), 1);
         screens_.screenshot(QStringLiteral("paid-out"));
         page->closeMessage();
         // The agency holds the 30 USD it handed out in cash.

@@ -128,8 +128,8 @@ private Q_SLOTS:
             // Both buttons whole at the window's width, the second review
             // as the first.
             QTest::qWait(400);
-            for (const QString &name : {QStringLiteral("agency-intl-review-cancel"),
-                                        QStringLiteral("agency-intl-review-confirm")}) {
+            for (const QString &name : {QStringLiteral("company-funding-summary-back"),
+                                        QStringLiteral("company-summary-confirm")}) {
                 QQuickItem *button = SandboxScreens::itemNamed(screens_.window()->contentItem(), name);
                 if (!button || button->width() < button->implicitWidth() - 0.5) {
                     qWarning("[walk] %s cut: %g of %g", qPrintable(name), button ? button->width() : -1.0,
@@ -144,9 +144,9 @@ private Q_SLOTS:
                 }
             }
             QQuickItem *cancel = SandboxScreens::itemNamed(screens_.window()->contentItem(),
-                                                           QStringLiteral("agency-intl-review-cancel"));
+                                                           QStringLiteral("company-funding-summary-back"));
             QQuickItem *confirm = SandboxScreens::itemNamed(screens_.window()->contentItem(),
-                                                            QStringLiteral("agency-intl-review-confirm"));
+                                                            QStringLiteral("company-summary-confirm"));
             if (cancel->x() + cancel->width() > confirm->x()) {
                 qWarning("[walk] the review's buttons overlap");
                 return false;

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.")),
                  qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 10000));
-        QVERIFY(!page->confirmOpen());
+        QVERIFY(!screens_.showsText(QStringLiteral("Confirmer le dépôt cash")));
         QVERIFY(!screens_.showsText(QStringLiteral("PIN Dépôt Cash")));
         screens_.screenshot(QStringLiteral("deposit-refused-at-quote"));
 
@@ -118,21 +118,24 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Valider le dépôt")));
         // The review first, with exactly what is credited and the fee the
         // service charges (none at the counter); the PIN after it.
-        QVERIFY(QTest::qWaitFor([&] { return page->confirmOpen(); }, 15000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Confirmer le dépôt cash"), 15000));
         QVERIFY(screens_.waitForText(QStringLiteral("12,50 USD")));
-        for (const char *line : {"Frais", "0,00 USD", "Total à encaisser", "Frais payés par", "Aucun frais sur ce dépôt"})
+        for (const char *line : {"Frais", "0,00 USD", "Total débité", "Frais payés par", "Aucun frais sur ce dépôt"})
             QVERIFY2(screens_.showsText(QString::fromUtf8(line)), qPrintable(screens_.screenText()));
         QVERIFY(!screens_.showsText(QStringLiteral("PIN Dépôt Cash")));
         screens_.screenshot(QStringLiteral("deposit-confirm"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer")));
         QVERIFY(screens_.waitForText(QStringLiteral("PIN Dépôt Cash")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->completionOpen(); }, 20000), qPrintable(screens_.screenText()));
-        QVERIFY(page->completionHasReceipt());
+        QVERIFY2(QTest::qWaitFor([&] { return !page->successText().isEmpty(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY(page->outcome()->hasReceipt());
         QVERIFY(screens_.waitForText(QStringLiteral("Dépôt confirmé")));
+        QVERIFY(page->amountText().isEmpty());
         screens_.screenshot(QStringLiteral("deposit-done"));
-        QVERIFY(screens_.click(QStringLiteral("Terminer sans imprimer")));
-        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000));
+        screens_.screenshot(QStringLiteral("deposit-receipt"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 10000));
         const QString after = bintouBalance(screens_.sandbox().baseUrl());
         // What was quoted is what moved: 12,50 with no fee.
         QCOMPARE(after.toDouble() - before.toDouble(), 12.5);

@@ -171,16 +171,20 @@ class TestSandboxDeskStepsScreens : public QObject
         if (!screens_.click(QStringLiteral("Valider le dépôt")))
             return QStringLiteral("no \"Valider le dépôt\"");
         const QString reviewed = screens_.reviewBeforePin(
-            {QStringLiteral("Confirmer le dépôt cash"), QStringLiteral("7,50 USD"), QStringLiteral("Total à encaisser"),
+            {QStringLiteral("Confirmer le dépôt cash"), QStringLiteral("7,50 USD"), QStringLiteral("Total débité"),
              QStringLiteral("Frais payés par"), QStringLiteral("Bintou Kalala")},
             QStringLiteral("Confirmer"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->completionOpen(); }, 20000))
+        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->successText().isEmpty(); }, 20000))
             return QStringLiteral("not credited: ") + page->actionError();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000)
-            || !QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000))
-            return QStringLiteral("the receipt did not close");
+        // Told on the page, with its receipt, and the form empty.
+        if (!page->amountText().isEmpty() || page->hasCustomer())
+            return QStringLiteral("the form is still filled after the deposit");
+        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 10000)
+            || !screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000)
+            || !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 10000))
+            return QStringLiteral("the receipt did not open and close");
         return QString();
     }
 
@@ -408,8 +412,14 @@ class TestSandboxDeskStepsScreens : public QObject
             return QStringLiteral("no quote: ") + (page ? page->message() : QString());
         // The batch's quote on the page is its review: the line and the
         // total with the fees, before the PIN of the confirmation.
-        const QString reviewed = screens_.reviewBeforePin({QStringLiteral("Bintou Kalala"), page->quoteTotal()},
-                                                          QStringLiteral("Confirmer avec mon PIN"));
+        const QString quoted = screens_.reviewBeforePin({QStringLiteral("Bintou Kalala"), page->quoteTotal()},
+                                                        QStringLiteral("Confirmer avec mon PIN"));
+        if (!quoted.isEmpty())
+            return quoted;
+        // Then the money steps' review: what the lot moves, and from where.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer les versements"), QStringLiteral("Total débité"), QStringLiteral("Ecole Amani")},
+            QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
         if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, 15000))
@@ -661,9 +671,9 @@ private Q_SLOTS:
         fillIntl(intl, QStringLiteral("12"));
         QTest::qWait(600);
         QVERIFY(screens_.click(QStringLiteral("Valider le transfert international")));
-        // The review takes the focus, on its confirmation.
+        // The shared review takes the focus, on its confirmation.
         QQuickItem *confirm = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] { return (confirm = item(QStringLiteral("agency-intl-review-confirm")))
+        QVERIFY2(QTest::qWaitFor([&] { return (confirm = item(QStringLiteral("company-summary-confirm")))
                                               && confirm->isVisible(); }, 15000),
                  qPrintable(intl->actionError() + u'|' + screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] { return screens_.window()->activeFocusItem() == confirm; }, 5000),
@@ -710,11 +720,13 @@ private Q_SLOTS:
                  qPrintable(payroll ? payroll->message() : QString()));
         QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
         const QString short_ = QStringLiteral("Solde insuffisant : 0,00 CDF disponibles pour 50 500,00 CDF à débiter.");
-        QVERIFY2(QTest::qWaitFor([&] { return payroll && !payroll->busy() && !payroll->message().isEmpty(); }, 15000),
+        QVERIFY2(QTest::qWaitFor([&] { return payroll && !payroll->busy() && payroll->outcome()->refused(); }, 15000),
                  qPrintable(screens_.screenText()));
         QTest::qWait(600);
         QVERIFY(!pinShown());
-        QCOMPARE(SandboxScreens::squeezed(payroll->message()), SandboxScreens::squeezed(short_));
+        // Beside the button, once.
+        QCOMPARE(SandboxScreens::squeezed(payroll->outcome()->text()), SandboxScreens::squeezed(short_));
+        QCOMPARE(deskStepsCount(screens_.screenText(), short_), 1);
         QCOMPARE(payroll->mode(), QStringLiteral("quote"));
         screens_.screenshot(QStringLiteral("payroll-short"));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));

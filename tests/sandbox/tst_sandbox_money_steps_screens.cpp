@@ -29,10 +29,16 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/agencydesk/agency_dashboard_screen_state.h"
+#include "professional/agencydesk/agency_intl_screen_state.h"
+#include "professional/payroll/organization_payroll_screen_state.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_personnel.h"
+#include "support/http_client_test_access.h"
+#include "support/scripted_platform_services.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -612,15 +618,198 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [deposit] { return *deposit && !(*deposit)->amountText().isEmpty(); };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::cashDeposit, step);
+        }
+
+        // The Ecole Amani's payroll, confirmed by its owner: a lot of
+        // 100 000 USD is far above the school's account.
+        {
+            auto payroll = std::make_shared<QPointer<OrganizationPayrollScreenState>>();
+            auto lots = std::make_shared<int>(0);
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, payroll, lots](const QByteArray &amount) -> QString {
+                const QString route = QStringLiteral("/organizations/org-ecole-amani/payroll");
+                if (!*payroll || screens_.location() != route)
+                    *payroll = screens_.open<OrganizationPayrollScreenState>(route);
+                QPointer<OrganizationPayrollScreenState> page = *payroll;
+                if (!page || !QTest::qWaitFor([&] { return page && page->mode().size() > 0 && !page->busy(); }, 15000))
+                    return QStringLiteral("no payroll page");
+                if (page->mode() == u"quote")
+                    page->editPreparation();
+                page->setCurrency(QStringLiteral("USD"));
+                if (!QTest::qWaitFor([&] { return page && !page->busy() && page->selectedAccount().has_value(); }, 15000))
+                    return QStringLiteral("no account to debit");
+                // One wallet line for Bintou, picked as a file.
+                QTemporaryDir dir;
+                QFile csv(dir.filePath(QStringLiteral("paie.csv")));
+                if (!csv.open(QIODevice::WriteOnly))
+                    return QStringLiteral("no file");
+                csv.write("mode;beneficiaire;montant;compte;cabine\r\nportefeuille;;" + amount + ';'
+                          + bintou.accountNumber.toUtf8() + ";\r\n");
+                csv.close();
+                ScriptedFileSelector files;
+                FileSelector *system = screens_.app()->fileSelector();
+                UrlLauncher *launcher = screens_.app()->urlLauncher();
+                screens_.app()->setPlatformServices(&files, launcher);
+                files.openAnswers.append(csv.fileName());
+                page->importFile();
+                const bool imported =
+                    QTest::qWaitFor([&] { return page && !page->busy() && page->csvText().has_value(); }, 15000);
+                screens_.app()->setPlatformServices(system, launcher);
+                if (!imported)
+                    return QStringLiteral("not imported: ") + (page ? page->message() : QString());
+                page->setReference(QStringLiteral("PAIE-CONTRAT-%1").arg(++*lots));
+                page->preview();
+                if (!QTest::qWaitFor([&] { return page && page->mode() == u"quote" && !page->busy(); }, 15000))
+                    return QStringLiteral("no quote: ") + (page ? page->message() : QString());
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill("100000"); };
+            step.fillRight = [fill] { return fill("10"); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
+                    return QStringLiteral("no \"Confirmer avec mon PIN\"");
+                return QString();
+            };
+            step.formFilled = [payroll] { return *payroll && (*payroll)->quote().has_value(); };
+            rows.emplace(MoneyStepNames::payroll, step);
+        }
+
+        // The agency's payout of Bintou's international transfer to Marie
+        // Kabila: a pick-up code she was not given is refused at the code.
+        {
+            struct Payout {
+                QString reference;
+                QString code;
+                QPointer<QObject> fields;
+            };
+            auto payout = std::make_shared<Payout>();
+            MoneyStepWalk step;
+            step.who = agence;
+            step.home = QStringLiteral("/agency");
+            const auto fill = [this, payout](bool right) -> QString {
+                if (payout->code.isEmpty()) {
+                    // Sent at the counter for Bintou, who holds its code.
+                    SandboxClient desk(screens_.sandbox().baseUrl());
+                    desk.signIn(agence);
+                    OrderedJson body = OrderedJson::object({
+                        {QStringLiteral("agency_id"), OrderedJson(QStringLiteral("a9e10000-0001-4a00-8000-000000000001"))},
+                        {QStringLiteral("source_identifier"), OrderedJson(bintou.accountNumber)},
+                        {QStringLiteral("sender_pin"), OrderedJson(pin)},
+                        {QStringLiteral("recipient_name"), OrderedJson(QStringLiteral("Marie Kabila"))},
+                        {QStringLiteral("origin_city"), OrderedJson(QStringLiteral("Kinshasa"))},
+                        {QStringLiteral("destination_city"), OrderedJson(QStringLiteral("Bruxelles"))},
+                        {QStringLiteral("destination_country"), OrderedJson(QStringLiteral("BE"))},
+                        {QStringLiteral("amount"), OrderedJson::integer(12)},
+                        {QStringLiteral("currency"), OrderedJson(QStringLiteral("USD"))},
+                        {QStringLiteral("pin"), OrderedJson(pin)},
+                        {QStringLiteral("idempotency_key"), OrderedJson(QStringLiteral("money-steps-payout-1"))},
+                    });
+                    try {
+                        const HttpResponse sent = runTask(
+                            HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/agency/international-transfer"), body));
+                        payout->reference = sent.data.value(u"transfer_id").toString().left(8).toUpper();
+                        payout->code = sent.data.value(u"pickup_code").toString();
+                    } catch (...) {
+                    }
+                    if (payout->code.isEmpty())
+                        return QStringLiteral("no transfer to pay out");
+                }
+                auto *page = screens_.open<AgencyDashboardScreenState>(QStringLiteral("/agency"));
+                if (!page || !QTest::qWaitFor([&] { return page->content() == AgencyDashboardScreenState::Tabs; }, 15000))
+                    return QStringLiteral("no agency dashboard");
+                QObject *dialog = page->parent() ? page->parent()->findChild<QObject *>(QStringLiteral("agency-payout-dialog"))
+                                                 : nullptr;
+                if (!dialog)
+                    return QStringLiteral("no payout dialog");
+                if (!dialog->property("opened").toBool()
+                    && (!QMetaObject::invokeMethod(dialog, "open")
+                        || !QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000)))
+                    return QStringLiteral("the payout dialog does not open");
+                payout->fields = dialog->property("dialogState").value<QObject *>();
+                if (!payout->fields)
+                    return QStringLiteral("no payout form");
+                const QString wrong = payout->code == u"11111111" ? QStringLiteral("22222222") : QStringLiteral("11111111");
+                payout->fields->setProperty("transferId", payout->reference);
+                payout->fields->setProperty("pickupCode", right ? payout->code : wrong);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(false); };
+            step.fillRight = [fill] { return fill(true); };
+            // "Vérifier le transfert", then, the transfer found, "Confirmer
+            // le retrait".
+            step.press = [this, payout] {
+                QPointer<QObject> fields = payout->fields;
+                if (!fields)
+                    return QStringLiteral("the payout form went");
+                if (!fields->property("found").toBool()) {
+                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, 5000))
+                        return QStringLiteral("no \"Vérifier le transfert\"");
+                    QTest::qWaitFor([&] {
+                        auto *told = fields ? fields->property("outcome").value<MoneyStepOutcome *>() : nullptr;
+                        return !fields || fields->property("found").toBool() || (told && told->refused());
+                    }, 15000);
+                    if (!fields || !fields->property("found").toBool())
+                        return QString();
+                }
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer le retrait")); }, 5000))
+                    return QStringLiteral("no \"Confirmer le retrait\"");
+                return QString();
+            };
+            step.formFilled = [payout] {
+                return payout->fields && !payout->fields->property("pickupCode").toString().isEmpty();
+            };
+            rows.emplace(MoneyStepNames::agencyPayout, step);
+        }
+
+        // The agent sends from his own account at his counter (one PIN, his
+        // own): 100 000 USD is far above his balance. (The two PINs of a
+        // customer's account, each checked at its own pad, are walked by the
+        // desks' own walk.)
+        {
+            auto intl = std::make_shared<QPointer<AgencyIntlScreenState>>();
+            MoneyStepWalk step;
+            step.who = agence;
+            step.home = QStringLiteral("/agency");
+            const auto fill = [this, intl](const QString &amount) -> QString {
+                if (!*intl || screens_.location() != u"/agency/intl-transfer") {
+                    *intl = screens_.open<AgencyIntlScreenState>(QStringLiteral("/agency/intl-transfer"));
+                    // The agency the desk works for is read after the page opens.
+                    QTest::qWait(1500);
+                }
+                if (!*intl)
+                    return QStringLiteral("no international transfer page");
+                // His own QR: the account of the agent signed in.
+                const QString raw = QStringLiteral("ZORVANE:USER:V3:") + agence.id + u':' + agence.accountNumber
+                    + QStringLiteral(":3");
+                const std::optional<ZorvaneQrIdentity> holder = ZorvaneQrIdentity::fromJson(QJsonValue(
+                    QJsonObject{{"display_name", "Agent Gombe"}, {"zorvane_account_number", agence.accountNumber}}));
+                (*intl)->takeSender(ZorvaneQrPayload::parse(raw)->withIdentity(*holder));
+                (*intl)->setField("recipientName", QStringLiteral("Grace Mbuyi"));
+                (*intl)->setField("recipientPhone", QStringLiteral("+32470000001"));
+                (*intl)->setField("originCity", QStringLiteral("Kinshasa"));
+                (*intl)->setField("destinationCity", QStringLiteral("Bruxelles"));
+                (*intl)->setField("destinationCountry", QStringLiteral("be"));
+                (*intl)->setField("amount", amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("12")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Valider le transfert international")); },
+                                     5000))
+                    return QStringLiteral("no \"Valider le transfert international\"");
+                return QString();
+            };
+            step.formFilled = [intl] { return *intl && !(*intl)->amount().isEmpty(); };
+            rows.emplace(MoneyStepNames::agencyIntlTransfer, step);
         }
 
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::cashWithdrawal, cabine},    {MoneyStepNames::agencyIntlTransfer, agence},
-                 {MoneyStepNames::agencyPayout, agence},    {MoneyStepNames::bankTicket, banque},
-                 {MoneyStepNames::payroll, amani}})
+                 {MoneyStepNames::cashWithdrawal, cabine}, {MoneyStepNames::bankTicket, banque}})
             rows.emplace(name, pending(who));
     }
 

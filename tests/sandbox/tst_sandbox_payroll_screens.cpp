@@ -76,10 +76,16 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("quote"));
 
         page->confirm();
+        // The money steps' review, then the PIN.
+        QCOMPARE(screens_.reviewBeforePin({QStringLiteral("Confirmer les versements"), QStringLiteral("Total débité")},
+                                          QStringLiteral("Continuer avec mon PIN")),
+                 QString());
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page && page->hasDetail() && !page->busy(); }, 15000),
                  qPrintable(page ? page->message() : QString()));
-        QCOMPARE(page->message(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
+        // Told once, by the confirmation, with its receipt.
+        QCOMPARE(page->outcome()->text(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
+        QVERIFY(page->outcome()->hasReceipt());
         QCOMPARE(page->batchRows().size(), 1);
         const QVariantList lines = page->detailLines();
         QCOMPARE(lines.size(), 2);

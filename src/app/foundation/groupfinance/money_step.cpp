@@ -448,6 +448,17 @@ void MoneyStepOutcome::tell(PageToldOutcome::Place place, const QString &text, O
     Q_EMIT changed();
 }
 
+void MoneyStepOutcome::refuse(const QString &name, const MoneyStepRefusal &refusal)
+{
+    if (busy_)
+        return;
+    stepName_ = name;
+    receipt_.reset();
+    text_.clear();
+    tell(refusal.place, refusal.text, OperationFeedbackTone::Error);
+    Q_EMIT changed();
+}
+
 void MoneyStepOutcome::dismiss()
 {
     if (text_.isEmpty())
@@ -517,6 +528,15 @@ void focusBack(QPointer<QQuickItem> opener)
         }
         opener->forceActiveFocus(Qt::PopupFocusReason);
     });
+}
+
+// A read before the PIN that threw: refused at its place, in the
+// service's words.
+MoneyStepRefusal refusalOfFailure(const std::exception_ptr &failure)
+{
+    const WriteOutcome failed = WriteOutcome::ofFailure(failure);
+    return MoneyStepRefusal{PageToldOutcome::placeOf(failed.errorCode()),
+                            failed.text().isEmpty() ? WalletReader::unavailableText() : failed.text()};
 }
 
 } // namespace
@@ -607,16 +627,27 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         return result;
     };
 
-    std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step, context.accounts.data());
+    std::optional<MoneyStepRefusal> refusal;
+    if (step.prepare) {
+        MoneyStep::Prepare prepare = step.prepare;
+        QCoro::Task<std::optional<MoneyStepRefusal>> preparing = prepare(step);
+        try {
+            refusal = co_await std::move(preparing);
+        } catch (...) {
+            refusal = refusalOfFailure(std::current_exception());
+        }
+        if (!holds())
+            co_return finish(Result::Abandoned);
+    }
+    if (!refusal)
+        refusal = moneyStepRefusalBeforePin(step, context.accounts.data());
     if (!refusal && step.check) {
         MoneyStep::Check check = step.check;
         QCoro::Task<std::optional<MoneyStepRefusal>> checking = check();
         try {
             refusal = co_await std::move(checking);
         } catch (...) {
-            const WriteOutcome failed = WriteOutcome::ofFailure(std::current_exception());
-            refusal = MoneyStepRefusal{PageToldOutcome::placeOf(failed.errorCode()),
-                                       failed.text().isEmpty() ? WalletReader::unavailableText() : failed.text()};
+            refusal = refusalOfFailure(std::current_exception());
         }
         if (!holds())
             co_return finish(Result::Abandoned);

@@ -208,6 +208,7 @@ struct MoneyStep {
     using Send = std::function<QCoro::Task<WriteOutcome>(QString pin)>;
     using Check = std::function<QCoro::Task<std::optional<MoneyStepRefusal>>()>;
     using ReceiptOf = std::function<std::optional<ConfirmedReceipt>(const OrderedJson &answer)>;
+    using Prepare = std::function<QCoro::Task<std::optional<MoneyStepRefusal>>(MoneyStep &step)>;
 
     explicit MoneyStep(QString stepName = QString());
 
@@ -217,6 +218,11 @@ struct MoneyStep {
     // The page's own check before the PIN (a read step: a code, a pending
     // request, a locked goal); none passes.
     Check check;
+    // Reads, within the step's press, what its review states before it is
+    // checked (a desk's quote: its fee and total), and fills the step's
+    // review and facts; a refusal (the quote refused) is told at its place
+    // and no review or PIN follows.
+    Prepare prepare;
     // The quote's end of validity (ISO 8601), for a quoted step: one that
     // does not read, or is over, before the review, after it or after the
     // PIN, is refused and nothing is sent.
@@ -338,6 +344,9 @@ public:
 
     // Tells `text` at `place` in `tone` (the page's own refusal of a field).
     void tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone);
+    // The page's own read before step `name` (a look-up of a code the
+    // person typed) refused: told as that step's refusal, at its place.
+    void refuse(const QString &name, const MoneyStepRefusal &refusal);
     // The person changed the form: what was told goes.
     Q_INVOKABLE void dismiss();
     // Opens the shared receipt dialog of the last success.

@@ -129,6 +129,19 @@ QCoro::Task<void> WalletDesk::readHeld(QString item, std::function<QCoro::Task<v
     notify();
 }
 
+WriteOutcome WalletDesk::outcomeOf(const std::optional<OrderedJson> &answer) const
+{
+    if (answer)
+        return WriteOutcome::applied(*answer, QString());
+    const QString text = wallet_.errorText();
+    if (lastCallOpen_)
+        return WriteOutcome::notConfirmed(text);
+    if (const std::optional<WalletException> &refusal = wallet_.lastOperationException())
+        return WriteOutcome::refused(text.isEmpty() ? refusal->message() : text, refusal->statusCode(),
+                                     refusal->errorCode(), true);
+    return WriteOutcome::refused(text.isEmpty() ? WriteOutcome::refusedText() : text);
+}
+
 bool WalletDesk::holds(const QString &item) const
 {
     return unsettledItems().holds(item);
@@ -156,7 +169,10 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
     const qint64 g = generation();
     if (disposed())
         co_return std::nullopt;
+    lastCallOpen_ = false;
+    wallet_.lastOperationException_.reset();
     if (!call.unsettledKind.isEmpty() && unsettledItems().holds(call.unsettledKind)) {
+        lastCallOpen_ = true;
         QCoro::Task<void> reading = readHeld(call.unsettledKind, call.settle);
         co_await std::move(reading);
         co_return std::nullopt;
@@ -189,6 +205,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)
         const bool tracked = !call.unsettledKind.isEmpty() || !call.fingerprint.isEmpty();
         const bool uncertain = tracked && mayHaveReached(failure);
         const bool uncertainShown = uncertain && !call.uncertainText.isEmpty();
+        lastCallOpen_ = uncertain;
         try {
             std::rethrow_exception(failure);
         } catch (const WalletException &error) {

@@ -26,6 +26,7 @@
 // they share.
 
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/write_outcome.h"
 #include "client/json/ordered_json.h"
 #include "client/records/agency_dashboard.h"
 #include "client/records/bank_ticket.h"
@@ -65,6 +66,12 @@ public:
     // Whether a money call on `item` ("bank:ticket:<id>") ended without a
     // confirmed outcome and waits for a reading of its state.
     bool holds(const QString &item) const;
+    // What the last money call of the desk did, as one write outcome: its
+    // `answer` applied; a refusal (the service's, with its code, or the
+    // desk's own before sending); a call that may have reached the service
+    // (or that read a held item instead of sending) not confirmed. Each in
+    // the French words the desk left in the holder's `error`.
+    WriteOutcome outcomeOf(const std::optional<OrderedJson> &answer) const;
 
     enum class Structure { Agency, Cabine };
     using Map = OrderedJson;
@@ -133,7 +140,9 @@ public:
     QCoro::Task<std::optional<OrderedJson>> quoteAgencyInternationalTransfer(InternationalTransfer transfer);
     QCoro::Task<std::optional<OrderedJson>> agencyConfirmInternational(QString pickupCode, QString pin,
                                                                        QString transferId);
-    QCoro::Task<bool> cabineCashDeposit(QString amount, QString currency, QString customerUserId,
+    // The deposit's answer once credited, or nothing (outcomeOf tells what
+    // happened).
+    QCoro::Task<std::optional<OrderedJson>> cabineCashDeposit(QString amount, QString currency, QString customerUserId,
                                         std::optional<QString> expectedActorId, std::optional<QString> idempotencyKey,
                                         std::optional<QString> notes, ReceiptCallback onReceipt, QString pin,
                                         QString targetIdentifier);
@@ -324,6 +333,9 @@ private:
     MoneyCall bankPayout(std::function<QCoro::Task<OrderedJson>()> send, const QString &unsettledKind);
 
     WalletProvider &wallet_;
+    // The last money call may have reached the service without an answer
+    // that settles it.
+    bool lastCallOpen_ = false;
 
     StructureState agencies_;
     StructureState cabines_;

@@ -7,19 +7,21 @@ using namespace walletdesk;
 
 // ---- cash-point deposits -------------------------------------------------------------
 
-QCoro::Task<bool> WalletDesk::cabineCashDeposit(QString amount, QString currency, QString customerUserId,
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::cabineCashDeposit(QString amount, QString currency, QString customerUserId,
                                                 std::optional<QString> expectedActorId,
                                                 std::optional<QString> idempotencyKey, std::optional<QString> notes,
                                                 ReceiptCallback onReceipt, QString pin, QString targetIdentifier)
 {
     if (disposed())
-        co_return false;
+        co_return std::nullopt;
     const QString exact = amount.trimmed();
     const QString refusal = amountAndPinRefusal(exact, pin);
     if (!refusal.isEmpty()) {
+        lastCallOpen_ = false;
+        wallet_.lastOperationException_.reset();
         setError(refusal);
         notify();
-        co_return false;
+        co_return std::nullopt;
     }
     const std::optional<QString> cabineId = selectedId(Structure::Cabine);
     const QString fingerprint = QStringList{QStringLiteral("cash-deposit"), cabineId.value_or(QString()),
@@ -64,7 +66,7 @@ QCoro::Task<bool> WalletDesk::cabineCashDeposit(QString amount, QString currency
     call.fingerprint = fingerprint;
     QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
     const std::optional<OrderedJson> answer = co_await std::move(running);
-    co_return answer.has_value();
+    co_return answer;
 }
 
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::quoteCabineCashDeposit(QString amount, QString currency,

@@ -6,8 +6,8 @@ import Zorvane.Widgets
 import Zorvane.Transfers
 
 // The holder of a scanned QR as the service confirmed it: name, account
-// number and phone, right-aligned and selectable, with the holder's private
-// photo when allowed. An identity confirmed for another session, or none,
+// number and phone, selectable, beside the holder's private photo when
+// allowed, else beside the holder's initial. An identity confirmed for another session, or none,
 // shows only the unconfirmed-identity text. The card is as wide as its
 // lines (and, framed, 16 around them), at the left of the width it is
 // given: in a layout that would stretch it, it stays at that width, and
@@ -85,6 +85,25 @@ Item {
             width: natural.rowWidth
             spacing: 12
 
+            // The holder's initial where no photo may be shown.
+            Rectangle {
+                objectName: "qr-identity-initial"
+                visible: !root.cardState.showPhoto
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                Layout.alignment: Qt.AlignTop
+                radius: 24
+                color: ZorvaneTheme.palette.primary
+                Accessible.ignored: true
+                Label {
+                    anchors.centerIn: parent
+                    textFormat: Text.PlainText
+                    text: root.identity.displayName.length > 0 ? root.identity.displayName.charAt(0).toUpperCase() : "?"
+                    color: "#FFFFFF"
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                }
+            }
             PrivateQrPhoto {
                 visible: root.cardState.showPhoto
                 identity: root.identity
@@ -101,7 +120,7 @@ Item {
                     text: root.caption
                     color: ZorvaneTheme.palette.textSecondary
                     font.pixelSize: 14
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     Layout.bottomMargin: 6
                 }
@@ -112,14 +131,14 @@ Item {
                     color: ZorvaneTheme.palette.textPrimary
                     font.pixelSize: 17
                     font.weight: Font.ExtraBold
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                 }
                 Label {
                     text: "Compte Zorvane"
                     color: ZorvaneTheme.palette.textSecondary
                     font.pixelSize: 14
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     Layout.topMargin: 7
                 }
@@ -130,7 +149,7 @@ Item {
                     color: ZorvaneTheme.palette.textPrimary
                     font.pixelSize: 16
                     font.weight: Font.Bold
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                 }
                 ZorvaneSelectableText {
@@ -139,7 +158,7 @@ Item {
                     wrapMode: TextEdit.NoWrap
                     color: ZorvaneTheme.palette.textSecondary
                     font.pixelSize: 15
-                    horizontalAlignment: Text.AlignRight
+                    horizontalAlignment: Text.AlignLeft
                     Layout.fillWidth: true
                     Layout.topMargin: 7
                 }

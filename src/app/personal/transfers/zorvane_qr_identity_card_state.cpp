@@ -44,5 +44,6 @@ QString ZorvaneQrIdentityCardState::unconfirmedText()
 qreal ZorvaneQrIdentityCardState::rowWidth(qreal accountWidth, qreal phoneWidth) const
 {
     const qreal text = qMax<qreal>(qMax(accountWidth, phoneWidth) + 2, 172);
-    return showPhoto() ? text + 124 : qMax<qreal>(text, 296);
+    // Beside the photo, or beside the holder's initial (48 and the spacing).
+    return showPhoto() ? text + 124 : text + 60;
 }

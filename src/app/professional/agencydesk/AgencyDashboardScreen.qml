@@ -57,12 +57,9 @@ ZorvaneSliverScaffold {
 
     StructureFundingDialog { id: funding; screenState: dash }
     ZorvaneDetailDialog { id: transferDetail }
-    AgencyPayoutDialog {
-        id: payout
-        // "Retrait confirme" says it; no second, generic word beside it.
-        onPaid: (operationKey) => OperationFeedbackScope.withdrawConfirmation(operationKey)
-        onSaved: (handOver) => dash.payoutConfirmed(handOver)
-    }
+    // Its success is one notice on this page, with the receipt: the
+    // dashboard adds no word of its own.
+    AgencyPayoutDialog { id: payout }
     StructureMessageDialog {
         objectName: "agency-message-dialog"
         text: dash.messageText

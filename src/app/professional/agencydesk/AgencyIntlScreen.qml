@@ -38,81 +38,9 @@ ZorvaneSliverScaffold {
         target: intl
         function onNotice(text) { OperationFeedbackScope.show(text, OperationFeedbackTone.Error) }
         function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
-        function onReviewRequested(rows) {
-            review.rows = rows
-            review.answered = false
-            review.open()
-        }
         function onSucceeded(message) { success.copiedText = ""; success.open() }
         function onCopied(text) { success.copiedText = text }
         function onDone() { WidgetNavigator.back("/agency") }
-    }
-
-    Dialog {
-        id: review
-        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: review; name: review.title }
-        focus: true
-        objectName: "agency-intl-review"
-        // The quoted transfer: amount, fee, total, who pays, sender, recipient.
-        property var rows: []
-        property bool answered: false
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: Math.min(440, parent ? parent.width - 32 : 440)
-        padding: 20
-        title: "Confirmer le transfert Intl"
-        background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
-        header: Label {
-            textFormat: Text.PlainText
-            text: review.title
-            padding: 20
-            bottomPadding: 0
-            font.pixelSize: 18
-            font.bold: true
-            color: ZorvaneTheme.palette.textPrimary
-        }
-        function answer(value) {
-            if (answered)
-                return
-            answered = true
-            close()
-            intl.answerReview(value)
-        }
-        onClosed: answer(false)
-        // Opened with the focus on its confirmation, which reads the whole
-        // review to a screen reader: Return confirms, Escape cancels.
-        onOpened: Qt.callLater(() => { if (review.opened) reviewConfirm.forceActiveFocus(Qt.PopupFocusReason) })
-        readonly property string summary: review.rows.map(row => row.label + " : " + row.value).join(" ; ")
-        contentItem: ColumnLayout {
-            spacing: 10
-            // A plain Column: a Repeater in a popup's ColumnLayout is not safe here.
-            Column {
-                spacing: 10
-                Layout.fillWidth: true
-                Repeater {
-                    model: review.rows
-                    delegate: ReferenceRow {
-                        required property var modelData
-                        width: parent ? parent.width : 0
-                        label: modelData.label
-                        value: modelData.value
-                    }
-                }
-            }
-            RowLayout {
-                spacing: 8
-                Layout.alignment: Qt.AlignRight
-                ZorvaneButton { objectName: "agency-intl-review-cancel"; variant: ZorvaneButton.Text; text: "Annuler"; onClicked: review.answer(false) }
-                ZorvaneButton {
-                    id: reviewConfirm
-                    objectName: "agency-intl-review-confirm"
-                    text: "Confirmer"
-                    Accessible.description: review.summary
-                    onClicked: review.answer(true)
-                }
-            }
-        }
     }
 
     // The funded transfer: the reference the payout asks for, copied as any

@@ -50,6 +50,18 @@ bool isText(const OrderedJson &map, QStringView key)
     return value && value->isString() && !value->toString().isEmpty();
 }
 
+// The scanned QR is the account of `userId`: by its value, or, for a
+// versioned reference ("ZORVANE:USER:V3:<id>:<account>:<n>"), by its id.
+bool namesUser(const ZorvaneQrPayload &payload, const QString &userId)
+{
+    if (userId.isEmpty())
+        return false;
+    if (payload.value() == userId)
+        return true;
+    const QStringList parts = payload.raw().split(u':');
+    return parts.size() >= 4 && parts.at(2).compare(u"V3", Qt::CaseInsensitive) == 0 && parts.at(3) == userId;
+}
+
 QVariantMap reviewRow(const QString &label, const QString &value)
 {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
@@ -78,8 +90,10 @@ AgencyIntlScreenState::AgencyIntlScreenState(QObject *parent)
 }
 
 AgencyIntlScreenState::AgencyIntlScreenState(PaymentHolders holders, PinAsk askPin, ConfirmAsk confirm, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), confirm_(std::move(confirm))
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), confirm_(std::move(confirm)),
+      outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &AgencyIntlScreenState::changed);
 }
 
 AgencyIntlScreenState::~AgencyIntlScreenState() = default;
@@ -191,7 +205,30 @@ void AgencyIntlScreenState::setAmount(const QString &amount)
         return;
     amount_ = amount;
     fieldErrors_.remove(QStringLiteral("amount"));
+    outcome_->dismiss();
     Q_EMIT changed();
+}
+
+QVariantMap AgencyIntlScreenState::fieldErrors() const
+{
+    QVariantMap errors = fieldErrors_;
+    if (!outcome_->amountText().isEmpty() && !errors.contains(QStringLiteral("amount")))
+        errors.insert(QStringLiteral("amount"), outcome_->amountText());
+    return errors;
+}
+
+QString AgencyIntlScreenState::actionError() const
+{
+    if (!actionError_.isEmpty())
+        return actionError_;
+    return outcome_->tone() == OperationFeedbackTone::Success ? QString() : outcome_->actionText();
+}
+
+bool AgencyIntlScreenState::actionUnsettled() const
+{
+    if (!actionError_.isEmpty())
+        return actionUnsettled_;
+    return !outcome_->actionText().isEmpty() && outcome_->tone() == OperationFeedbackTone::Warning;
 }
 
 void AgencyIntlScreenState::refuseAmount(const QString &text)
@@ -273,8 +310,9 @@ void AgencyIntlScreenState::copyPickupCode()
 
 QCoro::Task<void> AgencyIntlScreenState::submitTask()
 {
-    if (busy_ || !validate())
+    if (busy_ || outcome_->busy() || !validate())
         co_return;
+    outcome_->dismiss();
     if (!sender_) {
         Q_EMIT notice(QStringLiteral("Veuillez scanner le QR code de l'expéditeur."));
         co_return;
@@ -289,6 +327,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
     QPointer<AgencyIntlScreenState> self(this);
     QPointer<WalletProvider> wallet = holders_.wallet;
     QPointer<AuthProvider> auth = holders_.auth;
+    HttpClient *http = holders_.client;
     const QString agency = selectedAgency();
     // A step goes on only while the submission is current: the page is
     // shown, the same user signed in and unlocked, the same wallet
@@ -302,49 +341,46 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
         refuseAmount(QStringLiteral("Montant invalide."));
         co_return;
     }
-    WalletDesk::InternationalTransfer transfer;
-    transfer.sourceIdentifier = sender_->raw();
-    transfer.senderIdentity = mandataryEmail_.trimmed();
-    transfer.recipientName = recipientName_.trimmed();
-    transfer.recipientPhone = recipientPhone_.trimmed();
-    transfer.recipientDocument = recipientDocument_.trimmed();
-    transfer.originCity = originCity_.trimmed();
-    transfer.destinationCity = destinationCity_.trimmed();
-    transfer.destinationCountry = destinationCountry_.trimmed().toUpper();
-    transfer.amount = *exact;
-    transfer.expectedActorId = session.userId;
+    auto transfer = std::make_shared<WalletDesk::InternationalTransfer>();
+    transfer->sourceIdentifier = sender_->raw();
+    transfer->senderIdentity = mandataryEmail_.trimmed();
+    transfer->recipientName = recipientName_.trimmed();
+    transfer->recipientPhone = recipientPhone_.trimmed();
+    transfer->recipientDocument = recipientDocument_.trimmed();
+    transfer->originCity = originCity_.trimmed();
+    transfer->destinationCity = destinationCity_.trimmed();
+    transfer->destinationCountry = destinationCountry_.trimmed().toUpper();
+    transfer->amount = *exact;
+    transfer->expectedActorId = session.userId;
     const QString senderLabel = sender_->displayLabel();
-    const QString recipient = transfer.recipientName + QStringLiteral(" (") + transfer.destinationCountry
+    const QString recipient = transfer->recipientName + QStringLiteral(" (") + transfer->destinationCountry
         + QStringLiteral(")");
-    const bool ownAccount = sender_->value() == session.userId && transfer.senderIdentity.isEmpty();
-    const auto stop = [this, self]() {
-        if (self) {
-            busy_ = false;
-            Q_EMIT changed();
-        }
-    };
+    // The sender's own account at his own counter: one PIN, the agent's.
+    const bool ownAccount = namesUser(*sender_, session.userId) && transfer->senderIdentity.isEmpty();
+    const QString usd = QStringLiteral("USD");
 
-    // The quote is read here, not through the desk, so that its refusal
-    // keeps the service's code: that code says what it is about.
-    AgencyInternationalTransferRequest pricing;
-    if (!agency.isEmpty())
-        pricing.agencyId = agency;
-    pricing.sourceIdentifier = transfer.sourceIdentifier;
-    if (!transfer.senderIdentity.isEmpty())
-        pricing.senderIdentity = transfer.senderIdentity;
-    pricing.recipientName = transfer.recipientName;
-    pricing.originCity = transfer.originCity;
-    pricing.destinationCity = transfer.destinationCity;
-    pricing.destinationCountry = transfer.destinationCountry;
-    pricing.amount = transfer.amount;
-    pricing.expectedActorId = session.userId;
-    WalletService service(*holders_.client, false);
-
-    busy_ = true;
-    Q_EMIT changed();
-    try {
-        // The quote first: the fee of the agency's route, and a short
-        // balance refused before anyone types a PIN.
+    MoneyStep step(MoneyStepNames::agencyIntlTransfer);
+    step.current = current;
+    step.receiptTitle = QStringLiteral("Transfert international");
+    auto priced = std::make_shared<std::optional<QuotedAmounts>>();
+    // The quote first, read here and not through the desk so that its
+    // refusal keeps the service's code: the fee of the agency's route, and
+    // a short balance or the route's limits refused at the amount.
+    step.prepare = [self, http, agency, transfer, senderLabel, recipient, usd, priced, session,
+                    current](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        AgencyInternationalTransferRequest pricing;
+        if (!agency.isEmpty())
+            pricing.agencyId = agency;
+        pricing.sourceIdentifier = transfer->sourceIdentifier;
+        if (!transfer->senderIdentity.isEmpty())
+            pricing.senderIdentity = transfer->senderIdentity;
+        pricing.recipientName = transfer->recipientName;
+        pricing.originCity = transfer->originCity;
+        pricing.destinationCity = transfer->destinationCity;
+        pricing.destinationCountry = transfer->destinationCountry;
+        pricing.amount = transfer->amount;
+        pricing.expectedActorId = session.userId;
+        WalletService service(*http, false);
         std::optional<OrderedJson> quote;
         QString quoteError;
         std::optional<QString> quoteCode;
@@ -356,151 +392,178 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
             quoteCode = error.errorCode();
         } catch (...) {
         }
-        if (!current()) {
-            stop();
-            co_return;
-        }
+        if (!current())
+            co_return std::nullopt;
         if (!quote) {
-            stop();
-            // What it says of the amount (a short balance, the route's
-            // limits) at the amount's field; anything else under the button.
-            if (!quoteError.isEmpty() && PageToldOutcome::placeOf(quoteCode) == PageToldOutcome::Place::Amount) {
-                refuseAmount(quoteError);
-            } else {
-                actionError_ = quoteError.isEmpty()
-                    ? QStringLiteral("Le devis du transfert international est indisponible.")
-                    : quoteError;
-                Q_EMIT changed();
-            }
-            co_return;
+            if (quoteError.isEmpty())
+                co_return MoneyStepRefusal{PageToldOutcome::Place::Action,
+                                           QStringLiteral("Le devis du transfert international est indisponible.")};
+            co_return MoneyStepRefusal{PageToldOutcome::placeOf(quoteCode), quoteError};
         }
         // The quote must price what will be sent, and add up.
-        const std::optional<QuotedAmounts> priced = quotedAmounts(*quote);
-        if (!priced || exactUnits(priced->amount) != exactUnits(*exact)) {
-            stop();
-            refuseAmount(QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez."));
-            co_return;
-        }
-        const QString usd = QStringLiteral("USD");
-        const QVariantList rows{reviewRow(QStringLiteral("Montant à transférer"), financialMoneyText(priced->amount, usd)),
-                                reviewRow(QStringLiteral("Frais"), financialMoneyText(priced->fee, usd)),
-                                reviewRow(QStringLiteral("Total débité à l’expéditeur"), financialMoneyText(priced->total, usd)),
-                                reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote)),
-                                reviewRow(QStringLiteral("Expéditeur (Scanné)"), senderLabel),
-                                reviewRow(QStringLiteral("Destinataire"), recipient)};
-        QCoro::Task<bool> reviewing = confirm_(rows);
-        const bool confirmed = co_await std::move(reviewing);
-        if (!current() || !confirmed) {
-            stop();
-            co_return;
-        }
+        *priced = quotedAmounts(*quote);
+        if (!*priced || exactUnits((*priced)->amount) != exactUnits(transfer->amount))
+            co_return MoneyStepRefusal{PageToldOutcome::Place::Amount,
+                                       QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.")};
+        running.review = MoneyStepReview(QStringLiteral("Confirmer le transfert Intl"))
+                             .amount((*priced)->amount, usd, QStringLiteral("Montant à transférer"))
+                             .fee((*priced)->fee)
+                             .total((*priced)->total, QStringLiteral("Total débité à l’expéditeur"))
+                             .line(QStringLiteral("Frais payés par"), feePayerText(*quote))
+                             .recipient(recipient, QStringLiteral("Destinataire"))
+                             .debited(senderLabel, QStringLiteral("Compte débité (scanné)"))
+                             .payer(senderLabel, QStringLiteral("Client (expéditeur)"))
+                             .confirmLabel(QStringLiteral("Confirmer"));
+        co_return std::nullopt;
+    };
+    step.pinTitle = QStringLiteral("PIN Transfert International");
+    step.pinNote = QStringLiteral("Confirmez par votre code PIN l’envoi de ") + financialMoneyText(*exact, usd)
+        + QStringLiteral(" à ") + recipient + QStringLiteral(" pour ") + senderLabel + u'.';
+    if (!ownAccount || !checkingPads_) {
         // Two PINs, each checked at its own pad: the sender's by the
         // service's preflight, then the agent's own; a wrong one is said
-        // there, naming whose it is, and nothing is sent.
-        if (!ownAccount) {
-            OrderedJson preflight = OrderedJson::object();
-            if (!agency.isEmpty())
-                preflight.set(QStringLiteral("agency_id"), OrderedJson(agency));
-            preflight.set(QStringLiteral("source_identifier"), OrderedJson(transfer.sourceIdentifier));
-            if (!transfer.senderIdentity.isEmpty())
-                preflight.set(QStringLiteral("sender_identity"), OrderedJson(transfer.senderIdentity));
-            const PinValidator senderCheck = [this, preflight](QString pin) { return checkSenderPin(preflight, std::move(pin)); };
-            QCoro::Task<std::optional<QString>> asking = askCheckedPin(
-                QStringLiteral("PIN Expéditeur"),
-                QStringLiteral("Le titulaire ou le mandataire autorisé confirme le débit de ")
-                    + financialMoneyText(priced->total, usd) + QStringLiteral(" du compte scanné, pour ") + recipient
-                    + u'.',
-                senderCheck);
-            const std::optional<QString> senderPin = co_await std::move(asking);
-            if (!current() || !senderPin) {
-                stop();
-                co_return;
+        // there, naming whose it is, and nothing is sent. (A page given a
+        // test's PIN asker asks both through it.)
+        OrderedJson preflight = OrderedJson::object();
+        if (!agency.isEmpty())
+            preflight.set(QStringLiteral("agency_id"), OrderedJson(agency));
+        preflight.set(QStringLiteral("source_identifier"), OrderedJson(transfer->sourceIdentifier));
+        if (!transfer->senderIdentity.isEmpty())
+            preflight.set(QStringLiteral("sender_identity"), OrderedJson(transfer->senderIdentity));
+        step.askPin = [self, auth, transfer, preflight, priced, recipient, usd, ownAccount,
+                       current](QObject *, QString title, QString subtitle,
+                                std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            if (!self || !*priced)
+                co_return std::nullopt;
+            if (!ownAccount) {
+                const PinValidator senderCheck = [self, preflight](QString pin) -> QCoro::Task<PinValidationResult> {
+                    if (!self)
+                        co_return PinValidationResult::refused(QString());
+                    QCoro::Task<PinValidationResult> checking = self->checkSenderPin(preflight, std::move(pin));
+                    const PinValidationResult result = co_await std::move(checking);
+                    co_return result;
+                };
+                QCoro::Task<std::optional<QString>> asking = self->askCheckedPin(
+                    QStringLiteral("PIN Expéditeur"),
+                    QStringLiteral("Le titulaire ou le mandataire autorisé confirme le débit de ")
+                        + financialMoneyText((*priced)->total, usd) + QStringLiteral(" du compte scanné, pour ")
+                        + recipient + QStringLiteral(".\n") + subtitle.section(u'\n', -1),
+                    senderCheck);
+                const std::optional<QString> senderPin = co_await std::move(asking);
+                if (!self || !current() || !senderPin)
+                    co_return std::nullopt;
+                transfer->senderPin = *senderPin;
             }
-            transfer.senderPin = *senderPin;
-        }
-        if (auth && auth->transactionPinStatus() == TransactionPinStatus::present) {
-            const PinValidator agentCheck = [this](QString pin) { return checkAgentPin(std::move(pin)); };
-            QCoro::Task<std::optional<QString>> asking =
-                askCheckedPin(QStringLiteral("PIN Transfert International"),
-                              QStringLiteral("Confirmez par votre code PIN l’envoi de ")
-                                  + financialMoneyText(priced->amount, usd) + QStringLiteral(" à ") + recipient
-                                  + QStringLiteral(" pour ") + senderLabel + u'.',
-                              agentCheck);
-            const std::optional<QString> agentPin = co_await std::move(asking);
-            if (!current() || !agentPin) {
-                transfer.senderPin.fill(u'0');
-                stop();
-                co_return;
+            if (!auth || auth->transactionPinStatus() != TransactionPinStatus::present)
+                co_return QString();
+            const PinValidator agentCheck = [self](QString pin) -> QCoro::Task<PinValidationResult> {
+                if (!self)
+                    co_return PinValidationResult::refused(QString());
+                QCoro::Task<PinValidationResult> checking = self->checkAgentPin(std::move(pin));
+                const PinValidationResult result = co_await std::move(checking);
+                co_return result;
+            };
+            QCoro::Task<std::optional<QString>> asking = self->askCheckedPin(title, subtitle, agentCheck);
+            std::optional<QString> agentPin = co_await std::move(asking);
+            if (!self || !current() || !agentPin) {
+                transfer->senderPin.fill(u'0');
+                co_return std::nullopt;
             }
-            transfer.pin = *agentPin;
-        }
-        // The transfer's outcome is the page's to say: its success dialog,
-        // the identity sheet, or the line under the button.
-        const QString shown = PageToldOutcome::newKey(u"agency-intl-transfer");
-        QCoro::Task<std::optional<OrderedJson>> sending =
-            PageToldOutcome::under(shown, [&] { return wallet->desk()->agencyInternationalTransfer(transfer); });
-        transfer.pin.fill(u'0');
-        transfer.senderPin.fill(u'0');
-        const std::optional<OrderedJson> answer = co_await std::move(sending);
-        PageToldOutcome::toldByPage(shown);
-        if (!current()) {
-            if (self) {
-                busy_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        busy_ = false;
-        Q_EMIT changed();
-        if (answer && isText(*answer, u"pickup_code")) {
-            // The payout asks for the reference and the code: both are
-            // said, the reference the service gave, else the short form of
-            // the transfer's id.
-            QString reference;
-            if (isText(*answer, u"reference"))
-                reference = answer->value(u"reference").toString();
-            if (reference.isEmpty() && isText(*answer, u"transfer_id"))
-                reference = ConfirmedReceipt::readableReference(answer->value(u"transfer_id").toString());
-            const QString code = answer->value(u"pickup_code").toString();
-            const QString handOver = financialMoneyText(priced->amount, usd) + QStringLiteral(" à ") + recipient;
-            QString text = QStringLiteral("Transfert international créé avec succès !");
-            if (!reference.isEmpty())
-                text += QStringLiteral("\nRéférence : ") + reference;
-            text += QStringLiteral("\nCode de retrait : ") + code;
-            text += QStringLiteral("\nÀ remettre : ") + handOver + u'.';
-            text += QStringLiteral("\nCommuniquez la référence et le code au bénéficiaire.");
-            successReference_ = reference;
-            successCode_ = code;
-            successHandOver_ = handOver;
-            Q_EMIT changed();
-            Q_EMIT succeeded(text);
-            co_return;
-        }
-        if (const std::optional<WalletException> &kyc = wallet->kycException(); kyc && kyc->kycData()) {
-            const QVariantMap data = kyc->kycData()->toVariantMap();
-            wallet->clearKycException();
-            Q_EMIT kycRefused(data);
-            co_return;
-        }
-        const QString error = serviceMessageMoney(wallet->errorText());
-        // The balance or a limit moved since the quote: said at the amount.
-        const std::optional<WalletException> &refusal = wallet->lastOperationException();
-        if (!error.isEmpty() && refusal
-            && PageToldOutcome::placeOf(refusal->errorCode()) == PageToldOutcome::Place::Amount) {
-            refuseAmount(error);
-            co_return;
-        }
-        actionError_ = error.isEmpty() ? QStringLiteral("Erreur lors du transfert international") : error;
-        actionUnsettled_ = actionError_ == deskUnconfirmedText;
-        Q_EMIT changed();
-    } catch (...) {
-        if (!self)
-            co_return;
-        busy_ = false;
-        if (current()) {
-            actionError_ = unconfirmedText;
-            actionUnsettled_ = true;
-        }
-        Q_EMIT changed();
+            co_return agentPin;
+        };
     }
+    auto sent = std::make_shared<std::optional<OrderedJson>>();
+    step.send = [self, wallet, transfer, sent](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        transfer->pin = pin;
+        pin.fill(u'0');
+        QCoro::Task<std::optional<OrderedJson>> sending = wallet->desk()->agencyInternationalTransfer(*transfer);
+        transfer->pin.fill(u'0');
+        transfer->senderPin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(sending);
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        if (!answer || !isText(*answer, u"pickup_code")) {
+            if (const std::optional<WalletException> &kyc = wallet->kycException(); kyc && kyc->kycData()) {
+                const QVariantMap data = kyc->kycData()->toVariantMap();
+                wallet->clearKycException();
+                Q_EMIT self->kycRefused(data);
+            }
+            const WriteOutcome failed = wallet->desk()->outcomeOf(answer);
+            if (failed.isApplied()) {
+                const WriteOutcome unclear = WriteOutcome::notConfirmed(deskUnconfirmedText);
+                co_return unclear;
+            }
+            // The agent's own PIN refused by the service: said as his.
+            if (failed.isRefused() && failed.hasErrorCode(u"transaction_pin_invalid")) {
+                const WriteOutcome own = failed.toldAs(QStringLiteral("Votre PIN d’agent est incorrect."));
+                co_return own;
+            }
+            co_return failed;
+        }
+        *sent = *answer;
+        OrderedJson told = *answer;
+        if (!told.contains(u"operation_id") && isText(*answer, u"transfer_id"))
+            told.set(QStringLiteral("operation_id"), answer->value(u"transfer_id"));
+        const WriteOutcome done =
+            WriteOutcome::applied(told, QStringLiteral("Transfert international envoyé : le bénéficiaire retire les "
+                                                       "fonds avec la référence et le code de retrait."));
+        co_return done;
+    };
+    step.notConfirmedText = deskUnconfirmedText;
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->recipientName_.clear();
+        self->recipientPhone_.clear();
+        self->recipientDocument_.clear();
+        self->amount_.clear();
+        self->mandataryEmail_.clear();
+        self->sender_.reset();
+        Q_EMIT self->changed();
+    };
+    if (!checkingPads_) {
+        // A test answers the review through its own script.
+        ConfirmAsk confirm = confirm_;
+        step.askReview = [confirm](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            QVariantList rows;
+            for (const auto &[label, value] : review.lines)
+                rows.append(reviewRow(label, value));
+            QCoro::Task<bool> asking = confirm(rows);
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        };
+    }
+    busy_ = true;
+    Q_EMIT changed();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    busy_ = false;
+    Q_EMIT changed();
+    if (result != MoneyStepOutcome::Result::Applied || !*sent || !*priced)
+        co_return;
+    // The payout asks for the reference and the code: both are said, the
+    // reference the service gave, else the short form of the transfer's id.
+    const OrderedJson answer = **sent;
+    QString reference;
+    if (isText(answer, u"reference"))
+        reference = answer.value(u"reference").toString();
+    if (reference.isEmpty() && isText(answer, u"transfer_id"))
+        reference = ConfirmedReceipt::readableReference(answer.value(u"transfer_id").toString());
+    const QString code = answer.value(u"pickup_code").toString();
+    const QString handOver = financialMoneyText((*priced)->amount, usd) + QStringLiteral(" à ") + recipient;
+    QString text = QStringLiteral("Transfert international créé avec succès !");
+    if (!reference.isEmpty())
+        text += QStringLiteral("\nRéférence : ") + reference;
+    text += QStringLiteral("\nCode de retrait : ") + code;
+    text += QStringLiteral("\nÀ remettre : ") + handOver + u'.';
+    text += QStringLiteral("\nCommuniquez la référence et le code au bénéficiaire.");
+    successReference_ = reference;
+    successCode_ = code;
+    successHandOver_ = handOver;
+    Q_EMIT changed();
+    Q_EMIT succeeded(text);
 }

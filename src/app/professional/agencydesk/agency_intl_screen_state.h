@@ -16,6 +16,7 @@
 // submission (also after leaving and reopening the page) is the same
 // transfer.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
@@ -56,6 +57,9 @@ class AgencyIntlScreenState : public QObject
     Q_PROPERTY(QString successReference READ successReference NOTIFY changed)
     Q_PROPERTY(QString successPickupCode READ successPickupCode NOTIFY changed)
     Q_PROPERTY(QString successHandOver READ successHandOver NOTIFY changed)
+    // The transfer's told outcome: a refusal of the quote at the amount or
+    // under the button, a PIN refused after it, the success with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     // The review of the quoted transfer, as { label, value } rows: true only
@@ -69,9 +73,10 @@ public:
     bool busy() const { return busy_; }
     bool hasSender() const { return sender_.has_value(); }
     ZorvaneQrPayload senderOrEmpty() const { return sender_.value_or(ZorvaneQrPayload()); }
-    const QVariantMap &fieldErrors() const { return fieldErrors_; }
-    const QString &actionError() const { return actionError_; }
-    bool actionUnsettled() const { return actionUnsettled_; }
+    QVariantMap fieldErrors() const;
+    QString actionError() const;
+    bool actionUnsettled() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
     const QString &amount() const { return amount_; }
     // A new amount: the refusal of the one before goes.
     void setAmount(const QString &amount);
@@ -141,4 +146,5 @@ private:
     bool actionUnsettled_ = false;
     QString successReference_, successCode_, successHandOver_;
     bool busy_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
 };

@@ -15,7 +15,7 @@ ZorvaneSliverScaffold {
     objectName: "cabine-deposit-screen"
     readonly property CabineDepositScreenState screenState: CabineDepositScreenState { id: deposit }
 
-    title: "Depot Cash (Cabine)"
+    title: "Dépôt cash (cabine)"
     maxContentWidth: 760
     leading: HeaderBackButton {
         location: root.location
@@ -49,10 +49,7 @@ ZorvaneSliverScaffold {
         }
         function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
         function onRequestsShown() { chooserDialog.open() }
-        function onFinished() { WidgetNavigator.back("/cabine") }
         function onChanged() {
-            if (deposit.confirmOpen && !confirmDialog.visible)
-                confirmDialog.open()
             if (deposit.summaryOpen && !summary.visible)
                 summary.showCompanyFundingSummary(deposit.summaryRows, deposit.summaryClosing,
                     deposit.summaryTitle)
@@ -79,108 +76,6 @@ ZorvaneSliverScaffold {
         current: deposit.flowCurrent
         onClosed: deposit.answerDialog(true)
     }
-    Dialog {
-        id: confirmDialog
-        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirmDialog; name: confirmDialog.title }
-        focus: true
-        objectName: "cabine-deposit-confirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        width: Math.min(420, parent ? parent.width - 32 : 420)
-        title: "Confirmer le dépôt cash"
-        property bool answered: false
-        // Opened with the focus on its confirmation, which reads the whole
-        // review (amount, fee, total, client) to a screen reader.
-        onOpened: {
-            answered = false
-            Qt.callLater(() => { if (confirmDialog.opened) confirmOk.forceActiveFocus(Qt.PopupFocusReason) })
-        }
-        onClosed: if (!answered) deposit.answerDialog(false)
-        function answer(ok) {
-            answered = true
-            close()
-            deposit.answerDialog(ok)
-        }
-        background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface }
-        header: Label {
-            textFormat: Text.PlainText
-            text: confirmDialog.title
-            font.pixelSize: 18
-            font.bold: true
-            color: ZorvaneTheme.palette.textPrimary
-            padding: 20
-            bottomPadding: 0
-        }
-        contentItem: ColumnLayout {
-            spacing: 8
-            Label { text: "Montant à déposer"; color: ZorvaneTheme.palette.textSecondary }
-            Label {
-                objectName: "cabine-deposit-confirm-amount"
-                text: deposit.confirmAmount
-                textFormat: Text.PlainText
-                font.pixelSize: 28
-                font.bold: true
-                color: ZorvaneTheme.palette.textPrimary
-            }
-            // The quoted fee, total and who pays. A plain Column: a Repeater
-            // in a popup's ColumnLayout is not safe here.
-            Column {
-                objectName: "cabine-deposit-confirm-rows"
-                spacing: 6
-                Layout.fillWidth: true
-                Repeater {
-                    model: deposit.confirmRows
-                    delegate: RowLayout {
-                        required property var modelData
-                        width: parent ? parent.width : 0
-                        spacing: 12
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: modelData.label + " : " + modelData.value
-                        Label {
-                            text: modelData.label
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: ZorvaneTheme.palette.textSecondary
-                            Layout.fillWidth: true
-                        }
-                        Label {
-                            text: modelData.value
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            horizontalAlignment: Text.AlignRight
-                            font.bold: true
-                            color: ZorvaneTheme.palette.textPrimary
-                            Layout.maximumWidth: confirmDialog.availableWidth * 0.6
-                        }
-                    }
-                }
-            }
-            Label { text: "Titulaire du compte"; color: ZorvaneTheme.palette.textSecondary }
-            ZorvaneQrIdentityCard { identity: deposit.customerIdentity; Layout.fillWidth: true }
-        }
-        footer: Item {
-            implicitHeight: confirmButtons.implicitHeight + 20
-            RowLayout {
-                id: confirmButtons
-                anchors.right: parent.right
-                anchors.rightMargin: 12
-                anchors.top: parent.top
-                spacing: 8
-                ZorvaneButton { variant: ZorvaneButton.Text; text: "Annuler"; onClicked: confirmDialog.answer(false) }
-                ZorvaneButton {
-                    id: confirmOk
-                    objectName: "cabine-deposit-confirm-ok"
-                    text: "Confirmer"
-                    enabled: deposit.flowCurrent
-                    Accessible.description: deposit.confirmSummary
-                    onClicked: confirmDialog.answer(true)
-                }
-            }
-        }
-    }
-
     ColumnLayout {
         width: Math.min(parent.width - 32, 760)
         x: (parent.width - width) / 2
@@ -382,6 +277,24 @@ ZorvaneSliverScaffold {
             objectName: "cabine-deposit-action-error"
             text: deposit.actionError
             unsettled: deposit.actionUnsettled
+        }
+        // A deposit credited: told once here, with its receipt.
+        OperationStatusBanner {
+            objectName: "cabine-deposit-success"
+            visible: deposit.successText.length > 0
+            tone: OperationFeedbackTone.Success
+            title: deposit.outcome.title
+            message: deposit.successText
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            objectName: "cabine-deposit-receipt"
+            visible: deposit.successText.length > 0 && deposit.outcome.hasReceipt
+            variant: ZorvaneButton.Outlined
+            iconName: "receipt_long"
+            text: "Reçu"
+            Accessible.description: "Ouvrir le reçu du dépôt"
+            onClicked: deposit.outcome.openReceipt()
         }
         Item { implicitHeight: 24 }
     }

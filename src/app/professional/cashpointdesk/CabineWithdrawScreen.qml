@@ -293,7 +293,20 @@ FocusedFlowScaffold {
                 visible: handover.view === "summary" && handover.phase !== "claimed"
                 Layout.fillWidth: true
                 spacing: 10
+                // A normal handover reads as one; the amber warning is for a
+                // handover whose recording is still to be checked.
+                Label {
+                    objectName: "cabine-withdraw-handover-guide"
+                    visible: handover.phase !== "payment_submitted"
+                    text: "Comptez le montant exact et remettez-le une seule fois au client, puis confirmez la remise."
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: ZorvaneTheme.palette.textSecondary
+                    Layout.fillWidth: true
+                }
                 Rectangle {
+                    objectName: "cabine-withdraw-uncertain"
+                    visible: handover.phase === "payment_submitted"
                     Layout.fillWidth: true
                     radius: 12
                     color: ZorvaneTheme.palette.surfaceAlt
@@ -303,7 +316,7 @@ FocusedFlowScaffold {
                         id: warning
                         anchors.fill: parent
                         anchors.margins: 12
-                        text: "La remise a commencé ou son enregistrement doit être vérifié. Ne remettez jamais une seconde fois les espèces. Une remise incertaine exige un responsable."
+                        text: "L’enregistrement de cette remise doit être vérifié. Ne remettez jamais une seconde fois les espèces. Une remise incertaine exige un responsable."
                         color: ZorvaneTheme.palette.textPrimary
                         wrapMode: Text.Wrap
                     }

@@ -13,6 +13,7 @@
 #include "foundation/shell/quoted_amounts.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "foundation/groupfinance/money_step.h"
 #include "widgets/page_told_outcome.h"
 
 #include <QCoroSignal>
@@ -82,11 +83,14 @@ CabineDepositScreenState::CabineDepositScreenState(QObject *parent)
           [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
           parent)
 {
+    // The page's own: the shared review and PIN card ask.
+    scripted_ = false;
 }
 
 CabineDepositScreenState::CabineDepositScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin))
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CabineDepositScreenState::changed);
     chooser_ = new CashDepositRequestChooserState(holders_.auth, holders_.wallet, this);
     holders_.listen(this, [this] { followScope(); });
     followScope();
@@ -145,6 +149,7 @@ void CabineDepositScreenState::clearErrors()
     actionError_.clear();
     actionUnsettled_ = false;
     requestError_.clear();
+    outcome_->dismiss();
 }
 
 bool CabineDepositScreenState::current(const Scope &scope) const
@@ -196,6 +201,7 @@ void CabineDepositScreenState::setAmountText(const QString &text)
         return;
     amount_ = text;
     amountError_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -204,6 +210,7 @@ void CabineDepositScreenState::setNote(const QString &text)
     if (note_ == text || busy_)
         return;
     note_ = text;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -213,6 +220,31 @@ void CabineDepositScreenState::setReference(const QString &text)
         return;
     reference_ = text.left(120);
     Q_EMIT changed();
+}
+
+QString CabineDepositScreenState::amountError() const
+{
+    return amountError_.isEmpty() ? outcome_->amountText() : amountError_;
+}
+
+QString CabineDepositScreenState::actionError() const
+{
+    if (!actionError_.isEmpty())
+        return actionError_;
+    // A success is told by its own line, with its receipt.
+    return outcome_->tone() == OperationFeedbackTone::Success ? QString() : outcome_->actionText();
+}
+
+bool CabineDepositScreenState::actionUnsettled() const
+{
+    if (!actionError_.isEmpty())
+        return actionUnsettled_;
+    return !outcome_->actionText().isEmpty() && outcome_->tone() != OperationFeedbackTone::Error;
+}
+
+QString CabineDepositScreenState::successText() const
+{
+    return outcome_->tone() == OperationFeedbackTone::Success ? outcome_->actionText() : QString();
 }
 
 QString CabineDepositScreenState::amountLabel() const
@@ -263,6 +295,7 @@ void CabineDepositScreenState::chooseCurrency(const QString &currency)
     if (busy_ || request_ || currency_ == currency || !(currency == u"USD" || currency == u"CDF"))
         return;
     currency_ = currency;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -278,6 +311,7 @@ void CabineDepositScreenState::takeCustomer(const ZorvaneQrPayload &payload)
     customer_ = payload;
     customerError_.clear();
     actionError_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -379,8 +413,15 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
         if (!self)
             co_return;
         if (confirmed && current(scope)) {
-            QCoro::Task<std::optional<QString>> pinAsk =
-                askPin_(QStringLiteral("PIN du gérant"), QStringLiteral("Confirmez ce dépôt cash par votre code PIN."));
+            // The PIN restates what it credits, and to whom.
+            QString pinText = QStringLiteral("Dépôt de ")
+                + financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency"));
+            if (!textOf(row, u"target_label").isEmpty())
+                pinText += QStringLiteral(" pour ") + textOf(row, u"target_label");
+            if (!textOf(row, u"target_account_number").isEmpty())
+                pinText += QStringLiteral(" · Compte ") + textOf(row, u"target_account_number");
+            pinText += QStringLiteral(". Confirmez ce dépôt cash par votre code PIN.");
+            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du gérant"), pinText);
             std::optional<QString> pin = co_await std::move(pinAsk);
             if (!self)
                 co_return;
@@ -570,8 +611,6 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
     const ZorvaneQrPayload customer = *customer_;
     const QString currency = currency_;
     const QString note = note_.trimmed();
-    const bool pinRequired =
-        holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present;
     const QString fingerprint =
         QStringList{scope.session.userId, QString::number(scope.session.walletGeneration), scope.cabine, customer.raw(),
                     *amount, currency, note}
@@ -580,128 +619,133 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         draftFingerprint_ = fingerprint;
         draftKey_ = newIdempotencyKey();
     }
-    const QString key = draftKey_;
     QPointer<CabineDepositScreenState> self(this);
     QPointer<WalletProvider> wallet = holders_.wallet;
     busy_ = true;
     Q_EMIT changed();
-    QString failure;
-    try {
-        // The quote first: the fee the service charges and a cash point
-        // short of the amount, refused before the review and the PIN.
+
+    MoneyStep step(MoneyStepNames::cashDeposit);
+    step.pinTitle = QStringLiteral("PIN Dépôt Cash");
+    step.receiptTitle = QStringLiteral("Dépôt cash");
+    const auto holds = [self, scope, wallet] { return self && wallet && self->current(scope); };
+    step.current = holds;
+    // The quote first: the fee the service charges and a cash point short
+    // of the amount (refused at the amount, before the review and the PIN).
+    step.prepare = [self, wallet, scope, customer, amount = *amount,
+                    currency](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
         QCoro::Task<std::optional<OrderedJson>> quoting = wallet->desk()->quoteCabineCashDeposit(
-            *amount, currency, customer.value(), scope.session.userId, customer.raw());
+            amount, currency, customer.value(), scope.session.userId, customer.raw());
         const std::optional<OrderedJson> quote = co_await std::move(quoting);
-        if (!self || !current(scope) || !wallet) {
-            if (self && current(scope)) {
-                busy_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
+        if (!self || !wallet || !self->current(scope))
+            co_return std::nullopt;
         const std::optional<QuotedAmounts> priced = quote ? quotedAmounts(*quote) : std::nullopt;
-        if (!priced || exactUnits(priced->amount) != exactUnits(*amount)) {
-            // The quote checks the amount (the cash point's balance short
-            // of it): its refusal is said at the amount's field.
-            const QString error = quote ? QString() : serviceMessageMoney(wallet->errorText());
-            busy_ = false;
-            if (!error.isEmpty())
-                amountError_ = error;
-            else if (quote)
-                amountError_ = QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.");
-            else
-                actionError_ = QStringLiteral("Le devis du dépôt est indisponible.");
-            Q_EMIT changed();
-            co_return;
+        if (!quote) {
+            const QString error = serviceMessageMoney(wallet->errorText());
+            if (error.isEmpty())
+                co_return MoneyStepRefusal{PageToldOutcome::Place::Action,
+                                           QStringLiteral("Le devis du dépôt est indisponible.")};
+            co_return MoneyStepRefusal{PageToldOutcome::Place::Amount, error};
         }
-        // The review, then the PIN: what the confirmation shows is what is
-        // sent, the exact amount, with the quoted fee and total.
-        confirmAmount_ = financialMoneyText(*amount, currency);
-        const QString client = customer.identityOrEmpty().displayName();
-        confirmRows_ = {reviewRow(QStringLiteral("Frais"), financialMoneyText(priced->fee, currency)),
-                        reviewRow(QStringLiteral("Total à encaisser"), financialMoneyText(priced->total, currency)),
-                        reviewRow(QStringLiteral("Frais payés par"), feePayerText(*quote, priced->fee))};
-        if (!client.isEmpty())
-            confirmRows_.append(reviewRow(QStringLiteral("Client"), client));
-        // The PIN card restates what it confirms: the amount, the fee and
-        // the client credited.
-        QString pinText = QStringLiteral("Dépôt de ") + confirmAmount_;
-        if (!client.isEmpty())
-            pinText += QStringLiteral(" pour ") + client;
-        pinText += QStringLiteral(" · Frais ") + financialMoneyText(priced->fee, currency) + QStringLiteral(" · Total à encaisser ")
-            + financialMoneyText(priced->total, currency) + QStringLiteral(". Confirmez par votre code PIN.");
-        dialogScope_ = scope;
-        QCoro::Task<bool> asking = ask(Dialog::Confirm);
-        const bool confirmed = co_await std::move(asking);
-        if (!self)
-            co_return;
-        std::optional<QString> pin;
-        bool go = confirmed && current(scope);
-        if (go && pinRequired) {
-            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN Dépôt Cash"), pinText);
-            pin = co_await std::move(pinAsk);
-            if (!self)
-                co_return;
-            go = pin.has_value();
+        if (!priced || exactUnits(priced->amount) != exactUnits(amount))
+            co_return MoneyStepRefusal{PageToldOutcome::Place::Amount,
+                                       QStringLiteral("Le devis reçu ne correspond pas au montant saisi. Réessayez.")};
+        // The client as the service names him, else as his QR did.
+        QString client = textOf(*quote, u"customer_name");
+        if (client.isEmpty())
+            client = customer.identityOrEmpty().displayName();
+        running.review = MoneyStepReview(QStringLiteral("Confirmer le dépôt cash"))
+                             .amount(amount, currency, QStringLiteral("Montant à déposer"))
+                             .fee(priced->fee)
+                             .total(priced->total)
+                             .line(QStringLiteral("Frais payés par"), feePayerText(*quote, priced->fee))
+                             .recipient(client, QStringLiteral("Compte crédité"))
+                             .debited(QStringLiteral("Espèces remises par le client au guichet"))
+                             .payer(client, QStringLiteral("Client"))
+                             .confirmLabel(QStringLiteral("Confirmer"));
+        co_return std::nullopt;
+    };
+    const QString key = draftKey_;
+    step.send = [self, wallet, scope, customer, amount = *amount, currency, note,
+                 key](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        std::optional<QString> sentNote;
+        if (!note.isEmpty())
+            sentNote = note;
+        std::optional<QString> actor = scope.session.userId;
+        std::optional<QString> sentKey = key;
+        QCoro::Task<std::optional<OrderedJson>> depositing = wallet->desk()->cabineCashDeposit(
+            amount, currency, customer.value(), actor, sentKey, sentNote, WalletDesk::ReceiptCallback(), pin,
+            customer.raw());
+        pin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(depositing);
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        if (!answer) {
+            if (const std::optional<WalletException> &kyc = wallet->kycException(); kyc && kyc->kycData()) {
+                const QVariantMap data = kyc->kycData()->toVariantMap();
+                wallet->clearKycException();
+                Q_EMIT self->kycRefused(data);
+            }
+            const WriteOutcome failed = wallet->desk()->outcomeOf(answer);
+            co_return failed;
         }
-        if (go && current(scope)) {
-            if (wallet) {
-                std::optional<CashOperationReceipt> kept;
-                const WalletDesk::ReceiptCallback onReceipt = [&kept](const OrderedJson &receipt) {
-                    kept = CashOperationReceipt::fromJson(receipt, CashReceiptKind::Deposit,
-                                                          CashReceiptLocation::Cabine);
-                };
-                std::optional<QString> sentNote;
-                if (!note.isEmpty())
-                    sentNote = note;
-                const QString pinText = pin.value_or(QString());
-                std::optional<QString> actor = scope.session.userId;
-                std::optional<QString> sentKey = key;
-                // The deposit's outcome is the page's to say: its closing
-                // dialog, or the line under the submit button.
-                const QString shown = PageToldOutcome::newKey(u"cabine-deposit");
-                QCoro::Task<bool> depositing = PageToldOutcome::under(shown, [&] {
-                    return wallet->desk()->cabineCashDeposit(*amount, currency, customer.value(), actor, sentKey,
-                                                             sentNote, onReceipt, pinText, customer.raw());
-                });
-                if (pin)
-                    pin->fill(u'0');
-                const bool credited = co_await std::move(depositing);
-                PageToldOutcome::toldByPage(shown);
-                if (!self)
-                    co_return;
-                if (current(scope) && wallet) {
-                    if (credited) {
-                        receipt_ = kept;
-                        QCoro::Task<bool> closing = ask(Dialog::Completion);
-                        co_await std::move(closing);
-                        if (!self)
-                            co_return;
-                        if (current(scope)) {
-                            draftFingerprint_.clear();
-                            busy_ = false;
-                            Q_EMIT changed();
-                            Q_EMIT finished();
-                            co_return;
-                        }
-                    } else if (const std::optional<WalletException> &kyc = wallet->kycException();
-                               kyc && kyc->kycData()) {
-                        const QVariantMap data = kyc->kycData()->toVariantMap();
-                        wallet->clearKycException();
-                        Q_EMIT kycRefused(data);
-                    } else {
-                        const QString error = serviceMessageMoney(wallet->errorText());
-                        failure = error.isEmpty() ? QStringLiteral("Erreur lors du dépôt cash") : error;
-                    }
-                }
+        // The receipt names the account credited: what the service wrote
+        // in the deposit's receipt completes the answer.
+        OrderedJson told = *answer;
+        if (const OrderedJson *receipt = answer->find(u"receipt"); receipt && receipt->isObject()) {
+            for (QStringView member : {u"reference", u"amount", u"fee_amount", u"created_at"}) {
+                if (told.find(member) == nullptr && receipt->find(member) != nullptr)
+                    told.set(member.toString(), receipt->value(member));
             }
         }
-    } catch (...) {
-        failure = unconfirmedText;
+        const WriteOutcome done = WriteOutcome::applied(
+            told, QStringLiteral("Dépôt confirmé : ") + financialMoneyText(amount, currency)
+                      + QStringLiteral(" crédités au client."));
+        co_return done;
+    };
+    step.notConfirmedText = deskUnconfirmedText;
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->amount_.clear();
+        self->note_.clear();
+        self->customer_.reset();
+        self->draftFingerprint_.clear();
+        Q_EMIT self->changed();
+    };
+    if (scripted_) {
+        // A test answers the review through the page's own confirmation
+        // and types the PIN through its script.
+        step.askReview = [self](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            // The amount on its own line, the other rows under it.
+            self->confirmRows_.clear();
+            self->confirmAmount_ = review.lines.isEmpty() ? QString() : review.lines.first().second;
+            for (qsizetype row = 1; row < review.lines.size(); ++row)
+                self->confirmRows_.append(reviewRow(review.lines.at(row).first, review.lines.at(row).second));
+            self->dialogScope_ = self->scope();
+            QCoro::Task<bool> asking = self->ask(Dialog::Confirm);
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        };
+        PinAsk ask = askPin_;
+        step.askPin = [ask](QObject *, QString title, QString subtitle,
+                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
     }
+    confirmAmount_.clear();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    Q_UNUSED(result)
     if (!self || !current(scope))
         co_return;
-    endFlow(failure);
+    busy_ = false;
+    Q_EMIT changed();
 }
 
 // ---- dialogs ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 // finds the first outcome; the approval's key is derived from the request.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/receipts/cash_operation_receipt.h"
@@ -76,6 +77,10 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(CashOperationReceipt completionReceipt READ completionReceipt NOTIFY changed)
     Q_PROPERTY(bool completionHasReceipt READ completionHasReceipt NOTIFY changed)
     Q_PROPERTY(bool flowCurrent READ flowCurrent NOTIFY changed)
+    // The direct deposit's told outcome (its refusal, its success and
+    // receipt): the amount's and the action line's texts come from it.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    Q_PROPERTY(QString successText READ successText NOTIFY changed)
 
 public:
     explicit CabineDepositScreenState(QObject *parent = nullptr);
@@ -96,10 +101,13 @@ public:
     const QString &currency() const { return currency_; }
     const QString &amountText() const { return amount_; }
     void setAmountText(const QString &text);
-    const QString &amountError() const { return amountError_; }
+    QString amountError() const;
     const QString &customerError() const { return customerError_; }
-    const QString &actionError() const { return actionError_; }
-    bool actionUnsettled() const { return actionUnsettled_; }
+    QString actionError() const;
+    bool actionUnsettled() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The direct deposit's success, while it is told (with its receipt).
+    QString successText() const;
     const QString &requestError() const { return requestError_; }
     QString amountLabel() const;
     bool amountLocked() const;
@@ -148,8 +156,6 @@ Q_SIGNALS:
     void scannerRequested();
     void requestsShown();
     void kycRefused(const QVariantMap &kycData);
-    // A direct deposit was credited and its closing dialog closed.
-    void finished();
     void dialogAnswered(bool confirmed);
 
 private:
@@ -170,6 +176,10 @@ private:
 
     PaymentHolders holders_;
     PinAsk askPin_;
+    // Made with a scripted PIN (a test): the review is answered through
+    // the page's own confirmation.
+    bool scripted_ = true;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::unique_ptr<CashDepositRequestService> requests_;
     QPointer<CashDepositRequestChooserState> chooser_;
     std::optional<Scope> chooserScope_;

@@ -394,7 +394,16 @@ QVariantList CabineWithdrawScreenState::amountRows() const
         return {};
     ticket.set(QStringLiteral("channel"), QStringLiteral("cabine"));
     ticket.set(QStringLiteral("fee_snapshot"), ticket.value(u"fee_allocation"));
-    return Withdrawal::amountRowList(ticket);
+    // The customer receives the cash; the cashier hands it out.
+    QVariantList rows = Withdrawal::amountRowList(ticket);
+    for (QVariant &row : rows) {
+        QVariantMap line = row.toMap();
+        if (line.value(QStringLiteral("label")).toString() == u"Espèces à recevoir") {
+            line.insert(QStringLiteral("label"), QStringLiteral("Espèces à remettre"));
+            row = line;
+        }
+    }
+    return rows;
 }
 
 QString CabineWithdrawScreenState::completionTitle() const

@@ -3,6 +3,7 @@
 // record and key, its verification and the restoration of the record.
 
 #include "professional/cashpointnetwork/cabine_network_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/outcome_members.h"
@@ -255,6 +256,9 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
     body.set(QStringLiteral("identity_checked"), OrderedJson(true));
     body.set(QStringLiteral("pin"), OrderedJson(*entered));
     entered.reset();
+    // The page tells the send's outcome (its receipt, "Financé", or its
+    // refusal): the shell's notices of the same write go.
+    const StepNotices since;
     QCoro::Task<OrderedJson> sending = post(QStringLiteral("transfers"), body);
     std::optional<OrderedJson> answer;
     std::exception_ptr failure;
@@ -265,6 +269,7 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
     }
     if (!*alive)
         co_return;
+    since.toldByPage();
     if (failure) {
         // A refusal the service stated recorded nothing: the record and its
         // key go, the quote stays for a corrected count. Anything else may

@@ -79,8 +79,10 @@ ZorvaneSliverScaffold {
             ZorvaneTextField {
                 objectName: "payroll-reference"
                 visible: root.screenState.mode === "form"
-                label: "Référence du lot"
-                placeholderText: "PAIE-2026-11"
+                label: "Référence du lot (optionnel)"
+                // No example that reads as a reference: an empty field
+                // lets the service give the lot its own.
+                placeholderText: "Attribuée par Zorvane si vide"
                 text: root.screenState.reference
                 enabled: !root.busy
                 onTextEdited: root.screenState.reference = text
@@ -261,6 +263,26 @@ ZorvaneSliverScaffold {
                     onClicked: root.screenState.editPreparation()
                 }
             }
+        }
+        // The lot's confirmation, told once here, beside its button: its
+        // refusal (the quote kept), or its success with the receipt.
+        OperationStatusBanner {
+            objectName: "payroll-outcome"
+            visible: root.screenState.outcome.shown
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.text
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            objectName: "payroll-receipt"
+            visible: root.screenState.outcome.hasReceipt && root.screenState.outcome.shown
+            variant: ZorvaneButton.Outlined
+            iconName: "receipt_long"
+            text: "Reçu"
+            Accessible.description: "Ouvrir le reçu du lot"
+            onClicked: root.screenState.outcome.openReceipt()
         }
 
         InfoSectionHeading {

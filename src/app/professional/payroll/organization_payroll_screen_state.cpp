@@ -58,7 +58,9 @@ OrganizationPayrollScreenState::OrganizationPayrollScreenState(AuthProvider *aut
     , auth_(auth)
     , client_(client)
     , files_(files)
+    , outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &OrganizationPayrollScreenState::changed);
     if (client)
         service_ = std::make_shared<OrganizationPayrollService>(*client);
     pinAsk_ = [this](QString title, QString subtitle, std::function<bool()> stillCurrent) {
@@ -116,6 +118,7 @@ void OrganizationPayrollScreenState::applyKey()
 
 void OrganizationPayrollScreenState::reset()
 {
+    outcome_->dismiss();
     detail_.reset();
     quote_.reset();
     options_.reset();
@@ -165,6 +168,10 @@ void OrganizationPayrollScreenState::run(Step step, QString argument)
     busy_ = true;
     error_.reset();
     notice_.reset();
+    // A new preparation: what the last confirmation told goes.
+    if (step == Step::Import || step == Step::Preview || step == Step::SaveTemplate || step == Step::Cancel
+        || step == Step::Confirm)
+        outcome_->dismiss();
     Q_EMIT changed();
     guarded(step, argument, *key_);
 }
@@ -370,7 +377,7 @@ MoneyStep OrganizationPayrollScreenState::payrollStep(const QVariantMap &quote) 
     step.review = MoneyStepReview(QStringLiteral("Confirmer les versements"))
                       .amount(payrollText(quote, "principal"), currency, QStringLiteral("Versements"))
                       .fee(payrollText(quote, "fees"))
-                      .total(payrollText(quote, "total"), QStringLiteral("Total à débiter"))
+                      .total(payrollText(quote, "total"))
                       .recipient(QStringLiteral("Lot ") + payrollText(quote, "reference") + QStringLiteral(" · ")
                                      + (lines == 1 ? QStringLiteral("1 bénéficiaire")
                                                    : QString::number(lines) + QStringLiteral(" bénéficiaires")),
@@ -388,57 +395,91 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
         co_return;
     const QVariantMap quote = *quote_;
     // What the lot moves, as the money steps' review states it: checked
-    // against the paying account's balance before any PIN, and restated
-    // by the PIN card.
-    const MoneyStep step = payrollStep(quote);
-    if (const std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step))
-        throw CheckFailure{refusal->text};
-    const QString subtitle = step.review.pinSubtitle();
-    QCoro::Task<std::optional<QString>> asking = askPin(key, QStringLiteral("Confirmer les versements"), subtitle);
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !pin || !current(key))
-        co_return;
+    // against the paying account's balance before any PIN, restated by the
+    // PIN card, and told once beside the confirmation.
+    MoneyStep step = payrollStep(quote);
+    step.pinTitle = QStringLiteral("Confirmer les versements");
+    step.receiptTitle = QStringLiteral("Paie groupée");
+    step.current = [self, key] { return self && self->current(key); };
+    QPointer<AuthProvider> auth = auth_;
+    step.check = [self, auth, key]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!auth)
+            co_return MoneyStepRefusal{PageToldOutcome::Place::Action, noPinText};
+        QCoro::Task<bool> status = auth->refreshTransactionPinStatus();
+        co_await std::move(status);
+        if (!self || !auth || !self->current(key))
+            co_return std::nullopt;
+        if (auth->transactionPinStatus() == TransactionPinStatus::absent)
+            co_return MoneyStepRefusal{PageToldOutcome::Place::Action, noPinText};
+        co_return std::nullopt;
+    };
     std::shared_ptr<OrganizationPayrollService> service = service_;
     const QString org = orgId_;
-    QCoro::Task<WriteOutcome> sending = service->confirm(org, payrollText(quote, "quote_id"), *pin, key.actor);
-    pin.reset();
-    const WriteOutcome outcome = co_await std::move(sending);
-    if (!self || !current(key))
-        co_return;
-    // Refused: the service's words; not confirmed: the lots are checked
-    // before the same quote goes again (under the same key).
-    if (outcome.isRefused())
-        throw CheckFailure{outcome.text()};
-    if (outcome.isNotConfirmed())
-        throw CheckFailure{noAnswerText};
-    if (outcome.isHeld()) {
-        quote_.reset();
-        notice_ = outcome.text();
-        Q_EMIT changed();
-        QCoro::Task<OrderedJson> reading = service->batches(org, key.actor);
-        const OrderedJson list = co_await std::move(reading);
-        const QVariantMap listBody = payrollPayload(list);
-        if (self && current(key))
-            batches_ = rows(listBody.value(QStringLiteral("batches")));
-        co_return;
+    const QString quoteId = payrollText(quote, "quote_id");
+    const QString quotedReference = payrollText(quote, "reference");
+    auto confirmed = std::make_shared<QString>();
+    step.send = [service, org, quoteId, quotedReference, confirmed,
+                 actor = key.actor](QString pin) -> QCoro::Task<WriteOutcome> {
+        QCoro::Task<WriteOutcome> sending = service->confirm(org, quoteId, pin, actor);
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(sending);
+        // Not confirmed: the lots are checked before the same quote goes
+        // again (under the same key).
+        if (outcome.isNotConfirmed()) {
+            const WriteOutcome open = WriteOutcome::notConfirmed(noAnswerText);
+            co_return open;
+        }
+        if (!outcome.isApplied())
+            co_return outcome;
+        const OrderedJson *batchId = outcome.answer().find(u"batch_id");
+        const QString reference = outcome.answer().value(u"reference").scalarText();
+        if (!batchId || !batchId->isString() || batchId->toString().isEmpty() || reference != quotedReference) {
+            const WriteOutcome unclear = WriteOutcome::notConfirmed(confirmUnclearText);
+            co_return unclear;
+        }
+        *confirmed = batchId->toString();
+        const WriteOutcome done =
+            WriteOutcome::applied(outcome.answer(), QStringLiteral("Lot ") + reference + QStringLiteral(" confirmé."));
+        co_return done;
+    };
+    // The receipt's reference is the lot's own identifier.
+    const MoneyStepReview review = step.review;
+    step.receiptOf = [review](const OrderedJson &answer) {
+        OrderedJson named = answer;
+        named.set(QStringLiteral("operation_id"), answer.value(u"batch_id"));
+        return moneyStepReceipt(named, review, QStringLiteral("Paie groupée"));
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->quote_.reset();
+        self->csv_.reset();
+        self->fileName_.reset();
+        self->detail_.reset();
+        self->reference_.clear();
+        Q_EMIT self->changed();
+    };
+    if (pinScripted_) {
+        // A test types the PIN through its script, the review taken as read.
+        PinAsk ask = pinAsk_;
+        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+        step.askPin = [ask](QObject *, QString title, QString subtitle,
+                            std::function<bool()> still) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(still));
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
     }
-    const QVariantMap body = outcome.answer().toQJson().toObject().toVariantMap();
-    const QString batchId = payrollText(body, "batch_id");
-    const QString reference = payrollText(body, "reference");
-    const QVariant rawBatchId = body.value(QStringLiteral("batch_id"));
-    if (rawBatchId.typeId() != QMetaType::QString || batchId.isEmpty() || reference != payrollText(quote, "reference"))
-        throw CheckFailure{confirmUnclearText};
-    quote_.reset();
-    csv_.reset();
-    fileName_.reset();
-    detail_.reset();
-    reference_.clear();
-    notice_ = QStringLiteral("Lot ") + reference + QStringLiteral(" confirmé.");
-    Q_EMIT changed();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !current(key) || result != MoneyStepOutcome::Result::Applied)
+        co_return;
+    // The lot as it stands, then the lots and the account's balance after
+    // the debit, read at once.
+    const QString batchId = *confirmed;
     bool followed = true;
     try {
         co_await loadBatch(key, batchId);
-        // The lots and the account's balance as they stand after the debit.
         if (self && current(key))
             co_await stepRefresh(key);
     } catch (...) {
@@ -447,7 +488,7 @@ QCoro::Task<void> OrganizationPayrollScreenState::stepConfirm(Key key)
     if (!self || !current(key))
         co_return;
     if (!followed)
-        notice_ = QStringLiteral("Lot ") + reference + QStringLiteral(" confirmé. Actualisez pour afficher le détail.");
+        notice_ = QStringLiteral("Actualisez pour afficher le détail du lot.");
     Q_EMIT changed();
 }
 
@@ -569,6 +610,7 @@ void OrganizationPayrollScreenState::editPreparation()
 {
     if (busy_ || !quote_)
         return;
+    outcome_->dismiss();
     quote_.reset();
     Q_EMIT changed();
 }

@@ -11,6 +11,8 @@
 // key, or after the page closed, changes nothing. A new key wipes the page
 // (the currency stays) and loads it again. One guarded step runs at a time.
 
+#include "foundation/groupfinance/money_step.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -29,7 +31,6 @@ class FileSelector;
 class HttpClient;
 class OrganizationPayrollService;
 
-struct MoneyStep;
 
 class OrganizationPayrollScreenState : public QObject
 {
@@ -71,6 +72,9 @@ class OrganizationPayrollScreenState : public QObject
     Q_PROPERTY(QVariantList detailLines READ detailLines NOTIFY changed)
     // The brief message after a copy ("Code copié").
     Q_PROPERTY(QString brief READ brief NOTIFY changed)
+    // The lot's confirmation, told once beside its button (its refusal,
+    // its success with the receipt).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     // Asks the PIN; none when dismissed. `stillCurrent` refuses a PIN typed
@@ -93,7 +97,13 @@ public:
 
     static constexpr int briefMs = 4000;
 
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // A scripted PIN (a test): the review is taken as read.
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        pinScripted_ = true;
+    }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     void setCopySecret(CopySecret copy) { copySecret_ = std::move(copy); }
 
     QString orgId() const { return orgId_; }
@@ -174,8 +184,10 @@ private:
     QPointer<AuthProvider> auth_;
     QPointer<HttpClient> client_;
     QPointer<FileSelector> files_;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::shared_ptr<OrganizationPayrollService> service_;
     PinAsk pinAsk_;
+    bool pinScripted_ = false;
     CopySecret copySecret_;
     QTimer briefTimer_;
 

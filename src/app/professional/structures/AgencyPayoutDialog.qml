@@ -10,22 +10,22 @@ import Zorvane.Structures
 // transfert" asks the service; once the code matches, the amount to hand
 // over and the beneficiary are shown for the agent to check the person and
 // count the cash; "Confirmer le retrait" then opens the review, then the
-// PIN. Once paid, the page says what was handed over, and to whom.
+// PIN. Once paid, the dialog closes and the page under it tells what was
+// handed over, and to whom, once, with the receipt.
 AgencyAdminDialog {
     id: root
     objectName: "agency-payout-dialog"
     // `handOver` says what the paid transfer hands over, and to whom.
     signal saved(string handOver)
-    // The payout of `operationKey` was made (before `saved`): a page that
-    // says so in its own words withdraws the generic confirmation.
-    signal paid(string operationKey)
     property AgencyPayoutDialogState dialogState: null
     readonly property bool found: dialogState ? dialogState.found : false
     title: "Retrait international"
     confirmText: found ? "Confirmer le retrait" : "Vérifier le transfert"
     busyText: found ? "Enregistrement…" : "Vérification…"
     busy: dialogState ? dialogState.busy : false
-    errorText: dialogState ? dialogState.error : ""
+    // The dialog's own words, else the payout's refusal after its PIN
+    // (a refusal of the code typed is said at its field).
+    errorText: !dialogState ? "" : dialogState.error.length > 0 ? dialogState.error : dialogState.outcome.actionText
     onAboutToShow: dialogState = stateComponent.createObject(root)
     onOpened: transferField.forceActiveFocus()
     onClosed: { if (dialogState) dialogState.destroy(); dialogState = null }
@@ -35,8 +35,6 @@ AgencyAdminDialog {
         id: stateComponent
         AgencyPayoutDialogState {
             onDone: { const handOver = handOverText; root.close(); root.saved(handOver) }
-            onFailed: (operationKey) => OperationFeedbackScope.withdrawErrors(operationKey)
-            onPaid: (operationKey) => root.paid(operationKey)
         }
     }
 
@@ -62,6 +60,7 @@ AgencyAdminDialog {
         objectName: "payout-code"
         label: "Code de retrait"
         text: root.dialogState ? root.dialogState.pickupCode : ""
+        errorText: root.dialogState ? root.dialogState.outcome.codeText : ""
         Layout.fillWidth: true
         onTextEdited: root.dialogState.pickupCode = text
         Keys.onReturnPressed: root.confirmed()

@@ -9,6 +9,7 @@
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "personal/payments/pin_choice.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QPointer>
 
@@ -32,12 +33,16 @@ AgencyPayoutDialogState::AgencyPayoutDialogState(QObject *parent)
           [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
           [this](OperationReview review) { return showOperationReview(this, std::move(review)); }, parent)
 {
+    // The shared review and PIN card of the payout's step ask.
+    scripted_ = false;
 }
 
 AgencyPayoutDialogState::AgencyPayoutDialogState(PaymentHolders holders, PinAsk askPin, ReviewAsk review,
                                                  QObject *parent)
-    : AgencyAdminDialogState(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), review_(std::move(review))
+    : AgencyAdminDialogState(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), review_(std::move(review)),
+      outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &AgencyPayoutDialogState::changed);
     wallet_ = holders_.wallet;
 }
 
@@ -69,6 +74,7 @@ void AgencyPayoutDialogState::forget()
     ++fields_;
     found_.reset();
     error_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -160,7 +166,7 @@ QCoro::Task<> AgencyPayoutDialogState::lookUpTask()
         co_return;
     }
     if (!failure.isEmpty()) {
-        setError(failure);
+        refuseLookUp(failure);
         co_return;
     }
     const OrderedJson &data = answer->data;
@@ -176,11 +182,11 @@ QCoro::Task<> AgencyPayoutDialogState::lookUpTask()
     // everything the agent must check before handing cash over.
     if (!data.isObject() || !names(transfer, f.transferId, f.reference) || f.amount.isEmpty() || f.currency.isEmpty()
         || f.beneficiary.isEmpty()) {
-        setError(QStringLiteral("La réponse du service ne correspond pas au transfert demandé. Réessayez."));
+        refuseLookUp(QStringLiteral("La réponse du service ne correspond pas au transfert demandé. Réessayez."));
         co_return;
     }
     if (!status.isEmpty() && status != u"funded") {
-        setError(QStringLiteral("Ce transfert ne peut pas être payé."));
+        refuseLookUp(QStringLiteral("Ce transfert ne peut pas être payé."));
         co_return;
     }
     if (f.transferId.isEmpty())
@@ -188,12 +194,21 @@ QCoro::Task<> AgencyPayoutDialogState::lookUpTask()
     if (f.reference.isEmpty())
         f.reference = f.transferId.size() > 8 ? f.transferId.left(8).toUpper() : f.transferId.toUpper();
     found_ = f;
+    outcome_->dismiss();
+    Q_EMIT changed();
+}
+
+// The look-up's refusal is the payout's, said once at the code typed.
+void AgencyPayoutDialogState::refuseLookUp(const QString &text)
+{
+    busy_ = false;
+    outcome_->refuse(MoneyStepNames::agencyPayout, MoneyStepRefusal{PageToldOutcome::Place::Code, text});
     Q_EMIT changed();
 }
 
 QCoro::Task<> AgencyPayoutDialogState::submitTask()
 {
-    if (busy_ || stepping_)
+    if (busy_ || stepping_ || outcome_->busy())
         co_return;
     if (!found_) {
         QCoro::Task<> looking = lookUpTask();
@@ -201,7 +216,6 @@ QCoro::Task<> AgencyPayoutDialogState::submitTask()
         co_return;
     }
     const Found f = *found_;
-    QString code = pickupCode_.trimmed();
     const PaymentSession session = holders_.session();
     const QString agency = selectedAgency();
     const qint64 fields = fields_;
@@ -209,113 +223,111 @@ QCoro::Task<> AgencyPayoutDialogState::submitTask()
     const auto current = [self, session, agency, fields] {
         return self && self->fields_ == fields && self->holders_.session() == session && self->selectedAgency() == agency;
     };
-    const QString amount = handOverAmount();
     error_.clear();
-    Q_EMIT changed();
 
     // The review: what the agent hands over, to whom; the cash is counted
-    // and the person checked before the PIN.
-    OperationReview review;
-    review.title = QStringLiteral("Vérifier le retrait");
-    review.lines = {{QStringLiteral("Montant à remettre"), amount},
-                    {QStringLiteral("Bénéficiaire"), f.beneficiary},
-                    {QStringLiteral("Destination"), f.destination},
-                    {QStringLiteral("Référence"), f.reference}};
-    review.closing = QStringLiteral("Vérifiez la pièce d’identité du bénéficiaire et comptez les espèces avant de "
-                                    "confirmer : la remise est définitive.");
-    stepping_ = true;
-    bool confirmed = false;
-    try {
-        QCoro::Task<bool> reviewing = review_(std::move(review));
-        confirmed = co_await std::move(reviewing);
-    } catch (...) {
-        confirmed = false;
-    }
-    if (!self) {
-        code.fill(u'0');
-        co_return;
-    }
-    stepping_ = false;
-    if (!confirmed || !current()) {
-        code.fill(u'0');
-        co_return;
-    }
-
-    PinChoiceStep step;
-    step.auth = holders_.auth;
-    step.ask = askPin_;
-    step.title = QStringLiteral("PIN Retrait International");
-    step.subtitle = QStringLiteral("Confirmez la remise de ") + amount + QStringLiteral(" à ") + f.beneficiary + u'.';
-    step.owner = this;
-    step.stillCurrent = current;
-    stepping_ = true;
-    QCoro::Task<PinChoice> choosing = choosePin(std::move(step));
-    PinChoice choice = co_await std::move(choosing);
-    if (!self) {
-        choice.pin.fill(u'0');
-        code.fill(u'0');
-        co_return;
-    }
-    stepping_ = false;
-    if (choice.way == PinChoice::Way::stop || !current()) {
-        choice.pin.fill(u'0');
-        code.fill(u'0');
-        if (!choice.error.isEmpty())
-            setError(choice.error);
-        co_return;
-    }
-    QString pin = std::move(choice.pin);
-    WalletDesk *d = desk();
-    if (!d) {
+    // and the person checked before the PIN. The transfer was paid for by
+    // its sender: nothing is charged at the payout.
+    MoneyStep step(MoneyStepNames::agencyPayout);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le retrait"))
+                      .amount(f.amount, f.currency, QStringLiteral("Montant à remettre"))
+                      .fee(QStringLiteral("0"))
+                      .total(f.amount)
+                      .recipient(f.beneficiary)
+                      .payer(f.beneficiary, QStringLiteral("Client servi"))
+                      .debited(QStringLiteral("Espèces de la caisse de l’agence"))
+                      .line(QStringLiteral("Destination"), f.destination)
+                      .line(QStringLiteral("Référence"), f.reference)
+                      .closing(QStringLiteral("Vérifiez la pièce d’identité du bénéficiaire et comptez les espèces avant "
+                                              "de confirmer : la remise est définitive."))
+                      .confirmLabel(QStringLiteral("Continuer avec mon PIN"));
+    step.pinTitle = QStringLiteral("PIN Retrait International");
+    step.pinNote = QStringLiteral("Confirmez la remise de ") + handOverAmount() + QStringLiteral(" à ") + f.beneficiary
+        + u'.';
+    step.receiptTitle = QStringLiteral("Retrait international");
+    step.current = current;
+    // The dialog closes once paid: the success is one notice of the page
+    // under it, with its receipt.
+    step.closesOnSuccess = true;
+    QPointer<WalletDesk> desk = this->desk();
+    step.send = [self, desk, f, code = pickupCode_.trimmed()](QString pin) mutable -> QCoro::Task<WriteOutcome> {
+        if (!desk) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(payoutImpossibleText);
+        }
+        QCoro::Task<std::optional<OrderedJson>> confirming = desk->agencyConfirmInternational(code, pin, f.transferId);
         pin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(confirming);
+        if (!desk)
+            co_return WriteOutcome::notConfirmed();
+        if (!answer) {
+            const WriteOutcome failed = desk->outcomeOf(answer);
+            co_return failed;
+        }
         code.fill(u'0');
-        finish(false, payoutImpossibleText);
-        co_return;
+        // What the service says it paid, else what the look-up showed.
+        QString paidAmount = RecordReaders::exactDecimalText(answer->find(u"amount")).value_or(QString());
+        QString currency = payoutText(*answer, u"currency").toUpper();
+        if (paidAmount.isEmpty() || currency.isEmpty()) {
+            paidAmount = f.amount;
+            currency = f.currency;
+        }
+        QString name = payoutText(*answer, u"recipient_name");
+        if (name.isEmpty())
+            name = f.beneficiary;
+        QString country = payoutText(*answer, u"destination_country");
+        if (country.isEmpty())
+            country = f.destination;
+        QString handOver = QStringLiteral("Remettez ") + financialMoneyText(paidAmount, currency) + QStringLiteral(" à ")
+            + name;
+        if (!country.isEmpty())
+            handOver += QStringLiteral(" (") + country + u')';
+        handOver += u'.';
+        if (self)
+            self->handOver_ = handOver;
+        // The receipt names the transfer paid out.
+        OrderedJson told = *answer;
+        if (!told.contains(u"operation_id"))
+            told.set(QStringLiteral("operation_id"), told.contains(u"transfer_id") ? told.value(u"transfer_id")
+                                                                                 : OrderedJson(f.transferId));
+        const WriteOutcome done =
+            WriteOutcome::applied(told, QStringLiteral("Retrait international confirmé. ") + handOver);
+        co_return done;
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->pickupCode_.fill(u'0');
+        self->pickupCode_.clear();
+        self->transferId_.clear();
+        ++self->fields_;
+        self->found_.reset();
+        Q_EMIT self->changed();
+    };
+    if (scripted_) {
+        // A test answers the review and types the PIN through its scripts.
+        ReviewAsk review = review_;
+        PinAsk ask = askPin_;
+        step.askReview = [review](QObject *, OperationReview shown, QString) -> QCoro::Task<bool> {
+            QCoro::Task<bool> asking = review(std::move(shown));
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        };
+        step.askPin = [ask](QObject *, QString title, QString subtitle,
+                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
     }
     busy_ = true;
     Q_EMIT changed();
-    // Its outcome's notices carry the payout's key, so that a refusal the
-    // dialog shows is not said again above the page, and a resend after a
-    // result not confirmed replaces its notice.
-    const QString intent = QStringLiteral("agency-payout|") + f.transferId + u'|' + code;
-    const QString operationKey = OperationFeedbackKey::forIntent(intent);
-    try {
-        QCoro::Task<std::optional<OrderedJson>> confirming = OperationOutcomes::withOperationFeedbackKey(
-            operationKey, [&] { return d->agencyConfirmInternational(code, pin, f.transferId); });
-        pin.fill(u'0');
-        code.fill(u'0');
-        const std::optional<OrderedJson> answer = co_await std::move(confirming);
-        if (!self)
-            co_return;
-        if (answer) {
-            OperationFeedbackKey::settleIntent(intent);
-            // What the service says it paid, else what the look-up showed.
-            QString paidAmount = RecordReaders::exactDecimalText(answer->find(u"amount")).value_or(QString());
-            QString currency = payoutText(*answer, u"currency").toUpper();
-            if (paidAmount.isEmpty() || currency.isEmpty()) {
-                paidAmount = f.amount;
-                currency = f.currency;
-            }
-            QString name = payoutText(*answer, u"recipient_name");
-            if (name.isEmpty())
-                name = f.beneficiary;
-            QString country = payoutText(*answer, u"destination_country");
-            if (country.isEmpty())
-                country = f.destination;
-            self->handOver_ = QStringLiteral("Remettez ") + financialMoneyText(paidAmount, currency)
-                + QStringLiteral(" à ") + name;
-            if (!country.isEmpty())
-                self->handOver_ += QStringLiteral(" (") + country + u')';
-            self->handOver_ += u'.';
-            Q_EMIT self->paid(operationKey);
-        }
-        self->finish(answer.has_value(), payoutImpossibleText);
-        if (!answer)
-            Q_EMIT self->failed(operationKey);
-    } catch (...) {
-        if (self) {
-            self->busy_ = false;
-            self->setError(QStringLiteral("Enregistrement impossible. Réessayez."));
-        }
-    }
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    busy_ = false;
+    Q_EMIT changed();
+    if (result == MoneyStepOutcome::Result::Applied)
+        Q_EMIT done();
 }

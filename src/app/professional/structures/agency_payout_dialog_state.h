@@ -13,6 +13,7 @@
 
 #include "professional/structures/agency_admin_screen_state.h"
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "widgets/operation_review.h"
 
@@ -38,6 +39,9 @@ class AgencyPayoutDialogState : public AgencyAdminDialogState
     // What the paid transfer says to hand over, and to whom ("Remettez
     // 100,00 USD à Bintou Kalala (UG)."): empty before the payout.
     Q_PROPERTY(QString handOverText READ handOverText NOTIFY changed)
+    // The payout's told outcome: a look-up refused at the code, a refusal
+    // after the PIN under the button (the success is the page's notice).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     // The review of the payout before its PIN: true once the agent went on.
@@ -57,6 +61,7 @@ public:
     QString destination() const { return found_ ? found_->destination : QString(); }
     QString reference() const { return found_ ? found_->reference : QString(); }
     const QString &handOverText() const { return handOver_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     // "Vérifier le transfert": the look-up by the reference and the code.
     Q_INVOKABLE void lookUp();
@@ -66,14 +71,6 @@ public:
 
     QCoro::Task<> lookUpTask();
     QCoro::Task<> submitTask();
-
-Q_SIGNALS:
-    // The payout sent under `operationKey` failed: its reason stands in
-    // the dialog, beside the button pressed, and nowhere else.
-    void failed(const QString &operationKey);
-    // The payout sent under `operationKey` was made: the page that opened
-    // the dialog says so in its own words.
-    void paid(const QString &operationKey);
 
 private:
     struct Found {
@@ -89,10 +86,14 @@ private:
     // The typed reference names the transfer the service answered for.
     bool names(const QString &typed, const QString &transferId, const QString &reference) const;
     void forget();
+    void refuseLookUp(const QString &text);
 
     PaymentHolders holders_;
     PinAsk askPin_;
     ReviewAsk review_;
+    // Made with scripted dialogs (a test).
+    bool scripted_ = true;
+    MoneyStepOutcome *outcome_ = nullptr;
     QString transferId_, pickupCode_;
     std::optional<Found> found_;
     // Bumped by every change of the fields: a look-up's answer for older

@@ -506,8 +506,11 @@ private Q_SLOTS:
         const WalletDesk::ReceiptCallback onReceipt = [&receipts](const OrderedJson &) { ++receipts; };
         const bool done = runTask(h.desk->cabineCashDeposit(QStringLiteral("40000"), QStringLiteral("CDF"),
                                                             QStringLiteral("user-7"), std::nullopt, std::nullopt,
-                                                            std::nullopt, onReceipt, deskPin, QStringLiteral("ZRV-7")));
+                                                            std::nullopt, onReceipt, deskPin, QStringLiteral("ZRV-7")))
+                              .has_value();
         QCOMPARE(done, accepted);
+        // A lost or unproven answer is one to check, never a refusal.
+        QCOMPARE(h.desk->outcomeOf(std::nullopt).isNotConfirmed(), !accepted);
         QCOMPARE(receipts, receipt ? 1 : 0);
         const QByteArray body = h.posts().first().body;
         QVERIFY(body.contains(R"("amount":40000,"currency":"CDF")"));

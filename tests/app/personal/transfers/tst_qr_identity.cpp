@@ -229,7 +229,8 @@ private Q_SLOTS:
         unbound.setIdentity(*ZorvaneQrIdentity::fromJson(record("Awa", identityAccount)));
         QVERIFY(unbound.shown());
         QVERIFY(!unbound.showPhoto());
-        QCOMPARE(unbound.rowWidth(100, 90), qreal(296));
+        // No photo: the holder's initial beside the lines, no wider box.
+        QCOMPARE(unbound.rowWidth(100, 90), qreal(172 + 60));
         ZorvaneQrIdentityCardState empty(session.auth.get());
         QVERIFY(!empty.shown());
         QCOMPARE(empty.unconfirmedText(),

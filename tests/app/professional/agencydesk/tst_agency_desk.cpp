@@ -758,7 +758,11 @@ private Q_SLOTS:
         PayoutDialog dialog(f);
         dialog.fill();
         runTask(dialog.state.submitTask()); // the first press looks up
-        QTEST(dialog.state.error(), "shown");
+        // Refused as the payout's step, once, at the code typed.
+        QTEST(dialog.state.outcome()->codeText(), "shown");
+        QVERIFY(dialog.state.outcome()->refused());
+        QCOMPARE(dialog.state.outcome()->stepName(), MoneyStepNames::agencyPayout);
+        QVERIFY(dialog.state.error().isEmpty());
         QVERIFY(!dialog.state.found());
         QVERIFY(dialog.state.handOverAmount().isEmpty());
         QVERIFY(dialog.state.beneficiary().isEmpty());
@@ -818,21 +822,30 @@ private Q_SLOTS:
         // Confirmed: the PIN after the review, then the payout of that one transfer.
         dialog.confirmAnswer = true;
         QSignalSpy done(&dialog.state, &AgencyPayoutDialogState::done);
-        QSignalSpy paid(&dialog.state, &AgencyPayoutDialogState::paid);
         runTask(dialog.state.submitTask());
         QCOMPARE(dialog.reviews, 2);
         QCOMPARE(dialog.pinsBeforeReview, 0);
         QCOMPARE(f.pin.asked, 1);
         QCOMPARE(f.pin.title, QStringLiteral("PIN Retrait International"));
-        QCOMPARE(f.pin.subtitle, QStringLiteral("Confirmez la remise de 1 250,50 USD à Grace Mbuyi."));
+        // The PIN card restates the amount, the fee, the total and who.
+        QVERIFY2(f.pin.subtitle.startsWith(QStringLiteral("Confirmez la remise de 1 250,50 USD à Grace Mbuyi.\n")),
+                 qPrintable(f.pin.subtitle));
+        for (const char *part : {"Montant à remettre 1 250,50 USD", "Frais 0,00 USD", "Total débité 1 250,50 USD",
+                                 "Bénéficiaire Grace Mbuyi"})
+            QVERIFY2(f.pin.subtitle.contains(QString::fromUtf8(part)), qPrintable(f.pin.subtitle));
         QCOMPARE(f.service().countOf("POST", "/v1/agency/confirm-international"), 1);
         QCOMPARE(QString::fromUtf8(f.service().requestsTo("POST", "/v1/agency/confirm-international").at(0).body),
                  QStringLiteral(R"({"agency_id":"%1","transfer_id":"%2","status":"paid","pickup_code":"48213377",)"
                                 R"("pin":"9173"})")
                      .arg(gombe, payoutTransfer));
         QCOMPARE(done.size(), 1);
-        QCOMPARE(paid.size(), 1);
         QCOMPARE(dialog.state.handOverText(), QStringLiteral("Remettez 1 250,50 USD à Grace Mbuyi (BE)."));
+        // Told once, with what to hand over, and the receipt; the form empty.
+        QCOMPARE(dialog.state.outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(dialog.state.outcome()->text(),
+                 QStringLiteral("Retrait international confirmé. Remettez 1 250,50 USD à Grace Mbuyi (BE)."));
+        QVERIFY(dialog.state.outcome()->hasReceipt());
+        QVERIFY(dialog.state.pickupCode().isEmpty() && !dialog.state.found());
     }
 
     // Another reference or code typed after the look-up forgets the

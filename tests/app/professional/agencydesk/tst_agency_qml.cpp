@@ -210,7 +210,12 @@ private Q_SLOTS:
         fields->setProperty("transferId", QStringLiteral("3F2A9C01"));
         fields->setProperty("pickupCode", QStringLiteral("48213300"));
         QVERIFY(QMetaObject::invokeMethod(fields, "lookUp"));
-        QTRY_COMPARE(fields->property("error").toString(), QStringLiteral("Code de retrait incorrect."));
+        // Said at the code typed, as the payout's refusal.
+        QObject *told = fields->property("outcome").value<QObject *>();
+        QVERIFY(told);
+        QTRY_COMPARE(told->property("codeText").toString(), QStringLiteral("Code de retrait incorrect."));
+        QTRY_COMPARE(harness.findNamed(harness.window().contentItem(), QStringLiteral("payout-code"))->property("errorText").toString(),
+                     QStringLiteral("Code de retrait incorrect."));
         QVERIFY(harness.render(720, 900));
         QStringList shown = visibleTexts(harness.window().contentItem());
         QVERIFY2(!shown.contains(QStringLiteral("Grace Mbuyi")) && !shown.contains(QStringLiteral("100,00 USD")),
@@ -363,10 +368,15 @@ private Q_SLOTS:
         state->setField("destinationCountry", QStringLiteral("BE"));
         state->setField("amount", QStringLiteral("100"));
         state->submit();
-        QQuickItem *confirm = nullptr;
-        QTRY_VERIFY((confirm = harness.findNamed(harness.window().contentItem(),
-                                                 QStringLiteral("agency-intl-review-confirm")))
-                    && confirm->isVisible());
+        // The money steps' shared review.
+        const auto openReview = [&harness]() -> QObject * {
+            for (QObject *dialog : harness.window().contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    return dialog;
+            return nullptr;
+        };
+        QObject *shared = nullptr;
+        QTRY_VERIFY((shared = openReview()) != nullptr);
         QTest::qWait(400);
         QVERIFY(harness.render(720, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
@@ -377,16 +387,13 @@ private Q_SLOTS:
         const PinDialogState *pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
         QVERIFY(!pinDialog || !pinDialog->shown());
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-review") + suffix).isEmpty());
-        state->answerReview(false);
+        QVERIFY(QMetaObject::invokeMethod(shared, "answer", Q_ARG(QVariant, false)));
         QTRY_VERIFY(!state->busy());
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/agency/international-transfer"), 0);
 
         // The sender's balance short of the amount: said once, as the amount
         // field's error line, and no review (the one answered above closed).
-        QObject *reviewDialog = page->findChild<QObject *>(QStringLiteral("agency-intl-review"));
-        QVERIFY(reviewDialog);
-        QMetaObject::invokeMethod(reviewDialog, "close");
-        QTRY_VERIFY(!reviewDialog->property("visible").toBool());
+        QTRY_VERIFY(openReview() == nullptr);
         fixture.f.service().enqueue("POST", "/v1/agency/international-transfer/quote",
                                     FakeResponse::json(422, {{"success", false},
                                                              {"error", "Solde de l’expéditeur insuffisant."},
@@ -410,11 +417,11 @@ private Q_SLOTS:
         state->submit();
         QQuickItem *cancel = nullptr;
         QTRY_VERIFY((cancel = harness.findNamed(harness.window().contentItem(),
-                                                QStringLiteral("agency-intl-review-cancel")))
+                                                QStringLiteral("company-funding-summary-back")))
                     && cancel->isVisible());
         QTest::qWait(400);
         QVERIFY(harness.render(420, 860));
-        for (const char *name : {"agency-intl-review-cancel", "agency-intl-review-confirm"}) {
+        for (const char *name : {"company-funding-summary-back", "company-summary-confirm"}) {
             QQuickItem *button = harness.findNamed(harness.window().contentItem(), QString::fromLatin1(name));
             QVERIFY(button);
             QVERIFY2(button->width() >= button->implicitWidth() - 0.5,
@@ -425,7 +432,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(!harness.saveScreenshot(QStringLiteral("agency-intl-review-again") + suffix).isEmpty());
-        state->answerReview(false);
+        QVERIFY(QMetaObject::invokeMethod(openReview(), "answer", Q_ARG(QVariant, false)));
         QTRY_VERIFY(!state->busy());
 
         // Sent: the success names the reference the payout asks for, copied
@@ -440,12 +447,9 @@ private Q_SLOTS:
         RecordingClipboard clipboard;
         ReceiptPlatform::setClipboard(&clipboard);
         QVERIFY(harness.render(720, 1100));
-        QSignalSpy reviewed(state, &AgencyIntlScreenState::reviewRequested);
         state->submit();
-        QTRY_COMPARE(reviewed.size(), 1);
-        confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("agency-intl-review-confirm"));
-        QVERIFY(confirm && confirm->isVisible());
-        QVERIFY(QMetaObject::invokeMethod(confirm, "clicked"));
+        QTRY_VERIFY(openReview());
+        QVERIFY(QMetaObject::invokeMethod(openReview(), "answer", Q_ARG(QVariant, true)));
         QQuickItem *successText = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
             for (PinDialogState *pin : harness.window().contentItem()->findChildren<PinDialogState *>()) {

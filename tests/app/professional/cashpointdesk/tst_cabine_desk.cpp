@@ -292,7 +292,6 @@ private Q_SLOTS:
         loadDesk(f);
         CabineDepositScreenState state(f.holders(), f.pinAsk());
         QSignalSpy notices(&state, &CabineDepositScreenState::notice);
-        QSignalSpy finished(&state, &CabineDepositScreenState::finished);
         state.chooseCurrency(QStringLiteral("USD"));
         state.takeCustomer(customerQr());
         state.setAmountText(QStringLiteral("1500,5"));
@@ -314,12 +313,16 @@ private Q_SLOTS:
         QVERIFY(!state.busy());
         runTask(send());
         state.setNote(QStringLiteral("Versement du soir"));
-        QCoro::Task<void> last = send();
-        QTRY_VERIFY(state.completionOpen());
-        QVERIFY(state.completionHasReceipt());
-        state.answerDialog(true);
-        runTask(std::move(last));
-        QCOMPARE(finished.size(), 1);
+        runTask(send());
+        // The success is told on the page, once, with its receipt; the form
+        // starts empty for the next customer.
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(state.outcome()->hasReceipt());
+        QVERIFY(state.successText().contains(QStringLiteral("1 500,50 USD")));
+        QCOMPARE(state.actionError(), QString());
+        QVERIFY(state.amountText().isEmpty());
+        QVERIFY(!state.hasCustomer());
+        QVERIFY(notices.isEmpty());
 
         const QList<RecordedRequest> sent = posts(f.service(), "/v1/cabine/cash-deposit");
         QCOMPARE(sent.size(), 3);
@@ -349,13 +352,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("refusal");
         QTest::newRow("no fee") << "0.0000" << FakeResponse()
-                                << QStringList{"Frais", "0,00 USD", "Total à encaisser", "25,00 USD", "Frais payés par",
-                                               "Aucun frais sur ce dépôt", "Client", "Bintou Kalala"}
+                                << QStringList{"Frais", "0,00 USD", "Total débité", "25,00 USD", "Frais payés par",
+                                               "Aucun frais sur ce dépôt", "Compte crédité", "Bintou Kalala", "Compte débité",
+                                               "Espèces remises par le client au guichet", "Client", "Bintou Kalala"}
                                 << QString();
         QTest::newRow("a fee on top") << "0.5000" << FakeResponse()
-                                      << QStringList{"Frais", "0,50 USD", "Total à encaisser", "25,50 USD",
-                                                     "Frais payés par", "Le client, en plus du montant", "Client",
-                                                     "Bintou Kalala"}
+                                      << QStringList{"Frais", "0,50 USD", "Total débité", "25,50 USD",
+                                                     "Frais payés par", "Le client, en plus du montant",
+                                                     "Compte crédité", "Bintou Kalala", "Compte débité",
+                                                     "Espèces remises par le client au guichet", "Client", "Bintou Kalala"}
                                       << QString();
         QTest::newRow("short cash point")
             << QString() << FakeResponse::json(409, {{"success", false},

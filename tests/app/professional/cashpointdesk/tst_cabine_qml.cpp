@@ -354,17 +354,21 @@ private Q_SLOTS:
         QVERIFY(harness.render(600, 1000));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-customer") + suffix).isEmpty());
         state->submit();
-        // The review comes first; no PIN is asked before it is answered.
-        QTRY_VERIFY(state->confirmOpen());
+        // The shared review comes first, with the quoted fee, the total and
+        // the client; no PIN is asked before it is answered.
+        QObject *shared = nullptr;
+        QTRY_VERIFY((shared = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && shared->property("opened").toBool());
         QTest::qWait(400);
         QVERIFY(harness.render(600, 1000));
-        auto *confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("cabine-deposit-confirm-ok"));
-        QVERIFY(confirm && confirm->isVisible());
+        const QString described = shared->property("summaryText").toString();
+        for (const char *part : {"Montant à déposer", "Frais", "Total débité", "Client : Bintou Kalala"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
         const PinDialogState *pinDialog = harness.window().contentItem()->findChild<PinDialogState *>();
         QVERIFY(!pinDialog || !pinDialog->shown());
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-confirm") + suffix).isEmpty());
-        state->answerDialog(false);
+        QVERIFY(QMetaObject::invokeMethod(shared, "answer", Q_ARG(QVariant, false)));
         QTRY_VERIFY(!state->busy());
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
 

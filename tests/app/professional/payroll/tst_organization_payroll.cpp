@@ -109,11 +109,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return state->hasDetail() && !state->busy(); }, 10000));
         // The PIN card restates what the lot moves and to whom.
         QCOMPARE(f.pinTitles, QStringList{QStringLiteral("Confirmer les versements | Versements 150 000,00 CDF · Frais 1 500,00 CDF"
-                                                         " · Total à débiter 151 500,00 CDF · Bénéficiaires Lot PAIE-2026-12"
+                                                         " · Total débité 151 500,00 CDF · Bénéficiaires Lot PAIE-2026-12"
                                                          " · 2 bénéficiaires")});
         const RecordedRequest sent = f.service().requestsTo("POST", base + "/confirm").first();
         QCOMPARE(sent.json(), (QJsonObject{{"quote_id", "q-1"}, {"idempotency_key", "q-1"}, {"pin", "4821"}}));
-        QCOMPARE(state->message(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
+        // Told once, by the confirmation's outcome.
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Lot PAIE-2026-12 confirmé."));
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(state->message().isEmpty());
         QVERIFY(!state->quote() && !state->csvText());
         QVERIFY(state->reference().isEmpty());
         QCOMPARE(state->mode(), QStringLiteral("form"));
@@ -126,22 +129,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
         QTest::newRow("service refusal") << FakeResponse::json(422, {{"success", false}, {"error", "Solde insuffisant sur le compte."}})
-                                         << QStringLiteral("Solde insuffisant sur le compte.");
-        QTest::newRow("lost answer") << FakeResponse::dropped() << PayrollRules::noAnswerText;
-        QTest::newRow("error without text") << FakeResponse::json(500, {{"success", false}}) << PayrollRules::noAnswerText;
+                                         << QStringLiteral("Solde insuffisant sur le compte.") << true;
+        QTest::newRow("lost answer") << FakeResponse::dropped() << PayrollRules::noAnswerText << false;
+        QTest::newRow("error without text") << FakeResponse::json(500, {{"success", false}}) << PayrollRules::noAnswerText
+                                            << false;
         QTest::newRow("another reference")
-            << FakeResponse::json({{"success", true}, {"batch_id", "b-9"}, {"reference", "AUTRE"}}) << PayrollRules::confirmUnclearText;
+            << FakeResponse::json({{"success", true}, {"batch_id", "b-9"}, {"reference", "AUTRE"}}) << PayrollRules::confirmUnclearText
+            << false;
         QTest::newRow("numeric batch id")
-            << FakeResponse::json({{"success", true}, {"batch_id", 12}, {"reference", "PAIE-2026-12"}}) << PayrollRules::confirmUnclearText;
+            << FakeResponse::json({{"success", true}, {"batch_id", 12}, {"reference", "PAIE-2026-12"}}) << PayrollRules::confirmUnclearText
+            << false;
         // An answer that does not say `success` proves nothing: to check.
         QTest::newRow("no success") << FakeResponse::json({{"batch_id", "b-1"}, {"reference", "PAIE-2026-12"}})
-                                    << PayrollRules::noAnswerText;
+                                    << PayrollRules::noAnswerText << false;
     }
     void confirmFailures()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(QString, shown);
+        QFETCH(bool, refused);
         Fixture f;
         QVERIFY(f.started);
         f.service().on("POST", base + "/confirm", answer);
@@ -151,8 +159,12 @@ private Q_SLOTS:
         state->preview();
         QVERIFY(QTest::qWaitFor([&] { return state->mode() == u"quote" && !state->busy(); }, 10000));
         state->confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->messageIsError(); }, 15000));
-        QCOMPARE(state->message(), shown);
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->outcome()->shown(); }, 15000));
+        QCOMPARE(state->outcome()->text(), shown);
+        // A refusal in the refusal tone; an answer that settles nothing is
+        // one to check, never a refusal.
+        QCOMPARE(state->outcome()->refused(), refused);
+        QVERIFY(state->message().isEmpty());
         QCOMPARE(state->mode(), QStringLiteral("quote"));
         QVERIFY(!state->hasDetail());
         // Sent again: the same key, so the service sees the same operation.
@@ -198,8 +210,8 @@ private Q_SLOTS:
         f.service().on("GET", "/auth/pin/status", FakeResponse::json({{"success", true}, {"has_pin", false}}));
         f.pinAnswer = QStringLiteral("4821");
         state->confirm();
-        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->messageIsError(); }, 10000));
-        QCOMPARE(state->message(), PayrollRules::noPinText);
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy() && state->outcome()->refused(); }, 10000));
+        QCOMPARE(state->outcome()->text(), PayrollRules::noPinText);
         QCOMPARE(f.service().countOf("POST", base + "/confirm"), 0);
     }
 
