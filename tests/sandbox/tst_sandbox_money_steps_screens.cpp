@@ -747,7 +747,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 if (!fields->property("found").toBool()) {
                     if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier le transfert")); }, 5000))
                         return QStringLiteral("no \"Vérifier le transfert\"");
-                    QTest::qWaitFor([&] {
+                    (void)QTest::qWaitFor([&] {
                         auto *told = fields ? fields->property("outcome").value<MoneyStepOutcome *>() : nullptr;
                         return !fields || fields->property("found").toBool() || (told && told->refused());
                     }, 15000);
