@@ -281,6 +281,13 @@ void UnsettledItems::takeAsAnother(const QString &key)
         anotherKeys().insert(key);
 }
 
+QString UnsettledItems::another()
+{
+    const QString key = newIdempotencyKey();
+    takeAsAnother(key);
+    return key;
+}
+
 QString UnsettledItems::keyOf(const QString &item, const QString &intent, const QString &given)
 {
     const QString digest = intentDigest(intent);

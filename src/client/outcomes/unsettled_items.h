@@ -63,6 +63,9 @@ public:
     // write that brings it goes under it as a new intent, and the earlier
     // attempt's key ends. Kept in memory until that write.
     static void takeAsAnother(const QString &key);
+    // The same with a key this store draws: what a page hands to its
+    // sender for that second request, and again for its resends.
+    static QString another();
     // The key kept for the intent, empty when none is kept.
     QString keptKey(const QString &item, const QString &intent) const;
     // What the write of `intent` on `item` did. A write whose outcome is

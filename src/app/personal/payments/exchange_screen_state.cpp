@@ -585,10 +585,10 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
             } else {
                 // Refused before anything was done (a mistyped PIN, a short
                 // balance): the form and the quote stay, and the corrected
-                // attempt goes under a key of its own, the refused one being
-                // settled.
+                // attempt goes under a key the client draws for it, the
+                // refused one being settled.
                 uncertain_ = false;
-                quoteKey_ = newIdempotencyKey();
+                quoteKey_ = QString();
                 const bool pinRefused = outcome.statusCode() == 403
                     || (outcome.errorCode() && outcome.errorCode()->contains(u"pin", Qt::CaseInsensitive));
                 if (pinRefused)

@@ -572,15 +572,6 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
     const QString note = note_.trimmed();
     const bool pinRequired =
         holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present;
-    const QString fingerprint =
-        QStringList{scope.session.userId, QString::number(scope.session.walletGeneration), scope.cabine, customer.raw(),
-                    *amount, currency, note}
-            .join(u'|');
-    if (fingerprint != draftFingerprint_) {
-        draftFingerprint_ = fingerprint;
-        draftKey_ = newIdempotencyKey();
-    }
-    const QString key = draftKey_;
     QPointer<CabineDepositScreenState> self(this);
     QPointer<WalletProvider> wallet = holders_.wallet;
     busy_ = true;
@@ -656,7 +647,9 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
                     sentNote = note;
                 const QString pinText = pin.value_or(QString());
                 std::optional<QString> actor = scope.session.userId;
-                std::optional<QString> sentKey = key;
+                // The client keeps the deposit's key until the service
+                // settles it: the same deposit sent again goes under it.
+                const std::optional<QString> sentKey;
                 // The deposit's outcome is the page's to say: its closing
                 // dialog, or the line under the submit button.
                 const QString shown = PageToldOutcome::newKey(u"cabine-deposit");
@@ -678,7 +671,6 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
                         if (!self)
                             co_return;
                         if (current(scope)) {
-                            draftFingerprint_.clear();
                             busy_ = false;
                             Q_EMIT changed();
                             Q_EMIT finished();

@@ -565,18 +565,18 @@ QCoro::Task<void> PersonnelSalaryPanelState::confirm(Scope scope, PersonnelSalar
     }
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), OrderedJson(payment.quoteId));
-    body.set(QStringLiteral("idempotency_key"), OrderedJson(payment.idempotencyKey));
+    body.set(QStringLiteral("idempotency_key"),
+             payment.idempotencyKey.isEmpty() ? OrderedJson() : OrderedJson(payment.idempotencyKey));
     body.set(QStringLiteral("transaction_pin"), OrderedJson(*typed));
     wipeSecret(*typed);
     typed.reset();
-    // The route reads the payment's own key, kept with its record for
-    // every resend of this quote.
+    // The route reads the key in the body: the client keeps the one of
+    // this quote's payment for every resend, across a restart.
     WriteRequest request;
     request.path = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payment.payrollId)
                    + QStringLiteral("/confirm");
     request.body = std::move(body);
     request.actorId = scope.actor;
-    setHeader(request.options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
     request.notConfirmedText = unconfirmedText;
     // The outcome is read back from the dossier and told on the panel's
     // line once: no notice of the shell besides.

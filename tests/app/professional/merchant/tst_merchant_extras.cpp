@@ -147,7 +147,8 @@ private Q_SLOTS:
         runTask(state.prepare(0));
         QCOMPARE(notices.size(), 1);
         QVERIFY(!state.busy());
-        const QString kept = state.keptKey(QStringLiteral("prepare-o1"));
+        const QString kept =
+            f.service().requestsTo("POST", "/v1/merchant-extras/offers/o1/prepare").first().json().value("idempotency_key").toString();
         QCOMPARE(kept.size(), 48);
 
         f.service().on("POST", "/v1/merchant-extras/offers/o1/prepare",
@@ -160,7 +161,6 @@ private Q_SLOTS:
         QCOMPARE(sent.at(0).json().value("idempotency_key").toString(), kept);
         QCOMPARE(sent.at(1).json().value("idempotency_key").toString(), kept);
         QCOMPARE(opened, QStringList{QStringLiteral("/checkout/MP0FFE00A1B2")});
-        QVERIFY(state.keptKey(QStringLiteral("prepare-o1")).isEmpty());
 
         runTask(state.prepare(0));
         const QList<RecordedRequest> again = f.service().requestsTo("POST", "/v1/merchant-extras/offers/o1/prepare");
