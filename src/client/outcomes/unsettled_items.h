@@ -76,9 +76,10 @@ public:
     // (its money sends): `settled` ends the key, else it stays.
     void recordSent(const QString &intent, bool settled);
     // A caller that reads more into an answer than the send path did (a
-    // desk that asks its own proof of a money send) and finds it lacking:
-    // the intent the send path settled last in this session gets its key
-    // back, so that the same intent goes again under it.
+    // desk that asks its own proof of a money send, a page the id of what
+    // it created) and finds it lacking: the intent the door or the send
+    // path settled last in this session gets its key back, so that the
+    // same intent goes again under it.
     void reopenLastSettled();
     // Whether a write of `intent` was sent and its outcome is not known.
     bool unsettled(const QString &intent) const;

@@ -37,40 +37,39 @@ QCoro::Task<QByteArray> WalletReader::getPublicFile(QUrl address, qsizetype maxB
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("accept", accept);
-    // One deadline, ours: a transfer time-out of Qt's besides would end the
-    // same reply a second time.
     QPointer<QNetworkReply> reply = manager.get(request);
 
     struct State {
         std::optional<Kind> stop;
         QByteArray body;
-        bool ended = false; // the reply reported its error or its end
     };
     auto state = std::make_shared<State>();
+    // The end of the read: the reply's own end, or ours. Ours never aborts
+    // the reply (an abort while the connection is still telling its own
+    // error ends the same reply twice, which Qt warns of): the reply is let
+    // go and deleted, which cuts its connection without a second end.
+    QTimer ended;
+    ended.setSingleShot(true);
+    ended.setInterval(0);
     QTimer deadline;
     deadline.setSingleShot(true);
-    // The reply is cut once, and only while it runs: never after it told
-    // an error of its own (it is finishing then) and never from inside one
-    // of its signals (Qt may still be delivering that answer).
-    const auto stopWith = [reply, state](Kind why) {
-        if (state->stop)
+    const auto stopWith = [reply, state, &ended](Kind why) {
+        if (state->stop || !reply || reply->isFinished())
             return;
         state->stop = why;
-        QTimer::singleShot(0, reply, [reply, state] {
-            if (reply && !state->ended && !reply->isFinished() && reply->error() == QNetworkReply::NoError)
-                reply->abort();
-        });
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->deleteLater();
+        ended.start();
     };
-    QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [state] { state->ended = true; });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [state] { state->ended = true; });
-    QObject::connect(&deadline, &QTimer::timeout, reply, [stopWith] { stopWith(Kind::TimedOut); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, stopWith] {
+    QObject::connect(reply, &QNetworkReply::finished, &ended, [&ended] { ended.start(); });
+    QObject::connect(&deadline, &QTimer::timeout, &ended, [stopWith] { stopWith(Kind::TimedOut); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &ended, [reply, maxBytes, stopWith] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if ((status.isValid() && status.toInt() != 200) || (length.isValid() && length.toLongLong() > maxBytes))
             stopWith(Kind::Unavailable);
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, maxBytes, stopWith] {
+    QObject::connect(reply, &QNetworkReply::readyRead, &ended, [reply, state, maxBytes, stopWith] {
         while (reply && !state->stop && reply->bytesAvailable() > 0) {
             const QByteArray chunk = reply->read(4096);
             if (state->body.size() + chunk.size() > maxBytes) {
@@ -82,17 +81,15 @@ QCoro::Task<QByteArray> WalletReader::getPublicFile(QUrl address, qsizetype maxB
     });
     deadline.start(limit);
     if (reply && !reply->isFinished())
-        co_await qCoro(reply.data(), &QNetworkReply::finished);
+        co_await qCoro(&ended, &QTimer::timeout);
     deadline.stop();
     // The connection goes with the attempt.
     manager.clearConnectionCache();
+    if (state->stop)
+        throw PublicFileFailure(*state->stop, QString());
     if (!reply)
         throw PublicFileFailure(Kind::Unavailable, QStringLiteral("no reply"));
     reply->deleteLater();
-    if (state->stop)
-        throw PublicFileFailure(*state->stop, reply->errorString());
-    if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-        throw PublicFileFailure(Kind::TimedOut, reply->errorString());
     // No answer of status 200 (no answer at all among them).
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         throw PublicFileFailure(Kind::Unavailable, reply->errorString());

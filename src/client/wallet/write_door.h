@@ -38,6 +38,10 @@ struct WriteRequest {
     // names back, the step it says it took): an answer that does not is
     // not confirmed, and the write stays open under its key.
     std::function<bool(const OrderedJson &answer)> proves;
+    // The intent's key stays until the write is applied: a refusal (a
+    // mistyped PIN) leaves it to the same intent's next send, as a screen
+    // that resends its unchanged request under one key asks.
+    bool keyUntilApplied = false;
 };
 
 // The one way the app writes. Every write goes out once under its

@@ -214,8 +214,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("nothing listening, https") << "https" << QByteArray() << false << "Manifeste de version indisponible.";
         QTest::newRow("nothing listening, http") << "http" << QByteArray() << false << "Manifeste de version indisponible.";
-        QTest::newRow("no TLS answer") << "https" << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << true
-                                       << "Manifeste de version indisponible.";
+        QTest::newRow("no TLS handshake answered") << "https" << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << true
+                                                   << "Délai dépassé pour le manifeste de version.";
         QTest::newRow("a 404 cut short")
             << "http" << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 500\r\n\r\nabsent") << true
             << "Manifeste de version indisponible.";
@@ -239,7 +239,7 @@ private Q_SLOTS:
         }
         const QUrl address(scheme + QStringLiteral("://127.0.0.1:%1/telechargements/latest.json").arg(*port));
         const QString failure = failureOf([&] {
-            runTask(AppUpdateService::downloadManifest(address, QDateTime::currentDateTime(), std::chrono::milliseconds(3000)));
+            runTask(AppUpdateService::downloadManifest(address, QDateTime::currentDateTime(), std::chrono::milliseconds(1500)));
         });
         QCOMPARE(failure, expected);
         // Whatever Qt still delivers for the reply comes now.
