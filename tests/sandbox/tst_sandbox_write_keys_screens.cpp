@@ -76,7 +76,12 @@ class TestSandboxWriteKeysScreens : public QObject
         if (!QTest::qWaitFor([] { return RootProvider::current() && RootProvider::current()->hasDashboard(); }, 15000))
             return nullptr;
         auto *audit = screens_.open<RootAuditScreenState>(QStringLiteral("/root/audit"));
-        if (audit && !QTest::qWaitFor([&] { return !audit->auditLoading() && !audit->riskLoading(); }, 15000))
+        if (!audit)
+            return nullptr;
+        audit->selectTab(1);
+        audit->setRisk(QStringLiteral("critical"));
+        if (!QTest::qWaitFor([&] { return !audit->auditLoading() && !audit->riskLoading() && !audit->riskRows().isEmpty(); },
+                             15000))
             return nullptr;
         return audit;
     }
@@ -149,13 +154,15 @@ private Q_SLOTS:
         expected << QStringLiteral("Josué Mbala · 20.0000") << QStringLiteral("Neema Kalala · 150.0000");
         expected.sort();
         QCOMPARE(after.payments, expected);
-        QCOMPARE(after.usdUnits, before.usdUnits + balanceUnits(QStringLiteral("170")));
+        QCOMPARE(after.usdUnits, before.usdUnits + 170 * 10000);
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
         signOut();
     }
 
     void aReversalLostThenSentAgainAfterSigningIn()
     {
+        if (screens_.location() != u"/login")
+            signOut();
         RootAuditScreenState *audit = rootAudit();
         QVERIFY2(audit, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
         // A seeded transfer of the risk report, by its id.
@@ -175,9 +182,10 @@ private Q_SLOTS:
             return QTest::qWaitFor([&] { return !page->reversing(); }, 30000);
         };
 
+        const int dropped = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce(keysReverseRoute);
         QVERIFY2(reverse(audit), qPrintable(audit->message() + audit->reversalError()));
-        QCOMPARE(screens_.proxy().dropped(), 1);
+        QCOMPARE(screens_.proxy().dropped(), dropped + 1);
         QCOMPARE(audit->message(), RootAuditScreenState::lostAnswer);
         screens_.screenshot(QStringLiteral("reversal-lost"));
 
