@@ -55,43 +55,14 @@ RULES = [
 ]
 
 # Uses kept from before the rule, by file and rule, with why.
-KNOWN = {
-    # The update manifest is read from the release site, not the wallet
-    # service; its reading moves into the client library's reader.
-    ("src/app/foundation/support/app_update_service.h", "a network manager or socket of the app's own"),
-    ("src/app/foundation/support/app_update_service.cpp", "a network manager or socket of the app's own"),
-}
-# Pages that still draw a key of their own: the door adopts it as the
-# intent's key (the store keeps it until the service settles the intent,
-# and a later draw for the same intent is replaced by the kept key). Each
-# entry goes when its page leaves the keying to the door.
+KNOWN = set()
+# Pages that still draw a key of their own, with why. Each entry goes when
+# its page leaves the keying to the door.
 KEYED_PAGES = [
-    "src/app/operators/root/finance/root_partner_bank_payment_state.cpp",
-    "src/app/personal/airtime/root_airtime_catalog_screen_state.cpp",
-    "src/app/personal/collectionpots/cagnotte_create_state.cpp",
-    "src/app/personal/deposit/deposit_screen_state.cpp",
-    "src/app/personal/payments/checkout_screen_state.cpp",
-    "src/app/personal/payments/exchange_screen_state.cpp",
-    "src/app/personal/payments/public_institution_service.cpp",
-    "src/app/personal/rentals/rental_invitation_state.cpp",
-    "src/app/personal/rentals/rentals_screen_state.cpp",
-    "src/app/personal/reservations/reservation_form_state.cpp",
-    "src/app/personal/reservations/reservations_screen_state.cpp",
-    "src/app/personal/savings/savings_service.cpp",
-    "src/app/personal/ticketing/ticket_event_create_state.cpp",
-    "src/app/personal/tournaments/tournament_publish_state.cpp",
-    "src/app/personal/tournaments/tournament_screen_state.cpp",
+    # The transfer is a financial intent of the journal, which takes the
+    # page's key as the intent's key: the page tells its own notice from
+    # another payment's by it before the journal has begun the intent.
     "src/app/personal/transfers/transfer_screen_state.cpp",
-    "src/app/personal/trust/escrow_screen_state.cpp",
-    "src/app/personal/weekendpass/weekend_pass_screen_state.cpp",
-    "src/app/professional/cashpointdesk/cabine_deposit_screen_state.cpp",
-    "src/app/professional/merchant/merchant_extras_screen_state.cpp",
-    "src/app/professional/merchant/merchant_publication_form.cpp",
-    "src/app/professional/organizations/organization_provider.cpp",
-    "src/app/professional/payroll/company_funding_form_state.cpp",
-    "src/app/professional/payroll/company_treasury_screen_state.cpp",
-    "src/app/professional/payroll/personnel_salary_panel_state.cpp",
-    "src/app/professional/payroll/personnel_salary_payment.cpp",
 ]
 KNOWN |= {(path, "an idempotency key drawn by the app") for path in KEYED_PAGES}
 

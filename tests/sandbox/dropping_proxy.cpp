@@ -23,6 +23,24 @@ QString DroppingProxy::baseUrl() const
     return QStringLiteral("http://127.0.0.1:%1/zorvane/api").arg(serverPort());
 }
 
+QList<QByteArray> DroppingProxy::keysOf(const QByteArray &requestLineFragment) const
+{
+    static const QRegularExpression header(QStringLiteral("^idempotency-key:[ \\t]*(\\S+)[ \\t]*\r?$"),
+                                           QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression member(QStringLiteral("\"idempotency_key\"\\s*:\\s*\"([^\"]+)\""));
+    QList<QByteArray> keys;
+    for (const Seen &request : seen_) {
+        if (!request.line.contains(requestLineFragment))
+            continue;
+        const QString text = QString::fromUtf8(request.bytes);
+        QRegularExpressionMatch found = header.match(text);
+        if (!found.hasMatch())
+            found = member.match(text);
+        keys.append(found.hasMatch() ? found.captured(1).toUtf8() : QByteArray());
+    }
+    return keys;
+}
+
 void DroppingProxy::incomingConnection(qintptr descriptor)
 {
     auto *client = new QTcpSocket(this);
@@ -36,13 +54,25 @@ void DroppingProxy::incomingConnection(qintptr descriptor)
     QPointer<QTcpSocket> clientGuard(client);
     QPointer<QTcpSocket> upstreamGuard(upstream);
 
-    connect(client, &QTcpSocket::readyRead, this, [this, client, upstream, swallow] {
+    // The request of this connection being read (an index of seen_).
+    auto reading = std::make_shared<qsizetype>(-1);
+    connect(client, &QTcpSocket::readyRead, this, [this, client, upstream, swallow, reading] {
         const QByteArray data = client->readAll();
         static const QRegularExpression requestLine(
             QStringLiteral("^(?:GET|POST|PUT|PATCH|DELETE) \\S+ HTTP/1\\.[01]\r?$"), QRegularExpression::MultilineOption);
         QRegularExpressionMatchIterator lines = requestLine.globalMatch(QString::fromLatin1(data));
-        while (lines.hasNext())
-            requestLines_.append(lines.next().captured(0).trimmed().toLatin1());
+        qsizetype from = 0;
+        while (lines.hasNext()) {
+            const QRegularExpressionMatch line = lines.next();
+            if (*reading >= 0)
+                seen_[*reading].bytes += data.mid(from, line.capturedStart(0) - from);
+            from = line.capturedStart(0);
+            requestLines_.append(line.captured(0).trimmed().toLatin1());
+            seen_.append({requestLines_.last(), QByteArray()});
+            *reading = seen_.size() - 1;
+        }
+        if (*reading >= 0)
+            seen_[*reading].bytes += data.mid(from);
         for (qsizetype i = 0; i < armed_.size(); ++i) {
             if (data.contains(armed_.at(i))) {
                 armed_.removeAt(i);

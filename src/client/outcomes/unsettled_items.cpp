@@ -281,6 +281,13 @@ void UnsettledItems::takeAsAnother(const QString &key)
         anotherKeys().insert(key);
 }
 
+QString UnsettledItems::another()
+{
+    const QString key = newIdempotencyKey();
+    takeAsAnother(key);
+    return key;
+}
+
 QString UnsettledItems::keyOf(const QString &item, const QString &intent, const QString &given)
 {
     const QString digest = intentDigest(intent);
@@ -368,8 +375,11 @@ void UnsettledItems::record(const QString &item, const QString &intent, const Wr
             Q_EMIT changed();
         return;
     }
-    if (!outcome.settled())
+    if (!outcome.endsKey())
         return;
+    const auto ended = keys_.constFind(digest);
+    if (ended != keys_.cend())
+        lastSettled_ = std::make_pair(digest, *ended);
     keys_.remove(digest);
     const auto held = held_.find(item);
     const bool released = held != held_.end() && held.value() == digest;

@@ -63,6 +63,9 @@ public:
     // write that brings it goes under it as a new intent, and the earlier
     // attempt's key ends. Kept in memory until that write.
     static void takeAsAnother(const QString &key);
+    // The same with a key this store draws: what a page hands to its
+    // sender for that second request, and again for its resends.
+    static QString another();
     // The key kept for the intent, empty when none is kept.
     QString keptKey(const QString &item, const QString &intent) const;
     // What the write of `intent` on `item` did. A write whose outcome is
@@ -73,9 +76,10 @@ public:
     // (its money sends): `settled` ends the key, else it stays.
     void recordSent(const QString &intent, bool settled);
     // A caller that reads more into an answer than the send path did (a
-    // desk that asks its own proof of a money send) and finds it lacking:
-    // the intent the send path settled last in this session gets its key
-    // back, so that the same intent goes again under it.
+    // desk that asks its own proof of a money send, a page the id of what
+    // it created) and finds it lacking: the intent the door or the send
+    // path settled last in this session gets its key back, so that the
+    // same intent goes again under it.
     void reopenLastSettled();
     // Whether a write of `intent` was sent and its outcome is not known.
     bool unsettled(const QString &intent) const;

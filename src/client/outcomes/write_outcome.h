@@ -74,6 +74,17 @@ public:
     // held, or a refusal the service stated. A refusal of the client's own
     // guards sent nothing and leaves the key of an earlier attempt as it was.
     bool settled() const { return kind_ != Kind::NotConfirmed && settledByService_; }
+    // Whether the write's key ends with this outcome: it was settled, and
+    // not by a refusal for now (keepsKey), after which the same request may
+    // still be carried out under its key.
+    bool endsKey() const { return settled() && !(kind_ == Kind::Refused && keepsKey(statusCode_)); }
+    // A refusal for now rather than of the request: 409 (the same key is
+    // still being carried out, or conflicts), 425 (too early), 429 (too many
+    // requests). The same intent goes again only under the same key.
+    static bool keepsKey(std::optional<int> statusCode)
+    {
+        return statusCode && (*statusCode == 409 || *statusCode == 425 || *statusCode == 429);
+    }
 
     static WriteOutcome applied(OrderedJson answer, QString text);
     static WriteOutcome held(OrderedJson answer, QString text);

@@ -179,11 +179,12 @@ QCoro::Task<OrderedJson> FinancialFundingService::companyDashboard() const
 QCoro::Task<OrderedJson> FinancialFundingService::createCompanyRequest(OrderedJson body, QString expectedActorId) const
 {
     RequestOptions options = actor(expectedActorId);
-    // The caller's key travels unchanged; none is made here.
-    if (const OrderedJson *key = body.isObject() ? body.find(u"idempotency_key") : nullptr; key && !key->isNull()) {
-        const QString text = asText(*key);
-        if (!text.isEmpty())
-            options.headers.append({QByteArrayLiteral("Idempotency-Key"), text.toUtf8()});
+    // The route reads the key in the body and in the header: the caller's
+    // key, or (a null member) the one the door keeps for the request's
+    // intent, goes in both.
+    if (const OrderedJson *key = body.isObject() ? body.find(u"idempotency_key") : nullptr) {
+        const QString text = key->isNull() ? QString() : asText(*key);
+        options.headers.append({QByteArrayLiteral("Idempotency-Key"), text.toUtf8()});
     }
     const QString path = QStringLiteral("/v1/company-funding");
     ZORVANE_FUNDING_SEND(send(path, body, options))

@@ -203,11 +203,12 @@ QString WalletServiceBase::ownKey(const std::optional<OrderedJson> &body, const 
 void WalletServiceBase::putKey(std::optional<OrderedJson> &body, RequestOptions &options, const QString &key)
 {
     const std::optional<QByteArray> header = headerValue(options.headers, keyHeader);
-    // A body naming the member (with a key or a null) carries it there.
+    // A body naming the member (with a key or a null) carries it there; a
+    // request naming the header (even empty) carries it there too.
     const bool inBody = body && body->isObject() && body->find(u"idempotency_key");
     if (inBody)
         body->set(QStringLiteral("idempotency_key"), OrderedJson(key));
-    if (!inBody || (header && !header->isEmpty()))
+    if (!inBody || header)
         setHeader(options.headers, keyHeader, key.toUtf8());
 }
 
@@ -229,10 +230,13 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
                                                             std::optional<OrderedJson> body, RequestOptions options,
                                                             UncertainReading uncertain)
 {
-    // A write that moves money, or brings a key, goes under the key kept
-    // for its intent.
+    // A write that moves money, or brings a key or a place for one (the
+    // body's member, even null, or the header), goes under the key kept for
+    // its intent.
     const bool money = OperationSpec::uncertainAfterSending(method, path, body);
-    if (!money && !carriesOwnKey(body, options)) {
+    const bool asksKey = (body && body->isObject() && body->find(u"idempotency_key"))
+        || headerValue(options.headers, keyHeader).has_value();
+    if (!money && !asksKey && !carriesOwnKey(body, options)) {
         co_return co_await sendKeyed(http, std::move(method), std::move(path), std::move(body), std::move(options),
                                      std::move(uncertain));
     }
@@ -267,9 +271,10 @@ QCoro::Task<HttpResponse> WalletServiceBase::sendClassified(HttpClient &http, QB
         sent = true;
     } catch (const TransportFailure &transport) {
         failure = std::current_exception();
-        // A refusal of the client's own guards sent nothing this time.
-        settled = transport.walletCause() == nullptr;
-        sent = settled;
+        // A refusal of the client's own guards sent nothing this time; a
+        // refusal for now leaves the key to the same request's next send.
+        sent = transport.walletCause() == nullptr;
+        settled = sent && !WriteOutcome::keepsKey(transport.statusCode());
     } catch (...) {
         failure = std::current_exception();
     }

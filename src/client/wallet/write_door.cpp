@@ -56,7 +56,9 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
         outcome = WriteOutcome::notConfirmed();
     if (outcome.isNotConfirmed())
         outcome = outcome.toldAs(lostText);
-    if (client)
+    // A refusal leaves the key of a write that keeps it until applied.
+    const bool keepsKey = request.keyUntilApplied && outcome.isRefused();
+    if (client && !keepsKey)
         UnsettledItems::of(*client).record(item, intent, outcome, holdsItem);
     co_return outcome;
 }

@@ -6,9 +6,12 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 class HttpClient;
 
@@ -35,6 +38,10 @@ struct WriteRequest {
     // names back, the step it says it took): an answer that does not is
     // not confirmed, and the write stays open under its key.
     std::function<bool(const OrderedJson &answer)> proves;
+    // The intent's key stays until the write is applied: a refusal (a
+    // mistyped PIN) leaves it to the same intent's next send, as a screen
+    // that resends its unchanged request under one key asks.
+    bool keyUntilApplied = false;
 };
 
 // The one way the app writes. Every write goes out once under its
@@ -74,4 +81,31 @@ public:
 
     // The text of a read that could not be done.
     static QString unavailableText();
+
+    // A file of a public web host (a release manifest), not the wallet
+    // service: read through the client's own manager for such files, with
+    // none of the session's headers, no redirect followed, the status
+    // exactly 200, at most `maxBytes` (counted while reading) and within
+    // `limit`. A failure is a PublicFileFailure.
+    static QCoro::Task<QByteArray> getPublicFile(QUrl address, qsizetype maxBytes, std::chrono::milliseconds limit,
+                                                 QByteArray accept = QByteArrayLiteral("application/json"));
+};
+
+// Why a public file could not be read.
+class PublicFileFailure : public std::runtime_error
+{
+public:
+    enum class Kind {
+        Unavailable, // no answer of status 200, or one declared too large
+        TooLarge,    // more bytes than allowed
+        TimedOut,    // the deadline passed
+        Transport,   // the connection failed (`detail` says how)
+    };
+    PublicFileFailure(Kind kind, QString detail);
+    Kind kind() const { return kind_; }
+    QString detail() const { return detail_; }
+
+private:
+    Kind kind_;
+    QString detail_;
 };

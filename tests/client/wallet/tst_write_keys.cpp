@@ -32,7 +32,7 @@ public:
     using WalletServiceBase::postObject;
 };
 
-enum class Kind { Item, ItemLess, LibraryMoney, DeskPayout, PageKey };
+enum class Kind { Item, ItemLess, LibraryMoney, DeskPayout, PageKey, DoorKey };
 
 struct Row {
     QByteArray path;
@@ -99,6 +99,16 @@ Row rowOf(Kind kind)
                     return body;
                 },
                 QString()};
+    case Kind::DoorKey:
+        // A route that reads its key in the body, left to the door (null).
+        return {"/v1/cagnottes",
+                [](int which) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("title"), which == 0 ? QStringLiteral("Mariage") : QStringLiteral("Deuil"));
+                    body.set(QStringLiteral("idempotency_key"), OrderedJson());
+                    return body;
+                },
+                QString()};
     }
     return {};
 }
@@ -150,6 +160,7 @@ private Q_SLOTS:
         QTest::newRow("library money send") << int(Kind::LibraryMoney);
         QTest::newRow("desk payout") << int(Kind::DeskPayout);
         QTest::newRow("page with a key of its own") << int(Kind::PageKey);
+        QTest::newRow("body leaving its key to the door") << int(Kind::DoorKey);
     }
     void oneKeyPerIntent()
     {
@@ -239,6 +250,66 @@ private Q_SLOTS:
         QVERIFY(send(http, k, row, 0));
         QCOMPARE(keys().size(), 6);
         QVERIFY(keys().at(5) != keys().at(0));
+    }
+
+    // A refusal for now (409, 425, 429) leaves the key to the same intent's
+    // next send; a refusal of the request ends it, unless the write keeps
+    // its key until applied (a screen resending its unchanged request). The
+    // door's writes and the library's money sends alike.
+    void refusalsEndTheKeyOrNot_data()
+    {
+        QTest::addColumn<bool>("library");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("untilApplied");
+        QTest::addColumn<bool>("kept");
+        for (const bool library : {false, true}) {
+            const char *who = library ? "library, " : "door, ";
+            for (const int status : {409, 425, 429})
+                QTest::addRow("%s%d", who, status) << library << status << false << true;
+            QTest::addRow("%s403", who) << library << 403 << false << false;
+            QTest::addRow("%s422", who) << library << 422 << false << false;
+        }
+        QTest::newRow("door, 403, kept until applied") << false << 403 << true << true;
+        QTest::newRow("door, 422, kept until applied") << false << 422 << true << true;
+    }
+    void refusalsEndTheKeyOrNot()
+    {
+        QFETCH(bool, library);
+        QFETCH(int, status);
+        QFETCH(bool, untilApplied);
+        QFETCH(bool, kept);
+        const Row row = rowOf(library ? Kind::LibraryMoney : Kind::DoorKey);
+        FakeWalletService service;
+        QVERIFY(service.start());
+        service.enqueue("POST", row.path, FakeResponse::json(status, {{"success", false}, {"error", "Pas maintenant."}}));
+        service.on("POST", row.path, FakeResponse::json({{"success", true}, {"status", "completed"}, {"transaction_id", "tx-1"}}));
+        MemorySecureStore store;
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        signIn(http, QStringLiteral("alice"));
+        const auto sendOnce = [&]() {
+            if (library) {
+                KeyFacade facade(http);
+                try {
+                    runTask(facade.postMoneyObject(QString::fromUtf8(row.path), row.body(0)));
+                } catch (...) {
+                }
+                return;
+            }
+            WriteRequest request;
+            request.path = QString::fromUtf8(row.path);
+            request.body = row.body(0);
+            request.keyUntilApplied = untilApplied;
+            runTask(WriteDoor::send(http, std::move(request)));
+        };
+        sendOnce();
+        sendOnce();
+        const QList<RecordedRequest> sent = service.requestsTo("POST", row.path);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sentKey(sent.at(0)).isEmpty());
+        QCOMPARE(sentKey(sent.at(1)) == sentKey(sent.at(0)), kept);
+        runTask(http.logout());
     }
 
     // A second request of the same content the person confirmed after an

@@ -196,10 +196,15 @@ inline void checkWriteOutcomes(const DoorAttempt &attempt, const QJsonObject &go
             QVERIFY2(service.requests().size() >= 2, ("no resend: " + where).constData());
             QVERIFY2(sentKey(service.requests().last()) == key, ("a new key on the resend: " + where).constData());
         } else if (settledEndsKey && outcome.settled()) {
+            // Settled: a new key; a refusal for now (409, 425, 429) keeps it
+            // for the same intent's next send.
             QVERIFY2(!key.isEmpty(), ("no key: " + where).constData());
             runTask(attempt(http));
             QVERIFY2(service.requests().size() >= 2, ("not sent again: " + where).constData());
-            QVERIFY2(sentKey(service.requests().last()) != key, ("the settled key again: " + where).constData());
+            if (outcome.endsKey())
+                QVERIFY2(sentKey(service.requests().last()) != key, ("the settled key again: " + where).constData());
+            else
+                QVERIFY2(sentKey(service.requests().last()) == key, ("a new key after a refusal for now: " + where).constData());
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "client/core/http_client.h"
 #include "client/json/ordered_json.h"
+#include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
 #include "platform/url_launcher.h"
 #include "foundation/shell/app_constants.h"
@@ -11,12 +12,8 @@
 
 #include <QCoroSignal>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QTimer>
 #include <QUrlQuery>
 
 namespace {
@@ -124,9 +121,8 @@ AppUpdateService::AppUpdateService(Setup setup, QObject *parent)
     , manifest_(setup.manifest.isEmpty() ? manifestUri() : setup.manifest)
 {
     if (!fetch_) {
-        manager_ = new QNetworkAccessManager(this);
         fetch_ = [this]() -> QCoro::Task<QString> {
-            return downloadManifest(*manager_, manifest_, clock_());
+            return downloadManifest(manifest_, clock_());
         };
     }
 }
@@ -244,78 +240,30 @@ AppRelease AppUpdateService::verifyManifest(const QString &text, AppReleasePlatf
     return AppRelease{version.toString(), *build, address, notes.toString().trimmed()};
 }
 
-QCoro::Task<QString> AppUpdateService::downloadManifest(QNetworkAccessManager &manager, QUrl manifest, QDateTime now,
-                                                        std::chrono::milliseconds limit)
+QCoro::Task<QString> AppUpdateService::downloadManifest(QUrl manifest, QDateTime now, std::chrono::milliseconds limit)
 {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("check"), QString::number(now.toMSecsSinceEpoch() * 1000));
     QUrl address = manifest;
     address.setQuery(query);
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setRawHeader("accept", "application/json");
-    request.setTransferTimeout(int(limit.count()));
-    QPointer<QNetworkReply> reply = manager.get(request);
-
-    enum class Stop { None, Unavailable, TooLarge, TimedOut };
-    auto stop = std::make_shared<Stop>(Stop::None);
-    auto body = std::make_shared<QByteArray>();
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    const auto abortWith = [reply, stop](Stop why) {
-        if (*stop != Stop::None)
-            return;
-        *stop = why;
-        // Not from inside the reply's own signal: Qt may still be
-        // delivering that answer.
-        QTimer::singleShot(0, reply, [reply] {
-            if (reply && !reply->isFinished())
-                reply->abort();
-        });
-    };
-    QObject::connect(&deadline, &QTimer::timeout, reply, [abortWith] { abortWith(Stop::TimedOut); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, abortWith] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200
-            || (length.isValid() && length.toLongLong() > manifestLimit))
-            abortWith(Stop::Unavailable);
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, stop, abortWith] {
-        while (reply && *stop == Stop::None && reply->bytesAvailable() > 0) {
-            const QByteArray chunk = reply->read(4096);
-            if (body->size() + chunk.size() > manifestLimit) {
-                abortWith(Stop::TooLarge);
-                return;
-            }
-            body->append(chunk);
+    QByteArray body;
+    try {
+        QCoro::Task<QByteArray> reading = WalletReader::getPublicFile(address, manifestLimit, limit);
+        body = co_await std::move(reading);
+    } catch (const PublicFileFailure &failure) {
+        switch (failure.kind()) {
+        case PublicFileFailure::Kind::TooLarge:
+            throw formatError(QStringLiteral("Manifeste de version trop volumineux."));
+        case PublicFileFailure::Kind::TimedOut:
+            throw formatError(QStringLiteral("Délai dépassé pour le manifeste de version."));
+        case PublicFileFailure::Kind::Transport:
+            throw formatError(failure.detail());
+        case PublicFileFailure::Kind::Unavailable:
+            break;
         }
-    });
-    deadline.start(limit);
-    if (reply && !reply->isFinished())
-        co_await qCoro(reply.data(), &QNetworkReply::finished);
-    deadline.stop();
-    // The connection goes with the attempt.
-    manager.clearConnectionCache();
-    if (!reply)
         throw formatError(QStringLiteral("Manifeste de version indisponible."));
-    reply->deleteLater();
-    if (*stop == Stop::TooLarge)
-        throw formatError(QStringLiteral("Manifeste de version trop volumineux."));
-    if (*stop == Stop::Unavailable)
-        throw formatError(QStringLiteral("Manifeste de version indisponible."));
-    // Our deadline, or Qt's transfer time-out (which reads as a cancel).
-    if (*stop == Stop::TimedOut || reply->error() == QNetworkReply::OperationCanceledError)
-        throw formatError(QStringLiteral("Délai dépassé pour le manifeste de version."));
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        throw formatError(QStringLiteral("Manifeste de version indisponible."));
-    if (reply->error() != QNetworkReply::NoError)
-        throw formatError(reply->errorString());
-    // What the last signal left unread.
-    const QByteArray rest = reply->readAll();
-    if (body->size() + rest.size() > manifestLimit)
-        throw formatError(QStringLiteral("Manifeste de version trop volumineux."));
-    body->append(rest);
-    co_return strictUtf8(*body);
+    }
+    co_return strictUtf8(body);
 }
 
 QCoro::Task<std::optional<AppRelease>> AppUpdateService::check()

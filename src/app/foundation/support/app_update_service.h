@@ -2,9 +2,9 @@
 
 // The signed update check. The publisher puts a manifest at one address of
 // the official web host: the Base64 of a JSON payload and the Base64 of its
-// Ed25519 signature. The service downloads it within tight bounds (its own
-// network manager: no session headers, no redirects, 8 seconds, 65,536
-// bytes), verifies the signature with the public key built into the
+// Ed25519 signature. The service downloads it within tight bounds (through
+// the client's reader of public files: no session headers, no redirects,
+// 8 seconds, 65,536 bytes), verifies the signature with the public key built into the
 // application, reads its own platform's entry, accepts a download address
 // of one fixed shape on the same host only, and compares the build number
 // with the running one. It never downloads an installer: accepting an offer
@@ -25,7 +25,6 @@
 #include <stdexcept>
 
 class PreferencesStore;
-class QNetworkAccessManager;
 class UrlLauncher;
 
 enum class AppReleasePlatform { android, windows };
@@ -65,7 +64,7 @@ public:
         std::optional<AppReleasePlatform> platform = AppReleasePlatform::windows;
         // Base64 of the 32-byte Ed25519 public key.
         QString publicKey;
-        // Empty: the manifest address through the service's own manager.
+        // Empty: the manifest address through the client's reader.
         Fetcher fetch;
         BuildLoader buildInfo;
         Clock clock;
@@ -108,9 +107,10 @@ public:
     // 32 bytes of Base64, or nothing.
     static std::optional<QByteArray> decodeKey(const QString &base64);
 
-    // GET the manifest through `manager`: status exactly 200, no redirect,
-    // at most 65,536 bytes (counted while reading), within `limit`.
-    static QCoro::Task<QString> downloadManifest(QNetworkAccessManager &manager, QUrl manifest, QDateTime now,
+    // GET the manifest through the client's reader of public files: status
+    // exactly 200, no redirect, at most 65,536 bytes (counted while
+    // reading), within `limit`.
+    static QCoro::Task<QString> downloadManifest(QUrl manifest, QDateTime now,
                                                  std::chrono::milliseconds limit = std::chrono::seconds(8));
 
 private:
@@ -127,7 +127,6 @@ private:
     PreferencesStore *preferences_ = nullptr;
     QPointer<UrlLauncher> launcher_;
     QUrl manifest_;
-    QNetworkAccessManager *manager_ = nullptr;
 
     std::shared_ptr<Run> inFlight_;
     std::optional<QDateTime> lastAutomatic_;

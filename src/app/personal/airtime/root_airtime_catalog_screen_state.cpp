@@ -11,6 +11,7 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
 
+#include <QUuid>
 #include <QCoroSignal>
 #include <QPointer>
 
@@ -390,10 +391,7 @@ void RootAirtimeCatalogScreenState::closeForm(bool submitted)
 
 QString RootAirtimeCatalogScreenState::newOfferId()
 {
-    const QString key = newIdempotencyKey();
-    const int variant = (QString(key.at(16)).toInt(nullptr, 16) & 3) | 8;
-    return key.mid(0, 8) + u'-' + key.mid(8, 4) + QStringLiteral("-4") + key.mid(13, 3) + u'-'
-           + QString::number(variant, 16) + key.mid(17, 3) + u'-' + key.mid(20, 12);
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // One catalogue action under the PIN asked with `pinTitle`: once done, the

@@ -44,7 +44,6 @@ CagnotteCreateState::CagnotteCreateState(AuthProvider *auth, HttpClient *client,
     : QObject(parent)
     , auth_(auth)
     , client_(client)
-    , key_(newIdempotencyKey())
 {
     if (client)
         service_ = std::make_unique<CagnotteService>(*client);
@@ -330,23 +329,22 @@ void CagnotteCreateState::submit()
     error_.reset();
     sent_ = true;
     Q_EMIT changed();
-    doSubmit(std::move(sentBody), key_);
+    doSubmit(std::move(sentBody));
 }
 
-QCoro::Task<> CagnotteCreateState::doSubmit(OrderedJson body, QString key)
+QCoro::Task<> CagnotteCreateState::doSubmit(OrderedJson body)
 {
     QPointer<CagnotteCreateState> self(this);
     std::optional<OrderedJson> pot;
     try {
-        pot = co_await service_->create(actorId_, std::move(body), key);
+        // The client keeps the creation's key until the service settles it.
+        pot = co_await service_->create(actorId_, std::move(body), QString());
     } catch (...) {
         if (self && shown() && current()) {
             const std::exception_ptr failure = std::current_exception();
             error_ = GroupFinanceGuard::failureText(failure);
-            if (GroupFinanceGuard::definiteRefusal(failure)) {
+            if (GroupFinanceGuard::definiteRefusal(failure))
                 sent_ = false;
-                key_ = newIdempotencyKey();
-            }
         }
     }
     if (!self || !shown())

@@ -119,7 +119,6 @@ public:
     bool canVerify() const;
     bool canSubmit() const;
     QString submitText() const;
-    QString idempotencyKey() const { return key_; }
 
     // A day chosen in the picker (ignored outside the offered range or
     // while a creation is open).
@@ -141,7 +140,7 @@ private:
     bool shown() const { return open_; }
     void clearAcceptance();
     QCoro::Task<> doVerify(QString asked, QString currency);
-    QCoro::Task<> doSubmit(OrderedJson body, QString key);
+    QCoro::Task<> doSubmit(OrderedJson body);
 
     QPointer<AuthProvider> auth_;
     QPointer<HttpClient> client_;
@@ -167,5 +166,4 @@ private:
     std::optional<QString> error_;
     QString titleError_;
     QString goalError_;
-    QString key_;
 };

@@ -218,8 +218,6 @@ void DepositScreenState::resetRequestPart()
     point_.reset();
     request_.reset();
     requestError_.reset();
-    fingerprint_.clear();
-    idempotencyKey_.clear();
     amountText_.clear();
 }
 
@@ -459,18 +457,13 @@ void DepositScreenState::submitRequest()
     const DepositContext context = *last_;
     const std::optional<QString> amount =
         amountText_.trimmed().isEmpty() ? std::nullopt : enteredAmount(amountText_, currency_);
-    const QString fingerprint = QStringList{payload_->raw(), currency_, amount.value_or(QStringLiteral("null")),
-                                            context.accountId.value_or(QStringLiteral("null"))}
-                                    .join(QLatin1Char('|'));
-    if (fingerprint != fingerprint_ || idempotencyKey_.isEmpty()) {
-        fingerprint_ = fingerprint;
-        idempotencyKey_ = newIdempotencyKey();
-    }
     submitting_ = true;
     busy_ = true;
     requestError_.reset();
     Q_EMIT changed();
-    QCoro::Task<> sending = submitTask(generation, context, amount, currency_, idempotencyKey_, payload_->raw());
+    // The client keeps the request's key for this input until the service
+    // settles it: the same input sent again goes under it.
+    QCoro::Task<> sending = submitTask(generation, context, amount, currency_, QString(), payload_->raw());
     Q_UNUSED(sending);
 }
 

@@ -117,7 +117,6 @@ public:
     const QString &noticeText() const { return notice_; }
 
     // The idempotency key of the current input (empty before a submission).
-    const QString &idempotencyKey() const { return idempotencyKey_; }
 
     Q_INVOKABLE void retryQr();
     Q_INVOKABLE void scanPoint();
@@ -185,8 +184,6 @@ private:
     std::optional<OrderedJson> point_;
     std::optional<OrderedJson> request_;
     std::optional<QString> requestError_;
-    QString fingerprint_;
-    QString idempotencyKey_;
     qint64 requestGeneration_ = 0;
     // The request generation of the scanner sheet now open, if any.
     std::optional<qint64> scanGeneration_;

@@ -2,6 +2,7 @@
 #include "payment_step_checks.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "widgets/operation_feedback_host.h"
+#include "client/outcomes/unsettled_items.h"
 #include "widgets/page_told_outcome.h"
 
 #include "foundation/shell/json_objects.h"
@@ -34,9 +35,9 @@ using Tone = OperationFeedbackTone::Tone;
 const QString currencyUsd = QStringLiteral("USD");
 const QString currencyCdf = QStringLiteral("CDF");
 
-// The keys of payment requests whose payment is open, by user and code.
-// They outlive the page: a payment sent from a page that was left since is
-// still the same payment.
+// The notices' keys of payment requests whose payment is open, by user
+// and code. They outlive the page: a payment sent from a page that was left
+// since is still the same payment (the client keeps its request's key).
 QHash<QString, QString> &openPayments()
 {
     static QHash<QString, QString> keys;
@@ -656,20 +657,20 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             co_return;
         }
 
-        // A payment request: the key is the open one of this request, or a
-        // new one, and it is recorded before anything is sent.
+        // A payment request: its notices' key is the open one of this
+        // request, or a new one, recorded before anything is sent.
         const QString slot = openPaymentSlot(seen.userId, code);
         QString key = openPayments().value(slot);
         if (key.isEmpty()) {
-            key = newIdempotencyKey();
+            key = PageToldOutcome::newKey(u"merchant-payment");
             openPayments().insert(slot, key);
         }
         readBeforePaying_ = true;
         WalletService *service = service_.get();
         const QString pinText = *pin;
         pin->fill(u'0');
-        const std::function<QCoro::Task<OrderedJson>()> send = [service, code, pinText, key] {
-            return service->payMerchantPayment(code, pinText, key);
+        const std::function<QCoro::Task<OrderedJson>()> send = [service, code, pinText] {
+            return service->payMerchantPayment(code, pinText, QString());
         };
         std::optional<OrderedJson> answer;
         QString failure;
@@ -739,7 +740,10 @@ void CheckoutScreenState::settle(const PaymentSession &seen, const QString &key,
         failed(error.isString() ? error.toString() : QString(), key, false, std::nullopt);
         return;
     }
-    // Registered but not proven paid: open until the request says otherwise.
+    // Registered but not proven paid: open until the request says otherwise,
+    // and sent again under the key it went with.
+    if (holders_.client)
+        UnsettledItems::of(*holders_.client).reopenLastSettled();
     failed(reading ? reading->message : QString(), key, true, std::nullopt);
 }
 

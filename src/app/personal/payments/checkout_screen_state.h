@@ -149,7 +149,7 @@ public:
     bool successShown() const { return successShown_; }
     QString successMessage() const;
 
-    // The key under which the payment of `code` by `actorId` is open, or an
+    // The notices' key of the open payment of `code` by `actorId`, or an
     // empty text. Kept for the whole run of the application.
     static QString openPaymentKey(const QString &actorId, const QString &code);
 

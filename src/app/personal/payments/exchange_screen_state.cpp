@@ -524,7 +524,8 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
         }
         std::optional<OrderedJson> result;
         if (holders_.wallet) {
-            const std::optional<QString> initialKey = key;
+            // The quote's own key, or none: the journal keys the attempt.
+            const std::optional<QString> initialKey = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
             QCoro::Task<std::optional<OrderedJson>> sending =
                 holders_.wallet->confirmExchangeQuote(initialKey, *pin, quoteId);
             pin.reset();
@@ -585,10 +586,10 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
             } else {
                 // Refused before anything was done (a mistyped PIN, a short
                 // balance): the form and the quote stay, and the corrected
-                // attempt goes under a key of its own, the refused one being
-                // settled.
+                // attempt is a new intent of the journal, under a key of
+                // its own, the refused one being settled.
                 uncertain_ = false;
-                quoteKey_ = newIdempotencyKey();
+                quoteKey_ = QString();
                 const bool pinRefused = outcome.statusCode() == 403
                     || (outcome.errorCode() && outcome.errorCode()->contains(u"pin", Qt::CaseInsensitive));
                 if (pinRefused)

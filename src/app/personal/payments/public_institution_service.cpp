@@ -89,10 +89,9 @@ QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, Q
     if (formData.isObject() && !formData.members().empty())
         body.set(QStringLiteral("form_data"), formData);
     RequestOptions options;
+    // Without a key in the body, the door sends the intent's in the header.
     if (!idempotencyKey.isEmpty() && keyPlace == KeyPlace::Body)
         body.set(QStringLiteral("idempotency_key"), idempotencyKey);
-    else if (!idempotencyKey.isEmpty())
-        setHeader(options.headers, QByteArrayLiteral("Idempotency-Key"), idempotencyKey.toUtf8());
     body.set(QStringLiteral("transaction_pin"), pin);
     WriteRequest request;
     request.path = QStringLiteral("/v1/public/organizations/") + encodedPathSegment(organizationId) + QStringLiteral("/payments");

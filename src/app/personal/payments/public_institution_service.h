@@ -26,8 +26,8 @@ public:
     // POST /v1/public/organizations/{id}/payments. `amount` is the exact
     // decimal text, sent as a JSON number with those very digits.
     // `formData` is sent when it has members. A non-empty `idempotencyKey`
-    // goes in the body, or as the Idempotency-Key header when the caller's
-    // body holds none of its own (`KeyPlace::Header`). The write door reads
+    // goes in the body (`KeyPlace::Body`); otherwise the door sends the
+    // key it keeps for the payment's intent in the header. The write door reads
     // the answer: a refusal is thrown in the service's words, a result left
     // unconfirmed as a WriteNotConfirmedException.
     enum class KeyPlace { Body, Header };

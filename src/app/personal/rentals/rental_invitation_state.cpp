@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "widgets/page_told_outcome.h"
 #include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
 #include "client/outcomes/operation_feedback_key.h"
@@ -22,7 +23,7 @@ RentalInvitationState::RentalInvitationState(BookingContext context, QString act
     , scopeCurrent_(std::move(scopeCurrent))
     , service_(service)
     , firstMonth_(BookingRules::kinshasaMonth(context_.now()))
-    , key_(newIdempotencyKey())
+    , key_(PageToldOutcome::newKey(u"rental-invitation"))
 {
     picker_ = new ZorvaneContactPickerState(this);
     if (context_.auth)
@@ -265,12 +266,14 @@ QCoro::Task<void> RentalInvitationState::send()
     error_.reset();
     Q_EMIT changed();
     const OrderedJson body = *body_;
+    // The notices' key; the client keeps the request's own until the
+    // service settles it.
     const QString key = key_;
     const QString actor = actorId_;
     RentalService *service = service_;
     try {
         QCoro::Task<RentalAgreement> creating =
-            OperationFeedbackKey::with(key, [service, actor, body, key] { return service->create(actor, body, key); });
+            OperationFeedbackKey::with(key, [service, actor, body] { return service->create(actor, body, QString()); });
         const RentalAgreement made = co_await std::move(creating);
         if (self && isCurrent()) {
             submitting_ = false;
@@ -285,7 +288,7 @@ QCoro::Task<void> RentalInvitationState::send()
             QString text = BookingRules::failureText(failure, genericText);
             if (definitive) {
                 body_.reset();
-                key_ = newIdempotencyKey();
+                key_ = PageToldOutcome::newKey(u"rental-invitation");
             } else {
                 text += QStringLiteral(" Réessayer ici conserve la même demande.");
             }

@@ -92,7 +92,6 @@ public:
     const QString &dayError() const { return dayError_; }
     QString submitText() const;
     bool canSubmit() const;
-    const QString &idempotencyKey() const { return key_; }
     const std::optional<OrderedJson> &preparedBody() const { return body_; }
     ZorvaneContactPickerState *picker() const { return picker_; }
     bool pickerOpen() const { return pickerOpen_; }
@@ -125,7 +124,7 @@ private:
     QString currency_ = QStringLiteral("USD");
     std::optional<RentContact> tenant_;
     std::optional<QString> chosenAccount_;
-    QString key_;
+    QString key_; // the notices' key of the request being made
     std::optional<OrderedJson> body_;
     std::optional<QString> error_;
     QString accountError_;

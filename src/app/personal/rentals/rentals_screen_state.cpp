@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "widgets/page_told_outcome.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
@@ -279,12 +280,13 @@ QCoro::Task<void> RentalsScreenState::decide(RentalAction action)
     const DecisionSlot slot{agreement.rentalId, int(action), agreement.version};
     if (confirmed && scopeCurrent()) {
         if (!decisionKeys_.contains(slot))
-            decisionKeys_.insert(slot, newIdempotencyKey());
+            decisionKeys_.insert(slot, PageToldOutcome::newKey(u"rental-decision"));
+        // The notices' key; the client keeps the request's own.
         const QString key = decisionKeys_.value(slot);
         try {
             RentalService &rentals = service();
             QCoro::Task<RentalAgreement> deciding = OperationFeedbackKey::with(
-                key, [&rentals, actor, agreement, action, key] { return rentals.decide(actor, agreement, action, key); });
+                key, [&rentals, actor, agreement, action] { return rentals.decide(actor, agreement, action, QString()); });
             co_await std::move(deciding);
             if (self && scopeCurrent()) {
                 notice(success, OperationFeedbackTone::Success, key);

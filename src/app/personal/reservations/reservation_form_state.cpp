@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "widgets/page_told_outcome.h"
 #include "client/core/identifiers.h"
 #include "client/outcomes/operation_feedback_key.h"
 #include "personal/contacts/contact_picker_state.h"
@@ -27,7 +28,7 @@ ReservationFormState::ReservationFormState(BookingContext context, QString actor
     , actorId_(std::move(actorId))
     , screenCurrent_(std::move(screenCurrent))
     , service_(service)
-    , key_(newIdempotencyKey())
+    , key_(PageToldOutcome::newKey(u"reservation"))
 {
     if (context_.client)
         contacts_ = std::make_unique<RentalService>(*context_.client);
@@ -274,12 +275,14 @@ QCoro::Task<void> ReservationFormState::send()
     error_.reset();
     Q_EMIT changed();
     const OrderedJson body = *pending_;
+    // The notices' key; the client keeps the request's own until the
+    // service settles it.
     const QString key = key_;
     const QString actor = actorId_;
     ReservationService *service = service_;
     try {
         QCoro::Task<Reservation> creating =
-            OperationFeedbackKey::with(key, [service, actor, body, key] { return service->create(actor, body, key); });
+            OperationFeedbackKey::with(key, [service, actor, body] { return service->create(actor, body, QString()); });
         const Reservation made = co_await std::move(creating);
         if (self && isCurrent()) {
             sending_ = false;
@@ -293,7 +296,7 @@ QCoro::Task<void> ReservationFormState::send()
             error_ = BookingRules::failureText(failure, genericText);
             if (BookingRules::definitive(failure)) {
                 pending_.reset();
-                key_ = newIdempotencyKey();
+                key_ = PageToldOutcome::newKey(u"reservation");
             }
         }
     }

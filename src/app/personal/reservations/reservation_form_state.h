@@ -107,7 +107,6 @@ public:
     bool datePickerOpen() const { return datePickerOpen_; }
     ZorvaneContactPickerState *picker() const { return picker_; }
     bool pickerOpen() const { return pickerOpen_; }
-    const QString &idempotencyKey() const { return key_; }
     const std::optional<OrderedJson> &pendingBody() const { return pending_; }
 
     Q_INVOKABLE void chooseContact();
@@ -149,7 +148,7 @@ private:
     QString depositError_;
     QString termsError_;
     std::optional<QString> error_;
-    QString key_;
+    QString key_; // the notices' key of the request being made
     std::optional<OrderedJson> pending_;
     bool sending_ = false;
     bool closed_ = false;

@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "widgets/page_told_outcome.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
@@ -212,12 +213,13 @@ QCoro::Task<void> ReservationsScreenState::close()
         co_return;
     if (confirmed && scopeCurrent()) {
         if (!closeKeys_.contains(reservation.version))
-            closeKeys_.insert(reservation.version, newIdempotencyKey());
+            closeKeys_.insert(reservation.version, PageToldOutcome::newKey(u"reservation-close"));
+        // The notices' key; the client keeps the request's own.
         const QString key = closeKeys_.value(reservation.version);
         try {
             ReservationService &reservations = service();
             QCoro::Task<Reservation> closing = OperationFeedbackKey::with(
-                key, [&reservations, actor, reservation, key] { return reservations.close(actor, reservation, key); });
+                key, [&reservations, actor, reservation] { return reservations.close(actor, reservation, QString()); });
             co_await std::move(closing);
             if (self && scopeCurrent()) {
                 notice(provider ? QStringLiteral("Proposition retirée.") : QStringLiteral("Proposition refusée."),

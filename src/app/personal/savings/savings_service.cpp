@@ -198,7 +198,9 @@ OrderedJson SavingsService::scheduleBody(const OrderedJson &values, qint64 expec
         throw std::invalid_argument("expectedRevision");
     OrderedJson body = values.isObject() ? values : OrderedJson::object();
     body.set(QStringLiteral("expected_revision"), OrderedJson::integer(expectedRevision));
-    body.set(QStringLiteral("idempotency_key"), newIdempotencyKey());
+    // The route reads its key in the body: the client puts there the one
+    // it keeps for this schedule's intent.
+    body.set(QStringLiteral("idempotency_key"), OrderedJson());
     return body;
 }
 

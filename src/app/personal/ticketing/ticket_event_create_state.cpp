@@ -63,7 +63,6 @@ TicketEventCreateState::TicketEventCreateState(AuthProvider *auth, MoneyAccounts
     : QObject(parent)
     , auth_(auth)
     , accounts_(accounts)
-    , key_(newIdempotencyKey())
 {
     if (client)
         service_ = std::make_unique<TicketingService>(*client);
@@ -425,14 +424,16 @@ void TicketEventCreateState::submit()
     pending_ = true;
     failure_.clear();
     Q_EMIT changed();
-    doSubmit(std::move(sent), key_);
+    doSubmit(std::move(sent));
 }
 
-QCoro::Task<> TicketEventCreateState::doSubmit(OrderedJson body, QString key)
+QCoro::Task<> TicketEventCreateState::doSubmit(OrderedJson body)
 {
     QPointer<TicketEventCreateState> self(this);
     std::optional<OrderedJson> made;
     try {
+        // The client keeps the creation's key until the service settles it.
+        const QString key;
         QCoro::Task<OrderedJson> sending = transport_ ? service_->createTransport(actorId_, std::move(body), key)
                                                       : service_->create(actorId_, std::move(body), key);
         made = co_await std::move(sending);
@@ -440,10 +441,8 @@ QCoro::Task<> TicketEventCreateState::doSubmit(OrderedJson body, QString key)
         if (self && open_ && current()) {
             const std::exception_ptr failure = std::current_exception();
             failure_ = GroupFinanceGuard::failureText(failure);
-            if (GroupFinanceGuard::definiteRefusal(failure)) {
+            if (GroupFinanceGuard::definiteRefusal(failure))
                 pending_ = false;
-                key_ = newIdempotencyKey();
-            }
         }
     }
     if (!self || !open_)

@@ -142,7 +142,6 @@ public:
     QDate lastDay() const;
     bool canSubmit() const { return current() && !submitting_ && confirmed_; }
     QString submitText() const;
-    QString idempotencyKey() const { return key_; }
 
     Q_INVOKABLE void setCategoryField(int index, const QString &field, const QString &text);
     Q_INVOKABLE void addCategory();
@@ -180,7 +179,7 @@ private:
     QList<OrderedJson> eligible() const;
     void edited();
     bool validate();
-    QCoro::Task<> doSubmit(OrderedJson body, QString key);
+    QCoro::Task<> doSubmit(OrderedJson body);
 
     QPointer<AuthProvider> auth_;
     QPointer<MoneyAccountsProvider> accounts_;
@@ -211,5 +210,4 @@ private:
     QString venueError_;
     QString cityError_;
     QString failure_;
-    QString key_;
 };

@@ -203,22 +203,22 @@ void TournamentPublishState::submit()
         body.set(QStringLiteral("starts_at"), OrderedJson(iso(starts)));
         body.set(QStringLiteral("ends_at"), OrderedJson(iso(ends)));
         pending_ = body;
-        pendingKey_ = newIdempotencyKey();
     }
     submitting_ = true;
     error_.clear();
     Q_EMIT changed();
-    send(page_->guard()->generation(), page_->guard()->actorIdText(), *pending_, pendingKey_);
+    send(page_->guard()->generation(), page_->guard()->actorIdText(), *pending_);
 }
 
-QCoro::Task<> TournamentPublishState::send(qint64 generation, QString actor, OrderedJson body, QString key)
+QCoro::Task<> TournamentPublishState::send(qint64 generation, QString actor, OrderedJson body)
 {
     QPointer<TournamentPublishState> self(this);
     std::optional<QString> eventId;
     std::optional<QString> failure;
     bool settled = false;
     try {
-        QCoro::Task<OrderedJson> publishing = page_->service()->create(actor, body, key);
+        // The client keeps the request's key until the service settles it.
+        QCoro::Task<OrderedJson> publishing = page_->service()->create(actor, body, QString());
         const OrderedJson answer = co_await std::move(publishing);
         const OrderedJson id = answer.value(u"event_id");
         if (OperationReceipts::isOperationUuid(id))
@@ -240,7 +240,6 @@ QCoro::Task<> TournamentPublishState::send(qint64 generation, QString actor, Ord
     }
     if (eventId) {
         pending_.reset();
-        pendingKey_.clear();
         Q_EMIT changed();
         Q_EMIT published(*eventId);
         co_return;
@@ -249,7 +248,6 @@ QCoro::Task<> TournamentPublishState::send(qint64 generation, QString actor, Ord
     if (settled) {
         // A refusal for this very body: the next press builds a new one.
         pending_.reset();
-        pendingKey_.clear();
     }
     Q_EMIT changed();
 }

@@ -77,7 +77,6 @@ public:
     bool submitting() const { return submitting_; }
     // The body and key kept while the outcome is open (tests).
     const std::optional<OrderedJson> &pending() const { return pending_; }
-    QString pendingKey() const { return pendingKey_; }
 
     // Where the date choice starts: the chosen start, or for the end the
     // chosen end, else the start plus two hours (UTC, ISO-8601; may be empty).
@@ -95,7 +94,7 @@ Q_SIGNALS:
 private:
     QList<OrderedJson> eligibleAccounts() const;
     bool pageCurrent(qint64 generation) const;
-    QCoro::Task<> send(qint64 generation, QString actor, OrderedJson body, QString key);
+    QCoro::Task<> send(qint64 generation, QString actor, OrderedJson body);
 
     QPointer<TournamentScreenState> page_;
     QString title_;
@@ -113,7 +112,6 @@ private:
     QString endsAt_;
     bool checked_ = false;
     std::optional<OrderedJson> pending_;
-    QString pendingKey_;
     bool submitting_ = false;
     QString error_;
 };

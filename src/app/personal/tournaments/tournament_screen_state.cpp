@@ -280,23 +280,18 @@ void TournamentScreenState::change(QStringList action, OrderedJson body)
         if (segment.isEmpty())
             return;
     }
-    const QString text = action.join(u'/') + u':' + QString::fromUtf8(body.serialize());
-    QString key = actionKeys_.value(text);
-    if (key.isEmpty()) {
-        key = newIdempotencyKey();
-        actionKeys_.insert(text, key);
-    }
     guard_->setBusy(true);
-    doChange(guard_->generation(), guard_->actorIdText(), std::move(action), std::move(body), text, key);
+    doChange(guard_->generation(), guard_->actorIdText(), std::move(action), std::move(body));
 }
 
-QCoro::Task<> TournamentScreenState::doChange(qint64 generation, QString actor, QStringList action, OrderedJson body,
-                                              QString text, QString key)
+QCoro::Task<> TournamentScreenState::doChange(qint64 generation, QString actor, QStringList action, OrderedJson body)
 {
     QPointer<TournamentScreenState> self(this);
     std::optional<QString> failure;
     try {
-        co_await service_->change(actor, tournamentId_, action, body, key);
+        // The client keeps each action's key until the service settles it:
+        // the same action tried again goes under it.
+        co_await service_->change(actor, tournamentId_, action, body, QString());
     } catch (const WalletException &error) {
         failure = error.message();
     } catch (...) {
@@ -308,11 +303,9 @@ QCoro::Task<> TournamentScreenState::doChange(qint64 generation, QString actor, 
     if (!guard_->current(generation) || guard_->actorIdText() != actor)
         co_return;
     if (failure) {
-        // The key stays: the same action tried again is recognised.
         guard_->showNotice(*failure);
         co_return;
     }
-    actionKeys_.remove(text);
     load();
 }
 

@@ -120,8 +120,6 @@ public:
     Q_INVOKABLE void leave();
     Q_INVOKABLE void schedule(const QString &teamA, const QString &teamB, const QString &startsAt);
     Q_INVOKABLE void enterScore(int matchIndex, const QString &scoreA, const QString &scoreB);
-    // The keys kept for actions whose outcome is not known (tests).
-    const QHash<QString, QString> &actionKeys() const { return actionKeys_; }
 
     // The money holders (the application's unless a test sets them).
     void setMoney(const TicketingMoney &money);
@@ -176,10 +174,9 @@ private:
     void clearPrivate();
     QCoro::Task<> doLoad(qint64 generation, QString actor, bool append);
     QString teamId() const;
-    // Runs one action: its key is kept per action and body until it succeeds.
+    // Runs one action (the client keeps its key per action and body).
     void change(QStringList action, OrderedJson body);
-    QCoro::Task<> doChange(qint64 generation, QString actor, QStringList action, OrderedJson body, QString text,
-                           QString key);
+    QCoro::Task<> doChange(qint64 generation, QString actor, QStringList action, OrderedJson body);
 
     GroupFinanceGuard *guard_ = nullptr;
     std::unique_ptr<TournamentService> service_;
@@ -192,5 +189,4 @@ private:
     QList<OrderedJson> tournaments_;
     OrderedJson tournament_;
     bool hasMore_ = false;
-    QHash<QString, QString> actionKeys_;
 };

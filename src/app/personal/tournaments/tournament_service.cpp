@@ -3,6 +3,8 @@
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
+#include "client/outcomes/operation_receipts.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/write_door.h"
 #include "foundation/groupfinance/group_finance_requests.h"
 
@@ -122,7 +124,12 @@ QCoro::Task<OrderedJson> TournamentService::detail(QString actorId, QString tour
 
 QCoro::Task<OrderedJson> TournamentService::create(QString actorId, OrderedJson body, QString key) const
 {
-    co_return co_await write(actorId, QStringLiteral("/v1/tournaments"), body, key);
+    OrderedJson data = co_await write(actorId, QStringLiteral("/v1/tournaments"), body, key);
+    // Without the id of what it created the answer proves nothing: the same
+    // publication goes again under its key.
+    if (!OperationReceipts::isOperationUuid(data.value(u"event_id")))
+        UnsettledItems::of(client_).reopenLastSettled();
+    co_return data;
 }
 
 QCoro::Task<OrderedJson> TournamentService::change(QString actorId, QString tournamentId, QStringList action,

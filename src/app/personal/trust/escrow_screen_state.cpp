@@ -493,13 +493,12 @@ QCoro::Task<void> EscrowScreenState::doCreate(QString beneficiary, QString condi
     }
     step.pinTitle = QStringLiteral("PIN sequestre");
     step.receiptTitle = QStringLiteral("Séquestre");
-    // The same form keeps its key until a definite answer; a second escrow
-    // the user asked for after an unknown outcome is a new one.
+    // The client keeps the form's key until a definite answer; a second
+    // escrow the user asked for after an unknown outcome is a new one,
+    // under a key the client draws for it.
     if (second || keptContent_ != content) {
         keptContent_ = content;
-        keptKey_ = newIdempotencyKey();
-        if (second)
-            UnsettledItems::takeAsAnother(keptKey_);
+        keptKey_ = second ? UnsettledItems::another() : QString();
     }
     const QString key = keptKey_;
     const QPointer<TrustPaymentProvider> holder(holder_);

@@ -144,7 +144,6 @@ void WeekendPassScreenState::sessionChanged()
     ++sessionGeneration_;
     for (QList<OrderedJson> &list : lists_)
         list.clear();
-    keys_.clear();
     catalogueMore_ = false;
     mineMore_ = false;
     busy_ = false;
@@ -359,17 +358,6 @@ QCoro::Task<void> WeekendPassScreenState::load(std::optional<int> more)
     }
     loading_ = false;
     Q_EMIT changed();
-}
-
-QString WeekendPassScreenState::key(const QString &action, const OrderedJson &arguments)
-{
-    const QString name = WeekendPassRules::keyName(action, arguments);
-    auto found = keys_.constFind(name);
-    if (found != keys_.constEnd())
-        return *found;
-    const QString fresh = newIdempotencyKey();
-    keys_.insert(name, fresh);
-    return fresh;
 }
 
 void WeekendPassScreenState::buy(int index) { start(Act::buy, index, -1); }
@@ -649,12 +637,11 @@ QCoro::Task<void> WeekendPassScreenState::acceptPart(QString actor, qint64 gener
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("component_id"), component.value(u"component_id"));
     body.set(QStringLiteral("receiving_account_id"), *chosen);
-    OrderedJson arguments = OrderedJson::array();
-    arguments.append(row.value(u"pass_id"));
-    arguments.append(body);
     OrderedJson sent = body;
     sent.set(QStringLiteral("transaction_pin"), *typed);
-    sent.set(QStringLiteral("idempotency_key"), key(QStringLiteral("accept"), arguments));
+    // The route reads its key in the body: the client puts there the one
+    // it keeps for this intent.
+    sent.set(QStringLiteral("idempotency_key"), OrderedJson());
     QCoro::Task<OrderedJson> accepting = service().accept(actor, text(row, u"pass_id"), sent);
     co_await std::move(accepting);
     if (!current(generation))
@@ -673,7 +660,7 @@ QCoro::Task<void> WeekendPassScreenState::cancelPass(QString actor, qint64 gener
         co_return;
     OrderedJson sent = OrderedJson::object();
     sent.set(QStringLiteral("transaction_pin"), *typed);
-    sent.set(QStringLiteral("idempotency_key"), key(QStringLiteral("cancel"), row.value(u"pass_id")));
+    sent.set(QStringLiteral("idempotency_key"), OrderedJson());
     QCoro::Task<OrderedJson> cancelling = service().cancel(actor, text(row, u"pass_id"), sent);
     co_await std::move(cancelling);
     if (!current(generation))
@@ -720,21 +707,10 @@ QCoro::Task<OrderedJson> WeekendPassScreenState::submitPass(QString actor, qint6
 {
     if (!current(generation))
         throw WalletException(WeekendPassDialog::sessionChangedText);
-    const QString used = key(QStringLiteral("create"), body);
     OrderedJson sent = body;
-    sent.set(QStringLiteral("idempotency_key"), used);
-    QPointer<WeekendPassScreenState> self(this);
+    sent.set(QStringLiteral("idempotency_key"), OrderedJson());
     QCoro::Task<OrderedJson> creating = service().create(actor, sent);
-    const OrderedJson answer = co_await std::move(creating);
-    if (self && current(generation)) {
-        for (auto it = keys_.begin(); it != keys_.end();) {
-            if (it.value() == used)
-                it = keys_.erase(it);
-            else
-                ++it;
-        }
-    }
-    co_return answer;
+    co_return co_await std::move(creating);
 }
 
 QCoro::Task<void> WeekendPassScreenState::createPass(QString actor, qint64 generation)

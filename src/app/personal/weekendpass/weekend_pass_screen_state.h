@@ -85,8 +85,6 @@ public:
     WeekendPassEditorState *editor() const { return editor_; }
     const QList<OrderedJson> &listOf(int tab) const { return lists_[std::clamp(tab, 0, 2)]; }
     qint64 sessionGeneration() const { return sessionGeneration_; }
-    // The idempotency keys kept, by action and arguments.
-    const QHash<QString, QString> &keys() const { return keys_; }
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void loadMore();
@@ -112,7 +110,6 @@ private:
     void sessionChanged();
     bool current(qint64 generation) const;
     WeekendPassService &service();
-    QString key(const QString &action, const OrderedJson &arguments);
     void start(Act act, int index, int sub);
     QCoro::Task<void> run(Act act, int index, int sub);
     QCoro::Task<void> act(Act act, QString actor, qint64 generation, int index, int sub);
@@ -140,7 +137,6 @@ private:
     QString pass_;
     std::optional<QString> actor_;
     QList<OrderedJson> lists_[3];
-    QHash<QString, QString> keys_;
     std::optional<QString> error_;
     qint64 sessionGeneration_ = 0;
     qint64 loadGeneration_ = 0;

@@ -611,14 +611,6 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
     const ZorvaneQrPayload customer = *customer_;
     const QString currency = currency_;
     const QString note = note_.trimmed();
-    const QString fingerprint =
-        QStringList{scope.session.userId, QString::number(scope.session.walletGeneration), scope.cabine, customer.raw(),
-                    *amount, currency, note}
-            .join(u'|');
-    if (fingerprint != draftFingerprint_) {
-        draftFingerprint_ = fingerprint;
-        draftKey_ = newIdempotencyKey();
-    }
     QPointer<CabineDepositScreenState> self(this);
     QPointer<WalletProvider> wallet = holders_.wallet;
     busy_ = true;
@@ -664,16 +656,17 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
                              .confirmLabel(QStringLiteral("Confirmer"));
         co_return std::nullopt;
     };
-    const QString key = draftKey_;
-    step.send = [self, wallet, scope, customer, amount = *amount, currency, note,
-                 key](QString pin) -> QCoro::Task<WriteOutcome> {
+    step.send = [self, wallet, scope, customer, amount = *amount, currency,
+                 note](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!self || !wallet)
             co_return WriteOutcome::notConfirmed();
         std::optional<QString> sentNote;
         if (!note.isEmpty())
             sentNote = note;
         std::optional<QString> actor = scope.session.userId;
-        std::optional<QString> sentKey = key;
+        // The door keeps the deposit's key until the service settles it:
+        // the same deposit sent again goes under it.
+        const std::optional<QString> sentKey;
         QCoro::Task<std::optional<OrderedJson>> depositing = wallet->desk()->cabineCashDeposit(
             amount, currency, customer.value(), actor, sentKey, sentNote, WalletDesk::ReceiptCallback(), pin,
             customer.raw());
@@ -711,7 +704,6 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         self->amount_.clear();
         self->note_.clear();
         self->customer_.reset();
-        self->draftFingerprint_.clear();
         Q_EMIT self->changed();
     };
     if (scripted_) {

@@ -133,8 +133,6 @@ public:
     CashOperationReceipt completionReceipt() const { return receipt_.value_or(CashOperationReceipt()); }
     bool completionHasReceipt() const { return receipt_.has_value(); }
     bool flowCurrent() const;
-    // The key of the draft sent last (for the tests and the follow-up).
-    const QString &draftKey() const { return draftKey_; }
 
     Q_INVOKABLE void chooseCurrency(const QString &currency);
     Q_INVOKABLE void takeCustomer(const ZorvaneQrPayload &payload);
@@ -197,8 +195,6 @@ private:
     QString reference_;
     std::optional<ZorvaneQrPayload> customer_;
     std::optional<OrderedJson> request_;
-    QString draftFingerprint_;
-    QString draftKey_;
     Dialog dialog_ = Dialog::None;
     std::optional<Scope> dialogScope_;
     QString confirmAmount_;

@@ -151,7 +151,6 @@ void MerchantExtrasScreenState::sessionChanged()
     busy_ = false;
     records_.clear();
     cards_.clear();
-    keys_.clear();
     errorText_.clear();
     // A confirmation still waiting is answered no; its page is gone.
     const bool confirming = confirmOpen_;
@@ -176,13 +175,6 @@ QString MerchantExtrasScreenState::openOfferId(int index, bool merchant, const M
 bool MerchantExtrasScreenState::current(const MerchantSession &seen, qint64 generation) const
 {
     return generation == generation_ && seen.usable() && context_.session() == seen;
-}
-
-QString MerchantExtrasScreenState::key(const QString &name)
-{
-    if (!keys_.contains(name))
-        keys_.insert(name, FinancialFundingService::newIdempotencyKey());
-    return keys_.value(name);
 }
 
 void MerchantExtrasScreenState::setManage(bool manage)
@@ -402,9 +394,10 @@ QCoro::Task<void> MerchantExtrasScreenState::prepare(int index)
         co_return;
     QPointer<MerchantExtrasScreenState> self(this);
     const qint64 generation = generation_;
-    const QString keyName = QStringLiteral("prepare-") + offerId;
+    // The route reads its key in the body: the client puts there the one
+    // it keeps for this purchase's intent.
     OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("idempotency_key"), OrderedJson(key(keyName)));
+    body.set(QStringLiteral("idempotency_key"), OrderedJson());
     busy_ = true;
     Q_EMIT changed();
     std::exception_ptr failure;
@@ -426,7 +419,6 @@ QCoro::Task<void> MerchantExtrasScreenState::prepare(int index)
         Q_EMIT noticeRequested(message(failure), true);
         co_return;
     }
-    keys_.remove(keyName);
     Q_EMIT changed();
     const OrderedJson code = order.value(u"payment_code");
     if (textOf(order, u"status") == u"pending" && code.isString())
@@ -553,9 +545,8 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
             Q_EMIT changed();
             co_return;
         }
-        // A new code starts a new hand-off; the same code again keeps its key.
-        if (code != lastQr_)
-            keys_.remove(QStringLiteral("handoff-") + subject);
+        // A new code starts a new hand-off (another intent); the same code
+        // again keeps its key.
         lastQr_ = code;
         lastPreview_ = preview;
         Q_EMIT changed();
@@ -563,14 +554,13 @@ QCoro::Task<void> MerchantExtrasScreenState::scan(QString code, bool resume)
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("qr"), OrderedJson(code));
     body.set(QStringLiteral("subject_id"), OrderedJson(subject));
-    body.set(QStringLiteral("idempotency_key"), OrderedJson(key(QStringLiteral("handoff-") + subject)));
+    body.set(QStringLiteral("idempotency_key"), OrderedJson());
     QCoro::Task<bool> pinning = confirmPin(QStringLiteral("Enregistrer la remise"), QStringLiteral("scan/confirm"), body,
                                            QStringLiteral("delivered"), seen, generation);
     const bool done = co_await std::move(pinning);
     if (!self || !leaveBusy(seen, generation))
         co_return;
     if (done) {
-        keys_.remove(QStringLiteral("handoff-") + subject);
         lastQr_.clear();
         lastPreview_ = OrderedJson();
     }

@@ -92,8 +92,6 @@ public:
     bool empty() const { return !loading_ && errorText_.isEmpty() && records_.isEmpty() && cards_.isEmpty(); }
     const QList<OrderedJson> &records() const { return records_; }
     const QList<OrderedJson> &cards() const { return cards_; }
-    // The key kept for an operation until its complete answer; none when none is kept.
-    QString keptKey(const QString &name) const { return keys_.value(name); }
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void selectSection(const QString &section);
@@ -176,7 +174,6 @@ private:
     bool mayAct(int index, bool merchant, QStringView section, const MerchantSession &seen) const;
     // The id of a deal still on sale that this face may act on; empty otherwise.
     QString openOfferId(int index, bool merchant, const MerchantSession &seen) const;
-    QString key(const QString &name);
     void sessionChanged();
     // The confirmation dialog; yes only when its button was pressed and the
     // page is still current.
@@ -206,7 +203,6 @@ private:
     qint64 generation_ = 0;
     QList<OrderedJson> records_;
     QList<OrderedJson> cards_;
-    QHash<QString, QString> keys_;
     QString lastQr_;
     OrderedJson lastPreview_;
     bool confirmOpen_ = false;

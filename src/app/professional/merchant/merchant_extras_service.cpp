@@ -95,6 +95,8 @@ QCoro::Task<OrderedJson> MerchantExtrasService::action(QString actorId, QString 
     request.body = std::move(body);
     request.options = scoped(actorId);
     request.notConfirmedText = unavailableText;
+    // An unchanged action sent again after a refusal goes under its key.
+    request.keyUntilApplied = true;
     QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
     const WriteOutcome outcome = co_await std::move(sending);
     const OrderedJson answer = outcome.appliedOrThrow();

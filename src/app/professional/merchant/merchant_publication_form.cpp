@@ -111,7 +111,6 @@ void MerchantPublicationForm::start(bool challenge)
     start_ = now.addSecs(30 * 60);
     end_ = challenge ? now.addDays(30) : now.addSecs(3 * 3600);
     dateError_.clear();
-    lastBody_.reset();
     Q_EMIT changed();
 }
 
@@ -119,12 +118,11 @@ void MerchantPublicationForm::close()
 {
     if (!open_)
         return;
-    // The texts and the kept key live only while the form is open.
+    // The texts live only while the form is open.
     open_ = false;
     busy_ = false;
     texts_.clear();
     errors_.clear();
-    lastBody_.reset();
     Q_EMIT changed();
 }
 
@@ -249,18 +247,10 @@ std::optional<OrderedJson> MerchantPublicationForm::submit()
         body.set(QStringLiteral("pickup_starts_at"), OrderedJson(apiDate(start_)));
         body.set(QStringLiteral("pickup_ends_at"), OrderedJson(apiDate(end_)));
     }
-    // The same content keeps the key of the last send; anything changed is
-    // another publication.
-    bool same = lastBody_.has_value();
-    for (const OrderedJson::Member &member : body.members()) {
-        if (!same)
-            break;
-        const OrderedJson *before = lastBody_->find(member.first);
-        same = before && *before == member.second;
-    }
-    const QString key = same ? lastBody_->value(u"idempotency_key").toString() : FinancialFundingService::newIdempotencyKey();
-    body.set(QStringLiteral("idempotency_key"), OrderedJson(key));
-    lastBody_ = body;
+    // The route reads its key in the body: the client puts there the one
+    // it keeps for this content (the same content sent again goes under
+    // it; anything changed is another publication).
+    body.set(QStringLiteral("idempotency_key"), OrderedJson());
     busy_ = true;
     dateError_.clear();
     Q_EMIT changed();

@@ -115,6 +115,5 @@ private:
     QDateTime start_;
     QDateTime end_;
     QString dateError_;
-    std::optional<OrderedJson> lastBody_;
     bool busy_ = false;
 };

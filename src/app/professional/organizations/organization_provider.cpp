@@ -605,21 +605,14 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::payInstitution(QSt
     PublicInstitutionService *institutions = institutions_.get();
     const QString definition = definitionId.value_or(QString());
     const OrderedJson data = formData.value_or(OrderedJson::object());
-    const QString form =
-        QStringList{id, definition, amount, currency, QString::fromUtf8(data.serialize())}.join(QChar(0x1f));
-    auto kept = paymentKeys_.find(form);
-    if (kept == paymentKeys_.end())
-        kept = paymentKeys_.insert(form, newIdempotencyKey());
-    const QString key = kept.value();
-    Write send = [institutions, id, currency, definition, data, pin, amount, key] {
-        return WriteOutcome::of(institutions->pay(id, definition, amount, currency, data, key, pin,
+    // The client keeps the key of each payment's intent (this form) until
+    // the service settles it, across a lost answer and other payments.
+    Write send = [institutions, id, currency, definition, data, pin, amount] {
+        return WriteOutcome::of(institutions->pay(id, definition, amount, currency, data, QString(), pin,
                                                   PublicInstitutionService::KeyPlace::Header));
     };
-    const qint64 generation = generation_;
     const std::optional<OrderedJson> answer =
         co_await runChange(std::move(send), QStringLiteral("Erreur lors du paiement"), true);
-    if (current(generation) && (answer || !lastChangeUncertain_))
-        paymentKeys_.remove(form);
     if (!answer)
         co_return std::nullopt;
     isLoading_ = false;
@@ -673,7 +666,6 @@ void OrganizationProvider::reset()
     isLoading_ = false;
     errorMessage_.reset();
     lastChangeUncertain_ = false;
-    paymentKeys_.clear();
     myOrganizations_.clear();
     publicOrganizations_.clear();
     staffMembers_.clear();

@@ -191,9 +191,6 @@ private:
     qint64 generation_ = 0;
     bool disposed_ = false;
     bool lastChangeUncertain_ = false;
-    // The key of each public payment form, kept until the service answered
-    // it definitely: a resend after an uncertain end carries the same one.
-    QHash<QString, QString> paymentKeys_;
     qint64 publicOrganizationsSerial_ = 0;
     qint64 paymentDefinitionsSerial_ = 0;
     std::optional<QString> definitionsOrganizationId_;

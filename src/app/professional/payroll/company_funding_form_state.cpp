@@ -56,7 +56,6 @@ CompanyFundingFormState::CompanyFundingFormState(AuthProvider *auth, HttpClient 
     : QObject(parent)
     , auth_(auth)
     , client_(client)
-    , idempotencyKey_(FinancialFundingService::newIdempotencyKey())
 {
     scope_ = liveScope();
     summaryAsk_ = [this](QVariantList rows, QString note, QString title) { return showSummary(rows, note, title); };
@@ -486,7 +485,9 @@ OrderedJson CompanyFundingFormState::creationBody(const QString *pin) const
     body.set(QStringLiteral("currency"), OrderedJson(currency_));
     body.set(QStringLiteral("purpose"), OrderedJson(purpose_.trimmed()));
     if (pin) {
-        body.set(QStringLiteral("idempotency_key"), OrderedJson(idempotencyKey_));
+        // The route reads its key in the body: the client puts there the
+        // one it keeps for this request's intent.
+        body.set(QStringLiteral("idempotency_key"), OrderedJson());
         body.set(QStringLiteral("pin"), OrderedJson(*pin));
     }
     if (contribution()) {
@@ -571,13 +572,14 @@ QCoro::Task<void> CompanyFundingFormState::send()
     // The signed-in user's table; another user's form never reads it.
     const QPointer<CompanyFundingUnconfirmed> unconfirmed = CompanyFundingUnconfirmed::of(auth_);
     const QString actor = scope_ ? scope_->actor : QString();
-    // An unknown outcome keeps the request's key and ticket for a form of
-    // the same content opened by the same user; a definite answer frees them.
+    // An unknown outcome keeps the request's ticket for a form of the same
+    // content opened by the same user (the client keeps its key for that
+    // content and ticket); a definite answer frees it.
     const auto keepUnconfirmed = [this, &self, &content, &unconfirmed, &actor](bool unknown) {
         if (content.isEmpty() || !unconfirmed)
             return;
         if (unknown && self)
-            unconfirmed->keep(actor, content, CompanyFundingUnconfirmed::Kept{idempotencyKey_, evidenceId_});
+            unconfirmed->keep(actor, content, CompanyFundingUnconfirmed::Kept{QString(), evidenceId_});
         else if (!unknown)
             unconfirmed->forget(actor, content);
     };
@@ -651,15 +653,13 @@ QCoro::Task<void> CompanyFundingFormState::send()
             co_await OperationFeedbackKey::carry(std::move(completing), operationKey_);
         } else {
             // A request left unconfirmed by an earlier form of the same
-            // content is sent again as that request: its key and its ticket.
+            // content is sent again as that request: its ticket (and so its
+            // key).
             content = creationBody(nullptr).serialize();
             const std::optional<CompanyFundingUnconfirmed::Kept> kept =
                 unconfirmed ? unconfirmed->find(actor, content) : std::nullopt;
-            if (kept) {
-                idempotencyKey_ = kept->key;
-                if (!kept->evidenceId.isEmpty())
-                    evidenceId_ = kept->evidenceId;
-            }
+            if (kept && !kept->evidenceId.isEmpty())
+                evidenceId_ = kept->evidenceId;
             if (c && evidenceId_.isEmpty()) {
                 QCoro::Task<OrderedJson> uploading =
                     service.uploadEvidence(proof_.bytes(), proof_.name(), QStringLiteral("company_funding"), actor);

@@ -141,7 +141,6 @@ public:
     bool isCurrent() const;
     const QString &error() const { return error_; }
     const QVariantMap &fieldErrors() const { return fieldErrors_; }
-    const QString &idempotencyKey() const { return idempotencyKey_; }
 
     QString title() const;
     bool contribution() const { return kind_ == u"contribution"; }
@@ -203,7 +202,6 @@ private:
     QVariantMap previous_;
     bool completeBankDetails_ = false;
 
-    QString idempotencyKey_;
     QString currency_ = QStringLiteral("USD");
     QString treasurySource_ = QStringLiteral("legacy");
     QString targetType_ = QStringLiteral("user");

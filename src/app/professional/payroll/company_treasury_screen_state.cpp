@@ -1,6 +1,7 @@
 #include "company_treasury_screen_state.h"
 
 #include "foundation/shell/exact_money.h"
+#include "widgets/page_told_outcome.h"
 
 #include "foundation/groupfinance/money_step.h"
 
@@ -369,7 +370,9 @@ QCoro::Task<void> CompanyTreasuryScreenState::createTask(QString kind, std::opti
     const qint64 generation = generation_;
     const std::shared_ptr<bool> alive = alive_;
     try {
-        const QString key = FinancialFundingService::newIdempotencyKey();
+        // The notices' key of this request (the client keeps its request's
+        // own key).
+        const QString key = PageToldOutcome::newKey(u"company-funding");
         QVariantList banks;
         const OrderedJson bankList = dashboard_ ? dashboard_->value(u"banks") : OrderedJson();
         for (const OrderedJson &bank : CompanyTreasuryRules::fundingRows(&bankList))

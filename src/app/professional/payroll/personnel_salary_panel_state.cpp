@@ -672,17 +672,17 @@ QCoro::Task<WriteOutcome> PersonnelSalaryPanelState::sendSalary(Scope scope, Per
     }
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), OrderedJson(payment.quoteId));
-    body.set(QStringLiteral("idempotency_key"), OrderedJson(payment.idempotencyKey));
+    body.set(QStringLiteral("idempotency_key"),
+             payment.idempotencyKey.isEmpty() ? OrderedJson() : OrderedJson(payment.idempotencyKey));
     body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
     wipeSecret(pin);
-    // The route reads the payment's own key, kept with its record for
-    // every resend of this quote.
+    // The route reads the key in the body: the client keeps the one of
+    // this quote's payment for every resend, across a restart.
     WriteRequest request;
     request.path = personnelPagePath(scope.staffNumber) + u'/' + uriComponentSegment(payment.payrollId)
                    + QStringLiteral("/confirm");
     request.body = std::move(body);
     request.actorId = scope.actor;
-    setHeader(request.options.headers, QByteArrayLiteral("Idempotency-Key"), payment.idempotencyKey.toLatin1());
     request.notConfirmedText = unconfirmedText;
     QCoro::Task<WriteOutcome> sending = WriteDoor::send(*client, std::move(request));
     const WriteOutcome sent = co_await std::move(sending);

@@ -88,7 +88,7 @@ std::optional<PersonnelSalaryPayment> PersonnelSalaryPayment::fromQuote(const QV
     PersonnelSalaryPayment p;
     p.payrollId = payrollId.trimmed();
     p.quoteId = salaryPaymentText(quote.value(QStringLiteral("quote_id")));
-    p.idempotencyKey = idempotencyKey.isEmpty() ? FinancialFundingService::newIdempotencyKey() : idempotencyKey.trimmed();
+    p.idempotencyKey = idempotencyKey.trimmed();
     p.sourceNumber = salaryPaymentText(quote.value(QStringLiteral("source_number")));
     p.recipientNumber = salaryPaymentText(quote.value(QStringLiteral("recipient_number")));
     p.recipientName = recipientName.trimmed();
@@ -98,7 +98,8 @@ std::optional<PersonnelSalaryPayment> PersonnelSalaryPayment::fromQuote(const QV
     const std::optional<QString> amount = financialAmountInput(salaryPaymentText(quote.value(QStringLiteral("amount"))));
     const std::optional<QString> fee = normalizeMoneyInput(salaryPaymentText(quote.value(QStringLiteral("fee"))), true);
     const std::optional<QString> total = financialAmountInput(salaryPaymentText(quote.value(QStringLiteral("total_debited"))));
-    if (!salaryPaymentUuid(p.payrollId) || !salaryPaymentHex(p.quoteId, 64) || !salaryPaymentHex(p.idempotencyKey, 48)
+    if (!salaryPaymentUuid(p.payrollId) || !salaryPaymentHex(p.quoteId, 64)
+        || (!p.idempotencyKey.isEmpty() && !salaryPaymentHex(p.idempotencyKey, 48))
         || !salaryPaymentAccount(p.sourceNumber) || !salaryPaymentAccount(p.recipientNumber) || p.recipientName.isEmpty()
         || p.recipientLabel.isEmpty() || !amount || !fee || !total || (p.currency != u"USD" && p.currency != u"CDF")
         || !p.expiresAt.isValid())
@@ -122,8 +123,10 @@ std::optional<PersonnelSalaryPayment> PersonnelSalaryPayment::restore(const QStr
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QVariantMap map = document.object().toVariantMap();
+    // A record of an earlier version carries the key its payment went
+    // under; the client's store of keys adopts it.
     const QVariant key = map.value(QStringLiteral("idempotency_key"));
-    if (key.typeId() != QMetaType::QString || key.toString().trimmed().isEmpty())
+    if (!key.isNull() && key.typeId() != QMetaType::QString)
         return std::nullopt;
     return fromQuote(map, salaryPaymentText(map.value(QStringLiteral("payroll_id"))),
                      salaryPaymentText(map.value(QStringLiteral("recipient_name"))), key.toString());

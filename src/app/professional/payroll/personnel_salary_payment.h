@@ -18,7 +18,8 @@ class PersonnelSalaryPayment
 {
 public:
     // Built from a quote answer (or a decoded stored record); none when a
-    // rule fails. `idempotencyKey` empty: a fresh key.
+    // rule fails. `idempotencyKey`: the key a record of an earlier version
+    // kept, else empty (the client keeps the payment's key).
     static std::optional<PersonnelSalaryPayment> fromQuote(const QVariantMap &quote, const QString &payrollId,
                                                            const QString &recipientName,
                                                            const QString &idempotencyKey = QString());

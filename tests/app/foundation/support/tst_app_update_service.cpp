@@ -13,8 +13,8 @@
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +45,8 @@ class TestAppUpdateService : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    // A reply is ended once, whatever stops it (Qt warns of a second end).
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("must only be called once"))); }
 
     void manifestRules_data()
     {
@@ -172,10 +174,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         CannedHttpServer server;
         server.response = response;
-        QNetworkAccessManager manager;
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(1770000000123);
         QString text;
-        const QString failure = failureOf([&] { text = runTask(AppUpdateService::downloadManifest(manager, server.url(), now)); });
+        const QString failure = failureOf([&] { text = runTask(AppUpdateService::downloadManifest(server.url(), now)); });
         QCOMPARE(failure, expected);
         if (expected.isEmpty())
             QCOMPARE(text.size(), 65536);
@@ -191,15 +192,58 @@ private Q_SLOTS:
     {
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        QNetworkAccessManager manager;
         QElapsedTimer clock;
         clock.start();
         const QString failure = failureOf([&] {
-            runTask(AppUpdateService::downloadManifest(manager, QUrl(QStringLiteral("http://127.0.0.1:%1/latest.json").arg(silent.serverPort())),
+            runTask(AppUpdateService::downloadManifest(QUrl(QStringLiteral("http://127.0.0.1:%1/latest.json").arg(silent.serverPort())),
                                                        QDateTime::currentDateTime(), std::chrono::milliseconds(300)));
         });
         QCOMPARE(failure, QStringLiteral("Délai dépassé pour le manifeste de version."));
         QVERIFY(clock.elapsed() < 3000);
+    }
+
+    // Every way a download fails at the start of the program (nothing
+    // listening, a server that answers no TLS, a refusal whose body is cut,
+    // an answer too large as it comes) is told as the manifest's failure,
+    // and the reply is ended once.
+    void downloadFailsOnce_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing listening, https") << "https" << QByteArray() << false << "Manifeste de version indisponible.";
+        QTest::newRow("nothing listening, http") << "http" << QByteArray() << false << "Manifeste de version indisponible.";
+        QTest::newRow("no TLS handshake answered") << "https" << QByteArray("HTTP/1.1 200 OK\r\n\r\n") << true
+                                                   << "Délai dépassé pour le manifeste de version.";
+        QTest::newRow("a 404 cut short")
+            << "http" << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 500\r\n\r\nabsent") << true
+            << "Manifeste de version indisponible.";
+        QTest::newRow("too large as it comes")
+            << "http" << CannedHttpServer::chunked(QByteArray(70000, 'x')) << true << "Manifeste de version trop volumineux.";
+    }
+    void downloadFailsOnce()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QByteArray, response);
+        QFETCH(bool, listening);
+        QFETCH(QString, expected);
+        std::optional<quint16> port;
+        CannedHttpServer server;
+        server.response = response;
+        if (listening) {
+            port = server.serverPort();
+        } else {
+            port = server.serverPort();
+            server.close();
+        }
+        const QUrl address(scheme + QStringLiteral("://127.0.0.1:%1/telechargements/latest.json").arg(*port));
+        const QString failure = failureOf([&] {
+            runTask(AppUpdateService::downloadManifest(address, QDateTime::currentDateTime(), std::chrono::milliseconds(1500)));
+        });
+        QCOMPARE(failure, expected);
+        // Whatever Qt still delivers for the reply comes now.
+        QTest::qWait(50);
     }
 
     void buildsAndTheHighestVerifiedOne()

@@ -355,7 +355,6 @@ private Q_SLOTS:
         QVERIFY(!state.hasRequest());
         QVERIFY(!state.showsForm());
         QVERIFY(state.amountText().isEmpty());
-        QVERIFY(state.idempotencyKey().isEmpty());
     }
 
     // The account changes while the request is on its way: the answer is

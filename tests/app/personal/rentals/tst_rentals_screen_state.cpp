@@ -221,7 +221,10 @@ private Q_SLOTS:
         runTask(state.decide(RentalAction::accept));
         QCOMPARE(keys.value(otherId).size(), 1);
         QVERIFY(keys.value(otherId).first() != keys.value(rentalId).first());
-        QCOMPARE(notices->last().key, keys.value(otherId).first());
+        // Its notice is told under the decision's own key, not the first's.
+        const QString otherNotice = notices->last().key;
+        QVERIFY2(otherNotice.startsWith(u"rental-decision:"), qPrintable(otherNotice));
+        QVERIFY(notices->size() >= 2 && notices->at(notices->size() - 2).key != otherNotice);
 
         state.setRentalId(rentalId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.agreement()->rentalId == rentalId);

@@ -285,7 +285,8 @@ private Q_SLOTS:
              << QStringLiteral("'starts_at':'2026-06-08T10:15:00Z'") << QStringLiteral("'ends_at':'2026-06-08T13:15:00Z'")
              << QStringLiteral("'checkin_opens_at':'") + opens + u'\''
              << QStringLiteral("'categories':[{'name':'Standard','price':'12.50','capacity':100000}]")
-             << QStringLiteral("'idempotency_key':'") + fx.form->idempotencyKey() + u'\'';
+             << QStringLiteral("'idempotency_key':'") + sent.first().json().value("idempotency_key").toString() + u'\'';
+        QCOMPARE(sent.first().json().value("idempotency_key").toString().size(), 48);
         const QString expected = QString(u'{' + keys.join(u',') + u'}').replace(u'\'', u'"');
         QCOMPARE(QString::fromUtf8(sent.first().body), expected);
         QVERIFY(sent.first().hasHeader("authorization"));
@@ -320,15 +321,22 @@ private Q_SLOTS:
         fx.session.service.on("POST", "/v1/ticket-events", answer);
         fx.form->begin(QStringLiteral("user-1"), false);
         fx.fill();
-        const QString key = fx.form->idempotencyKey();
         fx.form->submit();
         QTRY_VERIFY(!fx.form->submitting());
         QCOMPARE(fx.form->failureText(), message);
         QCOMPARE(fx.form->pending(), !definite);
         QCOMPARE(fx.form->fieldsEnabled(), definite);
-        QCOMPARE(fx.form->idempotencyKey() == key, !definite);
-        if (definite)
+        const QString key = fx.sent().first().json().value("idempotency_key").toString();
+        QCOMPARE(key.size(), 48);
+        if (definite) {
+            // Refused: the same form sent again is a new request.
+            fx.session.service.on("POST", "/v1/ticket-events", createdAnswer("e1"));
+            fx.form->setConfirmed(true);
+            fx.form->submit();
+            QTRY_COMPARE(fx.sent().size(), 2);
+            QVERIFY(fx.sent().at(1).json().value("idempotency_key").toString() != key);
             return;
+        }
         QCOMPARE(fx.form->submitText(), QStringLiteral("Vérifier la même demande"));
         QVERIFY(fx.form->confirmed());
         // Locked: an edit changes nothing.

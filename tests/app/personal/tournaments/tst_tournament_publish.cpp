@@ -250,8 +250,8 @@ private Q_SLOTS:
         QVERIFY(fx.form.frozen());
         QVERIFY(!fx.form.errorText().isEmpty());
         QCOMPARE(fx.sent.size(), 1);
-        const QString key = fx.form.pendingKey();
-        QVERIFY(!key.isEmpty());
+        const QString key = fx.sent.first().json().value("idempotency_key").toString();
+        QCOMPARE(key.size(), 48);
         QCOMPARE(QString::fromUtf8(fx.sent.first().body),
                  QStringLiteral("{\"organizer_account_id\":\"acc-01\",\"title\":\"Coupe de Bandal\",\"discipline\":\"Football\","
                                 "\"venue\":\"Terrain Saint-Joseph\",\"city\":\"Kinshasa\",\"description\":\"\","

@@ -345,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 1);
         const QString firstKey = sent.first().json().value("idempotency_key").toString();
         QCOMPARE(sent.first().json().value("contact_id").toString(), QStringLiteral("c1"));
-        QCOMPARE(state.actionKeys().size(), 1);
+        QCOMPARE(firstKey.size(), 48);
 
         state.invite(QStringLiteral("c1"));
         QTRY_VERIFY(!state.guard()->busy());
@@ -364,7 +364,11 @@ private Q_SLOTS:
         QCOMPARE(fx.service.requestsTo("GET", "/v1/tournaments/t1").size(), reads + 1);
         QCOMPARE(fx.service.requestsTo("POST", "/v1/tournaments/t1/teams/team-1/invite").last().json().value("idempotency_key").toString(),
                  firstKey);
-        QCOMPARE(state.actionKeys().size(), 1); // c2's stays
+        // Done: the same action again is a new one.
+        state.invite(QStringLiteral("c1"));
+        QTRY_VERIFY(!state.guard()->busy() && !state.guard()->loading());
+        QVERIFY(fx.service.requestsTo("POST", "/v1/tournaments/t1/teams/team-1/invite").last().json().value("idempotency_key").toString()
+                != firstKey);
 
         // The score: whole numbers and the match's version, the match id one segment.
         fx.service.on("POST", "/v1/tournaments/t1/matches/m1/score", served(QJsonObject{}));

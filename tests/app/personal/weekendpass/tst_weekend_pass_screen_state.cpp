@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(page->listOf(0).size(), 2);
     }
 
-    void aLockEmptiesThePageAndItsKeys()
+    void aLockEmptiesThePage()
     {
         World w;
         w.offers = QJsonArray{pass(7)};
@@ -126,11 +126,9 @@ private Q_SLOTS:
         w.f.service().enqueue("POST", ("/v1/weekend-passes/" + uuid(7) + "/cancel").toUtf8(), FakeResponse::dropped());
         page->cancelOffer(0);
         QTRY_VERIFY(idle(*page) && !page->errorText().isEmpty());
-        QCOMPARE(page->keys().size(), 1);
         const qint64 before = page->sessionGeneration();
         w.f.session.auth->lock();
         QTRY_VERIFY(!page->signedIn());
-        QVERIFY(page->keys().isEmpty());
         QVERIFY(page->listOf(2).isEmpty());
         QCOMPARE(page->sessionGeneration(), before + 1);
         QVERIFY(page->cards().isEmpty());
@@ -432,8 +430,6 @@ private Q_SLOTS:
         QCOMPARE(components.at(0).toObject().value("category").toString(), QStringLiteral("meal"));
         QCOMPARE(components.at(1).toObject().value("category").toString(), QStringLiteral("activity"));
         QCOMPARE(components.at(1).toObject().value("merchant_id").toString(), QStringLiteral("m1"));
-        // Created: its key is forgotten.
-        QVERIFY(page->keys().isEmpty());
     }
 
     void partsStayBetweenTwoAndSix()

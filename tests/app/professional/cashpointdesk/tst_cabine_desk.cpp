@@ -333,9 +333,14 @@ private Q_SLOTS:
         QCOMPARE(first.value("customer_user_id").toString(), customerQr().value());
         QCOMPARE(first.value("target_identifier").toString(), customerQr().raw());
         QCOMPARE(first.value("pin").toString(), QStringLiteral("9173"));
-        QCOMPARE(first.value("idempotency_key").toString().size(), 48);
-        QCOMPARE(sent.at(1).json().value("idempotency_key"), first.value("idempotency_key"));
-        QVERIFY(sent.at(2).json().value("idempotency_key") != first.value("idempotency_key"));
+        // The client keeps the deposit's key (sent in the header, the page
+        // giving none of its own): the same draft goes again under it, a
+        // changed one under another.
+        QVERIFY(!first.contains("idempotency_key"));
+        const QByteArray firstKey = sent.at(0).header("idempotency-key");
+        QCOMPARE(firstKey.size(), 48);
+        QCOMPARE(sent.at(1).header("idempotency-key"), firstKey);
+        QVERIFY(sent.at(2).header("idempotency-key") != firstKey);
         QCOMPARE(sent.at(2).json().value("notes").toString(), QStringLiteral("Versement du soir"));
         QVERIFY(!first.contains("notes"));
     }

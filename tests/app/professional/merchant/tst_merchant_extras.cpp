@@ -147,7 +147,8 @@ private Q_SLOTS:
         runTask(state.prepare(0));
         QCOMPARE(notices.size(), 1);
         QVERIFY(!state.busy());
-        const QString kept = state.keptKey(QStringLiteral("prepare-o1"));
+        const QString kept =
+            f.service().requestsTo("POST", "/v1/merchant-extras/offers/o1/prepare").first().json().value("idempotency_key").toString();
         QCOMPARE(kept.size(), 48);
 
         f.service().on("POST", "/v1/merchant-extras/offers/o1/prepare",
@@ -160,7 +161,6 @@ private Q_SLOTS:
         QCOMPARE(sent.at(0).json().value("idempotency_key").toString(), kept);
         QCOMPARE(sent.at(1).json().value("idempotency_key").toString(), kept);
         QCOMPARE(opened, QStringList{QStringLiteral("/checkout/MP0FFE00A1B2")});
-        QVERIFY(state.keptKey(QStringLiteral("prepare-o1")).isEmpty());
 
         runTask(state.prepare(0));
         const QList<RecordedRequest> again = f.service().requestsTo("POST", "/v1/merchant-extras/offers/o1/prepare");
@@ -225,6 +225,7 @@ private Q_SLOTS:
         QVERIFY(!state.hasLastPreview());
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/merchant-extras/scan/confirm");
         QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.at(0).json().value("idempotency_key").toString().size(), 48);
         QCOMPARE(sent.at(0).json().value("idempotency_key").toString(), sent.at(1).json().value("idempotency_key").toString());
         QCOMPARE(sent.at(1).json().value("qr").toString(), code);
         QCOMPARE(sent.at(1).json().value("subject_id").toString(), QStringLiteral("ord-1"));
@@ -345,7 +346,8 @@ private Q_SLOTS:
             QCOMPARE(body->value(u"pickup_starts_at").toString(), QStringLiteral("2030-06-15T09:30:00Z"));
             QCOMPARE(body->value(u"pickup_ends_at").toString(), QStringLiteral("2030-06-15T12:00:00Z"));
         }
-        QCOMPARE(body->value(u"idempotency_key").toString().size(), 48);
+        // The member the route reads its key in, which the door fills.
+        QVERIFY(body->find(u"idempotency_key") && body->value(u"idempotency_key").isNull());
     }
 
     // Kinshasa is UTC+1: its wall clock goes out an hour earlier, seconds 00.

@@ -167,10 +167,10 @@ private Q_SLOTS:
         f.form->submit();
         QVERIFY(f.settle());
         QCOMPARE(f.form->error(), CompanyFundingFormState::unconfirmedText);
-        const QString firstKey = f.form->idempotencyKey();
+        const QString firstKey = f.bodies.at(0).value("idempotency_key").toString();
+        QCOMPARE(firstKey.size(), 48);
         for (int round = 0; round < 2; ++round) {
             f.reopen();
-            QVERIFY(f.form->idempotencyKey() != firstKey);
             f.contribution();
             f.form->submit();
             QVERIFY(f.settle());
@@ -425,7 +425,6 @@ private Q_SLOTS:
         FundingFixture f;
         QVERIFY(f.started);
         f.form->setBanks(QVariantList{fundingBank()});
-        const QString firstKey = f.form->idempotencyKey();
         f.form->setPrevious(QVariantMap{{"status", "rejected"}, {"amount", "250.0000"}, {"currency", "CDF"},
                                         {"purpose", "Apport corrigé"}, {"bank_id", "bk-gone"}, {"evidence_id", "ev-9"},
                                         {"received_on", "2026-12-01T00:00:00Z"}});
@@ -434,8 +433,6 @@ private Q_SLOTS:
         QCOMPARE(f.form->ticketDate(), QStringLiteral("2026-12-01"));
         QCOMPARE(f.form->evidenceId(), QStringLiteral("ev-9"));
         QVERIFY(f.form->rejectedNote().startsWith(u"Le refus précédent reste conservé."));
-        CompanyFundingFormState other(f.session.auth.get(), &f.session.client);
-        QVERIFY(other.idempotencyKey() != firstKey);
     }
 
     // Completing the bank of a historical contribution: amount, currency,

@@ -508,7 +508,7 @@ private Q_SLOTS:
         const int loads = f.session.service.countOf("GET", "/v1/company-funding");
         page->create(QStringLiteral("allocation"));
         QVERIFY(QTest::qWaitFor([&] { return f.session.service.countOf("GET", "/v1/company-funding") == loads + 1; }, 10000));
-        QCOMPARE(key.size(), 48);
+        QVERIFY(key.startsWith(u"company-funding:"));
         QCOMPARE(banks.size(), 1);
         QCOMPARE(f.notices, QStringList{CompanyTreasuryScreenState::requestSavedText});
         QCOMPARE(f.tones, QList<int>{int(OperationFeedbackTone::Pending)});

@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(p.has_value(), accepted);
         if (!p)
             return;
-        QCOMPARE(p->idempotencyKey.size(), 48);
+        QVERIFY(p->idempotencyKey.isEmpty());
         QCOMPARE(p->recipientName, QStringLiteral("Bintou Kalala"));
         // What is stored comes back as the same payment, key and all.
         const std::optional<PersonnelSalaryPayment> back = PersonnelSalaryPayment::restore(p->encode());
@@ -211,11 +211,21 @@ private Q_SLOTS:
             QVERIFY2(record.value(key).isString(), qPrintable(key));
         }
         QCOMPARE(record.value("total_debited").toString(), QStringLiteral("452.2500"));
-        // Without its key a record is incomplete; a record that breaks a rule
-        // is refused as it would be from the service.
+        // The key is the client's: a record without one is complete; one of
+        // an earlier version comes back with its key, and a malformed key or
+        // a record that breaks a rule is refused as it would be from the
+        // service.
         QJsonObject keyless = record;
         keyless.remove("idempotency_key");
-        QVERIFY(!PersonnelSalaryPayment::restore(QString::fromUtf8(QJsonDocument(keyless).toJson())));
+        QVERIFY(PersonnelSalaryPayment::restore(QString::fromUtf8(QJsonDocument(keyless).toJson())));
+        QJsonObject keyed = record;
+        keyed.insert("idempotency_key", QString(48, u'a'));
+        const std::optional<PersonnelSalaryPayment> earlier =
+            PersonnelSalaryPayment::restore(QString::fromUtf8(QJsonDocument(keyed).toJson()));
+        QVERIFY(earlier);
+        QCOMPARE(earlier->idempotencyKey, QString(48, u'a'));
+        keyed.insert("idempotency_key", QStringLiteral("clé"));
+        QVERIFY(!PersonnelSalaryPayment::restore(QString::fromUtf8(QJsonDocument(keyed).toJson())));
         QJsonObject tampered = record;
         tampered.insert("total_debited", "999.0000");
         QVERIFY(!PersonnelSalaryPayment::restore(QString::fromUtf8(QJsonDocument(tampered).toJson())));
@@ -265,8 +275,6 @@ private Q_SLOTS:
             QCOMPARE(body.value("transaction_pin").toString(), QStringLiteral("2468"));
             firstKey = body.value("idempotency_key").toString();
             QCOMPARE(firstKey.size(), 48);
-            QCOMPARE(f.desk.confirmKeys.value(0), firstKey.toLatin1());
-            QVERIFY(f.stored().value_or(QString()).contains(firstKey));
             // Another payment of the same entry is refused while it waits.
             panel->pay(salaryId);
             QVERIFY(!panel->busy());
@@ -284,7 +292,6 @@ private Q_SLOTS:
         QCOMPARE(f.summaries.last(), QStringLiteral("Reprendre le même versement"));
         QCOMPARE(f.desk.confirmBodies.value(1).value("idempotency_key").toString(), firstKey);
         QCOMPARE(f.desk.confirmBodies.value(1).value("quote_id").toString(), quoteId);
-        QCOMPARE(f.desk.confirmKeys.value(1), firstKey.toLatin1());
         QVERIFY(panel->hasPending());
         // The service then settles it; "Vérifier le versement" reads it back.
         f.desk.status = QStringLiteral("paid");

@@ -13,6 +13,7 @@
 #include "foundation/shell/wallet_app.h"
 
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -28,13 +29,13 @@ QString partOf(const std::optional<QString> &text)
     return text ? *text : QStringLiteral("null");
 }
 
-// The keys of payments whose answer was lost, by user and bank, for the
-// life of the program: a dialog opened again for that bank resends under
-// the same key, after reading the bank's record again.
-QHash<QString, QString> &unsettledKeys()
+// The payments whose answer was lost, by user and bank, for the life of
+// the program: a dialog opened again for that bank reads the bank's record
+// again before paying (the client keeps the payment's key).
+QSet<QString> &unsettledKeys()
 {
-    static QHash<QString, QString> keys;
-    return keys;
+    static QSet<QString> slots;
+    return slots;
 }
 
 } // namespace
@@ -67,16 +68,13 @@ void RootPartnerBankPaymentState::open(const OrderedJson &bank)
     root_ = RootProvider::current();
     epoch_ = root_ ? root_->sessionEpoch() : -1;
     bank_ = bank;
-    const QString unsettled = unsettledKeys().value(settlementSlot());
-    // A new dialog, or another bank: a new payment under a key of its own,
-    // unless an earlier one of this bank is still unsettled.
-    key_ = unsettled.isEmpty() ? newIdempotencyKey() : unsettled;
+    const bool unsettled = unsettledKeys().contains(settlementSlot());
     amount_ = textOf(bank_, u"onboarding_fee_amount");
     currency_ = textOf(bank_, u"onboarding_fee_currency");
     ++generation_;
     consentScope_.reset();
     paying_ = rereading_ = false;
-    uncertain_ = !unsettled.isEmpty();
+    uncertain_ = unsettled;
     error_ = uncertain_ ? interruptedText : QString();
     shown_ = true;
     Q_EMIT changed();
@@ -349,11 +347,10 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
     body.set(QStringLiteral("currency"), OrderedJson(currency_));
     pin->fill(u'0');
     pin.reset();
-    const QString key = key_;
     bool ok = false;
     bool lost = false;
     try {
-        QCoro::Task<bool> request = root->recordBankOnboardingPayment(std::move(body), key);
+        QCoro::Task<bool> request = root->recordBankOnboardingPayment(std::move(body), QString());
         ok = co_await std::move(request);
     } catch (const FinancialIntentUncertainException &) {
         lost = true;
@@ -373,7 +370,7 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
         co_return;
     }
     if (lost) {
-        unsettledKeys().insert(settlementSlot(), key);
+        unsettledKeys().insert(settlementSlot());
         uncertain_ = true;
         consentScope_.reset();
         error_ = interruptedText;
@@ -382,7 +379,6 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
     }
     // A definite answer: a next payment is a new one.
     unsettledKeys().remove(settlementSlot());
-    key_ = newIdempotencyKey();
     if (ok) {
         const std::optional<QString> message = root->partnerBankActionMessage();
         shown_ = false;

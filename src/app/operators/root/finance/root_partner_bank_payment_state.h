@@ -3,9 +3,9 @@
 // "Frais de création bancaire": a partner bank's onboarding fee paid from
 // a wallet account the root may spend from, with his transaction PIN. The
 // consent holds only for the user, role, account and context it was given
-// under; they are compared again after the PIN. The payment travels with
-// one Idempotency-Key per dialog and bank, kept for every retry until the
-// service answered definitely. A lost answer is uncertain: the consent is
+// under; they are compared again after the PIN. The client keeps the
+// payment's key for every retry until the service answered definitely.
+// A lost answer is uncertain: the consent is
 // withdrawn and no new payment goes until the bank's record was read
 // again.
 
@@ -79,7 +79,6 @@ public:
     bool uncertain() const { return uncertain_; }
     bool rereading() const { return rereading_; }
     QString error() const { return error_; }
-    QString idempotencyKey() const { return key_; }
     // user:type:account:context, "null" for a part that is missing.
     QString scope() const;
 
@@ -111,7 +110,6 @@ private:
     OrderedJson bank_;
     QString amount_;
     QString currency_;
-    QString key_;
     std::optional<QString> consentScope_;
     bool paying_ = false;
     bool uncertain_ = false;

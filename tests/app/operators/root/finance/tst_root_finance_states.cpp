@@ -429,11 +429,12 @@ private Q_SLOTS:
                            FakeResponse::json({{"success", true}, {"transaction_id", "op-1"}}));
         RootPartnerBankPaymentState payment;
         int asked = 0;
-        payment.setPinAsk([&asked](QString, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+        const auto ask = [&asked](QString, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
             ++asked;
             std::optional<QString> pin = QStringLiteral("1234");
             co_return pin;
-        });
+        };
+        payment.setPinAsk(ask);
         QSignalSpy finished(&payment, &RootPartnerBankPaymentState::finished);
         payment.open(OrderedJson::fromQJson(horizon()));
         QVERIFY(payment.validPrice() && !payment.free());
@@ -442,18 +443,16 @@ private Q_SLOTS:
         QVERIFY(!payment.canPay());
         payment.setConsent(true);
         QVERIFY(payment.canPay());
-        const QString key = payment.idempotencyKey();
-        // The key of every financial intent: 48 lowercase hexadecimal characters.
-        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{48}"))).match(key).hasMatch(),
-                 qPrintable(key));
-
         payment.pay();
         QTRY_COMPARE(payment.error(), RootPartnerBankPaymentState::interruptedText);
         QVERIFY(payment.uncertain());
         QVERIFY(!payment.consent());
         QVERIFY(!payment.canPay());
         const RecordedRequest first = world.service().requestsTo("POST", "/v1/root/partner-banks/onboarding-payment").first();
-        QCOMPARE(QString::fromLatin1(first.header("idempotency-key")), key);
+        const QString key = QString::fromLatin1(first.header("idempotency-key"));
+        // The key of every financial intent: 48 lowercase hexadecimal characters.
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{48}"))).match(key).hasMatch(),
+                 qPrintable(key));
         QCOMPARE(keysOf(first.body),
                  (QStringList{"bank_id", "source_account_id", "transaction_pin", "payment_method", "amount", "currency"}));
         QCOMPARE(first.json().value("amount").toString(), QStringLiteral("250.0000"));
@@ -467,7 +466,6 @@ private Q_SLOTS:
         RootPartnerBankPaymentState again;
         again.open(OrderedJson::fromQJson(horizon()));
         QVERIFY(again.uncertain());
-        QCOMPARE(again.idempotencyKey(), key);
 
         payment.reread();
         QTRY_VERIFY(!payment.uncertain() && !payment.rereading());
@@ -480,11 +478,17 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 2);
         QCOMPARE(QString::fromLatin1(sent.last().header("idempotency-key")), key);
         QCOMPARE(asked, 2);
-        // Settled: the next dialog draws a new key.
+        // Settled: the next payment goes under a new key.
         RootPartnerBankPaymentState next;
+        next.setPinAsk(ask);
         next.open(OrderedJson::fromQJson(horizon()));
         QVERIFY(!next.uncertain());
-        QVERIFY(next.idempotencyKey() != key);
+        next.setConsent(true);
+        next.pay();
+        QTRY_COMPARE(world.service().requestsTo("POST", "/v1/root/partner-banks/onboarding-payment").size(), 3);
+        QVERIFY(QString::fromLatin1(
+                    world.service().requestsTo("POST", "/v1/root/partner-banks/onboarding-payment").last().header("idempotency-key"))
+                != key);
     }
 
     void paymentGuards_data()
