@@ -377,7 +377,7 @@ QString SandboxScreens::continueReview(const QStringList &expected)
                 return dialog;
         return nullptr;
     };
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         const PinDialogState *pinDialog = shown<PinDialogState>();
         pinFirst = pinDialog && pinDialog->shown();
         review = openReview();
@@ -414,7 +414,7 @@ QString SandboxScreens::reviewBeforePin(const QStringList &expected, const QStri
 {
     bool pinFirst = false;
     QStringList missing;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         const PinDialogState *pinDialog = shown<PinDialogState>();
         pinFirst = pinDialog && pinDialog->shown();
         const QString shownText = squeezed(screenText());
