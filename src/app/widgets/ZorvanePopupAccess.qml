@@ -42,7 +42,7 @@ QtObject {
     function publishName() {
         const frame = popup && popup.contentItem ? popup.contentItem.parent : null
         if (frame) {
-            frame.Accessible.name = name
+            frame.Accessible.name = AccessibleText.spoken(name)
             frame.Accessible.description = description
         }
     }
