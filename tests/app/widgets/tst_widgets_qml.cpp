@@ -404,6 +404,58 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // On a page with a collapsing header the notices keep their place
+    // under it too: the account banner and the first controls come down
+    // below them, and the last control still scrolls into the window.
+    void sliverNoticesKeepTheirPlaceUnderTheHeader()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneSliverScaffold {
+    anchors.fill: parent
+    title: "Change"
+    location: "/exchange"
+    contextBanner: Component {
+      ZorvaneItemDelegate { objectName: "account-strip"; width: parent ? parent.width : 0; height: 50; text: "Compte principal" }
+    }
+    Column {
+      width: parent.width
+      Repeater { model: 12; delegate: Button { text: "Champ " + index } }
+      Button { objectName: "last"; text: "Confirmer le change" }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *strip = findNamed(content, "account-strip");
+        QQuickItem *last = findNamed(content, "last");
+        QQuickItem *flick = findNamed(content, "sliver-scroll");
+        QVERIFY(strip && last && flick);
+        const QRectF stripBefore = QmlHarness::sceneRect(strip);
+        host.controller()->post(QStringLiteral("Change refusé : solde insuffisant."), OperationFeedbackTone::Error, true,
+                                QStringLiteral("k-1"));
+        QQuickItem *stack = nullptr;
+        QTRY_VERIFY((stack = findNamed(content, "operation-feedback-stack")) && stack->isVisible() && stack->height() > 0);
+        QTRY_VERIFY(QmlHarness::sceneRect(strip).top() >= QmlHarness::sceneRect(stack).bottom());
+        QVERIFY(QmlHarness::sceneRect(strip).top() > stripBefore.top());
+        QVERIFY(QmlHarness::sceneRect(stack).top() >= QmlHarness::sceneRect(findNamed(content, "sliver-header")).bottom());
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-above-the-banner")).isEmpty());
+        // Scrolled to its end, the last control shows whole, under none.
+        const qreal end = flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal()
+            - flick->height() + flick->property("originY").toReal();
+        flick->setProperty("contentY", end);
+        QTest::qWait(50);
+        const QRectF lastRect = QmlHarness::sceneRect(last);
+        QVERIFY2(lastRect.bottom() <= 600.5, qPrintable(QString::number(lastRect.bottom())));
+        QVERIFY(!lastRect.intersects(QmlHarness::sceneRect(stack)));
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-scrolled-to-the-end")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A confirmed result with its receipt stays past the display time of
     // the others, its "Reçu" still offered; a click on the card, late or
     // not, stays on it and never reaches the page beneath (the account
