@@ -455,7 +455,8 @@ def sign_in(where, email):
     start_keys = keys_pressed
     acc = wait_for(lambda: focused(), 5)
     if acc is None or acc.name != "Adresse e-mail":
-        fault("%s: the page opens with the focus on %s, not the e-mail field" % (where, describe(acc)))
+        fault("%s: the page opens with the focus on %s, not the e-mail field (focus told since the sign-out: %s)"
+              % (where, describe(acc), [(round(e[0] - signed_out_at, 2), e[3][:30]) for e in focus_events_since(signed_out_at)]))
         tab_to(where, "Adresse e-mail", roles=FIELDS)
     type_text(email)
     tab_to(where, "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
@@ -466,37 +467,48 @@ def sign_in(where, email):
 
 
 def sign_out(where):
-    """Through the account menu's last entry and its confirmation, each
-    taking the focus as it opens; back on the sign-in page."""
-    opener = tab_to(where, "Compte et réglages", limit=80, roles={pyatspi.ROLE_PUSH_BUTTON})
-    if not opener:
-        return False
-    since = time.time()
-    key("Return")
-    if not wait_for(named("Déconnexion", {pyatspi.ROLE_MENU_ITEM}), 5):
-        fault("%s: the account menu shows no “Déconnexion” (%s)"
-              % (where, [a.name for a in elements() if a.getRole() == pyatspi.ROLE_MENU_ITEM]))
-        key("Escape")
-        return False
-    entry = wait_for(lambda: focused() if focused() is not None and focused().getRole() == pyatspi.ROLE_MENU_ITEM else None, 3)
-    if entry is None:
-        fault("%s: the account menu opens with the focus on %s" % (where, describe(focused())))
+    """By the page's own "Se déconnecter" (the settings), else through the
+    account menu's "Déconnexion"; the menu and the confirmation each take
+    the focus as they open, told; back on the sign-in page."""
+    own = next((a for a in elements() if a.name == "Se déconnecter"
+                and a.getRole() in INTERACTIVE | {pyatspi.ROLE_LIST_ITEM}), None)
+    if own is not None:
+        if not tab_to(where, "Se déconnecter", limit=40, roles={own.getRole()}):
+            return False
     else:
-        focus_told(where + " menu", entry, since)
-    seen = []
-    for _ in range(15):
-        acc = focused()
-        if acc is not None and acc.name == "Déconnexion":
-            break
-        seen.append(describe(acc))
-        key("Up")
-    else:
-        fault("%s: the arrows never reach “Déconnexion” (%s)" % (where, seen))
-        return False
+        if not tab_to(where, "Compte et réglages", limit=80, roles={pyatspi.ROLE_PUSH_BUTTON}):
+            return False
+        since = time.time()
+        key("Return")
+        if not wait_for(named("Déconnexion", {pyatspi.ROLE_MENU_ITEM}), 5):
+            fault("%s: the account menu shows no “Déconnexion” (%s)"
+                  % (where, [a.name for a in elements() if a.getRole() == pyatspi.ROLE_MENU_ITEM]))
+            key("Escape")
+            return False
+        entry = wait_for(lambda: focused() if focused() is not None and focused().getRole() == pyatspi.ROLE_MENU_ITEM else None, 3)
+        if entry is None:
+            fault("%s: the account menu opens with the focus on %s" % (where, describe(focused())))
+        else:
+            focus_told(where + " menu", entry, since)
+        seen = []
+        for _ in range(15):
+            acc = focused()
+            if acc is not None and acc.name == "Déconnexion":
+                break
+            seen.append(describe(acc))
+            key("Up")
+        else:
+            fault("%s: the arrows never reach “Déconnexion” (%s)" % (where, seen))
+            return False
     _, inside = opens_with_focus_told(where + " confirmation", prefix="Se déconnecter")
     if tab_to(where + " confirmation", "Se déconnecter", limit=6, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        global signed_out_at
+        signed_out_at = time.time()
         key("Return")
     return wait_for(named("Adresse e-mail", FIELDS), 20) is not None
+
+
+signed_out_at = 0.0
 
 
 def cash_deposit_walk():
@@ -625,6 +637,14 @@ def root_tool_walk():
         return
     time.sleep(2.0)
     check_screen("root home")
+    start_keys = keys_pressed
+    # The accounts sheet takes the focus as it opens, told, and gives it
+    # back to its button.
+    accounts = tab_to("root home", "Mes comptes Zorvane", limit=40, roles={pyatspi.ROLE_PUSH_BUTTON})
+    if accounts:
+        sheet, _ = opens_with_focus_told("root, accounts sheet")
+        if sheet:
+            closes_back("root, accounts sheet", accounts)
     start_keys = keys_pressed
     # The catalog of tools ("Outils"), one of the other spaces of the bar:
     # its sheet takes the focus as it opens.
