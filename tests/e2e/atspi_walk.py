@@ -789,7 +789,8 @@ def main():
         if not base:
             fault("the sandbox did not start")
             return 1
-        children.append(start([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        log = open(os.environ["ZORVANE_ATSPI_LOG"], "w") if os.environ.get("ZORVANE_ATSPI_LOG") else subprocess.DEVNULL
+        children.append(start([program], stdout=subprocess.DEVNULL, stderr=log))
 
         # Sign-in: the page opens on its e-mail field.
         if not wait_for(named("Adresse e-mail", FIELDS), 60):
