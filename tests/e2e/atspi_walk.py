@@ -5,7 +5,10 @@ Starts the sandbox and the real program on a private X display with the
 accessibility bus (AT-SPI) of a private D-Bus session, then reads the
 program only through AT-SPI, as Orca does, and moves only with keys
 (xdotool): sign-in, home, the transfer form, its review, the PIN, the
-receipt, the history and the settings. It follows the events a screen
+receipt, the history and the settings; then, signed out and in again, the
+cash point's deposit for Amani identified by her QR text pasted in the
+scanner's typed way in, and root opening a tool of its home and coming
+back to the tool's card. It follows the events a screen
 reader follows (the focus events, the alerts shown), not only the states
 of the tree. It fails on an interactive element without a name, on a
 secret field whose text can be read, on an action Tab never reaches, on a
@@ -17,6 +20,8 @@ listens on that port (80 for the development address), so atspi_walk.sh
 runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
+ZORVANE_ATSPI_FROM=cabine (or root) starts at that role's part;
+ZORVANE_ATSPI_LOG=FILE keeps the program's output.
 """
 
 import os
@@ -445,7 +450,7 @@ def page_stops(where, limit=14):
         fault("%s: Tab stops on what no one acts on: %s" % (where, stops))
 
 
-def sign_in(where, email):
+def sign_in(where, email, stops=False):
     """The sign-in page from the keyboard: its e-mail field focused as it
     opens, the password, Return. Returns the keys pressed."""
     if not wait_for(named("Adresse e-mail", FIELDS), 30):
@@ -457,6 +462,12 @@ def sign_in(where, email):
     if acc is None or acc.name != "Adresse e-mail":
         fault("%s: the page opens with the focus on %s, not the e-mail field (focus told since the sign-out: %s)"
               % (where, describe(acc), [(round(e[0] - signed_out_at, 2), e[3][:30]) for e in focus_events_since(signed_out_at)]))
+    if stops:
+        # Round the page once: every stop is a control (no second stop on
+        # the page itself).
+        page_stops(where)
+        start_keys = keys_pressed
+    if not same(focused(), acc) or acc is None or acc.name != "Adresse e-mail":
         tab_to(where, "Adresse e-mail", roles=FIELDS)
     type_text(email)
     tab_to(where, "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
@@ -516,7 +527,7 @@ def cash_deposit_walk():
     text in the scanner's typed way in; the review, the PIN and the
     confirmation each take the focus and tell what the person must know."""
     where = "cash deposit"
-    signed = sign_in("sign-in after a sign-out", "cabine@demo.zorvane.cd")
+    signed = sign_in("sign-in after a sign-out", "cabine@demo.zorvane.cd", stops=True)
     if signed is None:
         return
     say("sign-in after a sign-out: %d keys" % signed)
