@@ -464,11 +464,13 @@ def sign_in(where, email, stops=False):
               % (where, describe(acc), [(round(e[0] - signed_out_at, 2), e[3][:30]) for e in focus_events_since(signed_out_at)]))
     if stops:
         # Round the page once: every stop is a control (no second stop on
-        # the page itself).
+        # the page itself); the keys of the sign-in are counted from the
+        # e-mail field again.
         page_stops(where)
-        start_keys = keys_pressed
     if not same(focused(), acc) or acc is None or acc.name != "Adresse e-mail":
         tab_to(where, "Adresse e-mail", roles=FIELDS)
+    if stops:
+        start_keys = keys_pressed
     type_text(email)
     tab_to(where, "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
     type_text(PASSWORD)
@@ -1061,6 +1063,7 @@ def main():
         for where, tab, entry, shows in (("history", "Transactions", None, "Rechercher une opération, une référence…"),
                                          ("settings", "Compte et réglages", "Réglages", "Vos préférences")):
             if tab_to(where, tab, limit=80):
+                opened_at = time.time()
                 key("Return")
                 if entry:
                     if not wait_for(named(entry, {pyatspi.ROLE_MENU_ITEM}), 5):
@@ -1078,6 +1081,7 @@ def main():
                         key("Down")
                     else:
                         fault("%s: the arrows never reach “%s” (the focus is on %s)" % (where, entry, describe(focused())))
+                    opened_at = time.time()
                     key("Return")
                 if not wait_for(named(shows), 10):
                     fault("%s: Return on “%s” does not open it (no “%s”)" % (where, tab, shows))
@@ -1085,6 +1089,9 @@ def main():
                 check_screen(where)
                 if focused() is None:
                     fault("%s: nothing is focused on the page" % where)
+                else:
+                    # The page's first control, told as the focus as it comes.
+                    focus_told(where + " page", focused(), opened_at)
                 if where == "settings":
                     # Down the whole page: each control reached is scrolled
                     # into sight, none left under the bar or the fold.
