@@ -5,7 +5,10 @@ Starts the sandbox and the real program on a private X display with the
 accessibility bus (AT-SPI) of a private D-Bus session, then reads the
 program only through AT-SPI, as Orca does, and moves only with keys
 (xdotool): sign-in, home, the transfer form, its review, the PIN, the
-receipt, the history and the settings. It follows the events a screen
+receipt, the history and the settings; then, signed out and in again, the
+cash point's deposit for Amani identified by her QR text pasted in the
+scanner's typed way in, and root opening a tool of its home and coming
+back to the tool's card. It follows the events a screen
 reader follows (the focus events, the alerts shown), not only the states
 of the tree. It fails on an interactive element without a name, on a
 secret field whose text can be read, on an action Tab never reaches, on a
@@ -17,6 +20,8 @@ listens on that port (80 for the development address), so atspi_walk.sh
 runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
+ZORVANE_ATSPI_FROM=cabine (or root) starts at that role's part;
+ZORVANE_ATSPI_LOG=FILE keeps the program's output.
 """
 
 import os
@@ -35,6 +40,8 @@ SCREEN = (1280, 720)
 PASSWORD = "Demo2026!"
 # Bintou's QR as her page shows it (the sandbox's fixed demo ids).
 BINTOU_QR = "ZORVANE:USER:V3:5a1c0d2e-0002-4a00-8000-000000000002:243000000000025:3"
+# Amani's, which she shows the cash point's agent.
+AMANI_QR = "ZORVANE:USER:V3:5a1c0d2e-0001-4a00-8000-000000000001:243000000000017:3"
 PIN = "1234"
 INTERACTIVE = set()
 FIELDS = set()
@@ -397,6 +404,349 @@ def tab_to(where, name, limit=60, roles=None):
     return None
 
 
+def focused_in_dialog(seconds=3):
+    """The focused control once the focus has gone into a dialog."""
+    return wait_for(lambda: focused() if focused() is not None and inside_dialog(focused()) else None, seconds)
+
+
+def opens_with_focus_told(where, opener_key="Return", prefix=""):
+    """Presses `opener_key`; the dialog that opens (its name starting with
+    `prefix`) takes the focus, told with a focus event a reader speaks."""
+    since = time.time()
+    key(opener_key)
+    sheet = wait_for(dialog_named(prefix), 8)
+    if not sheet:
+        fault("%s: no dialog “%s…” opens (the focus is on %s)" % (where, prefix, describe(focused())))
+        return None, None
+    inside = focused_in_dialog()
+    if inside is None:
+        fault("%s: “%s” opens with the focus on %s, outside it" % (where, sheet.name, describe(focused())))
+        return sheet, None
+    focus_told(where, inside, since)
+    in_sight(where, inside)
+    check_modals(where)
+    check_screen(where)
+    return sheet, inside
+
+
+def page_stops(where, limit=14):
+    """Tab goes round the page's controls only: a stop on what no one acts
+    on (the page, a pane) is a stop a reader hears for nothing."""
+    stops = []
+    for _ in range(limit):
+        key("Tab")
+        time.sleep(0.1)
+        acc = focused()
+        if acc is None:
+            stops.append("nothing")
+            continue
+        try:
+            role = acc.getRole()
+        except Exception:
+            continue
+        if role not in INTERACTIVE and role not in (pyatspi.ROLE_PASSWORD_TEXT,):
+            stops.append(describe(acc))
+    if stops:
+        fault("%s: Tab stops on what no one acts on: %s" % (where, stops))
+
+
+def sign_in(where, email, stops=False):
+    """The sign-in page from the keyboard: its e-mail field focused as it
+    opens, the password, Return. Returns the keys pressed."""
+    if not wait_for(named("Adresse e-mail", FIELDS), 30):
+        fault("%s: no sign-in page (the focus is on %s)" % (where, describe(focused())))
+        return None
+    time.sleep(0.8)
+    start_keys = keys_pressed
+    acc = wait_for(lambda: focused(), 5)
+    if acc is None or acc.name != "Adresse e-mail":
+        fault("%s: the page opens with the focus on %s, not the e-mail field (focus told since the sign-out: %s)"
+              % (where, describe(acc), [(round(e[0] - signed_out_at, 2), e[3][:30]) for e in focus_events_since(signed_out_at)]))
+    if stops:
+        # Round the page once: every stop is a control (no second stop on
+        # the page itself); the keys of the sign-in are counted from the
+        # e-mail field again.
+        page_stops(where)
+    if not same(focused(), acc) or acc is None or acc.name != "Adresse e-mail":
+        tab_to(where, "Adresse e-mail", roles=FIELDS)
+    if stops:
+        start_keys = keys_pressed
+    type_text(email)
+    tab_to(where, "Mot de passe", roles={pyatspi.ROLE_PASSWORD_TEXT})
+    type_text(PASSWORD)
+    check_screen(where, secrets=[PASSWORD])
+    key("Return")
+    return keys_pressed - start_keys
+
+
+def sign_out(where):
+    """By the page's own "Se déconnecter" (the settings), else through the
+    account menu's "Déconnexion"; the menu and the confirmation each take
+    the focus as they open, told; back on the sign-in page."""
+    own = next((a for a in elements() if a.name == "Se déconnecter"
+                and a.getRole() in INTERACTIVE | {pyatspi.ROLE_LIST_ITEM}), None)
+    if own is not None:
+        if not tab_to(where, "Se déconnecter", limit=40, roles={own.getRole()}):
+            return False
+    else:
+        if not tab_to(where, "Compte et réglages", limit=80, roles={pyatspi.ROLE_PUSH_BUTTON}):
+            return False
+        since = time.time()
+        key("Return")
+        if not wait_for(named("Déconnexion", {pyatspi.ROLE_MENU_ITEM}), 5):
+            fault("%s: the account menu shows no “Déconnexion” (%s)"
+                  % (where, [a.name for a in elements() if a.getRole() == pyatspi.ROLE_MENU_ITEM]))
+            key("Escape")
+            return False
+        entry = wait_for(lambda: focused() if focused() is not None and focused().getRole() == pyatspi.ROLE_MENU_ITEM else None, 3)
+        if entry is None:
+            fault("%s: the account menu opens with the focus on %s" % (where, describe(focused())))
+        else:
+            focus_told(where + " menu", entry, since)
+        seen = []
+        for _ in range(15):
+            acc = focused()
+            if acc is not None and acc.name == "Déconnexion":
+                break
+            seen.append(describe(acc))
+            key("Up")
+        else:
+            fault("%s: the arrows never reach “Déconnexion” (%s)" % (where, seen))
+            return False
+    _, inside = opens_with_focus_told(where + " confirmation", prefix="Se déconnecter")
+    if tab_to(where + " confirmation", "Se déconnecter", limit=6, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        global signed_out_at
+        signed_out_at = time.time()
+        key("Return")
+    return wait_for(named("Adresse e-mail", FIELDS), 20) is not None
+
+
+signed_out_at = 0.0
+
+
+def cash_deposit_walk():
+    """cabine@ credits cash to Amani, whom she identifies by pasting her QR
+    text in the scanner's typed way in; the review, the PIN and the
+    confirmation each take the focus and tell what the person must know."""
+    where = "cash deposit"
+    signed = sign_in("sign-in after a sign-out", "cabine@demo.zorvane.cd", stops=True)
+    if signed is None:
+        return
+    say("sign-in after a sign-out: %d keys" % signed)
+    tile = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                  and a.name.lower().startswith(("dépôt cash", "depot cash"))), None), 30)
+    if not tile:
+        check_screen("cash point")
+        fault("%s: the cash point's dashboard shows no “Dépôt cash”" % where)
+        return
+    if tile.name != "Dépôt cash":
+        fault("%s: the tile reads “%s” to a French reader, not “Dépôt cash”" % (where, tile.name))
+    time.sleep(1.0)
+    check_screen("cash point")
+    start_keys = keys_pressed
+    if not tab_to(where, tile.name, limit=60, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        return
+    key("Return")
+    scan = wait_for(named("Scanner le QR du client"), 20)
+    if not scan:
+        fault("%s: the deposit page shows no “Scanner le QR du client”" % where)
+        return
+    time.sleep(0.8)
+    check_screen(where)
+    opener = tab_to(where, "Scanner le QR du client", limit=20)
+    if not opener:
+        return
+    sheet, inside = opens_with_focus_told("cash deposit scanner")
+    if not sheet:
+        return
+    field = tab_to("cash deposit scanner", "Contenu du QR", limit=15, roles=FIELDS)
+    if not field:
+        return
+    type_text(AMANI_QR)
+    key("Tab")
+    if tab_to("cash deposit scanner", "Utiliser ce QR", limit=3, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        key("Return")
+    if not wait_for(lambda: not dialog_named()(), 10):
+        fault("%s: “Utiliser ce QR” leaves the sheet open" % where)
+        key("Escape")
+    if not wait_for(lambda: any("Amani" in a.name for a in elements()), 15):
+        fault("%s: Amani's QR text gives no customer (%s)" % (where, [a.name for a in elements() if "QR" in a.name][:4]))
+        return
+    # The sheet closed: the keys are still on the page, on a control.
+    time.sleep(0.8)
+    back = focused()
+    if back is None or back.getRole() not in INTERACTIVE:
+        fault("%s: the sheet closes and leaves the focus on %s" % (where, describe(back)))
+    in_sight(where, back)
+    amount = next((a for a in elements() if a.getRole() in FIELDS and a.name.lower().startswith("montant")), None)
+    if amount is None:
+        fault("%s: the amount field has no name that says so" % where)
+        return
+    tab_to(where, amount.name, roles=FIELDS)
+    type_text("10")
+    if not tab_to(where, "Valider le dépôt", limit=8, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        return
+    # The review takes the focus on its confirmation, which tells it all.
+    review, inside = opens_with_focus_told("cash deposit review")
+    if not review:
+        return
+    told = text_told(inside)
+    for what in ("10", "Frais", "Total", "Amani"):
+        if what not in told:
+            fault("cash deposit review: the focus lands on %s, which does not tell “%s” (%s)" % (describe(inside), what, told))
+    confirm = inside if inside is not None and inside.name == "Confirmer" else tab_to("cash deposit review", "Confirmer", limit=4, roles={pyatspi.ROLE_PUSH_BUTTON})
+    if not confirm:
+        return
+    since = time.time()
+    key("Return")
+    pin = wait_for(lambda: focused() if "PIN" in text_told(focused()) else None, 10)
+    if not pin:
+        fault("cash deposit PIN: no PIN entry takes the focus (the focus is on %s)" % describe(focused()))
+        return
+    focus_told("cash deposit PIN", pin, since)
+    told = text_told(pin)
+    for what in ("10", "Amani"):
+        if what not in told:
+            fault("cash deposit PIN: the focus does not tell “%s” (%s)" % (what, told))
+    since = time.time()
+    type_text(PIN)
+    say("cash deposit for Amani by her QR text: %d keys from the dashboard to the PIN and %d characters"
+        % (keys_pressed - start_keys, len(AMANI_QR) + 2 + len(PIN)))
+    done = wait_for(dialog_named("Dépôt confirmé"), 30)
+    if not done:
+        fault("cash deposit: no “Dépôt confirmé” after the PIN (alerts: %s)" % alerts_since(since, ""))
+        return
+    inside = focused_in_dialog(5)
+    if inside is None:
+        fault("cash deposit: “Dépôt confirmé” opens with the focus on %s, outside it" % describe(focused()))
+    else:
+        focus_told("cash deposit confirmation", inside, since)
+    pump(0.5)
+    spoken = [e for e in told_events if e[0] >= since and e[2] == pyatspi.ROLE_ALERT and e[1] == "object:state-changed:showing"]
+    if any(not e[3].strip() for e in spoken):
+        fault("cash deposit: an alert with no name is shown (%s)" % [e[3] for e in spoken])
+    check_screen("cash deposit confirmation")
+    key("Escape")
+    if not wait_for(lambda: not dialog_named("Dépôt confirmé")(), 5):
+        tab_to("cash deposit confirmation", "Fermer", limit=8)
+        key("Return")
+    time.sleep(1.5)
+    after = focused()
+    if after is None or after.getRole() not in INTERACTIVE:
+        fault("cash deposit: closing the confirmation leaves the focus on %s, not on a control" % describe(after))
+    in_sight("cash deposit, after", after)
+
+
+def root_tool_walk():
+    """root@ opens a tool of the catalog and comes back: the focus is back
+    on the tool's card, told, not on the page's first control."""
+    where = "root catalog"
+    signed = sign_in("root sign-in", "root@demo.zorvane.cd")
+    if signed is None:
+        return
+    if not wait_for(lambda: any(a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name for a in elements()
+                                if not a.name.startswith(("Adresse", "Mot de passe"))), 30):
+        fault("%s: nothing after the sign-in" % where)
+        return
+    time.sleep(2.0)
+    check_screen("root home")
+    start_keys = keys_pressed
+    # The accounts sheet takes the focus as it opens, told, and gives it
+    # back to its button.
+    accounts = tab_to("root home", "Mes comptes Zorvane", limit=40, roles={pyatspi.ROLE_PUSH_BUTTON})
+    if accounts:
+        sheet, _ = opens_with_focus_told("root, accounts sheet")
+        if sheet:
+            closes_back("root, accounts sheet", accounts)
+    start_keys = keys_pressed
+    # The catalog of tools ("Outils"), one of the other spaces of the bar:
+    # its sheet takes the focus as it opens.
+    if not tab_to(where, "Plus", limit=60):
+        return
+    sheet, _ = opens_with_focus_told("root, other spaces", prefix="Autres espaces")
+    if not sheet:
+        return
+    # Tab walks its entries, the arrows too.
+    first = focused()
+    key("Tab")
+    if same(focused(), first):
+        fault("root, other spaces: Tab stays on %s" % describe(first))
+    key("shift+Tab")
+    for _ in range(6):
+        acc = focused()
+        if acc is not None and acc.name == "Root":
+            break
+        key("Down")
+    else:
+        fault("root, other spaces: the arrows never reach “Root” (%s)" % [describe(a) for a in elements() if inside_dialog(a)])
+        return
+    key("Return")
+    # The workspace's home: its tools by theme, each a card.
+    card = wait_for(lambda: next((a for a in elements() if a.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM)
+                                  and a.name.startswith("File du jour")), None), 20)
+    if not card:
+        fault("root: the workspace shows no tool “File du jour” (%s)" % [describe(a) for a in elements() if a.getRole() in INTERACTIVE])
+        return
+    time.sleep(1.0)
+    check_screen(where)
+    role = card.getRole()
+    card = tab_to(where, card.name, limit=60, roles={role})
+    if not card:
+        return
+    opened_keys = keys_pressed - start_keys
+    since = time.time()
+    key("Return")
+    if not wait_for(lambda: named("Retour", {pyatspi.ROLE_PUSH_BUTTON})() is not None and not named(card.name, {role})(), 20):
+        fault("%s: Return on the card “%s” opens no tool" % (where, card.name))
+        return
+    time.sleep(1.0)
+    check_screen("root tool “%s”" % card.name)
+    tool_focus = focused()
+    if tool_focus is None:
+        fault("root tool: opens with nothing focused")
+    else:
+        focus_told("root tool", tool_focus, since)
+    # Back by Escape, then, opened again, by its "Retour": each time the
+    # focus is back on the tool's card, told.
+    for how in ("Escape", "Retour"):
+        back_start = keys_pressed
+        since = time.time()
+        if how == "Escape":
+            key("Escape")
+        else:
+            key("Return")
+            if not wait_for(lambda: not named(card.name, {role})(), 10):
+                fault("%s: Return on the card “%s” opens no tool" % (where, card.name))
+                return
+            time.sleep(1.0)
+            if not tab_to("root tool", "Retour", limit=40, roles={pyatspi.ROLE_PUSH_BUTTON}):
+                return
+            since = time.time()
+            key("Return")
+        back = wait_for(lambda: focused() if same(focused(), card) else None, 5)
+        if not back:
+            fault("%s: back from the tool by %s, the focus is on %s, not on its card “%s”"
+                  % (where, how, describe(focused()), card.name))
+            return
+        focus_told("root catalog, back by " + how, back, since)
+        in_sight("root catalog, back by " + how, back)
+        say("root comes back from “%s” by %s in %d keys" % (card.name, how, keys_pressed - back_start))
+    say("root opens the tool “%s” in %d keys from the home" % (card.name, opened_keys + 1))
+
+
+class WalkOver(Exception):
+    pass
+
+
+def later_roles(first):
+    """The cash point's walk, then root's, each after the sign-in page."""
+    if first == "cabine":
+        cash_deposit_walk()
+        if not sign_out("cash point sign-out"):
+            return
+    root_tool_walk()
+
+
 def main():
     program, sandbox_program = sys.argv[1], sys.argv[2]
     port = sys.argv[3] if len(sys.argv) > 3 else "80"
@@ -452,7 +802,8 @@ def main():
         if not base:
             fault("the sandbox did not start")
             return 1
-        children.append(start([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        log = open(os.environ["ZORVANE_ATSPI_LOG"], "w") if os.environ.get("ZORVANE_ATSPI_LOG") else subprocess.DEVNULL
+        children.append(start([program], stdout=subprocess.DEVNULL, stderr=log))
 
         # Sign-in: the page opens on its e-mail field.
         if not wait_for(named("Adresse e-mail", FIELDS), 60):
@@ -461,6 +812,10 @@ def main():
             return 1
         xdo("search", "--sync", "--name", "^Zorvane$", "windowfocus", "--sync")
         time.sleep(0.5)
+        # ZORVANE_ATSPI_FROM=cabine (or root) starts the walk at that role.
+        if os.environ.get("ZORVANE_ATSPI_FROM"):
+            later_roles(os.environ["ZORVANE_ATSPI_FROM"])
+            raise WalkOver()
         acc = wait_for(lambda: focused(), 5)
         if acc is None or acc.name != "Adresse e-mail":
             fault("sign-in: the page opens with the focus on %s, not the e-mail field" % describe(acc))
@@ -708,6 +1063,7 @@ def main():
         for where, tab, entry, shows in (("history", "Transactions", None, "Rechercher une opération, une référence…"),
                                          ("settings", "Compte et réglages", "Réglages", "Vos préférences")):
             if tab_to(where, tab, limit=80):
+                opened_at = time.time()
                 key("Return")
                 if entry:
                     if not wait_for(named(entry, {pyatspi.ROLE_MENU_ITEM}), 5):
@@ -725,6 +1081,7 @@ def main():
                         key("Down")
                     else:
                         fault("%s: the arrows never reach “%s” (the focus is on %s)" % (where, entry, describe(focused())))
+                    opened_at = time.time()
                     key("Return")
                 if not wait_for(named(shows), 10):
                     fault("%s: Return on “%s” does not open it (no “%s”)" % (where, tab, shows))
@@ -732,6 +1089,9 @@ def main():
                 check_screen(where)
                 if focused() is None:
                     fault("%s: nothing is focused on the page" % where)
+                else:
+                    # The page's first control, told as the focus as it comes.
+                    focus_told(where + " page", focused(), opened_at)
                 if where == "settings":
                     # Down the whole page: each control reached is scrolled
                     # into sight, none left under the bar or the fold.
@@ -762,6 +1122,15 @@ def main():
                                 key("Tab")
                                 in_sight("history sheet", focused())
                             closes_back("history sheet", row)
+
+        # The desks and the operators: the same program, signed out and in
+        # again under each role.
+        if sign_out("sign-out"):
+            later_roles("cabine")
+        else:
+            fault("sign-out: the account menu does not lead back to the sign-in")
+    except WalkOver:
+        pass
     finally:
         for child in reversed(children):
             child.terminate()

@@ -40,6 +40,8 @@ Page {
         id: overlay
         anchors.fill: parent
         anchors.bottomMargin: WidgetStyle.bottomOverlay
+        // The fallback bar keeps the notices' place, above the body.
+        anchors.topMargin: messageBar.visible ? messageBar.height + 16 : 0
         showNotices: root.header !== null
         current: root.current
     }
@@ -60,16 +62,17 @@ Page {
         return null
     }
 
-    // The fallback message bar when no feedback host exists.
+    // The fallback message bar when no feedback host exists: in the
+    // notices' place at the top, the body pushed below it, over none of the
+    // page's controls.
     Rectangle {
         id: messageBar
         objectName: "transient-message-bar"
         property string text: ""
-        visible: opacity > 0
-        opacity: text.length > 0 ? 1 : 0
-        anchors.bottom: parent.bottom
+        visible: text.length > 0
+        anchors.top: parent.top
         anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottomMargin: 16
+        anchors.topMargin: 8
         width: Math.min(parent.width - 32, 560)
         height: barText.implicitHeight + 24
         radius: 8

@@ -7,11 +7,11 @@ import Zorvane.Widgets
 // Draws the page body and, above it, the stack of operation notices just
 // under the page header. Reports to the controller how many notices fit;
 // only the overlay of the current page does. The notices never cover the
-// page's tab strips (NoticeClearance) nor the control the person follows
-// with the keys or types in, usually the one that raised them: they hang
-// below the strips, or sit at the bottom while that control is where they
-// would hang. A focus the page only gave itself on arrival (its first
-// control, for the keys and a screen reader) moves nothing.
+// page's controls, wherever they are (its tab strips, the button that
+// raised them, the page's last action at the window's foot): while notices
+// show, their place under the header is kept for them and the body starts
+// below it, pushed down by the stack's height; it comes back up once they
+// have gone. One place, at the top, on every page.
 //
 // The notices always stand where they are seen. The bottom place keeps
 // clear of the shell's chrome that covers the page's foot (the strip and
@@ -57,10 +57,13 @@ Item {
 
     clip: true
 
-    // The controls the notices keep clear of, and where the stack goes.
+    // The tab strips that asked to be kept clear of (NoticeClearance): the
+    // body below the notices' place holds them, so none is covered.
     property var clearances: []
-    property real clearedTop: 0
-    property bool atBottom: false
+    // The height kept above the body for the notices while they show: the
+    // stack and 8 px either side of it (under a header, the body's top is
+    // under the header already, and only moves by that much).
+    readonly property real reservedTop: stack.visible && stack.height > 0 ? stack.height + 16 : 0
     readonly property real hangingTop: root.headerLink
         ? (root.headerLink.height, root.headerLink.y, root.mapFromItem(root.headerLink, 0, root.headerLink.height).y + 8) : 8
     function keepClear(item) {
@@ -71,31 +74,6 @@ Item {
     function releaseClearance(item) {
         root.clearances = root.clearances.filter(i => i && i !== item)
         placement.restart()
-    }
-    // The part of `item` inside this overlay, or null when it shows nothing.
-    function shownRect(item) {
-        if (!item || !item.visible || item.width <= 0 || item.height <= 0 || !item.Window.window)
-            return null
-        const tl = root.mapFromItem(item, 0, 0)
-        const top = Math.max(0, tl.y)
-        const bottom = Math.min(root.height, tl.y + item.height)
-        return bottom > top ? { top: top, bottom: bottom } : null
-    }
-    function holds(item) {
-        for (let p = item ? item.parent : null; p; p = p.parent) {
-            if (p === root)
-                return true
-        }
-        return false
-    }
-    // A control being typed in.
-    function editing(item) {
-        return item && item.cursorPosition !== undefined && item.readOnly !== true
-    }
-    // A control the person gave the focus to (a click, Tab), not one the
-    // page gave it to when it came (its first control).
-    function chosen(item) {
-        return item && item.focusReason !== undefined && item.focusReason !== Qt.OtherFocusReason
     }
     // `item` is one of the notices' own controls.
     function inStack(item) {
@@ -215,20 +193,12 @@ Item {
     }
     function placeStack() {
         // A delayed call may run while the page and this overlay go away.
-        if (typeof root === "undefined" || !root || typeof root.shownRect !== "function")
+        if (typeof root === "undefined" || !root || typeof root.offerFocus !== "function")
             return
         // A control that went away is dropped.
         const alive = root.clearances.filter(i => i)
         if (alive.length !== root.clearances.length)
             root.clearances = alive
-        let top = root.hangingTop
-        for (const item of alive) {
-            const r = root.shownRect(item)
-            // A strip in the upper half pushes the notices below it.
-            if (r && r.top < root.height / 2 && r.bottom + 8 > top)
-                top = r.bottom + 8
-        }
-        root.clearedTop = top
         const win = root.Window.window
         // The shell's chrome lies over the window's foot.
         let covered = 0
@@ -246,17 +216,6 @@ Item {
                     root.offerFocus(cards[i])
             }
         }
-        const focused = win ? win.activeFocusItem : null
-        let below = false
-        // The notices' own controls (a pressed "Reçu") never move them, nor
-        // a focus the person does not follow.
-        if (focused && root.holds(focused) && !root.inStack(focused) && focused.height < root.height / 3
-                && (root.keyboardInUse || root.editing(focused) || root.chosen(focused))) {
-            const r = root.shownRect(focused)
-            below = r !== null && r.bottom > top && r.top < top + stack.height
-                && root.height - covered - stack.height - 8 > top + stack.height
-        }
-        root.atBottom = below
         // Placed once its cards are laid out.
         root.placed = stack.visible && stack.height > 0
     }
@@ -308,7 +267,9 @@ Item {
 
     Item {
         id: body
+        objectName: "operation-feedback-body"
         anchors.fill: parent
+        anchors.topMargin: root.reservedTop
     }
 
     Column {
@@ -318,7 +279,7 @@ Item {
         opacity: root.placed ? 1 : 0
         width: Math.min(root.width - 24, 640)
         x: (root.width - width) / 2
-        y: root.atBottom ? root.height - root.coveredBottom - height - 8 : Math.max(root.hangingTop, root.clearedTop)
+        y: root.hangingTop
         spacing: 8
         onHeightChanged: placement.restart()
 

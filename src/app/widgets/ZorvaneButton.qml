@@ -61,7 +61,7 @@ Button {
     Material.elevation: 0
 
     Accessible.role: Accessible.Button
-    Accessible.name: text.length > 0 ? text : iconName
+    Accessible.name: AccessibleText.spoken(text.length > 0 ? text : iconName)
     Accessible.description: busy ? "En cours" : ""
 
     // Keys would press the button while it works; Return and Enter press it

@@ -61,5 +61,5 @@ ZorvaneToolButton {
             text: root.toolTipText
         }
     }
-    Accessible.name: toolTipText
+    Accessible.name: AccessibleText.spoken(toolTipText)
 }

@@ -21,7 +21,7 @@ ItemDelegate {
     // A row without a text of its own is named by what it shows.
     property string shownText: ""
     focusPolicy: Qt.StrongFocus
-    Accessible.name: text.length > 0 ? text : shownText
+    Accessible.name: AccessibleText.spoken(text.length > 0 ? text : shownText)
     function readOut() {
         if (text.length === 0)
             shownText = AccessibleText.shownIn(contentItem)

@@ -42,7 +42,7 @@ QtObject {
     function publishName() {
         const frame = popup && popup.contentItem ? popup.contentItem.parent : null
         if (frame) {
-            frame.Accessible.name = name
+            frame.Accessible.name = AccessibleText.spoken(name)
             frame.Accessible.description = description
         }
     }
@@ -115,8 +115,18 @@ QtObject {
         const frame = popup.contentItem ? popup.contentItem.parent : null
         if (!frame)
             return
-        // A menu's keys start on its list: the first arrow reaches its
-        // first entry.
+        // A menu opened from the keys starts on its first entry, told as
+        // the focus (its list alone is told as the bare menu, and the first
+        // arrow would only then reach an entry); opened by a press, its
+        // keys start on its list: the first arrow reaches its first entry.
+        if (popup instanceof T.Menu && access.openedByKeys && popup.currentIndex < 0) {
+            const entry = access.firstEntry()
+            if (entry >= 0) {
+                popup.currentIndex = entry
+                popup.itemAt(entry).forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
         const onItsList = popup instanceof T.Menu && focused && access.isInside(focused)
         if (onItsList || (focused && focused !== frame && focused !== popup.contentItem && focused.visible && access.isInside(focused))) {
             AccessibleEvents.focus(focused)
@@ -133,6 +143,16 @@ QtObject {
                       || access.firstControlIn(frame, false, null)
         if (first)
             first.forceActiveFocus(access.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
+    }
+
+    // The index of a menu's first entry that takes the keys, or -1.
+    function firstEntry() {
+        for (let i = 0; i < popup.count; ++i) {
+            const entry = popup.itemAt(i)
+            if (entry && entry.visible && entry.enabled && entry.focusPolicy !== Qt.NoFocus)
+                return i
+        }
+        return -1
     }
 
     // A dialog's accepting button (its "Confirmer"): where a review that

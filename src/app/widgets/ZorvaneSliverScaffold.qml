@@ -115,7 +115,9 @@ Page {
             id: viewport
             objectName: "sliver-viewport"
             width: parent.width
-            y: headerArea.color.a > 0.999 ? headerArea.height : 0
+            // Below the header as well while notices keep their place under
+            // it: nothing of the page scrolls beneath them.
+            y: headerArea.color.a > 0.999 || overlay.reservedTop > 0 ? headerArea.height : 0
             height: Math.max(0, parent.height - y - WidgetStyle.bottomOverlay)
             clip: true
 
@@ -124,7 +126,8 @@ Page {
                 objectName: "sliver-scroll"
                 y: -viewport.y
                 width: overlay.width
-                height: overlay.height
+                // The body's height: less the notices' place while they show.
+                height: viewport.parent ? viewport.parent.height : overlay.height
                 topMargin: root.fullHeight
                 // The end of the content stays above the shell's bottom chrome.
                 bottomMargin: WidgetStyle.bottomOverlay

@@ -63,7 +63,7 @@ TextField {
     implicitWidth: 240
     implicitHeight: labelSpace + lineSpace + Math.max(48, contentHeight + 24)
 
-    Accessible.name: label.length > 0 ? label : placeholderText
+    Accessible.name: AccessibleText.spoken(label.length > 0 ? label : placeholderText)
     Accessible.description: hasError ? errorText : helperText
     Accessible.passwordEdit: password && !revealed
 

@@ -21,7 +21,7 @@ AbstractButton {
     hoverEnabled: true
     padding: 0
     Accessible.role: Accessible.Button
-    Accessible.name: text
+    Accessible.name: AccessibleText.spoken(text)
     Keys.onPressed: (event) => ButtonKeys.pressAsSpace(root, event, true)
     Keys.onReleased: (event) => ButtonKeys.pressAsSpace(root, event, false)
 

@@ -641,6 +641,44 @@ private Q_SLOTS:
         }
     }
 
+    // The service's labels written without their accents keep their
+    // letters on screen and are named with their accents, as a French
+    // reader must say them; whole words only, other labels untouched.
+    void controlsAreNamedAsTheyAreSaid_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("tile") << u"ZorvaneTile { text: \"Depot cash\" }"_qs << u"Depot cash"_qs << u"Dépôt cash"_qs;
+        QTest::newRow("button") << u"ZorvaneButton { text: \"Rafraichir\" }"_qs << u"Rafraichir"_qs << u"Rafraîchir"_qs;
+        QTest::newRow("field") << u"ZorvaneTextField { label: \"Code recu ou compte Zorvane\" }"_qs
+                               << u"Code recu ou compte Zorvane"_qs << u"Code reçu ou compte Zorvane"_qs;
+        QTest::newRow("row") << u"ZorvaneItemDelegate { text: \"Scanner le QR du beneficiaire\" }"_qs
+                             << u"Scanner le QR du beneficiaire"_qs << u"Scanner le QR du bénéficiaire"_qs;
+        QTest::newRow("participle") << u"ZorvaneItemDelegate { text: \"Beneficiaire scanne\" }"_qs
+                                    << u"Beneficiaire scanne"_qs << u"Bénéficiaire scanné"_qs;
+        QTest::newRow("whole words only") << u"ZorvaneButton { text: \"Depots reçus\" }"_qs << u"Depots reçus"_qs
+                                          << u"Depots reçus"_qs;
+    }
+    void controlsAreNamedAsTheyAreSaid()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, shown);
+        QFETCH(QString, said);
+        ControlsHarness harness(false);
+        const QString item = control.left(control.size() - 1) + u"; objectName: \"named\" }"_qs;
+        QQuickItem *root = harness.loadInline(controlsWrap(item.toUtf8().constData()));
+        QVERIFY(root);
+        QVERIFY(harness.render(300, 120));
+        QQuickItem *named = controlsFindNamed(root, "named");
+        QVERIFY(named);
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(named);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), said);
+        const QString text = named->property("text").toString();
+        QCOMPARE(text.isEmpty() ? named->property("label").toString() : text, shown);
+    }
+
     // A choice among others is told checked only while it is the one made.
     void choiceTellsWhetherItIsMade()
     {

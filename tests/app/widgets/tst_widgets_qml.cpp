@@ -329,10 +329,12 @@ private Q_SLOTS:
         }
     }
 
-    // A notice never covers the page's tab strip: it hangs below it. Nor
-    // the control the person focused (the one that raised it) where it
-    // would hang: it then sits at the bottom of the page.
-    void noticesKeepClearOfTabsAndTheFocusedControl()
+    // A notice never covers a control of the page, wherever it lies: its
+    // tab strip at the top, the control the person focused (the one that
+    // raised it), the page's last action at the window's foot. Its place
+    // under the header is kept for it while it shows: the page comes down
+    // by the stack's height, and goes back up once it has gone.
+    void noticesNeverCoverThePage()
     {
         OperationFeedbackHost host;
         host.updateSession(signedInSession());
@@ -341,37 +343,116 @@ private Q_SLOTS:
   FeedbackScaffold {
     anchors.fill: parent
     header: ToolBar {}
-    Column {
-      width: parent.width
-      ZorvaneSectionTabs { objectName: "tabs"; width: parent.width; values: [0, 1, 2]; selected: 0 }
-      Button { objectName: "raiser"; text: "Valider"; focusPolicy: Qt.StrongFocus }
+    Item {
+      anchors.fill: parent
+      Column {
+        width: parent.width
+        ZorvaneSectionTabs { objectName: "tabs"; width: parent.width; values: [0, 1, 2]; selected: 0 }
+        Button { objectName: "raiser"; text: "Valider"; focusPolicy: Qt.StrongFocus }
+      }
+      Button { objectName: "foot"; text: "Confirmer le change"; anchors.bottom: parent.bottom; focusPolicy: Qt.StrongFocus }
     }
   })"));
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(400, 600));
         QQuickItem *tabs = findNamed(root, "tabs");
         QQuickItem *raiser = findNamed(root, "raiser");
-        QVERIFY(tabs && raiser);
+        QQuickItem *foot = findNamed(root, "foot");
+        QVERIFY(tabs && raiser && foot);
         const auto sceneRect = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
         const auto stackRect = [&] {
             QQuickItem *stack = findNamed(harness.window().contentItem(), "operation-feedback-stack");
             return stack && stack->isVisible() && stack->height() > 0 ? sceneRect(stack) : QRectF();
         };
+        const QRectF tabsBefore = sceneRect(tabs);
+        const auto coversNothing = [&] {
+            const QRectF notices = stackRect();
+            return !notices.isEmpty() && !notices.intersects(sceneRect(tabs)) && !notices.intersects(sceneRect(raiser))
+                && !notices.intersects(sceneRect(foot)) && sceneRect(foot).bottom() <= 600.5;
+        };
 
-        host.controller()->post(QStringLiteral("Demande rejetée."), OperationFeedbackTone::Success, true, QStringLiteral("k-1"));
-        QTRY_VERIFY(!stackRect().isEmpty());
-        QTRY_VERIFY(stackRect().top() >= sceneRect(tabs).bottom());
+        host.controller()->post(QStringLiteral("Demande rejetée."), OperationFeedbackTone::Error, true, QStringLiteral("k-1"));
+        QTRY_VERIFY(coversNothing());
+        // Above the page, which came down below it.
+        QVERIFY(stackRect().bottom() <= sceneRect(tabs).top());
+        QVERIFY(sceneRect(tabs).top() > tabsBefore.top());
         QVERIFY(harness.render(400, 600));
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-below-tabs")).isEmpty());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-above-the-page")).isEmpty());
 
-        // Reached by the person (the focus a page gives its first control
-        // when it comes would not count).
-        raiser->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(!stackRect().intersects(sceneRect(raiser)));
-        QVERIFY(stackRect().top() > sceneRect(raiser).bottom());
-        QVERIFY(!stackRect().intersects(sceneRect(tabs)));
+        // Wherever the keys are, the notices stay in their place, over none.
+        const QRectF placed = stackRect();
+        for (QQuickItem *control : {raiser, foot}) {
+            control->forceActiveFocus(Qt::TabFocusReason);
+            QTest::qWait(250);
+            QVERIFY(coversNothing());
+            QCOMPARE(stackRect(), placed);
+        }
+        // A second notice: both keep their place, the page comes down more.
+        const qreal tabsWithOne = sceneRect(tabs).top();
+        host.controller()->post(QStringLiteral("Change refusé : solde insuffisant."), OperationFeedbackTone::Error, true,
+                                QStringLiteral("k-2"));
+        QTRY_VERIFY(sceneRect(tabs).top() > tabsWithOne);
+        QVERIFY(coversNothing());
         QVERIFY(harness.render(400, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-clear-of-focus")).isEmpty());
+
+        // Gone, the page is back where it was.
+        for (OperationFeedbackNotice *notice : host.controller()->visibleNotices())
+            host.controller()->remove(notice);
+        QTRY_VERIFY(stackRect().isEmpty());
+        QTRY_COMPARE(sceneRect(tabs).top(), tabsBefore.top());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // On a page with a collapsing header the notices keep their place
+    // under it too: the account banner and the first controls come down
+    // below them, and the last control still scrolls into the window.
+    void sliverNoticesKeepTheirPlaceUnderTheHeader()
+    {
+        OperationFeedbackHost host;
+        host.updateSession(signedInSession());
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneSliverScaffold {
+    anchors.fill: parent
+    title: "Change"
+    location: "/exchange"
+    contextBanner: Component {
+      ZorvaneItemDelegate { objectName: "account-strip"; width: parent ? parent.width : 0; height: 50; text: "Compte principal" }
+    }
+    Column {
+      width: parent.width
+      Repeater { model: 12; delegate: Button { text: "Champ " + index } }
+      Button { objectName: "last"; text: "Confirmer le change" }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *strip = findNamed(content, "account-strip");
+        QQuickItem *last = findNamed(content, "last");
+        QQuickItem *flick = findNamed(content, "sliver-scroll");
+        QVERIFY(strip && last && flick);
+        const QRectF stripBefore = QmlHarness::sceneRect(strip);
+        host.controller()->post(QStringLiteral("Change refusé : solde insuffisant."), OperationFeedbackTone::Error, true,
+                                QStringLiteral("k-1"));
+        QQuickItem *stack = nullptr;
+        QTRY_VERIFY((stack = findNamed(content, "operation-feedback-stack")) && stack->isVisible() && stack->height() > 0);
+        QTRY_VERIFY(QmlHarness::sceneRect(strip).top() >= QmlHarness::sceneRect(stack).bottom());
+        QVERIFY(QmlHarness::sceneRect(strip).top() > stripBefore.top());
+        QVERIFY(QmlHarness::sceneRect(stack).top() >= QmlHarness::sceneRect(findNamed(content, "sliver-header")).bottom());
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-above-the-banner")).isEmpty());
+        // Scrolled to its end, the last control shows whole, under none.
+        const qreal end = flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal()
+            - flick->height() + flick->property("originY").toReal();
+        flick->setProperty("contentY", end);
+        QTest::qWait(50);
+        const QRectF lastRect = QmlHarness::sceneRect(last);
+        QVERIFY2(lastRect.bottom() <= 600.5, qPrintable(QString::number(lastRect.bottom())));
+        QVERIFY(!lastRect.intersects(QmlHarness::sceneRect(stack)));
+        QVERIFY(harness.render(400, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-scrolled-to-the-end")).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
@@ -447,7 +528,7 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
-    // A tap on the notice's "Reçu" or close button, over the account
+    // A tap on the notice's "Reçu" or close button, above the account
     // banner of a page, is the notice's: the receipt opens (or the notice
     // goes) and the banner beneath never opens its sheet. The pointer was
     // resting elsewhere (a click that moves and presses at once) or is a
@@ -502,8 +583,10 @@ private Q_SLOTS:
         QQuickItem *button = findNamed(card, receipt ? "operation-feedback-action" : "operation-feedback-close");
         QVERIFY(button && button->isVisible());
         const QPoint target = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
-        // The notice lies over the banner where it is tapped.
-        QVERIFY(QmlHarness::sceneRect(strip).contains(target));
+        // The notice lies above the banner, which it pushed down, over none
+        // of it.
+        QVERIFY(!QmlHarness::sceneRect(strip).intersects(QmlHarness::sceneRect(card)));
+        QVERIFY(QmlHarness::sceneRect(strip).top() >= QmlHarness::sceneRect(card).bottom());
 
         // The pointer rests on the banner beside the notice, then the tap.
         const QPoint beside = strip->mapToScene(QPointF(strip->width() / 2, strip->height() - 6)).toPoint();
@@ -640,8 +723,8 @@ private Q_SLOTS:
         QCOMPARE(now.topLeft(), first.topLeft());
         // Wholly in view, above the chrome.
         QVERIFY2(now.top() >= 0 && now.bottom() <= 600 - 106, qPrintable(QStringLiteral("card at %1..%2").arg(now.top()).arg(now.bottom())));
-        // Over the banner, unless the keys follow it there.
-        QCOMPARE(now.intersects(QmlHarness::sceneRect(strip)), !(keys && !withReceipt));
+        // Never over the banner: the page came down below the notices.
+        QVERIFY(!now.intersects(QmlHarness::sceneRect(strip)));
 
         QQuickItem *button = findNamed(card, receipt ? "operation-feedback-action" : "operation-feedback-close");
         QVERIFY(button && button->isVisible());

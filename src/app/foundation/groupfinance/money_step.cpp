@@ -6,6 +6,7 @@
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"
+#include "foundation/shell/route_page_state.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "widgets/operation_feedback_controller.h"
@@ -582,6 +583,8 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
             tell(Place::Action, text, OperationFeedbackTone::Success);
         if (step.clear)
             step.clear();
+        if (RoutePageState *page = RoutePageState::of(this))
+            page->markSpent();
         return Result::Applied;
     }
     case WriteOutcome::Kind::Held:

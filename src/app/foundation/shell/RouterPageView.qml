@@ -59,12 +59,50 @@ Item {
         }
         return null
     }
+    // Set when the page is shown: the first try gives the focus to the
+    // page's own choice even where something else put it in the page on the
+    // way (a closing popup handing it to the window's first control, the
+    // header's theme toggle, as the sign-out's confirmation does).
+    property bool arriving: false
+    // The control it had when it was left, as it was when it came back (not
+    // one the focus was put on on the way).
+    property Item keptOnLeaving: null
+    // The control the page gives the focus to when it comes: the one it had
+    // when left, else the one its screen names.
+    function ownChoice() {
+        const kept = root.keptOnLeaving
+        if (kept && kept.visible && kept.enabled && holds(kept, root))
+            return kept
+        const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
+        return named && named.visible && named.enabled ? named : null
+    }
     // True once the focus is on the page (or a popup over it).
     function focusFirstControl() {
         if (!root.visible || !root.Window.window)
             return false
         const focused = root.Window.activeFocusItem
-        if (focused && (holds(focused, root) || holds(focused, root.Overlay.overlay)))
+        // A popup holds the focus (one the page opened, or one closing over
+        // the page that led here, which hands the focus on as it goes):
+        // the page waits for it.
+        if (focused && holds(focused, root.Overlay.overlay))
+            return false
+        const arrived = root.arriving
+        root.arriving = false
+        if (arrived && focused && holds(focused, root) && !inNotice(focused)) {
+            // The control it names shows a little later (the sign-in's
+            // fields once the session's restore has answered): waited for.
+            const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
+            if (!root.keptOnLeaving && named && !named.visible && focusing.left > 1) {
+                root.arriving = true
+                return false
+            }
+            const choice = ownChoice()
+            if (choice && choice !== focused && !holds(focused, choice)) {
+                choice.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+                return true
+            }
+        }
+        if (focused && holds(focused, root))
             return true
         // A notice's action given the focus ("Reçu" after an operation that
         // led here) keeps it: the outcome is what the person reads first.
@@ -85,6 +123,11 @@ Item {
             return true
         }
         const named = root.screen && root.screen.initialFocus !== undefined ? root.screen.initialFocus : null
+        // The control the screen names shows a little later (the sign-in's
+        // fields once the session's restore has answered): waited for,
+        // rather than giving the focus to the header's first button.
+        if (named && !named.visible && focusing.left > 1)
+            return false
         const first = named && named.visible ? named : root.nextItemInFocusChain(true)
         if (!first || first === root || !holds(first, root))
             return false
@@ -98,6 +141,9 @@ Item {
         property int left: 0
         function begin() {
             left = 40
+            if (!root.arriving)
+                root.keptOnLeaving = root.lastFocused
+            root.arriving = true
             restart()
         }
         interval: 150

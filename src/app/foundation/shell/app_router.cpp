@@ -104,8 +104,11 @@ void RouterPage::attach(QObject *screen)
     if (screen_)
         disconnect(pageState_, &RoutePageState::currentChanged, this, nullptr);
     screen_ = screen;
-    if (screen_)
+    if (screen_) {
         connect(pageState_, &RoutePageState::currentChanged, this, &RouterPage::writeCurrent);
+        // What lies in the screen finds its page by it (RoutePageState::of).
+        screen_->setProperty(RoutePageState::screenProperty, QVariant::fromValue<QObject *>(pageState_));
+    }
     writeArguments();
     writeCurrent();
 }
@@ -533,7 +536,7 @@ void AppRouter::show(const Resolved &resolved, Mode mode)
             rootPages_->push(new RouterPage(leaf, resolved.location, nullptr));
         } else {
             RouterPage *only = rootPages_->count() == 1 ? rootPages_->top() : nullptr;
-            if (only && !only->isShell() && only->sameIdentity(leaf)) {
+            if (only && !only->isShell() && only->sameIdentity(leaf) && !(mode == Mode::Go && only->pageState()->spent())) {
                 only->update(leaf, resolved.location);
             } else {
                 rootPages_->setPages({new RouterPage(leaf, resolved.location, nullptr)});
@@ -566,7 +569,9 @@ void AppRouter::show(const Resolved &resolved, Mode mode)
                 const RoutePage &page = match.pages.at(i);
                 const QString pageLocation = i + 1 == match.pages.size() ? resolved.location : page.matchedLocation;
                 RouterPage *existing = reusing ? stack->at(int(i)) : nullptr;
-                if (existing && existing->sameIdentity(page)) {
+                // A page whose money step has succeeded is built anew when it
+                // is opened again; a refresh leaves it as it is.
+                if (existing && existing->sameIdentity(page) && !(mode != Mode::Refresh && existing->pageState()->spent())) {
                     existing->update(page, pageLocation);
                     pages.append(existing);
                 } else {

@@ -14,7 +14,7 @@ ZorvaneItemDelegate {
     readonly property color tint: ZorvaneTheme.palette[role] !== undefined ? ZorvaneTheme.palette[role]
                                                                            : ZorvaneTheme.palette.primary
     implicitHeight: 96
-    Accessible.name: label
+    Accessible.name: AccessibleText.spoken(label)
     background: Rectangle {
         radius: 16
         color: Qt.rgba(root.tint.r, root.tint.g, root.tint.b, root.hovered ? 0.18 : 0.10)

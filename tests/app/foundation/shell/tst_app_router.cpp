@@ -208,6 +208,68 @@ private Q_SLOTS:
         QVERIFY(!f.router.canPop());
     }
 
+    // A page whose money step succeeded (found from anything inside its
+    // screen) is built anew when it is opened again: the next operation
+    // starts on an empty form. On screen, and through a refresh, it stays;
+    // a page that was not spent is kept between openings, and so are the
+    // pages under a spent one.
+    void aSpentPageIsBuiltAnewWhenOpenedAgain_data()
+    {
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("away");
+        QTest::addColumn<QString>("form");
+        // A top-level page goes with the shell's return; one of a branch is
+        // kept while another branch or its parent is shown.
+        QTest::newRow("top-level page") << int(AppRole::individual) << QString() << QStringLiteral("/transfer");
+        QTest::newRow("page of a branch") << int(AppRole::admin) << QStringLiteral("/dashboard") << QStringLiteral("/admin/debug");
+    }
+    void aSpentPageIsBuiltAnewWhenOpenedAgain()
+    {
+        QFETCH(int, role);
+        QFETCH(QString, away);
+        QFETCH(QString, form);
+        Fixture f;
+        f.session = Session::signedIn(AppRole(role), QStringLiteral("/dashboard"));
+        f.router.go(form);
+        QPointer<RouterPage> page = f.router.currentPage();
+        QVERIFY(page);
+        QObject screen;
+        page->attach(&screen);
+        // The screen's state and what it owns find their page.
+        QObject state(&screen);
+        QObject outcome(&state);
+        QCOMPARE(RoutePageState::of(&outcome), page->pageState());
+        QObject elsewhere;
+        QCOMPARE(RoutePageState::of(&elsewhere), nullptr);
+
+        // Kept between openings while nothing was paid.
+        f.router.go(form);
+        QCOMPARE(f.router.currentPage(), page.data());
+        RouterPage *under = nullptr;
+        if (!away.isEmpty()) {
+            f.router.go(away);
+            under = f.router.currentPage();
+            f.router.go(form);
+            QCOMPARE(f.router.currentPage(), page.data());
+        }
+
+        // Paid: on screen it stays, through a refresh too.
+        RoutePageState::of(&outcome)->markSpent();
+        QVERIFY(page->pageState()->spent());
+        f.router.refresh();
+        QCOMPARE(f.router.currentPage(), page.data());
+
+        // Opened again: a page of its own, not spent; the one under it kept.
+        if (!away.isEmpty()) {
+            f.router.go(away);
+            QCOMPARE(f.router.currentPage(), under);
+        }
+        f.router.go(form);
+        QVERIFY(f.router.currentPage() != page.data());
+        QVERIFY(!f.router.currentPage()->pageState()->spent());
+        QCOMPARE(f.router.location(), form);
+    }
+
     void branchesStayAliveUntilATopLevelPage()
     {
         Fixture f;
