@@ -623,7 +623,7 @@ class TestClickEverything : public QObject
             // this screen: the same sheet may open again for this row. It is
             // let go first: while it fades out its veil takes the press.
             if (!row.own.isEmpty())
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {
                     openBefore.clear();
                     findOpenPopups(app_.window->contentItem(), openBefore);
                     return openBefore.isEmpty() && !popupShown(app_.window->contentItem());
@@ -656,7 +656,7 @@ class TestClickEverything : public QObject
             if (!row.own.isEmpty()) {
                 // A detail fetched first opens once its answer came.
                 QList<QObject *> openAfter;
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {
                     openAfter.clear();
                     findOpenPopups(app_.window->contentItem(), openAfter);
                     return openAfter.size() > openBefore.size() || location() != target;
