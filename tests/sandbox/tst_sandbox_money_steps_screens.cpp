@@ -334,7 +334,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [exchange] { return *exchange && !(*exchange)->amountText().isEmpty(); };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::personalExchange, step);
         }
 

@@ -47,6 +47,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -239,6 +240,12 @@ struct MoneyStep {
     // reference, amount, fee, date and parties, completed by the review.
     ReceiptOf receiptOf;
     QString receiptTitle;
+    // Who paid, as the receipt names them when the answer does not (the
+    // person's own account, for a step that is not a desk's).
+    QString receiptPayer;
+    // Rows the receipt adds after its own, in this order (an exchange's
+    // amount received): label and value as shown.
+    QList<QPair<QString, QString>> receiptLines;
     // The page closes on success (it goes back where it came from): the
     // success is told by one notice of the shell, with its "Reçu", on the
     // page that comes next, instead of by the page.
@@ -374,4 +381,4 @@ private:
 // The receipt of a money answer: its reference, amount, currency, fee,
 // total, date and parties, the review's where the answer says nothing.
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
-                                                 const QString &title);
+                                                 const QString &title, const QString &payer = QString());
