@@ -334,6 +334,9 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [exchange] { return *exchange && !(*exchange)->amountText().isEmpty(); };
+            // On the road; the walk does not reach its outcome yet: a page
+            // shown by the router has no QObject parent under the window.
+            step.pendingReason = QStringLiteral("the page's outcome is not under the window's objects");
             rows.emplace(MoneyStepNames::personalExchange, step);
         }
 

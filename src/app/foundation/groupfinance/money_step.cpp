@@ -417,6 +417,15 @@ QVariant MoneyStepOutcome::receipt() const
     return receipt_ ? receipt_->record : QVariant();
 }
 
+void MoneyStepOutcome::refuse(const QString &name, PageToldOutcome::Place place, const QString &text)
+{
+    if (busy_)
+        return;
+    stepName_ = name;
+    receipt_.reset();
+    tell(place, text, OperationFeedbackTone::Error);
+}
+
 void MoneyStepOutcome::tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone)
 {
     if (text_ == text && place_ == place && tone_ == tone)

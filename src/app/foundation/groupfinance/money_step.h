@@ -342,6 +342,10 @@ public:
 
     // Tells `text` at `place` in `tone` (the page's own refusal of a field).
     void tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone);
+    // Refuses step `name` before its review can be built (a balance the
+    // page knows short before it asks a quote): told at `place` in the
+    // refusal tone, as the step's, with no review and no PIN.
+    void refuse(const QString &name, PageToldOutcome::Place place, const QString &text);
     // The person changed the form: what was told goes.
     Q_INVOKABLE void dismiss();
     // Opens the shared receipt dialog of the last success.

@@ -167,6 +167,18 @@ FocusedFlowScaffold {
                 onRetry: root.screenState.submit()
             }
 
+            // The transfer's outcome, told once at its action: a refusal
+            // after the PIN, a result to verify (a success leaves the page).
+            OperationStatusBanner {
+                objectName: "transfer-outcome"
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+
             OperationSectionCard {
                 objectName: "transfer-receipt"
                 visible: root.screenState.hasReceipt
