@@ -895,6 +895,7 @@ void TransferScreenState::onFeedbackPublished(const FinancialIntentFeedback &fee
         return;
     announcedStatus_ = feedback.status;
     announcedMessage_ = feedback.message;
+    announcedReceipt_ = feedback.receipt;
     if (feedback.receipt && !feedbackController_) {
         receiptTitle_ = feedback.receipt->title();
         receiptReference_ = feedback.receipt->reference();
@@ -1259,6 +1260,7 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         const QString submissionKey = newIdempotencyKey();
         self->pendingIntentKey_ = submissionKey;
         self->announcedStatus_.reset();
+        self->announcedReceipt_.reset();
         const std::optional<QString> intentKey = submissionKey;
         QCoro::Task<bool> sending = wallet->transfer(tokenText, currency, note, pin, recipient, exact, intentKey);
         pin.fill(u'0');
@@ -1280,6 +1282,14 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
             co_return refused;
         }
         co_return WriteOutcome::notConfirmed();
+    };
+    // The receipt the journal made of this transfer's answer, else the
+    // answer's own read with the review.
+    const MoneyStepReview review = step.review;
+    step.receiptOf = [self, review](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
+        if (self && self->announcedReceipt_)
+            return self->announcedReceipt_;
+        return moneyStepReceipt(answer, review, QStringLiteral("Transfert"));
     };
     step.clear = [self, held] {
         if (!self)

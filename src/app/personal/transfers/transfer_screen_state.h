@@ -19,6 +19,7 @@
 #include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "foundation/groupfinance/money_step.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/confirmation_wait.h"
 #include "widgets/operation_feedback_controller.h"
 
@@ -389,6 +390,8 @@ private:
 
     QString amountError_;
     MoneyStepOutcome *outcome_ = nullptr;
+    // The journal's receipt of the transfer sent last, from its notice.
+    std::optional<ConfirmedReceipt> announcedReceipt_;
     QString recipientError_;
     QString qrError_;
     QString nationalQrError_;
