@@ -167,18 +167,6 @@ FocusedFlowScaffold {
                 onRetry: root.screenState.submit()
             }
 
-            // The transfer's outcome, told once at its action: a refusal
-            // after the PIN, a result to verify (a success leaves the page).
-            OperationStatusBanner {
-                objectName: "transfer-outcome"
-                visible: root.screenState.outcome.actionText.length > 0
-                title: root.screenState.outcome.title
-                message: root.screenState.outcome.actionText
-                tone: root.screenState.outcome.tone
-                retryable: false
-                Layout.fillWidth: true
-            }
-
             OperationSectionCard {
                 objectName: "transfer-receipt"
                 visible: root.screenState.hasReceipt
@@ -426,6 +414,18 @@ FocusedFlowScaffold {
                 maximumLines: 3
                 Layout.fillWidth: true
                 onTextEdited: if (text !== root.screenState.noteText) root.screenState.noteText = text
+            }
+
+            // The transfer's outcome, told once beside its action: a refusal
+            // after the PIN, a result to verify (a success leaves the page).
+            OperationStatusBanner {
+                objectName: "transfer-outcome"
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
             }
 
             OperationPrimaryButton {

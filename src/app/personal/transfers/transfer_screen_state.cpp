@@ -393,6 +393,8 @@ void TransferScreenState::setRecipientText(const QString &text)
     if (busy_ || text == recipientText_)
         return;
     recipientText_ = text;
+    // What was told was about the form as it stood.
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -1043,13 +1045,21 @@ MoneyStep TransferScreenState::localStep(const OrderedJson &quote, const QString
     MoneyStep step(MoneyStepNames::personalTransfer);
     const QString fee = exactOf(quote.value(u"fee")).value_or(QStringLiteral("0"));
     const QString recipient = sheet.identity ? sheet.identity->displayName() : sheet.recipientText;
+    // The review labels the account itself.
+    static const QString debitedPrefix = QStringLiteral("Compte débité : ");
+    QString debited = sheet.debitedText;
+    if (debited.startsWith(debitedPrefix))
+        debited = debited.mid(debitedPrefix.size());
     step.review = MoneyStepReview(sheet.title)
                       .amount(exact, currency_)
                       .fee(fee)
                       .recipient(recipient)
-                      .debited(sheet.debitedText.isEmpty() ? QStringLiteral("Compte Zorvane") : sheet.debitedText);
+                      .debited(debited.isEmpty() ? QStringLiteral("Compte Zorvane") : debited);
     if (const std::optional<QString> total = exactOf(quote.value(u"total_amount")))
         step.review.total(*total);
+    if (sheet.riskWarning)
+        step.review.closing(QStringLiteral("Contrôle sécurité : ce transfert présente quelques signaux de vigilance, "
+                                           "mais peut être envoyé après confirmation."));
     step.facts.available = availableExact();
     step.facts.availableCurrency = currency_;
     step.facts.shortBalanceText = QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(").");
