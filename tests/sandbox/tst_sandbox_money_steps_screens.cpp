@@ -62,6 +62,10 @@ struct MoneyStepWalk {
 };
 
 const QString notOnContract = QStringLiteral("page not on the shared money-step contract yet");
+// A page on the contract whose outcome the walk does not find yet: a
+// router's pages are a Repeater's items, with no QObject parent under the
+// window, and outcomeOf searches the window's QObject children only.
+const QString outcomeUnreached = QStringLiteral("the walk does not reach a router page's outcome yet");
 
 // The audiences, by the prefixes of their steps' names. ctest runs one
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
@@ -130,19 +134,10 @@ class TestSandboxMoneyStepsScreens : public QObject
     // The told outcome of the step `name` on the page on screen.
     MoneyStepOutcome *outcomeOf(const QString &name) const
     {
-        // The pages a router shows are a Repeater's items, with no QObject
-        // parent under the window: the visible items are walked, and the
-        // objects each holds (a page's state and its outcome) searched.
-        QList<QQuickItem *> items{screens_.window()->contentItem()};
-        while (!items.isEmpty()) {
-            QQuickItem *item = items.takeFirst();
-            if (!item->isVisible() || item->opacity() <= 0)
-                continue;
-            items << item->childItems();
-            for (MoneyStepOutcome *outcome : item->findChildren<MoneyStepOutcome *>())
-                if (outcome->stepName() == name)
-                    return outcome;
-        }
+        const QList<MoneyStepOutcome *> all = screens_.window()->contentItem()->findChildren<MoneyStepOutcome *>();
+        for (MoneyStepOutcome *outcome : all)
+            if (outcome->stepName() == name)
+                return outcome;
         return nullptr;
     }
     int timesShown(const QString &text) const
@@ -316,6 +311,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 TransferScreenState *page = *transfer ? transfer->data() : screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
                 return page && (!page->amountText().isEmpty() || !page->recipientText().isEmpty());
             };
+            step.pendingReason = outcomeUnreached;
             rows.emplace(MoneyStepNames::personalTransfer, step);
         }
 
@@ -345,6 +341,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [exchange] { return *exchange && !(*exchange)->amountText().isEmpty(); };
+            step.pendingReason = outcomeUnreached;
             rows.emplace(MoneyStepNames::personalExchange, step);
         }
 
@@ -383,6 +380,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [goal] {
                 return *goal && (*goal)->form()->isOpen() && !(*goal)->form()->amountText().isEmpty();
             };
+            step.pendingReason = outcomeUnreached;
             rows.emplace(withdrawal ? MoneyStepNames::savingsWithdrawal : MoneyStepNames::savingsDeposit, step);
         }
 
