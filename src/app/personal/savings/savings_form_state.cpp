@@ -343,6 +343,9 @@ void SavingsFormState::submit()
     if (!fields)
         return;
     if (request_.staysOpen && open_) {
+        // Taken once: a second press before the page took the first is spent.
+        if (result_)
+            return;
         result_ = std::move(fields);
         Q_EMIT finished();
         return;

@@ -577,8 +577,10 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
                 withdrawal ? FinancialIntentKind::savingsWithdraw : FinancialIntentKind::savingsContribute;
             QPointer<FinancialIntentProvider> intents = context_.intents;
             const auto answered = std::make_shared<OrderedJson>();
-            step.send = [self, intents, body, kind, presentation, generation, revision, sourceId,
-                         answered](QString pin) -> QCoro::Task<WriteOutcome> {
+            const QString success = withdrawal ? QStringLiteral("Retrait confirmé vers votre compte Money.")
+                                               : QStringLiteral("Versement confirmé dans votre tirelire.");
+            step.send = [self, intents, body, kind, presentation, generation, revision, sourceId, answered,
+                         success](QString pin) -> QCoro::Task<WriteOutcome> {
                 if (!self || !intents)
                     co_return WriteOutcome::notConfirmed();
                 FinancialIntentProvider::SessionCheck check = self->moneyCheck(generation, revision, sourceId);
@@ -587,6 +589,12 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
                 QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
                 const WriteOutcome outcome = co_await std::move(reading);
                 *answered = outcome.answer();
+                // An answer that says nothing of itself is told in the page's words.
+                const bool plain = outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText();
+                if (outcome.isApplied() && plain) {
+                    const WriteOutcome named = WriteOutcome::applied(outcome.answer(), success);
+                    co_return named;
+                }
                 co_return outcome;
             };
             const QPointer<SavingsFormState> form(form_);
