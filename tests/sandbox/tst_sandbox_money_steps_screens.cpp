@@ -311,7 +311,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 TransferScreenState *page = *transfer ? transfer->data() : screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
                 return page && (!page->amountText().isEmpty() || !page->recipientText().isEmpty());
             };
-            step.pendingReason = outcomeUnreached;
+            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::personalTransfer, step);
         }
 

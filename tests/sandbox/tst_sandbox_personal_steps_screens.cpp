@@ -128,12 +128,15 @@ private Q_SLOTS:
         QVERIFY2(page->amountError().isEmpty(), qPrintable(page->amountError()));
         QVERIFY(page->canConfirm());
         page->confirm();
+        // The shared review of the step, then the PIN card.
+        const QString reviewed = screens_.continueReview({QStringLiteral("Montant à convertir : 5,00 USD")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         PinDialogState *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = screens_.shown<PinDialogState>()) && dialog->shown(); }, 15000));
         QVERIFY2(SandboxScreens::squeezed(screens_.screenText()).contains(SandboxScreens::squeezed(QStringLiteral("Montant à convertir 5,00 USD"))),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, 20000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, 20000), qPrintable(page->outcome()->text()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

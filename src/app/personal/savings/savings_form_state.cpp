@@ -98,6 +98,7 @@ QCoro::Task<std::optional<OrderedJson>> SavingsFormState::ask(Request request)
     const std::optional<int> monthDay = wholeMember(initial, u"month_day");
     monthDay_ = monthDay && *monthDay >= 1 && *monthDay <= 31 ? *monthDay : now.date().day();
     open_ = true;
+    ++serial_;
     Q_EMIT changed();
     QCoro::Task<std::optional<OrderedJson>> answered = again();
     co_return co_await std::move(answered);
@@ -109,7 +110,9 @@ QCoro::Task<std::optional<OrderedJson>> SavingsFormState::again()
         co_return std::nullopt;
     result_.reset();
     QPointer<SavingsFormState> self(this);
-    co_await qCoro(this, &SavingsFormState::finished);
+    SavingsFormAnswer answer;
+    connect(this, &SavingsFormState::finished, &answer, &SavingsFormAnswer::answered, Qt::SingleShotConnection);
+    co_await qCoro(&answer, &SavingsFormAnswer::answered);
     if (!self)
         co_return std::nullopt;
     std::optional<OrderedJson> result = result_;
@@ -117,9 +120,9 @@ QCoro::Task<std::optional<OrderedJson>> SavingsFormState::again()
     co_return result;
 }
 
-void SavingsFormState::finish()
+void SavingsFormState::finish(quint64 serial)
 {
-    if (open_)
+    if (open_ && serial == serial_)
         close(std::nullopt);
 }
 

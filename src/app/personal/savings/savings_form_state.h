@@ -22,6 +22,15 @@
 
 class AuthProvider;
 
+// One answer of the form to one wait: told once, whatever the form says
+// after it (a second press, a close) before the wait resumes.
+class SavingsFormAnswer : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void answered();
+};
+
 class SavingsFormState : public QObject
 {
     Q_OBJECT
@@ -96,8 +105,10 @@ public:
     // A form that stays open: the next submit's fields, or none once it is
     // cancelled or closed.
     QCoro::Task<std::optional<OrderedJson>> again();
-    // Closes the form that stayed open (its step is done).
-    void finish();
+    // Closes the form that stayed open (its step is done), when it is still
+    // the one asked as `serial` (a later ask has a serial of its own).
+    void finish(quint64 serial);
+    quint64 serial() const { return serial_; }
     MoneyStepOutcome *outcome() const { return request_.outcome.data(); }
     // The fields of the form as it stands, or none (with the errors shown).
     std::optional<OrderedJson> validated();
@@ -155,6 +166,7 @@ private:
     QPointer<AuthProvider> auth_;
     Request request_;
     bool open_ = false;
+    quint64 serial_ = 0;
     std::optional<OrderedJson> result_;
     QString name_;
     QString amount_;

@@ -48,6 +48,13 @@ void SavingsGoalScreenState::setActionRefusal(const QString &text)
     Q_EMIT changed();
 }
 
+QString SavingsGoalScreenState::actionRefusal() const
+{
+    if (!actionRefusal_.isEmpty() || form_->isOpen() || !outcome_->refused())
+        return actionRefusal_;
+    return outcome_->actionText();
+}
+
 MoneyStep SavingsGoalScreenState::movementStep(bool withdrawal, const OrderedJson &fields,
                                                const QList<OrderedJson> &accounts) const
 {
@@ -553,6 +560,7 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
         request.staysOpen = true;
         request.outcome = outcome_;
         QCoro::Task<std::optional<OrderedJson>> asking = form_->ask(request);
+        const quint64 serial = form_->serial();
         std::optional<OrderedJson> fields = co_await std::move(asking);
         const QString pinTitle =
             withdrawal ? QStringLiteral("Retirer de la tirelire") : QStringLiteral("Verser dans la tirelire");
@@ -598,9 +606,9 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
                 co_return outcome;
             };
             const QPointer<SavingsFormState> form(form_);
-            step.clear = [form] {
+            step.clear = [form, serial] {
                 if (form)
-                    form->finish();
+                    form->finish(serial);
             };
             step.reload = [self] {
                 if (!self)
@@ -624,7 +632,7 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
                     co_return typed;
                 };
             } else if (!guard_->pinReady()) {
-                form_->finish();
+                form_->finish(serial);
                 co_return;
             }
             QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
@@ -642,15 +650,19 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
             }
             if (result == Result::NotConfirmed) {
                 // Nothing to correct: the form goes, the page says to verify.
-                form_->finish();
+                form_->finish(serial);
                 co_return;
             }
             // Refused, or the review or PIN dismissed: the form stays filled.
             QCoro::Task<std::optional<OrderedJson>> next = form_->again();
             fields = co_await std::move(next);
         }
-        if (self)
-            form_->finish();
+        // Cancelled or left: what was told of this form goes with it.
+        if (self && form_->serial() == serial) {
+            form_->finish(serial);
+            if (outcome_->refused())
+                outcome_->dismiss();
+        }
     } catch (...) {
     }
 }

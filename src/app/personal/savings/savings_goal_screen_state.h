@@ -108,7 +108,9 @@ public:
     bool canAct() const;
     bool canReload() const;
     bool locked() const;
-    const QString &actionRefusal() const { return actionRefusal_; }
+    // A refusal said under the buttons: the page's own, or a money step's
+    // refused before its form (a locked goal).
+    QString actionRefusal() const;
     static inline const QString lockedWithdrawalText =
         QStringLiteral("Cette tirelire est verrouillée : aucun retrait n’est possible.");
     bool hasSchedule() const { return schedule().has_value(); }
