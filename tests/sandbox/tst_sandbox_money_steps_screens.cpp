@@ -134,10 +134,19 @@ class TestSandboxMoneyStepsScreens : public QObject
     // The told outcome of the step `name` on the page on screen.
     MoneyStepOutcome *outcomeOf(const QString &name) const
     {
-        const QList<MoneyStepOutcome *> all = screens_.window()->contentItem()->findChildren<MoneyStepOutcome *>();
-        for (MoneyStepOutcome *outcome : all)
-            if (outcome->stepName() == name)
-                return outcome;
+        // The pages a router shows are a Repeater's items, with no QObject
+        // parent under the window: the visible items are walked, and the
+        // objects each holds (a page's state and its outcome) searched.
+        QList<QQuickItem *> items{screens_.window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (!item->isVisible() || item->opacity() <= 0)
+                continue;
+            items << item->childItems();
+            for (MoneyStepOutcome *outcome : item->findChildren<MoneyStepOutcome *>())
+                if (outcome->stepName() == name)
+                    return outcome;
+        }
         return nullptr;
     }
     int timesShown(const QString &text) const
