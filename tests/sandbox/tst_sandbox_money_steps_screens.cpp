@@ -62,10 +62,6 @@ struct MoneyStepWalk {
 };
 
 const QString notOnContract = QStringLiteral("page not on the shared money-step contract yet");
-// A page on the contract whose outcome the walk does not find yet: a
-// router's pages are a Repeater's items, with no QObject parent under the
-// window, and outcomeOf searches the window's QObject children only.
-const QString outcomeUnreached = QStringLiteral("the walk does not reach a router page's outcome yet");
 
 // The audiences, by the prefixes of their steps' names. ctest runs one
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
@@ -350,7 +346,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [exchange] { return *exchange && !(*exchange)->amountText().isEmpty(); };
-            step.pendingReason = outcomeUnreached;
             rows.emplace(MoneyStepNames::personalExchange, step);
         }
 
@@ -389,7 +384,6 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [goal] {
                 return *goal && (*goal)->form()->isOpen() && !(*goal)->form()->amountText().isEmpty();
             };
-            step.pendingReason = outcomeUnreached;
             rows.emplace(withdrawal ? MoneyStepNames::savingsWithdrawal : MoneyStepNames::savingsDeposit, step);
         }
 
