@@ -316,7 +316,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 TransferScreenState *page = *transfer ? transfer->data() : screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
                 return page && (!page->amountText().isEmpty() || !page->recipientText().isEmpty());
             };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::personalTransfer, step);
         }
 
@@ -597,13 +596,12 @@ private Q_SLOTS:
         // The person works from the keyboard.
         QTest::keyClick(screens_.window(), Qt::Key_Shift);
         transfer->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming() || reviewShown(); }, 20000),
-                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
+        QObject *review = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (review = reviewShown()) != nullptr; }, 20000),
+                 qPrintable(transfer->outcome()->text() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
                             + u' ' + screens_.screenText()));
-        if (QObject *review = reviewShown())
-            QVERIFY(screens_.click(review->property("confirmText").toString()));
-        else
-            transfer->answerConfirmation(true);
+        QVERIFY(!transfer->confirming());
+        QVERIFY(screens_.click(review->property("confirmText").toString()));
         QVERIFY(screens_.typePin(pin));
         QQuickItem *action = nullptr;
         QVERIFY2(QTest::qWaitFor([&] {
