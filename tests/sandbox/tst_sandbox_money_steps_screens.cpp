@@ -23,6 +23,8 @@
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/payments/exchange_screen_state.h"
+#include "personal/savings/savings_form_state.h"
+#include "personal/savings/savings_goal_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/tontines/tontine_provider.h"
 #include "personal/transfers/transfer_screen_state.h"
@@ -51,6 +53,7 @@ using namespace sandbox_demo;
 const QString moneyStepsMatonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 const QString moneyStepsWrongPin = QStringLiteral("0000");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
+const QString moneyStepsSavingsGoal = QStringLiteral("/savings/1");
 const Demo moneyStepsAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
                            QString()};
 
@@ -332,7 +335,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 TransferScreenState *page = *transfer ? transfer->data() : screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
                 return page && (!page->amountText().isEmpty() || !page->recipientText().isEmpty());
             };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::personalTransfer, step);
         }
 
@@ -362,13 +364,49 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [exchange] { return *exchange && !(*exchange)->amountText().isEmpty(); };
-            step.pendingReason = notOnContract;
             rows.emplace(MoneyStepNames::personalExchange, step);
+        }
+
+        // Amani's car goal (1 400,00 USD saved): a deposit of 5 000 USD is
+        // above her balance, a withdrawal of 5 000 USD above the goal's.
+        for (const bool withdrawal : {false, true}) {
+            auto goal = std::make_shared<QPointer<SavingsGoalScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, goal, withdrawal](const QString &amount) -> QString {
+                if (!*goal || screens_.location() != moneyStepsSavingsGoal)
+                    *goal = screens_.open<SavingsGoalScreenState>(moneyStepsSavingsGoal);
+                if (!*goal || !QTest::qWaitFor([&] { return *goal && (*goal)->hasGoal() && (*goal)->canAct(); }, 15000))
+                    return QStringLiteral("no savings goal page");
+                SavingsFormState *form = (*goal)->form();
+                if (!form->isOpen()) {
+                    if (withdrawal)
+                        (*goal)->withdraw();
+                    else
+                        (*goal)->deposit();
+                }
+                if (!QTest::qWaitFor([&] { return form->isOpen(); }, 10000))
+                    return QStringLiteral("no savings form");
+                form->setAmountText(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill, withdrawal] { return fill(withdrawal ? QStringLiteral("5") : QStringLiteral("10")); };
+            step.press = [goal] {
+                if (!*goal || !(*goal)->form()->isOpen())
+                    return QStringLiteral("the savings form went");
+                (*goal)->form()->submit();
+                return QString();
+            };
+            step.formFilled = [goal] {
+                return *goal && (*goal)->form()->isOpen() && !(*goal)->form()->amountText().isEmpty();
+            };
+            rows.emplace(withdrawal ? MoneyStepNames::savingsWithdrawal : MoneyStepNames::savingsDeposit, step);
         }
 
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::savingsDeposit, amani},    {MoneyStepNames::savingsWithdrawal, amani},
                  {MoneyStepNames::billPayment, amani},    {MoneyStepNames::mobileMoney, amani},
                  {MoneyStepNames::merchantCheckout, amani}})
             rows.emplace(name, pending(who));
@@ -1112,13 +1150,12 @@ private Q_SLOTS:
         // The person works from the keyboard.
         QTest::keyClick(screens_.window(), Qt::Key_Shift);
         transfer->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming() || reviewShown(); }, 20000),
-                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
+        QObject *review = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (review = reviewShown()) != nullptr; }, 20000),
+                 qPrintable(transfer->outcome()->text() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
                             + u' ' + screens_.screenText()));
-        if (QObject *review = reviewShown())
-            QVERIFY(screens_.click(review->property("confirmText").toString()));
-        else
-            transfer->answerConfirmation(true);
+        QVERIFY(!transfer->confirming());
+        QVERIFY(screens_.click(review->property("confirmText").toString()));
         QVERIFY(screens_.typePin(pin));
         QQuickItem *action = nullptr;
         QVERIFY2(QTest::qWaitFor([&] {

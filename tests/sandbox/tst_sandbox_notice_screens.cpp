@@ -60,18 +60,21 @@ class TestSandboxNoticeScreens : public QObject
             return nullptr;
         }
         transfer->submit();
-        if (!QTest::qWaitFor([&] { return transfer->confirming(); }, 20000)) {
-            qWarning() << "no review" << transfer->feedbackTitle() << transfer->feedbackMessage();
+        const QString reviewed = screens_.continueReview({QStringLiteral("Bénéficiaire")});
+        if (!reviewed.isEmpty()) {
+            qWarning() << "review:" << reviewed << transfer->outcome()->text() << transfer->feedbackMessage();
             return nullptr;
         }
-        transfer->answerConfirmation(true);
         if (!screens_.typePin(pin)) {
-            qWarning() << "no pin";
+            qWarning() << "no pin" << transfer->outcome()->busy() << transfer->outcome()->text() << screens_.screenText();
             return nullptr;
         }
         QPointer<TransferScreenState> watched(transfer);
         (void)QTest::qWaitFor(
-            [&] { return !watched || location() != u"/transfer" || (!watched->busy() && watched->hasFeedback()); },
+            [&] {
+                return !watched || location() != u"/transfer"
+                    || (!watched->busy() && (watched->hasFeedback() || !watched->outcome()->text().isEmpty()));
+            },
             30000);
         return transfer;
     }
@@ -91,32 +94,51 @@ private Q_SLOTS:
 
         // The answer is lost, and so are the checks of its key: the outcome
         // stays open, never shown as a failure nor as done.
+        SandboxClient receiver(screens_.sandbox().baseUrl());
+        receiver.signIn(bintou);
+        receiver.bindMoneyContext();
+        const qint64 before = balanceUnits(receiver.exactBalance(QStringLiteral("USD")));
         const QByteArray check = "GET /zorvane/api/wallet/operation-intents/";
         screens_.proxy().dropAnswersOnce({"POST /zorvane/api/wallet/transfer HTTP", check, check, check, check});
         TransferScreenState *lost = send(QStringLiteral("7"));
         QVERIFY(lost);
         QVERIFY(screens_.proxy().dropped() >= 2);
         QCOMPARE(location(), QStringLiteral("/transfer"));
-        // Said, and still there once the checks have given up.
-        QVERIFY2(QTest::qWaitFor([&] { return noticeTexts().contains(QStringLiteral("Résultat à vérifier")); }, 15000),
-                 qPrintable(noticeTexts() + u'\n' + screenText()));
+        // Said once, by the page beside its button (the shell tells nothing
+        // more), and still there once the checks have given up.
+        const auto toldToVerify = [&] {
+            const MoneyStepOutcome *told = lost->outcome();
+            return told->title() == QStringLiteral("Résultat à vérifier") && told->tone() == OperationFeedbackTone::Warning
+                && !told->refused() && !told->hasReceipt() && !told->busy();
+        };
+        QVERIFY2(QTest::qWaitFor(toldToVerify, 15000),
+                 qPrintable(lost->outcome()->title() + u'\n' + noticeTexts() + u'\n' + screenText()));
         QTest::qWait(6500);
-        QVERIFY2(noticeTexts().contains(QStringLiteral("Résultat à vérifier")), qPrintable(noticeTexts()));
+        QVERIFY2(toldToVerify(), qPrintable(lost->outcome()->title() + u' ' + lost->outcome()->text()));
+        QVERIFY2(screenText().count(QStringLiteral("Résultat à vérifier")) == 1, qPrintable(noticeTexts() + u'\n' + screenText()));
+        QVERIFY2(!noticeTexts().contains(QStringLiteral("Résultat à vérifier")), qPrintable(noticeTexts()));
         QVERIFY2(!noticeTexts().contains(QStringLiteral("Opération réussie"))
                      && !noticeTexts().contains(QStringLiteral("refusée")),
                  qPrintable(noticeTexts()));
+        // Kept to be sent again as the same operation: the form is still filled.
+        QCOMPARE(lost->amountText(), QStringLiteral("7"));
+        // The connection comes back: the checks of the key are answered again.
+        screens_.proxy().dropAnswersOnce({});
         screens_.screenshot(QStringLiteral("lost"));
 
         // The same transfer again is the same operation under its key: the
         // service says it was carried out, and nothing is left to verify.
         send(QStringLiteral("7"));
         QVERIFY2(QTest::qWaitFor([&] { return noticeTexts().contains(QStringLiteral("Transfert confirmé")); }, 15000),
-                 qPrintable(location() + u'\n' + noticeTexts()));
+                 qPrintable(location() + u'\n' + noticeTexts() + u'\n' + (lost ? lost->outcome()->title() + u' ' + lost->outcome()->text() : QString())
+                            + u'\n' + screenText()));
         QCOMPARE(location(), QStringLiteral("/dashboard"));
         const QString retried = noticeTexts();
         QVERIFY2(!retried.contains(QStringLiteral("Résultat à vérifier")) && !retried.contains(QStringLiteral("en attente")),
                  qPrintable(retried));
         QCOMPARE(retried.count(QStringLiteral("Opération réussie")), 1);
+        // Sent twice, paid once.
+        QCOMPARE(balanceUnits(receiver.exactBalance(QStringLiteral("USD"))) - before, qint64(7 * 10000));
         screens_.screenshot(QStringLiteral("retried"));
 
         // The next transfer shows its own confirmation only.

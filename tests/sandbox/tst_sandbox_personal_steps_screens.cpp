@@ -44,6 +44,14 @@ class TestSandboxPersonalStepsScreens : public QObject
         const PinDialogState *dialog = screens_.shown<PinDialogState>();
         return dialog && dialog->shown();
     }
+    // The shared review of a money step, while it is open.
+    QObject *reviewShown() const
+    {
+        for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+            if (dialog->property("opened").toBool())
+                return dialog;
+        return nullptr;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -69,8 +77,8 @@ private Q_SLOTS:
             transfer->setAmountText(QStringLiteral("3"));
             QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
             QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
-            QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000), qPrintable(screens_.screenText()));
-            transfer->answerConfirmation(true);
+            const QString reviewed = screens_.continueReview({QStringLiteral("Bénéficiaire : Bintou Kalala")});
+            QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u'\n' + screens_.screenText()));
             QVERIFY(screens_.typePin(pin));
             QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/dashboard"; }, 30000),
                      qPrintable(screens_.location() + u'\n' + screens_.screenText()));
@@ -90,15 +98,20 @@ private Q_SLOTS:
         transfer->setAmountText(QStringLiteral("2"));
         QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000), qPrintable(screens_.screenText()));
-        QVERIFY(transfer->confirmHasIdentity());
-        QCOMPARE(transfer->confirmIdentity().displayName(), QStringLiteral("Bintou Kalala"));
-        QCOMPARE(transfer->confirmIdentity().phoneLine(), QStringLiteral("+243810000002"));
-        QVERIFY2(!screens_.showsText(QStringLiteral("Téléphone non renseigné")), qPrintable(screens_.screenText()));
+        // The shared review names her, with the phone she was found by.
+        QObject *review = nullptr;
+        QVERIFY2(QTest::qWaitFor([&] { return (review = reviewShown()) != nullptr; }, 20000), qPrintable(screens_.screenText()));
         QTest::qWait(300);
+        const QString summary = SandboxScreens::squeezed(review->property("summaryText").toString());
+        QVERIFY2(summary.contains(SandboxScreens::squeezed(QStringLiteral("Bénéficiaire : Bintou Kalala"))), qPrintable(summary));
+        QVERIFY2(summary.contains(SandboxScreens::squeezed(QStringLiteral("Téléphone : +243810000002"))), qPrintable(summary));
+        QVERIFY2(screens_.showsText(QStringLiteral("+243810000002")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Téléphone non renseigné")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("review-by-phone"));
-        transfer->answerConfirmation(false);
-        QVERIFY(QTest::qWaitFor([&] { return !transfer->confirming(); }, 5000));
+        // Cancelled by Escape, as a person leaves a dialog.
+        QTest::keyClick(screens_.window(), Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !reviewShown() && !transfer->busy(); }, 5000));
+        QVERIFY(!pinShown());
         // Cancelled: the form stays as it was.
         QCOMPARE(transfer->amountText(), QStringLiteral("2"));
     }
@@ -128,12 +141,15 @@ private Q_SLOTS:
         QVERIFY2(page->amountError().isEmpty(), qPrintable(page->amountError()));
         QVERIFY(page->canConfirm());
         page->confirm();
+        // The shared review of the step, then the PIN card.
+        const QString reviewed = screens_.continueReview({QStringLiteral("Montant à convertir : 5,00 USD")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         PinDialogState *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (dialog = screens_.shown<PinDialogState>()) && dialog->shown(); }, 15000));
         QVERIFY2(SandboxScreens::squeezed(screens_.screenText()).contains(SandboxScreens::squeezed(QStringLiteral("Montant à convertir 5,00 USD"))),
                  qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, 20000), qPrintable(page->errorText()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReceipt(); }, 20000), qPrintable(page->outcome()->text()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
@@ -192,11 +208,12 @@ private Q_SLOTS:
         transfer->setAmountText(QStringLiteral("4"));
         QVERIFY(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Envoyer localement")));
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->feedbackMessage().startsWith(QStringLiteral("Dépenses gelées")); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->feedbackMessage().startsWith(QStringLiteral("Dépenses gelées"))
+                                               || transfer->outcome()->actionText().startsWith(QStringLiteral("Dépenses gelées")); }, 20000),
                  qPrintable(transfer->feedbackMessage() + u'\n' + screens_.screenText()));
-        QVERIFY(!transfer->confirming());
+        QVERIFY(!transfer->confirming() && !reviewShown());
         QTest::qWait(500);
-        QVERIFY(!transfer->confirming());
+        QVERIFY(!transfer->confirming() && !reviewShown());
         QVERIFY(!pinShown());
         // The form stays for when the account is released.
         QCOMPARE(transfer->amountText(), QStringLiteral("4"));

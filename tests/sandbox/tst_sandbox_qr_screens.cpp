@@ -67,12 +67,10 @@ private Q_SLOTS:
                  qPrintable(transfer->amountError() + u' ' + transfer->recipientError()));
         screens_.screenshot(QStringLiteral("filled"));
         transfer->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000),
-                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
-        QCOMPARE(transfer->confirmIdentity().displayName(), QStringLiteral("Bintou Kalala"));
-        QCOMPARE(transfer->confirmIdentity().accountNumber(), bintou.accountNumber);
-        screens_.screenshot(QStringLiteral("review"));
-        transfer->answerConfirmation(true);
+        // The shared review names her as the service confirmed her, and her account.
+        const QString reviewed = screens_.continueReview({QStringLiteral("Bénéficiaire : Bintou Kalala"),
+                                                          QStringLiteral("Compte du bénéficiaire : ") + bintou.accountNumber});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u' ' + transfer->outcome()->text() + u' ' + transfer->feedbackMessage()));
         QVERIFY(screens_.typePin(pin));
 
         QVERIFY2(screens_.waitForText(QStringLiteral("Transfert confirmé. Référence :"), 30000),
@@ -104,11 +102,8 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return transfer->canSend(); }, 15000),
                  qPrintable(transfer->amountError() + u' ' + transfer->recipientError()));
         transfer->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return transfer->confirming(); }, 20000),
-                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage()));
-        QCOMPARE(transfer->confirmIdentity().displayName(), QStringLiteral("Boutique Kivu"));
-        screens_.screenshot(QStringLiteral("code-review"));
-        transfer->answerConfirmation(true);
+        const QString reviewed = screens_.continueReview({QStringLiteral("Bénéficiaire : Boutique Kivu")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u' ' + transfer->outcome()->text() + u' ' + transfer->feedbackMessage()));
         QVERIFY(screens_.typePin(pin));
         // The first transfer's notice may still show: the shop's balance
         // tells this one's outcome.
@@ -225,6 +220,10 @@ private Q_SLOTS:
             screens_.screenshot(shot);
             if (transfer->confirming())
                 return QStringLiteral("offered for confirmation");
+            for (const QObject *review :
+                 screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (review->property("opened").toBool())
+                    return QStringLiteral("offered for review");
             return screens_.saidOnceAtField(QStringLiteral("transfer-amount"), short_);
         };
         QCOMPARE(pressAndSeeAtTheAmount(QStringLiteral("local-short-balance")), QString());

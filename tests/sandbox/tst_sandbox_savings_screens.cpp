@@ -121,14 +121,19 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return goal->form()->isOpen(); }, 5000));
         goal->form()->setAmountText(QStringLiteral("5000"));
         goal->form()->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return goal->actionRefusal().startsWith(QStringLiteral("Solde insuffisant")); }, 5000),
-                 qPrintable(goal->actionRefusal()));
+        // Refused at the amount, in the form that stays open and filled.
+        QVERIFY2(QTest::qWaitFor([&] { return goal->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant")); }, 5000),
+                 qPrintable(goal->outcome()->text()));
+        QVERIFY(goal->form()->isOpen());
+        QCOMPARE(goal->form()->amountText(), QStringLiteral("5000"));
         const PinDialogState *pinDialog = screens_.shown<PinDialogState>();
         QVERIFY(!pinDialog || !pinDialog->shown());
-        // Told once: under the buttons, no band over the page.
+        // Told once: beside the amount, no band over the page.
         QVERIFY(!goal->guard()->hasStatus());
         QVERIFY2(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("Solde insuffisant :"))) == 1, qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("deposit-short"));
+        goal->form()->cancel();
+        QVERIFY(QTest::qWaitFor([&] { return !goal->form()->isOpen(); }, 5000));
     }
 
     void depositThenPayTheDealer()

@@ -58,6 +58,9 @@ class TestSandboxScreens : public QObject
             qWarning() << "no transfer screen at" << location();
             return nullptr;
         }
+        // The money accounts read after the sign-in settle first: a review
+        // confirmed while the active account moves is not sent.
+        QTest::qWait(1500);
         transfer->chooseEntryMode(TransferScreenState::Code);
         transfer->setRecipientText(bintou.accountNumber);
         transfer->setAmountText(amount);
@@ -68,14 +71,15 @@ class TestSandboxScreens : public QObject
         }
         screenshot(step + QStringLiteral("-filled"));
         transfer->submit();
-        if (!QTest::qWaitFor([&] { return transfer->confirming(); }, 20000)) {
-            qWarning() << "no review:" << transfer->feedbackTitle() << transfer->feedbackMessage();
+        // The shared review of the step: amount, fee, total and who.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Montant"), QStringLiteral("Frais"), QStringLiteral("Total débité"), QStringLiteral("Bénéficiaire")});
+        if (!reviewed.isEmpty()) {
+            qWarning() << "review:" << reviewed << transfer->outcome()->text() << transfer->feedbackMessage();
             return nullptr;
         }
-        screenshot(step + QStringLiteral("-review"));
-        transfer->answerConfirmation(true);
         if (!typePin(pin)) {
-            qWarning() << "no PIN dialog";
+            qWarning() << "no PIN dialog" << transfer->outcome()->busy() << transfer->outcome()->text() << screenText();
             return nullptr;
         }
         // A confirmed transfer goes home and shows its receipt there; any
@@ -83,7 +87,10 @@ class TestSandboxScreens : public QObject
         QPointer<TransferScreenState> watched(transfer);
 
         const bool settled = QTest::qWaitFor(
-            [&] { return !watched || location() != u"/transfer" || (!watched->busy() && watched->hasFeedback()); },
+            [&] {
+                return !watched || location() != u"/transfer"
+                    || (!watched->busy() && (watched->hasFeedback() || !watched->outcome()->text().isEmpty()));
+            },
             30000);
         if (!settled)
             qWarning() << "the transfer screen is still busy";
@@ -173,7 +180,9 @@ private Q_SLOTS:
         // The service did carry it out: the screen either learnt so by the
         // operation's key, or says the outcome is being checked — never that
         // it failed.
-        const QString said = transfer->feedbackTitle() + u'\n' + transfer->feedbackMessage();
+        const QString said = transfer->feedbackTitle() + u'\n' + transfer->feedbackMessage() + u'\n'
+            + transfer->outcome()->title() + u'\n' + transfer->outcome()->text();
+        QVERIFY2(transfer->hasReceipt() || !transfer->outcome()->refused(), qPrintable(said));
         QVERIFY2(transfer->hasReceipt() || !(said.contains(QLatin1String("chec"), Qt::CaseInsensitive) || said.contains(QLatin1String("chou"), Qt::CaseInsensitive)), qPrintable(said));
 
         // Exactly one transfer reached the receiver, whatever the screen

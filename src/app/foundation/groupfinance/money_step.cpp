@@ -353,7 +353,7 @@ std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step,
 // The receipt.
 
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
-                                                 const QString &title)
+                                                 const QString &title, const QString &payer)
 {
     const auto member = [&answer](std::initializer_list<QStringView> keys) {
         for (QStringView key : keys) {
@@ -398,6 +398,8 @@ std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, cons
         extras.payee = review.recipientName();
     if (!extras.payer && !review.payerName().isEmpty())
         extras.payer = review.payerName();
+    if (!extras.payer && !payer.isEmpty())
+        extras.payer = payer;
     return ConfirmedReceipt::create(amount, true, currency, date, references, title, extras);
 }
 
@@ -573,11 +575,21 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied: {
         const QString title = step.receiptTitle.isEmpty() ? step.review.title() : step.receiptTitle;
-        const std::optional<ConfirmedReceipt> made = step.receiptOf ? step.receiptOf(outcome.answer())
-                                                                    : moneyStepReceipt(outcome.answer(), step.review, title);
+        const std::optional<ConfirmedReceipt> made =
+            step.receiptOf ? step.receiptOf(outcome.answer())
+                           : moneyStepReceipt(outcome.answer(), step.review, title, step.receiptPayer);
         receipt_.reset();
-        if (made)
-            receipt_ = receiptViewOf(*made);
+        if (made) {
+            ReceiptView view = receiptViewOf(*made);
+            for (const auto &[label, value] : step.receiptLines) {
+                if (value.isEmpty())
+                    continue;
+                const QString row = label + QStringLiteral(" \u00B7 ") + value;
+                view.detailText += u'\n' + row;
+                view.shareText += u'\n' + row;
+            }
+            receipt_ = view;
+        }
         const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
         if (!step.closesOnSuccess || !tellOnNextPage(text))
             tell(Place::Action, text, OperationFeedbackTone::Success);

@@ -47,6 +47,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -245,6 +246,12 @@ struct MoneyStep {
     // reference, amount, fee, date and parties, completed by the review.
     ReceiptOf receiptOf;
     QString receiptTitle;
+    // Who paid, as the receipt names them when the answer does not (the
+    // person's own account, for a step that is not a desk's).
+    QString receiptPayer;
+    // Rows the receipt adds after its own, in this order (an exchange's
+    // amount received): label and value as shown.
+    QList<QPair<QString, QString>> receiptLines;
     // The page closes on success (it goes back where it came from): the
     // success is told by one notice of the shell, with its "Reçu", on the
     // page that comes next, instead of by the page.
@@ -344,9 +351,15 @@ public:
 
     // Tells `text` at `place` in `tone` (the page's own refusal of a field).
     void tell(PageToldOutcome::Place place, const QString &text, OperationFeedbackTone::Tone tone);
-    // The page's own read before step `name` (a look-up of a code the
-    // person typed) refused: told as that step's refusal, at its place.
+    // Refuses step `name` before its review can be built (a look-up of a
+    // code the person typed, a balance the page knows short before it asks
+    // a quote): told at its place in the refusal tone, as the step's, with
+    // no review and no PIN.
     void refuse(const QString &name, const MoneyStepRefusal &refusal);
+    void refuse(const QString &name, PageToldOutcome::Place place, const QString &text)
+    {
+        refuse(name, MoneyStepRefusal{place, text});
+    }
     // The person changed the form: what was told goes.
     Q_INVOKABLE void dismiss();
     // Opens the shared receipt dialog of the last success.
@@ -386,4 +399,4 @@ private:
 // The receipt of a money answer: its reference, amount, currency, fee,
 // total, date and parties, the review's where the answer says nothing.
 std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, const MoneyStepReview &review,
-                                                 const QString &title);
+                                                 const QString &title, const QString &payer = QString());

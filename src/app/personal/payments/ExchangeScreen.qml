@@ -29,7 +29,6 @@ ZorvaneSliverScaffold {
         FinancialIntentBanner { Layout.fillWidth: true }
 
         ColumnLayout {
-            visible: !root.screenState.hasReceipt
             spacing: 16
             Layout.fillWidth: true
 
@@ -106,7 +105,7 @@ ZorvaneSliverScaffold {
                     helperText: root.screenState.amountHelperText
                     errorText: root.screenState.amountError
                     Layout.fillWidth: true
-                    onTextEdited: root.screenState.amountText = text
+                    onTextEdited: { root.screenState.outcome.dismiss(); root.screenState.amountText = text }
                 }
             }
 
@@ -211,56 +210,30 @@ ZorvaneSliverScaffold {
                 label: root.screenState.confirmLabel
                 busyLabel: root.screenState.confirmLabel
                 iconName: root.screenState.uncertain ? "" : "paid"
-                busy: root.screenState.confirming
+                busy: root.screenState.confirming || root.screenState.outcome.busy
                 enabled: root.screenState.canConfirm
                 Layout.fillWidth: true
                 onClicked: root.screenState.confirm()
             }
-        }
 
-        ColumnLayout {
-            visible: root.screenState.hasReceipt
-            spacing: 16
-            Layout.fillWidth: true
-
+            // The exchange's outcome, told once beside its action, and its
+            // receipt (with the amount received).
             OperationStatusBanner {
-                title: "Change effectué"
-                message: "Votre conversion est confirmée."
-                tone: OperationFeedbackTone.Success
+                objectName: "exchange-outcome"
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
                 Layout.fillWidth: true
-            }
-            OperationSectionCard {
-                objectName: "exchange-receipt"
-                Layout.fillWidth: true
-                ColumnLayout {
-                    width: parent.width
-                    spacing: 8
-                    Label { text: "Reçu de change"; color: ZorvaneTheme.palette.textPrimary; font.bold: true; font.pixelSize: 16 }
-                    PaymentRow { label: "Montant converti"; value: root.screenState.receiptAmountText; Layout.fillWidth: true }
-                    PaymentRow { label: "Frais ZORVANE"; value: root.screenState.receiptFeeText; Layout.fillWidth: true }
-                    PaymentRow { label: "Total débité"; value: root.screenState.receiptTotalText; strong: true; Layout.fillWidth: true }
-                    PaymentRow { label: "Montant reçu"; value: root.screenState.receiptConvertedText; strong: true; Layout.fillWidth: true }
-                    Rectangle { color: ZorvaneTheme.palette.border; implicitHeight: 1; Layout.fillWidth: true }
-                    Label { text: "Référence"; color: ZorvaneTheme.palette.textSecondary }
-                    TextEdit {
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                        textFormat: TextEdit.PlainText
-                        text: root.screenState.receiptReference
-                        readOnly: true
-                        selectByMouse: true
-                        color: ZorvaneTheme.palette.textPrimary
-                        wrapMode: TextEdit.WrapAnywhere
-                        Layout.fillWidth: true
-                    }
-                }
             }
             ZorvaneButton {
-                objectName: "exchange-another"
-                variant: ZorvaneButton.Text
-                text: "Effectuer un autre change"
-                Layout.fillWidth: true
-                onClicked: root.screenState.startAnother()
+                objectName: "exchange-receipt"
+                visible: root.screenState.outcome.hasReceipt
+                variant: ZorvaneButton.Outlined
+                text: "Reçu"
+                iconName: "receipt_long"
+                onClicked: root.screenState.outcome.openReceipt()
             }
         }
 

@@ -56,7 +56,6 @@ std::optional<double> numberOf(const QString &text)
 ExchangeScreenState::ExchangeScreenState(QObject *parent)
     : ExchangeScreenState(PaymentHolders::fromApp(), PinAsk(), [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
-    askPin_ = pinDialogAsk(this);
 }
 
 ExchangeScreenState::ExchangeScreenState(PaymentHolders holders, PinAsk askPin, Clock clock, QObject *parent)
@@ -64,7 +63,10 @@ ExchangeScreenState::ExchangeScreenState(PaymentHolders holders, PinAsk askPin, 
     , holders_(std::move(holders))
     , askPin_(std::move(askPin))
     , clock_(std::move(clock))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ExchangeScreenState::changed);
     holders_.listen(this, [this] { dependenciesChanged(); });
     dependenciesChanged();
 }
@@ -130,7 +132,9 @@ void ExchangeScreenState::invalidate()
     preparing_ = false;
     uncertain_ = false;
     error_.reset();
-    refusal_.reset();
+    quoteRefused_ = false;
+    if (outcome_ && !outcome_->busy())
+        outcome_->dismiss();
 }
 
 bool ExchangeScreenState::current(const QString &actor, qint64 generation) const
@@ -155,8 +159,8 @@ QString ExchangeScreenState::amountError() const
         return {};
     if (const std::optional<QString> refusal = currencyStepRefusal(amountText_, from_))
         return *refusal;
-    if (refusal_ && refusal_->place == PageToldOutcome::Place::Amount)
-        return refusal_->text;
+    if (!outcome_->amountText().isEmpty())
+        return outcome_->amountText();
     if (canonicalAmount(amountText_))
         return {};
     return invalidAmountText;
@@ -164,9 +168,7 @@ QString ExchangeScreenState::amountError() const
 
 QString ExchangeScreenState::errorText() const
 {
-    if (error_)
-        return *error_;
-    return refusal_ && refusal_->place != PageToldOutcome::Place::Amount ? refusal_->text : QString();
+    return error_.value_or(QString());
 }
 
 MoneyStep ExchangeScreenState::step() const
@@ -292,7 +294,7 @@ QStringList ExchangeScreenState::quoteNotes() const
 
 bool ExchangeScreenState::canConfirm() const
 {
-    return !confirming_ && !preparing_ && quote_ && !refusal_ && (uncertain_ || !expired());
+    return !confirming_ && !preparing_ && quote_ && !quoteRefused_ && !outcome_->busy() && (uncertain_ || !expired());
 }
 
 QString ExchangeScreenState::confirmLabel() const
@@ -367,7 +369,8 @@ void ExchangeScreenState::showKyc()
     const QString message = holders_.wallet->kycException()->message();
     const std::optional<QJsonObject> data = holders_.wallet->kycException()->kycData();
     holders_.wallet->clearKycException();
-    if (!message.isEmpty())
+    // Said once: by the step's outcome when it told the refusal.
+    if (!message.isEmpty() && !outcome_->shown())
         error_ = message;
     if (data)
         Q_EMIT kycRefused(data->toVariantMap());
@@ -430,7 +433,10 @@ QCoro::Task<> ExchangeScreenState::doPrepare()
             scheduleExpiry();
             // What the quote shows already refused (a total above the
             // balance, a frozen account) is said now, at its place.
-            refusal_ = paymentRefusalBeforePin(holders_, step());
+            if (const std::optional<MoneyStepRefusal> refusal = paymentRefusalBeforePin(holders_, step())) {
+                quoteRefused_ = true;
+                outcome_->tell(refusal->place, refusal->text, OperationFeedbackTone::Error);
+            }
         }
     }
     if (!accepted) {
@@ -449,7 +455,7 @@ void ExchangeScreenState::confirm()
 
 QCoro::Task<> ExchangeScreenState::doConfirm()
 {
-    if (confirming_ || preparing_ || !quote_)
+    if (confirming_ || preparing_ || !quote_ || outcome_->busy())
         co_return;
     if (!uncertain_ && expired()) {
         error_ = expiredText;
@@ -485,97 +491,102 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
             Q_EMIT changed();
             co_return;
         }
-        // The shared checks, again at the press: no PIN for what they refuse.
-        const MoneyStep checked = step();
+        // The shared road: its checks before the review (the balance
+        // against the total with its fee, a frozen account, the quote still
+        // valid), the review, the PIN, the one told outcome and the receipt.
+        // A confirmation left to verify sends the same quote again under
+        // its key: what it may have debited already is not checked again.
+        MoneyStep step = this->step();
         if (!uncertain_) {
-            refusal_ = paymentRefusalBeforePin(holders_, checked);
-            if (refusal_) {
-                confirming_ = false;
-                Q_EMIT changed();
-                co_return;
+            if (holders_.wallet) {
+                step.facts.available = holders_.wallet->exactBalanceFor(from_);
+                step.facts.availableCurrency = from_;
             }
+            step.quoteExpiresAt = quoteField(u"expires_at");
         }
-        std::optional<QString> pin;
-        if (askPin_) {
-            // After a refused PIN the dialog says why, in the service's
-            // words; otherwise it restates the amount, fee, total and who.
-            const QString subtitle = pinNotice_.value_or(checked.review.pinSubtitle());
-            QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN de change"), subtitle);
-            pin = co_await std::move(asking);
-        }
-        if (!self)
-            co_return;
-        if (!current(actor, generation)) {
-            pin.reset();
-            dependenciesChanged();
-            co_return;
-        }
-        if (!pin) {
-            confirming_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
-        if (!uncertain_ && expired()) {
-            pin.reset();
-            error_ = expiredText;
-            confirming_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
-        std::optional<OrderedJson> result;
-        if (holders_.wallet) {
+        step.pinTitle = QStringLiteral("PIN de change");
+        // After a refused PIN the card says why, in the service's words.
+        step.pinNote = pinNotice_.value_or(QString());
+        step.receiptTitle = QStringLiteral("Change");
+        step.receiptLines = {{QStringLiteral("Montant reçu"), convertedText()}};
+        sent_.reset();
+        sentFailure_.reset();
+        sentOpen_ = false;
+        wrote_ = false;
+        step.send = [self, quoteId, key](QString pin) -> QCoro::Task<WriteOutcome> {
+            if (!self || !self->holders_.wallet)
+                co_return WriteOutcome::notConfirmed();
+            const QPointer<WalletProvider> wallet = self->holders_.wallet;
             // The quote's own key, or none: the journal keys the attempt.
             const std::optional<QString> initialKey = key.isEmpty() ? std::nullopt : std::optional<QString>(key);
-            QCoro::Task<std::optional<OrderedJson>> sending =
-                holders_.wallet->confirmExchangeQuote(initialKey, *pin, quoteId);
-            pin.reset();
-            result = co_await std::move(sending);
-        }
+            QCoro::Task<std::optional<OrderedJson>> sending = wallet->confirmExchangeQuote(initialKey, pin, quoteId);
+            pin.fill(u'0');
+            const std::optional<OrderedJson> result = co_await std::move(sending);
+            if (!self || !wallet)
+                co_return WriteOutcome::notConfirmed();
+            const std::optional<WalletException> failure = wallet->lastOperationException();
+            WriteOutcome outcome = WriteOutcome::notConfirmed();
+            if (result)
+                outcome = WriteOutcome::ofAnswer(*result);
+            else if (failure)
+                outcome = WriteOutcome::ofFailure(std::make_exception_ptr(*failure));
+            self->wrote_ = true;
+            self->sent_ = result;
+            self->sentFailure_ = failure;
+            if (!outcome.isApplied() && self->holders_.intents) {
+                for (const FinancialIntent &intent : self->holders_.intents->intents()) {
+                    if (intent.kind() == FinancialIntentKind::exchange
+                        && intent.body().value(u"quote_id").toString() == quoteId
+                        && !isFinalFinancialIntentState(intent.state())) {
+                        self->sentOpen_ = true;
+                        break;
+                    }
+                }
+            }
+            co_return outcome;
+        };
+        step.clear = [self] {
+            if (!self)
+                return;
+            self->cancelExpiry();
+            self->quote_.reset();
+            self->quoteKey_.reset();
+            self->uncertain_ = false;
+            self->pinNotice_.reset();
+            self->amountText_.clear();
+            self->amountTouched_ = false;
+            Q_EMIT self->changed();
+        };
+        step.current = [self, actor, generation] { return self && self->current(actor, generation); };
+        scriptPaymentStep(step, askPin_);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        const MoneyStepOutcome::Result result = co_await std::move(running);
         if (!self)
             co_return;
         if (!current(actor, generation)) {
             dependenciesChanged();
             co_return;
         }
-        const std::optional<WalletException> failure =
-            holders_.wallet ? holders_.wallet->lastOperationException() : std::nullopt;
-        // What the confirmation did, as the client reads it: the intent's
-        // result, or what ended it.
-        WriteOutcome outcome = WriteOutcome::notConfirmed();
-        if (result)
-            outcome = WriteOutcome::ofAnswer(*result);
-        else if (failure)
-            outcome = WriteOutcome::ofFailure(std::make_exception_ptr(*failure));
-        bool open = false;
-        if (!outcome.isApplied() && holders_.intents) {
-            for (const FinancialIntent &intent : holders_.intents->intents()) {
-                if (intent.kind() == FinancialIntentKind::exchange
-                    && intent.body().value(u"quote_id").toString() == quoteId
-                    && !isFinalFinancialIntentState(intent.state())) {
-                    open = true;
-                    break;
-                }
+        using Result = MoneyStepOutcome::Result;
+        if (result == Result::Applied) {
+            receipt_ = sent_;
+            // Done: the journal's entry is settled, the next exchange
+            // starts from an empty form.
+            const QString intentKey = receiptField(u"_client_intent_key");
+            if (!intentKey.isEmpty() && holders_.intents) {
+                QCoro::Task<void> acknowledging = holders_.intents->acknowledge(intentKey);
+                co_await std::move(acknowledging);
+                if (!self)
+                    co_return;
             }
-        }
-        pinNotice_.reset();
-        if (outcome.isApplied()) {
-            cancelExpiry();
-            receipt_ = *result;
-            quote_.reset();
-            quoteKey_.reset();
-            uncertain_ = false;
-        } else {
-            // The feedback host has shown this outcome already.
-            const bool announced = holders_.wallet && holders_.wallet->lastOperationAnnounced();
-            if (announced)
-                error_.reset();
-            else
-                error_ = outcome.text();
+        } else if (result == Result::Refused && wrote_) {
+            const std::optional<WalletException> failure = sentFailure_;
             static const QStringList unusable = {QStringLiteral("quote_expired"), QStringLiteral("quote_consumed"),
                                                  QStringLiteral("quote_not_found"), QStringLiteral("quote_mismatch"),
                                                  QStringLiteral("idempotency_conflict")};
-            const bool spent = outcome.errorCode() && unusable.contains(*outcome.errorCode());
-            if (open || outcome.isNotConfirmed() || outcome.isHeld()) {
+            const std::optional<QString> code = failure ? failure->errorCode() : std::nullopt;
+            const bool spent = code && unusable.contains(*code);
+            if (sentOpen_) {
                 // Open: the same quote is verified under its key.
                 uncertain_ = true;
             } else if (spent) {
@@ -583,18 +594,21 @@ QCoro::Task<> ExchangeScreenState::doConfirm()
                 quoteKey_.reset();
                 uncertain_ = false;
                 cancelExpiry();
-            } else {
+            } else if (failure) {
                 // Refused before anything was done (a mistyped PIN, a short
                 // balance): the form and the quote stay, and the corrected
                 // attempt is a new intent of the journal, under a key of
                 // its own, the refused one being settled.
                 uncertain_ = false;
                 quoteKey_ = QString();
-                const bool pinRefused = outcome.statusCode() == 403
-                    || (outcome.errorCode() && outcome.errorCode()->contains(u"pin", Qt::CaseInsensitive));
+                const bool pinRefused = failure->statusCode() == std::optional<int>(403)
+                    || (code && code->contains(u"pin", Qt::CaseInsensitive));
                 if (pinRefused)
-                    pinNotice_ = outcome.text();
+                    pinNotice_ = outcome_->text();
             }
+            showKyc();
+        } else if (result == Result::NotConfirmed) {
+            uncertain_ = true;
             showKyc();
         }
     } catch (...) {

@@ -7,6 +7,7 @@
 // the same key; it can never debit twice.
 
 #include "client/json/ordered_json.h"
+#include "client/core/wallet_exception.h"
 #include "payment_context.h"
 #include "foundation/groupfinance/money_step.h"
 
@@ -58,6 +59,9 @@ class ExchangeScreenState : public QObject
     Q_PROPERTY(QString receiptTotalText READ receiptTotalText NOTIFY changed)
     Q_PROPERTY(QString receiptConvertedText READ receiptConvertedText NOTIFY changed)
     Q_PROPERTY(QString receiptReference READ receiptReference NOTIFY changed)
+    // The exchange's told outcome (its refusal at its place, its success
+    // and receipt), the one text of the step.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -110,6 +114,7 @@ public:
     QString receiptTotalText() const;
     QString receiptConvertedText() const;
     QString receiptReference() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void swapCurrencies();
     Q_INVOKABLE void prepare();
@@ -151,8 +156,16 @@ private:
     // The service's words on the PIN it refused, said by the next PIN dialog.
     std::optional<QString> pinNotice_;
     std::optional<QString> error_;
-    // What the shared checks refused before the PIN, at its place.
-    std::optional<MoneyStepRefusal> refusal_;
+    // The quote shows already what the shared checks refuse (a total
+    // above the balance, a frozen account): told, and not confirmed.
+    bool quoteRefused_ = false;
+    // What the last confirmation's write read: its answer, and whether its
+    // intent was left open.
+    std::optional<OrderedJson> sent_;
+    std::optional<WalletException> sentFailure_;
+    bool sentOpen_ = false;
+    bool wrote_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::optional<OrderedJson> receipt_;
     bool preparing_ = false;
     bool confirming_ = false;

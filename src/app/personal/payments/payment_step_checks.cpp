@@ -1,5 +1,6 @@
 #include "payment_step_checks.h"
 
+#include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "widgets/operation_review.h"
@@ -18,4 +19,28 @@ std::optional<MoneyStepRefusal> paymentRefusalBeforePin(const PaymentHolders &ho
         step.facts.availableCurrency = step.review.currency();
     }
     return moneyStepRefusalBeforePin(step, holders.accounts);
+}
+
+MoneyStepContext paymentStepContext(const PaymentHolders &holders)
+{
+    MoneyStepContext context;
+    context.auth = holders.auth;
+    context.wallet = holders.wallet;
+    context.intents = holders.intents;
+    context.accounts = qobject_cast<MoneyAccountsProvider *>(holders.accountsObject.data());
+    context.client = holders.client;
+    return context;
+}
+
+void scriptPaymentStep(MoneyStep &step, const PinAsk &ask)
+{
+    if (!ask)
+        return;
+    step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+    step.askPin = [ask](QObject *, QString title, QString subtitle,
+                        std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
+    };
 }

@@ -15,3 +15,11 @@ QString paymentDebitedAccount(const PaymentHolders &holders);
 // available balance is the wallet's exact one for the review's currency
 // when the step gives none.
 std::optional<MoneyStepRefusal> paymentRefusalBeforePin(const PaymentHolders &holders, MoneyStep step);
+
+// What the shared road reads and reloads for these pages: their own
+// holders (a test's fake service, or the application's).
+MoneyStepContext paymentStepContext(const PaymentHolders &holders);
+
+// A page given a scripted PIN (a test) takes the review as read and asks
+// the script; without one the road shows the shared review and PIN card.
+void scriptPaymentStep(MoneyStep &step, const PinAsk &ask);

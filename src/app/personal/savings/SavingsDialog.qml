@@ -15,7 +15,8 @@ Dialog {
 
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: 480
+    // Within a narrow window too, its edges and buttons on screen.
+    width: Math.min(480, Overlay.overlay ? Overlay.overlay.width - 32 : 480)
     leftPadding: 20
     rightPadding: 20
     closePolicy: Popup.CloseOnEscape

@@ -81,7 +81,8 @@ SavingsDialog {
                     amount: true
                     suffixText: root.form ? root.form.currency : ""
                     text: root.form ? root.form.amountText : ""
-                    errorText: root.form ? root.form.amountError : ""
+                    errorText: !root.form ? "" : (root.form.amountError.length > 0 ? root.form.amountError
+                               : (root.form.outcome ? root.form.outcome.amountText : ""))
                     onTextEdited: root.form.amountText = text
                     onAccepted: root.form.submit()
                     Layout.fillWidth: true
@@ -154,6 +155,18 @@ SavingsDialog {
                     onActivated: (index) => root.form.monthDay = valueAt(index)
                     Layout.fillWidth: true
                 }
+                // The step's refusal that is not the amount's, told once in
+                // the form it keeps.
+                OperationStatusBanner {
+                    objectName: "savings-form-outcome"
+                    visible: root.form !== null && root.form.outcome !== null
+                             && root.form.outcome.actionText.length > 0
+                    title: visible ? root.form.outcome.title : ""
+                    message: visible ? root.form.outcome.actionText : ""
+                    tone: visible ? root.form.outcome.tone : OperationFeedbackTone.Info
+                    retryable: false
+                    Layout.fillWidth: true
+                }
                 Label {
                     visible: root.isSchedule && root.form.frequency === "monthly"
                     text: "Pour les mois plus courts, le versement a lieu le dernier jour."
@@ -196,6 +209,7 @@ SavingsDialog {
             objectName: "savings-form-submit"
             visible: root.form && root.form.sessionCurrent
             text: root.form ? root.form.confirmText : ""
+            busy: root.form !== null && root.form.outcome !== null && root.form.outcome.busy
             variant: ZorvaneButton.Filled
             onClicked: root.form.submit()
         }

@@ -131,6 +131,27 @@ FocusedFlowScaffold {
                     }
                 }
 
+                // A deposit's or withdrawal's outcome once its form is closed
+                // (a success, a result to verify), and its receipt.
+                OperationStatusBanner {
+                    objectName: "savings-goal-outcome"
+                    // A refusal is said under the buttons (the line below).
+                    visible: !root.screenState.form.open && root.screenState.outcome.actionText.length > 0
+                             && !root.screenState.outcome.refused
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.actionText
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ZorvaneButton {
+                    objectName: "savings-goal-receipt"
+                    visible: !root.screenState.form.open && root.screenState.outcome.hasReceipt
+                    variant: ZorvaneButton.Outlined
+                    text: "Reçu"
+                    iconName: "receipt_long"
+                    onClicked: root.screenState.outcome.openReceipt()
+                }
                 Label {
                     objectName: "savings-goal-refusal"
                     visible: text.length > 0

@@ -97,16 +97,33 @@ QCoro::Task<std::optional<OrderedJson>> SavingsFormState::ask(Request request)
     weekday_ = weekday && *weekday >= 1 && *weekday <= 7 ? *weekday : now.date().dayOfWeek();
     const std::optional<int> monthDay = wholeMember(initial, u"month_day");
     monthDay_ = monthDay && *monthDay >= 1 && *monthDay <= 31 ? *monthDay : now.date().day();
-    result_.reset();
     open_ = true;
+    ++serial_;
     Q_EMIT changed();
+    QCoro::Task<std::optional<OrderedJson>> answered = again();
+    co_return co_await std::move(answered);
+}
+
+QCoro::Task<std::optional<OrderedJson>> SavingsFormState::again()
+{
+    if (!open_)
+        co_return std::nullopt;
+    result_.reset();
     QPointer<SavingsFormState> self(this);
-    co_await qCoro(this, &SavingsFormState::finished);
+    SavingsFormAnswer answer;
+    connect(this, &SavingsFormState::finished, &answer, &SavingsFormAnswer::answered, Qt::SingleShotConnection);
+    co_await qCoro(&answer, &SavingsFormAnswer::answered);
     if (!self)
         co_return std::nullopt;
     std::optional<OrderedJson> result = result_;
     result_.reset();
     co_return result;
+}
+
+void SavingsFormState::finish(quint64 serial)
+{
+    if (open_ && serial == serial_)
+        close(std::nullopt);
 }
 
 QString SavingsFormState::title() const
@@ -153,6 +170,8 @@ void SavingsFormState::setAmountText(const QString &text)
         return;
     amount_ = text;
     amountError_.clear();
+    if (request_.outcome)
+        request_.outcome->dismiss();
     Q_EMIT changed();
 }
 
@@ -320,8 +339,21 @@ std::optional<OrderedJson> SavingsFormState::validated()
 
 void SavingsFormState::submit()
 {
-    if (std::optional<OrderedJson> fields = validated())
-        close(std::move(fields));
+    // While its step runs, the press is spent.
+    if (request_.outcome && request_.outcome->busy())
+        return;
+    std::optional<OrderedJson> fields = validated();
+    if (!fields)
+        return;
+    if (request_.staysOpen && open_) {
+        // Taken once: a second press before the page took the first is spent.
+        if (result_)
+            return;
+        result_ = std::move(fields);
+        Q_EMIT finished();
+        return;
+    }
+    close(std::move(fields));
 }
 
 void SavingsFormState::cancel()

@@ -7,6 +7,7 @@
 // changes, signs out or locks, the form turns into "Session modifiée".
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -20,6 +21,15 @@
 #include <optional>
 
 class AuthProvider;
+
+// One answer of the form to one wait: told once, whatever the form says
+// after it (a second press, a close) before the wait resumes.
+class SavingsFormAnswer : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void answered();
+};
 
 class SavingsFormState : public QObject
 {
@@ -55,6 +65,9 @@ class SavingsFormState : public QObject
     Q_PROPERTY(QVariantMap firstDay READ firstDay NOTIFY changed)
     Q_PROPERTY(QVariantMap lastDay READ lastDay NOTIFY changed)
     Q_PROPERTY(QVariantMap startDay READ startDay NOTIFY changed)
+    // The money step this form feeds (a deposit or withdrawal): its
+    // refusals are told in the form, which stays open; none otherwise.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome NOTIFY changed)
 
 public:
     enum class Kind { Goal, Schedule, Movement };
@@ -74,6 +87,10 @@ public:
         QList<OrderedJson> accounts;
         QString currency = QStringLiteral("USD");
         bool withdrawal = false;
+        // The form stays open on its submit: the page runs the step and
+        // closes it (`finish`) once done; a refusal keeps it filled.
+        bool staysOpen = false;
+        QPointer<MoneyStepOutcome> outcome;
     };
 
     explicit SavingsFormState(QObject *parent = nullptr);
@@ -85,6 +102,14 @@ public:
     // Opens the form and completes with its fields, or none when it was
     // cancelled or closed on a changed session (or the page left).
     QCoro::Task<std::optional<OrderedJson>> ask(Request request);
+    // A form that stays open: the next submit's fields, or none once it is
+    // cancelled or closed.
+    QCoro::Task<std::optional<OrderedJson>> again();
+    // Closes the form that stayed open (its step is done), when it is still
+    // the one asked as `serial` (a later ask has a serial of its own).
+    void finish(quint64 serial);
+    quint64 serial() const { return serial_; }
+    MoneyStepOutcome *outcome() const { return request_.outcome.data(); }
     // The fields of the form as it stands, or none (with the errors shown).
     std::optional<OrderedJson> validated();
 
@@ -141,6 +166,7 @@ private:
     QPointer<AuthProvider> auth_;
     Request request_;
     bool open_ = false;
+    quint64 serial_ = 0;
     std::optional<OrderedJson> result_;
     QString name_;
     QString amount_;

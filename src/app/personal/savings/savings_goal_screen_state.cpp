@@ -48,6 +48,13 @@ void SavingsGoalScreenState::setActionRefusal(const QString &text)
     Q_EMIT changed();
 }
 
+QString SavingsGoalScreenState::actionRefusal() const
+{
+    if (!actionRefusal_.isEmpty() || form_->isOpen() || !outcome_->refused())
+        return actionRefusal_;
+    return outcome_->actionText();
+}
+
 MoneyStep SavingsGoalScreenState::movementStep(bool withdrawal, const OrderedJson &fields,
                                                const QList<OrderedJson> &accounts) const
 {
@@ -115,6 +122,9 @@ SavingsGoalScreenState::SavingsGoalScreenState(SavingsContext context, QObject *
     guard_ = new SavingsGuard([this] { return load(); }, [this] { clearData(); }, this);
     form_ = new SavingsFormState(this);
     form_->setAuth(context_.auth);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &SavingsGoalScreenState::changed);
     dealerChoice_ = new SavingsDealerChoiceState(this);
     dealerChoice_->setAuth(context_.auth);
     dealerPayment_ = new SavingsDealerPaymentState(this);
@@ -519,14 +529,16 @@ void SavingsGoalScreenState::withdraw()
 QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
 {
     try {
-        if (!goal_ || !guard_->available() || guard_->busy())
+        if (!goal_ || !guard_->available() || guard_->busy() || outcome_->busy())
             co_return;
         setActionRefusal(QString());
+        const QString name = withdrawal ? MoneyStepNames::savingsWithdrawal : MoneyStepNames::savingsDeposit;
         // A locked goal keeps its money: said at once, no form, no PIN.
         if (withdrawal && locked()) {
-            setActionRefusal(lockedWithdrawalText);
+            outcome_->refuse(name, PageToldOutcome::Place::Action, lockedWithdrawalText);
             co_return;
         }
+        outcome_->dismiss();
         QPointer<SavingsGoalScreenState> self(this);
         const qint64 generation = guard_->generation();
         const std::optional<QString> source = guard_->sourceAccountId();
@@ -543,71 +555,114 @@ QCoro::Task<void> SavingsGoalScreenState::move(bool withdrawal)
         request.accounts = accounts;
         request.currency = currency();
         request.withdrawal = withdrawal;
+        // The form stays open while its step runs: a refusal is told in it,
+        // beside its cause, and the person corrects it there.
+        request.staysOpen = true;
+        request.outcome = outcome_;
         QCoro::Task<std::optional<OrderedJson>> asking = form_->ask(request);
+        const quint64 serial = form_->serial();
         std::optional<OrderedJson> fields = co_await std::move(asking);
-        if (!self || !fields || !guard_->moneyCurrent(generation, revision, sourceId))
-            co_return;
         const QString pinTitle =
             withdrawal ? QStringLiteral("Retirer de la tirelire") : QStringLiteral("Verser dans la tirelire");
-        // The shared checks before the review: the balance of the account
-        // debited (a deposit) or of the goal (a withdrawal), a frozen account.
-        const MoneyStep step = movementStep(withdrawal, *fields, accounts);
-        if (const std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step, context_.accounts)) {
-            setActionRefusal(refusal->text);
-            co_return;
-        }
-        std::optional<OperationReview> review = movementReview(withdrawal, *fields, accounts);
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->requestReviewedPin(pinTitle, std::move(review), step.review.pinSubtitle());
-        std::optional<QString> pin = co_await std::move(pinning);
-        if (!self || !pin || !guard_->moneyCurrent(generation, revision, sourceId))
-            co_return;
-
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("goal_id"), goalId_);
-        body.set(QStringLiteral("amount"), fields->value(u"amount"));
-        body.set(withdrawal ? QStringLiteral("destination_account_id") : QStringLiteral("source_account_id"),
-                 fields->value(u"account_id"));
-        const OrderedJson presentation =
-            presentationOf(goalId_, text(*goal_, u"name"), fields->value(u"amount"), goal_->value(u"currency"));
-        const FinancialIntentKind kind =
-            withdrawal ? FinancialIntentKind::savingsWithdraw : FinancialIntentKind::savingsContribute;
-        const QString pinText = *pin;
-        QPointer<FinancialIntentProvider> intents = context_.intents;
-        QPointer<WalletProvider> wallet = context_.wallet;
-        SavingsGuard::Action action = [self, intents, wallet, body, kind, pinText, presentation, generation,
-                                       revision, sourceId]() -> QCoro::Task<void> {
-            if (!self || !intents)
-                throw WalletException(QStringLiteral("Connexion impossible. Actualisez avant de réessayer."));
-            FinancialIntentProvider::SessionCheck check = self->moneyCheck(generation, revision, sourceId);
-            // A refusal is the page's to tell (its band), once: the shell's
-            // notice of it goes. A success keeps the shell's, with its receipt.
-            const QString told = PageToldOutcome::newKey(u"savings");
-            OrderedJson answer;
-            try {
-                QCoro::Task<OrderedJson> running = PageToldOutcome::under(
-                    told, [&] { return intents->execute(body, kind, pinText, std::nullopt, presentation, check); });
-                answer = co_await std::move(running);
-            } catch (...) {
-                PageToldOutcome::toldByPage(told);
-                throw;
-            }
-            if (!self || !self->guard_->current(generation))
+        while (self && fields && guard_->moneyCurrent(generation, revision, sourceId)) {
+            // The shared road: the balance of the account debited (a deposit)
+            // or of the goal (a withdrawal) and a frozen account checked
+            // before the review, the review, the PIN, one told outcome.
+            MoneyStep step = movementStep(withdrawal, *fields, accounts);
+            step.pinTitle = pinTitle;
+            step.receiptTitle = withdrawal ? QStringLiteral("Retrait de la tirelire")
+                                           : QStringLiteral("Versement dans la tirelire");
+            step.receiptPayer = withdrawal ? QStringLiteral("Tirelire ") + title()
+                                           : movementReview(false, *fields, accounts).lines.value(4).second;
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("goal_id"), goalId_);
+            body.set(QStringLiteral("amount"), fields->value(u"amount"));
+            body.set(withdrawal ? QStringLiteral("destination_account_id") : QStringLiteral("source_account_id"),
+                     fields->value(u"account_id"));
+            const OrderedJson presentation =
+                presentationOf(goalId_, text(*goal_, u"name"), fields->value(u"amount"), goal_->value(u"currency"));
+            const FinancialIntentKind kind =
+                withdrawal ? FinancialIntentKind::savingsWithdraw : FinancialIntentKind::savingsContribute;
+            QPointer<FinancialIntentProvider> intents = context_.intents;
+            const auto answered = std::make_shared<OrderedJson>();
+            const QString success = withdrawal ? QStringLiteral("Retrait confirmé vers votre compte Money.")
+                                               : QStringLiteral("Versement confirmé dans votre tirelire.");
+            step.send = [self, intents, body, kind, presentation, generation, revision, sourceId, answered,
+                         success](QString pin) -> QCoro::Task<WriteOutcome> {
+                if (!self || !intents)
+                    co_return WriteOutcome::notConfirmed();
+                FinancialIntentProvider::SessionCheck check = self->moneyCheck(generation, revision, sourceId);
+                QCoro::Task<OrderedJson> running = intents->execute(body, kind, pin, std::nullopt, presentation, check);
+                pin.fill(u'0');
+                QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+                const WriteOutcome outcome = co_await std::move(reading);
+                *answered = outcome.answer();
+                // An answer that says nothing of itself is told in the page's words.
+                const bool plain = outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText();
+                if (outcome.isApplied() && plain) {
+                    const WriteOutcome named = WriteOutcome::applied(outcome.answer(), success);
+                    co_return named;
+                }
+                co_return outcome;
+            };
+            const QPointer<SavingsFormState> form(form_);
+            step.clear = [form, serial] {
+                if (form)
+                    form->finish(serial);
+            };
+            step.reload = [self] {
+                if (!self)
+                    return;
+                QCoro::Task<void> loading = self->load();
+                Q_UNUSED(loading)
+            };
+            step.current = [self, generation, revision, sourceId] {
+                return self && self->guard_->moneyCurrent(generation, revision, sourceId);
+            };
+            if (guard_->pinScripted()) {
+                // A test's script stands for the review and types the PIN.
+                step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
+                step.askPin = [self](QObject *, QString title, QString subtitle,
+                                     std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                    if (!self)
+                        co_return std::nullopt;
+                    QCoro::Task<std::optional<QString>> typing =
+                        self->guard_->requestReviewedPin(std::move(title), std::nullopt, std::move(subtitle));
+                    const std::optional<QString> typed = co_await std::move(typing);
+                    co_return typed;
+                };
+            } else if (!guard_->pinReady()) {
+                form_->finish(serial);
                 co_return;
-            const QString key = text(answer, u"_client_intent_key");
-            if (!key.isEmpty() && intents) {
-                QCoro::Task<void> acknowledging = intents->acknowledge(key);
-                co_await std::move(acknowledging);
             }
-            if (self && self->guard_->available() && wallet) {
-                QCoro::Task<void> balances = wallet->loadBalance(true);
-                Q_UNUSED(balances)
+            QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+            const MoneyStepOutcome::Result result = co_await std::move(running);
+            if (!self)
+                co_return;
+            using Result = MoneyStepOutcome::Result;
+            if (result == Result::Applied || result == Result::Held) {
+                const QString key = text(*answered, u"_client_intent_key");
+                if (!key.isEmpty() && intents) {
+                    QCoro::Task<void> acknowledging = intents->acknowledge(key);
+                    co_await std::move(acknowledging);
+                }
+                co_return;
             }
-        };
-        const QString success = withdrawal ? QStringLiteral("Retrait confirmé vers votre compte Money.")
-                                            : QStringLiteral("Versement confirmé dans votre tirelire.");
-        QCoro::Task<void> writing = guard_->mutate(action, success);
-        co_await std::move(writing);
+            if (result == Result::NotConfirmed) {
+                // Nothing to correct: the form goes, the page says to verify.
+                form_->finish(serial);
+                co_return;
+            }
+            // Refused, or the review or PIN dismissed: the form stays filled.
+            QCoro::Task<std::optional<OrderedJson>> next = form_->again();
+            fields = co_await std::move(next);
+        }
+        // Cancelled or left: what was told of this form goes with it.
+        if (self && form_->serial() == serial) {
+            form_->finish(serial);
+            if (outcome_->refused())
+                outcome_->dismiss();
+        }
     } catch (...) {
     }
 }

@@ -5,6 +5,7 @@
 // the schedule's revision), the dealer of a car project and its payment,
 // the movements page by page and the runs of the automatic funding.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/savings/savings_context.h"
 #include "personal/savings/savings_guard.h"
 
@@ -33,6 +34,9 @@ class SavingsGoalScreenState : public QObject
     Q_PROPERTY(QString goalId READ goalId WRITE setGoalId NOTIFY changed)
     Q_PROPERTY(SavingsGuard *guard READ guard CONSTANT)
     Q_PROPERTY(SavingsFormState *form READ form CONSTANT)
+    // The deposits' and withdrawals' told outcome: a refusal in the form,
+    // the success on the page with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(SavingsDealerChoiceState *dealerChoice READ dealerChoice CONSTANT)
     Q_PROPERTY(SavingsDealerPaymentState *dealerPayment READ dealerPayment CONSTANT)
     Q_PROPERTY(bool hasGoal READ hasGoal NOTIFY changed)
@@ -91,6 +95,7 @@ public:
     void setGoalId(const QString &goalId);
     SavingsGuard *guard() const { return guard_; }
     SavingsFormState *form() const { return form_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     SavingsDealerChoiceState *dealerChoice() const { return dealerChoice_; }
     SavingsDealerPaymentState *dealerPayment() const { return dealerPayment_; }
 
@@ -103,7 +108,9 @@ public:
     bool canAct() const;
     bool canReload() const;
     bool locked() const;
-    const QString &actionRefusal() const { return actionRefusal_; }
+    // A refusal said under the buttons: the page's own, or a money step's
+    // refused before its form (a locked goal).
+    QString actionRefusal() const;
     static inline const QString lockedWithdrawalText =
         QStringLiteral("Cette tirelire est verrouillée : aucun retrait n’est possible.");
     bool hasSchedule() const { return schedule().has_value(); }
@@ -182,6 +189,7 @@ private:
     std::unique_ptr<SavingsService> service_;
     SavingsGuard *guard_ = nullptr;
     SavingsFormState *form_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
     SavingsDealerChoiceState *dealerChoice_ = nullptr;
     SavingsDealerPaymentState *dealerPayment_ = nullptr;
     QString goalId_;

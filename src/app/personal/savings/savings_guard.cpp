@@ -189,6 +189,14 @@ QCoro::Task<std::optional<QString>> SavingsGuard::requestReviewedPin(QString tit
     co_return typed;
 }
 
+bool SavingsGuard::pinReady()
+{
+    if (auth_ && auth_->transactionPinStatus() == TransactionPinStatus::present)
+        return true;
+    notify(pinMissingText);
+    return false;
+}
+
 QList<OrderedJson> SavingsGuard::sourceAccounts() const
 {
     if (!accounts_)

@@ -66,6 +66,10 @@ public:
         pinScripted_ = true;
     }
 
+    bool pinScripted() const { return pinScripted_; }
+    // A transaction PIN is set up; otherwise the page is told how to set
+    // one up, and false.
+    bool pinReady();
     bool available() const { return !disposed_ && !sessionChanged_ && !actorId_.isEmpty(); }
     bool sessionChanged() const { return sessionChanged_; }
     const QString &actorId() const { return actorId_; }

@@ -416,6 +416,18 @@ FocusedFlowScaffold {
                 onTextEdited: if (text !== root.screenState.noteText) root.screenState.noteText = text
             }
 
+            // The transfer's outcome, told once beside its action: a refusal
+            // after the PIN, a result to verify (a success leaves the page).
+            OperationStatusBanner {
+                objectName: "transfer-outcome"
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+
             OperationPrimaryButton {
                 objectName: "transfer-send"
                 label: root.screenState.sendLabel

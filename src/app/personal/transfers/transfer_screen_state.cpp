@@ -21,7 +21,9 @@
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "widgets/operation_feedback_controller.h"
+#include "widgets/operation_feedback_host.h"
 #include "widgets/operation_feedback_notice.h"
+#include "foundation/accounts/money_accounts_provider.h"
 #include "widgets/page_told_outcome.h"
 
 #include <QCoroSignal>
@@ -142,7 +144,16 @@ TransferScreenState::TransferScreenState(AuthProvider *auth, WalletProvider *wal
     , accountsObject_(moneyAccounts)
     , client_(client)
     , service_(std::make_unique<WalletService>(client, false))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &TransferScreenState::changed);
+    MoneyStepContext context;
+    context.auth = auth;
+    context.wallet = wallet;
+    context.intents = intents;
+    context.accounts = qobject_cast<MoneyAccountsProvider *>(moneyAccounts);
+    context.client = &client;
+    outcome_->setContext(context);
     pinAsker_ = [this](QString title) -> QCoro::Task<std::optional<QString>> {
         // The PIN tells what it confirms: the review just answered.
         QString summary = confirmSummary();
@@ -167,11 +178,6 @@ TransferScreenState::~TransferScreenState()
     clearFloating(false);
     if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
-}
-
-void TransferScreenState::setPinAsker(PinAsker asker)
-{
-    pinAsker_ = std::move(asker);
 }
 
 void TransferScreenState::listenToHolders()
@@ -387,6 +393,8 @@ void TransferScreenState::setRecipientText(const QString &text)
     if (busy_ || text == recipientText_)
         return;
     recipientText_ = text;
+    // What was told was about the form as it stood.
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -397,6 +405,7 @@ void TransferScreenState::setAmountText(const QString &text)
     amountText_ = text;
     // The refusal of the amount was about the one typed before.
     amountError_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -445,6 +454,8 @@ void TransferScreenState::chooseMode(int mode)
     clearFloating();
     mode_ = Mode(mode);
     amountError_.clear();
+    // What was told was about the other kind of transfer.
+    outcome_->dismiss();
     clearFeedback();
     Q_EMIT changed();
 }
@@ -456,6 +467,7 @@ void TransferScreenState::chooseCurrency(const QString &currency)
     currency_ = currency;
     selectedRoute_ = -1;
     amountError_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
     loadRoutes();
 }
@@ -764,7 +776,7 @@ bool TransferScreenState::enoughBalance(const QString &exact)
             const std::optional<qint64> balance = heldMinorUnits(held);
             if (!amount || !balance || *amount <= *balance)
                 return true;
-            refuseAmount(QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(")."));
+            refuseBalance();
             return false;
         }
     }
@@ -778,8 +790,20 @@ bool TransferScreenState::enoughBalance(const QString &exact)
     const qint64 available = known ? qint64(std::llround(balance * 100.0)) : 0;
     if (amount && known && *amount <= available)
         return true;
-    refuseAmount(QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(")."));
+    refuseBalance();
     return false;
+}
+
+void TransferScreenState::refuseBalance()
+{
+    // The transfer's own refusal, before any quote: told as the step's, at
+    // the amount, and only there.
+    clearFloating();
+    clearFeedback();
+    amountError_.clear();
+    outcome_->refuse(MoneyStepNames::personalTransfer, PageToldOutcome::Place::Amount,
+                     QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(")."));
+    Q_EMIT changed();
 }
 
 void TransferScreenState::refuseAmount(const QString &message)
@@ -790,6 +814,17 @@ void TransferScreenState::refuseAmount(const QString &message)
     clearFeedback();
     amountError_ = message;
     Q_EMIT changed();
+}
+
+QString TransferScreenState::amountError() const
+{
+    return amountError_.isEmpty() ? outcome_->amountText() : amountError_;
+}
+
+void TransferScreenState::setPinAsker(PinAsker asker)
+{
+    pinAsker_ = std::move(asker);
+    scripted_ = true;
 }
 
 bool TransferScreenState::amountRefusedBy(const QString &intentKey)
@@ -865,6 +900,7 @@ void TransferScreenState::onFeedbackPublished(const FinancialIntentFeedback &fee
         return;
     announcedStatus_ = feedback.status;
     announcedMessage_ = feedback.message;
+    announcedReceipt_ = feedback.receipt;
     if (feedback.receipt && !feedbackController_) {
         receiptTitle_ = feedback.receipt->title();
         receiptReference_ = feedback.receipt->reference();
@@ -1006,24 +1042,59 @@ bool TransferScreenState::quoteMatchesContact(const OrderedJson &quote, const Co
     return false;
 }
 
-std::optional<MoneyStepRefusal> TransferScreenState::refusalBeforeReview(const OrderedJson &quote, const QString &exact,
-                                                                        const Confirmation &sheet) const
+MoneyStep TransferScreenState::localStep(const OrderedJson &quote, const QString &exact,
+                                         const Confirmation &sheet) const
 {
     MoneyStep step(MoneyStepNames::personalTransfer);
     const QString fee = exactOf(quote.value(u"fee")).value_or(QStringLiteral("0"));
     const QString recipient = sheet.identity ? sheet.identity->displayName() : sheet.recipientText;
+    // The review labels the account itself.
+    static const QString debitedPrefix = QStringLiteral("Compte débité : ");
+    QString debited = sheet.debitedText;
+    if (debited.startsWith(debitedPrefix))
+        debited = debited.mid(debitedPrefix.size());
     step.review = MoneyStepReview(sheet.title)
                       .amount(exact, currency_)
                       .fee(fee)
                       .recipient(recipient)
-                      .debited(sheet.debitedText.isEmpty() ? QStringLiteral("Compte Zorvane") : sheet.debitedText);
+                      .debited(debited.isEmpty() ? QStringLiteral("Compte Zorvane") : debited);
+    // The account the service confirmed for that name, as its card said it.
+    if (sheet.identity && !sheet.identity->accountNumber().isEmpty())
+        step.review.line(QStringLiteral("Compte du bénéficiaire"), sheet.identity->accountNumber());
+    if (sheet.identity && !sheet.identity->phoneText().isEmpty())
+        step.review.line(QStringLiteral("Téléphone"), sheet.identity->phoneText());
     if (const std::optional<QString> total = exactOf(quote.value(u"total_amount")))
         step.review.total(*total);
+    if (sheet.riskWarning)
+        step.review.closing(QStringLiteral("Contrôle sécurité : ce transfert présente quelques signaux de vigilance, "
+                                           "mais peut être envoyé après confirmation."));
+    step.facts.available = availableExact();
+    step.facts.availableCurrency = currency_;
+    step.facts.shortBalanceText = QStringLiteral("Solde insuffisant (") + currency_ + QStringLiteral(").");
+    return step;
+}
+
+std::optional<QString> TransferScreenState::availableExact() const
+{
     if (wallet_) {
-        step.facts.available = wallet_->exactBalanceFor(currency_);
-        step.facts.availableCurrency = currency_;
+        if (const std::optional<QString> exact = wallet_->exactBalanceFor(currency_))
+            return exact;
     }
-    return moneyStepRefusalBeforePin(step, accounts_);
+    // Without the wallet's balance (an operator's own personal account,
+    // read only as his money account), the active account's position of
+    // the currency says what is available.
+    if (accounts_) {
+        for (const OrderedJson &position : accounts_->activeAccountPositions()) {
+            if (position.value(u"currency").toString() != currency_)
+                continue;
+            const OrderedJson available = position.value(u"available_balance");
+            const QString held = (available.isString() ? available : position.value(u"balance")).toString();
+            if (heldMinorUnits(held))
+                return held;
+        }
+    }
+    // A balance not read yet is no balance of zero: the service checks it.
+    return std::nullopt;
 }
 
 TransferScreenState::Confirmation TransferScreenState::confirmationFor(const QString &recipientText,
@@ -1182,81 +1253,123 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
                                         : QStringLiteral("Confirmer le transfert local");
     const QString pinTitle = ownFunds ? QStringLiteral("PIN du virement Zorvane") : QStringLiteral("PIN transfert local");
     const Confirmation sheet = confirmationFor(recipientLabelFromQuote(*quote), sheetTitle, exact, quote);
-    // What the shared money-step checks refuse is told before the review:
-    // a frozen account, the total with its fee above the balance.
-    if (const std::optional<MoneyStepRefusal> refusal = refusalBeforeReview(*quote, exact, sheet)) {
-        if (refusal->place == PageToldOutcome::Place::Amount)
-            refuseAmount(refusal->text);
-        else
-            setFeedback(refusal->text, MoneyStepOutcome::refusedTitle, OperationFeedbackTone::Error);
+    if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
+        setFeedback(pinRequiredText, QStringLiteral("PIN requis"), OperationFeedbackTone::Warning);
         co_return;
     }
-    QCoro::Task<bool> confirming = confirm(snap, sheet);
-    const bool confirmed = co_await std::move(confirming);
-    if (!self || !confirmed || !isCurrent(snap))
-        co_return;
-    QCoro::Task<std::optional<QString>> asking = requestPin(pinTitle);
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !pin || !isCurrent(snap))
-        co_return;
-    clearFloating();
-    clearFeedback();
 
+    // The shared road: the checks before the review (a frozen account, the
+    // total with its fee above the balance), the review, the PIN, one told
+    // outcome. The transfer leaves on success: its confirmation and receipt
+    // follow the person to the page that comes next.
+    MoneyStep step = localStep(*quote, exact, sheet);
+    step.pinTitle = pinTitle;
+    step.closesOnSuccess = true;
+    step.receiptTitle = QStringLiteral("Transfert");
     const OrderedJson token = quote->value(u"confirmation_token");
     const QString tokenText = token.isString() ? token.toString() : token.numberText();
-    // This transfer's own key: its notice is told from any other by it.
-    const QString submissionKey = newIdempotencyKey();
-    pendingIntentKey_ = submissionKey;
-    announcedStatus_.reset();
-    const std::optional<QString> intentKey = submissionKey;
-    QCoro::Task<bool> sending = PageToldOutcome::under(submissionKey, [&] {
-        return wallet_->transfer(tokenText, snap.currency, note, *pin, recipient, exact, intentKey);
-    });
-    pin->fill(u'0');
-    const bool sent = co_await std::move(sending);
-    if (!self || !isCurrent(snap))
-        co_return;
-    if (sent) {
+    const QString currency = snap.currency;
+    const auto held = std::make_shared<Snapshot>(snap);
+    step.send = [self, tokenText, currency, note, recipient, exact](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !self->wallet_)
+            co_return WriteOutcome::notConfirmed();
+        const QPointer<WalletProvider> wallet = self->wallet_;
+        // This transfer's own key: its notice is told from any other by it.
+        const QString submissionKey = newIdempotencyKey();
+        self->pendingIntentKey_ = submissionKey;
+        self->announcedStatus_.reset();
+        self->announcedReceipt_.reset();
+        self->announcedMessage_.clear();
+        const std::optional<QString> intentKey = submissionKey;
+        QCoro::Task<bool> sending = wallet->transfer(tokenText, currency, note, pin, recipient, exact, intentKey);
+        pin.fill(u'0');
+        const bool sent = co_await std::move(sending);
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        if (sent) {
+            std::optional<OrderedJson> answer;
+            if (self->intents_) {
+                for (const FinancialIntent &intent : self->intents_->intents())
+                    if (intent.key() == submissionKey && intent.response())
+                        answer = *intent.response();
+            }
+            const OrderedJson shown = answer.value_or(OrderedJson::object());
+            // The journal's own words for it, with the service's reference.
+            const bool announced = self->announcedStatus_ == OperationOutcomeStatus::Confirmed
+                && !self->announcedMessage_.isEmpty();
+            const QString told = announced ? self->announcedMessage_ : QStringLiteral("Transfert confirmé.");
+            co_return WriteOutcome::applied(shown, told);
+        }
+        if (const std::optional<WalletException> failure = wallet->lastOperationException()) {
+            const WriteOutcome refused = WriteOutcome::ofFailure(std::make_exception_ptr(*failure));
+            co_return refused;
+        }
+        co_return WriteOutcome::notConfirmed();
+    };
+    // The receipt the journal made of this transfer's answer, else the
+    // answer's own read with the review.
+    const MoneyStepReview review = step.review;
+    step.receiptOf = [self, review](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
+        if (self && self->announcedReceipt_)
+            return self->announcedReceipt_;
+        return moneyStepReceipt(answer, review, QStringLiteral("Transfert"));
+    };
+    step.clear = [self, held] {
+        if (!self)
+            return;
         // Sent: the next transfer starts empty, also when this page is
         // shown again later (its branch keeps it), so that no press can
         // pay the same person twice.
-        clearLocalForm();
-        snap.contactSerial = contactSerialInForce();
+        self->clearLocalForm();
+        held->contactSerial = self->contactSerialInForce();
+    };
+    step.current = [self, held] { return self && self->isCurrent(*held); };
+    if (scripted_) {
+        // A test answers the page's own review sheet and scripts the PIN.
+        step.askReview = [self, held, sheet](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            QCoro::Task<bool> confirming = self->confirm(*held, sheet);
+            const bool confirmed = co_await std::move(confirming);
+            co_return confirmed;
+        };
+        step.askPin = [self](QObject *, QString title, QString, std::function<bool()>)
+            -> QCoro::Task<std::optional<QString>> {
+            if (!self)
+                co_return std::nullopt;
+            QCoro::Task<std::optional<QString>> asking = self->requestPin(std::move(title));
+            const std::optional<QString> pin = co_await std::move(asking);
+            co_return pin;
+        };
+    }
+    clearFloating();
+    clearFeedback();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !isCurrent(*held))
+        co_return;
+    using Result = MoneyStepOutcome::Result;
+    if (result == Result::Applied) {
         const std::optional<QString> key = wallet_->lastIntentKey();
-        bool seen = false;
-        if (key && wallet_->lastIntentConfirmedNotice() && feedbackController_) {
-            QCoro::Task<bool> presenting = confirmationPresented(feedbackController_, *key, std::chrono::seconds(3));
-            seen = co_await std::move(presenting);
-            if (!self || !isCurrent(snap))
-                co_return;
-        }
-        if (seen) {
+        if (key) {
             const QPointer<QObject> screen(this);
             QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents_, screen, key);
             co_await std::move(acknowledging);
-            if (self && isCurrent(snap))
-                closeOnConfirmation(*key);
-            co_return;
+            if (!self)
+                co_return;
         }
-        if (!feedbackController_)
-            setFeedback(QStringLiteral("Retrouvez le résultat du transfert dans Transactions."),
-                        QStringLiteral("Transfert enregistré"), OperationFeedbackTone::Info);
-        // Confirmed, with its notice and receipt in the shared feedback that
-        // outlives this page: the transfer is done and the page leaves, so
-        // that going back never shows it filled again.
-        if (feedbackController_ && key && wallet_->lastIntentConfirmedNotice())
-            closeOnConfirmation(*key);
+        // Done, and told on the next page: the page leaves, so that going
+        // back never shows it filled again.
+        if (OperationFeedbackHost::current() && OperationFeedbackHost::current()->active())
+            QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
         co_return;
     }
-    if (wallet_->kycException()) {
-        showKycOrError(QString());
-        co_return;
+    if (result == Result::Refused && wallet_->kycException()) {
+        const std::optional<QJsonObject> data = wallet_->kycException()->kycData();
+        wallet_->clearKycException();
+        if (data)
+            Q_EMIT kycRefused(data->toVariantMap());
     }
-    if (amountRefusedBy(submissionKey))
-        co_return;
-    if (handleFinancialFailure())
-        co_return;
-    showKycOrError(QStringLiteral("Erreur lors du transfert local."));
 }
 
 bool TransferScreenState::handleFinancialFailure()

@@ -18,6 +18,8 @@
 #include "client/outcomes/operation_outcome.h"
 #include "personal/contacts/contact_intents.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/confirmation_wait.h"
 #include "widgets/operation_feedback_controller.h"
 
@@ -79,6 +81,9 @@ class TransferScreenState : public QObject
     // Field errors, shown only after a press of the send button; a refusal
     // of the amount by the balance, a limit or the service too.
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+    // The transfer's told outcome: its refusals at their place (the balance
+    // at the amount), the one text of the step.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(QString recipientError READ recipientError NOTIFY changed)
     Q_PROPERTY(QString qrError READ qrError NOTIFY changed)
     Q_PROPERTY(QString nationalQrError READ nationalQrError NOTIFY changed)
@@ -169,7 +174,8 @@ public:
     QString sendLabel() const;
     bool canSend() const;
 
-    const QString &amountError() const { return amountError_; }
+    QString amountError() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
     const QString &recipientError() const { return recipientError_; }
     const QString &qrError() const { return qrError_; }
     const QString &nationalQrError() const { return nationalQrError_; }
@@ -317,9 +323,13 @@ private:
     QString localRecipientReference() const;
     QString recipientLabelFromQuote(const OrderedJson &quote) const;
     bool quoteMatchesContact(const OrderedJson &quote, const ContactPaymentIntent &contact) const;
-    // The shared money-step checks of this quote's review before it opens.
-    std::optional<struct MoneyStepRefusal> refusalBeforeReview(const OrderedJson &quote, const QString &exact,
-                                                               const Confirmation &sheet) const;
+    // The local transfer of this quote as the shared money-step road
+    // checks and reviews it.
+    MoneyStep localStep(const OrderedJson &quote, const QString &exact, const Confirmation &sheet) const;
+    // The exact balance available in the form's currency, none when not read.
+    std::optional<QString> availableExact() const;
+    // A balance short of the amount, known before any quote.
+    void refuseBalance();
     Confirmation confirmationFor(const QString &recipientText, const QString &title, const QString &exact,
                                  const std::optional<OrderedJson> &quote) const;
     void showKycOrError(const QString &fallback);
@@ -348,6 +358,8 @@ private:
     HttpClient &client_;
     std::unique_ptr<WalletService> service_;
     PinAsker pinAsker_;
+    // A test scripts the PIN and answers the page's own review sheet.
+    bool scripted_ = false;
     QPointer<OperationFeedbackController> feedbackController_;
     QPointer<QObject> floatingNotice_;
 
@@ -377,6 +389,9 @@ private:
     std::optional<ResetKey> adopted_;
 
     QString amountError_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    // The journal's receipt of the transfer sent last, from its notice.
+    std::optional<ConfirmedReceipt> announcedReceipt_;
     QString recipientError_;
     QString qrError_;
     QString nationalQrError_;

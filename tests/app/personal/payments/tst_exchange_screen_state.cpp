@@ -405,7 +405,9 @@ private Q_SLOTS:
         QCOMPARE(f.service().countOf("POST", confirmPath), 1);
         QCOMPARE(announced.size(), 1);
         QVERIFY(f.wallet->lastOperationAnnounced());
+        // Told once, by the step's outcome: the page's own line says nothing.
         QCOMPARE(state.errorText(), QString());
+        QVERIFY(state.outcome()->shown());
     }
 
     // A refusal that marks the quote as used: either the journal settled it
@@ -426,7 +428,7 @@ private Q_SLOTS:
         state.confirm();
         QVERIFY(settle(state));
         QCOMPARE(f.service().countOf("POST", confirmPath), 1);
-        QVERIFY(!state.errorText().isEmpty());
+        QVERIFY(state.outcome()->shown());
         if (state.hasQuote()) {
             QVERIFY(state.uncertain());
             QCOMPARE(state.quoteKeyText(), QStringLiteral("exchange-") + quoteId);
@@ -477,7 +479,11 @@ private Q_SLOTS:
         QVERIFY(state.hasQuote());
         QCOMPARE(state.amountText(), QStringLiteral("10,5"));
         QVERIFY(state.canConfirm());
-        QCOMPARE(state.errorText(), host ? QString() : wrongPin);
+        // One text, the step's outcome, in the refusal tone, whether or not
+        // a feedback host announced it too.
+        QCOMPARE(state.outcome()->text(), wrongPin);
+        QVERIFY(state.outcome()->refused());
+        QCOMPARE(state.errorText(), QString());
         QCOMPARE(announced.size(), host ? 1 : 0);
         QVERIFY(state.confirmLabel() != QStringLiteral("Vérifier la confirmation"));
 
@@ -485,7 +491,9 @@ private Q_SLOTS:
         state.confirm();
         QVERIFY(settle(state));
         QCOMPARE(f.pin.asked, 2);
-        QCOMPARE(f.pin.subtitle, wrongPin);
+        // The card says the service's words, then restates the exchange.
+        QVERIFY2(f.pin.subtitle.startsWith(wrongPin), qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Total débité 10,60 USD")), qPrintable(f.pin.subtitle));
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", confirmPath);
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.first().json().value(QStringLiteral("transaction_pin")).toString(), QStringLiteral("1111"));
@@ -494,6 +502,45 @@ private Q_SLOTS:
         QVERIFY2(state.hasReceipt(), qPrintable(state.errorText()));
         QVERIFY(!state.uncertain());
         QCOMPARE(state.receiptReference(), QStringLiteral("RC-0123456789ABCDEF0123456789ABCDEF"));
+        // Success: told by the outcome, the form empty, the receipt offered
+        // with the amount received.
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(state.amountText().isEmpty());
+        QVERIFY(!state.hasQuote());
+        QVERIFY(state.outcome()->hasReceipt());
+        QVERIFY2(state.outcome()->receiptView()->detailText.contains(QStringLiteral("Montant reçu \u00B7 29 925,00 CDF")),
+                 qPrintable(state.outcome()->receiptView()->detailText));
+    }
+
+    // A total above the balance is refused at the amount as soon as the
+    // quote shows it, and again at the press: no review, no PIN, nothing sent.
+    void shortBalanceRefusedBeforeThePin()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        QJsonObject quote = quoteReply(QStringLiteral("5000.0000"));
+        quote.insert(QStringLiteral("total_debited"), QStringLiteral("5000.1000"));
+        f.service().on("POST", "/v1/money/exchange/quote", FakeResponse::json(quote));
+        f.service().on("GET", "/wallet/balance",
+                       FakeResponse::raw(200, QByteArray("{\"usd_balance\":\"1239.00\",\"cdf_balance\":0}")));
+        runTask(f.wallet->loadBalance(true));
+        QCOMPARE(f.wallet->exactBalanceFor(QStringLiteral("USD")).value_or(QString()).isEmpty(), false);
+        ExchangeScreenState state(f.holders(), f.pinAsk(), [] { return QDateTime::currentDateTimeUtc(); });
+        state.setAmountText(QStringLiteral("5000"));
+        state.prepare();
+        QVERIFY(settle(state));
+        QVERIFY(state.hasQuote());
+        QVERIFY(state.outcome()->refused());
+        QVERIFY(!state.amountError().isEmpty());
+        QVERIFY(!state.canConfirm());
+        state.confirm();
+        QVERIFY(settle(state));
+        QVERIFY(QTest::qWaitFor([&] { return !state.outcome()->busy(); }, 5000));
+        QVERIFY(state.outcome()->refused());
+        QCOMPARE(state.outcome()->amountText(), state.amountError());
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", confirmPath), 0);
+        QCOMPARE(state.amountText(), QStringLiteral("5000"));
     }
 
     void expiredQuoteCannotBeConfirmed()

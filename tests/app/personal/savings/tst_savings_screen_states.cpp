@@ -311,6 +311,48 @@ private Q_SLOTS:
         QVERIFY(!state->hasGoal());
     }
 
+    // A withdrawal above what the goal holds is refused in the form, which
+    // stays open and filled, before any PIN; the corrected amount goes out
+    // once, the form closes and the page offers the receipt with its fee
+    // and both parties.
+    void withdrawalRefusedInItsFormThenDone()
+    {
+        Fixture fx;
+        QVERIFY(fx.started);
+        auto state = openGoal(fx, goal());
+        QVERIFY(state->canAct());
+        answerForm(state->form(), [](SavingsFormState *form) {
+            form->setAmountText(QStringLiteral("5000"));
+            form->submit();
+        });
+        QCoro::Task<void> moving = state->move(true);
+        SavingsFormState *form = state->form();
+        MoneyStepOutcome *outcome = state->outcome();
+        QVERIFY(QTest::qWaitFor([&] { return outcome->refused() && !outcome->busy(); }, 5000));
+        QCOMPARE(outcome->stepName(), MoneyStepNames::savingsWithdrawal);
+        QVERIFY(!outcome->amountText().isEmpty());
+        QVERIFY(form->isOpen());
+        QCOMPARE(form->amountText(), QStringLiteral("5000"));
+        QVERIFY(fx.pinTitle.isEmpty());
+        QCOMPARE(fx.desk.bodies.size(), 0);
+
+        // Edited: what was told goes; the right amount is sent once.
+        form->setAmountText(QStringLiteral("40"));
+        QVERIFY(!outcome->shown());
+        form->submit();
+        form->submit();
+        runTask(std::move(moving));
+        QCOMPARE(fx.desk.bodies.size(), 1);
+        QCOMPARE(fx.pinTitle, QStringLiteral("Retirer de la tirelire"));
+        QVERIFY(!form->isOpen());
+        QCOMPARE(outcome->tone(), OperationFeedbackTone::Success);
+        QVERIFY(outcome->hasReceipt());
+        const QString receipt = outcome->receiptView()->detailText;
+        QVERIFY2(receipt.contains(QStringLiteral("Frais")), qPrintable(receipt));
+        QVERIFY2(receipt.contains(QStringLiteral("Payé par \u00B7 Tirelire Ma prochaine voiture")), qPrintable(receipt));
+        QVERIFY2(receipt.contains(QStringLiteral("Bénéficiaire \u00B7 Mon compte Money")), qPrintable(receipt));
+    }
+
     void noEligibleAccount()
     {
         Fixture fx;

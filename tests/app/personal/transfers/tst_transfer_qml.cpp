@@ -84,6 +84,14 @@ private Q_SLOTS:
         auto *state = page->property("screenState").value<TransferScreenState *>();
         QVERIFY(state);
         QVERIFY(QTest::qWaitFor([&] { return !state->loadingRoutes(); }, 5000));
+        QObject *review = nullptr;
+        const auto openReview = [&harness]() -> QObject * {
+            for (QObject *dialog :
+                 harness.window().contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    return dialog;
+            return nullptr;
+        };
         if (view == u"scanned") {
             state->acceptScannedRecipient(verifiedPayload());
             state->setAmountText(QStringLiteral("12.50"));
@@ -97,7 +105,8 @@ private Q_SLOTS:
             state->setRecipientText(transferAccount);
             state->setAmountText(QStringLiteral("1500"));
             state->submit();
-            QVERIFY(QTest::qWaitFor([&] { return state->confirming(); }, 5000));
+            // The transfer is reviewed by the shared review of a money step.
+            QVERIFY(QTest::qWaitFor([&] { return (review = openReview()) != nullptr; }, 5000));
         } else if (view == u"scanner") {
             // The QR card opens the shared scanner sheet of the scanner module.
             state->requestScan(false);
@@ -115,9 +124,10 @@ private Q_SLOTS:
         harness.saveScreenshot(QStringLiteral("transfer-%1-%2").arg(view, dark ? QStringLiteral("dark") : QStringLiteral("light")));
         QML_VERIFY_NO_WARNINGS(harness);
         if (view == u"confirm") {
-            QString shown = state->confirmAmountText();
-            QCOMPARE(shown.replace(QChar(0x202f), u' '), QStringLiteral("1 500 FC"));
-            state->answerConfirmation(false);
+            QString shown = review->property("summaryText").toString();
+            QVERIFY2(shown.replace(QChar(0x202f), u' ').contains(QStringLiteral("1 500,00 CDF")), qPrintable(shown));
+            QVERIFY(shown.contains(QStringLiteral("Awa Kabila")));
+            QVERIFY(QMetaObject::invokeMethod(review, "answered", Q_ARG(bool, false)));
             QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 3000));
         }
         harness.clear();

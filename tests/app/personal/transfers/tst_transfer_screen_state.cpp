@@ -203,7 +203,11 @@ private Q_SLOTS:
         QCOMPARE(quoted.value("amount").toString(), sent.value("amount").toString());
         QVERIFY(sent.value("amount").toString().startsWith(QStringLiteral("12.50")));
         QCOMPARE(sent.value("note").toString(), QStringLiteral("loyer"));
-        QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Transfert enregistré"));
+        // Done: told once by the transfer's outcome (no shell here to carry
+        // it to the next page), the form empty.
+        QCOMPARE(f.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(f.state->outcome()->hasReceipt());
+        QVERIFY(f.state->amountText().isEmpty());
         QVERIFY(f.state->hasReceipt());
         QCOMPARE(f.state->receiptReference(), WalletFixture::receiptReference);
     }
@@ -251,7 +255,14 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 8000));
             QCOMPARE(f.session.service.countOf("POST", confirmPath), 1);
         }
-        QCOMPARE(f.state->feedbackMessage(), QStringLiteral("Niveau KYC insuffisant."));
+        // Told once: by the page's line for the quote, by the transfer's
+        // outcome for the transfer itself.
+        QCOMPARE(atQuote ? f.state->feedbackMessage() : f.state->outcome()->text(),
+                 QStringLiteral("Niveau KYC insuffisant."));
+        if (!atQuote) {
+            QVERIFY(f.state->outcome()->refused());
+            QCOMPARE(f.state->feedbackMessage(), QString());
+        }
         QCOMPARE(sheet.count(), withData ? 1 : 0);
         if (withData)
             QCOMPARE(sheet.first().first().toMap().value("required_level").toInt(), 2);
