@@ -146,9 +146,12 @@ class TestSandboxMoneyStepsScreens : public QObject
     {
         // A routed page has no QObject parent (its loader's view is made
         // without one): its state is found through the item tree, as a
-        // QObject child of one of the items on screen.
+        // QObject child of one of the items on screen. A page kept hidden
+        // behind the one shown (left after its success) is not on screen.
         QList<MoneyStepOutcome *> all;
         const std::function<void(QQuickItem *)> gather = [&all, &gather](QQuickItem *item) {
+            if (!item->isVisible() || item->opacity() <= 0)
+                return;
             for (QObject *child : item->children()) {
                 if (auto *outcome = qobject_cast<MoneyStepOutcome *>(child))
                     all.append(outcome);

@@ -117,7 +117,7 @@ private Q_SLOTS:
                                               {"currency", "USD"}, {"payment_channel", "counter_cash"}});
             if (!screens_.typePin(pin))
                 return QStringLiteral("no PIN dialog: ") + screens_.screenText();
-            if (!QTest::qWaitFor([&] { return !notices.isEmpty() && !detail->counterSubmitting(); }, 30000))
+            if (!QTest::qWaitFor([&] { return !detail->counterSubmitting(); }, 30000))
                 return QStringLiteral("nothing told: ") + screens_.screenText();
             return QString();
         };
@@ -130,6 +130,9 @@ private Q_SLOTS:
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY2(!told().contains(QStringLiteral("enregistre")), qPrintable(told()));
+        // Told once, to verify, never as a failure.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Résultat à vérifier"), 10000), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Action impossible")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("counter-lost"));
 
         // The next student, served meanwhile: applied.

@@ -662,10 +662,10 @@ QCoro::Task<void> OrganizationDetailScreenState::counterTask(OrderedJson body)
         Q_EMIT changed();
         if (!holds(made))
             co_return;
+        // A lost answer is the client's to tell ("à vérifier", kept for
+        // recovery): never a failure of the payment, never told twice.
         if (answer)
             Q_EMIT notice(QStringLiteral("Paiement enregistre, recu pret au retrait"), false);
-        else
-            Q_EMIT notice(orText(failure, OrganizationProvider::interruptedText), true);
         co_return;
     }
     lastReceipt_.reset();

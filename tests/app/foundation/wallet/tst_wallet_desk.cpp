@@ -363,7 +363,7 @@ private Q_SLOTS:
     {
         DeskHolders h;
         h.service.enqueue("POST", "/v1/agency/international-transfer",
-                          FakeResponse::json(409, QJsonObject{{"error", "L’état a changé depuis votre lecture."}}));
+                          FakeResponse::json(422, QJsonObject{{"error", "Montant hors plafond de l’agence."}}));
         h.service.on("POST", "/v1/agency/international-transfer",
                      FakeResponse::json(QJsonObject{{"success", true}, {"transfer_id", "IT-1"}, {"status", "funded"},
                                                     {"pickup_code", "483920"}}));
@@ -376,7 +376,7 @@ private Q_SLOTS:
         t.recipientName = QStringLiteral("Bahati");
         t.sourceIdentifier = QStringLiteral("ZRV-100");
         QVERIFY(!runTask(h.desk->agencyInternationalTransfer(t)));
-        QCOMPARE(h.wallet->errorText(), QStringLiteral("L’état a changé depuis votre lecture."));
+        QCOMPARE(h.wallet->errorText(), QStringLiteral("Montant hors plafond de l’agence."));
         QVERIFY(runTask(h.desk->agencyInternationalTransfer(t)));
         t.amount = QStringLiteral("301");
         QVERIFY(runTask(h.desk->agencyInternationalTransfer(t)));

@@ -75,7 +75,7 @@ struct SettlementFixture {
                                         if (dropped == QLatin1String(action))
                                             return FakeResponse::dropped();
                                         if (!refusal.isEmpty())
-                                            return FakeResponse::json(409, {{"success", false}, {"error", refusal}});
+                                            return FakeResponse::json(422, {{"success", false}, {"error", refusal}});
                                         return FakeResponse::json({{"success", true}, {"settlement_status", "processing"},
                                                                    {"message", "Dossier pris en charge."}});
                                     });

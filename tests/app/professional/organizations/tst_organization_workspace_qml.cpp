@@ -352,10 +352,11 @@ private Q_SLOTS:
         w.f.service().on("POST", path, FakeResponse::dropped());
         const int paymentLoads = w.f.service().countOf("GET", path);
         w.state->submitCounter(form);
-        QTRY_VERIFY_WITH_TIMEOUT(notices.size() == 1, 15000);
-        QCOMPARE(notices.takeFirst().at(0).toString(), OrganizationProvider::interruptedText);
-        QVERIFY(!w.state->counterSubmitting());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state->counterSubmitting(), 15000);
         QVERIFY(w.f.service().countOf("GET", path) > paymentLoads);
+        // Not confirmed: the client's notice tells it, the page tells no
+        // failure of its own.
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.isEmpty() ? QString() : notices.first().at(0).toString()));
         QVERIFY(w.state->payer().isValid());
         const RecordedRequest sent = w.f.service().requestsTo("POST", path).first();
         QVERIFY2(sent.body.startsWith("{\"student_identifier\":\"\",\"student_name\":\"Neema Mukendi\",\"amount\":50.5,"
