@@ -20,6 +20,9 @@ user-provided constructor instead.
 And on `co_return member;` of a class member (`co_return value_;`,
 `co_return this->value;`): GCC 12 moves from the member. Copy it into a local
 first.
+And on awaiting a private signal (`qCoro(&timer, &QTimer::timeout)`): the
+awaiter binds the signal's private tag to a null reference, which the
+sanitizers report. Await the timer itself, or a signal of one's own.
 
 The cure is always the same: name the value as a local variable before the
 statement that holds the `co_await`.
@@ -379,9 +382,21 @@ def scan_co_return_members(code, findings, path):
         )
 
 
+PRIVATE_SIGNAL_AWAIT = re.compile(r"\bqCoro\s*\([^;]*?,\s*&\s*QTimer\s*::\s*timeout\s*\)")
+
+
+def scan_private_signal_awaits(code, findings, path):
+    for m in PRIVATE_SIGNAL_AWAIT.finditer(code):
+        findings.append(
+            (path, line_of(code, m.start()),
+             "awaits the private signal QTimer::timeout: await the timer itself, or a signal of its own")
+        )
+
+
 def scan_file(path, text, findings, macros=(), pattern=None):
     code = strip_code(text)
     scan_co_return_members(code, findings, path)
+    scan_private_signal_awaits(code, findings, path)
     seen = set()
     for name in macros:
         for m in re.finditer(r"\b" + re.escape(name) + r"\s*\(", code):
@@ -518,6 +533,9 @@ SELF_TEST_FAULTS = [
     ("co_return this->value;", "class member"),
     ("co_return this -> value;", "class member"),
     ("co_return (preferences_);", "class member"),
+    # A private signal awaited.
+    ("co_await qCoro(&ended, &QTimer::timeout);", "private signal"),
+    ("co_await qCoro(timer.get(), & QTimer :: timeout);", "private signal"),
 ]
 
 SELF_TEST_SOUND = [
@@ -558,6 +576,9 @@ SELF_TEST_SOUND = [
     "co_return this->value.copy();",
     "co_return d_->value();",
     "co_return std::move(local);",
+    # Look-alikes of a private signal awaited.
+    "co_await frame;",
+    "QObject::connect(&ended, &QTimer::timeout, &end, &End::reached);\nco_await qCoro(&end, &End::reached);",
 ]
 
 

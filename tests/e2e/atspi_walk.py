@@ -950,10 +950,13 @@ def main():
         if tab_to("transfer", send.name, roles={pyatspi.ROLE_PUSH_BUTTON}):
             key("Return")
 
-        # The review tells to whom.
-        review = wait_for(named("Confirmer", {pyatspi.ROLE_PUSH_BUTTON}), 20)
+        # The review tells to whom. Its confirmation is the shared review's
+        # ("Continuer avec mon PIN"), or a page's own "Confirmer".
+        confirm_names = ("Continuer avec mon PIN", "Confirmer")
+        review = wait_for(lambda: next(
+            (found for found in (named(n, {pyatspi.ROLE_PUSH_BUTTON})() for n in confirm_names) if found), None), 20)
         if not review:
-            fault("review: no “Confirmer” (the focus is on %s)" % describe(focused()))
+            fault("review: no “Continuer avec mon PIN” (the focus is on %s)" % describe(focused()))
             return 1
         time.sleep(0.8)
         names = [a.name for a in elements()]
@@ -968,7 +971,7 @@ def main():
                 fault("review: the focus lands on %s, which does not tell “%s” (%s)" % (describe(focused()), what, told))
         check_modals("review")
         check_screen("review")
-        if tab_to("review", "Confirmer", roles={pyatspi.ROLE_PUSH_BUTTON}):
+        if tab_to("review", review.name, roles={pyatspi.ROLE_PUSH_BUTTON}):
             key("Return")
 
         # The PIN: its title and the count of digits, never the digits.

@@ -393,6 +393,9 @@ class TestDrivenProgram : public QObject
         return type(pin);
     }
 
+    // The shared review of a money step, confirmed by its own button.
+    bool confirmReview() { return clickNamed(QStringLiteral("company-summary-confirm")); }
+
     // From the home page: the transfer page, its recipient mode chosen.
     bool openTransfer()
     {
@@ -410,7 +413,7 @@ class TestDrivenProgram : public QObject
             return false;
         if (!clickNamed(QStringLiteral("transfer-send")))
             return false;
-        if (!clickNamed(QStringLiteral("transfer-confirm-ok"))) {
+        if (!confirmReview()) {
             qWarning().noquote() << failureText(step + QStringLiteral("-no-review"));
             return false;
         }
@@ -596,6 +599,7 @@ private Q_SLOTS:
         QVERIFY(type(QStringLiteral("5")));
         QVERIFY(clickNamed(QStringLiteral("exchange-prepare")));
         QVERIFY2(clickNamed(QStringLiteral("exchange-confirm")), failureText(QStringLiteral("exchange-quote")).constData());
+        QVERIFY2(confirmReview(), failureText(QStringLiteral("exchange-review")).constData());
         QVERIFY2(typePin(), failureText(QStringLiteral("exchange-pin")).constData());
         QVERIFY2(waitForNamed(QStringLiteral("exchange-receipt"), 30000).valid,
                  failureText(QStringLiteral("exchange-receipt")).constData());

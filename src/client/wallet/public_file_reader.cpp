@@ -27,6 +27,15 @@ QNetworkAccessManager &publicFiles()
     return *manager;
 }
 
+// The read's end, awaited: a signal of its own (awaiting QTimer::timeout
+// binds its private-signal tag to nothing, which the sanitizers report).
+class PublicFileReadEnd : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void reached();
+};
+
 } // namespace
 
 QCoro::Task<QByteArray> WalletReader::getPublicFile(QUrl address, qsizetype maxBytes, std::chrono::milliseconds limit,
@@ -51,6 +60,8 @@ QCoro::Task<QByteArray> WalletReader::getPublicFile(QUrl address, qsizetype maxB
     QTimer ended;
     ended.setSingleShot(true);
     ended.setInterval(0);
+    PublicFileReadEnd end;
+    QObject::connect(&ended, &QTimer::timeout, &end, &PublicFileReadEnd::reached);
     QTimer deadline;
     deadline.setSingleShot(true);
     const auto stopWith = [reply, state, &ended](Kind why) {
@@ -81,7 +92,7 @@ QCoro::Task<QByteArray> WalletReader::getPublicFile(QUrl address, qsizetype maxB
     });
     deadline.start(limit);
     if (reply && !reply->isFinished())
-        co_await qCoro(&ended, &QTimer::timeout);
+        co_await qCoro(&end, &PublicFileReadEnd::reached);
     deadline.stop();
     // The connection goes with the attempt.
     manager.clearConnectionCache();
@@ -103,3 +114,5 @@ QCoro::Task<QByteArray> WalletReader::getPublicFile(QUrl address, qsizetype maxB
     body.append(rest);
     co_return body;
 }
+
+#include "public_file_reader.moc"

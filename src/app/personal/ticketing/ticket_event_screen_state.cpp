@@ -20,6 +20,7 @@
 #include "foundation/wallet/wallet_provider.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDateTime>
 #include <QSet>
 #include <QTimer>
@@ -1004,7 +1005,9 @@ QCoro::Task<> TicketEventScreenState::execute(FinancialIntentKind kind, OrderedJ
                 QTimer frame;
                 frame.setSingleShot(true);
                 frame.start(0);
-                co_await qCoro(&frame, &QTimer::timeout);
+                // The timer's own awaiter (awaiting its timeout signal binds
+                // the signal's private tag to nothing).
+                co_await frame;
                 if (self && controller && contextCurrent(context) && controller->hasPresentedAuthoritativeConfirmation(key)) {
                     const std::optional<QString> acknowledged = key;
                     QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents, QPointer<QObject>(self.data()), acknowledged);

@@ -327,24 +327,29 @@ private Q_SLOTS:
         QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("message");
+        // Whether the next send goes under the first key: a 409 is "not
+        // now" (the state moved), never a settled refusal, so its key stays.
+        QTest::addColumn<bool>("sameKey");
         const QString counted = QStringLiteral("Le montant compté doit être exactement 102.5000 USD.");
         QTest::newRow("422 stated") << FakeResponse::json(422, {{"success", false}, {"error", counted}}) << "quote"
-                                    << QStringLiteral("Le montant compté doit être exactement 102,50 USD.");
+                                    << QStringLiteral("Le montant compté doit être exactement 102,50 USD.") << false;
         QTest::newRow("409 stated") << FakeResponse::json(409, {{"success", false}, {"error", "Devis déjà utilisé."}})
-                                    << "quote" << "Devis déjà utilisé.";
-        QTest::newRow("500") << FakeResponse::json(500, {{"success", false}, {"error", "Panne"}}) << "pending" << QString();
-        QTest::newRow("dropped") << FakeResponse::dropped() << "pending" << QString();
+                                    << "quote" << "Devis déjà utilisé." << true;
+        QTest::newRow("500") << FakeResponse::json(500, {{"success", false}, {"error", "Panne"}}) << "pending" << QString()
+                             << true;
+        QTest::newRow("dropped") << FakeResponse::dropped() << "pending" << QString() << true;
     }
 
     // A refusal the service stated recorded nothing: its text once, the
-    // quote kept for a corrected count, no record left to reconcile, and the
-    // next count goes under a new key. What may have been recorded stays
-    // "à rapprocher" under its key.
+    // quote kept for a corrected count, no record left to reconcile, and,
+    // once settled, the next count goes under a new key. What may have been
+    // recorded stays "à rapprocher" under its key.
     void collectionOutcomes()
     {
         QFETCH(FakeResponse, answer);
         QFETCH(QString, view);
         QFETCH(QString, message);
+        QFETCH(bool, sameKey);
         QTemporaryDir dir;
         SettingsPreferencesStore prefs(dir.filePath(QStringLiteral("prefs.ini")));
         NetworkPage page;
@@ -369,11 +374,12 @@ private Q_SLOTS:
             QCOMPARE(state->pendingLine(), QStringLiteral("Encaissement à rapprocher · 102,50 USD"));
             QVERIFY(!markerOf(prefs).isEmpty());
         }
-        // Sent again: a new key after a refusal, the same one otherwise.
+        // Sent again: a new key after a settled refusal, the same one
+        // otherwise.
         runTask(state->issueTask());
         const QList<RecordedRequest> sent = page.f.service().requestsTo("POST", transfersPath);
         QCOMPARE(sent.size(), 2);
-        QCOMPARE(sent.at(1).json().value("idempotency_key").toString() == firstKey, view == u"pending");
+        QCOMPARE(sent.at(1).json().value("idempotency_key").toString() == firstKey, sameKey);
         QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
         QVERIFY(markerOf(prefs).isEmpty());
     }
