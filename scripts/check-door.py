@@ -21,8 +21,10 @@ This check fails on a file of the app that:
   (e) opens a class's private part (`#define private`, `#define protected`,
       `#define class struct`);
   (f) draws an idempotency key of its own (`newIdempotencyKey(`,
-      `FinancialFundingService::newIdempotencyKey(`) or writes the
-      `Idempotency-Key` header: the door's store keys every intent.
+      `FinancialFundingService::newIdempotencyKey(`, a request store's or
+      a page's `newKey()`) or writes the `Idempotency-Key` header: the
+      door's store keys every intent. (A notice's name,
+      `PageToldOutcome::newKey(family)`, is no request key.)
 Files that did (d) or (f) before the rule are listed below with why; the
 list only shrinks: a listed file that no longer needs its entry fails too,
 so that the entry goes with the last use.
@@ -51,7 +53,7 @@ RULES = [
      re.compile(r"\bQNetworkAccessManager\b|\bQNetworkReply\b|\bQTcpSocket\b|\bQSslSocket\b|\bQUdpSocket\b")),
     ("a class's private part opened", re.compile(r"#\s*define\s+(?:private|protected|class)\b")),
     ("an idempotency key drawn by the app",
-     re.compile(r"\bnewIdempotencyKey\s*\(|\"Idempotency-Key\"|QByteArrayLiteral\(\"Idempotency-Key\"\)")),
+     re.compile(r"\bnewIdempotencyKey\s*\(|\bnewKey\s*\(\s*\)|\"Idempotency-Key\"|QByteArrayLiteral\(\"Idempotency-Key\"\)")),
 ]
 
 # Uses kept from before the rule, by file and rule, with why.
@@ -63,6 +65,19 @@ KEYED_PAGES = [
     # page's key as the intent's key: the page tells its own notice from
     # another payment's by it before the journal has begun the intent.
     "src/app/personal/transfers/transfer_screen_state.cpp",
+    # The store of requests remembered before they leave draws the key it
+    # keeps; the statement request still uses it for its key.
+    "src/app/foundation/shell/pending_request_store.h",
+    "src/app/foundation/shell/pending_request_store.cpp",
+    "src/app/personal/statements/account_statement_service.cpp",
+    # A structure's creation keeps its pending request, key included, in
+    # the secure store across a restart.
+    "src/app/professional/organizations/entity_creation.h",
+    "src/app/professional/organizations/entity_creation.cpp",
+    # The cash point's withdrawal keeps its record, key included, with the
+    # ticket it serves.
+    "src/app/professional/cashpointdesk/cabine_withdraw_screen_state.h",
+    "src/app/professional/cashpointdesk/cabine_withdraw_screen_state.cpp",
 ]
 KNOWN |= {(path, "an idempotency key drawn by the app") for path in KEYED_PAGES}
 
@@ -140,11 +155,14 @@ def self_test():
         "socket": "QTcpSocket socket;\n",
         "private opened": "#define private public\n",
         "key drawn": "const QString key = newIdempotencyKey();\n",
+        "request store key": "key = records.newKey();\n",
+        "request store key named": "const QString key = PendingRequestStore::newKey();\n",
         "key header": "setHeader(h, QByteArrayLiteral(\"Idempotency-Key\"), k);\n",
     }
     clean = ("// HttpClientTestAccess and getToken() in a comment name nothing\n"
              "QCoro::Task<WriteOutcome> w = WriteDoor::post(http, path, body);\n"
-             "QCoro::Task<HttpResponse> r = WalletReader::get(http, path);\n")
+             "QCoro::Task<HttpResponse> r = WalletReader::get(http, path);\n"
+             "const QString told = PageToldOutcome::newKey(u\"family\");\n")
     failures = []
 
     def tree(text):

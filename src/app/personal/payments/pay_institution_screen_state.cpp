@@ -57,7 +57,6 @@ bool takenByEducationInputs(const QString &name)
     return names.contains(name);
 }
 
-const QString unreadableRecordText = QStringLiteral("Le paiement précédent de ce formulaire doit être vérifié.");
 const QString busyRecordText = QStringLiteral("Un paiement de ce formulaire est déjà en cours.");
 
 } // namespace
@@ -459,31 +458,20 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     if (!form.members().empty())
         payment.set(QStringLiteral("form_data"), form);
     const QString record = recordKey(seen.userId, org, payment);
-    const PendingRequestStore records(holders_.secureStore, QStringLiteral("institution-"), unreadableRecordText);
 
     std::optional<OrderedJson> reply;
     bool interrupted = false;
-    bool resent = false;
     bool sent = false;
     QString failure;
     std::optional<QJsonObject> kyc;
     try {
-        // One payment of this form at a time, and the key of an earlier
-        // one whose outcome is unknown is used again.
+        // One payment of this form at a time. Its key is the door's: an
+        // earlier payment of the same form whose outcome is unknown goes
+        // again under the key the door kept for it (across a closed page,
+        // a sign-out and sign-in and a restart).
         const PendingRequestClaim claim(record, busyRecordText, QStringLiteral("institution_payment_busy"));
-        QString key;
-        std::optional<OrderedJson> earlier = co_await records.read(record);
-        if (earlier) {
-            key = earlier->find(u"key")->toString();
-            resent = true;
-        } else {
-            key = records.newKey();
-            OrderedJson entry = payment;
-            entry.set(QStringLiteral("key"), key);
-            co_await records.write(record, entry);
-        }
         sent = true;
-        QCoro::Task<OrderedJson> paying = service_->pay(org, definitionId, *amount, currency, form, key, *pin);
+        QCoro::Task<OrderedJson> paying = service_->pay(org, definitionId, *amount, currency, form, *pin);
         pin.reset();
         reply = co_await std::move(paying);
     } catch (const WriteNotConfirmedException &error) {
@@ -504,17 +492,6 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
             failure = QStringLiteral("Erreur lors du paiement");
     }
     pin.reset();
-    // The record goes once the service has answered this key for sure: a
-    // payment carried out, or a first sending refused. A refused resend
-    // says nothing certain of the earlier sending, so its record stays.
-    if (reply || (sent && !interrupted && !resent)) {
-        try {
-            const PendingRequestClaim claim(record, busyRecordText, QStringLiteral("institution_payment_busy"));
-            co_await records.remove(record);
-        } catch (...) {
-            // Kept: paying this form again resends under the same key.
-        }
-    }
     if (!self)
         co_return;
     // Once sent, an open outcome is kept whatever happened to the session:

@@ -4,11 +4,11 @@
 // information the definition asks of the payer (and, for an education fee,
 // the pupil, the class and the instalment), the PIN, one request.
 //
-// The payment travels under an idempotency key that is remembered in the
-// secure store before it leaves, per user, institution and form. An answer
-// lost after sending leaves the payment uncertain; the record outlives the
-// page, and the same form paid again later is sent under that same key, so
-// the service can never charge it twice.
+// The payment travels under the key the client's door keeps for its intent
+// (user, institution and form). An answer lost after sending leaves the
+// payment uncertain; the door's key outlives the page, a sign-out and
+// sign-in and a restart, and the same form paid again later is sent under
+// that same key, so the service can never charge it twice.
 
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
@@ -60,7 +60,7 @@ public:
     static inline const QString interruptedText =
         QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
     static inline const QString requiredText = QStringLiteral("Champ requis");
-    // The prefix of the secure-store entries of uncertain payments.
+    // The prefix of the name one payment of a form is claimed under.
     static inline const QString recordPrefix = QStringLiteral("institution_payment_v1_");
 
     explicit PayInstitutionScreenState(QObject *parent = nullptr);
@@ -72,8 +72,8 @@ public:
     static std::optional<QString> exactAmount(const QString &text);
     // Whether the exact decimal `amount` is above `balance` (four decimals at most).
     static bool exceeds(const QString &amount, double balance);
-    // The secure-store entry of a payment of `body` (without PIN and key)
-    // by `userId` to `orgId`.
+    // The name a payment of `body` (without PIN and key) by `userId` to
+    // `orgId` is claimed under while it is being sent.
     static QString recordKey(const QString &userId, const QString &orgId, const OrderedJson &body);
 
     const QString &orgId() const { return orgId_; }

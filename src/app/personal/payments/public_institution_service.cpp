@@ -72,8 +72,8 @@ QCoro::Task<QList<OrderedJson>> PublicInstitutionService::organizations(QString 
 }
 
 QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, QString definitionId, QString amount,
-                                                       QString currency, OrderedJson formData, QString idempotencyKey,
-                                                       QString pin, KeyPlace keyPlace) const
+                                                       QString currency, OrderedJson formData, QString pin,
+                                                       KeyPlace keyPlace) const
 {
     if (!pin.isEmpty() && !isValidTransactionPin(pin))
         throw WalletException(QStringLiteral("Un PIN de quatre chiffres est requis."), 400,
@@ -89,9 +89,9 @@ QCoro::Task<OrderedJson> PublicInstitutionService::pay(QString organizationId, Q
     if (formData.isObject() && !formData.members().empty())
         body.set(QStringLiteral("form_data"), formData);
     RequestOptions options;
-    // Without a key in the body, the door sends the intent's in the header.
-    if (!idempotencyKey.isEmpty() && keyPlace == KeyPlace::Body)
-        body.set(QStringLiteral("idempotency_key"), idempotencyKey);
+    // A null member asks the door to put the intent's key in the body.
+    if (keyPlace == KeyPlace::Body)
+        body.set(QStringLiteral("idempotency_key"), OrderedJson());
     body.set(QStringLiteral("transaction_pin"), pin);
     WriteRequest request;
     request.path = QStringLiteral("/v1/public/organizations/") + encodedPathSegment(organizationId) + QStringLiteral("/payments");

@@ -1,9 +1,9 @@
 #pragma once
 
 // The public organizations that take payments and the payment to one of
-// them. The payment carries the idempotency key its caller remembered
-// before sending: once it may have reached the service, a lost answer is
-// uncertain, and it is only ever sent again under that same key.
+// them. The payment goes under the key the client's door keeps for its
+// intent: once it may have reached the service, a lost answer is
+// uncertain, and the same payment is only ever sent again under that key.
 
 #include "client/json/ordered_json.h"
 
@@ -25,14 +25,14 @@ public:
     QCoro::Task<QList<OrderedJson>> organizations(QString type, QString search) const;
     // POST /v1/public/organizations/{id}/payments. `amount` is the exact
     // decimal text, sent as a JSON number with those very digits.
-    // `formData` is sent when it has members. A non-empty `idempotencyKey`
-    // goes in the body (`KeyPlace::Body`); otherwise the door sends the
-    // key it keeps for the payment's intent in the header. The write door reads
-    // the answer: a refusal is thrown in the service's words, a result left
-    // unconfirmed as a WriteNotConfirmedException.
+    // `formData` is sent when it has members. The key is the door's, the
+    // one it keeps for the payment's intent (this form), sent in the body
+    // (`KeyPlace::Body`) or in the header. The write door reads the answer:
+    // a refusal is thrown in the service's words, a result left unconfirmed
+    // as a WriteNotConfirmedException.
     enum class KeyPlace { Body, Header };
     QCoro::Task<OrderedJson> pay(QString organizationId, QString definitionId, QString amount, QString currency,
-                                 OrderedJson formData, QString idempotencyKey, QString pin,
+                                 OrderedJson formData, QString pin,
                                  KeyPlace keyPlace = KeyPlace::Body) const;
 
     // The name of an organization of the public directory read in this

@@ -608,7 +608,7 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::payInstitution(QSt
     // The client keeps the key of each payment's intent (this form) until
     // the service settles it, across a lost answer and other payments.
     Write send = [institutions, id, currency, definition, data, pin, amount] {
-        return WriteOutcome::of(institutions->pay(id, definition, amount, currency, data, QString(), pin,
+        return WriteOutcome::of(institutions->pay(id, definition, amount, currency, data, pin,
                                                   PublicInstitutionService::KeyPlace::Header));
     };
     const std::optional<OrderedJson> answer =

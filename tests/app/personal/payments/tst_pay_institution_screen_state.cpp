@@ -303,7 +303,7 @@ private Q_SLOTS:
         else
             QVERIFY2(body.contains("\"form_data\":" + sent + ","), body.constData());
         QVERIFY2(body.startsWith(R"({"definition_id":"def-3","amount":40.0000,"currency":"USD",)"), body.constData());
-        QVERIFY(posts.first().json().value(QStringLiteral("idempotency_key")).toString().startsWith(QStringLiteral("institution-")));
+        QVERIFY(!posts.first().json().value(QStringLiteral("idempotency_key")).toString().isEmpty());
         QCOMPARE(state.successText(), QStringLiteral("Paiement effectué. Réf: PAY-7"));
     }
 
@@ -437,20 +437,13 @@ private Q_SLOTS:
         QCOMPARE(payments.size(), sameForm ? 1 : 2);
         QCOMPARE(posts[0].json().value(QStringLiteral("form_data")).toObject(), QJsonObject({{"matricule", "M-1"}}));
         QCOMPARE(posts[1].json().value(QStringLiteral("transaction_pin")).toString(), QStringLiteral("9173"));
-        // The paid form's record is gone; another form's uncertain one stays.
-        QJsonObject paid{{"definition_id", "def-3"}, {"amount", sameForm ? "25.0000" : "26.0000"}, {"currency", "USD"},
-                         {"form_data", QJsonObject{{"matricule", "M-1"}}}};
-        const QString record = PayInstitutionScreenState::recordKey(
-            QStringLiteral("user-1"), QStringLiteral("org-1"),
-            OrderedJson::parse(R"({"definition_id":"def-3","amount":")" + paid.value("amount").toString().toUtf8()
-                               + R"(","currency":"USD","form_data":{"matricule":"M-1"}})")
-                .value());
-        QVERIFY(runTask(store->read(record)).missing());
+        // The page kept nothing of its own in the secure store: the key is
+        // the door's.
         const QString earlier = PayInstitutionScreenState::recordKey(
             QStringLiteral("user-1"), QStringLiteral("org-1"),
             OrderedJson::parse(R"({"definition_id":"def-3","amount":"25.0000","currency":"USD","form_data":{"matricule":"M-1"}})")
                 .value());
-        QCOMPARE(runTask(store->read(earlier)).ok(), !sameForm);
+        QVERIFY(runTask(store->read(earlier)).missing());
     }
 
     // A first sending refused for sure leaves no record: the next try is a
@@ -504,25 +497,6 @@ private Q_SLOTS:
         if (withData)
             QCOMPARE(sheet.first().first().toMap().value("missing_fields").toList().value(0).toString(), QStringLiteral("id_number"));
         QCOMPARE(f.service().countOf("POST", payPath), 1);
-    }
-
-    // Nothing leaves when the record of the payment cannot be written.
-    void noRecordNothingSent()
-    {
-        PaymentsFixture f;
-        QVERIFY(f.started);
-        MemorySecureStore inner;
-        FaultySecureStore faulty(&inner);
-        faulty.injectAt(1, FaultySecureStore::Fault::Fail); // the read finds nothing, the write fails
-        f.recordStore = &faulty;
-        Page page(f);
-        PayInstitutionScreenState &state = *page.state;
-        state.setAmountText(QStringLiteral("12"));
-        state.submit();
-        QVERIFY(settle(state));
-        QCOMPARE(f.service().countOf("POST", payPath), 0);
-        QVERIFY(!state.uncertain());
-        QVERIFY(!state.errorText().isEmpty());
     }
 
     void accountSwitchDuringPinSendsNothing()
