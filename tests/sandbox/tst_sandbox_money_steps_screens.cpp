@@ -1088,7 +1088,15 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.press = [treasury, chosen, deposit, control, dialogOf] {
                 if (BankDepositReviewState *review = control()) {
                     if (!review->confirm()) {
-                        // Refused at its own field: the dialog is left, for
+                        // A miscount is the step's refusal, told at the
+                        // dialog's field: the control stays open to count
+                        // again.
+                        if (review->outcome() && review->outcome()->refused()
+                            && review->outcome()->stepName() == MoneyStepNames::rootDepositControl
+                            && review->countedError() == review->outcome()->amountText() && review->referenceError().isEmpty()
+                            && review->errorText().isEmpty())
+                            return QString();
+                        // Refused outside the step: the dialog is left, for
                         // the next row's page.
                         const QString said = review->countedError() + review->referenceError() + review->errorText();
                         QMetaObject::invokeMethod(dialogOf(), "close");
@@ -1104,9 +1112,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return QString();
             };
             step.formFilled = [treasury, chosen] { return *treasury && (*treasury)->keepsControlOf(*chosen); };
-            // The miscount is refused by the bank's control dialog beside its
-            // field, before any review, but not yet through the step's outcome.
-            step.pendingReason = QStringLiteral("the bank control dialog refuses a miscount at its field, outside the step's outcome");
             rows.emplace(MoneyStepNames::rootDepositControl, step);
         }
     }

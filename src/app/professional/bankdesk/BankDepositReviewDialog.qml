@@ -19,6 +19,9 @@ Dialog {
     focus: true
     objectName: "bank-deposit-review-dialog"
     property alias current: review.current
+    // The step's told outcome and name: a miscount is refused through it.
+    property alias outcome: review.outcome
+    property alias stepName: review.stepName
     readonly property BankDepositReviewState reviewState: review
     // Set once `reviewed` or `dismissed` was given for this opening.
     property bool answered: false

@@ -9,6 +9,8 @@
 #include "professional/bankdesk/bank_app_access.h"
 #include "foundation/shell/wallet_app.h"
 
+#include <utility>
+
 namespace {
 
 const QString loadFailedText =
@@ -76,9 +78,47 @@ bool BankDepositReviewState::recheck()
     return true;
 }
 
+void BankDepositReviewState::withdrawTold()
+{
+    if (told_.isEmpty())
+        return;
+    const QString told = std::exchange(told_, QString());
+    if (outcome_ && !outcome_->busy() && outcome_->stepName() == stepName_ && outcome_->amountText() == told)
+        outcome_->dismiss();
+}
+
+QString BankDepositReviewState::countedError() const
+{
+    if (!countedError_.isEmpty() || told_.isEmpty() || !outcome_ || outcome_->stepName() != stepName_)
+        return countedError_;
+    return outcome_->amountText() == told_ ? told_ : QString();
+}
+
+void BankDepositReviewState::setOutcome(MoneyStepOutcome *value)
+{
+    if (outcome_ == value)
+        return;
+    withdrawTold();
+    disconnect(outcomeChanged_);
+    outcome_ = value;
+    if (outcome_)
+        outcomeChanged_ = connect(outcome_, &MoneyStepOutcome::changed, this, &BankDepositReviewState::changed);
+    Q_EMIT changed();
+}
+
+void BankDepositReviewState::setStepName(const QString &value)
+{
+    if (stepName_ == value)
+        return;
+    withdrawTold();
+    stepName_ = value;
+    Q_EMIT changed();
+}
+
 void BankDepositReviewState::closeOpening()
 {
     ++opening_;
+    withdrawTold();
     preview_->close();
     previewOpen_ = false;
     counted_.clear();
@@ -179,13 +219,19 @@ bool BankDepositReviewState::confirm()
     countedError_.clear();
     referenceError_.clear();
     error_.clear();
+    withdrawTold();
     if (!counted)
         countedError_ = QStringLiteral("Saisissez le montant reçu.");
     else if (!expected || *counted != *expected)
         countedError_ = QStringLiteral("Le montant reçu doit correspondre au ticket.");
+    if (!countedError_.isEmpty() && outcome_ && !stepName_.isEmpty() && !outcome_->busy()) {
+        // The step's own refusal, told once at its amount.
+        told_ = std::exchange(countedError_, QString());
+        outcome_->refuse(stepName_, PageToldOutcome::Place::Amount, told_);
+    }
     if (!FundingProof::bankTicketReferenceIsValid(reference_))
         referenceError_ = QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères.");
-    if (!countedError_.isEmpty() || !referenceError_.isEmpty()) {
+    if (!countedError_.isEmpty() || !told_.isEmpty() || !referenceError_.isEmpty()) {
         Q_EMIT changed();
         return false;
     }
@@ -245,6 +291,8 @@ void BankDepositReviewState::setCountedAmount(const QString &value)
 {
     if (locked_ || !assign(counted_, value))
         return;
+    // Counted again: the step's earlier refusal of it goes.
+    withdrawTold();
     Q_EMIT changed();
 }
 

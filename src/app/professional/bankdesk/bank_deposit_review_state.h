@@ -13,7 +13,12 @@
 // after it was viewed and before confirming; once it fails the dialog locks:
 // both fields are emptied, the photo counts as not viewed, and only
 // "Session modifiée" remains.
+//
+// Given a step's told outcome (`outcome`, `stepName`), the counted amount
+// that does not match the ticket is refused through it, as that step's
+// refusal at its amount; the field shows the outcome's text.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 
 #include <QByteArray>
@@ -65,6 +70,10 @@ class BankDepositReviewState : public QObject
     Q_PROPERTY(QString evidenceId READ evidenceId WRITE setEvidenceId NOTIFY changed)
     // The caller's still-current test, as a binding.
     Q_PROPERTY(bool current READ current WRITE setCurrent NOTIFY changed)
+    // The step's told outcome and its name, through which a miscount is
+    // refused (none: the field tells it itself).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome WRITE setOutcome NOTIFY changed)
+    Q_PROPERTY(QString stepName READ stepName WRITE setStepName NOTIFY changed)
     // The controller's inputs.
     Q_PROPERTY(QString countedAmount READ countedAmount WRITE setCountedAmount NOTIFY changed)
     Q_PROPERTY(QString bankReference READ bankReference WRITE setBankReference NOTIFY changed)
@@ -121,6 +130,10 @@ public:
     void setEvidenceId(const QString &value);
     bool current() const { return current_; }
     void setCurrent(bool value);
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    void setOutcome(MoneyStepOutcome *value);
+    const QString &stepName() const { return stepName_; }
+    void setStepName(const QString &value);
     const QString &countedAmount() const { return counted_; }
     void setCountedAmount(const QString &value);
     const QString &bankReference() const { return reference_; }
@@ -133,7 +146,8 @@ public:
     QString referenceLine() const;
     QString preparedLine() const;
     QString countedLabel() const;
-    const QString &countedError() const { return countedError_; }
+    // The field's own text, else the step's refusal of the amount counted.
+    QString countedError() const;
     const QString &referenceError() const { return referenceError_; }
     const QString &errorText() const { return error_; }
     bool proofViewed() const { return viewed_; }
@@ -152,6 +166,8 @@ private:
     // Locks the dialog once the validity check fails; true when it is locked.
     bool recheck();
     void previewChanged();
+    // Withdraws the miscount this dialog told through the step's outcome.
+    void withdrawTold();
 
     QPointer<AuthProvider> auth_;
     HttpClient *client_ = nullptr;
@@ -166,6 +182,11 @@ private:
     QString recordedReference_;
     QString evidenceId_;
     bool current_ = true;
+    QPointer<MoneyStepOutcome> outcome_;
+    QMetaObject::Connection outcomeChanged_;
+    QString stepName_;
+    // The refusal told through the outcome, while it still shows it.
+    QString told_;
 
     QString counted_;
     QString reference_;

@@ -347,10 +347,11 @@ FocusedFlowScaffold {
                     }
                 }
                 // An approval's outcome, told once above the requests, with
-                // its receipt.
+                // its receipt; while the control dialog is open, its refusal
+                // of the amount counted is told at its field instead.
                 OperationStatusBanner {
                     objectName: "company-approval-outcome"
-                    visible: root.screenState.outcome.shown
+                    visible: root.screenState.outcome.shown && !reviewDialog.visible
                     tone: root.screenState.outcome.tone
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.text
@@ -402,6 +403,8 @@ FocusedFlowScaffold {
     BankDepositReviewDialog {
         id: reviewDialog
         current: root.screenState.dialogCurrent
+        outcome: root.screenState.outcome
+        stepName: root.screenState.depositControlStep
         onReviewed: (review) => root.screenState.answerReview(review)
         onDismissed: root.screenState.dialogClosed()
     }

@@ -61,6 +61,9 @@ class CompanyTreasuryScreenState : public QObject
     Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
     Q_PROPERTY(FundingProofPreviewState *preview READ preview CONSTANT)
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // The step of a bank deposit's control, whose miscount the control
+    // dialog refuses through `outcome`.
+    Q_PROPERTY(QString depositControlStep READ depositControlStep CONSTANT)
 
 public:
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle,
@@ -92,6 +95,7 @@ public:
     }
     // The told outcome of an approval that moves money, with its receipt.
     MoneyStepOutcome *outcome() const { return outcome_; }
+    static QString depositControlStep() { return MoneyStepNames::rootDepositControl; }
 
     bool allowed() const;
     bool isRoot() const;

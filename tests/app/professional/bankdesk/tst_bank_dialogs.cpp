@@ -5,6 +5,7 @@
 
 #include "app/personal/payments/payments_fixture.h"
 
+#include "foundation/groupfinance/money_step.h"
 #include "professional/bankdesk/bank_deposit_cancel_state.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_ticket_actions_state.h"
@@ -465,6 +466,51 @@ private Q_SLOTS:
             QCOMPARE(result.countedAmount(), QStringLiteral("100.0000"));
             QCOMPARE(result.bankReference(), reference.trimmed());
         }
+    }
+
+    // Given a step's outcome, a wrong count is that step's refusal at its
+    // amount, shown at the field and withdrawn once counted again; the
+    // reference stays the field's own.
+    void miscountThroughTheStepOutcome()
+    {
+        Review review;
+        MoneyStepOutcome outcome;
+        review.state.setOutcome(&outcome);
+        review.state.setStepName(MoneyStepNames::rootDepositControl);
+        QVERIFY(review.viewPhoto());
+        review.state.setAttested(true);
+        QSignalSpy reviewed(&review.state, &BankDepositReviewState::reviewed);
+        review.state.setBankReference(QStringLiteral("BQ-77812"));
+        review.state.setCountedAmount(QStringLiteral("99.9999"));
+        QVERIFY(!review.state.confirm());
+        const QString differs = QStringLiteral("Le montant reçu doit correspondre au ticket.");
+        QVERIFY(outcome.refused());
+        QCOMPARE(outcome.stepName(), MoneyStepNames::rootDepositControl);
+        QCOMPARE(outcome.amountText(), differs);
+        QCOMPARE(review.state.countedError(), differs);
+
+        // A wrong reference as well: the count through the outcome, the
+        // reference at its field.
+        review.state.setBankReference(QStringLiteral("n/a"));
+        QVERIFY(!review.state.confirm());
+        QCOMPARE(outcome.amountText(), differs);
+        QCOMPARE(review.state.referenceError(), QStringLiteral("Référence bancaire exacte, de 1 à 160 caractères."));
+
+        // Counted again: the refusal goes from the outcome and the field.
+        review.state.setCountedAmount(QStringLiteral("100"));
+        QVERIFY(!outcome.shown());
+        QVERIFY(review.state.countedError().isEmpty());
+        review.state.setBankReference(QStringLiteral("BQ-77812"));
+        QVERIFY(review.state.confirm());
+        QCOMPARE(reviewed.size(), 1);
+        QVERIFY(!outcome.shown());
+
+        // A refusal left at closing goes with the opening.
+        review.state.setCountedAmount(QStringLiteral("101"));
+        QVERIFY(!review.state.confirm());
+        QVERIFY(outcome.refused());
+        review.state.release();
+        QVERIFY(!outcome.shown());
     }
 
     void referenceIsCutAt160()
