@@ -980,7 +980,7 @@ def main():
         if not any(a.getRole() == pyatspi.ROLE_DIALOG and a.name.startswith("PIN") for a in elements()):
             fault("PIN: the dialog has no title")
         told = text_told(wait_for(lambda: focused() if "PIN" in text_told(focused()) else None, 5))
-        for what in ("Montant : 5", "Bintou", "Aucun chiffre sur 4"):
+        for what in ("Montant 5,00 USD", "Total débité", "Bintou", "Aucun chiffre sur 4"):
             if what not in told:
                 fault("PIN: the focus does not tell “%s” (%s on %s)" % (what, told, describe(focused())))
         type_text(PIN[:2])
@@ -1048,9 +1048,20 @@ def main():
                             fault("exchange: the quote told does not say “%s” (%s)" % (what, told[0]))
                     if tab_to("exchange", "Confirmer le change", limit=5, roles={pyatspi.ROLE_PUSH_BUTTON}):
                         key("Return")
+                        # The shared review takes the focus on its
+                        # confirmation, which tells the whole step.
+                        review = wait_for(lambda: focused() if focused() is not None
+                                          and focused().name == "Continuer avec mon PIN" else None, 15)
+                        if not review:
+                            fault("exchange: the review does not take the focus (%s)" % describe(focused()))
+                        else:
+                            for what in ("Total débité", "Montant reçu"):
+                                if what not in text_told(review):
+                                    fault("exchange: the review does not tell “%s” (%s)" % (what, text_told(review)))
+                            key("Return")
                         if wait_for(lambda: "PIN" in text_told(focused()), 10):
                             type_text(PIN)
-                            if not wait_for(lambda: alerts_since(since, "Opération réussie"), 30):
+                            if not wait_for(lambda: alerts_since(since, "Opération confirmée"), 30):
                                 fault("exchange: no alert tells its outcome")
             say("exchange: %d keys and %d characters" % (keys_pressed - start_exchange, 2 + len(PIN)))
             # Back to the pages with the bar, where a success leads.
