@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(chooser->content(), CashDepositRequestChooserState::Content::Rows);
         QCOMPARE(chooser->rows().size(), 1);
         QCOMPARE(chooser->rows().value(0).toMap().value("subtitle").toString(),
-                 bintou.accountNumber + QStringLiteral(" · 60 USD · À compléter"));
+                 bintou.accountNumber + QStringLiteral(" · 60,00 USD · À compléter"));
         chooser->choose(0);
         d->requestsClosed();
         QVERIFY(QTest::qWaitFor([&] { return d->hasRequest() && !d->resolving(); }, 15000));

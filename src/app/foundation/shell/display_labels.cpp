@@ -39,6 +39,17 @@ QString DisplayLabels::shortReference(QStringView id)
     return reference;
 }
 
+QString DisplayLabels::ofName(QStringView name)
+{
+    const QString trimmed = name.trimmed().toString();
+    if (trimmed.isEmpty())
+        return QString();
+    // The first letter without its accent: "É" and "Î" elide like "E" and "I".
+    const QString first = QString(trimmed.at(0)).normalized(QString::NormalizationForm_D).left(1).toLower();
+    static const QString elided = QStringLiteral("aeiouyh");
+    return (elided.contains(first) ? QStringLiteral("d’") : QStringLiteral("de ")) + trimmed;
+}
+
 QString DisplayLabels::status(QStringView word)
 {
     static const Table table{

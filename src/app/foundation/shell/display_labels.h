@@ -26,6 +26,9 @@ QString readable(QStringView word);
 // first eight letters and digits in capitals ("7D1F3A2B" for
 // "7d1f3a2b-5c4e-…"), never the whole internal id; empty for an empty id.
 QString shortReference(QStringView id);
+// "de " before a name, elided before a vowel or a mute h: "d’Amani",
+// "d’Hélène", "de Bintou"; the name trimmed, as written.
+QString ofName(QStringView name);
 
 } // namespace DisplayLabels
 
@@ -41,4 +44,5 @@ public:
     Q_INVOKABLE QString operationKind(const QString &word) const { return DisplayLabels::operationKind(word); }
     Q_INVOKABLE QString organizationType(const QString &word) const { return DisplayLabels::organizationType(word); }
     Q_INVOKABLE QString shortReference(const QString &id) const { return DisplayLabels::shortReference(id); }
+    Q_INVOKABLE QString ofName(const QString &name) const { return DisplayLabels::ofName(name); }
 };

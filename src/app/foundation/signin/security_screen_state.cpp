@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
+#include "foundation/shell/display_labels.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -80,7 +81,7 @@ QString SecurityScreenState::subtitle() const
 QString SecurityScreenState::sessionHolder() const
 {
     const QString name = auth() ? auth()->displayNameText().trimmed() : QString();
-    return name.isEmpty() ? QString() : QStringLiteral("Session de ") + name;
+    return name.isEmpty() ? QString() : QStringLiteral("Session ") + DisplayLabels::ofName(name);
 }
 
 void SecurityScreenState::setRouteCurrent(bool current)

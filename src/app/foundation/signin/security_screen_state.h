@@ -27,7 +27,7 @@ class SecurityScreenState : public AuthScreenBase, public QQmlParserStatus
     // The account has no PIN: only the reconnect button is offered.
     Q_PROPERTY(bool missingPin READ missingPin NOTIFY authStateChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY authStateChanged)
-    // Whose session the PIN unlocks ("Session de Amani Mukendi"); empty
+    // Whose session the PIN unlocks ("Session d’Amani Mukendi"); empty
     // while no profile is known.
     Q_PROPERTY(QString sessionHolder READ sessionHolder NOTIFY authStateChanged)
     // The page's route is the current one (the router's page state).

@@ -3,6 +3,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "personal/withdrawal/cash_answer.h"
 #include "client/core/wallet_exception.h"
+#include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -141,7 +142,7 @@ QVariantList CashDepositRequestChooserState::rows() const
             parts.append(number);
         const QString amount = cashDepositRequestAmount(request);
         if (!amount.isEmpty())
-            parts.append(amount + u' ' + request.value(u"currency").toString().trimmed());
+            parts.append(financialMoneyText(amount, request.value(u"currency").toString().trimmed()));
         parts.append(flag(request, u"can_approve") ? QStringLiteral("À contrôler") : QStringLiteral("À compléter"));
         out.append(QVariantMap{{QStringLiteral("title"), title},
                                {QStringLiteral("subtitle"), parts.join(QStringLiteral(" · "))}});

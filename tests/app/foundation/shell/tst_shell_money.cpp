@@ -427,6 +427,25 @@ private Q_SLOTS:
         QCOMPARE(shown, label);
         QVERIFY(!shown.contains(u'_'));
     }
+
+    void elidesDeBeforeAVowel_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("vowel") << "Amani" << "d’Amani";
+        QTest::newRow("accented vowel") << "Élodie Kasa" << "d’Élodie Kasa";
+        QTest::newRow("mute h") << "Hélène" << "d’Hélène";
+        QTest::newRow("lower case") << "ursule" << "d’ursule";
+        QTest::newRow("consonant") << "Bintou" << "de Bintou";
+        QTest::newRow("trimmed") << "  Yannick " << "d’Yannick";
+        QTest::newRow("empty") << " " << "";
+    }
+    void elidesDeBeforeAVowel()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(DisplayLabels::ofName(name), shown);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestShellMoney)

@@ -291,7 +291,7 @@ private Q_SLOTS:
             // The page says whose session the PIN unlocks.
             QQuickItem *holder = findNamed(screen, "security-session-holder");
             QVERIFY(holder && holder->isVisible());
-            QCOMPARE(holder->property("text").toString(), QStringLiteral("Session de Amani"));
+            QCOMPARE(holder->property("text").toString(), QStringLiteral("Session d’Amani"));
             snapshot(harness, "lock-pin-" + theme);
 
             session.service.on("POST", "/auth/pin/verify",

@@ -185,6 +185,7 @@ private Q_SLOTS:
         QVERIFY(app.started);
         app.service().on("GET", "/v1/root/agencies/pending",
                          FakeResponse::json({{"agencies", QJsonArray{QJsonObject{{"agency_id", "p1"}, {"owner_email", ""},
+                                                                                 {"agency_type", "agency"},
                                                                                  {"minimum_capital_amount", "250000.0000"}},
                                                                      QJsonObject{{"agency_id", 5}}}}}));
         app.service().on("POST", "/v1/root/agencies/approve", FakeResponse::json({{"success", true}}).withDelay(150));
@@ -200,6 +201,9 @@ private Q_SLOTS:
         QCOMPARE(file.value("details").toList().value(0).toMap().value("value").toString(), financialMoneyText(QStringLiteral("250000.0000"), u""));
         QCOMPARE(file.value("details").toList().value(1).toMap().value("value").toString(), financialMoneyText(QStringLiteral("0"), u""));
         QCOMPARE(state.cards().value(1).toMap().value("agencyId").toString(), QString()); // not a text: no decision
+        // An agency by its own sign; a cash point (or a record without a type) by the shop.
+        QCOMPARE(state.cards().value(0).toMap().value("icon").toString(), QStringLiteral("business"));
+        QCOMPARE(state.cards().value(1).toMap().value("icon").toString(), QStringLiteral("storefront"));
 
         state.approve(QStringLiteral("p1"));
         state.approve(QStringLiteral("p1"));
