@@ -612,29 +612,31 @@ def cash_deposit_walk():
     type_text(PIN)
     say("cash deposit for Amani by her QR text: %d keys from the dashboard to the PIN and %d characters"
         % (keys_pressed - start_keys, len(AMANI_QR) + 2 + len(PIN)))
-    done = wait_for(dialog_named("Dépôt confirmé"), 30)
-    if not done:
-        fault("cash deposit: no “Dépôt confirmé” after the PIN (alerts: %s)" % alerts_since(since, ""))
+    # The outcome is the page's, told once beside its action, with its
+    # receipt offered; the focus stays on a control in sight.
+    def confirmed():
+        return [a for a in alerts_since(since, "Opération confirmée") if "Dépôt confirmé" in a]
+    if not wait_for(confirmed, 30):
+        fault("cash deposit: no “Dépôt confirmé” told after the PIN (alerts: %s)" % alerts_since(since, ""))
         return
-    inside = focused_in_dialog(5)
-    if inside is None:
-        fault("cash deposit: “Dépôt confirmé” opens with the focus on %s, outside it" % describe(focused()))
-    else:
-        focus_told("cash deposit confirmation", inside, since)
     pump(0.5)
     spoken = [e for e in told_events if e[0] >= since and e[2] == pyatspi.ROLE_ALERT and e[1] == "object:state-changed:showing"]
     if any(not e[3].strip() for e in spoken):
         fault("cash deposit: an alert with no name is shown (%s)" % [e[3] for e in spoken])
-    check_screen("cash deposit confirmation")
-    key("Escape")
-    if not wait_for(lambda: not dialog_named("Dépôt confirmé")(), 5):
-        tab_to("cash deposit confirmation", "Fermer", limit=8)
-        key("Return")
-    time.sleep(1.5)
+    if len(confirmed()) != 1:
+        fault("cash deposit: the deposit is told %d times (%s)" % (len(confirmed()), confirmed()))
+    if not named("Reçu", {pyatspi.ROLE_PUSH_BUTTON})():
+        fault("cash deposit: no “Reçu” once the deposit is confirmed")
+    check_screen("cash deposit confirmed")
+    time.sleep(1.0)
     after = focused()
     if after is None or after.getRole() not in INTERACTIVE:
-        fault("cash deposit: closing the confirmation leaves the focus on %s, not on a control" % describe(after))
+        fault("cash deposit: after the deposit the focus is on %s, not on a control" % describe(after))
     in_sight("cash deposit, after", after)
+    # Back to the desk's dashboard, as the cashier goes on.
+    if named("Retour", {pyatspi.ROLE_PUSH_BUTTON})() and tab_to("cash deposit, after", "Retour", limit=40):
+        key("Return")
+        time.sleep(1.5)
 
 
 def root_tool_walk():

@@ -88,7 +88,10 @@ Dialog {
 
     parent: Overlay.overlay
     modal: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Closed by Escape or "Revenir", never by a press beside it: the second
+    // press of a double click on the control that opened it lands outside
+    // and would take the review away as it shows.
+    closePolicy: Popup.CloseOnEscape
     width: Math.min(480, parent ? parent.width - 32 : 480)
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0

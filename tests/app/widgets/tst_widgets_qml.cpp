@@ -1201,10 +1201,15 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(confirm, "clicked");
             QTRY_COMPARE(root->property("answers").toList(), QVariantList{true});
 
-            // Tapping outside the dialog.
+            // Tapping outside the dialog (the second press of a double
+            // click on what opened it) leaves it open; Escape answers no.
             QMetaObject::invokeMethod(root, "show");
             QTRY_VERIFY(summary->property("opened").toBool());
             QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::qWait(300);
+            QVERIFY(summary->property("opened").toBool());
+            QCOMPARE(root->property("answers").toList(), QVariantList{true});
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
             QTRY_COMPARE(root->property("answers").toList(), (QVariantList{true, false}));
 
             // The session moved on while it was open: only "Revenir", and

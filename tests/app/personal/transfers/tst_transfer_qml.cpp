@@ -127,6 +127,11 @@ private Q_SLOTS:
             QString shown = review->property("summaryText").toString();
             QVERIFY2(shown.replace(QChar(0x202f), u' ').contains(QStringLiteral("1 500,00 CDF")), qPrintable(shown));
             QVERIFY(shown.contains(QStringLiteral("Awa Kabila")));
+            // A press beside the review (the second press of a double click
+            // on the button under it) leaves it open.
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(8, 880));
+            QTest::qWait(300);
+            QVERIFY(review->property("opened").toBool());
             QVERIFY(QMetaObject::invokeMethod(review, "answered", Q_ARG(bool, false)));
             QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 3000));
         }
