@@ -295,6 +295,9 @@ ZorvaneSliverScaffold {
             text: "Reçu"
             Accessible.description: "Ouvrir le reçu du dépôt"
             onClicked: deposit.outcome.openReceipt()
+            // The work goes on from the receipt: the button that sent the
+            // deposit goes with the emptied form, so the keys come here.
+            onVisibleChanged: if (visible) forceActiveFocus(Qt.OtherFocusReason)
         }
         Item { implicitHeight: 24 }
     }
