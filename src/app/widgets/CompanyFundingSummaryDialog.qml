@@ -99,7 +99,7 @@ Dialog {
     onClosed: answer(false)
     // The keys start on the confirmation (or on "Revenir" once the session
     // moved), once the popup's own focus handling is done.
-    onOpened: Qt.callLater(dialog.focusConfirmation)
+    onOpened: Later.invoke(dialog, "focusConfirmation")
     function focusConfirmation() {
         if (!dialog.opened)
             return

@@ -33,7 +33,7 @@ Dialog {
 
     SessionWatch {
         id: watch
-        onExpired: Qt.callLater(function () { if (root.opened || root.visible) root.close() })
+        onExpired: Later.call(root, function () { if (root.opened || root.visible) root.close() })
     }
     onSessionIdentityChanged: if (visible) watch.identity = sessionIdentity
 

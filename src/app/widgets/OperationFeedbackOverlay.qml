@@ -186,9 +186,9 @@ Item {
         target: root.Window.window
         enabled: root.opener !== null || root.focusedNotice !== null
         function onActiveFocusItemChanged() {
-            Qt.callLater(root.keepOfferedFocus)
+            Later.invoke(root, "keepOfferedFocus")
             if (root.opener !== null)
-                Qt.callLater(root.giveFocusBack)
+                Later.invoke(root, "giveFocusBack")
         }
     }
     function placeStack() {
@@ -259,11 +259,11 @@ Item {
                 && (c.capacity !== root.capacity || c.accessibleNavigation !== accessible))
             c.updateViewport(root.capacity, accessible)
     }
-    onCapacityChanged: Qt.callLater(reportViewport)
-    onCurrentChanged: Qt.callLater(reportViewport)
-    Component.onCompleted: Qt.callLater(reportViewport)
+    onCapacityChanged: Later.invoke(root, "reportViewport")
+    onCurrentChanged: Later.invoke(root, "reportViewport")
+    Component.onCompleted: Later.invoke(root, "reportViewport")
     readonly property bool accessibleNavigation: AccessibleNavigation.enabled
-    onAccessibleNavigationChanged: Qt.callLater(reportViewport)
+    onAccessibleNavigationChanged: Later.invoke(root, "reportViewport")
 
     Item {
         id: body
@@ -332,29 +332,29 @@ Item {
                     root.offerFocus(card)
                 }
                 Component.onCompleted: {
-                    Qt.callLater(recordIfVisible)
-                    Qt.callLater(takeFocusIfOffered)
+                    Later.invoke(card, "recordIfVisible")
+                    Later.invoke(card, "takeFocusIfOffered")
                 }
                 onNoticeChanged: {
-                    Qt.callLater(recordIfVisible)
-                    Qt.callLater(takeFocusIfOffered)
+                    Later.invoke(card, "recordIfVisible")
+                    Later.invoke(card, "takeFocusIfOffered")
                 }
-                onHeightChanged: Qt.callLater(recordIfVisible)
-                onYChanged: Qt.callLater(recordIfVisible)
+                onHeightChanged: Later.invoke(card, "recordIfVisible")
+                onYChanged: Later.invoke(card, "recordIfVisible")
                 // A card laid out under a dialog, or on a page that becomes
                 // the current one later, is seen once it shows.
-                onVisibleChanged: Qt.callLater(recordIfVisible)
+                onVisibleChanged: Later.invoke(card, "recordIfVisible")
                 // A page that becomes the current one (home, once the flow
                 // that raised the notice has closed), or a dialog closing.
                 Connections {
                     target: root
                     function onCurrentChanged() {
-                        Qt.callLater(card.recordIfVisible)
-                        Qt.callLater(card.takeFocusIfOffered)
+                        Later.invoke(card, "recordIfVisible")
+                        Later.invoke(card, "takeFocusIfOffered")
                     }
                     function onPlacedChanged() {
-                        Qt.callLater(card.recordIfVisible)
-                        Qt.callLater(card.takeFocusIfOffered)
+                        Later.invoke(card, "recordIfVisible")
+                        Later.invoke(card, "takeFocusIfOffered")
                     }
                 }
             }

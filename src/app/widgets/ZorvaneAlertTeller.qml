@@ -22,10 +22,10 @@ QtObject {
             teller.appeared = teller.item.visible
             if (!teller.item.visible)
                 teller.told = ""
-            Qt.callLater(teller.tell)
+            Later.invoke(teller, "tell")
         }
     }
-    onTextChanged: Qt.callLater(teller.tell)
+    onTextChanged: Later.invoke(teller, "tell")
     Component.onCompleted: told = item && item.visible ? text : ""
 
     // Run once the bindings settled: a text that comes with the item's

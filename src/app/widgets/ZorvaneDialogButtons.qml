@@ -1,4 +1,5 @@
 import QtQuick
+import Zorvane.Widgets
 
 // The buttons of a dialog's footer, from its right edge inwards: the main
 // action first, then the others; on a dialog too narrow for them all they
@@ -40,6 +41,6 @@ Item {
         width: Math.max(0, root.width - 2 * root.sidePadding)
         spacing: 8
         layoutDirection: Qt.RightToLeft
-        onChildrenChanged: Qt.callLater(root.fitButtons)
+        onChildrenChanged: Later.invoke(root, "fitButtons")
     }
 }

@@ -36,7 +36,7 @@ QtObject {
                 return
             // Placed first: a control shown as the focus comes (a sheet's
             // first row) has its place at the next polish.
-            Qt.callLater(follower.revealFocused)
+            Later.invoke(follower, "revealFocused")
         }
     }
 

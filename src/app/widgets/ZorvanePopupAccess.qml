@@ -80,7 +80,7 @@ QtObject {
                 parents.push(up)
             access.openerParents = parents
         }
-        function onOpened() { Qt.callLater(access.takeFocus) }
+        function onOpened() { Later.invoke(access, "takeFocus") }
         function onClosed() {
             const back = access.usable(access.opener) ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
@@ -91,7 +91,7 @@ QtObject {
                 // The opener is gone: once the popups that close with this
                 // one have given the focus back (a menu that opened it waits
                 // for it), a control of the page takes it if nothing does.
-                Qt.callLater(access.focusThePage)
+                Later.invoke(access, "focusThePage")
                 return
             }
             access.openerParents = []

@@ -22,7 +22,7 @@ QtObject {
     onShownChanged: {
         placing = shown
         if (shown)
-            Qt.callLater(reveal.reveal)
+            Later.invoke(reveal, "reveal")
     }
 
     readonly property Connections placement: Connections {
@@ -30,7 +30,7 @@ QtObject {
         function onYChanged() {
             if (reveal.placing && reveal.shown) {
                 reveal.placing = false
-                Qt.callLater(reveal.reveal)
+                Later.invoke(reveal, "reveal")
             }
         }
     }

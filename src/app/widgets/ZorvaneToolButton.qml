@@ -85,7 +85,7 @@ ToolButton {
         target: control.tipHeld ? control.ToolTip : null
         function onVisibleChanged() {
             if (control.ToolTip.visible)
-                Qt.callLater(control.hideHeldTip)
+                Later.invoke(control, "hideHeldTip")
         }
     }
     // A text, where one is given, shown as written (never read as markup);

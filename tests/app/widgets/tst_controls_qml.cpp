@@ -8,6 +8,7 @@
 #include "support/qml_harness.h"
 #include "foundation/theme/theme_provider.h"
 #include "widgets/button_accessible.h"
+#include "widgets/later.h"
 #include "widgets/secret_field_accessible.h"
 
 #include <QAccessible>
@@ -17,6 +18,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPointer>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -222,6 +224,68 @@ private Q_SLOTS:
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(pay);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Payer"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A call put off to the next turn is made once however often it was
+    // asked in that turn, and not at all once its page went in between
+    // (Qt.callLater made it there, and the widget's method failed with an
+    // "invalid context" warning).
+    void laterDropsTheCallsOfAPageThatWent()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: holder
+  property int made: 0
+  property int called: 0
+  property bool keepPopup: false
+  property QtObject kept: null
+  Loader {
+    id: page
+    objectName: "page"
+    active: false
+    sourceComponent: Item {
+      id: shown
+      function count() { holder.made++ }
+      Component { id: popupMaker; QtObject { property int made: 0; function count() { made++ } } }
+      Component.onCompleted: {
+        if (holder.keepPopup) {
+          holder.kept = popupMaker.createObject(holder)
+          return
+        }
+        Later.invoke(shown, "count")
+        Later.invoke(shown, "count")
+        Later.call(shown, () => holder.called++)
+      }
+    }
+  })"));
+        QVERIFY(root);
+        QObject *page = root->findChild<QObject *>(QStringLiteral("page"));
+        QVERIFY(page);
+        page->setProperty("active", true);
+        QTRY_COMPARE(root->property("made").toInt(), 1);
+        QTRY_COMPARE(root->property("called").toInt(), 1);
+        QTest::qWait(20);
+        QCOMPARE(root->property("made").toInt(), 1);
+
+        // A popup made by a page that went outlives it (made on the
+        // window's overlay): its methods have no context any more. A
+        // call asked of it then is dropped.
+        page->setProperty("active", false);
+        root->setProperty("keepPopup", true);
+        page->setProperty("active", true);
+        QTRY_VERIFY(root->property("kept").value<QObject *>());
+        QPointer<QObject> kept = root->property("kept").value<QObject *>();
+        page->setProperty("active", false);
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(kept);
+        QVERIFY(!Later::stillThere(kept));
+        Later later;
+        later.invoke(kept, QStringLiteral("count"));
+        later.call(kept, harness.engine().evaluate(QStringLiteral("(function () { throw new Error('called') })")));
+        QTest::qWait(50);
+        QCOMPARE(kept->property("made").toInt(), 0);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -311,6 +311,36 @@ private Q_SLOTS:
         QVERIFY2(difference.stale.isEmpty(),
                  qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
     }
+    // A call put off to the next turn goes through Later, which drops it
+    // once its object or its page has gone: Qt.callLater still makes it,
+    // and a widget's method called there fails ("invalid context", then
+    // "is not a function"), a warning that came and went with the timing.
+    void delayedCallsGoThroughLater()
+    {
+        const QString folder = QStringLiteral(ZORVANE_SOURCE_DIR "/src/app");
+        // The auth module lies beneath the widgets module, and its PIN
+        // dialog lives as long as the window.
+        const QSet<QString> listed{QStringLiteral("foundation/auth/PinDialog.qml")};
+        QList<AllowListFinding> uses;
+        for (const QString &path : QmlSource::filesUnder(folder)) {
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            const QString relative = QDir(folder).relativeFilePath(path);
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QString code = lines.at(i).section(QStringLiteral("//"), 0, 0);
+                if (code.contains(QLatin1String("Qt.callLater(")))
+                    uses.append({relative, QStringLiteral("%1:%2").arg(relative).arg(i + 1)});
+            }
+        }
+        const AllowListDifference difference = compareWithAllowList(uses, listed);
+        QVERIFY2(difference.unlisted.isEmpty(),
+                 qPrintable(QStringLiteral("Qt.callLater in place of Later.invoke(object, \"method\") or "
+                                           "Later.call(owner, function):\n")
+                            + difference.unlisted.join(QLatin1Char('\n'))));
+        QVERIFY2(difference.stale.isEmpty(),
+                 qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TestPressAreas)

@@ -22,7 +22,7 @@ Item {
 
     // Off when the sheet around it reads again at each opening.
     property bool refreshWhenLoaded: true
-    Component.onCompleted: if (refreshWhenLoaded) Qt.callLater(sheetState.refresh)
+    Component.onCompleted: if (refreshWhenLoaded) Later.invoke(sheetState, "refresh")
 
     ColumnLayout {
         anchors.fill: parent

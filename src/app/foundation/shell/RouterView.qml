@@ -29,7 +29,7 @@ Item {
     }
     Connections {
         target: root.router
-        function onLocationChanged() { Qt.callLater(root.reclaimFocus) }
+        function onLocationChanged() { Later.invoke(root, "reclaimFocus") }
     }
     // The mouse's back button does the same.
     TapHandler {

@@ -14,7 +14,7 @@ Item {
     objectName: "admin-dashboard-screen"
     readonly property AdminDashboardScreenState screenState: AdminDashboardScreenState {}
 
-    Component.onCompleted: Qt.callLater(root.screenState.start)
+    Component.onCompleted: Later.invoke(root.screenState, "start")
 
     AdminWorkspaceScaffold {
         anchors.fill: parent

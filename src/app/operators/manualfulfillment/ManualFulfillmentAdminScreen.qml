@@ -261,7 +261,7 @@ Item {
         onClosed: {
             root.screenState.closeDecision()
             if (root.screenState.decisionOpen)
-                Qt.callLater(decision.open)
+                Later.invoke(decision, "open")
         }
         readonly property bool sessionChanged: root.screenState.decisionSessionChanged
         title: root.screenState.decisionTitle

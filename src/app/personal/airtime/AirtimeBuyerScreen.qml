@@ -59,7 +59,7 @@ ZorvaneSliverScaffold {
         flowCurrent: root.screenState.dialogCurrent
         onAnswered: (confirmed) => root.screenState.answerDialog(confirmed)
         // The next dialog of a flow may come while this one still closes.
-        onClosed: if (root.screenState.dialogOpen) Qt.callLater(dialog.open)
+        onClosed: if (root.screenState.dialogOpen) Later.invoke(dialog, "open")
     }
 
     component Line: Label {

@@ -64,7 +64,7 @@ ZorvaneSliverScaffold {
         flowCurrent: desk.dialogCurrent
         onAnswered: (confirmed) => desk.answerDialog(confirmed)
         // The next dialog of a flow may come while this one still closes.
-        onClosed: if (desk.dialogOpen) Qt.callLater(dialog.open)
+        onClosed: if (desk.dialogOpen) Later.invoke(dialog, "open")
     }
 
     AirtimeDecisionDialog {
@@ -72,7 +72,7 @@ ZorvaneSliverScaffold {
         objectName: "airtime-decision"
         parent: Overlay.overlay
         desk: desk
-        onClosed: if (desk.decisionOpen) Qt.callLater(decision.open)
+        onClosed: if (desk.decisionOpen) Later.invoke(decision, "open")
     }
 
     component Line: Label {

@@ -59,7 +59,7 @@ ZorvaneSliverScaffold {
         invoice: listing.dialogInvoice
         onAnswered: (confirmed) => listing.answerDialog(confirmed)
         // The next dialog of a flow may come while this one still closes.
-        onClosed: if (listing.dialogOpen) Qt.callLater(dialog.open)
+        onClosed: if (listing.dialogOpen) Later.invoke(dialog, "open")
     }
 
     component Line: Label {

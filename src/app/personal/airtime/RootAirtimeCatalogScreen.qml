@@ -57,21 +57,21 @@ RootScaffold {
         objectName: "root-airtime-offer-form"
         parent: Overlay.overlay
         catalog: catalog
-        onClosed: if (catalog.formOpen) Qt.callLater(form.open)
+        onClosed: if (catalog.formOpen) Later.invoke(form, "open")
     }
     AirtimeAuthorizationDialog {
         id: authorization
         objectName: "root-airtime-authorization"
         parent: Overlay.overlay
         catalog: catalog
-        onClosed: if (catalog.authOpen) Qt.callLater(authorization.open)
+        onClosed: if (catalog.authOpen) Later.invoke(authorization, "open")
     }
     AirtimeOwnershipDialog {
         id: ownership
         objectName: "root-airtime-ownership"
         parent: Overlay.overlay
         catalog: catalog
-        onClosed: if (catalog.ownOpen) Qt.callLater(ownership.open)
+        onClosed: if (catalog.ownOpen) Later.invoke(ownership, "open")
     }
 
     component Line: Label {

@@ -58,7 +58,7 @@ RootScaffold {
         confirmLabel: policy.dialogConfirmLabel
         flowCurrent: policy.dialogCurrent
         onAnswered: (confirmed) => policy.answerDialog(confirmed)
-        onClosed: if (policy.dialogOpen) Qt.callLater(dialog.open)
+        onClosed: if (policy.dialogOpen) Later.invoke(dialog, "open")
     }
 
     AirtimeListingPolicyDialog {
@@ -66,7 +66,7 @@ RootScaffold {
         objectName: "root-airtime-listing-form"
         parent: Overlay.overlay
         policy: policy
-        onClosed: if (policy.formOpen) Qt.callLater(form.open)
+        onClosed: if (policy.formOpen) Later.invoke(form, "open")
     }
 
     ColumnLayout {

@@ -50,7 +50,7 @@ ZorvaneSliverScaffold {
         }
     ]
     // Started once the page is set up; a page left before that starts nothing.
-    Component.onCompleted: Qt.callLater(() => { if (root) root.screenState.start() })
+    Component.onCompleted: Later.call(root, () => { if (root) root.screenState.start() })
 
     function openScanner() {
         if (!scannerSheet) {

@@ -143,7 +143,7 @@ Rectangle {
                     target: root.screenState
                     function onJumpToBottom() {
                         list.followsNewest = true
-                        Qt.callLater(list.scrollToNewest)
+                        Later.invoke(list, "scrollToNewest")
                     }
                 }
                 // A message arriving while the newest is in sight stays in
@@ -152,8 +152,8 @@ Rectangle {
                 // again, which would put it back at the top.
                 property bool followsNewest: true
                 onMovementEnded: followsNewest = atYEnd
-                onCountChanged: if (followsNewest) Qt.callLater(scrollToNewest)
-                onModelChanged: if (followsNewest && !toEnd.running) Qt.callLater(list.keepNewestInView)
+                onCountChanged: if (followsNewest) Later.invoke(list, "scrollToNewest")
+                onModelChanged: if (followsNewest && !toEnd.running) Later.invoke(list, "keepNewestInView")
                 function keepNewestInView() {
                     if (followsNewest && !toEnd.running && count > 0)
                         positionViewAtEnd()

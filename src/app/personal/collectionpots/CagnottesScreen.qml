@@ -36,7 +36,7 @@ FocusedFlowScaffold {
 
     // A contact handed over by the contacts page opens the creation with
     // his account, once the page shows and while the session is his.
-    Component.onCompleted: Qt.callLater(function () {
+    Component.onCompleted: Later.call(root, function () {
         const reference = root.screenState.contactReference(root.contact)
         if (reference.length > 0)
             root.create("", reference)

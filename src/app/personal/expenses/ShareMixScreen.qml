@@ -27,7 +27,7 @@ FocusedFlowScaffold {
 
     // A contact handed over by the contacts page opens the declaration with
     // his account, once the page shows and while the session is his.
-    Component.onCompleted: Qt.callLater(function () {
+    Component.onCompleted: Later.call(root, function () {
         const reference = root.screenState.contactReference(root.contact)
         if (reference.length > 0)
             root.screenState.create(reference)

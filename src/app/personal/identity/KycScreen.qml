@@ -21,7 +21,7 @@ Item {
 
     implicitWidth: 440
     implicitHeight: 760
-    Component.onCompleted: Qt.callLater(() => { if (root.visible) root.screenState.opened() })
+    Component.onCompleted: Later.call(root, () => { if (root.visible) root.screenState.opened() })
 
     function leave() { WidgetNavigator.back(root.screenState.homeRoute) }
 

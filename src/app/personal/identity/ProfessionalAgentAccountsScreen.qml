@@ -20,7 +20,7 @@ FocusedFlowScaffold {
     actions: [ MoneyAccountSwitcher {} ]
 
     // Started once the page is set up; a page left before that starts nothing.
-    Component.onCompleted: Qt.callLater(() => { if (root) root.screenState.start() })
+    Component.onCompleted: Later.call(root, () => { if (root) root.screenState.start() })
     onCurrentChanged: {
         if (current && awaitingAction) {
             awaitingAction = false

@@ -124,7 +124,7 @@ RootScaffold {
             email: root.screenState.dialogEmail
             screen: root.screenState
             Component.onCompleted: open()
-            onFinished: (documentsMatch) => Qt.callLater(() => root.screenState.reviewFinished(documentsMatch))
+            onFinished: (documentsMatch) => Later.call(root, () => root.screenState.reviewFinished(documentsMatch))
         }
     }
     Loader {
@@ -139,7 +139,7 @@ RootScaffold {
             userId: root.screenState.dialogUserId
             email: root.screenState.dialogEmail
             Component.onCompleted: open()
-            onFinished: (answer) => Qt.callLater(() => root.screenState.caseDialogFinished(answer))
+            onFinished: (answer) => Later.call(root, () => root.screenState.caseDialogFinished(answer))
         }
     }
     Loader {
@@ -150,7 +150,7 @@ RootScaffold {
             viewer: root.screenState.viewerIdentity
             screen: root.screenState
             Component.onCompleted: open()
-            onFinished: Qt.callLater(() => root.screenState.tokenDialogClosed())
+            onFinished: Later.call(root, () => root.screenState.tokenDialogClosed())
         }
     }
 }

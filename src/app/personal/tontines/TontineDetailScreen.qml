@@ -43,7 +43,7 @@ ZorvaneSliverScaffold {
     }
     // A sheet hands its result before it has closed; its closing without
     // one ends the wait afterwards.
-    function sheetClosed() { Qt.callLater(root.screenState.dismissSheet) }
+    function sheetClosed() { Later.invoke(root.screenState, "dismissSheet") }
 
     // A notice through the feedback host, else the page's message bar
     // (the scope's own fallback, whose name its `present` flag hides).

@@ -488,7 +488,7 @@ FocusedFlowScaffold {
         sourceComponent: TournamentPublishDialog {
             parent: Overlay.overlay
             page: root.screenState
-            onClosed: Qt.callLater(() => { publishing.active = false })
+            onClosed: Later.call(publishing, () => { publishing.active = false })
             onPublished: (eventId) => root.openRoute(root.screenState.routeOfTournament(eventId))
         }
     }

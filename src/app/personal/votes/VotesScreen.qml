@@ -23,7 +23,7 @@ ZorvaneSliverScaffold {
     refreshEnabled: true
     refreshing: screenState.isLoading
     onRefreshRequested: screenState.reload()
-    Component.onCompleted: Qt.callLater(screenState.reload)
+    Component.onCompleted: Later.invoke(screenState, "reload")
     actions: [
         ToolButton {
             objectName: "votes-refresh"

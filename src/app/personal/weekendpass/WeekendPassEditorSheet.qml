@@ -192,7 +192,7 @@ ZorvaneDialogSheet {
                 dayPicker.firstDay = day
                 dayPicker.initialDay = day
                 dayPicker.selectedDay = day
-                Qt.callLater(dayPicker.openOn)
+                Later.invoke(dayPicker, "openOn")
             } else {
                 root.pickingLast = false
                 root.editor.setPeriod(root.pendingFirst, day)

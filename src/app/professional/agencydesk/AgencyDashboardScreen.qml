@@ -27,7 +27,7 @@ ZorvaneSliverScaffold {
             onClicked: dash.refresh()
         }
     ]
-    Component.onCompleted: Qt.callLater(dash.start)
+    Component.onCompleted: Later.invoke(dash, "start")
     onVisibleChanged: if (visible) dash.reshown()
 
     function act(key, route) {

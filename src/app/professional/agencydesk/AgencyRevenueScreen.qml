@@ -25,7 +25,7 @@ ZorvaneSliverScaffold {
             onClicked: report.load()
         }
     ]
-    Component.onCompleted: Qt.callLater(report.load)
+    Component.onCompleted: Later.invoke(report, "load")
 
     readonly property color headingColor: ZorvaneTheme.dark ? "white" : ZorvaneTheme.palette.textPrimary
 

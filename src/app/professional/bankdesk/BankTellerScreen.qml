@@ -60,7 +60,7 @@ ZorvaneSliverScaffold {
         }
     ]
 
-    Component.onCompleted: Qt.callLater(desk.start)
+    Component.onCompleted: Later.invoke(desk, "start")
 
     Connections {
         target: desk

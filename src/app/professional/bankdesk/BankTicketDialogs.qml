@@ -94,7 +94,7 @@ Item {
         id: complementDialog
         current: root.complement ? root.complement.dialogCurrent : false
         onDecided: (action, note) => root.complement.answerDecision(action, note)
-        onClosed: Qt.callLater(root.complement.dialogClosed)
+        onClosed: Later.invoke(root.complement, "dialogClosed")
     }
     BankClaimReleaseDialog {
         id: releaseDialog

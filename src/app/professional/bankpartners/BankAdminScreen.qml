@@ -20,7 +20,7 @@ ZorvaneSliverScaffold {
         onRemoveRequested: (staffId, text) => banDialog.ask(staffId, text)
         onNotice: (text, persistent) => root.showNotice(text, persistent)
     }
-    Component.onCompleted: Qt.callLater(admin.load)
+    Component.onCompleted: Later.invoke(admin, "load")
 
     // The second-approval notice stays on the page until dismissed; the
     // other notices go through the feedback host.

@@ -17,7 +17,7 @@ FeedbackScaffold {
         bankId: root.bankId
         pageCurrent: root.current
     }
-    Component.onCompleted: Qt.callLater(portal.load)
+    Component.onCompleted: Later.invoke(portal, "load")
 
     header: ToolBar {
         objectName: "bank-partner-portal-header"

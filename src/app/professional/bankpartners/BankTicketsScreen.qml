@@ -37,7 +37,7 @@ ZorvaneSliverScaffold {
     refreshing: tickets.loading
     onRefreshRequested: tickets.load()
 
-    Component.onCompleted: Qt.callLater(tickets.load)
+    Component.onCompleted: Later.invoke(tickets, "load")
 
     BankTicketDialogs {
         processing: tickets.processing

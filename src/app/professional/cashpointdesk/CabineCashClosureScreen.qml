@@ -32,7 +32,7 @@ ZorvaneSliverScaffold {
             onClicked: till.reload()
         }
     ]
-    Component.onCompleted: Qt.callLater(till.reload)
+    Component.onCompleted: Later.invoke(till, "reload")
 
     Connections {
         target: till

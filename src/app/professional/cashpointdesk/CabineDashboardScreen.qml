@@ -26,7 +26,7 @@ ZorvaneSliverScaffold {
         }
     ]
 
-    Component.onCompleted: Qt.callLater(dash.start)
+    Component.onCompleted: Later.invoke(dash, "start")
     onVisibleChanged: if (visible) dash.reshown()
 
     function act(action) {

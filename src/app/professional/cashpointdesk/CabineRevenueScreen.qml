@@ -28,7 +28,7 @@ ZorvaneSliverScaffold {
             onClicked: revenue.reload()
         }
     ]
-    Component.onCompleted: Qt.callLater(revenue.reload)
+    Component.onCompleted: Later.invoke(revenue, "reload")
 
     component Panel: Rectangle {
         default property alias content: inner.data

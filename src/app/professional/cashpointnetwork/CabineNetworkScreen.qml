@@ -23,7 +23,7 @@ ZorvaneSliverScaffold {
     refreshing: false
     onRefreshRequested: network.refresh()
 
-    Component.onCompleted: Qt.callLater(network.start)
+    Component.onCompleted: Later.invoke(network, "start")
 
     Connections {
         target: network

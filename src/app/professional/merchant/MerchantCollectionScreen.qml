@@ -35,7 +35,7 @@ ZorvaneSliverScaffold {
         }
     ]
 
-    Component.onCompleted: Qt.callLater(root.screenState.reload)
+    Component.onCompleted: Later.invoke(root.screenState, "reload")
     onVisibleChanged: {
         if (!visible)
             return

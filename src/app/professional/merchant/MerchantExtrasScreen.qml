@@ -42,7 +42,7 @@ FocusedFlowScaffold {
         }
     ]
 
-    Component.onCompleted: Qt.callLater(root.screenState.reload)
+    Component.onCompleted: Later.invoke(root.screenState, "reload")
     onVisibleChanged: {
         if (!visible)
             return

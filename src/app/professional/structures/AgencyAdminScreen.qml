@@ -11,7 +11,7 @@ ZorvaneSliverScaffold {
     id: root
     objectName: "agency-admin-screen"
     readonly property AgencyAdminScreenState screenState: AgencyAdminScreenState {}
-    Component.onCompleted: Qt.callLater(screenState.load)
+    Component.onCompleted: Later.invoke(screenState, "load")
 
     title: "Admin agence"
     backgroundColor: ZorvaneTheme.dark ? ZorvaneTheme.palette.appBackground : ZorvaneTheme.palette.appBackgroundSecondary

@@ -31,7 +31,7 @@ RootScaffold {
     ]
 
     // After the first frame; the page may be gone by then.
-    Component.onCompleted: Qt.callLater(() => { if (root) root.screenState.load() })
+    Component.onCompleted: Later.call(root, () => { if (root) root.screenState.load() })
 
     ColumnLayout {
         width: parent.width

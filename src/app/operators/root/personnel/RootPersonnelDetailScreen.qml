@@ -424,7 +424,7 @@ RootScaffold {
         objectName: "root-personnel-editor-loader"
         active: false
         sourceComponent: RootPersonnelAssignmentEditor {
-            onShownChanged: if (!shown) Qt.callLater(() => editorLoader.active = false)
+            onShownChanged: if (!shown) Later.call(editorLoader, () => editorLoader.active = false)
             onDone: (held) => root.screenState.proposalFinished(held)
         }
     }

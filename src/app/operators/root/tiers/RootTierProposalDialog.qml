@@ -27,7 +27,7 @@ Dialog {
         proposal.account = account
         reason.text = ""
         root.shown = true
-        Qt.callLater(proposal.reload)
+        Later.invoke(proposal, "reload")
     }
     function closeWith(result) {
         if (!root.shown)

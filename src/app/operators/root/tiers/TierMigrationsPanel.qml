@@ -12,7 +12,7 @@ RootPanel {
     id: panel
     readonly property RootPaidTierMigrationsState tab: RootPaidTierMigrationsState {}
     implicitHeight: column.implicitHeight + 2 * padding
-    Component.onCompleted: Qt.callLater(panel.tab.reload)
+    Component.onCompleted: Later.invoke(panel.tab, "reload")
 
     ColumnLayout {
         id: column

@@ -17,7 +17,7 @@ RootPanel {
     signal reviewRequested(var approval)
     signal accountRefreshRequested(string accountId)
     implicitHeight: column.implicitHeight + 2 * padding
-    Component.onCompleted: Qt.callLater(panel.tab.reload)
+    Component.onCompleted: Later.invoke(panel.tab, "reload")
 
     ColumnLayout {
         id: column

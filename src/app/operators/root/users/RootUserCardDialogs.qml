@@ -27,7 +27,7 @@ Item {
         onDismissed: root.prompt.dismiss()
         function prepare() { roleBox.currentIndex = roleBox.indexOfValue(root.cardState.currentRole) }
         onShownChanged: if (shown) prepare()
-        Component.onCompleted: if (shown) Qt.callLater(prepare)
+        Component.onCompleted: if (shown) Later.invoke(roleDialog, "prepare")
         ZorvaneComboBox {
             id: roleBox
             objectName: "root-user-role-choice"

@@ -45,7 +45,7 @@ RootScaffold {
         if (root.holder !== null)
             root.screenState.holder = root.holder
         // The page may be gone by then (another route opened at once).
-        Qt.callLater(() => { if (root) root.screenState.start() })
+        Later.call(root, () => { if (root) root.screenState.start() })
     }
 
     ColumnLayout {
