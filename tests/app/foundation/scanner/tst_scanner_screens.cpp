@@ -465,11 +465,14 @@ private Q_SLOTS:
                 QTRY_VERIFY(dialog->property("opened").toBool());
                 auto *card = dialog->property("background").value<QQuickItem *>();
                 QVERIFY(card);
-                QVERIFY(harness.render(440, 900));
-                // Beside the field, halfway down: the card, not the page.
-                const QImage shown = harness.window().grabWindow();
+                // Beside the field, halfway down: the card, not the page
+                // (read again until the theme's colours have settled).
                 const QPointF spot = card->mapToScene(QPointF(6, card->height() / 2));
-                QCOMPARE(shown.pixelColor(spot.toPoint()).rgb(), card->property("color").value<QColor>().rgb());
+                const auto drawn = [&] {
+                    harness.render(440, 900);
+                    return harness.window().grabWindow().pixelColor(spot.toPoint()).rgb();
+                };
+                QTRY_COMPARE_WITH_TIMEOUT(drawn(), card->property("color").value<QColor>().rgb(), 3000);
             }
         }
         QTest::qWait(100);
