@@ -61,10 +61,6 @@ KNOWN = set()
 # Pages that still draw a key of their own, with why. Each entry goes when
 # its page leaves the keying to the door.
 KEYED_PAGES = [
-    # The transfer is a financial intent of the journal, which takes the
-    # page's key as the intent's key: the page tells its own notice from
-    # another payment's by it before the journal has begun the intent.
-    "src/app/personal/transfers/transfer_screen_state.cpp",
     # The store of requests remembered before they leave draws the key it
     # keeps; the statement request still uses it for its key.
     "src/app/foundation/shell/pending_request_store.h",
