@@ -13,6 +13,7 @@
 #include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -777,16 +778,25 @@ private Q_SLOTS:
             const int n = (*sends)++;
             return n == 0 || n == 2 ? FakeResponse::dropped() : applied(request);
         });
+        // The service has no result for a lost one.
+        service.onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/operation-intents/")),
+                        [](const RecordedRequest &) {
+                            return FakeResponse::json(QJsonObject{{"success", true}, {"status", "not_found"}});
+                        });
         service.setFallback([](const RecordedRequest &) {
             return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
         });
         const QString first = national ? QStringLiteral("1000") : QStringLiteral("10");
         const QString other = national ? QStringLiteral("2000") : QStringLiteral("12.50");
+        // After a sign-in: the account bound again, and the page reset once
+        // its holders followed the new session.
         const auto bindAs = [&f](const QString &user) {
             f.session.client.bindBusinessAccount(QStringLiteral("acc-1"), 1);
             f.intents->bindScope(FinancialIntentScope(user, QStringLiteral("individual"), QStringLiteral("acc-1"), 1));
+            return QTest::qWaitFor([&f] { return f.state->feedbackTitle() == QStringLiteral("Compte actif modifié"); },
+                                   5000);
         };
-        const auto send = [&](const QString &amount) {
+        const auto sendOnce = [&](const QString &amount) {
             if (national) {
                 f.state->start();
                 f.state->chooseMode(TransferScreenState::National);
@@ -805,6 +815,7 @@ private Q_SLOTS:
                 f.state->answerConfirmation(true);
             return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
         };
+        const auto send = sendOnce;
         const auto sentKeys = [&] {
             QStringList keys;
             for (const RecordedRequest &request : service.requestsTo("POST", sendPath))
@@ -845,7 +856,11 @@ private Q_SLOTS:
         // A sign-out and sign-in of the same person, then the same transfer.
         f.session.signOut();
         QVERIFY(f.session.signInAs(QStringLiteral("user-1")));
-        bindAs(QStringLiteral("user-1"));
+        QVERIFY(bindAs(QStringLiteral("user-1")));
+        // (The national form is opened again: its routes are the new
+        // session's.)
+        if (national)
+            f.restart();
         QVERIFY(send(first));
         if (national) {
             QCOMPARE(sentKeys().size(), 3);
@@ -857,7 +872,6 @@ private Q_SLOTS:
 
         // A restart, then the same transfer again.
         f.restart();
-        bindAs(QStringLiteral("user-1"));
         QVERIFY(send(first));
         if (national) {
             QCOMPARE(sentKeys().size(), 4);
@@ -877,8 +891,10 @@ private Q_SLOTS:
         const qsizetype sentBefore = sentKeys().size();
         f.session.signOut();
         QVERIFY(f.session.signInAs(QStringLiteral("user-2")));
+        QVERIFY(bindAs(QStringLiteral("user-2")));
         f.restart();
-        bindAs(QStringLiteral("user-2"));
+        f.intents->bindScope(
+            FinancialIntentScope(QStringLiteral("user-2"), QStringLiteral("individual"), QStringLiteral("acc-1"), 1));
         QVERIFY(send(first));
         QCOMPARE(sentKeys().size(), sentBefore + 1);
         QVERIFY(!sentKeys().last().isEmpty());
