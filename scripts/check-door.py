@@ -56,26 +56,9 @@ RULES = [
      re.compile(r"\bnewIdempotencyKey\s*\(|\bnewKey\s*\(\s*\)|\"Idempotency-Key\"|QByteArrayLiteral\(\"Idempotency-Key\"\)")),
 ]
 
-# Uses kept from before the rule, by file and rule, with why.
+# Uses kept from before the rule, by file and rule, with why (none left:
+# every key of the app is the door's).
 KNOWN = set()
-# Pages that still draw a key of their own, with why. Each entry goes when
-# its page leaves the keying to the door.
-KEYED_PAGES = [
-    # The store of requests remembered before they leave draws the key it
-    # keeps; the statement request still uses it for its key.
-    "src/app/foundation/shell/pending_request_store.h",
-    "src/app/foundation/shell/pending_request_store.cpp",
-    "src/app/personal/statements/account_statement_service.cpp",
-    # A structure's creation keeps its pending request, key included, in
-    # the secure store across a restart.
-    "src/app/professional/organizations/entity_creation.h",
-    "src/app/professional/organizations/entity_creation.cpp",
-    # The cash point's withdrawal keeps its record, key included, with the
-    # ticket it serves.
-    "src/app/professional/cashpointdesk/cabine_withdraw_screen_state.h",
-    "src/app/professional/cashpointdesk/cabine_withdraw_screen_state.cpp",
-]
-KNOWN |= {(path, "an idempotency key drawn by the app") for path in KEYED_PAGES}
 
 SOURCE_ENDINGS = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
 
