@@ -269,6 +269,9 @@ private:
     // cleared and the pages told.
     void startLoading();
     void setError(const QString &text);
+    // What an agency transfer's form holds is checked before anything is
+    // sent: true, with the error told, when it cannot go.
+    bool refusesTransferForm(const QString &name, const QString &exact, const QString &pin);
     void clearError();
     void clearDashboard(Structure kind);
     static std::optional<QString> nonEmpty(const std::optional<QString> &text);

@@ -9,6 +9,16 @@ using namespace walletdesk;
 
 // ---- agency transfers ----------------------------------------------------------------
 
+bool WalletDesk::refusesTransferForm(const QString &name, const QString &exact, const QString &pin)
+{
+    const QString refusal = name.isEmpty() ? recipientNameText : amountAndPinRefusal(exact, pin);
+    if (refusal.isEmpty())
+        return false;
+    setError(refusal);
+    notify();
+    return true;
+}
+
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString amount, QString currency,
                                                                          std::optional<QString> expectedActorId,
                                                                          std::optional<QString> idempotencyKey,
@@ -29,13 +39,8 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     const std::optional<QString> agencyId = selectedId(Structure::Agency);
     const QString name = recipientName.trimmed();
     const QString exact = amount.trimmed();
-    // What the form holds is checked before anything is sent.
-    const QString refusal = name.isEmpty() ? recipientNameText : amountAndPinRefusal(exact, pin);
-    if (!refusal.isEmpty()) {
-        setError(refusal);
-        notify();
+    if (refusesTransferForm(name, exact, pin))
         co_return std::nullopt;
-    }
     const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
                                             agencyId.value_or(QString()), name, exact, currency}
                                     .join(QChar(0x1f));
@@ -80,13 +85,8 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     const std::optional<QString> agencyId = selectedId(Structure::Agency);
     const QString name = recipientName.trimmed();
     const QString exact = amount.trimmed();
-    // What the form holds is checked before anything is sent.
-    const QString refusal = name.isEmpty() ? recipientNameText : amountAndPinRefusal(exact, pin);
-    if (!refusal.isEmpty()) {
-        setError(refusal);
-        notify();
+    if (refusesTransferForm(name, exact, pin))
         co_return std::nullopt;
-    }
     wallet_.lastIntentKey_.reset();
     wallet_.lastIntentConfirmedNotice_ = false;
     wallet_.lastIntentNoticeShown_ = false;
