@@ -23,11 +23,14 @@ This check fails on a file of the app that:
   (f) draws an idempotency key of its own (`newIdempotencyKey(`,
       `FinancialFundingService::newIdempotencyKey(`, a request store's or
       a page's `newKey()`) or writes the `Idempotency-Key` header: the
-      door's store keys every intent. (A notice's name,
-      `PageToldOutcome::newKey(family)`, is no request key.)
-Files that did (d) or (f) before the rule are listed below with why; the
-list only shrinks: a listed file that no longer needs its entry fails too,
-so that the entry goes with the last use.
+      door's store keys every intent, and a page that records its request
+      before it leaves names the key the door hands it
+      (`WriteDoor::keyFor`, the financial journal's `FinancialIntentKeying`).
+      (A notice's name, `PageToldOutcome::newKey(family)`, is no request
+      key.)
+Files that did (d) or (f) before the rule are listed below with why (none
+is left); the list only shrinks: a listed file that no longer needs its
+entry fails too, so that the entry goes with the last use.
 
 Usage: check-door.py [root]        (default: the repository of this script)
        check-door.py --self-test    (the check's own cases)
