@@ -772,7 +772,8 @@ private Q_SLOTS:
                                                   {"status", "funded"}, {"source_account_id", "acc-1"},
                                                   {"amount", request.json().value("amount")}, {"currency", "CDF"}});
         };
-        // Lost, applied (another transfer), lost again, then applied.
+        // The sends in turn: lost, applied (another transfer), lost again,
+        // then applied.
         auto sends = std::make_shared<int>(0);
         service.on("POST", sendPath, [sends, applied](const RecordedRequest &request) {
             const int n = (*sends)++;
@@ -796,7 +797,7 @@ private Q_SLOTS:
             return QTest::qWaitFor([&f] { return f.state->feedbackTitle() == QStringLiteral("Compte actif modifié"); },
                                    5000);
         };
-        const auto sendOnce = [&](const QString &amount) {
+        const auto send = [&](const QString &amount) {
             if (national) {
                 f.state->start();
                 f.state->chooseMode(TransferScreenState::National);
@@ -815,7 +816,6 @@ private Q_SLOTS:
                 f.state->answerConfirmation(true);
             return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
         };
-        const auto send = sendOnce;
         const auto sentKeys = [&] {
             QStringList keys;
             for (const RecordedRequest &request : service.requestsTo("POST", sendPath))
