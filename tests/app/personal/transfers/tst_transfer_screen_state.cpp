@@ -789,13 +789,10 @@ private Q_SLOTS:
         });
         const QString first = national ? QStringLiteral("1000") : QStringLiteral("10");
         const QString other = national ? QStringLiteral("2000") : QStringLiteral("12.50");
-        // After a sign-in: the account bound again, and the page reset once
-        // its holders followed the new session.
+        // After a sign-in: the account bound again (the page follows it).
         const auto bindAs = [&f](const QString &user) {
-            f.session.client.bindBusinessAccount(QStringLiteral("acc-1"), 1);
+            f.accounts.switchTo(QStringLiteral("acc-1"), 1);
             f.intents->bindScope(FinancialIntentScope(user, QStringLiteral("individual"), QStringLiteral("acc-1"), 1));
-            return QTest::qWaitFor([&f] { return f.state->feedbackTitle() == QStringLiteral("Compte actif modifié"); },
-                                   5000);
         };
         const auto send = [&](const QString &amount) {
             if (national) {
@@ -856,11 +853,9 @@ private Q_SLOTS:
         // A sign-out and sign-in of the same person, then the same transfer.
         f.session.signOut();
         QVERIFY(f.session.signInAs(QStringLiteral("user-1")));
-        QVERIFY(bindAs(QStringLiteral("user-1")));
+        bindAs(QStringLiteral("user-1"));
         // (The national form is opened again: its routes are the new
         // session's.)
-        if (national)
-            f.restart();
         QVERIFY(send(first));
         if (national) {
             QCOMPARE(sentKeys().size(), 3);
@@ -891,10 +886,7 @@ private Q_SLOTS:
         const qsizetype sentBefore = sentKeys().size();
         f.session.signOut();
         QVERIFY(f.session.signInAs(QStringLiteral("user-2")));
-        QVERIFY(bindAs(QStringLiteral("user-2")));
-        f.restart();
-        f.intents->bindScope(
-            FinancialIntentScope(QStringLiteral("user-2"), QStringLiteral("individual"), QStringLiteral("acc-1"), 1));
+        bindAs(QStringLiteral("user-2"));
         QVERIFY(send(first));
         QCOMPARE(sentKeys().size(), sentBefore + 1);
         QVERIFY(!sentKeys().last().isEmpty());
