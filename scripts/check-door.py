@@ -23,11 +23,14 @@ This check fails on a file of the app that:
   (f) draws an idempotency key of its own (`newIdempotencyKey(`,
       `FinancialFundingService::newIdempotencyKey(`, a request store's or
       a page's `newKey()`) or writes the `Idempotency-Key` header: the
-      door's store keys every intent. (A notice's name,
-      `PageToldOutcome::newKey(family)`, is no request key.)
-Files that did (d) or (f) before the rule are listed below with why; the
-list only shrinks: a listed file that no longer needs its entry fails too,
-so that the entry goes with the last use.
+      door's store keys every intent, and a page that records its request
+      before it leaves names the key the door hands it
+      (`WriteDoor::keyFor`, the financial journal's `FinancialIntentKeying`).
+      (A notice's name, `PageToldOutcome::newKey(family)`, is no request
+      key.)
+Files that did (d) or (f) before the rule are listed below with why (none
+is left); the list only shrinks: a listed file that no longer needs its
+entry fails too, so that the entry goes with the last use.
 
 Usage: check-door.py [root]        (default: the repository of this script)
        check-door.py --self-test    (the check's own cases)
@@ -56,30 +59,9 @@ RULES = [
      re.compile(r"\bnewIdempotencyKey\s*\(|\bnewKey\s*\(\s*\)|\"Idempotency-Key\"|QByteArrayLiteral\(\"Idempotency-Key\"\)")),
 ]
 
-# Uses kept from before the rule, by file and rule, with why.
+# Uses kept from before the rule, by file and rule, with why (none left:
+# every key of the app is the door's).
 KNOWN = set()
-# Pages that still draw a key of their own, with why. Each entry goes when
-# its page leaves the keying to the door.
-KEYED_PAGES = [
-    # The transfer is a financial intent of the journal, which takes the
-    # page's key as the intent's key: the page tells its own notice from
-    # another payment's by it before the journal has begun the intent.
-    "src/app/personal/transfers/transfer_screen_state.cpp",
-    # The store of requests remembered before they leave draws the key it
-    # keeps; the statement request still uses it for its key.
-    "src/app/foundation/shell/pending_request_store.h",
-    "src/app/foundation/shell/pending_request_store.cpp",
-    "src/app/personal/statements/account_statement_service.cpp",
-    # A structure's creation keeps its pending request, key included, in
-    # the secure store across a restart.
-    "src/app/professional/organizations/entity_creation.h",
-    "src/app/professional/organizations/entity_creation.cpp",
-    # The cash point's withdrawal keeps its record, key included, with the
-    # ticket it serves.
-    "src/app/professional/cashpointdesk/cabine_withdraw_screen_state.h",
-    "src/app/professional/cashpointdesk/cabine_withdraw_screen_state.cpp",
-]
-KNOWN |= {(path, "an idempotency key drawn by the app") for path in KEYED_PAGES}
 
 SOURCE_ENDINGS = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
 

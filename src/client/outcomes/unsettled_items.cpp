@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
@@ -244,13 +245,29 @@ QString UnsettledItems::verifyAction()
     return QStringLiteral("Vérifier le résultat");
 }
 
-QString UnsettledItems::keyFor(const QString &item, const QString &intent)
+namespace {
+
+// A new key: the door's own form, or `prefix` and 32 lowercase hexadecimal
+// digits where the route names that form.
+QString drawnKey(const QString &prefix)
+{
+    if (prefix.isEmpty())
+        return newIdempotencyKey();
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
+    return prefix + QString::fromLatin1(bytes.toHex());
+}
+
+} // namespace
+
+QString UnsettledItems::keyFor(const QString &item, const QString &intent, const QString &prefix)
 {
     const QString digest = intentDigest(intent);
     Kept &kept = keys_[digest];
     bool drawn = false;
     if (kept.key.isEmpty()) {
-        kept.key = newIdempotencyKey();
+        kept.key = drawnKey(prefix);
         kept.at = QDateTime::currentMSecsSinceEpoch();
         drawn = true;
     }
@@ -288,7 +305,8 @@ QString UnsettledItems::another()
     return key;
 }
 
-QString UnsettledItems::keyOf(const QString &item, const QString &intent, const QString &given)
+QString UnsettledItems::keyOf(const QString &item, const QString &intent, const QString &given,
+                             const QString &prefix)
 {
     const QString digest = intentDigest(intent);
     // A second request the person asked for knowingly: a new intent.
@@ -303,7 +321,7 @@ QString UnsettledItems::keyOf(const QString &item, const QString &intent, const 
         save();
         return given;
     }
-    return keyFor(item, intent);
+    return keyFor(item, intent, prefix);
 }
 
 namespace {
@@ -403,6 +421,12 @@ void UnsettledItems::recordSent(const QString &intent, bool settled)
         found->sent = true;
     }
     save();
+}
+
+void UnsettledItems::end(const QString &intent)
+{
+    if (keys_.remove(intentDigest(intent)) > 0)
+        save();
 }
 
 void UnsettledItems::reopenLastSettled()

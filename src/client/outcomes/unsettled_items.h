@@ -52,12 +52,14 @@ public:
     // The key a write of `intent` (what it asks, secrets left out) goes
     // under: the one it was given while no answer settled it, else a new
     // one. `item` (empty for a write without one) is what it acts on.
-    QString keyFor(const QString &item, const QString &intent);
+    // `prefix` names the form of a key drawn here (see WriteRequest).
+    QString keyFor(const QString &item, const QString &intent, const QString &prefix = QString());
     // The same, where the sender brings a key of its own (`given`, a key
     // the service defines, as a quote's id, or one an earlier version
     // kept): the key kept for the intent wins, else `given` becomes the
     // intent's kept key, else a new one is drawn.
-    QString keyOf(const QString &item, const QString &intent, const QString &given);
+    QString keyOf(const QString &item, const QString &intent, const QString &given,
+                  const QString &prefix = QString());
     // A key drawn for another request of the same content that the person
     // confirmed after an unknown outcome ("make a second one"): the next
     // write that brings it goes under it as a new intent, and the earlier
@@ -75,6 +77,9 @@ public:
     // The same for an intent the client library sent under its own name
     // (its money sends): `settled` ends the key, else it stays.
     void recordSent(const QString &intent, bool settled);
+    // The intent was settled where no write of it saw the answer (its
+    // result was read again): its key ends.
+    void end(const QString &intent);
     // A caller that reads more into an answer than the send path did (a
     // desk that asks its own proof of a money send, a page the id of what
     // it created) and finds it lacking: the intent the door or the send

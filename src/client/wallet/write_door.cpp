@@ -39,7 +39,8 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
         options.extras.expectedActorId = *request.actorId;
     // Every write goes under the key the store keeps for its intent; a key
     // the sender brought (one the service defines) is adopted as it.
-    const QString key = items.keyOf(item, intent, WalletServiceBase::ownKey(request.body, options));
+    const QString key =
+        items.keyOf(item, intent, WalletServiceBase::ownKey(request.body, options), request.keyPrefix);
     WalletServiceBase::putKey(request.body, options, key);
     const QString path = request.path;
     const std::optional<OrderedJson> sentBody = request.body;
@@ -61,6 +62,31 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
     if (client && !keepsKey)
         UnsettledItems::of(*client).record(item, intent, outcome, holdsItem);
     co_return outcome;
+}
+
+QCoro::Task<QString> WriteDoor::keyFor(HttpClient &http, WriteRequest request)
+{
+    const QByteArray method = request.method.toUpper();
+    const QString intent = request.intent.isEmpty() ? intentOf(method, request.path, request.body) : request.intent;
+    QPointer<HttpClient> client(&http);
+    try {
+        co_await UnsettledItems::loaded(http);
+    } catch (...) {
+        // What was kept could not be read: the key is drawn now.
+    }
+    if (!client)
+        throw WalletException(QStringLiteral("Cette demande n’a pas été préparée."));
+    UnsettledItems &items = UnsettledItems::of(*client);
+    const QString key = items.keyOf(request.item, intent, WalletServiceBase::ownKey(request.body, request.options),
+                                    request.keyPrefix);
+    co_return key;
+}
+
+void WriteDoor::settle(HttpClient &http, const WriteRequest &request)
+{
+    const QByteArray method = request.method.toUpper();
+    UnsettledItems::of(http).end(request.intent.isEmpty() ? intentOf(method, request.path, request.body)
+                                                          : request.intent);
 }
 
 QCoro::Task<WriteOutcome> WriteDoor::post(HttpClient &http, QString path, std::optional<OrderedJson> body,

@@ -42,6 +42,10 @@ struct WriteRequest {
     // mistyped PIN) leaves it to the same intent's next send, as a screen
     // that resends its unchanged request under one key asks.
     bool keyUntilApplied = false;
+    // The form of a key the door draws for this write, where the route
+    // names one: `keyPrefix` followed by 32 lowercase hexadecimal digits
+    // ("statement-…"); empty for the door's own form.
+    QString keyPrefix;
 };
 
 // The one way the app writes. Every write goes out once under its
@@ -60,6 +64,16 @@ public:
     static QCoro::Task<WriteOutcome> put(HttpClient &http, QString path, std::optional<OrderedJson> body = std::nullopt,
                                          RequestOptions options = {});
     static QCoro::Task<WriteOutcome> remove(HttpClient &http, QString path, RequestOptions options = {});
+
+    // The key the write of `request` (its PIN may be left out) will go
+    // under, before it leaves: for a page that records its request with
+    // its key first (a pending purchase, a creation waiting for its PIN).
+    // Drawn now when none is kept for the intent, it is kept from now on
+    // like a sent one's, and `send` of the same intent uses it.
+    static QCoro::Task<QString> keyFor(HttpClient &http, WriteRequest request);
+    // The write of `request` was settled where no send of it saw the answer
+    // (its result read again, its quote expired): its key ends.
+    static void settle(HttpClient &http, const WriteRequest &request);
 
     // The intent of a body: its members without the secrets it carries.
     static QString intentOf(const QByteArray &method, const QString &path, const std::optional<OrderedJson> &body);

@@ -32,7 +32,7 @@ public:
     using WalletServiceBase::postObject;
 };
 
-enum class Kind { Item, ItemLess, LibraryMoney, DeskPayout, PageKey, DoorKey };
+enum class Kind { Item, ItemLess, LibraryMoney, DeskPayout, PageKey, DoorKey, Recorded };
 
 struct Row {
     QByteArray path;
@@ -109,8 +109,32 @@ Row rowOf(Kind kind)
                     return body;
                 },
                 QString()};
+    case Kind::Recorded:
+        // A page that records its request with its key before it leaves
+        // (a pending statement): the door hands the key, in the route's form.
+        return {"/v1/statements/acc-1/confirm",
+                [](int which) {
+                    OrderedJson body = OrderedJson::object();
+                    body.set(QStringLiteral("quote_id"), which == 0 ? QStringLiteral("q-1") : QStringLiteral("q-2"));
+                    body.set(QStringLiteral("idempotency_key"), OrderedJson());
+                    body.set(QStringLiteral("transaction_pin"), QStringLiteral("1234"));
+                    return body;
+                },
+                QString()};
     }
     return {};
+}
+
+// What a page that records its request first asks the door: the key of
+// `body`'s write, its PIN left out.
+WriteRequest recordedRequest(const QByteArray &path, OrderedJson body)
+{
+    body.remove(u"transaction_pin");
+    WriteRequest request;
+    request.path = QString::fromUtf8(path);
+    request.body = std::move(body);
+    request.keyPrefix = QStringLiteral("statement-");
+    return request;
 }
 
 // Sends intent `which` of the row as its kind does; true when the service
@@ -135,6 +159,14 @@ bool send(HttpClient &http, Kind kind, const Row &row, int which)
     request.body = row.body(which);
     if (which == 0)
         request.item = row.item;
+    if (kind == Kind::Recorded) {
+        // The key handed before the write leaves is the one it goes under.
+        const QString handed = runTask(WriteDoor::keyFor(http, recordedRequest(row.path, *request.body)));
+        if (!handed.startsWith(u"statement-") || handed.size() != 42)
+            qFatal("a handed key is not in the route's form");
+        request.body->set(QStringLiteral("idempotency_key"), handed);
+        request.keyPrefix = QStringLiteral("statement-");
+    }
     const WriteOutcome outcome = runTask(WriteDoor::send(http, std::move(request)));
     return outcome.isApplied();
 }
@@ -161,6 +193,7 @@ private Q_SLOTS:
         QTest::newRow("desk payout") << int(Kind::DeskPayout);
         QTest::newRow("page with a key of its own") << int(Kind::PageKey);
         QTest::newRow("body leaving its key to the door") << int(Kind::DoorKey);
+        QTest::newRow("request recorded with the door's key") << int(Kind::Recorded);
     }
     void oneKeyPerIntent()
     {
@@ -348,6 +381,53 @@ private Q_SLOTS:
         QCOMPARE(sentKey(sent.at(1)), QByteArray("k-first"));
         QCOMPARE(sentKey(sent.at(2)), QByteArray("k-again"));
         QCOMPARE(sentKey(sent.at(3)), QByteArray("k-second"));
+    }
+
+    // A key handed before the write leaves is kept like a sent one's (for
+    // the user, across a restart), and the same intent goes under it; once
+    // the result was read elsewhere (settled) the same intent is another
+    // request with a new key. A key the page brings from its own record
+    // (kept by an earlier version, or after the store was lost) is adopted.
+    void handedKeys()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const QByteArray path = "/v1/statements/acc-1/confirm";
+        service.on("POST", path, FakeResponse::json({{"success", true}, {"statement", QJsonObject{}}}));
+        MemorySecureStore store;
+        const Row row = rowOf(Kind::Recorded);
+        QString handed;
+        {
+            HttpClient http;
+            http.setStorage(&store, nullptr);
+            http.init(service.baseUrl());
+            signIn(http, QStringLiteral("alice"));
+            handed = runTask(WriteDoor::keyFor(http, recordedRequest(path, row.body(0))));
+            QCOMPARE(runTask(WriteDoor::keyFor(http, recordedRequest(path, row.body(0)))), handed);
+            QVERIFY(runTask(WriteDoor::keyFor(http, recordedRequest(path, row.body(1)))) != handed);
+            runTask(http.logout());
+        }
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        signIn(http, QStringLiteral("bob"));
+        QVERIFY(runTask(WriteDoor::keyFor(http, recordedRequest(path, row.body(0)))) != handed);
+        runTask(http.logout());
+        signIn(http, QStringLiteral("alice"));
+        QCOMPARE(runTask(WriteDoor::keyFor(http, recordedRequest(path, row.body(0)))), handed);
+        WriteDoor::settle(http, recordedRequest(path, row.body(0)));
+        const QString next = runTask(WriteDoor::keyFor(http, recordedRequest(path, row.body(0))));
+        QVERIFY(next != handed);
+        // A page's own record names another key: the door adopts it.
+        WriteDoor::settle(http, recordedRequest(path, row.body(0)));
+        OrderedJson named = row.body(0);
+        named.set(QStringLiteral("idempotency_key"), QStringLiteral("statement-") + QString(32, QLatin1Char('7')));
+        WriteRequest request;
+        request.path = QString::fromUtf8(path);
+        request.body = named;
+        QVERIFY(runTask(WriteDoor::send(http, std::move(request))).isApplied());
+        QCOMPARE(sentKey(service.requests().last()), QByteArray("statement-") + QByteArray(32, '7'));
+        runTask(http.logout());
     }
 
     // The entries an earlier version kept (one per item, a write without an

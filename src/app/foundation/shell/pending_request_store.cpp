@@ -4,7 +4,6 @@
 #include "client/core/wallet_exception.h"
 #include "platform/secure_store.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -29,14 +28,6 @@ PendingRequestStore::PendingRequestStore(SecureStore *store, QString keyPrefix, 
     , keyPrefix_(std::move(keyPrefix))
     , unreadableText_(std::move(unreadableText))
 {
-}
-
-QString PendingRequestStore::newKey() const
-{
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
-    return keyPrefix_ + QString::fromLatin1(bytes.toHex());
 }
 
 bool PendingRequestStore::isKey(const QString &text) const

@@ -1,10 +1,10 @@
 #pragma once
 
 // A money request whose answer may be lost, remembered in the secure store
-// before it leaves: the entry (a JSON object) holds the idempotency key the
-// request is sent under, so a crash, a lost answer or a closed page leads to
-// the same request under the same key, never to a second one under a new
-// key. Writers of one storage key exclude each other for the whole
+// before it leaves: the entry (a JSON object) names the idempotency key the
+// write door keeps for the request, so a crash, a lost answer or a closed
+// page leads to the same request under the same key, never to a second one
+// under a new key. Writers of one storage key exclude each other for the whole
 // read-then-write (`PendingRequestClaim`).
 
 #include "client/json/ordered_json.h"
@@ -20,12 +20,11 @@ class PendingRequestStore
 {
 public:
     // `keyPrefix` starts every idempotency key ("statement-", …), followed
-    // by 32 lowercase hexadecimal characters; `unreadableText` is the error
-    // of an entry that is not an object with such a key.
+    // by 32 lowercase hexadecimal characters (the form the door draws for
+    // the request's route); `unreadableText` is the error of an entry that
+    // is not an object with such a key.
     PendingRequestStore(SecureStore *store, QString keyPrefix, QString unreadableText);
 
-    // A new random idempotency key.
-    QString newKey() const;
     bool isKey(const QString &text) const;
     // The entry under `storageKey` (its "key" checked), none when missing.
     // Throws the secure-store-unavailable WalletException or, for an

@@ -82,6 +82,8 @@ struct FinancialIntentProvider::ExecuteState {
     FinancialIntentKind kind = FinancialIntentKind::transfer;
     QString pin;
     std::optional<QString> initialKey;
+    bool resumesOpen = false;
+    std::function<void(const QString &)> keyTaken;
     OrderedJson presentation;
     SessionCheck sessionIsCurrent;
     std::optional<FinancialIntentScope> scope;
@@ -395,6 +397,17 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::execute(OrderedJson body, Fina
                                                           std::optional<QString> initialKey, OrderedJson presentation,
                                                           SessionCheck sessionIsCurrent)
 {
+    FinancialIntentKeying keying;
+    keying.resumedKey = std::move(initialKey);
+    QCoro::Task<OrderedJson> running = execute(std::move(body), kind, std::move(pin), std::move(keying),
+                                               std::move(presentation), std::move(sessionIsCurrent));
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<OrderedJson> FinancialIntentProvider::execute(OrderedJson body, FinancialIntentKind kind, QString pin,
+                                                          FinancialIntentKeying keying, OrderedJson presentation,
+                                                          SessionCheck sessionIsCurrent)
+{
     if (!scope_ || disposed_)
         throw WalletException(QStringLiteral("Connectez-vous avant de préparer ce paiement."), std::nullopt,
                               QStringLiteral("financial_scope_required"));
@@ -409,7 +422,9 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::execute(OrderedJson body, Fina
     state.kind = kind;
     state.body = std::move(body);
     state.pin = std::move(pin);
-    state.initialKey = std::move(initialKey);
+    state.initialKey = std::move(keying.resumedKey);
+    state.resumesOpen = keying.resumesOpen;
+    state.keyTaken = std::move(keying.taken);
     state.presentation = presentation.isObject() ? std::move(presentation) : OrderedJson::object();
     state.sessionIsCurrent = std::move(sessionIsCurrent);
     state.identity = financialBusinessIdentity(kind, state.body);
@@ -498,6 +513,9 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::runSteps(ExecuteState &state)
     busyKeys_.insert(state.intent->key());
     state.claimedKey = state.intent->key();
     heldNotices_.insert(*state.claimedKey, {});
+    // The caller learns the key of its intent before any notice of it.
+    if (state.keyTaken)
+        state.keyTaken(*state.claimedKey);
 
     // 8. What is already known.
     std::optional<Outcome> outcome;
@@ -524,7 +542,8 @@ QCoro::Task<OrderedJson> FinancialIntentProvider::runSteps(ExecuteState &state)
 
     // 10. Recorded but not resumable by this call.
     const bool sentBefore = state.intent->attempts() > 0 || state.intent->wasAmbiguous();
-    if (state.intent->isFinal() || (sentBefore && state.initialKey != state.intent->key()))
+    const bool resumed = state.initialKey == state.intent->key() || (state.resumesOpen && !state.initialKey);
+    if (state.intent->isFinal() || (sentBefore && !resumed))
         throw FinancialIntentPendingException(QStringLiteral(
             "Vérifiez cette demande dans Reprise des paiements pour retrouver son résultat ou la reprendre avec sa référence."));
 

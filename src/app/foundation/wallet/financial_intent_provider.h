@@ -9,6 +9,7 @@
 // receipts.
 
 #include "financial_intent_feedback.h"
+#include "financial_intent_keying.h"
 #include "foundation/shell/holder_interfaces.h"
 
 #include "client/outcomes/operation_outcomes.h"
@@ -95,6 +96,10 @@ public:
     // when the result was recorded before (nothing was sent).
     QCoro::Task<OrderedJson> execute(OrderedJson body, FinancialIntentKind kind, QString pin,
                                      std::optional<QString> initialKey, OrderedJson presentation,
+                                     SessionCheck sessionIsCurrent);
+    // The same, the key taken from the journal as `keying` says.
+    QCoro::Task<OrderedJson> execute(OrderedJson body, FinancialIntentKind kind, QString pin,
+                                     FinancialIntentKeying keying, OrderedJson presentation,
                                      SessionCheck sessionIsCurrent);
     QCoro::Task<OrderedJson> execute(OrderedJson body, FinancialIntentKind kind, QString pin);
 

@@ -31,6 +31,7 @@
 #include "client/records/agency_dashboard.h"
 #include "client/records/bank_ticket.h"
 #include "client/records/cabine_dashboard.h"
+#include "financial_intent_keying.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -115,6 +116,12 @@ public:
                                                                  std::optional<QString> expectedActorId,
                                                                  std::optional<QString> idempotencyKey, QString pin,
                                                                  QString recipientName, QString routeId,
+                                                                 QString sourceAccountId);
+    // A person's own national transfer, run as a financial intent of
+    // `expectedActorId`: its key is the journal's, handed as `keying` says.
+    QCoro::Task<std::optional<OrderedJson>> createAgencyTransfer(QString amount, QString currency,
+                                                                 QString expectedActorId, FinancialIntentKeying keying,
+                                                                 QString pin, QString recipientName, QString routeId,
                                                                  QString sourceAccountId);
     QCoro::Task<QList<OrderedJson>> loadAgencyRoutes(QString currency);
     QCoro::Task<bool> saveAgencyLocation(OrderedJson payload);
@@ -262,6 +269,9 @@ private:
     // cleared and the pages told.
     void startLoading();
     void setError(const QString &text);
+    // What an agency transfer's form holds is checked before anything is
+    // sent: true, with the error told, when it cannot go.
+    bool refusesTransferForm(const QString &name, const QString &exact, const QString &pin);
     void clearError();
     void clearDashboard(Structure kind);
     static std::optional<QString> nonEmpty(const std::optional<QString> &text);

@@ -9,11 +9,75 @@ using namespace walletdesk;
 
 // ---- agency transfers ----------------------------------------------------------------
 
+bool WalletDesk::refusesTransferForm(const QString &name, const QString &exact, const QString &pin)
+{
+    const QString refusal = name.isEmpty() ? recipientNameText : amountAndPinRefusal(exact, pin);
+    if (refusal.isEmpty())
+        return false;
+    setError(refusal);
+    notify();
+    return true;
+}
+
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString amount, QString currency,
                                                                          std::optional<QString> expectedActorId,
                                                                          std::optional<QString> idempotencyKey,
                                                                          QString pin, QString recipientName,
                                                                          QString routeId, QString sourceAccountId)
+{
+    if (nonEmpty(expectedActorId) && nonEmpty(idempotencyKey)) {
+        FinancialIntentKeying keying;
+        keying.resumedKey = idempotencyKey;
+        QCoro::Task<std::optional<OrderedJson>> running =
+            createAgencyTransfer(std::move(amount), std::move(currency), *expectedActorId, std::move(keying),
+                                 std::move(pin), std::move(recipientName), std::move(routeId),
+                                 std::move(sourceAccountId));
+        co_return co_await std::move(running);
+    }
+    if (disposed())
+        co_return std::nullopt;
+    const std::optional<QString> agencyId = selectedId(Structure::Agency);
+    const QString name = recipientName.trimmed();
+    const QString exact = amount.trimmed();
+    if (refusesTransferForm(name, exact, pin))
+        co_return std::nullopt;
+    const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
+                                            agencyId.value_or(QString()), name, exact, currency}
+                                    .join(QChar(0x1f));
+    const std::optional<QString> key = formKey(idempotencyKey, fingerprint);
+    AgencyTransferRequest request;
+    request.routeId = routeId;
+    request.sourceAccountId = sourceAccountId;
+    request.idempotencyKey = key;
+    request.agencyId = agencyId;
+    request.recipientName = name;
+    request.amount = exact;
+    request.currency = currency;
+    request.pin = pin;
+    request.expectedActorId = nonEmpty(expectedActorId);
+    pin.fill(u'0');
+    MoneyCall call;
+    call.send = [this, request]() { return wallet_.service_->createAgencyTransfer(request); };
+    call.proof = [](const OrderedJson &answer) {
+        return isTrue(answer, u"success") && isText(answer, u"agency_transfer_id") && hasStatus(answer, u"funded");
+    };
+    call.after = [this](OrderedJson) -> QCoro::Task<void> {
+        QCoro::Task<void> reloading = wallet_.loadDashboard(false);
+        co_await std::move(reloading);
+    };
+    call.uncertainText = QStringLiteral("Le financement du transfert n’est pas confirmé. Conservez ce brouillon "
+                                        "et réessayez pour retrouver le reçu sans nouveau débit.");
+    call.proofText = call.uncertainText;
+    call.fingerprint = fingerprint;
+    QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString amount, QString currency,
+                                                                         QString expectedActorId,
+                                                                         FinancialIntentKeying keying, QString pin,
+                                                                         QString recipientName, QString routeId,
+                                                                         QString sourceAccountId)
 {
     const qint64 g = generation();
     if (disposed())
@@ -21,52 +85,8 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     const std::optional<QString> agencyId = selectedId(Structure::Agency);
     const QString name = recipientName.trimmed();
     const QString exact = amount.trimmed();
-    // What the form holds is checked before anything is sent.
-    QString refusal;
-    if (name.isEmpty())
-        refusal = recipientNameText;
-    else
-        refusal = amountAndPinRefusal(exact, pin);
-    if (!refusal.isEmpty()) {
-        setError(refusal);
-        notify();
+    if (refusesTransferForm(name, exact, pin))
         co_return std::nullopt;
-    }
-
-    const bool intentPath = nonEmpty(expectedActorId) && nonEmpty(idempotencyKey);
-    if (!intentPath) {
-        const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
-                                                agencyId.value_or(QString()), name, exact, currency}
-                                        .join(QChar(0x1f));
-        const std::optional<QString> key = formKey(idempotencyKey, fingerprint);
-        AgencyTransferRequest request;
-        request.routeId = routeId;
-        request.sourceAccountId = sourceAccountId;
-        request.idempotencyKey = key;
-        request.agencyId = agencyId;
-        request.recipientName = name;
-        request.amount = exact;
-        request.currency = currency;
-        request.pin = pin;
-        request.expectedActorId = nonEmpty(expectedActorId);
-        pin.fill(u'0');
-        MoneyCall call;
-        call.send = [this, request]() { return wallet_.service_->createAgencyTransfer(request); };
-        call.proof = [](const OrderedJson &answer) {
-            return isTrue(answer, u"success") && isText(answer, u"agency_transfer_id") && hasStatus(answer, u"funded");
-        };
-        call.after = [this](OrderedJson) -> QCoro::Task<void> {
-            QCoro::Task<void> reloading = wallet_.loadDashboard(false);
-            co_await std::move(reloading);
-        };
-        call.uncertainText = QStringLiteral("Le financement du transfert n’est pas confirmé. Conservez ce brouillon "
-                                            "et réessayez pour retrouver le reçu sans nouveau débit.");
-        call.proofText = call.uncertainText;
-        call.fingerprint = fingerprint;
-        QCoro::Task<std::optional<OrderedJson>> running = moneyCall(call);
-        co_return co_await std::move(running);
-    }
-
     wallet_.lastIntentKey_.reset();
     wallet_.lastIntentConfirmedNotice_ = false;
     wallet_.lastIntentNoticeShown_ = false;
@@ -74,7 +94,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     wallet_.kycException_.reset();
     const std::optional<FinancialIntentScope> scope =
         wallet_.financialIntents_ ? wallet_.financialIntents_->boundScope() : std::nullopt;
-    if (!scope || scope->actorId() != *expectedActorId || scope->accountId() != std::optional<QString>(sourceAccountId)
+    if (!scope || scope->actorId() != expectedActorId || scope->accountId() != std::optional<QString>(sourceAccountId)
         || wallet_.client_.boundBusinessAccount() != std::optional<QString>(sourceAccountId)) {
         setError(QStringLiteral("Le compte source du transfert a changé."));
         co_return std::nullopt;
@@ -92,7 +112,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     };
     const OrderedJson presentation = OrderedJson::object();
     QCoro::Task<std::optional<OrderedJson>> running = wallet_.runFinancialIntent(
-        FinancialIntentKind::agencyTransfer, build, std::move(pin), idempotencyKey, presentation);
+        FinancialIntentKind::agencyTransfer, build, std::move(pin), std::move(keying), presentation);
     const std::optional<OrderedJson> answer = co_await std::move(running);
     if (!current(g) || !answer)
         co_return std::nullopt;

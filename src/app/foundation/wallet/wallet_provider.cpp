@@ -549,6 +549,19 @@ QCoro::Task<std::optional<OrderedJson>> WalletProvider::runFinancialIntent(Finan
                                                                            std::optional<QString> initialKey,
                                                                            OrderedJson presentation)
 {
+    FinancialIntentKeying keying;
+    keying.resumedKey = std::move(initialKey);
+    QCoro::Task<std::optional<OrderedJson>> running =
+        runFinancialIntent(kind, std::move(bodyBuilder), std::move(pin), std::move(keying), std::move(presentation));
+    co_return co_await std::move(running);
+}
+
+QCoro::Task<std::optional<OrderedJson>> WalletProvider::runFinancialIntent(FinancialIntentKind kind,
+                                                                           std::function<OrderedJson()> bodyBuilder,
+                                                                           QString pin,
+                                                                           FinancialIntentKeying keying,
+                                                                           OrderedJson presentation)
+{
     const qint64 g = generation_;
     if (disposed_)
         co_return std::nullopt;
@@ -583,7 +596,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletProvider::runFinancialIntent(Finan
             return self && self->sessionIsCurrent(g);
         };
         QCoro::Task<OrderedJson> running =
-            financialIntents_->execute(std::move(body), kind, pin, initialKey, presentation, check);
+            financialIntents_->execute(std::move(body), kind, pin, std::move(keying), presentation, check);
         pin.fill(u'0');
         answer = co_await std::move(running);
     } catch (...) {
@@ -631,14 +644,14 @@ QCoro::Task<std::optional<OrderedJson>> WalletProvider::runFinancialIntent(Finan
 QCoro::Task<bool> WalletProvider::transfer(QString confirmationToken, QString currency, QString note, QString pin,
                                            QString recipient, QString amount)
 {
-    const std::optional<QString> noKey;
+    FinancialIntentKeying keying;
     QCoro::Task<bool> running = transfer(std::move(confirmationToken), std::move(currency), std::move(note),
-                                         std::move(pin), std::move(recipient), std::move(amount), noKey);
+                                         std::move(pin), std::move(recipient), std::move(amount), std::move(keying));
     co_return co_await std::move(running);
 }
 
 QCoro::Task<bool> WalletProvider::transfer(QString confirmationToken, QString currency, QString note, QString pin,
-                                           QString recipient, QString amount, std::optional<QString> idempotencyKey)
+                                           QString recipient, QString amount, FinancialIntentKeying keying)
 {
     const std::function<OrderedJson()> build = [amount, currency, note, recipient, confirmationToken] {
         return FinancialIntentBodies::transfer(FinancialAmountInput(amount), currency, note, recipient,
@@ -646,7 +659,7 @@ QCoro::Task<bool> WalletProvider::transfer(QString confirmationToken, QString cu
     };
     const OrderedJson presentation = rememberedQuote(QStringLiteral("transfer:") + confirmationToken);
     QCoro::Task<std::optional<OrderedJson>> running =
-        runFinancialIntent(FinancialIntentKind::transfer, build, std::move(pin), idempotencyKey, presentation);
+        runFinancialIntent(FinancialIntentKind::transfer, build, std::move(pin), std::move(keying), presentation);
     const std::optional<OrderedJson> answer = co_await std::move(running);
     co_return answer.has_value();
 }

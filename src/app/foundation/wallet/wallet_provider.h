@@ -10,6 +10,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
 #include "client/records/dashboard_snapshot.h"
+#include "financial_intent_keying.h"
 #include "offline_wallet_provider.h"
 #include "foundation/shell/holder_interfaces.h"
 
@@ -87,10 +88,10 @@ public:
     // `error` (and `lastOperationException`), and the result is none (false).
     QCoro::Task<bool> transfer(QString confirmationToken, QString currency, QString note, QString pin,
                                QString recipient, QString amount);
-    // The same under the caller's own idempotency key, so that the caller
-    // can tell this transfer's notice from any other.
+    // The same, the journal handing the transfer's key as `keying` says
+    // (so that the caller can tell this transfer's notice from any other).
     QCoro::Task<bool> transfer(QString confirmationToken, QString currency, QString note, QString pin,
-                               QString recipient, QString amount, std::optional<QString> idempotencyKey);
+                               QString recipient, QString amount, FinancialIntentKeying keying);
     QCoro::Task<bool> debit(QString currency, QString description, std::optional<QString> merchantId, QString pin,
                             QString amount);
     QCoro::Task<std::optional<OrderedJson>> confirmExchangeQuote(std::optional<QString> initialKey, QString pin,
@@ -198,6 +199,10 @@ private:
     QCoro::Task<std::optional<OrderedJson>> runFinancialIntent(FinancialIntentKind kind,
                                                                std::function<OrderedJson()> bodyBuilder, QString pin,
                                                                std::optional<QString> initialKey,
+                                                               OrderedJson presentation);
+    QCoro::Task<std::optional<OrderedJson>> runFinancialIntent(FinancialIntentKind kind,
+                                                               std::function<OrderedJson()> bodyBuilder, QString pin,
+                                                               FinancialIntentKeying keying,
                                                                OrderedJson presentation);
     // What differs between the request families.
     struct RequestRules {

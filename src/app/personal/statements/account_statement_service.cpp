@@ -194,7 +194,10 @@ QCoro::Task<PendingStatement> AccountStatementService::remember(StatementScope s
     }
     PendingStatement created;
     created.terms = terms;
-    created.key = pending_.newKey();
+    // The key is the door's for this purchase, named in the entry before
+    // the confirmation leaves.
+    QCoro::Task<QString> keying = WriteDoor::keyFor(client_, confirmation(scope, created, std::nullopt));
+    created.key = co_await std::move(keying);
     OrderedJson entry = terms.toJson();
     entry.set(QStringLiteral("key"), created.key);
     co_await pending_.write(key, entry);
@@ -209,24 +212,35 @@ QCoro::Task<void> AccountStatementService::forget(StatementScope scope, PendingS
     if (!stored || stored->key != request.key)
         co_return;
     co_await pending_.remove(key);
+    // Settled (issued, or its quote no longer usable): the same quote
+    // would be another purchase.
+    WriteDoor::settle(client_, confirmation(scope, request, std::nullopt));
+}
+
+WriteRequest AccountStatementService::confirmation(const StatementScope &scope, const PendingStatement &request,
+                                                  const std::optional<QString> &pin)
+{
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), request.terms.quoteId);
+    body.set(QStringLiteral("idempotency_key"), request.key.isEmpty() ? OrderedJson() : OrderedJson(request.key));
+    if (pin)
+        body.set(QStringLiteral("transaction_pin"), *pin);
+    WriteRequest write;
+    write.path = statementsPath(scope) + QStringLiteral("/confirm");
+    write.body = std::move(body);
+    write.options = scoped(scope);
+    write.notConfirmedText = unavailableText;
+    write.keyPrefix = QStringLiteral("statement-");
+    return write;
 }
 
 QCoro::Task<AccountStatement> AccountStatementService::confirm(StatementScope scope, PendingStatement request, QString pin)
 {
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("quote_id"), request.terms.quoteId);
-    body.set(QStringLiteral("idempotency_key"), request.key);
-    body.set(QStringLiteral("transaction_pin"), pin);
+    WriteRequest write = confirmation(scope, request, pin);
     pin.fill(u'0');
     pin.clear();
-    const QString path = statementsPath(scope) + QStringLiteral("/confirm");
-    WriteRequest write;
-    write.path = path;
-    write.body = std::move(body);
-    write.options = scoped(scope);
-    write.notConfirmedText = unavailableText;
-    // The key is the pending request's own, kept with it until the
-    // statement is read again or the service settles it.
+    // The key is the pending request's, the door's for this purchase, kept
+    // with it until the statement is read again or the service settles it.
     QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
     const WriteOutcome outcome = co_await std::move(writing);
     outcome.throwUnlessApplied();

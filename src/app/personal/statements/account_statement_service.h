@@ -16,6 +16,8 @@
 
 #include <optional>
 
+struct WriteRequest;
+
 class HttpClient;
 class SecureStore;
 
@@ -48,6 +50,10 @@ public:
 
 private:
     QCoro::Task<std::optional<PendingStatement>> readPending(QString storageKey);
+    // The confirmation of `request` as the door sends it (its PIN, when
+    // given) and keys it.
+    static WriteRequest confirmation(const StatementScope &scope, const PendingStatement &request,
+                                     const std::optional<QString> &pin);
 
     HttpClient &client_;
     PendingRequestStore pending_;

@@ -1274,21 +1274,27 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         if (!self || !self->wallet_)
             co_return WriteOutcome::notConfirmed();
         const QPointer<WalletProvider> wallet = self->wallet_;
-        // This transfer's own key: its notice is told from any other by it.
-        const QString submissionKey = newIdempotencyKey();
-        self->pendingIntentKey_ = submissionKey;
+        self->pendingIntentKey_.clear();
         self->announcedStatus_.reset();
         self->announcedReceipt_.reset();
         self->announcedMessage_.clear();
-        const std::optional<QString> intentKey = submissionKey;
-        QCoro::Task<bool> sending = wallet->transfer(tokenText, currency, note, pin, recipient, exact, intentKey);
+        // The journal hands this transfer's key (one per intent, kept until
+        // the service settles it): its notice is told from any other by it.
+        FinancialIntentKeying keying;
+        keying.taken = [self](const QString &key) {
+            if (self)
+                self->pendingIntentKey_ = key;
+        };
+        QCoro::Task<bool> sending =
+            wallet->transfer(tokenText, currency, note, pin, recipient, exact, std::move(keying));
         pin.fill(u'0');
         const bool sent = co_await std::move(sending);
         if (!self || !wallet)
             co_return WriteOutcome::notConfirmed();
         if (sent) {
+            const QString submissionKey = self->pendingIntentKey_;
             std::optional<OrderedJson> answer;
-            if (self->intents_) {
+            if (self->intents_ && !submissionKey.isEmpty()) {
                 for (const FinancialIntent &intent : self->intents_->intents())
                     if (intent.key() == submissionKey && intent.response())
                         answer = *intent.response();
@@ -1389,21 +1395,14 @@ bool TransferScreenState::handleFinancialFailure()
     return true;
 }
 
-QString TransferScreenState::openNationalKey(const QString &routeId, const QString &source, const QString &recipient,
-                                            const QString &currency, const QString &exact) const
+bool TransferScreenState::intentOpen(const QString &key) const
 {
-    if (!intents_)
-        return QString();
-    for (const FinancialIntent &intent : intents_->intents()) {
-        const OrderedJson body = intent.body();
-        if (intent.kind() == FinancialIntentKind::agencyTransfer && !intent.isFinal()
-            && intent.scope().actorId() == actorId() && body.value(u"route_id").toString() == routeId
-            && body.value(u"source_account_id").toString() == source
-            && body.value(u"recipient_name").toString() == recipient && body.value(u"currency").toString() == currency
-            && minorUnits(body.value(u"amount").numberText()) == minorUnits(exact))
-            return intent.key();
-    }
-    return QString();
+    if (!intents_ || key.isEmpty())
+        return false;
+    for (const FinancialIntent &intent : intents_->intents())
+        if (intent.key() == key)
+            return !intent.isFinal() && intent.scope().actorId() == actorId();
+    return false;
 }
 
 QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
@@ -1429,20 +1428,6 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     const QString exact = *amount.exact;
     const QString recipient = nationalPayload_ ? nationalPayload_->raw() : nationalRecipientText_.trimmed();
 
-    // One key per transfer: the same values sent again reuse it, and an
-    // open transfer of these very values (sent before a restart) keeps its
-    // own. The amount is the normalised text, so "1000" and "1000.00" are
-    // one transfer.
-    const QString fingerprint = QStringList{snap.userId, QString::number(snap.walletGeneration), *source, routeId,
-                                            recipient, exact, snap.currency}
-                                    .join(u'|');
-    if (fingerprint != nationalFingerprint_) {
-        nationalFingerprint_ = fingerprint;
-        nationalKey_ = openNationalKey(routeId, *source, recipient, snap.currency, exact);
-        if (nationalKey_.isEmpty())
-            nationalKey_ = newIdempotencyKey();
-    }
-    const QString key = nationalKey_;
     if (!enoughBalance(exact))
         co_return;
 
@@ -1499,36 +1484,39 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
         co_return;
     clearFloating();
     clearFeedback();
-    pendingIntentKey_ = key;
+    pendingIntentKey_.clear();
     announcedStatus_.reset();
-    const std::optional<QString> actor = snap.userId;
-    const std::optional<QString> intentKey = key;
-    QCoro::Task<std::optional<OrderedJson>> sending = PageToldOutcome::under(key, [&] {
-        return wallet_->desk()->createAgencyTransfer(exact, snap.currency, actor, intentKey, *pin, recipient, routeId,
-                                                     *source);
+    // One key per transfer, the journal's: the same values sent again
+    // (also after a restart, "1000" and "1000.00" alike) go under the key
+    // of their open transfer, other values under a new one.
+    FinancialIntentKeying keying;
+    keying.resumesOpen = true;
+    keying.taken = [self](const QString &key) {
+        if (self)
+            self->pendingIntentKey_ = key;
+    };
+    const QString shown = PageToldOutcome::newKey(u"national-transfer");
+    QCoro::Task<std::optional<OrderedJson>> sending = PageToldOutcome::under(shown, [&] {
+        return wallet_->desk()->createAgencyTransfer(exact, snap.currency, snap.userId, std::move(keying), *pin,
+                                                     recipient, routeId, *source);
     });
     pin->fill(u'0');
     const std::optional<OrderedJson> result = co_await std::move(sending);
     if (!self || !isCurrent(snap))
         co_return;
+    const QString key = pendingIntentKey_;
     if (!result) {
-        // The key is kept only while this transfer's outcome is open: after
-        // a definite answer the same values are a new transfer.
-        if (fingerprint == nationalFingerprint_) {
-            const QString open = openNationalKey(routeId, *source, recipient, snap.currency, exact);
-            if (open.isEmpty()) {
-                nationalFingerprint_.clear();
-                nationalKey_.clear();
-            } else {
-                nationalKey_ = open;
-            }
-        }
+        // The key is shown only while this transfer's outcome is open:
+        // after a definite answer the same values are a new transfer.
+        nationalKey_ = intentOpen(key) ? key : QString();
         if (wallet_->kycException()) {
             showKycOrError(QString());
             co_return;
         }
-        if (amountRefusedBy(key))
+        if (amountRefusedBy(key)) {
+            PageToldOutcome::toldByPage(shown);
             co_return;
+        }
         if (handleFinancialFailure())
             co_return;
         showKycOrError(QStringLiteral("Erreur lors du transfert national."));
@@ -1536,7 +1524,6 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     }
     // Funded: this transfer is settled; the same values again are a new
     // transfer, and the form starts empty for the next one.
-    nationalFingerprint_.clear();
     nationalKey_.clear();
     amountText_.clear();
     nationalPayload_.reset();

@@ -10,9 +10,9 @@
 // it again after every wait: a stale submission ends without a word. Amounts
 // stay exact decimal texts from the field to the wire: whole francs in CDF,
 // at most two decimals in USD, compared with the balance in minor units.
-// The national transfer's idempotency key is tied to what it sends and kept
-// while its outcome is open, so that sending it again after an unclear answer
-// reuses the key and cannot debit twice.
+// Every transfer's idempotency key is the financial journal's, one per
+// intent: the national transfer sent again after an unclear answer goes
+// under the key of its open intent and cannot debit twice.
 
 #include "client/json/ordered_json.h"
 #include "client/outcomes/operation_outcome.h"
@@ -205,7 +205,8 @@ public:
     const QString &receiptAmountText() const { return receiptAmountText_; }
     const QString &receiptShareText() const { return receiptShareText_; }
 
-    // The remembered national key and what it was made for (empty: none).
+    // The journal's key of the national transfer sent last, while its
+    // outcome is open (empty: none).
     const QString &nationalKey() const { return nationalKey_; }
     // Submissions still running, stale ones included.
     int running() const { return running_; }
@@ -344,10 +345,8 @@ private:
     QCoro::Task<> loadRoutes();
     QCoro::Task<> resolveInitialRecipient();
     QCoro::Task<> resolvePayload(ZorvaneQrPayload payload, bool announceFailure);
-    // The key of an open national transfer of these values in the journal,
-    // or an empty text.
-    QString openNationalKey(const QString &routeId, const QString &source, const QString &recipient,
-                            const QString &currency, const QString &exact) const;
+    // Whether the journal holds `key` as an open intent of this user.
+    bool intentOpen(const QString &key) const;
     QCoro::Task<std::vector<OrderedJson>> fetchRoutes(QString currency);
 
     QPointer<AuthProvider> auth_;
@@ -407,7 +406,6 @@ private:
     ConfirmationWait confirmation_;
     Confirmation confirm_;
 
-    QString nationalFingerprint_;
     QString nationalKey_;
     QString pendingIntentKey_;
     std::optional<OperationOutcomeStatus> announcedStatus_;

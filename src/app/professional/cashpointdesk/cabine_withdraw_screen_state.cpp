@@ -1,6 +1,7 @@
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 
 #include "client/outcomes/outcome_members.h"
+#include "client/wallet/write_door.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "personal/withdrawal/cash_ticket_service.h"
@@ -18,7 +19,6 @@
 #include <QCoroSignal>
 #include <QDateTime>
 #include <QPointer>
-#include <QRandomGenerator>
 
 namespace {
 
@@ -129,12 +129,20 @@ QString CabineWithdrawScreenState::recordKey(const QString &actorId, const QStri
     return recordPrefix + actorId + u':' + cabineId;
 }
 
-QString CabineWithdrawScreenState::newKey()
+namespace {
+
+// The handover of one ticket by this cashier at this cash point, as the
+// write door keeps its one key ("cash-…") for the claim and every retry.
+WriteRequest handoverIntent(const QString &actor, const QString &cabine, const QString &code)
 {
-    const qint64 micros = QDateTime::currentMSecsSinceEpoch() * 1000;
-    const quint32 random = QRandomGenerator::system()->generate();
-    return QStringLiteral("cash-%1-%2").arg(micros).arg(random, 0, 16);
+    WriteRequest request;
+    request.intent = QStringLiteral("cash-withdrawal-handover:") + actor + u':' + cabine + u':'
+        + code.trimmed().toUpper();
+    request.keyPrefix = QStringLiteral("cash-");
+    return request;
 }
+
+} // namespace
 
 std::optional<QString> CabineWithdrawScreenState::ticketCodeOf(const ZorvaneQrPayload &payload)
 {
@@ -257,6 +265,14 @@ bool CabineWithdrawScreenState::save(OrderedJson record)
 
 bool CabineWithdrawScreenState::clear(const QString &actor, const QString &cabine)
 {
+    // Its outcome is known: the next handover of the same ticket is another.
+    if (preferences_ && holders_.client) {
+        const std::optional<OrderedJson> kept =
+            OrderedJson::parse(preferences_->stringValue(recordKey(actor, cabine)).value_or(QString()).toUtf8());
+        const QString code = kept ? textOf(*kept, u"ticket_code") : QString();
+        if (!code.isEmpty())
+            WriteDoor::settle(*holders_.client, handoverIntent(actor, cabine, code));
+    }
     const bool removed = preferences_ && preferences_->remove(recordKey(actor, cabine));
     if (actor == actorId_ && cabine == cabineId_)
         record_.reset();
@@ -836,7 +852,11 @@ QCoro::Task<void> CabineWithdrawScreenState::claimSteps(QString key, QString act
         record.set(QStringLiteral("agency_id"), cabine);
         record.set(QStringLiteral("ticket_code"), code);
         record.set(QStringLiteral("phase"), claimPhase);
-        record.set(QStringLiteral("key"), newKey());
+        QCoro::Task<QString> keying = WriteDoor::keyFor(*holders_.client, handoverIntent(actor, cabine, code));
+        const QString drawn = co_await std::move(keying);
+        if (!*alive || !current(key))
+            co_return;
+        record.set(QStringLiteral("key"), drawn);
         if (beneficiary) {
             record.set(QStringLiteral("payout_kind"), beneficiaryKind);
             record.set(QStringLiteral("beneficiary_name"), name);

@@ -6,8 +6,8 @@
 //
 // Cash is never handed twice: each committing step is written to the
 // preferences store under "zorvane_cabine_cash_v1:<actor>:<cash point>"
-// and read back before its request; one idempotency key serves the whole
-// handover of one ticket and every retry; a lost or unverifiable answer
+// and read back before its request; one idempotency key, the write door's,
+// serves the whole handover of one ticket and every retry; a lost or unverifiable answer
 // keeps the record, which only a known outcome removes. The record holds
 // neither a PIN nor a secret code nor identity-document data.
 //
@@ -94,8 +94,6 @@ public:
     ~CabineWithdrawScreenState() override;
 
     static QString recordKey(const QString &actorId, const QString &cabineId);
-    // "cash-<microseconds>-<random hex>", made once per handover record.
-    static QString newKey();
     // The ticket code of a "ZORVANE:WITHDRAWAL:" text in any letter case.
     static std::optional<QString> ticketCodeOf(const ZorvaneQrPayload &payload);
 

@@ -258,6 +258,11 @@ QCoro::Task<void> CreateOrganizationScreenState::create(OrderedJson form)
                 }();
             return holder->confirmCreation(std::move(body), std::move(user), std::move(account));
         };
+        parts.key = [holder](OrderedJson body) -> QCoro::Task<QString> {
+            if (!holder)
+                throw WalletException(OrganizationProvider::sessionChangedText);
+            return holder->creationKey(std::move(body));
+        };
     }
     parts.review = [self](OrderedJson quote, bool resumed) -> QCoro::Task<std::optional<QString>> {
         if (!self)

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <exception>
@@ -167,17 +166,20 @@ QString EntityCreation::storageKey(const QString &userId, bool merchant)
         + (merchant ? QStringLiteral("merchant") : QStringLiteral("organization"));
 }
 
-QString EntityCreation::newKey()
-{
-    const qint64 micros = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() * 1000;
-    const quint32 random = QRandomGenerator::system()->bounded(quint32(1) << 30);
-    return QStringLiteral("entity-") + QString::number(micros) + u'-' + QString::number(random);
-}
-
 bool EntityCreation::isKey(const QString &text)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("entity-[0-9]{1,20}-[0-9]{1,10}")));
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("entity-(?:[0-9a-f]{32}|[0-9]{1,20}-[0-9]{1,10})")));
     return pattern.match(text).hasMatch();
+}
+
+WriteRequest EntityCreation::creation(bool merchant, OrderedJson body)
+{
+    WriteRequest request;
+    request.path = merchant ? QStringLiteral("/v1/merchant/register") : QStringLiteral("/v1/organizations");
+    request.body = std::move(body);
+    request.keyPrefix = QStringLiteral("entity-");
+    return request;
 }
 
 QString EntityCreation::feeLine(const OrderedJson &quote)
@@ -238,6 +240,14 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
                               std::move(body), std::move(user), std::move(account));
         };
     }
+    EntityCreationParts::Key keyRequest = parts.key;
+    if (!keyRequest) {
+        keyRequest = [client, merchant](OrderedJson body) -> QCoro::Task<QString> {
+            if (!client)
+                throw WalletException(QStringLiteral("Creation requests unavailable."));
+            return WriteDoor::keyFor(*client, creation(merchant, std::move(body)));
+        };
+    }
 
     bool sent = false;
     std::exception_ptr error;
@@ -265,7 +275,13 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
             OrderedJson body = form;
             body.set(QStringLiteral("source_account_id"), OrderedJson(accountId));
             OrderedJson quote = co_await quoteRequest(body, userId, accountId);
-            pending = Pending{userId, kind, accountId, body, quote, newKey()};
+            // The creation's key is the door's, named in the record.
+            OrderedJson keyed = body;
+            if (const OrderedJson *quoteId = quote.find(u"quote_id"))
+                keyed.set(QStringLiteral("quote_id"), *quoteId);
+            QCoro::Task<QString> keying = keyRequest(std::move(keyed));
+            const QString drawn = co_await std::move(keying);
+            pending = Pending{userId, kind, accountId, body, quote, drawn};
         }
         if (shownAndCurrent()) {
             const OrderedJson *quoteId = pending.quote.find(u"quote_id");

@@ -1,9 +1,10 @@
 #pragma once
 
 // Creating an organization or a merchant against a quoted fee: the quote,
-// its review with the transaction PIN, then one confirmation under an
-// idempotency key. Just before the confirmation leaves, the whole pending
-// creation (form, quote, key) is written to the secure store; until the
+// its review with the transaction PIN, then one confirmation under the
+// idempotency key the write door keeps for it. Just before the confirmation
+// leaves, the whole pending creation (form, quote, key) is written to the
+// secure store; until the
 // service confirms it or declares the quote expired, every later run for the
 // same user and kind resumes it with the same quote and the same key, so a
 // lost answer never leads to a second charge.
@@ -23,12 +24,16 @@
 
 class HttpClient;
 class SecureStore;
+struct WriteRequest;
 
 struct EntityCreationParts {
     // The quote: its object, or a WalletException.
     using Request = std::function<QCoro::Task<OrderedJson>(OrderedJson body, QString userId, QString accountId)>;
     // The creation itself, read once by the client.
     using Write = std::function<QCoro::Task<WriteOutcome>(OrderedJson body, QString userId, QString accountId)>;
+    // The key the write door keeps for the creation of `body` (the form
+    // with its quote), drawn before the review: the pending record names it.
+    using Key = std::function<QCoro::Task<QString>(OrderedJson body)>;
     // Shows the quote (resumed or fresh) and yields the typed PIN, or none
     // when the review was dismissed.
     using Review = std::function<QCoro::Task<std::optional<QString>>(OrderedJson quote, bool resumed)>;
@@ -36,10 +41,12 @@ struct EntityCreationParts {
     using Notice = std::function<void(const QString &text)>;
 
     SecureStore *store = nullptr;
-    // Own requests of the kind when `quote` or `create` are not given.
+    // Own requests of the kind when `quote`, `create` or `key` are not
+    // given.
     HttpClient *client = nullptr;
     Request quote;
     Write create;
+    Key key;
     Review review;
     // Whether the calling screen is still shown.
     Check shown;
@@ -82,9 +89,12 @@ public:
 
     // "zorvane_entity_creation_v1:<user>:<organization|merchant>".
     static QString storageKey(const QString &userId, bool merchant);
-    // "entity-<microseconds>-<0..2^30-1>".
-    static QString newKey();
+    // "entity-" and 32 lowercase hexadecimal digits, as the door draws it
+    // for a creation (or "entity-<microseconds>-<0..2^30-1>", as records
+    // kept by earlier versions name it).
     static bool isKey(const QString &text);
+    // The creation of `body` as the door keys it: its path and the key's form.
+    static WriteRequest creation(bool merchant, OrderedJson body);
     // The fee line of the review: free when the fee holds no digit 1 to 9.
     static QString feeLine(const OrderedJson &quote);
     // Whether a run for this storage key is under way on a shown screen.

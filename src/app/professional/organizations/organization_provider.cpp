@@ -4,6 +4,7 @@
 #include "client/core/identifiers.h"
 #include "client/wallet/wallet_service_base.h"
 #include "client/wallet/write_door.h"
+#include "entity_creation.h"
 #include "foundation/shell/json_objects.h"
 #include "personal/payments/public_institution_service.h"
 
@@ -654,6 +655,14 @@ QCoro::Task<WriteOutcome> OrganizationProvider::confirmCreation(OrderedJson body
     QCoro::Task<WriteOutcome> sending =
         wire_->bound(QStringLiteral("/v1/organizations"), std::move(body), std::move(actorId), std::move(accountId));
     co_return co_await std::move(sending);
+}
+
+QCoro::Task<QString> OrganizationProvider::creationKey(OrderedJson body)
+{
+    if (disposed_)
+        throw WalletException(sessionChangedText);
+    QCoro::Task<QString> keying = WriteDoor::keyFor(wire_->http(), EntityCreation::creation(false, std::move(body)));
+    co_return co_await std::move(keying);
 }
 
 // Life cycle.

@@ -132,6 +132,9 @@ public:
     // with `sessionChangedText`. The creation is its outcome.
     QCoro::Task<OrderedJson> quoteCreation(OrderedJson form, QString actorId, QString accountId);
     QCoro::Task<WriteOutcome> confirmCreation(OrderedJson body, QString actorId, QString accountId);
+    // The key the write door keeps for the creation of `body` (the form
+    // with its quote), before it is confirmed.
+    QCoro::Task<QString> creationKey(OrderedJson body);
 
     // Keys read at the top level of an answer.
     static QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key);

@@ -13,6 +13,8 @@
 #include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -730,6 +732,168 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 2);
         QVERIFY(sent.last().json().value("idempotency_key").toString()
                 != first.json().value("idempotency_key").toString());
+    }
+
+    // One key per transfer, the journal's: the first transfer's answer is
+    // lost, another one is applied under its own key, then after a sign-out
+    // and sign-in of the same person and after a restart the same transfer
+    // again goes (or is looked up) only under the first key; another user
+    // never meets it. The local transfer is left to the follow-up (its
+    // result looked up under its key), the national one is sent again under
+    // it, as its unchanged form asks.
+    void oneJournalKeyPerTransfer_data()
+    {
+        QTest::addColumn<bool>("national");
+        QTest::newRow("local") << false;
+        QTest::newRow("national") << true;
+    }
+    void oneJournalKeyPerTransfer()
+    {
+        QFETCH(bool, national);
+        TransferFixture f;
+        FakeWalletService &service = f.session.service;
+        const QByteArray sendPath = national ? agencyPath : confirmPath;
+        const auto amountOf = [](const RecordedRequest &request) {
+            const QJsonValue amount = request.json().value("amount");
+            return amount.isString() ? amount.toString() : QString::number(amount.toDouble(), 'f', 2);
+        };
+        service.on("POST", quotePath, [amountOf](const RecordedRequest &request) {
+            return FakeResponse::json(quoteAnswer(amountOf(request)));
+        });
+        const QJsonArray routes{QJsonObject{{"route_id", "route-7"}, {"origin_city", "Kinshasa"},
+                                            {"destination_city", "Lubumbashi"}}};
+        service.on("GET", routesPath, FakeResponse::json(QJsonObject{{"success", true}, {"routes", routes}}));
+        service.on("POST", agencyQuotePath, nationalQuote);
+        const auto applied = [national, amountOf](const RecordedRequest &request) {
+            if (!national)
+                return FakeResponse::json(receiptAnswer(amountOf(request)));
+            return FakeResponse::json(QJsonObject{{"success", true},
+                                                  {"agency_transfer_id", "7d8f2c1e-4b6a-4c9d-9e2f-1a3b5c7d9e0f"},
+                                                  {"status", "funded"}, {"source_account_id", "acc-1"},
+                                                  {"amount", request.json().value("amount")}, {"currency", "CDF"}});
+        };
+        // The sends in turn: lost, applied (another transfer), lost again,
+        // then applied.
+        auto sends = std::make_shared<int>(0);
+        service.on("POST", sendPath, [sends, applied](const RecordedRequest &request) {
+            const int n = (*sends)++;
+            return n == 0 || n == 2 ? FakeResponse::dropped() : applied(request);
+        });
+        // The service has no result for a lost one.
+        service.onMatch("GET", QRegularExpression(QStringLiteral("^/wallet/operation-intents/")),
+                        [](const RecordedRequest &) {
+                            return FakeResponse::json(QJsonObject{{"success", true}, {"status", "not_found"}});
+                        });
+        service.setFallback([](const RecordedRequest &) {
+            return FakeResponse::json(503, QJsonObject{{"success", false}, {"error", "Indisponible"}});
+        });
+        const QString first = national ? QStringLiteral("1000") : QStringLiteral("10");
+        const QString other = national ? QStringLiteral("2000") : QStringLiteral("12.50");
+        // After a sign-in: the account bound again (the page follows it).
+        const auto bindAs = [&f](const QString &user) {
+            f.accounts.switchTo(QStringLiteral("acc-1"), 1);
+            f.intents->bindScope(FinancialIntentScope(user, QStringLiteral("individual"), QStringLiteral("acc-1"), 1));
+        };
+        const auto send = [&](const QString &amount) {
+            if (national) {
+                f.state->start();
+                f.state->chooseMode(TransferScreenState::National);
+                f.state->chooseCurrency(QStringLiteral("CDF"));
+                if (!QTest::qWaitFor([&] { return f.state->hasRoutes() && !f.state->loadingRoutes(); }, 5000))
+                    return false;
+                f.state->acceptScannedNationalRecipient(verifiedPayload(QStringLiteral("zorvane:user:") + recipientAccount));
+                f.state->setAmountText(amount);
+                f.state->submit();
+            } else {
+                sendLocal(f, amount);
+            }
+            if (!f.settle())
+                return false;
+            if (f.state->confirming())
+                f.state->answerConfirmation(true);
+            return QTest::qWaitFor([&] { return !f.state->busy(); }, 15000);
+        };
+        const auto sentKeys = [&] {
+            QStringList keys;
+            for (const RecordedRequest &request : service.requestsTo("POST", sendPath))
+                keys.append(request.json().value("idempotency_key").toString());
+            return keys;
+        };
+        // The keys the journal's result look-ups went under.
+        const auto lookedUp = [&] {
+            QSet<QString> keys;
+            for (const RecordedRequest &request : service.requests())
+                if (request.path.startsWith("/wallet/operation-intents/"))
+                    keys.insert(QString::fromUtf8(request.path.mid(26)).section(u'/', 0, 0).section(u'?', 0, 0));
+            return keys;
+        };
+        const auto openKeys = [&f](const QString &user) {
+            QStringList keys;
+            for (const FinancialIntent &intent : runTask(f.journal->activeForActor(user)))
+                if (!intent.isFinal())
+                    keys.append(intent.key());
+            return keys;
+        };
+
+        QVERIFY(send(first));
+        QCOMPARE(sentKeys().size(), 1);
+        const QString key = sentKeys().at(0);
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(openKeys(QStringLiteral("user-1")), QStringList{key});
+        if (national)
+            QCOMPARE(f.state->nationalKey(), key);
+
+        // Another transfer: a key of its own, applied.
+        QVERIFY(send(other));
+        QCOMPARE(sentKeys().size(), 2);
+        QVERIFY(!sentKeys().at(1).isEmpty());
+        QVERIFY(sentKeys().at(1) != key);
+        QCOMPARE(openKeys(QStringLiteral("user-1")), QStringList{key});
+
+        // A sign-out and sign-in of the same person, then the same transfer.
+        f.session.signOut();
+        QVERIFY(f.session.signInAs(QStringLiteral("user-1")));
+        bindAs(QStringLiteral("user-1"));
+        // (The national form is opened again: its routes are the new
+        // session's.)
+        QVERIFY(send(first));
+        if (national) {
+            QCOMPARE(sentKeys().size(), 3);
+            QCOMPARE(sentKeys().at(2), key);
+        } else {
+            QCOMPARE(sentKeys().size(), 2);
+        }
+        QCOMPARE(openKeys(QStringLiteral("user-1")), QStringList{key});
+
+        // A restart, then the same transfer again.
+        f.restart();
+        QVERIFY(send(first));
+        if (national) {
+            QCOMPARE(sentKeys().size(), 4);
+            QCOMPARE(sentKeys().at(3), key);
+            QVERIFY(f.state->nationalKey().isEmpty());
+        } else {
+            QCOMPARE(sentKeys().size(), 2);
+            QCOMPARE(openKeys(QStringLiteral("user-1")), QStringList{key});
+        }
+        // Every look-up of the first transfer's result went under its key.
+        QVERIFY(!lookedUp().isEmpty());
+        QVERIFY(lookedUp().contains(key));
+        QVERIFY(!lookedUp().contains(sentKeys().at(1)));
+
+        // Another user sending the same values never meets the key.
+        const QSet<QString> before = lookedUp();
+        const qsizetype sentBefore = sentKeys().size();
+        f.session.signOut();
+        QVERIFY(f.session.signInAs(QStringLiteral("user-2")));
+        bindAs(QStringLiteral("user-2"));
+        QVERIFY(send(first));
+        QCOMPARE(sentKeys().size(), sentBefore + 1);
+        QVERIFY(!sentKeys().last().isEmpty());
+        QVERIFY(sentKeys().last() != key);
+        QVERIFY(!openKeys(QStringLiteral("user-2")).contains(key));
+        for (const QString &looked : lookedUp() - before)
+            QVERIFY(looked != key);
     }
 
     void nationalNeedsASourceAccount()

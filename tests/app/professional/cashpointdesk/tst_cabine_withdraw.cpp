@@ -652,6 +652,19 @@ private Q_SLOTS:
                                             "reason"}));
         QCOMPARE(last.json().value("reason").toString(), QStringLiteral("Caisse comptée, rien remis"));
         QCOMPARE(last.json().value("ticket_code").toString(), QStringLiteral("RT-4821"));
+
+        // Released: the same ticket taken over again is another handover,
+        // under a key of its own.
+        f.service().enqueue("POST", cashPath, FakeResponse::json(claimed()));
+        state.setCode(QStringLiteral("RT-4821"));
+        runTask(state.claimTask());
+        QCOMPARE(state.phase(), QStringLiteral("claimed"));
+        const QList<RecordedRequest> claims = f.service().requestsTo("POST", cashPath);
+        const QString firstKey = claims.first().json().value("idempotency_key").toString();
+        const QString againKey = claims.last().json().value("idempotency_key").toString();
+        QVERIFY(firstKey.startsWith(QStringLiteral("cash-")));
+        QVERIFY(againKey.startsWith(QStringLiteral("cash-")));
+        QVERIFY(againKey != firstKey);
     }
 
     void cashierReview_data()

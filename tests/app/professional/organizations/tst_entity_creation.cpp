@@ -50,6 +50,7 @@ struct Run {
         OrganizationProvider *h = &holder;
         parts.quote = [h](OrderedJson body, QString user, QString acc) { return h->quoteCreation(body, user, acc); };
         parts.create = [h](OrderedJson body, QString user, QString acc) { return h->confirmCreation(body, user, acc); };
+        parts.key = [h](OrderedJson body) { return h->creationKey(body); };
         Run *self = this;
         parts.review = [self](OrderedJson, bool isResumed) -> QCoro::Task<std::optional<QString>> {
             self->resumed.append(isResumed);
@@ -101,9 +102,11 @@ private Q_SLOTS:
         q.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
         QCOMPARE(EntityCreation::feeLine(q), line);
         QCOMPARE(EntityCreation::storageKey(QStringLiteral("u1"), true), QStringLiteral("zorvane_entity_creation_v1:u1:merchant"));
-        const QString key = EntityCreation::newKey();
-        QVERIFY2(EntityCreation::isKey(key), qPrintable(key));
-        QVERIFY(key.section(u'-', 2).toLongLong() < (1LL << 30));
+        // The door's form, and the one records of earlier versions name.
+        QVERIFY(EntityCreation::isKey(QStringLiteral("entity-") + QString(32, QLatin1Char('a'))));
+        QVERIFY(EntityCreation::isKey(QStringLiteral("entity-1767000000000000-1073741823")));
+        QVERIFY(!EntityCreation::isKey(QStringLiteral("entity-") + QString(32, QLatin1Char('A'))));
+        QVERIFY(!EntityCreation::isKey(QStringLiteral("entity-") + QString(31, QLatin1Char('a'))));
     }
 
     // The program stops after the PIN with the answer lost: the Secret
