@@ -40,6 +40,9 @@ QCoro::Task<std::optional<OrderedJson>> PendingRequestStore::read(QString storag
 {
     if (!store_)
         throw unavailable();
+    // Past the co_await the store may have gone with its page: the frame
+    // reads with its own copy.
+    const PendingRequestStore self = *this;
     const SecureStoreResult stored = co_await store_->read(storageKey);
     if (stored.missing())
         co_return std::nullopt;
@@ -47,10 +50,10 @@ QCoro::Task<std::optional<OrderedJson>> PendingRequestStore::read(QString storag
         throw unavailable();
     std::optional<OrderedJson> entry = OrderedJson::parse(stored.value.toUtf8());
     if (!entry || !entry->isObject())
-        throw JsonFormatError(unreadableText_);
+        throw JsonFormatError(self.unreadableText_);
     const OrderedJson *key = entry->find(u"key");
-    if (!key || !key->isString() || !isKey(key->toString()))
-        throw JsonFormatError(unreadableText_);
+    if (!key || !key->isString() || !self.isKey(key->toString()))
+        throw JsonFormatError(self.unreadableText_);
     co_return entry;
 }
 

@@ -168,11 +168,13 @@ QCoro::Task<OrderedJson> TransactionSupportService::list(QString actorId, qint64
 
 QCoro::Task<OrderedJson> TransactionSupportService::detail(QString actorId, QString ticketId, bool root) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient *const client = client_;
     const QString path = basePath(root) + QLatin1Char('/') + uriComponentSegment(ticketId);
-    const HttpResponse response = co_await client_->get(path, OrderedJson(), supportOptions(actorId));
+    const HttpResponse response = co_await client->get(path, OrderedJson(), supportOptions(actorId));
     OrderedJson ticket = readTicket(response, ticketId);
     // Read again: an action left to check on it may be taken anew.
-    UnsettledItems::of(*client_).read(ticketItem(ticketId));
+    UnsettledItems::of(*client).read(ticketItem(ticketId));
     co_return ticket;
 }
 

@@ -204,16 +204,18 @@ OrderedJson ManualFulfillmentService::catalog(const OrderedJson &answer)
 
 QCoro::Task<OrderedJson> ManualFulfillmentService::sendForActor(bool post, QString path, OrderedJson data, QString actorId)
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     RequestOptions options;
     options.extras.expectedActorId = actorId;
     HttpResponse response;
     if (post) {
         // A quote changes nothing: its failure is the reader's "try again".
-        response = co_await WalletReader::post(client_, path, data, options);
+        response = co_await WalletReader::post(client, path, data, options);
         co_return unwrap(response.data);
     }
     try {
-        response = co_await client_.get(path, data, options);
+        response = co_await client.get(path, data, options);
     } catch (const TransportFailure &failure) {
         throw failureOf(failure);
     }

@@ -157,6 +157,8 @@ QCoro::Task<AccountDowngradeDecisionResult>
 AccountDowngradeReviewService::decide(QString actorId, AccountDowngradeDecision decision, QString note, QString pin,
                                       AccountDowngradeReviewRequest request) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     if (request.requesterId == actorId || !isUuid(request.requestId))
         throw WalletDataFormatError(otherManagerText);
     if (!isValidTransactionPin(pin))
@@ -174,7 +176,7 @@ AccountDowngradeReviewService::decide(QString actorId, AccountDowngradeDecision 
     write.notConfirmedText = unconfirmed;
     const QString item = write.item;
     const QString intent = WriteDoor::intentOf(write.method, write.path, write.body);
-    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(write));
     const WriteOutcome outcome = co_await std::move(writing);
     if (outcome.isNotConfirmed())
         throw WriteNotConfirmedException(WalletException(outcome.text(), outcome.statusCode(), outcome.errorCode()));
@@ -196,7 +198,7 @@ AccountDowngradeReviewService::decide(QString actorId, AccountDowngradeDecision 
         || echo.value(u"status") != OrderedJson(approve ? QStringLiteral("applied") : QStringLiteral("rejected"))
         || (approve && DowngradeReview::text(echo.value(u"reference")).isEmpty())) {
         // Applied, but not as asked: the request is read again first.
-        UnsettledItems::of(client_).record(item, intent, WriteOutcome::notConfirmed(unconfirmed));
+        UnsettledItems::of(client).record(item, intent, WriteOutcome::notConfirmed(unconfirmed));
         throw WalletDataFormatError(unconfirmed);
     }
     AccountDowngradeDecisionResult result;

@@ -175,11 +175,13 @@ QCoro::Task<QList<OrderedJson>> CagnotteService::campaigns(QString actorId, int 
 
 QCoro::Task<OrderedJson> CagnotteService::detail(QString actorId, QString campaignId) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     const QString path = potPath(campaignId);
     const std::optional<OrderedJson> data = co_await getData(path, OrderedJson(), actorId);
     OrderedJson pot = mapOf(data);
     // Its state was read again: a write left unconfirmed on it may go.
-    UnsettledItems::of(client_).read(potItem(campaignId));
+    UnsettledItems::of(client).read(potItem(campaignId));
     co_return pot;
 }
 

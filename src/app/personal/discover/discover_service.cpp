@@ -144,12 +144,14 @@ QCoro::Task<QHash<DiscoverReference, DiscoverItem>> DiscoverService::batch(QList
 
 QCoro::Task<DiscoverFollows> DiscoverService::follows(QString actorId)
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     RequestOptions options;
     options.extras.expectedActorId = actorId;
-    const HttpResponse response = co_await client_.get(QStringLiteral("/v1/discover/follows"), OrderedJson(), options);
+    const HttpResponse response = co_await client.get(QStringLiteral("/v1/discover/follows"), OrderedJson(), options);
     const OrderedJson data = responseData(response.data);
     // Every follow was read again: one left unconfirmed may change again.
-    UnsettledItems::of(client_).readAll(u"discover-follow:");
+    UnsettledItems::of(client).readAll(u"discover-follow:");
     DiscoverFollows follows;
     for (const OrderedJson &element : listMember(data, u"follows").elements()) {
         if (!element.isObject())
@@ -175,6 +177,8 @@ QString DiscoverService::followItem(const DiscoverReference &reference)
 
 QCoro::Task<WriteOutcome> DiscoverService::setFollow(QString actorId, DiscoverReference reference, bool follow)
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("kind"), OrderedJson(reference.kind));
     body.set(QStringLiteral("reference"), OrderedJson(reference.reference));
@@ -187,7 +191,7 @@ QCoro::Task<WriteOutcome> DiscoverService::setFollow(QString actorId, DiscoverRe
     request.item = followItem(reference);
     const QString item = request.item;
     const QString intent = WriteDoor::intentOf(request.method, request.path, request.body);
-    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(request));
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(request));
     WriteOutcome outcome = co_await std::move(writing);
     if (!outcome.isApplied())
         co_return outcome;
@@ -198,7 +202,7 @@ QCoro::Task<WriteOutcome> DiscoverService::setFollow(QString actorId, DiscoverRe
         || echoedFollow.toBool() != follow) {
         // Applied, but not the follow that was asked: its state is read again.
         WriteOutcome unknown = WriteOutcome::notConfirmed();
-        UnsettledItems::of(client_).record(item, intent, unknown);
+        UnsettledItems::of(client).record(item, intent, unknown);
         co_return unknown;
     }
     co_return outcome;

@@ -113,6 +113,8 @@ QCoro::Task<OrderedJson> GiftCardService::partners(QString actorId, int offset) 
 
 QCoro::Task<OrderedJson> GiftCardService::products(QString actorId, int offset, bool own) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     OrderedJson query = OrderedJson::object();
     if (own)
         query.set(QStringLiteral("own"), QStringLiteral("1"));
@@ -121,7 +123,7 @@ QCoro::Task<OrderedJson> GiftCardService::products(QString actorId, int offset, 
     // The catalogue was read again from its start: a close left
     // unconfirmed shows its outcome, and the product takes actions again.
     if (own && offset == 0)
-        UnsettledItems::of(client_).readAll(u"gift-product:");
+        UnsettledItems::of(client).readAll(u"gift-product:");
     co_return page;
 }
 

@@ -81,14 +81,16 @@ SavingsService::SavingsService(HttpClient &client)
 QCoro::Task<OrderedJson> SavingsService::request(QString method, QString path, OrderedJson query,
                                                  std::optional<OrderedJson> body, QString actorId)
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     RequestOptions options;
     options.extras.expectedActorId = actorId;
     HttpResponse response;
     try {
         if (method == u"GET")
-            response = co_await client_.get(path, query, options);
+            response = co_await client.get(path, query, options);
         else
-            response = co_await WalletReader::post(client_, path, body, options);
+            response = co_await WalletReader::post(client, path, body, options);
     } catch (const TransportFailure &failure) {
         throw failureOf(failure);
     }
@@ -135,12 +137,14 @@ QCoro::Task<QList<OrderedJson>> SavingsService::goals(QString actorId)
 
 QCoro::Task<OrderedJson> SavingsService::goal(QString actorId, QString goalId)
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     const QString path = goalPath(goalId);
     OrderedJson data = co_await request(QStringLiteral("GET"), path, OrderedJson::object(), std::nullopt, actorId);
     OrderedJson read = objectOf(data);
     // The goal was read again: a schedule write left unconfirmed shows its
     // outcome, and the goal takes actions again.
-    UnsettledItems::of(client_).read(QStringLiteral("savings-goal:") + goalId);
+    UnsettledItems::of(client).read(QStringLiteral("savings-goal:") + goalId);
     co_return read;
 }
 

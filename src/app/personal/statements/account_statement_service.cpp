@@ -184,9 +184,12 @@ QCoro::Task<std::optional<PendingStatement>> AccountStatementService::pending(St
 
 QCoro::Task<PendingStatement> AccountStatementService::remember(StatementScope scope, StatementTerms terms)
 {
+    // Past a co_await the service may have gone (its page with it): the
+    // frame keeps its own copy of it.
+    AccountStatementService self = *this;
     const QString key = storageKey(scope);
     const PendingRequestClaim claim(key, busyText, QStringLiteral("statement_busy"));
-    const std::optional<PendingStatement> stored = co_await readPending(key);
+    const std::optional<PendingStatement> stored = co_await self.readPending(key);
     if (stored) {
         if (stored->terms.quoteId == terms.quoteId)
             co_return *stored;
@@ -196,25 +199,28 @@ QCoro::Task<PendingStatement> AccountStatementService::remember(StatementScope s
     created.terms = terms;
     // The key is the door's for this purchase, named in the entry before
     // the confirmation leaves.
-    QCoro::Task<QString> keying = WriteDoor::keyFor(client_, confirmation(scope, created, std::nullopt));
+    QCoro::Task<QString> keying = WriteDoor::keyFor(self.client_, confirmation(scope, created, std::nullopt));
     created.key = co_await std::move(keying);
     OrderedJson entry = terms.toJson();
     entry.set(QStringLiteral("key"), created.key);
-    co_await pending_.write(key, entry);
+    co_await self.pending_.write(key, entry);
     co_return created;
 }
 
 QCoro::Task<void> AccountStatementService::forget(StatementScope scope, PendingStatement request)
 {
+    // Past a co_await the service may have gone (its page with it): the
+    // frame keeps its own copy of it.
+    AccountStatementService self = *this;
     const QString key = storageKey(scope);
     const PendingRequestClaim claim(key, busyText, QStringLiteral("statement_busy"));
-    const std::optional<PendingStatement> stored = co_await readPending(key);
+    const std::optional<PendingStatement> stored = co_await self.readPending(key);
     if (!stored || stored->key != request.key)
         co_return;
-    co_await pending_.remove(key);
+    co_await self.pending_.remove(key);
     // Settled (issued, or its quote no longer usable): the same quote
     // would be another purchase.
-    WriteDoor::settle(client_, confirmation(scope, request, std::nullopt));
+    WriteDoor::settle(self.client_, confirmation(scope, request, std::nullopt));
 }
 
 WriteRequest AccountStatementService::confirmation(const StatementScope &scope, const PendingStatement &request,

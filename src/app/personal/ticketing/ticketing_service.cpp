@@ -113,10 +113,12 @@ QCoro::Task<OrderedJson> TicketingService::publicGet(QString path, int offset) c
 
 QCoro::Task<OrderedJson> TicketingService::post(QString path, OrderedJson body, QString actorId) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     RequestOptions options = GroupFinanceRequests::forActor(actorId);
     std::optional<OrderedJson> sent = body;
     if (OperationSpec::isReadStep(QByteArrayLiteral("POST"), path, sent)) {
-        QCoro::Task<OrderedJson> reading = answerOf(WalletReader::post(client_, path, sent, options));
+        QCoro::Task<OrderedJson> reading = answerOf(WalletReader::post(client, path, sent, options));
         co_return co_await std::move(reading);
     }
     WriteRequest write;
@@ -124,7 +126,7 @@ QCoro::Task<OrderedJson> TicketingService::post(QString path, OrderedJson body, 
     write.body = std::move(sent);
     write.options = std::move(options);
     write.notConfirmedText = interruptedText;
-    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(write));
     const WriteOutcome outcome = co_await std::move(writing);
     co_return appliedData(outcome);
 }

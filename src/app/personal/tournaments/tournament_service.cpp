@@ -124,11 +124,13 @@ QCoro::Task<OrderedJson> TournamentService::detail(QString actorId, QString tour
 
 QCoro::Task<OrderedJson> TournamentService::create(QString actorId, OrderedJson body, QString key) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     OrderedJson data = co_await write(actorId, QStringLiteral("/v1/tournaments"), body, key);
     // Without the id of what it created the answer proves nothing: the same
     // publication goes again under its key.
     if (!OperationReceipts::isOperationUuid(data.value(u"event_id")))
-        UnsettledItems::of(client_).reopenLastSettled();
+        UnsettledItems::of(client).reopenLastSettled();
     co_return data;
 }
 

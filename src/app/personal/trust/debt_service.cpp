@@ -135,6 +135,8 @@ OrderedJson DebtService::answerOf(const OrderedJson &body)
 
 QCoro::Task<OrderedJson> DebtService::request(QByteArray method, QString path, OrderedJson body, QString actor) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     RequestOptions options;
     options.extras.expectedActorId = actor;
     const QString target = QStringLiteral("/v1/debts") + path;
@@ -146,7 +148,7 @@ QCoro::Task<OrderedJson> DebtService::request(QByteArray method, QString path, O
         write.body = std::move(sent);
         write.options = std::move(options);
         write.notConfirmedText = interruptedText();
-        QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+        QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(write));
         const WriteOutcome outcome = co_await std::move(writing);
         outcome.throwUnlessApplied();
         co_return answerOf(outcome.answer());
@@ -156,9 +158,9 @@ QCoro::Task<OrderedJson> DebtService::request(QByteArray method, QString path, O
     try {
         if (method == "GET") {
             OrderedJson noQuery;
-            response = co_await client_.get(target, std::move(noQuery), std::move(options));
+            response = co_await client.get(target, std::move(noQuery), std::move(options));
         } else {
-            response = co_await WalletReader::post(client_, target, std::move(sent), std::move(options));
+            response = co_await WalletReader::post(client, target, std::move(sent), std::move(options));
         }
     } catch (const TransportFailure &failure) {
         error = failureOf(failure);

@@ -115,9 +115,11 @@ QCoro::Task<OrderedJson> WeekendPassService::get(QString actorId, QString path, 
 
 QCoro::Task<OrderedJson> WeekendPassService::post(QString actorId, QString path, OrderedJson body, bool flat)
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     std::optional<OrderedJson> sent = std::move(body);
     if (OperationSpec::isReadStep(QByteArrayLiteral("POST"), path, sent)) {
-        QCoro::Task<HttpResponse> reading = WalletReader::post(client_, path, sent, actorOptions(actorId));
+        QCoro::Task<HttpResponse> reading = WalletReader::post(client, path, sent, actorOptions(actorId));
         co_return co_await settle(std::move(reading), flat);
     }
     WriteRequest write;
@@ -125,7 +127,7 @@ QCoro::Task<OrderedJson> WeekendPassService::post(QString actorId, QString path,
     write.body = std::move(sent);
     write.actorId = std::move(actorId);
     write.notConfirmedText = interruptedText;
-    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client_, std::move(write));
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(write));
     const WriteOutcome outcome = co_await std::move(writing);
     co_return appliedData(outcome, flat);
 }

@@ -48,18 +48,20 @@ std::optional<QString> expectedReviewStatus(const QString &action)
 QCoro::Task<OrderedJson> CashTicketService::call(QByteArray method, QString path, OrderedJson data,
                                                  RequestOptions options, Check check)
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     OrderedJson answer;
     if (CashAnswer::isRead(method, path, data)) {
         std::optional<HttpResponse> response;
         try {
-            QCoro::Task<HttpResponse> sending = CashAnswer::send(client_, method, path, data, options, incompleteText);
+            QCoro::Task<HttpResponse> sending = CashAnswer::send(client, method, path, data, options, incompleteText);
             response = co_await std::move(sending);
         } catch (const TransportFailure &failure) {
             throw CashAnswer::fromFailure(failure, unconfirmedText);
         }
         answer = response->data;
     } else {
-        QCoro::Task<OrderedJson> writing = CashAnswer::write(client_, path, data, options, unconfirmedText, incompleteText);
+        QCoro::Task<OrderedJson> writing = CashAnswer::write(client, path, data, options, unconfirmedText, incompleteText);
         answer = co_await std::move(writing);
     }
     if (!answer.isObject())

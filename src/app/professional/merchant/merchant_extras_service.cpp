@@ -77,13 +77,15 @@ QCoro::Task<QList<OrderedJson>> MerchantExtrasService::list(QString actorId, QSt
 
 QCoro::Task<OrderedJson> MerchantExtrasService::action(QString actorId, QString path, OrderedJson body) const
 {
+    // Past a co_await the service may have gone: its client is kept here.
+    HttpClient &client = client_;
     if (!body.isObject())
         body = OrderedJson::object();
     const QString full = root + path;
     // A preview reads; every other action is a write through the door,
     // whose outcome decides (the screens keep their keys in the body).
     if (OperationSpec::isReadStep(QByteArrayLiteral("POST"), full, body)) {
-        QCoro::Task<HttpResponse> reading = WalletReader::post(client_, full, std::move(body), scoped(actorId));
+        QCoro::Task<HttpResponse> reading = WalletReader::post(client, full, std::move(body), scoped(actorId));
         const HttpResponse response = co_await std::move(reading);
         const OrderedJson answer = successful(response);
         co_return answer;
@@ -97,7 +99,7 @@ QCoro::Task<OrderedJson> MerchantExtrasService::action(QString actorId, QString 
     request.notConfirmedText = unavailableText;
     // An unchanged action sent again after a refusal goes under its key.
     request.keyUntilApplied = true;
-    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
+    QCoro::Task<WriteOutcome> sending = WriteDoor::send(client, std::move(request));
     const WriteOutcome outcome = co_await std::move(sending);
     const OrderedJson answer = outcome.appliedOrThrow();
     co_return answer;

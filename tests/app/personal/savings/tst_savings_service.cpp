@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -124,6 +126,24 @@ private Q_SLOTS:
         const WalletException noList = failureOf(
             [&] { runTask(fx.savings.dealers(QStringLiteral("user-1"), QStringLiteral("g-1"))); });
         QCOMPARE(noList.message(), QStringLiteral("La liste reçue est incomplète."));
+    }
+
+    // A page that goes takes its service with it while a read is on its
+    // way: the read ends on what its own frame holds, never on the service
+    // (its memory is scribbled over here, so any use of it shows).
+    void aServiceGoneBeforeItsAnswer()
+    {
+        SessionHolderFixture session;
+        QVERIFY(session.startUnlocked(QStringLiteral("user-1")));
+        session.service.on("GET", "/v1/savings/goals/g-1",
+                           FakeResponse::json({{"data", QJsonObject{{"goal_id", "g-1"}, {"name", "Voiture"}}}}));
+        alignas(SavingsService) unsigned char place[sizeof(SavingsService)];
+        auto *savings = new (place) SavingsService(session.client);
+        QCoro::Task<OrderedJson> reading = savings->goal(QStringLiteral("user-1"), QStringLiteral("g-1"));
+        savings->~SavingsService();
+        std::memset(place, 0xA5, sizeof place);
+        const OrderedJson goal = runTask(std::move(reading));
+        QCOMPARE(goal.value(u"name").toString(), QStringLiteral("Voiture"));
     }
 
     void lostConnectionAndOwnRefusals()
