@@ -163,6 +163,45 @@ def in_sight(where, acc):
         fault("%s: the focus is on %s, outside the window (%d,%d %dx%d in %dx%d)"
               % (where, describe(acc), box.x, box.y, box.width, box.height, frame.width, frame.height))
         return False
+    return above_bar(where, acc, box)
+
+
+# Where the shell's bar of spaces begins (its tabs in the window's lower
+# half), read again at most every few seconds: (time, top or None).
+bar_seen = [0.0, None]
+
+
+def bar_top():
+    if time.time() - bar_seen[0] > 4.0:
+        frame = window_extents()
+        top = None
+        for a in elements():
+            try:
+                if a.getRole() != pyatspi.ROLE_PAGE_TAB:
+                    continue
+                box = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                continue
+            if frame is not None and box.height > 0 and box.y > frame.y + frame.height / 2:
+                top = box.y if top is None else min(top, box.y)
+        bar_seen[0], bar_seen[1] = time.time(), top
+    return bar_seen[1]
+
+
+def above_bar(where, acc, box=None):
+    """The focused control is not drawn under the shell's bar (a dialog or
+    sheet is drawn over it)."""
+    try:
+        if acc is None or acc.getRole() == pyatspi.ROLE_PAGE_TAB or inside_dialog(acc):
+            return True
+        box = box or acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:
+        return True
+    top = bar_top()
+    if top is not None and box.height > 0 and box.y + box.height / 2 > top:
+        fault("%s: the focus is on %s, under the bar of spaces (%d,%d %dx%d, the bar from %d)"
+              % (where, describe(acc), box.x, box.y, box.width, box.height, top))
+        return False
     return True
 
 
@@ -625,12 +664,25 @@ def cash_deposit_walk():
         fault("cash deposit: an alert with no name is shown (%s)" % [e[3] for e in spoken])
     if len(confirmed()) != 1:
         fault("cash deposit: the deposit is told %d times (%s)" % (len(confirmed()), confirmed()))
-    # Known and still open: the real program's cash deposit shows its
-    # outcome without "Reçu" (the sandbox walk of the step reaches its
-    # receipt through the outcome). Said, not yet a fault of the walk.
-    if not wait_for(named("Reçu", {pyatspi.ROLE_PUSH_BUTTON}), 5):
-        say("cash deposit: no “Reçu” once the deposit is confirmed (the focus is on %s; buttons: %s)"
-            % (describe(focused()), [a.name for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]))
+    # The receipt is offered beside the outcome: the keys are on it, told as
+    # a focus, and it stands in the window, above the shell's bar.
+    offer = wait_for(named("Reçu", {pyatspi.ROLE_PUSH_BUTTON}), 5)
+    if not offer:
+        fault("cash deposit: no “Reçu” in sight once the deposit is confirmed (the focus is on %s; buttons: %s)"
+              % (describe(focused()), [a.name for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]))
+    else:
+        given = wait_for(lambda: focused() if same(focused(), offer) else None, 5)
+        if not given:
+            fault("cash deposit: “Reçu” is offered but the focus is on %s" % describe(focused()))
+        else:
+            focus_told("cash deposit, receipt", given, since)
+            bar_seen[0] = 0.0
+            in_sight("cash deposit, receipt", given)
+            since_given = time.time()
+            pump(2.0)
+            moved = [e for e in focus_events_since(since_given) if e[3] != "Reçu"]
+            if moved or not same(focused(), given):
+                fault("cash deposit: “Reçu” loses the focus to %s" % (moved[0][3] if moved else describe(focused())))
     check_screen("cash deposit confirmed")
     time.sleep(1.0)
     after = focused()

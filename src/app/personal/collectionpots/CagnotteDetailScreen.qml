@@ -73,12 +73,9 @@ FocusedFlowScaffold {
                 retryable: false
                 Layout.fillWidth: true
             }
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "cagnotte-detail-receipt"
-                visible: root.screenState.outcome.hasReceipt
-                text: "Reçu"
-                iconName: "receipt_long"
-                variant: ZorvaneButton.Text
+                offered: root.screenState.outcome.hasReceipt
                 onClicked: root.screenState.outcome.openReceipt()
             }
             ProgressBar {

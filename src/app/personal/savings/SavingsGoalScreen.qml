@@ -144,12 +144,9 @@ FocusedFlowScaffold {
                     retryable: false
                     Layout.fillWidth: true
                 }
-                ZorvaneButton {
+                ReceiptOfferButton {
                     objectName: "savings-goal-receipt"
-                    visible: !root.screenState.form.open && root.screenState.outcome.hasReceipt
-                    variant: ZorvaneButton.Outlined
-                    text: "Reçu"
-                    iconName: "receipt_long"
+                    offered: !root.screenState.form.open && root.screenState.outcome.hasReceipt
                     onClicked: root.screenState.outcome.openReceipt()
                 }
                 Label {

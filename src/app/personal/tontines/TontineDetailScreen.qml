@@ -207,12 +207,9 @@ ZorvaneSliverScaffold {
             retryable: false
             Layout.fillWidth: true
         }
-        ZorvaneButton {
+        ReceiptOfferButton {
             objectName: "tontine-detail-receipt"
-            visible: root.screenState.outcome.hasReceipt
-            variant: ZorvaneButton.Outlined
-            text: "Reçu"
-            iconName: "receipt_long"
+            offered: root.screenState.outcome.hasReceipt
             onClicked: root.screenState.outcome.openReceipt()
         }
         OperationStatusBanner {

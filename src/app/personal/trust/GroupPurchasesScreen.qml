@@ -124,12 +124,9 @@ FocusedFlowScaffold {
                 retryable: false
                 Layout.fillWidth: true
             }
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "group-purchases-receipt"
-                visible: !contributionSheet.visible && root.screenState.outcome.hasReceipt
-                variant: ZorvaneButton.Outlined
-                text: "Reçu"
-                iconName: "receipt_long"
+                offered: !contributionSheet.visible && root.screenState.outcome.hasReceipt
                 onClicked: root.screenState.outcome.openReceipt()
             }
             OperationStatusBanner {

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import Zorvane.Widgets
+
+// The "Reçu" a page offers beside the outcome it told of a money step:
+//     ReceiptOfferButton {
+//         offered: state.outcome.hasReceipt
+//         about: "Ouvrir le reçu du dépôt"
+//         onClicked: state.outcome.openReceipt()
+//     }
+// The work goes on from the receipt (the form that sent the step is
+// emptied, its button often gone with it): once offered, the button takes
+// the keys and is scrolled into sight, above the shell's bar, as soon as no
+// dialog (the PIN's, closing) veils the page and hands the focus back
+// behind it. For a moment it keeps them against a focus nobody moved (a
+// page or a popup that focuses a control of its own as it settles); a key
+// or a press of the person takes them anywhere.
+ZorvaneButton {
+    id: root
+    objectName: "receipt-offer"
+    // The step's success has a receipt to open.
+    property bool offered: false
+    // What the receipt is of, told after the name.
+    property string about: "Ouvrir le reçu"
+
+    visible: offered
+    variant: ZorvaneButton.Outlined
+    iconName: "receipt_long"
+    text: "Reçu"
+    Accessible.description: busy ? "En cours" : about
+
+    // Offered, and not yet given the keys.
+    property bool waiting: false
+    // When it took them (0: it keeps nothing).
+    property real takenAt: 0
+    readonly property int keepMs: 2000
+    readonly property VeilWatch veilWatch: VeilWatch { overlay: root.Overlay.overlay }
+
+    onOfferedChanged: {
+        waiting = offered
+        takenAt = 0
+        if (offered)
+            Qt.callLater(root.take)
+    }
+    readonly property Connections veilFollower: Connections {
+        target: root.veilWatch
+        function onVeiledChanged() {
+            if (root.waiting && !root.veilWatch.veiled)
+                Qt.callLater(root.take)
+        }
+    }
+
+    function take() {
+        // A delayed call may come once the page went.
+        if (typeof root === "undefined" || !root || !root.waiting || !root.visible || !root.Window.window)
+            return
+        if (root.veilWatch.veiled)
+            return
+        root.waiting = false
+        root.takenAt = Date.now()
+        root.inputsAtTaking = KeyboardUse.inputCount()
+        root.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        ScrollReveal.revealWhenPlaced(root, 16)
+    }
+
+    readonly property Connections keeper: Connections {
+        target: root.takenAt > 0 ? root.Window.window : null
+        function onActiveFocusItemChanged() { Qt.callLater(root.keep) }
+    }
+    function keep() {
+        if (typeof root === "undefined" || !root || root.takenAt <= 0)
+            return
+        const win = root.Window.window
+        if (!win || !root.visible || Date.now() - root.takenAt > root.keepMs) {
+            root.takenAt = 0
+            return
+        }
+        const focused = win.activeFocusItem
+        if (focused === root)
+            return
+        // A dialog opened over the page, or the person moved: theirs.
+        if (root.veilWatch.veiled || KeyboardUse.inputCount() !== root.inputsAtTaking) {
+            root.takenAt = 0
+            return
+        }
+        root.forceActiveFocus(KeyboardUse.active ? Qt.TabFocusReason : Qt.OtherFocusReason)
+        ScrollReveal.revealWhenPlaced(root, 16)
+    }
+    // The person's keys and presses when it took the keys.
+    property int inputsAtTaking: 0
+}
