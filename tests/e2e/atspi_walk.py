@@ -563,6 +563,69 @@ def sign_out(where):
 signed_out_at = 0.0
 
 
+def menu_opens_and_gives_back(where, opener):
+    """Return on `opener` opens its menu: the focus goes onto one of its
+    entries, told as a focus; Escape closes it and gives the focus back to
+    `opener`, told again."""
+    since = time.time()
+    key("Return")
+    entry = wait_for(lambda: focused() if focused() is not None and focused().getRole() == pyatspi.ROLE_MENU_ITEM else None, 5)
+    if entry is None:
+        fault("%s: the menu opens with the focus on %s, not on an entry (entries: %s)"
+              % (where, describe(focused()), [a.name for a in elements() if a.getRole() == pyatspi.ROLE_MENU_ITEM]))
+        key("Escape")
+        return False
+    focus_told(where, entry, since)
+    in_sight(where, entry)
+    check_modals(where)
+    check_screen(where)
+    since = time.time()
+    back = closes_back(where, opener)
+    if back:
+        focus_told(where + ", closed", focused(), since)
+    return back
+
+
+def contact_sheet_walk():
+    """amani@ opens her contacts from home and a contact's sheet from the
+    keyboard: the sheet is named, takes the focus, told, and Escape closes
+    it and gives the focus back to the contact's card."""
+    where = "contacts"
+    if not tab_to(where, "Contacts", limit=80, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        return
+    key("Return")
+    contact_sheet_checks(where)
+    # Back home by Escape (the page's back), where the walk goes on.
+    key("Escape")
+    if not wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 10):
+        fault("%s: Escape does not lead back home (the focus is on %s)" % (where, describe(focused())))
+    time.sleep(1.0)
+
+
+def contact_sheet_checks(where):
+    def first_card():
+        # A contact's card is named by the contact, as its "Favori …" is.
+        shown = elements()
+        people = [a.name[len("Favori "):] for a in shown if a.name.startswith("Favori ")]
+        return next((a for a in shown if people and a.name == people[0]
+                     and a.getRole() in INTERACTIVE | {pyatspi.ROLE_LIST_ITEM}), None)
+    card = wait_for(first_card, 20)
+    if not card:
+        fault("%s: the contacts page shows no contact's card (%s)"
+              % (where, [describe(a) for a in elements() if a.getRole() in INTERACTIVE | {pyatspi.ROLE_LIST_ITEM}][:14]))
+        return
+    time.sleep(1.0)
+    check_screen(where)
+    card = tab_to(where, card.name, limit=40, roles={card.getRole()})
+    if not card:
+        return
+    sheet, inside = opens_with_focus_told("contact sheet", prefix=card.name)
+    if sheet:
+        since = time.time()
+        if closes_back("contact sheet", card):
+            focus_told("contact sheet, closed", focused(), since)
+
+
 def cash_deposit_walk():
     """cabine@ credits cash to Amani, whom she identifies by pasting her QR
     text in the scanner's typed way in; the review, the PIN and the
@@ -790,6 +853,28 @@ def root_tool_walk():
         in_sight("root catalog, back by " + how, back)
         say("root comes back from “%s” by %s in %d keys" % (card.name, how, keys_pressed - back_start))
     say("root opens the tool “%s” in %d keys from the home" % (card.name, opened_keys + 1))
+    # The validation center, by its card: each request's "Actions sur la
+    # demande …" opens its menu with the focus in it and gives it back.
+    validations = wait_for(lambda: next((a for a in elements() if a.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM)
+                                         and a.name.startswith("Validations")), None), 10)
+    if not validations:
+        fault("root: the workspace shows no tool “Validations” (%s)" % [describe(a) for a in elements() if a.getRole() in INTERACTIVE][:12])
+        return
+    if not tab_to(where, validations.name, limit=60, roles={validations.getRole()}):
+        return
+    key("Return")
+    actions = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                     and a.name.startswith("Actions sur la demande")), None), 20)
+    if not actions:
+        fault("root validations: no “Actions sur la demande …” (%s)" % [describe(a) for a in elements() if a.getRole() in INTERACTIVE][:12])
+        return
+    time.sleep(1.0)
+    check_screen("root validations")
+    if actions.name.strip() == "Actions sur la demande":
+        fault("root validations: “Actions sur la demande” does not say which request it acts on")
+    opener = tab_to_prefix("root validations", "Actions sur la demande", limit=40)
+    if opener:
+        menu_opens_and_gives_back("root validations, actions", opener)
 
 
 class WalkOver(Exception):
@@ -1128,6 +1213,9 @@ def main():
                 if tab_to("exchange", "Retour", limit=30):
                     key("Return")
                     time.sleep(1.5)
+
+        # A contact's sheet, from home's "Contacts".
+        contact_sheet_walk()
 
         # History and settings, reached by their tabs.
         # History by its tab of the bar; the settings through the account

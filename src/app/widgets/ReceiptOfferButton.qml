@@ -35,6 +35,19 @@ ZorvaneButton {
     property real takenAt: 0
     readonly property int keepMs: 2000
     readonly property VeilWatch veilWatch: VeilWatch { overlay: root.Overlay.overlay }
+    // Offered inside a dialog (a desk's closing card): that dialog is its
+    // page, its veil none of the page's.
+    readonly property bool inPopup: {
+        const overlay = root.Overlay.overlay
+        for (let up = root.parent; up && overlay; up = up.parent) {
+            if (up.parent === overlay)
+                return true
+        }
+        return false
+    }
+    readonly property bool veiled: veilWatch.veiled && !inPopup
+    // Shown later than offered (its dialog opening): it takes them then.
+    onVisibleChanged: if (visible && waiting) Qt.callLater(root.take)
 
     onOfferedChanged: {
         waiting = offered
@@ -45,7 +58,7 @@ ZorvaneButton {
     readonly property Connections veilFollower: Connections {
         target: root.veilWatch
         function onVeiledChanged() {
-            if (root.waiting && !root.veilWatch.veiled)
+            if (root.waiting && !root.veiled)
                 Qt.callLater(root.take)
         }
     }
@@ -54,7 +67,7 @@ ZorvaneButton {
         // A delayed call may come once the page went.
         if (typeof root === "undefined" || !root || !root.waiting || !root.visible || !root.Window.window)
             return
-        if (root.veilWatch.veiled)
+        if (root.veiled)
             return
         root.waiting = false
         root.takenAt = Date.now()
@@ -79,7 +92,7 @@ ZorvaneButton {
         if (focused === root)
             return
         // A dialog opened over the page, or the person moved: theirs.
-        if (root.veilWatch.veiled || KeyboardUse.inputCount() !== root.inputsAtTaking) {
+        if (root.veiled || KeyboardUse.inputCount() !== root.inputsAtTaking) {
             root.takenAt = 0
             return
         }

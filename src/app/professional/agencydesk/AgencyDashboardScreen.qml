@@ -250,6 +250,7 @@ ZorvaneSliverScaffold {
                         iconName: modelData.icon
                         label: modelData.label
                         role: modelData.role
+                        subject: "Actions rapides · " + dash.agencyName
                         onTapped: root.act(modelData.key, modelData.route)
                     }
                 }
