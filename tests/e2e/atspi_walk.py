@@ -20,7 +20,7 @@ listens on that port (80 for the development address), so atspi_walk.sh
 runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
-ZORVANE_ATSPI_FROM=cabine (or root) starts at that role's part;
+ZORVANE_ATSPI_FROM=cabine (or root, or contacts) starts at that part;
 ZORVANE_ATSPI_LOG=FILE keeps the program's output.
 """
 
@@ -882,7 +882,14 @@ class WalkOver(Exception):
 
 
 def later_roles(first):
-    """The cash point's walk, then root's, each after the sign-in page."""
+    """The cash point's walk, then root's, each after the sign-in page
+    (or, from "contacts", only amani@'s contacts)."""
+    if first == "contacts":
+        if sign_in("contacts sign-in", "amani@demo.zorvane.cd") is not None and \
+                wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 30):
+            time.sleep(1.5)
+            contact_sheet_walk()
+        return
     if first == "cabine":
         cash_deposit_walk()
         if not sign_out("cash point sign-out"):
