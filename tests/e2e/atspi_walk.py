@@ -624,6 +624,7 @@ def contact_sheet_checks(where):
         since = time.time()
         if closes_back("contact sheet", card):
             focus_told("contact sheet, closed", focused(), since)
+            say("contact sheet “%s”: opens on %s, closed by Escape back on its card" % (sheet.name, describe(inside)))
 
 
 def cash_deposit_walk():
@@ -873,8 +874,8 @@ def root_tool_walk():
     if actions.name.strip() == "Actions sur la demande":
         fault("root validations: “Actions sur la demande” does not say which request it acts on")
     opener = tab_to_prefix("root validations", "Actions sur la demande", limit=40)
-    if opener:
-        menu_opens_and_gives_back("root validations, actions", opener)
+    if opener and menu_opens_and_gives_back("root validations, actions", opener):
+        say("root validations: “%s” opens its menu and takes the focus back" % opener.name)
 
 
 class WalkOver(Exception):
