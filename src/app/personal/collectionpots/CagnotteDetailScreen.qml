@@ -25,7 +25,7 @@ FocusedFlowScaffold {
     title: root.screenState.hasCampaign && root.view.card.title.length > 0 ? root.view.card.title : "Cagnotte"
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "cagnotte-detail-refresh"
             enabled: !root.guard.loading && !root.guard.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

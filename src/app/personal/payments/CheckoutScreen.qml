@@ -36,7 +36,7 @@ FocusedFlowScaffold {
     handlesBack: true
     onBackRequested: screenState.leave()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "checkout-close"
             enabled: !root.screenState.processing
             contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }

@@ -52,7 +52,7 @@ FocusedFlowScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "escrow-refresh"
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered

@@ -17,7 +17,7 @@ ZorvaneSliverScaffold {
     scrollKey: dash.tab
     backgroundColor: ZorvaneTheme.dark ? ZorvaneTheme.palette.appBackground : ZorvaneTheme.palette.appBackgroundSecondary
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "agency-dashboard-refresh"
             enabled: !dash.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -46,7 +46,7 @@ FocusedFlowScaffold {
     // search), else to its workspace's home.
     onBackRequested: WidgetNavigator.back(screenState.backRoute)
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "company-treasury-refresh"
             visible: root.allowed
             enabled: !root.screenState.loading
