@@ -91,8 +91,10 @@ ZorvaneButton {
         const focused = win.activeFocusItem
         if (focused === root)
             return
-        // A dialog opened over the page, or the person moved: theirs.
-        if (root.veiled || KeyboardUse.inputCount() !== root.inputsAtTaking) {
+        // A dialog opened over the page, the person moved, or another offer
+        // of a receipt took them (a page that shows two): theirs.
+        if (root.veiled || KeyboardUse.inputCount() !== root.inputsAtTaking
+                || (focused && focused.inputsAtTaking !== undefined)) {
             root.takenAt = 0
             return
         }
