@@ -20,7 +20,7 @@ listens on that port (80 for the development address), so atspi_walk.sh
 runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
-ZORVANE_ATSPI_FROM=cabine (or root) starts at that role's part;
+ZORVANE_ATSPI_FROM=cabine (or root, or contacts) starts at that part;
 ZORVANE_ATSPI_LOG=FILE keeps the program's output.
 """
 
@@ -162,6 +162,45 @@ def in_sight(where, acc):
     if not showing(acc) or middle < frame.y or middle > bottom or box.x + box.width / 2 > right:
         fault("%s: the focus is on %s, outside the window (%d,%d %dx%d in %dx%d)"
               % (where, describe(acc), box.x, box.y, box.width, box.height, frame.width, frame.height))
+        return False
+    return above_bar(where, acc, box)
+
+
+# Where the shell's bar of spaces begins (its tabs in the window's lower
+# half), read again at most every few seconds: (time, top or None).
+bar_seen = [0.0, None]
+
+
+def bar_top():
+    if time.time() - bar_seen[0] > 4.0:
+        frame = window_extents()
+        top = None
+        for a in elements():
+            try:
+                if a.getRole() != pyatspi.ROLE_PAGE_TAB:
+                    continue
+                box = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            except Exception:
+                continue
+            if frame is not None and box.height > 0 and box.y > frame.y + frame.height / 2:
+                top = box.y if top is None else min(top, box.y)
+        bar_seen[0], bar_seen[1] = time.time(), top
+    return bar_seen[1]
+
+
+def above_bar(where, acc, box=None):
+    """The focused control is not drawn under the shell's bar (a dialog or
+    sheet is drawn over it)."""
+    try:
+        if acc is None or acc.getRole() == pyatspi.ROLE_PAGE_TAB or inside_dialog(acc):
+            return True
+        box = box or acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    except Exception:
+        return True
+    top = bar_top()
+    if top is not None and box.height > 0 and box.y + box.height / 2 > top:
+        fault("%s: the focus is on %s, under the bar of spaces (%d,%d %dx%d, the bar from %d)"
+              % (where, describe(acc), box.x, box.y, box.width, box.height, top))
         return False
     return True
 
@@ -524,6 +563,70 @@ def sign_out(where):
 signed_out_at = 0.0
 
 
+def menu_opens_and_gives_back(where, opener):
+    """Return on `opener` opens its menu: the focus goes onto one of its
+    entries, told as a focus; Escape closes it and gives the focus back to
+    `opener`, told again."""
+    since = time.time()
+    key("Return")
+    entry = wait_for(lambda: focused() if focused() is not None and focused().getRole() == pyatspi.ROLE_MENU_ITEM else None, 5)
+    if entry is None:
+        fault("%s: the menu opens with the focus on %s, not on an entry (entries: %s)"
+              % (where, describe(focused()), [a.name for a in elements() if a.getRole() == pyatspi.ROLE_MENU_ITEM]))
+        key("Escape")
+        return False
+    focus_told(where, entry, since)
+    in_sight(where, entry)
+    check_modals(where)
+    check_screen(where)
+    since = time.time()
+    back = closes_back(where, opener)
+    if back:
+        focus_told(where + ", closed", focused(), since)
+    return back
+
+
+def contact_sheet_walk():
+    """amani@ opens her contacts from home and a contact's sheet from the
+    keyboard: the sheet is named, takes the focus, told, and Escape closes
+    it and gives the focus back to the contact's card."""
+    where = "contacts"
+    if not tab_to(where, "Contacts", limit=80, roles={pyatspi.ROLE_PUSH_BUTTON}):
+        return
+    key("Return")
+    contact_sheet_checks(where)
+    # Back home by Escape (the page's back), where the walk goes on.
+    key("Escape")
+    if not wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 10):
+        fault("%s: Escape does not lead back home (the focus is on %s)" % (where, describe(focused())))
+    time.sleep(1.0)
+
+
+def contact_sheet_checks(where):
+    def first_card():
+        # A contact's card is named by the contact, as its "Favori …" is.
+        shown = elements()
+        people = [a.name[len("Favori "):] for a in shown if a.name.startswith("Favori ")]
+        return next((a for a in shown if people and a.name == people[0]
+                     and a.getRole() in INTERACTIVE | {pyatspi.ROLE_LIST_ITEM}), None)
+    card = wait_for(first_card, 20)
+    if not card:
+        fault("%s: the contacts page shows no contact's card (%s)"
+              % (where, [describe(a) for a in elements() if a.getRole() in INTERACTIVE | {pyatspi.ROLE_LIST_ITEM}][:14]))
+        return
+    time.sleep(1.0)
+    check_screen(where)
+    card = tab_to(where, card.name, limit=40, roles={card.getRole()})
+    if not card:
+        return
+    sheet, inside = opens_with_focus_told("contact sheet", prefix=card.name)
+    if sheet:
+        since = time.time()
+        if closes_back("contact sheet", card):
+            focus_told("contact sheet, closed", focused(), since)
+            say("contact sheet “%s”: opens on %s, closed by Escape back on its card" % (sheet.name, describe(inside)))
+
+
 def cash_deposit_walk():
     """cabine@ credits cash to Amani, whom she identifies by pasting her QR
     text in the scanner's typed way in; the review, the PIN and the
@@ -625,12 +728,25 @@ def cash_deposit_walk():
         fault("cash deposit: an alert with no name is shown (%s)" % [e[3] for e in spoken])
     if len(confirmed()) != 1:
         fault("cash deposit: the deposit is told %d times (%s)" % (len(confirmed()), confirmed()))
-    # Known and still open: the real program's cash deposit shows its
-    # outcome without "Reçu" (the sandbox walk of the step reaches its
-    # receipt through the outcome). Said, not yet a fault of the walk.
-    if not wait_for(named("Reçu", {pyatspi.ROLE_PUSH_BUTTON}), 5):
-        say("cash deposit: no “Reçu” once the deposit is confirmed (the focus is on %s; buttons: %s)"
-            % (describe(focused()), [a.name for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]))
+    # The receipt is offered beside the outcome: the keys are on it, told as
+    # a focus, and it stands in the window, above the shell's bar.
+    offer = wait_for(named("Reçu", {pyatspi.ROLE_PUSH_BUTTON}), 5)
+    if not offer:
+        fault("cash deposit: no “Reçu” in sight once the deposit is confirmed (the focus is on %s; buttons: %s)"
+              % (describe(focused()), [a.name for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]))
+    else:
+        given = wait_for(lambda: focused() if same(focused(), offer) else None, 5)
+        if not given:
+            fault("cash deposit: “Reçu” is offered but the focus is on %s" % describe(focused()))
+        else:
+            focus_told("cash deposit, receipt", given, since)
+            bar_seen[0] = 0.0
+            in_sight("cash deposit, receipt", given)
+            since_given = time.time()
+            pump(2.0)
+            moved = [e for e in focus_events_since(since_given) if e[3] != "Reçu"]
+            if moved or not same(focused(), given):
+                fault("cash deposit: “Reçu” loses the focus to %s" % (moved[0][3] if moved else describe(focused())))
     check_screen("cash deposit confirmed")
     time.sleep(1.0)
     after = focused()
@@ -738,6 +854,28 @@ def root_tool_walk():
         in_sight("root catalog, back by " + how, back)
         say("root comes back from “%s” by %s in %d keys" % (card.name, how, keys_pressed - back_start))
     say("root opens the tool “%s” in %d keys from the home" % (card.name, opened_keys + 1))
+    # The validation center, by its card: each request's "Actions sur la
+    # demande …" opens its menu with the focus in it and gives it back.
+    validations = wait_for(lambda: next((a for a in elements() if a.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM)
+                                         and a.name.startswith("Validations")), None), 10)
+    if not validations:
+        fault("root: the workspace shows no tool “Validations” (%s)" % [describe(a) for a in elements() if a.getRole() in INTERACTIVE][:12])
+        return
+    if not tab_to(where, validations.name, limit=60, roles={validations.getRole()}):
+        return
+    key("Return")
+    actions = wait_for(lambda: next((a for a in elements() if a.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                                     and a.name.startswith("Actions sur la demande")), None), 20)
+    if not actions:
+        fault("root validations: no “Actions sur la demande …” (%s)" % [describe(a) for a in elements() if a.getRole() in INTERACTIVE][:12])
+        return
+    time.sleep(1.0)
+    check_screen("root validations")
+    if actions.name.strip() == "Actions sur la demande":
+        fault("root validations: “Actions sur la demande” does not say which request it acts on")
+    opener = tab_to_prefix("root validations", "Actions sur la demande", limit=40)
+    if opener and menu_opens_and_gives_back("root validations, actions", opener):
+        say("root validations: “%s” opens its menu and takes the focus back" % opener.name)
 
 
 class WalkOver(Exception):
@@ -745,7 +883,14 @@ class WalkOver(Exception):
 
 
 def later_roles(first):
-    """The cash point's walk, then root's, each after the sign-in page."""
+    """The cash point's walk, then root's, each after the sign-in page
+    (or, from "contacts", only amani@'s contacts)."""
+    if first == "contacts":
+        if sign_in("contacts sign-in", "amani@demo.zorvane.cd") is not None and \
+                wait_for(named("Transférer", {pyatspi.ROLE_PUSH_BUTTON}), 30):
+            time.sleep(1.5)
+            contact_sheet_walk()
+        return
     if first == "cabine":
         cash_deposit_walk()
         if not sign_out("cash point sign-out"):
@@ -1076,6 +1221,9 @@ def main():
                 if tab_to("exchange", "Retour", limit=30):
                     key("Return")
                     time.sleep(1.5)
+
+        # A contact's sheet, from home's "Contacts".
+        contact_sheet_walk()
 
         # History and settings, reached by their tabs.
         # History by its tab of the bar; the settings through the account

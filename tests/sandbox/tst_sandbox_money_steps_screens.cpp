@@ -283,15 +283,49 @@ class TestSandboxMoneyStepsScreens : public QObject
         if (told && !told->hasReceipt())
             return QStringLiteral("no receipt after the success");
         screens_.screenshot(name + QStringLiteral("-done"));
-        if (told)
-            told->openReceipt();
-        else if (!screens_.click(QStringLiteral("Reçu")))
+        if (told) {
+            // The page's "Reçu" has the keys, in sight above the shell's
+            // bar, and Return opens it.
+            const QString fault = receiptOfferHasTheKeys();
+            if (!fault.isEmpty())
+                return fault;
+            QTest::keyClick(screens_.window(), Qt::Key_Return);
+        } else if (!screens_.click(QStringLiteral("Reçu")))
             return QStringLiteral("no \"Reçu\" after the success");
         if (!screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000))
             return QStringLiteral("the receipt does not open");
         screens_.screenshot(name + QStringLiteral("-receipt"));
         if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000))
             return QStringLiteral("the receipt does not close");
+        return QString();
+    }
+
+    // After a success told by the page: the focus is on its "Reçu", shown
+    // in the window and above the shell's bar of spaces. Empty: it holds.
+    QString receiptOfferHasTheKeys()
+    {
+        QQuickWindow *window = screens_.window();
+        QQuickItem *offer = nullptr;
+        const bool given = QTest::qWaitFor([&] {
+            QQuickItem *focused = window->activeFocusItem();
+            offer = focused && focused->isVisible() && focused->property("text").toString() == u"Reçu" ? focused : nullptr;
+            return offer != nullptr;
+        }, 5000);
+        if (!given) {
+            QQuickItem *focused = window->activeFocusItem();
+            return QStringLiteral("the receipt offered does not take the keys (the focus is on %1 “%2”)")
+                .arg(focused ? QString::fromLatin1(focused->metaObject()->className()) : QStringLiteral("nothing"),
+                     focused ? focused->property("text").toString() : QString());
+        }
+        qreal foot = window->height();
+        QQuickItem *dock = named(QStringLiteral("anchored-navigation-dock"));
+        if (dock && dock->isVisible() && dock->height() > 0)
+            foot = std::min(foot, dock->mapToScene(QPointF(0, 0)).y());
+        // Placed once the layouts have run.
+        const auto at = [&] { return offer->mapRectToScene(QRectF(0, 0, offer->width(), offer->height())); };
+        if (!QTest::qWaitFor([&] { return at().top() >= -0.5 && at().bottom() <= foot + 0.5; }, 3000))
+            return QStringLiteral("“Reçu” has the keys out of sight (%1..%2, the window shows down to %3)")
+                .arg(at().top()).arg(at().bottom()).arg(foot);
         return QString();
     }
 

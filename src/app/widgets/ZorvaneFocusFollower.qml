@@ -24,7 +24,9 @@ QtObject {
                 const focused = follower.area.Window.activeFocusItem
                 for (let up = focused; up; up = up.parent) {
                     if (up === follower.area) {
-                        ScrollReveal.reveal(focused, follower.margin)
+                        // Again once placed: a control shown as it takes
+                        // the focus has its place at the next polish.
+                        ScrollReveal.revealWhenPlaced(focused, follower.margin)
                         return
                     }
                 }
@@ -45,6 +47,6 @@ QtObject {
             return
         const focused = follower.window.activeFocusItem
         if (focused && focused.visible)
-            ScrollReveal.revealEverywhere(focused, follower.margin)
+            ScrollReveal.revealWhenPlaced(focused, follower.margin)
     }
 }

@@ -30,12 +30,14 @@ bool KeyboardUse::eventFilter(QObject *watched, QEvent *event)
     if (watched && watched->isWindowType()) {
         switch (event->type()) {
         case QEvent::KeyPress:
+            ++inputs_;
             setActive(true);
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
+            ++inputs_;
             setActive(false);
             break;
         default:

@@ -20,6 +20,10 @@ public:
     ~KeyboardUse() override;
 
     bool active() const { return active_; }
+    // How many keys and presses the person has made in the program's
+    // windows so far: a focus that moved with no new one was moved by no
+    // one (a page or a popup settling).
+    Q_INVOKABLE int inputCount() const { return inputs_; }
 
 Q_SIGNALS:
     void activeChanged();
@@ -31,4 +35,5 @@ private:
     void setActive(bool active);
 
     bool active_ = false;
+    int inputs_ = 0;
 };

@@ -1,6 +1,8 @@
 #include "widgets/scroll_reveal.h"
 
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QVariant>
 
 #include <algorithm>
@@ -28,6 +30,32 @@ QQuickItem *ScrollReveal::nearestArea(QQuickItem *item)
     return area;
 }
 
+std::pair<qreal, qreal> ScrollReveal::seenBand(const QQuickItem *area)
+{
+    qreal top = 0;
+    qreal bottom = area->height();
+    // Up to the next area out: what that one clips is made seen by
+    // revealing the item in it in turn.
+    bool outermost = true;
+    for (const QQuickItem *up = area->parentItem(); up; up = up->parentItem()) {
+        if (up->clip()) {
+            const qreal upTop = up->mapToItem(area, QPointF(0, 0)).y();
+            top = std::max(top, upTop);
+            bottom = std::min(bottom, upTop + up->height());
+        }
+        if (scrolls(up)) {
+            outermost = false;
+            break;
+        }
+    }
+    if (const QQuickWindow *window = area->window(); outermost && window && window->height() > 0) {
+        const qreal windowTop = area->mapFromScene(QPointF(0, 0)).y();
+        top = std::max(top, windowTop);
+        bottom = std::min(bottom, windowTop + window->height());
+    }
+    return {top, std::max(top, bottom)};
+}
+
 void ScrollReveal::revealIn(QQuickItem *item, QQuickItem *area, qreal margin)
 {
     if (!item || !area || area->height() <= 0)
@@ -42,11 +70,16 @@ void ScrollReveal::revealIn(QQuickItem *item, QQuickItem *area, qreal margin)
     const qreal top = originY - number(area, "topMargin");
     const qreal bottom = std::max(top, originY + number(area, "contentHeight") + number(area, "bottomMargin") - area->height());
     const qreal now = number(area, "contentY");
+    // Only the band seen counts as in view; an area wholly clipped away
+    // shows nothing to scroll to.
+    const auto [seenTop, seenBottom] = seenBand(area);
+    if (seenBottom - seenTop <= 0)
+        return;
     qreal y = now;
-    if (at + item->height() + margin > y + area->height())
-        y = at + item->height() + margin - area->height();
-    if (at - margin < y)
-        y = at - margin;
+    if (at + item->height() + margin > y + seenBottom)
+        y = at + item->height() + margin - seenBottom;
+    if (at - margin < y + seenTop)
+        y = at - margin - seenTop;
     if (y == now)
         return;
     area->setProperty("contentY", std::clamp(y, top, bottom));
@@ -60,8 +93,33 @@ void ScrollReveal::reveal(QQuickItem *item, qreal margin) const
 
 void ScrollReveal::revealEverywhere(QQuickItem *item, qreal margin) const
 {
+    revealAllAround(item, margin);
+}
+
+void ScrollReveal::revealAllAround(QQuickItem *item, qreal margin)
+{
     if (!item || !item->isVisible())
         return;
     for (QQuickItem *area = nearestArea(item); area; area = nearestArea(area))
         revealIn(item, area, margin);
+}
+
+void ScrollReveal::revealWhenPlaced(QQuickItem *item, qreal margin) const
+{
+    if (!item)
+        return;
+    revealEverywhere(item, margin);
+    QQuickWindow *window = item->window();
+    if (!window)
+        return;
+    // The window's next frame polishes its layouts first: the item then
+    // stands where it will stay, in an area as long as its content.
+    QPointer<QQuickItem> placed(item);
+    auto *once = new QObject(window);
+    connect(window, &QQuickWindow::afterAnimating, once, [placed, margin, once] {
+        once->deleteLater();
+        if (placed)
+            ScrollReveal::revealAllAround(placed, margin);
+    });
+    window->update();
 }

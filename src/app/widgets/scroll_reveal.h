@@ -2,14 +2,21 @@
 
 // Brings an item into view in the scrolling areas around it (a Flickable,
 // a ListView, a ScrollView's): each moves only as far as needed, nothing
-// when the item is already in view. Shared by ZorvaneScrollIntoView and
-// ZorvaneFocusFollower; a delayed call may come once the QML object that
-// asked went with its page, so the work is done here.
+// when the item is already in view. Shared by ZorvaneScrollIntoView,
+// ZorvaneFocusFollower and ReceiptOfferButton; a delayed call may come once
+// the QML object that asked went with its page, so the work is done here.
 //     ScrollReveal.reveal(item, 16)        // the nearest area
 //     ScrollReveal.revealEverywhere(item, 16)
+//     ScrollReveal.revealWhenPlaced(item, 16)
+// "In view" is the part of an area that is seen: an area reaches under the
+// page's header or the shell's bottom bar while an item around it clips
+// it there (the page's viewport), and the window ends where it ends. An
+// item revealed at the foot of an area stands above the bar, not under it.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
+
+#include <utility>
 
 class QQuickItem;
 Q_MOC_INCLUDE(<QQuickItem>)
@@ -25,8 +32,17 @@ public:
 
     Q_INVOKABLE void reveal(QQuickItem *item, qreal margin) const;
     Q_INVOKABLE void revealEverywhere(QQuickItem *item, qreal margin) const;
+    // In every area around it, now and again once the layouts around it
+    // have placed it (an item shown just now has its place, and the area
+    // its length, only at the window's next polish).
+    Q_INVOKABLE void revealWhenPlaced(QQuickItem *item, qreal margin) const;
 
     // The nearest item around `item` that scrolls a content item.
     static QQuickItem *nearestArea(QQuickItem *item);
     static void revealIn(QQuickItem *item, QQuickItem *area, qreal margin);
+    static void revealAllAround(QQuickItem *item, qreal margin);
+    // The band of `area` (in its own coordinates, top and bottom) that is
+    // seen: its height, less what an item around it clips away and what
+    // lies beyond the window.
+    static std::pair<qreal, qreal> seenBand(const QQuickItem *area);
 };

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 struct Allowed {
@@ -311,6 +313,7 @@ private Q_SLOTS:
         QVERIFY2(difference.stale.isEmpty(),
                  qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
     }
+
     // A call put off to the next turn goes through Later, which drops it
     // once its object or its page has gone: Qt.callLater still makes it,
     // and a widget's method called there fails ("invalid context", then
@@ -340,6 +343,35 @@ private Q_SLOTS:
                             + difference.unlisted.join(QLatin1Char('\n'))));
         QVERIFY2(difference.stale.isEmpty(),
                  qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
+    }
+
+    // The pages' tool buttons are the widgets' own: the style's draws its
+    // shade as a ripple that the software renderer leaves as a grey disc at
+    // the window's corner, and shows no focus frame, so a keyboard user
+    // cannot see which header button has the keys. Only the widgets module
+    // (which makes ZorvaneToolButton of it) and the theme module beneath it
+    // use the style's.
+    void pagesUseTheSharedToolButton()
+    {
+        const QString folder = QStringLiteral(ZORVANE_SOURCE_DIR "/src/app");
+        const QStringList below{QStringLiteral("widgets/"), QStringLiteral("foundation/theme/")};
+        QStringList stock;
+        int files = 0;
+        for (const QString &path : QmlSource::filesUnder(folder)) {
+            const QString relative = QDir(folder).relativeFilePath(path);
+            if (std::any_of(below.cbegin(), below.cend(), [&](const QString &b) { return relative.startsWith(b); }))
+                continue;
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            ++files;
+            for (const QmlSource::Node &node : QmlSource::objects(QString::fromUtf8(file.readAll()))) {
+                if (node.type == u"ToolButton")
+                    stock << QStringLiteral("%1:%2").arg(relative).arg(node.line);
+            }
+        }
+        QVERIFY(files > 100);
+        QVERIFY2(stock.isEmpty(), qPrintable(QStringLiteral("The style's ToolButton on a page (use ZorvaneToolButton):\n")
+                                             + stock.join(QLatin1Char('\n'))));
     }
 };
 

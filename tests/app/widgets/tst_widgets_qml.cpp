@@ -456,6 +456,138 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // After a money step's success the page's "Reçu" takes the keys and
+    // comes into sight above the shell's bar, wherever it lies on the page
+    // (below the fold, under the bar at its foot), once the PIN card that
+    // was still closing has handed the focus back behind it; it keeps them
+    // against a page that focuses a control of its own as it settles, and
+    // the person's next key takes them anywhere.
+    void receiptOfferTakesTheKeysInSight_data()
+    {
+        QTest::addColumn<bool>("pinOpen");
+        QTest::addColumn<bool>("formKept");
+        QTest::addColumn<int>("width");
+        QTest::newRow("told while the PIN card closes, form emptied") << true << false << 400;
+        QTest::newRow("told on the page, form kept above") << false << true << 400;
+        QTest::newRow("narrow window, PIN card closing") << true << true << 320;
+    }
+    void receiptOfferTakesTheKeysInSight()
+    {
+        QFETCH(bool, pinOpen);
+        QFETCH(bool, formKept);
+        QFETCH(int, width);
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"qml(
+  id: page
+  property bool done: false
+  property bool formKept: false
+  property int receipts: 0
+  Component.onCompleted: WidgetStyle.bottomOverlay = 106
+  ZorvaneSliverScaffold {
+    anchors.fill: parent
+    title: "Dépôt cash (cabine)"
+    location: "/cabine/cash-deposit"
+    ColumnLayout {
+      width: parent.width
+      spacing: 14
+      Repeater { model: 6; delegate: ZorvaneTextField { label: "Champ " + index; visible: !page.done || page.formKept; Layout.fillWidth: true } }
+      ZorvaneButton { objectName: "first"; text: "Changer le client"; visible: !page.done || page.formKept }
+      ZorvaneButton { objectName: "send"; text: "Valider le dépôt"; visible: !page.done; onClicked: pin.open() }
+      OperationStatusBanner {
+        visible: page.done
+        tone: OperationFeedbackTone.Success
+        title: "Opération confirmée"
+        message: "Dépôt confirmé · 10,00 USD pour Amani Mukendi."
+        Layout.fillWidth: true
+      }
+      ReceiptOfferButton {
+        objectName: "offer"
+        offered: page.done
+        about: "Ouvrir le reçu du dépôt"
+        onClicked: page.receipts++
+      }
+      Item { implicitHeight: 24 }
+    }
+  }
+  // The strip and the bar of the shell over the foot of the page.
+  Rectangle {
+    anchors.left: parent.left
+    anchors.right: parent.right
+    anchors.bottom: parent.bottom
+    height: 106
+    color: "indigo"
+  }
+  Popup {
+    id: pin
+    objectName: "pin"
+    modal: true
+    focus: true
+    anchors.centerIn: Overlay.overlay
+    width: 200; height: 120
+    ZorvaneButton { objectName: "pin-key"; text: "1" }
+    readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: pin; name: "PIN de transaction" }
+  })qml"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(width, 600));
+        harness.window().requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        root->setProperty("formKept", formKept);
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *send = findNamed(content, "send");
+        QQuickItem *first = findNamed(content, "first");
+        QQuickItem *offer = findNamed(content, "offer");
+        QQuickItem *header = findNamed(content, "sliver-header");
+        QObject *pin = root->findChild<QObject *>(QStringLiteral("pin"));
+        QVERIFY(send && first && offer && header && pin);
+        QVERIFY(!offer->isVisible());
+
+        // The step is sent from the keyboard.
+        send->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QTRY_VERIFY(pin->property("opened").toBool());
+        if (!pinOpen) {
+            QTest::keyClick(&harness.window(), Qt::Key_Escape);
+            QTRY_VERIFY(!pin->property("visible").toBool());
+            QTRY_VERIFY(send->hasActiveFocus());
+        }
+        root->setProperty("done", true);
+        if (pinOpen) {
+            // Still under the PIN card: nothing of the page takes the keys.
+            QTest::qWait(50);
+            QVERIFY(!offer->hasActiveFocus());
+            QMetaObject::invokeMethod(pin, "close");
+        }
+        QTRY_VERIFY(offer->hasActiveFocus());
+        const auto inSight = [&] {
+            const QRectF at = QmlHarness::sceneRect(offer);
+            return at.height() > 0 && at.top() >= QmlHarness::sceneRect(header).bottom() - 0.5
+                && at.bottom() <= 600 - 106 + 0.5;
+        };
+        QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("“Reçu” at %1..%2, the bar from %3")
+                                               .arg(QmlHarness::sceneRect(offer).top())
+                                               .arg(QmlHarness::sceneRect(offer).bottom())
+                                               .arg(600 - 106)));
+        // Told to a reader by its name and what it opens.
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(offer);
+        QVERIFY(told);
+        QCOMPARE(told->text(QAccessible::Name), QStringLiteral("Reçu"));
+        QCOMPARE(told->text(QAccessible::Description), QStringLiteral("Ouvrir le reçu du dépôt"));
+        QVERIFY(harness.render(width, 600));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("receipt-offer-in-sight-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))).isEmpty());
+
+        // A page settling moves the focus with no key: it comes back.
+        first->forceActiveFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(offer->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QCOMPARE(root->property("receipts").toInt(), 1);
+        // The person's own key moves it for good.
+        QTest::keyClick(&harness.window(), Qt::Key_Backtab);
+        QTRY_VERIFY(!offer->hasActiveFocus());
+        QTest::qWait(100);
+        QVERIFY(!offer->hasActiveFocus());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A confirmed result with its receipt stays past the display time of
     // the others, its "Reçu" still offered; a click on the card, late or
     // not, stays on it and never reaches the page beneath (the account

@@ -4,7 +4,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 
 // An icon button of an action bar, named by its tooltip.
-ToolButton {
+ZorvaneToolButton {
     id: root
     property string tip
     property string iconName

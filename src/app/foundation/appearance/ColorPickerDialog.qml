@@ -112,7 +112,7 @@ Dialog {
             Layout.fillWidth: true
             Repeater {
                 model: root.pickerState.quickColors
-                delegate: ToolButton {
+                delegate: ZorvaneToolButton {
                     id: quick
                     required property string modelData
                     ZorvaneToolTip {

@@ -47,7 +47,7 @@ Dialog {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            ToolButton {
+            ZorvaneToolButton {
                 enabled: root.pickerState.canGoBack
                 contentItem: ZorvaneIcon { name: "chevron_left"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois précédent"
@@ -62,7 +62,7 @@ Dialog {
                 font.weight: Font.DemiBold
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 enabled: root.pickerState.canGoForward
                 contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois suivant"

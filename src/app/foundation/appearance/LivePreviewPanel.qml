@@ -42,7 +42,7 @@ Rectangle {
         }
         Repeater {
             model: [ { dark: true, tip: "Sombre", icon: "dark_mode" }, { dark: false, tip: "Clair", icon: "light_mode" } ]
-            delegate: ToolButton {
+            delegate: ZorvaneToolButton {
                 id: modeButton
                 required property var modelData
                 readonly property bool selected: root.editor.previewDark === modeButton.modelData.dark

@@ -54,7 +54,7 @@ Rectangle {
                 label: band.backLabel
                 Layout.rightMargin: 4
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "root-scaffold-back"
                 visible: band.handlesBack
                 Layout.rightMargin: 4

@@ -746,6 +746,11 @@ QCoro::Task<MoneyStepOutcome::Result> MoneyStepOutcome::run(QObject *where, Mone
         if (step.reload)
             step.reload();
     }
-    focusBack(opener);
+    // A success with its receipt: the page's offer of it takes the keys
+    // (ReceiptOfferButton), the dialogs having given them back behind
+    // them; sent back to the control that started the step as well, they
+    // would jump there and back.
+    if (result != Result::Applied || !hasReceipt())
+        focusBack(opener);
     co_return finish(result);
 }

@@ -15,6 +15,7 @@
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQmlProperty>
+#include <QQuickItem>
 
 namespace {
 
@@ -371,12 +372,43 @@ void AppRouter::pop()
     Q_EMIT locationChanged();
 }
 
+namespace {
+
+bool offersBack(const QObject *item)
+{
+    return item && item->metaObject()->indexOfMethod("requestBack()") >= 0;
+}
+
+// The item that says what the page's back does: the screen itself, or the
+// scaffold it shows (loaded inside it, the nearest shown one).
+QObject *backOf(QObject *screen)
+{
+    if (offersBack(screen))
+        return screen;
+    auto *item = qobject_cast<QQuickItem *>(screen);
+    QList<QQuickItem *> level = item ? item->childItems() : QList<QQuickItem *>();
+    for (int depth = 0; depth < 4 && !level.isEmpty(); ++depth) {
+        QList<QQuickItem *> next;
+        for (QQuickItem *child : level) {
+            if (!child->isVisible())
+                continue;
+            if (offersBack(child))
+                return child;
+            next += child->childItems();
+        }
+        level = next;
+    }
+    return screen;
+}
+
+} // namespace
+
 bool AppRouter::systemBack()
 {
     if (modalCovered_)
         return false;
     RouterPage *page = currentPage();
-    QObject *screen = page ? page->screenItem() : nullptr;
+    QObject *screen = page ? backOf(page->screenItem()) : nullptr;
     if (screen && screen->metaObject()->indexOfMethod("requestBack()") >= 0) {
         QVariant handled;
         if (!QMetaObject::invokeMethod(screen, "requestBack", Q_RETURN_ARG(QVariant, handled)))

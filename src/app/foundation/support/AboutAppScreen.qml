@@ -171,7 +171,7 @@ FocusedFlowScaffold {
                                 variant: ZorvaneButton.Text
                                 onClicked: root.screenState.reloadVersion()
                             }
-                            ToolButton {
+                            ZorvaneToolButton {
                                 objectName: "about-version-copy"
                                 visible: root.screenState.versionSubtitle.length > 0
                                 contentItem: ZorvaneIcon { name: "content_copy"; size: 20; color: ZorvaneTheme.palette.textSecondary }

@@ -92,7 +92,7 @@ FocusedFlowScaffold {
                     onTextEdited: root.screenState.query = text
                     Layout.fillWidth: true
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "documentation-search-clear"
                     visible: root.screenState.searching
                     contentItem: ZorvaneIcon { name: "clear"; color: ZorvaneTheme.palette.textSecondary }

@@ -63,7 +63,7 @@ FocusedFlowScaffold {
                     onTextEdited: root.screenState.query = text
                     Layout.fillWidth: true
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "help-search-clear"
                     visible: root.screenState.canClear
                     contentItem: ZorvaneIcon { name: "clear"; color: ZorvaneTheme.palette.textSecondary }

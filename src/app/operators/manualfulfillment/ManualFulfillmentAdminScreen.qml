@@ -108,12 +108,9 @@ Item {
                 retryable: false
                 Layout.fillWidth: true
             }
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "manual-queue-receipt"
-                visible: root.screenState.outcome.hasReceipt && !root.screenState.decisionOpen
-                variant: ZorvaneButton.Outlined
-                iconName: "receipt_long"
-                text: "Reçu"
+                offered: root.screenState.outcome.hasReceipt && !root.screenState.decisionOpen
                 onClicked: root.screenState.outcome.openReceipt()
             }
             ProgressBar {

@@ -79,7 +79,7 @@ Item {
                                 Layout.fillWidth: true
                             }
                         }
-                        ToolButton {
+                        ZorvaneToolButton {
                             objectName: "downgrade-review-refresh"
                             enabled: !root.screenState.busy
                             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.icon }

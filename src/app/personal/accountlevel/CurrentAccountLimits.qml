@@ -33,7 +33,7 @@ Rectangle {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "limits-refresh"
                 enabled: !root.screenState.walletLoading
                 contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.icon }

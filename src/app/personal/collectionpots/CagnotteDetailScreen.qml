@@ -25,7 +25,7 @@ FocusedFlowScaffold {
     title: root.screenState.hasCampaign && root.view.card.title.length > 0 ? root.view.card.title : "Cagnotte"
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "cagnotte-detail-refresh"
             enabled: !root.guard.loading && !root.guard.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
@@ -73,12 +73,9 @@ FocusedFlowScaffold {
                 retryable: false
                 Layout.fillWidth: true
             }
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "cagnotte-detail-receipt"
-                visible: root.screenState.outcome.hasReceipt
-                text: "Reçu"
-                iconName: "receipt_long"
-                variant: ZorvaneButton.Text
+                offered: root.screenState.outcome.hasReceipt
                 onClicked: root.screenState.outcome.openReceipt()
             }
             ProgressBar {

@@ -28,7 +28,7 @@ Item {
             contextBanner: Component { MoneyAccountContextBanner {} }
             onRefreshRequested: root.screenState.refresh()
             actions: [
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "contacts-refresh"
                     contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
                     ToolTip.visible: hovered
@@ -56,7 +56,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "contacts-embedded-refresh"
                 contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered

@@ -35,7 +35,7 @@ Popup {
         anchors.fill: parent
         anchors.bottomMargin: 24
         spacing: 8
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "contact-qr-close"
             Layout.leftMargin: 12
             Layout.topMargin: 12

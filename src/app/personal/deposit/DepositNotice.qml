@@ -40,7 +40,7 @@ Popup {
             text: root.actionText
             onClicked: root.actionTriggered()
         }
-        ToolButton {
+        ZorvaneToolButton {
             visible: root.closable
             contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.appBackground }
             Accessible.name: "Fermer"

@@ -65,7 +65,7 @@ ColumnLayout {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "funding-proof-remove"
                 enabled: pickerState.enabled
                 contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textSecondary }

@@ -74,7 +74,7 @@ FocusedFlowScaffold {
                     onTextEdited: root.screenState.searchText = text
                     onAccepted: root.screenState.submitSearch()
                     Accessible.name: "Rechercher dans les publications"
-                    ToolButton {
+                    ZorvaneToolButton {
                         id: clearButton
                         visible: search.text.length > 0
                         anchors.right: parent.right

@@ -32,7 +32,7 @@ ZorvaneSliverScaffold {
     Component.onCompleted: tirages.start()
     Component.onDestruction: tirages.stop()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "tirage-refresh"
             enabled: !tirages.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -22,7 +22,7 @@ FocusedFlowScaffold {
     title: root.view.title || "Sharemix"
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "sharemix-detail-refresh"
             enabled: !root.guard.loading && !root.guard.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -48,7 +48,7 @@ FocusedFlowScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "sharemix-refresh"
             enabled: !root.guard.loading && !root.guard.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

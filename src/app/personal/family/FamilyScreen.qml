@@ -44,7 +44,7 @@ FocusedFlowScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "family-refresh"
             enabled: !root.guard.busy && !root.guard.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -19,7 +19,7 @@ FocusedFlowScaffold {
     title: "Bon cadeau"
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "gift-detail-refresh"
             enabled: !root.guard.busy && !root.guard.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -47,7 +47,7 @@ Flow {
         scanner.open()
     }
 
-    ToolButton {
+    ZorvaneToolButton {
         objectName: "badge-show"
         visible: root.compact
         contentItem: ZorvaneIcon { name: "badge"; color: ZorvaneTheme.palette.textPrimary }
@@ -56,7 +56,7 @@ Flow {
         Accessible.name: "Mon badge professionnel"
         onClicked: root.showBadge()
     }
-    ToolButton {
+    ZorvaneToolButton {
         objectName: "badge-verify"
         visible: root.compact && actions.canVerify
         contentItem: ZorvaneIcon { name: "qr_code_scanner"; color: ZorvaneTheme.palette.textPrimary }

@@ -49,7 +49,7 @@ Dialog {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "profile-photo-detail-close"
                 contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered

@@ -47,7 +47,7 @@ Popup {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "identity-document-view-close"
                 contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered

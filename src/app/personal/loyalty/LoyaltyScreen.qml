@@ -15,7 +15,7 @@ FocusedFlowScaffold {
 
     title: "Fidélité"
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "loyalty-refresh"
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered

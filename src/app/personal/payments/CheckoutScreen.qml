@@ -36,7 +36,7 @@ FocusedFlowScaffold {
     handlesBack: true
     onBackRequested: screenState.leave()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "checkout-close"
             enabled: !root.screenState.processing
             contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }
@@ -202,12 +202,9 @@ FocusedFlowScaffold {
                 }
             }
 
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "checkout-receipt"
-                visible: root.screenState.completed && root.screenState.hasReceipt
-                text: "Reçu"
-                iconName: "receipt"
-                variant: ZorvaneButton.Outlined
+                offered: root.screenState.completed && root.screenState.hasReceipt
                 Layout.fillWidth: true
                 onClicked: root.screenState.openReceipt()
             }
@@ -373,12 +370,9 @@ FocusedFlowScaffold {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "checkout-success-receipt"
-                visible: root.screenState.hasReceipt
-                text: "Reçu"
-                iconName: "receipt"
-                variant: ZorvaneButton.Outlined
+                offered: root.screenState.hasReceipt
                 Layout.fillWidth: true
                 onClicked: root.screenState.openReceipt()
             }

@@ -227,12 +227,9 @@ ZorvaneSliverScaffold {
                 retryable: false
                 Layout.fillWidth: true
             }
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "exchange-receipt"
-                visible: root.screenState.outcome.hasReceipt
-                variant: ZorvaneButton.Outlined
-                text: "Reçu"
-                iconName: "receipt_long"
+                offered: root.screenState.outcome.hasReceipt
                 onClicked: root.screenState.outcome.openReceipt()
             }
         }

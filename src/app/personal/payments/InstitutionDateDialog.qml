@@ -51,7 +51,7 @@ Dialog {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "institution-date-previous"
                 contentItem: ZorvaneIcon { name: "chevron_left"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois précédent"
@@ -65,7 +65,7 @@ Dialog {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "institution-date-next"
                 contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois suivant"

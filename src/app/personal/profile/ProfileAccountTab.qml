@@ -47,7 +47,7 @@ ColumnLayout {
                     color: ZorvaneTheme.palette.textPrimary
                     Layout.fillWidth: true
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "profile-account-copy"
                     visible: root.profile.hasAccount === true
                     contentItem: ZorvaneIcon { name: "content_copy"; color: ZorvaneTheme.palette.primary }
@@ -56,7 +56,7 @@ ColumnLayout {
                     Accessible.name: "Copier le numéro"
                     onClicked: root.screenState.copyAccount(root.profile.accountNumber)
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "profile-account-qr-open"
                     visible: root.profile.hasQr === true
                     contentItem: ZorvaneIcon { name: "qr_code_2"; color: ZorvaneTheme.palette.primary }

@@ -62,13 +62,13 @@ Dialog {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "profile-birth-date-previous-year"
                 contentItem: ZorvaneIcon { name: "keyboard_double_arrow_left"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Année précédente"
                 onClicked: root.step(-12)
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "profile-birth-date-previous"
                 contentItem: ZorvaneIcon { name: "chevron_left"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois précédent"
@@ -82,13 +82,13 @@ Dialog {
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "profile-birth-date-next"
                 contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois suivant"
                 onClicked: root.step(1)
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "profile-birth-date-next-year"
                 contentItem: ZorvaneIcon { name: "keyboard_double_arrow_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Année suivante"

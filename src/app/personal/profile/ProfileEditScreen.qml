@@ -156,7 +156,7 @@ FocusedFlowScaffold {
                                         onClicked: root.screenState.pickBirthDate()
                                     }
                                 }
-                                ToolButton {
+                                ZorvaneToolButton {
                                     objectName: "profile-field-date_of_birth-clear"
                                     visible: birthField.text.length > 0
                                     enabled: !root.screenState.saving

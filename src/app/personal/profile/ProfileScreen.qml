@@ -30,7 +30,7 @@ FocusedFlowScaffold {
             Accessible.name: "Dettes"
             onClicked: root.screenState.open("/debts")
         },
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "profile-settings-action"
             contentItem: ZorvaneIcon { name: "settings"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered

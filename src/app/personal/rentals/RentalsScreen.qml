@@ -37,7 +37,7 @@ FocusedFlowScaffold {
         }
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "rentals-refresh"
             visible: root.screenState.signedIn
             enabled: !root.screenState.busy

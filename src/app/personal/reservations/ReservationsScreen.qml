@@ -36,7 +36,7 @@ FocusedFlowScaffold {
         }
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "reservations-refresh"
             visible: root.screenState.signedIn
             enabled: !root.screenState.busy

@@ -34,7 +34,7 @@ SavingsDialog {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            ToolButton {
+            ZorvaneToolButton {
                 contentItem: ZorvaneIcon { name: "chevron_left"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois précédent"
                 onClicked: root.shift(-1)
@@ -47,7 +47,7 @@ SavingsDialog {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois suivant"
                 onClicked: root.shift(1)

@@ -20,7 +20,7 @@ FocusedFlowScaffold {
     title: screenState.title
     showContextBanners: true
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "savings-goal-refresh"
             enabled: root.screenState.canReload
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
@@ -84,7 +84,7 @@ FocusedFlowScaffold {
                         variant: ZorvaneButton.Text
                         onClicked: root.screenState.refreshFromNotice()
                     }
-                    ToolButton {
+                    ZorvaneToolButton {
                         contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textSecondary }
                         Accessible.name: "Fermer"
                         onClicked: root.screenState.dismissNotice()
@@ -144,12 +144,9 @@ FocusedFlowScaffold {
                     retryable: false
                     Layout.fillWidth: true
                 }
-                ZorvaneButton {
+                ReceiptOfferButton {
                     objectName: "savings-goal-receipt"
-                    visible: !root.screenState.form.open && root.screenState.outcome.hasReceipt
-                    variant: ZorvaneButton.Outlined
-                    text: "Reçu"
-                    iconName: "receipt_long"
+                    offered: !root.screenState.form.open && root.screenState.outcome.hasReceipt
                     onClicked: root.screenState.outcome.openReceipt()
                 }
                 Label {

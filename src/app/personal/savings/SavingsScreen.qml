@@ -28,7 +28,7 @@ ZorvaneSliverScaffold {
         }
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "savings-refresh"
             enabled: root.screenState.canReload
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

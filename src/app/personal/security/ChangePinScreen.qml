@@ -31,7 +31,7 @@ FocusedFlowScaffold {
     onVisibleChanged: takeKeyboard()
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "change-pin-restart"
             enabled: !root.screenState.working
             contentItem: ZorvaneIcon { name: "restart_alt"; color: ZorvaneTheme.palette.textPrimary }

@@ -19,7 +19,7 @@ FocusedFlowScaffold {
     Component.onCompleted: screenState.load()
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "sessions-refresh"
             enabled: root.screenState.canRefresh && !root.screenState.sessionChanged
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

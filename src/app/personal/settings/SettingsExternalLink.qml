@@ -56,7 +56,7 @@ ColumnLayout {
                 variant: ZorvaneButton.Text
                 onClicked: root.linkState.copyAddress()
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "settings-external-link-dismiss"
                 contentItem: ZorvaneIcon { name: "close"; size: 16; color: ZorvaneTheme.palette.textSecondary }
                 Accessible.name: "Fermer"

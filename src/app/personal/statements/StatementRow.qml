@@ -34,7 +34,7 @@ RowLayout {
             Layout.fillWidth: true
         }
     }
-    ToolButton {
+    ZorvaneToolButton {
         objectName: "statement-save"
         enabled: root.saveEnabled
         contentItem: ZorvaneIcon { name: "download"; color: ZorvaneTheme.palette.primary; opacity: parent.enabled ? 1 : 0.4 }

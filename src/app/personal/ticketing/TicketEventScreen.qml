@@ -60,7 +60,7 @@ FocusedFlowScaffold {
     title: root.screenState.hasEvent ? root.view.heading : (root.transport ? "Trajet" : "Événement")
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "ticket-event-refresh"
             enabled: !root.guard.loading && !root.guard.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

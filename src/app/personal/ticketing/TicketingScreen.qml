@@ -54,7 +54,7 @@ FocusedFlowScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "ticketing-refresh"
             enabled: !root.guard.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

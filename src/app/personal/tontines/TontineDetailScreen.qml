@@ -61,7 +61,7 @@ ZorvaneSliverScaffold {
     refreshing: screenState.refreshing
     onRefreshRequested: screenState.refresh()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "tontine-report-action"
             enabled: root.screenState.canReport
             contentItem: ZorvaneIcon {
@@ -73,7 +73,7 @@ ZorvaneSliverScaffold {
             Accessible.name: "Rapport"
             onClicked: root.screenState.showReport()
         },
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "tontine-refresh-action"
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -185,7 +185,7 @@ ZorvaneSliverScaffold {
                     text: root.screenState.stickyAction
                     onClicked: root.screenState.pressStickyAction()
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     contentItem: ZorvaneIcon {
                         name: "close"
                         size: 16
@@ -207,12 +207,9 @@ ZorvaneSliverScaffold {
             retryable: false
             Layout.fillWidth: true
         }
-        ZorvaneButton {
+        ReceiptOfferButton {
             objectName: "tontine-detail-receipt"
-            visible: root.screenState.outcome.hasReceipt
-            variant: ZorvaneButton.Outlined
-            text: "Reçu"
-            iconName: "receipt_long"
+            offered: root.screenState.outcome.hasReceipt
             onClicked: root.screenState.outcome.openReceipt()
         }
         OperationStatusBanner {

@@ -16,7 +16,7 @@ BottomSheet {
     maxHeightRatio: 0.94
     onAboutToShow: sheetState.arm()
 
-    ToolButton {
+    ZorvaneToolButton {
         objectName: "tontine-sheet-close"
         parent: root.scrollContent
         x: root.width - width - 8

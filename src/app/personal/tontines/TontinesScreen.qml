@@ -34,7 +34,7 @@ ZorvaneSliverScaffold {
     refreshing: screenState.refreshing
     onRefreshRequested: screenState.refresh()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "tontines-scan-action"
             contentItem: ZorvaneIcon { name: "qr_code_scanner"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -42,7 +42,7 @@ ZorvaneSliverScaffold {
             Accessible.name: "Scanner invitation"
             onClicked: root.screenState.startScan()
         },
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "tontines-create-action"
             contentItem: ZorvaneIcon { name: "add_circle"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered

@@ -17,7 +17,7 @@ ZorvaneSliverScaffold {
     title: screenState.title
     location: routePath
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "qr-receive-scan"
             visible: !root.screenState.structurePage
             contentItem: ZorvaneIcon { name: "qr_code_scanner"; color: ZorvaneTheme.palette.textPrimary }

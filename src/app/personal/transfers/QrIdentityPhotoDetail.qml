@@ -52,7 +52,7 @@ Dialog {
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                ToolButton {
+                ZorvaneToolButton {
                     objectName: "qr-photo-close"
                     contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }
                     ToolTip.visible: hovered

@@ -40,7 +40,7 @@ FocusedFlowScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "debt-refresh"
             visible: root.screenState.signedIn
             enabled: !root.screenState.busy

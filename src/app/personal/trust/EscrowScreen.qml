@@ -52,7 +52,7 @@ FocusedFlowScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "escrow-refresh"
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -200,12 +200,9 @@ FocusedFlowScaffold {
                         retryable: false
                         Layout.fillWidth: true
                     }
-                    ZorvaneButton {
+                    ReceiptOfferButton {
                         objectName: "escrow-receipt"
-                        visible: root.screenState.outcome.hasReceipt
-                        variant: ZorvaneButton.Outlined
-                        text: "Reçu"
-                        iconName: "receipt_long"
+                        offered: root.screenState.outcome.hasReceipt
                         onClicked: root.screenState.outcome.openReceipt()
                     }
                     ZorvaneButton {

@@ -65,7 +65,7 @@ FocusedFlowScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "group-purchases-scan-action"
             contentItem: ZorvaneIcon { name: "qr_code_scanner"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -73,7 +73,7 @@ FocusedFlowScaffold {
             Accessible.name: "Scanner invitation"
             onClicked: root.openScanner()
         },
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "group-purchases-refresh"
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -124,12 +124,9 @@ FocusedFlowScaffold {
                 retryable: false
                 Layout.fillWidth: true
             }
-            ZorvaneButton {
+            ReceiptOfferButton {
                 objectName: "group-purchases-receipt"
-                visible: !contributionSheet.visible && root.screenState.outcome.hasReceipt
-                variant: ZorvaneButton.Outlined
-                text: "Reçu"
-                iconName: "receipt_long"
+                offered: !contributionSheet.visible && root.screenState.outcome.hasReceipt
                 onClicked: root.screenState.outcome.openReceipt()
             }
             OperationStatusBanner {

@@ -17,7 +17,7 @@ FocusedFlowScaffold {
     title: "Virements programmés"
     showContextBanners: true
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "standing-refresh"
             visible: root.screenState.hasScope
             enabled: !root.screenState.loading

@@ -62,7 +62,7 @@ Dialog {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
-            ToolButton {
+            ZorvaneToolButton {
                 contentItem: ZorvaneIcon { name: "chevron_left"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois précédent"
                 onClicked: root.shift(-1)
@@ -75,7 +75,7 @@ Dialog {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 contentItem: ZorvaneIcon { name: "chevron_right"; color: ZorvaneTheme.palette.textPrimary }
                 Accessible.name: "Mois suivant"
                 onClicked: root.shift(1)

@@ -32,7 +32,7 @@ ZorvaneSliverScaffold {
     onRefreshRequested: screenState.reload()
     Component.onCompleted: screenState.start()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "vote-results-refresh"
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered

@@ -25,7 +25,7 @@ ZorvaneSliverScaffold {
     onRefreshRequested: screenState.reload()
     Component.onCompleted: Later.invoke(screenState, "reload")
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "votes-refresh"
             enabled: !root.screenState.isLoading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -18,7 +18,7 @@ FocusedFlowScaffold {
     maxWidth: 660
     showContextBanners: !root.merchantView
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "vouchers-refresh"
             enabled: !root.s.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -16,7 +16,7 @@ FocusedFlowScaffold {
     title: "Pass du week-end"
     showContextBanners: true
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "weekend-pass-refresh"
             enabled: !root.screenState.loading && !root.screenState.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

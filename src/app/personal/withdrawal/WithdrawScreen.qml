@@ -40,7 +40,7 @@ ZorvaneSliverScaffold {
     }
 
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "withdraw-history"
             enabled: !root.screenState.busy
             contentItem: ZorvaneIcon { name: "receipt_long"; color: ZorvaneTheme.palette.textPrimary }

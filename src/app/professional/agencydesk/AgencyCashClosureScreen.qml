@@ -17,7 +17,7 @@ ZorvaneSliverScaffold {
     refreshing: till.busy
     onRefreshRequested: till.reload()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "agency-closure-refresh"
             enabled: !till.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

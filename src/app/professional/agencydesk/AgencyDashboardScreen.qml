@@ -17,7 +17,7 @@ ZorvaneSliverScaffold {
     scrollKey: dash.tab
     backgroundColor: ZorvaneTheme.dark ? ZorvaneTheme.palette.appBackground : ZorvaneTheme.palette.appBackgroundSecondary
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "agency-dashboard-refresh"
             enabled: !dash.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
@@ -250,6 +250,7 @@ ZorvaneSliverScaffold {
                         iconName: modelData.icon
                         label: modelData.label
                         role: modelData.role
+                        subject: "Actions rapides · " + dash.agencyName
                         onTapped: root.act(modelData.key, modelData.route)
                     }
                 }

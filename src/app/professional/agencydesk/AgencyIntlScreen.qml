@@ -60,7 +60,8 @@ ZorvaneSliverScaffold {
         width: Math.min(440, parent ? parent.width - 32 : 440)
         padding: 20
         background: Rectangle { radius: 16; color: ZorvaneTheme.palette.surface; border.color: ZorvaneTheme.palette.border }
-        onOpened: finishButton.forceActiveFocus()
+        // The receipt first, when there is one: the agent hands it over.
+        onOpened: (receiptOffer.visible ? receiptOffer : finishButton).forceActiveFocus()
         contentItem: ColumnLayout {
             spacing: 12
             ZorvaneIcon { name: "public"; size: 64; color: ZorvaneTheme.palette.success; Layout.alignment: Qt.AlignHCenter }
@@ -131,6 +132,13 @@ ZorvaneSliverScaffold {
             Flow {
                 spacing: 8
                 Layout.fillWidth: true
+                ReceiptOfferButton {
+                    id: receiptOffer
+                    objectName: "agency-intl-receipt"
+                    offered: intl.outcome.hasReceipt
+                    about: "Ouvrir le reçu du transfert international"
+                    onClicked: intl.outcome.openReceipt()
+                }
                 ZorvaneButton {
                     objectName: "agency-intl-copy-reference"
                     visible: intl.successReference.length > 0

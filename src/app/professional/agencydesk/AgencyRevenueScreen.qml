@@ -15,7 +15,7 @@ ZorvaneSliverScaffold {
     maxContentWidth: 960
     backgroundColor: ZorvaneTheme.dark ? ZorvaneTheme.palette.appBackground : ZorvaneTheme.palette.appBackgroundSecondary
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "agency-revenue-refresh"
             enabled: !report.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -12,6 +12,9 @@ Rectangle {
     property string iconName: "info"
     property string label: ""
     property string role: "primary"
+    // What it acts on, read after its name (the structure whose dashboard
+    // it stands on): the same action under the balance says its own.
+    property string subject: ""
     readonly property color tint: ZorvaneTheme.color(role)
     signal tapped()
 
@@ -43,6 +46,7 @@ Rectangle {
         anchors.fill: parent
         radius: root.radius
         text: root.label
+        Accessible.description: root.subject
         onClicked: root.tapped()
     }
 }

@@ -39,7 +39,7 @@ ZorvaneSliverScaffold {
         onClicked: desk.tab = BankTellerScreenState.DepositTab
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "bank-scan-ticket"
             visible: desk.hasBankAssignment
             enabled: !root.processing.validating
@@ -49,7 +49,7 @@ ZorvaneSliverScaffold {
             Accessible.name: "Scanner ticket"
             onClicked: root.openScanner()
         },
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "bank-refresh"
             enabled: !desk.refreshing
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -36,7 +36,7 @@ FeedbackScaffold {
                 Accessible.role: Accessible.Heading
             }
             HeaderActionButtons {}
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "bank-partner-portal-refresh"
                 enabled: !portal.loading
                 contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

@@ -23,7 +23,7 @@ ZorvaneSliverScaffold {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "bank-tickets-refresh"
             enabled: !tickets.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

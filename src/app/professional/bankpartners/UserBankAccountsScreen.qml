@@ -30,7 +30,7 @@ FeedbackScaffold {
         RowLayout {
             anchors.fill: parent
             spacing: 4
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "user-bank-accounts-back"
                 contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered
@@ -48,7 +48,7 @@ FeedbackScaffold {
                 Accessible.role: Accessible.Heading
             }
             HeaderActionButtons {}
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "user-bank-accounts-refresh"
                 contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered
@@ -132,7 +132,7 @@ FeedbackScaffold {
                         color: ZorvaneTheme.palette.danger
                         Layout.fillWidth: true
                     }
-                    ToolButton {
+                    ZorvaneToolButton {
                         objectName: "user-bank-accounts-retry"
                         contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.danger }
                         ToolTip.visible: hovered

@@ -15,7 +15,7 @@ ZorvaneSliverScaffold {
     title: dash.displayName
     maxContentWidth: 960
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "cabine-dashboard-refresh"
             enabled: !dash.loading
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

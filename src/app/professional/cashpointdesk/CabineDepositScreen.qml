@@ -287,17 +287,11 @@ ZorvaneSliverScaffold {
             message: deposit.successText
             Layout.fillWidth: true
         }
-        ZorvaneButton {
+        ReceiptOfferButton {
             objectName: "cabine-deposit-receipt"
-            visible: deposit.successText.length > 0 && deposit.outcome.hasReceipt
-            variant: ZorvaneButton.Outlined
-            iconName: "receipt_long"
-            text: "Reçu"
-            Accessible.description: "Ouvrir le reçu du dépôt"
+            offered: deposit.successText.length > 0 && deposit.outcome.hasReceipt
+            about: "Ouvrir le reçu du dépôt"
             onClicked: deposit.outcome.openReceipt()
-            // The work goes on from the receipt: the button that sent the
-            // deposit goes with the emptied form, so the keys come here.
-            onVisibleChanged: if (visible) forceActiveFocus(Qt.OtherFocusReason)
         }
         Item { implicitHeight: 24 }
     }

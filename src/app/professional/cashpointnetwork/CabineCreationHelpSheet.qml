@@ -29,7 +29,7 @@ BottomSheet {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
-            ToolButton {
+            ZorvaneToolButton {
                 objectName: "cabine-help-close"
                 contentItem: ZorvaneIcon { name: "close"; color: ZorvaneTheme.palette.textPrimary }
                 ToolTip.visible: hovered

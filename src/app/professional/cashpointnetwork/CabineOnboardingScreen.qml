@@ -29,14 +29,14 @@ ZorvaneSliverScaffold {
     refreshEnabled: true
     refreshing: screenState.busy || screenState.loading
     onRefreshRequested: screenState.reload()
-    leading: ToolButton {
+    leading: ZorvaneToolButton {
         objectName: "cabine-onboarding-back"
         contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
         Accessible.name: "Retour"
         onClicked: root.screenState.back()
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "cabine-onboarding-help"
             visible: !root.listView
             contentItem: ZorvaneIcon { name: "help_outline"; color: ZorvaneTheme.palette.textPrimary }

@@ -36,7 +36,7 @@ ZorvaneSliverScaffold {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "organization-collection-space"
             contentItem: ZorvaneIcon { name: "qr_code_2"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -44,7 +44,7 @@ ZorvaneSliverScaffold {
             Accessible.name: "Espace collecte"
             onClicked: root.screenState.act("collection-space")
         },
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "organization-add-staff"
             contentItem: ZorvaneIcon { name: "person_add"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -52,7 +52,7 @@ ZorvaneSliverScaffold {
             Accessible.name: "Ajouter staff"
             onClicked: staffDialog.open()
         },
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "organization-add-fee"
             contentItem: ZorvaneIcon { name: "post_add"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered

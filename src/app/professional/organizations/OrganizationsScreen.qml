@@ -27,7 +27,7 @@ ZorvaneSliverScaffold {
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "organizations-create-action"
             contentItem: ZorvaneIcon { name: "add_business"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered

@@ -25,7 +25,7 @@ ColumnLayout {
             textStyle: "subtitle"
             Layout.fillWidth: true
         }
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "company-bank-follow-up-toggle"
             contentItem: ZorvaneIcon {
                 name: root.expanded ? "expand_less" : "expand_more"

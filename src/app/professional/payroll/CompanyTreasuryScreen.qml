@@ -46,7 +46,7 @@ FocusedFlowScaffold {
     // search), else to its workspace's home.
     onBackRequested: WidgetNavigator.back(screenState.backRoute)
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "company-treasury-refresh"
             visible: root.allowed
             enabled: !root.screenState.loading
@@ -358,12 +358,9 @@ FocusedFlowScaffold {
                     retryable: false
                     Layout.fillWidth: true
                 }
-                ZorvaneButton {
+                ReceiptOfferButton {
                     objectName: "company-approval-receipt"
-                    visible: root.screenState.outcome.hasReceipt
-                    variant: ZorvaneButton.Outlined
-                    iconName: "receipt_long"
-                    text: "Reçu"
+                    offered: root.screenState.outcome.hasReceipt
                     onClicked: root.screenState.outcome.openReceipt()
                 }
                 OperationStatusBanner {

@@ -23,7 +23,7 @@ ZorvaneSliverScaffold {
     refreshing: screenState.loading
     onRefreshRequested: screenState.load()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "collection-space-refresh"
             enabled: !root.screenState.loading
             contentItem: ZorvaneIcon {

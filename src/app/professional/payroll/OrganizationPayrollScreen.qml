@@ -275,13 +275,10 @@ ZorvaneSliverScaffold {
             retryable: false
             Layout.fillWidth: true
         }
-        ZorvaneButton {
+        ReceiptOfferButton {
             objectName: "payroll-receipt"
-            visible: root.screenState.outcome.hasReceipt && root.screenState.outcome.shown
-            variant: ZorvaneButton.Outlined
-            iconName: "receipt_long"
-            text: "Reçu"
-            Accessible.description: "Ouvrir le reçu du lot"
+            offered: root.screenState.outcome.hasReceipt && root.screenState.outcome.shown
+            about: "Ouvrir le reçu du lot"
             onClicked: root.screenState.outcome.openReceipt()
         }
 

@@ -51,12 +51,9 @@ ColumnLayout {
         retryable: false
         Layout.fillWidth: true
     }
-    ZorvaneButton {
+    ReceiptOfferButton {
         objectName: "personnel-salary-receipt"
-        visible: panel.s.outcome.hasReceipt
-        variant: ZorvaneButton.Outlined
-        iconName: "receipt_long"
-        text: "Reçu"
+        offered: panel.s.outcome.hasReceipt
         onClicked: panel.s.outcome.openReceipt()
     }
     Label {

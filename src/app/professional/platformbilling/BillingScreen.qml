@@ -18,7 +18,7 @@ FocusedFlowScaffold {
     title: "Factures & abonnements"
     showContextBanners: true
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "billing-refresh"
             enabled: !root.screenState.busy
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }

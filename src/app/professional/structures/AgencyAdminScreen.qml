@@ -19,7 +19,7 @@ ZorvaneSliverScaffold {
     refreshing: screenState.syncing
     onRefreshRequested: screenState.load()
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "agency-admin-refresh"
             contentItem: ZorvaneIcon { name: "refresh"; color: ZorvaneTheme.palette.textPrimary }
             ToolTip.visible: hovered
@@ -368,7 +368,7 @@ ZorvaneSliverScaffold {
                     tone: modelData.active ? ZorvaneTheme.palette.success : ZorvaneTheme.palette.danger
                     title: modelData.name
                     subtitle: modelData.line
-                    ToolButton {
+                    ZorvaneToolButton {
                         objectName: "staff-ban-" + staffRow.modelData.staffId
                         visible: staffRow.modelData.canBan
                         contentItem: ZorvaneIcon { name: "block"; color: ZorvaneTheme.palette.danger }

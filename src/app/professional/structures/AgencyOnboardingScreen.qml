@@ -28,14 +28,14 @@ ZorvaneSliverScaffold {
     refreshEnabled: true
     refreshing: screenState.busy
     onRefreshRequested: screenState.reload()
-    leading: ToolButton {
+    leading: ZorvaneToolButton {
         objectName: "agency-onboarding-back"
         contentItem: ZorvaneIcon { name: "arrow_back"; color: ZorvaneTheme.palette.textPrimary }
         Accessible.name: "Retour"
         onClicked: root.screenState.back()
     }
     actions: [
-        ToolButton {
+        ZorvaneToolButton {
             objectName: "agency-onboarding-add"
             visible: root.listView
             contentItem: ZorvaneIcon { name: "add_business"; color: ZorvaneTheme.palette.textPrimary }

@@ -226,6 +226,14 @@ ZorvaneSliverScaffold { title: "Tickets" })");
                                      << false << true << 0 << "/admin/debug";
         QTest::newRow("no frame") << QByteArray("import QtQuick\nItem { property int backs: 0 }") << false << true << 0
                                   << "/admin";
+        // A screen that loads its frame inside itself (a page also shown
+        // embedded): its frame's back, not a pop past it.
+        QTest::newRow("frame loaded inside the screen")
+            << QByteArray("import QtQuick\nimport Zorvane.Widgets\n"
+                          "Item { id: screen; property int backs: 0; width: 400; height: 600\n"
+                          "  Loader { anchors.fill: parent; sourceComponent: FocusedFlowScaffold { title: \"Contacts\";"
+                          " handlesBack: true; showBack: true; onBackRequested: screen.backs++ } } }")
+            << false << true << 1 << "/admin/debug";
     }
     void systemBackFollowsTheHeader()
     {
