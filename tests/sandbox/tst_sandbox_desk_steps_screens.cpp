@@ -49,31 +49,6 @@ using namespace sandbox_demo;
 const QString deskStepsLemba = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
 const QString deskStepsGombe = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
 
-// Bintou's withdrawal ticket of 10 USD at Cabine Matonge, made on her phone.
-QString deskStepsTicketAtMatonge(const QString &baseUrl)
-{
-    SandboxClient client(baseUrl);
-    client.signIn(bintou);
-    client.bindMoneyContext();
-    OrderedJson quoteBody = OrderedJson::object();
-    quoteBody.set(QStringLiteral("amount"), QStringLiteral("10"));
-    quoteBody.set(QStringLiteral("currency"), QStringLiteral("USD"));
-    quoteBody.set(QStringLiteral("source_account_id"), client.accountId);
-    quoteBody.set(QStringLiteral("channel"), QStringLiteral("cabine"));
-    quoteBody.set(QStringLiteral("agency_id"), cabine.id);
-    const HttpResponse quote =
-        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/quote"), quoteBody));
-    OrderedJson ticketBody = OrderedJson::object();
-    ticketBody.set(QStringLiteral("quote_id"), quote.data.value(u"quote").value(u"quote_id").scalarText());
-    ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
-    ticketBody.set(QStringLiteral("transaction_pin"), pin);
-    ticketBody.set(QStringLiteral("idempotency_key"),
-                   QStringLiteral("desk-steps-ticket-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
-    const HttpResponse ticket =
-        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
-    return ticket.data.value(u"ticket").value(u"ticket_code").toString();
-}
-
 QByteArray deskStepsExitTicketPng()
 {
     QImage image(48, 32, QImage::Format_RGB32);
@@ -254,7 +229,7 @@ class TestSandboxDeskStepsScreens : public QObject
 
     QString ticketHandedOver()
     {
-        const QString code = deskStepsTicketAtMatonge(screens_.sandbox().baseUrl());
+        const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         if (code.isEmpty() || !page || !QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000))
             return QStringLiteral("no handover page");
@@ -270,16 +245,24 @@ class TestSandboxDeskStepsScreens : public QObject
             || !QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000))
             return QStringLiteral("the handover did not start");
         page->setCashHanded(true);
-        const QString reviewed = screens_.reviewBeforePin(
+        // The ticket's summary on the page, then the step's review: the
+        // cash handed, the fee and the total the client's account pays.
+        const QString summary = screens_.reviewBeforePin(
             {QStringLiteral("Récapitulatif du ticket"), QStringLiteral("10,00 USD")},
             QStringLiteral("Enregistrer les espèces remises"));
+        if (!summary.isEmpty())
+            return summary;
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer les espèces remises"), QStringLiteral("10,00 USD"), QStringLiteral("Total débité"),
+             QStringLiteral("Bintou Kalala")},
+            QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->completionDialogOpen(); }, 20000))
-            return QStringLiteral("not paid: ") + page->notice();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000)
-            || !QTest::qWaitFor([&] { return !page->completionDialogOpen() && !page->busy(); }, 15000))
-            return QStringLiteral("the receipt did not close");
+        if (!screens_.typePin(pin)
+            || !QTest::qWaitFor([&] { return page->view() == u"completion" && !page->busy(); }, 20000))
+            return QStringLiteral("not paid: ") + page->outcome()->text();
+        if (!page->outcome()->hasReceipt() || !screens_.waitForText(QStringLiteral("Reçu")))
+            return QStringLiteral("no receipt after the handover");
         screens_.click(QStringLiteral("Traiter un autre ticket"));
         return QString();
     }

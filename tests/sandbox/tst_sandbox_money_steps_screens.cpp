@@ -31,6 +31,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
@@ -848,10 +849,70 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::agencyIntlTransfer, step);
         }
 
+        // The cash point pays Bintou's withdrawal ticket: a code it does not
+        // list is refused at the code before any PIN; a ticket taken over
+        // and its cash handed is the form the confirmation's PIN keeps.
+        {
+            auto handover = std::make_shared<QPointer<CabineWithdrawScreenState>>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            const auto open = [this, handover]() -> CabineWithdrawScreenState * {
+                if (!*handover || screens_.location() != u"/cabine/cash-withdraw")
+                    *handover = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
+                QPointer<CabineWithdrawScreenState> page = *handover;
+                if (!page || !QTest::qWaitFor([&] { return page && page->view() != u"restoring" && !page->busy(); }, 15000))
+                    return nullptr;
+                if (page->view() == u"completion")
+                    page->anotherTicket();
+                return page;
+            };
+            step.fillWithMistake = [open]() -> QString {
+                CabineWithdrawScreenState *page = open();
+                if (!page || page->view() != u"entry")
+                    return QStringLiteral("no withdrawal entry");
+                page->setCode(QStringLiteral("RT-INCONNU-0000"));
+                return QString();
+            };
+            // Taken over under the cashier's PIN (moving no money), the
+            // handover begun and the cash handed ticked.
+            step.fillRight = [this, open]() -> QString {
+                CabineWithdrawScreenState *page = open();
+                if (!page || page->view() != u"entry")
+                    return QStringLiteral("no withdrawal entry");
+                const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
+                if (code.isEmpty())
+                    return QStringLiteral("no ticket to pay");
+                page->setCode(code);
+                page->claim();
+                if (!screens_.typePin(pin)
+                    || !QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000))
+                    return QStringLiteral("not taken over: ") + page->notice();
+                page->beginHandover();
+                if (!QTest::qWaitFor([&] { return page->phase() == u"handover_started" && !page->busy(); }, 15000))
+                    return QStringLiteral("the handover did not start");
+                page->setCashHanded(true);
+                return QString();
+            };
+            // "Vérifier et prendre en charge" at the entry, else "Enregistrer
+            // les espèces remises".
+            step.press = [handover] {
+                if (!*handover)
+                    return QStringLiteral("the withdrawal page went");
+                if ((*handover)->view() == u"entry")
+                    (*handover)->claim();
+                else
+                    (*handover)->finish();
+                return QString();
+            };
+            step.formFilled = [handover] {
+                return *handover && ((*handover)->hasRecord() || !(*handover)->code().isEmpty());
+            };
+            rows.emplace(MoneyStepNames::cashWithdrawal, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
-        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::cashWithdrawal, cabine}, {MoneyStepNames::bankTicket, banque}})
-            rows.emplace(name, pending(who));
+        rows.emplace(MoneyStepNames::bankTicket, pending(banque));
     }
 
     // The operators' money steps.

@@ -422,7 +422,7 @@ private Q_SLOTS:
         const QJsonObject claimed{{"success", true},        {"ticket_id", withdrawalTicket},
                                   {"amount", "20.0000"},    {"fee_amount", "0.4000"},
                                   {"total_debited", "20.4000"}, {"currency", "USD"},
-                                  {"cash_confirmation_required", true}};
+                                  {"cash_confirmation_required", true}, {"customer_name", "Bintou Kalala"}};
         f.service().enqueue("POST", "/v1/cabine/cash-withdrawal", FakeResponse::json(claimed));
         f.service().enqueue("POST", "/v1/cabine/cash-withdrawal",
                             FakeResponse::json({{"success", true}, {"ticket_id", withdrawalTicket}, {"amount", "20.0000"},

@@ -25,7 +25,8 @@ QJsonObject claimed(const QJsonObject &extra = {})
 {
     QJsonObject answer{{"success", true},          {"ticket_id", ticketId},       {"amount", "20.0000"},
                        {"fee_amount", "0.4000"},   {"total_debited", "20.4000"}, {"currency", "USD"},
-                       {"cash_confirmation_required", true}};
+                       {"cash_confirmation_required", true}, {"customer_name", "Bintou Kalala"},
+                       {"customer_account_number", "243000000000025"}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         answer.insert(it.key(), it.value());
     return answer;
@@ -149,7 +150,13 @@ private Q_SLOTS:
             runTask(state.finishTask());
             QCOMPARE(f.pin.title, QStringLiteral("Confirmer les espèces remises"));
             QCOMPARE(state.phase(), QStringLiteral("payment_submitted"));
-            QVERIFY2(state.notice().endsWith(againText), qPrintable(state.notice()));
+            // Not confirmed: to verify, never a refusal, said once by the step.
+            QVERIFY2(state.outcome()->text().endsWith(againText), qPrintable(state.outcome()->text()));
+            QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Warning);
+            QVERIFY(state.notice().isEmpty());
+            // The cashier's PIN card restated the ticket's amount and client.
+            QVERIFY2(f.pin.subtitle.contains(QStringLiteral("20,00 USD")), qPrintable(f.pin.subtitle));
+            QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Bintou Kalala")), qPrintable(f.pin.subtitle));
             // The record holds no PIN.
             QVERIFY(!stored(prefs).contains(QStringLiteral("9173")));
         }
@@ -166,9 +173,12 @@ private Q_SLOTS:
             QCOMPARE(state.completionTitle(), QStringLiteral("Remise enregistrée"));
             QCOMPARE(state.completionAmount(), QStringLiteral("20,00 USD"));
             QVERIFY(state.completionHasReceipt());
-            QVERIFY(state.busy());
-            state.completionClosed();
+            // Told once by the step, with its receipt; the form is empty.
+            QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+            QVERIFY(state.outcome()->hasReceipt());
+            QVERIFY(!state.completionDialogOpen());
             QVERIFY(!state.busy());
+            QVERIFY(!state.cashHanded());
             QVERIFY(!state.hasRecord());
             QVERIFY(stored(prefs).isEmpty());
         }
