@@ -315,6 +315,16 @@ class TestSandboxDeskStepsScreens : public QObject
             return reviewed;
         if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->busy() && page->amountText().isEmpty(); }, 30000))
             return QStringLiteral("not sent: ") + page->feedbackMessage();
+        // The agent reads the code the beneficiary will present, to hand
+        // to the sender in private; it goes with the next transfer.
+        const QString code = page->nationalPickupCode();
+        if (code.isEmpty() || !screens_.waitForText(code))
+            return QStringLiteral("the pick-up code is not on the agent's screen: ") + screens_.screenText();
+        screens_.screenshot(QStringLiteral("national-pickup-code"));
+        page->setAmountText(QStringLiteral("1"));
+        if (!page->nationalPickupCode().isEmpty() || screens_.showsText(code))
+            return QStringLiteral("the pick-up code stays after the form changed");
+        page->setAmountText(QString());
         return QString();
     }
 
