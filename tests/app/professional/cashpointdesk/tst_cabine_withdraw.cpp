@@ -199,6 +199,76 @@ private Q_SLOTS:
         QCOMPARE(sent.at(3).json().value("cash_handed").toBool(), true);
     }
 
+    // The confirmation of the cash handed, as the step tells it: a refusal
+    // keeps the ticket and the box ticked, said once; a first confirmation
+    // refused goes back to the cash handed (nothing was recorded), one that
+    // repeats an unsettled confirmation stays to verify; the key is the
+    // handover's throughout.
+    void confirmationOutcomes_data()
+    {
+        QTest::addColumn<bool>("resend");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("told");
+        const QJsonObject wrongPin{{"success", false}, {"error", "PIN de transaction incorrect."},
+                                   {"error_code", "invalid_pin"}};
+        const int refused = int(OperationFeedbackTone::Error);
+        const int toVerify = int(OperationFeedbackTone::Warning);
+        QTest::newRow("wrong PIN at the first confirmation")
+            << false << 403 << wrongPin << "handover_started" << refused << "PIN de transaction incorrect." + againText;
+        QTest::newRow("wrong PIN when verifying the same one")
+            << true << 403 << wrongPin << "payment_submitted" << refused << "PIN de transaction incorrect." + againText;
+        QTest::newRow("a manager must check it")
+            << false << 200 << claimed() << "payment_submitted" << toVerify
+            << "La remise doit être vérifiée par un responsable avant une nouvelle confirmation." + againText;
+    }
+
+    void confirmationOutcomes()
+    {
+        QFETCH(bool, resend);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, phase);
+        QFETCH(int, tone);
+        QFETCH(QString, told);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().enqueue("POST", cashPath, FakeResponse::json(claimed()));
+        if (resend)
+            f.service().enqueue("POST", cashPath, FakeResponse::dropped());
+        f.service().enqueue("POST", cashPath, FakeResponse::json(status, answer));
+        runTask(f.wallet->desk()->loadCabineDashboard(true));
+        MemoryPreferencesStore prefs;
+        CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
+        state.setCode(QStringLiteral("RT-4821"));
+        runTask(state.claimTask());
+        runTask(state.beginHandoverTask());
+        state.setCashHanded(true);
+        runTask(state.finishTask());
+        if (resend) {
+            QCOMPARE(state.phase(), QStringLiteral("payment_submitted"));
+            runTask(state.finishTask());
+        }
+        QCOMPARE(state.phase(), phase);
+        QVERIFY(state.hasRecord());
+        QVERIFY(state.cashHanded());
+        QCOMPARE(state.view(), QStringLiteral("summary"));
+        QCOMPARE(int(state.outcome()->tone()), tone);
+        QCOMPARE(state.outcome()->text(), told);
+        QCOMPARE(state.outcome()->stepName(), MoneyStepNames::cashWithdrawal);
+        QVERIFY(state.notice().isEmpty());
+        QVERIFY(!state.busy());
+        // The same handover, under its one key.
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", cashPath);
+        QCOMPARE(sent.size(), resend ? 3 : 2);
+        for (const RecordedRequest &request : sent)
+            QCOMPARE(request.json().value("idempotency_key"), sent.first().json().value("idempotency_key"));
+        QVERIFY(stored(prefs).contains(QStringLiteral("\"phase\":\"") + phase + u'"'));
+    }
+
     void claimOutcomes_data()
     {
         QTest::addColumn<int>("status");
