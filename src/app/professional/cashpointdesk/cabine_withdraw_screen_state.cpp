@@ -3,6 +3,7 @@
 #include "client/outcomes/outcome_members.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "personal/payments/payment_step_checks.h"
 #include "personal/withdrawal/cash_ticket_service.h"
 #include "personal/withdrawal/withdrawal_records.h"
 #include "client/core/wallet_exception.h"
@@ -1045,18 +1046,10 @@ MoneyStep CabineWithdrawScreenState::handoverStep(const QString &key, bool resen
         self->cashHanded_ = false;
         Q_EMIT self->changed();
     };
-    if (scripted_) {
-        // A test confirms the review as shown and types the PIN through
-        // its script.
-        PinAsk ask = askPin_;
-        step.askReview = [](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; };
-        step.askPin = [ask](QObject *, QString pinTitle, QString subtitle,
-                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> typed = ask(std::move(pinTitle), std::move(subtitle));
-            const std::optional<QString> entered = co_await std::move(typed);
-            co_return entered;
-        };
-    }
+    // A test confirms the review as shown and types the PIN through its
+    // script.
+    if (scripted_)
+        scriptPaymentStep(step, askPin_);
     return step;
 }
 
