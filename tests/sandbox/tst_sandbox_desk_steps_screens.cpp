@@ -49,17 +49,6 @@ using namespace sandbox_demo;
 const QString deskStepsLemba = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
 const QString deskStepsGombe = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
 
-QByteArray deskStepsExitTicketPng()
-{
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(QColor(240, 236, 226));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // How many times the screen says `text` (every kind of space ignored).
 int deskStepsCount(const QString &screen, const QString &text)
 {
@@ -371,7 +360,7 @@ class TestSandboxDeskStepsScreens : public QObject
         if (!proof)
             return QStringLiteral("no proof dialog");
         proof->setReference(QStringLiteral("RAW-SORTIE-4012"));
-        proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), deskStepsExitTicketPng()));
+        proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), bankExitTicketPng()));
         proof->setReceiptChecked(true);
         if (!screens_.click(QStringLiteral("Vérifier les informations")))
             return QStringLiteral("no \"Vérifier les informations\"");
@@ -381,10 +370,17 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Retrait payé"), 20000))
+        // Then the money steps' review: what is handed, the fee, the total
+        // and who takes it.
+        const QString payout = screens_.reviewBeforePin(
+            {QStringLiteral("Payer le retrait"), QStringLiteral("40,00 USD"), QStringLiteral("Total débité")},
+            QStringLiteral("Confirmer la remise"));
+        if (!payout.isEmpty())
+            return payout;
+        if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Retrait payé :"), 20000))
             return QStringLiteral("not paid: ") + screens_.screenText();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000))
-            return QStringLiteral("the receipt did not close");
+        if (!list->processing()->outcome()->hasReceipt())
+            return QStringLiteral("no receipt after the payout");
         return QString();
     }
 
@@ -488,15 +484,16 @@ private Q_SLOTS:
         QCOMPARE(deskStepsCount(screens_.screenText(), short_), 0);
         screens_.screenshot(QStringLiteral("deposit-wrong-pin"));
 
-        // The bank: a code it does not know, at the code's field.
+        // The bank: a code it does not list, at the code's field, before
+        // any PIN.
         QVERIFY(switchTo(banque, QStringLiteral("/bank")));
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY(desk);
         QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
         desk->processing()->setCodeText(QStringLiteral("ZZZ-999999"));
         desk->processing()->verify();
-        QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return !desk->processing()->codeError().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !desk->processing()->codeError().isEmpty() || pinShown(); }, 15000));
+        QVERIFY(!pinShown());
         QTest::qWait(600);
         const QString bankUnknown = desk->processing()->codeError();
         QCOMPARE(desk->tab(), int(BankTellerScreenState::SearchTab));

@@ -16,6 +16,12 @@ ColumnLayout {
     readonly property MoneyStepOutcome outcome: processing ? processing.outcome : null
     spacing: 8
     visible: outcome !== null && (outcome.actionText.length > 0 || processing.hasKeptPayment)
+    // Seen where it is said, clear of the navigation bar over the page's foot.
+    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+        target: root
+        shown: root.visible && root.outcome !== null && root.outcome.actionText.length > 0
+        margin: 96
+    }
 
     OperationStatusBanner {
         objectName: "bank-ticket-outcome"

@@ -839,7 +839,8 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
                       .debited(account.isEmpty() ? QString() : QStringLiteral("Compte Zorvane · ") + account)
                       .line(QStringLiteral("Référence bancaire"), proof.bankReference())
                       .closing(QStringLiteral("Remettez le montant exact une seule fois, contre la sortie de caisse "
-                                              "de la banque."));
+                                              "de la banque."))
+                      .confirmLabel(QStringLiteral("Confirmer la remise"));
     step.pinTitle = cashierPin;
     step.pinNote = QStringLiteral("Votre PIN de caissier confirme la remise.");
     step.receiptTitle = QStringLiteral("Retrait payé");
