@@ -346,21 +346,12 @@ private Q_SLOTS:
         QVERIFY(!d.p->validating());
     }
 
-    // A code the desk does not list is the payout's refusal at the code,
-    // before the cashier's PIN; a payout refused after its PIN keeps the
-    // proof, and "Reprendre le paiement" reviews and pays it with the same.
-    void anUnlistedCodeAsksNoPinAndARefusedPayoutKeepsItsProof()
+    // A payout refused after its PIN keeps the proof, and "Reprendre le
+    // paiement" reviews and pays it with the same.
+    void aRefusedPayoutKeepsItsProof()
     {
         TicketDesk d;
         QVERIFY(d.ok);
-        d.p->setCodeText(QStringLiteral("WD-404"));
-        d.verify(QString());
-        QCOMPARE(d.f.pin.asked, 0);
-        QCOMPARE(d.count("/v1/bank/validate-ticket"), 0);
-        QCOMPARE(d.p->codeError(), QStringLiteral("Ticket introuvable."));
-        QCOMPARE(d.p->outcome()->stepName(), MoneyStepNames::bankTicket);
-        QVERIFY(d.notices.isEmpty());
-
         d.f.service().enqueue("POST", "/v1/bank/pay",
                               FakeResponse::json(403, {{"success", false}, {"error", "PIN de transaction incorrect."},
                                                        {"error_code", "invalid_pin"}}));
@@ -380,14 +371,29 @@ private Q_SLOTS:
         QVERIFY(!d.p->hasKeptPayment());
     }
 
-    void emptyCodeSendsNothing()
+    // No code, or one the desk does not list (the payout's refusal at the
+    // code): no PIN is asked and nothing is sent.
+    void aCodeNoneCanPayAsksNoPin_data()
     {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("empty") << QStringLiteral("   ") << QString();
+        QTest::newRow("not listed") << QStringLiteral("WD-404") << QStringLiteral("Ticket introuvable.");
+    }
+    void aCodeNoneCanPayAsksNoPin()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, refusal);
         TicketDesk d;
         QVERIFY(d.ok);
-        d.p->setCodeText(QStringLiteral("   "));
+        d.p->setCodeText(code);
         d.verify(QString());
         QCOMPARE(d.f.pin.asked, 0);
         QCOMPARE(d.count("/v1/bank/validate-ticket"), 0);
+        QCOMPARE(d.p->codeError(), refusal);
+        if (!refusal.isEmpty())
+            QCOMPARE(d.p->outcome()->stepName(), MoneyStepNames::bankTicket);
+        QVERIFY(d.notices.isEmpty());
     }
 
     void codeOfScannedPayload_data()

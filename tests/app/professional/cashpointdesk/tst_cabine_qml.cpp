@@ -453,11 +453,7 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadCabineDashboard(true));
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
-        state.setCode(QStringLiteral("RT-4821"));
-        runTask(state.claimTask());
-        runTask(state.beginHandoverTask());
-        state.setCashHanded(true);
-        runTask(state.finishTask());
+        handOverTicket(state);
         QCOMPARE(state.view(), QStringLiteral("completion"));
         QCOMPARE(state.completionHasReceipt(), printable);
         if (!printable)
