@@ -568,14 +568,8 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     std::optional<QString> pin = co_await std::move(asking);
     if (!self || !pin || !guard())
         co_return;
-    std::optional<QString> evidenceId;
-    if (proof) {
-        bool failed = false;
-        QCoro::Task<std::optional<QString>> uploading = uploadProof(proof->file(), guard, failed);
-        evidenceId = co_await std::move(uploading);
-        if (!self || !evidenceId)
-            co_return;
-    }
+    // A withdrawal was paid on the money steps' road above: from here on,
+    // the control of a deposit.
     if (!guard() || !holders_.wallet)
         co_return;
     QPointer<WalletProvider> wallet = holders_.wallet;
@@ -588,31 +582,21 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
         c.ticketId = payment.ticketId;
         c.expectedActorId = actor;
         c.pin = pinText;
-        if (withdrawal)
-            c.bankReceiptChecked = true;
-        if (proof && !proof->bankReference().isEmpty())
-            c.bankReference = proof->bankReference();
-        else if (review && !review->bankReference().isEmpty())
+        if (review && !review->bankReference().isEmpty())
             c.bankReference = review->bankReference();
         if (deposit && review) {
             c.countedAmount = review->countedAmount();
             c.currency = payment.currency;
         }
-        if (withdrawal)
-            c.evidenceId = evidenceId;
         send = [desk, c]() { return desk->completeBankCashTicket(c); };
     } else {
-        const std::optional<QString> reference =
-            proof && !proof->bankReference().isEmpty() ? std::optional<QString>(proof->bankReference()) : std::nullopt;
-        send = [desk, proof, reference, evidenceId, actor, pinText, ticketId = payment.ticketId]() {
-            return desk->payBankTicket(proof.has_value(), reference, evidenceId, actor, pinText, ticketId);
+        send = [desk, actor, pinText, ticketId = payment.ticketId]() {
+            return desk->payBankTicket(false, std::nullopt, std::nullopt, actor, pinText, ticketId);
         };
     }
     // Its notices are the ticket's payment: a resend after a result not
     // confirmed replaces them.
     QString asked = QStringLiteral("bank-ticket|") + actor + u'|' + payment.ticketId + u'|' + payment.ticketKind;
-    if (proof)
-        asked += u'|' + proof->bankReference();
     if (review)
         asked += u'|' + review->countedAmount() + u'|' + review->bankReference();
     const QString intent = asked;

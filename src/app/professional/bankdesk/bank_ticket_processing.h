@@ -1,11 +1,13 @@
 #pragma once
 
 // What a bank desk does with one customer ticket: verify it under the
-// cashier PIN (which also confirms its current holder), then pay out a
-// withdrawal after the bank's exit ticket was photographed (proof dialog)
-// or credit a deposit after its control (review dialog), each under a PIN
-// and ending on the receipt dialog. The desk screen and the bank tickets
-// list share it.
+// cashier PIN (which also confirms its current holder; a typed or scanned
+// code the desk does not list is refused before that PIN), then pay out a
+// withdrawal after the bank's exit ticket was photographed (proof dialog),
+// as the money step `bankTicket` (the shared review, the cashier's PIN, one
+// told outcome with its receipt, the proof kept after a refusal), or credit
+// a deposit after its control (review dialog) under a PIN, ending on the
+// receipt dialog. The desk screen and the bank tickets list share it.
 //
 // The page shows the dialogs this object asks for (its `*Requested`
 // signals) and hands their answers back (`answer*`, `dialogClosed`); a
