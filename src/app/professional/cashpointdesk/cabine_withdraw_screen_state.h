@@ -1,8 +1,11 @@
 #pragma once
 
 // The cash point's side of a customer's withdrawal ticket: the cashier
-// identifies the ticket (scan or typed code), takes it over with his PIN,
-// starts the handover, hands the cash once and confirms with his PIN.
+// identifies the ticket (scan or typed code; one the cash point does not
+// list is refused before any PIN), takes it over with his PIN, starts the
+// handover, hands the cash once and confirms it as the money step
+// `cashWithdrawal`: the shared review, his PIN, one told outcome with its
+// receipt.
 //
 // Cash is never handed twice: each committing step is written to the
 // preferences store under "zorvane_cabine_cash_v1:<actor>:<cash point>"
