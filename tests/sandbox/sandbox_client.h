@@ -13,7 +13,10 @@
 #include "client/wallet/wallet_service.h"
 #include "platform/memory_secure_store.h"
 #include "platform/preferences_store.h"
+#include "support/http_client_test_access.h"
 #include "support/task_runner.h"
+
+#include <QDateTime>
 
 // The demo users these tests follow, as the sandbox seeds them.
 namespace sandbox_demo {
@@ -123,6 +126,38 @@ struct SandboxClient {
                                canonicalFinancialJson(presentation), now, now);
     }
 };
+
+// Bintou's withdrawal ticket of 10 USD at Cabine Matonge, made on her phone:
+// its code (and, when asked, its fee as the quote gave it).
+inline QString bintouTicketAtMatonge(const QString &baseUrl, QString *fee = nullptr)
+{
+    using namespace sandbox_demo;
+    static int made = 0;
+    SandboxClient client(baseUrl);
+    client.signIn(bintou);
+    client.bindMoneyContext();
+    OrderedJson quoteBody = OrderedJson::object();
+    quoteBody.set(QStringLiteral("amount"), QStringLiteral("10"));
+    quoteBody.set(QStringLiteral("currency"), QStringLiteral("USD"));
+    quoteBody.set(QStringLiteral("source_account_id"), client.accountId);
+    quoteBody.set(QStringLiteral("channel"), QStringLiteral("cabine"));
+    quoteBody.set(QStringLiteral("agency_id"), cabine.id);
+    const HttpResponse quote =
+        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/quote"), quoteBody));
+    const OrderedJson quoteData = quote.data.value(u"quote");
+    if (fee)
+        *fee = quoteData.value(u"fee_amount").scalarText();
+    OrderedJson ticketBody = OrderedJson::object();
+    ticketBody.set(QStringLiteral("quote_id"), quoteData.value(u"quote_id").scalarText());
+    ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
+    ticketBody.set(QStringLiteral("transaction_pin"), pin);
+    ticketBody.set(QStringLiteral("idempotency_key"), QStringLiteral("walk-ticket-%1-%2")
+                                                          .arg(QDateTime::currentMSecsSinceEpoch())
+                                                          .arg(++made));
+    const HttpResponse ticket =
+        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
+    return ticket.data.value(u"ticket").value(u"ticket_code").toString();
+}
 
 // The USD balance of `who` as the service holds it, read by a client of its own.
 inline QString demoUsdBalance(const QString &baseUrl, const sandbox_demo::Demo &who)

@@ -9,7 +9,9 @@
 #include "personal/transfers/zorvane_qr_identity.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWheelEvent>
@@ -444,6 +446,17 @@ void SandboxScreens::screenshot(const QString &step)
     const QString file =
         QStringLiteral("%1/e2e-%2-%3-%4.png").arg(folder, name_).arg(++shot_, 2, 10, QLatin1Char('0')).arg(step);
     QVERIFY2(window_ && window_->grabWindow().save(file), qPrintable(file));
+}
+
+QByteArray bankExitTicketPng()
+{
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(240, 236, 226));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 void useOwnHome(const QString &folder)

@@ -184,6 +184,9 @@ T *SandboxScreens::open(const QString &route, int timeoutMs)
 // of this run only.
 void useOwnHome(const QString &folder);
 
+// A small photo of a bank's exit ticket (PNG), for a payout's proof.
+QByteArray bankExitTicketPng();
+
 // The main of a screens test: a home of its own (the preferences and
 // caches of this run only) and the QApplication the app runs under.
 int sandboxScreensMain(int argc, char **argv, QObject *(*makeTest)());

@@ -20,17 +20,6 @@ using namespace sandbox_demo;
 const Demo banqueTeller{QStringLiteral("banque@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0006-4a00-8000-000000000006"),
                         QStringLiteral("243000000000066")};
 
-QByteArray exitTicketPng()
-{
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(QColor(240, 236, 226));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 int withdrawalCard(const QVariantList &cards)
 {
     for (const QVariant &card : cards) {
@@ -78,18 +67,25 @@ private Q_SLOTS:
         QVERIFY(!proof->hasIdentity());
         QVERIFY(!proof->reviewOffered());
         proof->setReference(QStringLiteral("RAW-SORTIE-2212"));
-        proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), exitTicketPng()));
+        proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), bankExitTicketPng()));
         proof->setReceiptChecked(true);
         QVERIFY(proof->verify());
         screens_.screenshot(QStringLiteral("proof"));
         QVERIFY(proof->confirm());
+        // The payout's review: what is handed, its fee, the total the
+        // client's account pays and who he is, before the cashier's PIN.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Payer le retrait"), QStringLiteral("Montant à remettre"), QStringLiteral("Total débité"),
+             QStringLiteral("Bintou Kalala"), QStringLiteral("RAW-SORTIE-2212")},
+            QStringLiteral("Confirmer la remise"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Retrait payé"), 20000), qPrintable(screens_.screenText()));
-        // A receipt to print, or not.
-        QVERIFY(screens_.waitForText(QStringLiteral("Souhaitez-vous imprimer un ticket pour cette opération ?")));
+        // Told once on the list, with its receipt.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Retrait payé :"), 20000), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("paid"));
-        QVERIFY(screens_.click(QStringLiteral("Terminer sans imprimer")));
-        QVERIFY(QTest::qWaitFor([&] { return !screens_.showsText(QStringLiteral("Retrait payé")); }, 15000));
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane")));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

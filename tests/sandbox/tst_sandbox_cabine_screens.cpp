@@ -34,33 +34,6 @@ QString bintouBalance(const QString &baseUrl)
     return client.exactBalance(QStringLiteral("USD"));
 }
 
-// Bintou's withdrawal ticket of 10 USD at Cabine Matonge: its code (and,
-// when asked, its fee as the quote gave it).
-QString bintouTicketAtMatonge(const QString &baseUrl, QString *fee = nullptr)
-{
-    SandboxClient client(baseUrl);
-    client.signIn(bintou);
-    client.bindMoneyContext();
-    OrderedJson quoteBody = OrderedJson::object();
-    quoteBody.set(QStringLiteral("amount"), QStringLiteral("10"));
-    quoteBody.set(QStringLiteral("currency"), QStringLiteral("USD"));
-    quoteBody.set(QStringLiteral("source_account_id"), client.accountId);
-    quoteBody.set(QStringLiteral("channel"), QStringLiteral("cabine"));
-    quoteBody.set(QStringLiteral("agency_id"), cabine.id);
-    const HttpResponse quote = runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/quote"), quoteBody));
-    const OrderedJson quoteData = quote.data.value(u"quote");
-    if (fee)
-        *fee = quoteData.value(u"fee_amount").scalarText();
-    OrderedJson ticketBody = OrderedJson::object();
-    ticketBody.set(QStringLiteral("quote_id"), quoteData.value(u"quote_id").scalarText());
-    ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
-    ticketBody.set(QStringLiteral("transaction_pin"), pin);
-    ticketBody.set(QStringLiteral("idempotency_key"), QStringLiteral("walk-ticket-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
-    const HttpResponse ticket = runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
-    const OrderedJson made = ticket.data.value(u"ticket");
-    return made.value(u"ticket_code").toString();
-}
-
 } // namespace
 
 class TestSandboxCabineScreens : public QObject
@@ -311,14 +284,23 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000));
         page->setCashHanded(true);
         QVERIFY(screens_.click(QStringLiteral("Enregistrer les espèces remises")));
+        // The review names the client, the cash handed, the fee and the
+        // total his account pays, before the cashier's PIN.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer les espèces remises"), QStringLiteral("Espèces remises"),
+             QStringLiteral("10,00 USD"), QStringLiteral("Bintou Kalala"), QStringLiteral("Total débité")},
+            QStringLiteral("Continuer avec mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->completionDialogOpen(); }, 20000), qPrintable(page->notice()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->view() == u"completion" && !page->busy(); }, 20000),
+                 qPrintable(page->outcome()->text()));
         QVERIFY(page->completionHasReceipt());
         QVERIFY(!page->hasRecord());
-        QVERIFY(screens_.waitForText(QStringLiteral("Terminer sans imprimer")));
         screens_.screenshot(QStringLiteral("withdraw-done"));
-        QVERIFY(screens_.click(QStringLiteral("Terminer sans imprimer")));
-        QVERIFY(QTest::qWaitFor([&] { return !page->completionDialogOpen() && !page->busy(); }, 15000));
+        // The receipt the page offers opens.
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane")));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
         QVERIFY(screens_.click(QStringLiteral("Traiter un autre ticket")));
         QVERIFY(QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000));
         // The cash point's balance got the amount and its commission, half

@@ -49,42 +49,6 @@ using namespace sandbox_demo;
 const QString deskStepsLemba = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
 const QString deskStepsGombe = QStringLiteral("a9e10000-0001-4a00-8000-000000000001");
 
-// Bintou's withdrawal ticket of 10 USD at Cabine Matonge, made on her phone.
-QString deskStepsTicketAtMatonge(const QString &baseUrl)
-{
-    SandboxClient client(baseUrl);
-    client.signIn(bintou);
-    client.bindMoneyContext();
-    OrderedJson quoteBody = OrderedJson::object();
-    quoteBody.set(QStringLiteral("amount"), QStringLiteral("10"));
-    quoteBody.set(QStringLiteral("currency"), QStringLiteral("USD"));
-    quoteBody.set(QStringLiteral("source_account_id"), client.accountId);
-    quoteBody.set(QStringLiteral("channel"), QStringLiteral("cabine"));
-    quoteBody.set(QStringLiteral("agency_id"), cabine.id);
-    const HttpResponse quote =
-        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/quote"), quoteBody));
-    OrderedJson ticketBody = OrderedJson::object();
-    ticketBody.set(QStringLiteral("quote_id"), quote.data.value(u"quote").value(u"quote_id").scalarText());
-    ticketBody.set(QStringLiteral("source_account_id"), client.accountId);
-    ticketBody.set(QStringLiteral("transaction_pin"), pin);
-    ticketBody.set(QStringLiteral("idempotency_key"),
-                   QStringLiteral("desk-steps-ticket-") + QString::number(QDateTime::currentMSecsSinceEpoch()));
-    const HttpResponse ticket =
-        runTask(HttpClientTestAccess::post(client.http, QStringLiteral("/v1/withdrawals/tickets"), ticketBody));
-    return ticket.data.value(u"ticket").value(u"ticket_code").toString();
-}
-
-QByteArray deskStepsExitTicketPng()
-{
-    QImage image(48, 32, QImage::Format_RGB32);
-    image.fill(QColor(240, 236, 226));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // How many times the screen says `text` (every kind of space ignored).
 int deskStepsCount(const QString &screen, const QString &text)
 {
@@ -254,7 +218,7 @@ class TestSandboxDeskStepsScreens : public QObject
 
     QString ticketHandedOver()
     {
-        const QString code = deskStepsTicketAtMatonge(screens_.sandbox().baseUrl());
+        const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
         auto *page = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
         if (code.isEmpty() || !page || !QTest::qWaitFor([&] { return page->view() == u"entry"; }, 15000))
             return QStringLiteral("no handover page");
@@ -270,16 +234,24 @@ class TestSandboxDeskStepsScreens : public QObject
             || !QTest::qWaitFor([&] { return page->phase() == u"handover_started"; }, 15000))
             return QStringLiteral("the handover did not start");
         page->setCashHanded(true);
-        const QString reviewed = screens_.reviewBeforePin(
+        // The ticket's summary on the page, then the step's review: the
+        // cash handed, the fee and the total the client's account pays.
+        const QString summary = screens_.reviewBeforePin(
             {QStringLiteral("Récapitulatif du ticket"), QStringLiteral("10,00 USD")},
             QStringLiteral("Enregistrer les espèces remises"));
+        if (!summary.isEmpty())
+            return summary;
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer les espèces remises"), QStringLiteral("10,00 USD"), QStringLiteral("Total débité"),
+             QStringLiteral("Bintou Kalala")},
+            QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return page->completionDialogOpen(); }, 20000))
-            return QStringLiteral("not paid: ") + page->notice();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000)
-            || !QTest::qWaitFor([&] { return !page->completionDialogOpen() && !page->busy(); }, 15000))
-            return QStringLiteral("the receipt did not close");
+        if (!screens_.typePin(pin)
+            || !QTest::qWaitFor([&] { return page->view() == u"completion" && !page->busy(); }, 20000))
+            return QStringLiteral("not paid: ") + page->outcome()->text();
+        if (!page->outcome()->hasReceipt() || !screens_.waitForText(QStringLiteral("Reçu")))
+            return QStringLiteral("no receipt after the handover");
         screens_.click(QStringLiteral("Traiter un autre ticket"));
         return QString();
     }
@@ -332,6 +304,16 @@ class TestSandboxDeskStepsScreens : public QObject
             return reviewed;
         if (!screens_.typePin(pin) || !QTest::qWaitFor([&] { return !page->busy() && page->amountText().isEmpty(); }, 30000))
             return QStringLiteral("not sent: ") + page->feedbackMessage();
+        // The agent reads the code the beneficiary will present, to hand
+        // to the sender in private; it goes with the next transfer.
+        const QString code = page->nationalPickupCode();
+        if (code.isEmpty() || !screens_.waitForText(code))
+            return QStringLiteral("the pick-up code is not on the agent's screen: ") + screens_.screenText();
+        screens_.screenshot(QStringLiteral("national-pickup-code"));
+        page->setAmountText(QStringLiteral("1"));
+        if (!page->nationalPickupCode().isEmpty() || screens_.showsText(code))
+            return QStringLiteral("the pick-up code stays after the form changed");
+        page->setAmountText(QString());
         return QString();
     }
 
@@ -378,7 +360,7 @@ class TestSandboxDeskStepsScreens : public QObject
         if (!proof)
             return QStringLiteral("no proof dialog");
         proof->setReference(QStringLiteral("RAW-SORTIE-4012"));
-        proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), deskStepsExitTicketPng()));
+        proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), bankExitTicketPng()));
         proof->setReceiptChecked(true);
         if (!screens_.click(QStringLiteral("Vérifier les informations")))
             return QStringLiteral("no \"Vérifier les informations\"");
@@ -388,10 +370,17 @@ class TestSandboxDeskStepsScreens : public QObject
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;
-        if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Retrait payé"), 20000))
+        // Then the money steps' review: what is handed, the fee, the total
+        // and who takes it.
+        const QString payout = screens_.reviewBeforePin(
+            {QStringLiteral("Payer le retrait"), QStringLiteral("40,00 USD"), QStringLiteral("Total débité")},
+            QStringLiteral("Confirmer la remise"));
+        if (!payout.isEmpty())
+            return payout;
+        if (!screens_.typePin(pin) || !screens_.waitForText(QStringLiteral("Retrait payé :"), 20000))
             return QStringLiteral("not paid: ") + screens_.screenText();
-        if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Terminer sans imprimer")); }, 10000))
-            return QStringLiteral("the receipt did not close");
+        if (!list->processing()->outcome()->hasReceipt())
+            return QStringLiteral("no receipt after the payout");
         return QString();
     }
 
@@ -495,15 +484,16 @@ private Q_SLOTS:
         QCOMPARE(deskStepsCount(screens_.screenText(), short_), 0);
         screens_.screenshot(QStringLiteral("deposit-wrong-pin"));
 
-        // The bank: a code it does not know, at the code's field.
+        // The bank: a code it does not list, at the code's field, before
+        // any PIN.
         QVERIFY(switchTo(banque, QStringLiteral("/bank")));
         auto *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
         QVERIFY(desk);
         QVERIFY(QTest::qWaitFor([&] { return desk->loadedOnce() && !desk->refreshing(); }, 15000));
         desk->processing()->setCodeText(QStringLiteral("ZZZ-999999"));
         desk->processing()->verify();
-        QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return !desk->processing()->codeError().isEmpty(); }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return !desk->processing()->codeError().isEmpty() || pinShown(); }, 15000));
+        QVERIFY(!pinShown());
         QTest::qWait(600);
         const QString bankUnknown = desk->processing()->codeError();
         QCOMPARE(desk->tab(), int(BankTellerScreenState::SearchTab));

@@ -18,6 +18,11 @@
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
+#include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_processing.h"
+#include "professional/bankdesk/bank_withdrawal_proof_state.h"
+#include "foundation/wallet/wallet_desk.h"
+#include "foundation/wallet/wallet_provider.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
@@ -31,6 +36,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
@@ -882,10 +888,145 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::agencyIntlTransfer, step);
         }
 
-        // The steps whose walks come with their pages onto the contract.
-        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::cashWithdrawal, cabine}, {MoneyStepNames::bankTicket, banque}})
-            rows.emplace(name, pending(who));
+        // The cash point pays Bintou's withdrawal ticket: a code it does not
+        // list is refused at the code before any PIN; a ticket taken over
+        // and its cash handed is the form the confirmation's PIN keeps.
+        {
+            auto handover = std::make_shared<QPointer<CabineWithdrawScreenState>>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            const auto open = [this, handover]() -> CabineWithdrawScreenState * {
+                if (!*handover || screens_.location() != u"/cabine/cash-withdraw")
+                    *handover = screens_.open<CabineWithdrawScreenState>(QStringLiteral("/cabine/cash-withdraw"));
+                QPointer<CabineWithdrawScreenState> page = *handover;
+                if (!page || !QTest::qWaitFor([&] { return page && page->view() != u"restoring" && !page->busy(); }, 15000))
+                    return nullptr;
+                if (page->view() == u"completion")
+                    page->anotherTicket();
+                return page;
+            };
+            step.fillWithMistake = [open]() -> QString {
+                CabineWithdrawScreenState *page = open();
+                if (!page || page->view() != u"entry")
+                    return QStringLiteral("no withdrawal entry");
+                page->setCode(QStringLiteral("RT-INCONNU-0000"));
+                return QString();
+            };
+            // Taken over under the cashier's PIN (moving no money), the
+            // handover begun and the cash handed ticked.
+            step.fillRight = [this, open]() -> QString {
+                CabineWithdrawScreenState *page = open();
+                if (!page || page->view() != u"entry")
+                    return QStringLiteral("no withdrawal entry");
+                const QString code = bintouTicketAtMatonge(screens_.sandbox().baseUrl());
+                if (code.isEmpty())
+                    return QStringLiteral("no ticket to pay");
+                page->setCode(code);
+                page->claim();
+                if (!screens_.typePin(pin)
+                    || !QTest::qWaitFor([&] { return page->view() == u"summary" && !page->busy(); }, 20000))
+                    return QStringLiteral("not taken over: ") + page->notice();
+                page->beginHandover();
+                if (!QTest::qWaitFor([&] { return page->phase() == u"handover_started" && !page->busy(); }, 15000))
+                    return QStringLiteral("the handover did not start");
+                page->setCashHanded(true);
+                return QString();
+            };
+            // "Vérifier et prendre en charge" at the entry, else "Enregistrer
+            // les espèces remises".
+            step.press = [handover] {
+                if (!*handover)
+                    return QStringLiteral("the withdrawal page went");
+                if ((*handover)->view() == u"entry")
+                    (*handover)->claim();
+                else
+                    (*handover)->finish();
+                return QString();
+            };
+            step.formFilled = [handover] {
+                return *handover && ((*handover)->hasRecord() || !(*handover)->code().isEmpty());
+            };
+            rows.emplace(MoneyStepNames::cashWithdrawal, step);
+        }
+
+        // banque@ pays Bintou's withdrawal ticket at the desk: a code the
+        // desk does not list is refused at the code before any PIN; the
+        // ticket verified and its exit ticket proven is the form the
+        // payout's PIN keeps.
+        {
+            auto desk = std::make_shared<QPointer<BankTellerScreenState>>();
+            MoneyStepWalk step;
+            step.who = banque;
+            step.home = QStringLiteral("/bank");
+            const auto open = [this, desk]() -> BankTicketProcessing * {
+                if (!*desk || screens_.location() != u"/bank")
+                    *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+                QPointer<BankTellerScreenState> page = *desk;
+                if (!page || !QTest::qWaitFor([&] { return page && page->hasBankAssignment() && !page->loadingTickets(); }, 15000))
+                    return nullptr;
+                return page->processing();
+            };
+            const auto proofShown = [this]() -> BankWithdrawalProofState * {
+                BankWithdrawalProofState *proof = screens_.shown<BankWithdrawalProofState>();
+                return proof && proof->current() && !proof->amount().isEmpty() ? proof : nullptr;
+            };
+            step.fillWithMistake = [open]() -> QString {
+                BankTicketProcessing *processing = open();
+                if (!processing)
+                    return QStringLiteral("no bank desk");
+                processing->setCodeText(QStringLiteral("WD-INCONNU-0000"));
+                return QString();
+            };
+            // Verified under the cashier's PIN (moving no money), then the
+            // bank's exit ticket typed, photographed and read over.
+            step.fillRight = [this, open, proofShown]() -> QString {
+                BankTicketProcessing *processing = open();
+                auto *wallet = screens_.app()->holderAs<WalletProvider>(HolderSlot::wallet);
+                if (!processing || !wallet)
+                    return QStringLiteral("no bank desk");
+                QString code;
+                for (const BankTicket &ticket : wallet->desk()->bankTickets())
+                    if (ticket.isWithdrawal() && ticket.isPending())
+                        code = ticket.ticketCode();
+                if (code.isEmpty())
+                    return QStringLiteral("no withdrawal to pay at the desk");
+                processing->setCodeText(code);
+                processing->verify(QString());
+                if (!screens_.typePin(pin))
+                    return QStringLiteral("the cashier's PIN of the verification was not asked");
+                BankWithdrawalProofState *proof = nullptr;
+                if (!QTest::qWaitFor([&] { return (proof = proofShown()) != nullptr; }, 20000))
+                    return QStringLiteral("no proof dialog: ") + processing->codeError();
+                proof->setReference(QStringLiteral("RAW-SORTIE-7001"));
+                proof->setProof(FundingProofFile(QStringLiteral("sortie.png"), bankExitTicketPng()));
+                proof->setReceiptChecked(true);
+                if (!proof->verify())
+                    return QStringLiteral("the exit ticket is refused: ") + proof->errorText() + proof->referenceError();
+                return QString();
+            };
+            // "Verifier" at the code, "Continuer avec mon PIN" on the exit
+            // ticket read over, else "Reprendre le paiement".
+            step.press = [desk, proofShown]() -> QString {
+                if (!*desk)
+                    return QStringLiteral("the bank desk went");
+                BankTicketProcessing *processing = (*desk)->processing();
+                if (processing->hasKeptPayment())
+                    processing->resumePayment();
+                else if (BankWithdrawalProofState *proof = proofShown(); proof && proof->summaryStep())
+                    proof->confirm();
+                else
+                    processing->verify(QString());
+                return QString();
+            };
+            step.formFilled = [desk, proofShown] {
+                if (!*desk)
+                    return false;
+                BankWithdrawalProofState *proof = proofShown();
+                return (*desk)->processing()->hasKeptPayment() || (proof && !proof->reference().isEmpty());
+            };
+            rows.emplace(MoneyStepNames::bankTicket, step);
+        }
     }
 
     // The operators' money steps.

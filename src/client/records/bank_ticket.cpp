@@ -29,6 +29,7 @@ BankTicketUser BankTicketUser::fromJson(const OrderedJson &json)
     f.email = textOf(json, u"email");
     f.firstName = textOf(json, u"first_name");
     f.lastName = textOf(json, u"last_name");
+    f.accountNumber = textOf(json, u"zorvane_account_number");
     return BankTicketUser(std::move(f));
 }
 

@@ -27,6 +27,8 @@ public:
         std::optional<QString> email;
         std::optional<QString> firstName;
         std::optional<QString> lastName;
+        // The holder's Zorvane account, the one a withdrawal debits.
+        std::optional<QString> accountNumber;
 
         friend bool operator==(const Fields &, const Fields &) = default;
     };
@@ -40,6 +42,7 @@ public:
     const std::optional<QString> &email() const { return f_.email; }
     const std::optional<QString> &firstName() const { return f_.firstName; }
     const std::optional<QString> &lastName() const { return f_.lastName; }
+    const std::optional<QString> &accountNumber() const { return f_.accountNumber; }
     QString phoneText() const { return f_.phone.value_or(QString()); }
     QString emailText() const { return f_.email.value_or(QString()); }
     QString firstNameText() const { return f_.firstName.value_or(QString()); }

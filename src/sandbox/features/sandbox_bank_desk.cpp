@@ -201,7 +201,8 @@ QJsonObject ticketJson(SandboxContext &c, const QSqlQuery &q, const SandboxCalle
         t.insert(QStringLiteral("user"), QJsonObject{{QStringLiteral("user_id"), customer->id},
                                                      {QStringLiteral("first_name"), customer->firstName},
                                                      {QStringLiteral("last_name"), customer->lastName},
-                                                     {QStringLiteral("phone"), customer->phone}});
+                                                     {QStringLiteral("phone"), customer->phone},
+                                                     {QStringLiteral("zorvane_account_number"), customer->accountNumber}});
     const bool isPending = pending(status, type);
     if (type == u"deposit") {
         const bool preparer = createdBy == caller.user.id;

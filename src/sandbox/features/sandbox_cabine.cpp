@@ -448,6 +448,12 @@ QJsonObject withdrawalAnswer(SandboxContext &c, const QSqlQuery &q, const QStrin
                        {QStringLiteral("currency"), currency},
                        {QStringLiteral("venue_name"), venue},
                        {QStringLiteral("cash_confirmation_required"), true}};
+    // The client whose account the ticket debits, as the list names him:
+    // the cashier's review says whom he pays.
+    if (const std::optional<SandboxUser> customer = c.userById(q.value(7).toString())) {
+        answer.insert(QStringLiteral("customer_name"), customer->name());
+        answer.insert(QStringLiteral("customer_account_number"), customer->accountNumber);
+    }
     if (const std::optional<DeskClaim> claim = deskClaimOf(c, q.value(0).toString())) {
         if (!claim->reviewStatus.isEmpty())
             answer.insert(QStringLiteral("cash_review_status"), claim->reviewStatus);

@@ -66,6 +66,9 @@ FocusedFlowScaffold {
 
     Connections {
         target: root.screenState
+        function onPickupCodeCopied(text, copied) {
+            OperationFeedbackScope.present(text, copied ? OperationFeedbackTone.Success : OperationFeedbackTone.Error)
+        }
         function onScanRequested(national, title, instruction) {
             root.scanRequested(national, title, instruction)
             root.openScanner(national, title, instruction)
@@ -165,6 +168,41 @@ FocusedFlowScaffold {
                 retryable: root.screenState.feedbackTone === OperationFeedbackTone.Error
                 Layout.fillWidth: true
                 onRetry: root.screenState.submit()
+            }
+
+            // A national transfer funded: the code the beneficiary presents
+            // at the counter, to hand to the sender in private.
+            OperationSectionCard {
+                objectName: "transfer-national-pickup"
+                visible: root.screenState.nationalPickupCode.length > 0
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 6
+                    Label {
+                        text: "Code de retrait, à transmettre au bénéficiaire en privé"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font: ZorvaneTheme.text.caption.font
+                        color: ZorvaneTheme.palette.textSecondary
+                        Layout.fillWidth: true
+                    }
+                    ZorvaneSecretText {
+                        objectName: "transfer-national-pickup-code"
+                        caption: "Code de retrait"
+                        text: root.screenState.nationalPickupCode
+                        color: ZorvaneTheme.palette.primary
+                        Layout.fillWidth: true
+                        onCopyRequested: root.screenState.copyNationalPickupCode()
+                    }
+                    ZorvaneButton {
+                        objectName: "transfer-national-pickup-copy"
+                        variant: ZorvaneButton.Outlined
+                        iconName: "content_copy"
+                        text: "Copier le code"
+                        onClicked: root.screenState.copyNationalPickupCode()
+                    }
+                }
             }
 
             OperationSectionCard {

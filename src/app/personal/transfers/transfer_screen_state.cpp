@@ -1,4 +1,6 @@
 #include "personal/transfers/transfer_screen_state.h"
+
+#include "platform/secret_clipboard.h"
 #include "foundation/groupfinance/money_step.h"
 
 #include "foundation/auth/auth_provider.h"
@@ -236,6 +238,7 @@ void TransferScreenState::resetForNewAccount()
     nationalPayload_.reset();
     recipientText_.clear();
     nationalRecipientText_.clear();
+    forgetPickupCode();
     amountText_.clear();
     routes_.clear();
     selectedRoute_ = -1;
@@ -406,6 +409,7 @@ void TransferScreenState::setAmountText(const QString &text)
     // The refusal of the amount was about the one typed before.
     amountError_.clear();
     outcome_->dismiss();
+    forgetPickupCode();
     Q_EMIT changed();
 }
 
@@ -447,6 +451,23 @@ bool TransferScreenState::canSend() const
     return true;
 }
 
+void TransferScreenState::forgetPickupCode()
+{
+    nationalPickupCode_.fill(u'0');
+    nationalPickupCode_.clear();
+}
+
+void TransferScreenState::copyNationalPickupCode()
+{
+    if (nationalPickupCode_.isEmpty())
+        return;
+    // Whoever holds the code collects the money: never the ordinary clipboard.
+    const bool copied = SecretClipboard::put(nationalPickupCode_);
+    Q_EMIT pickupCodeCopied(copied ? QStringLiteral("Code de retrait copié.")
+                                   : QStringLiteral("Le code n’a pas pu être copié."),
+                            copied);
+}
+
 void TransferScreenState::chooseMode(int mode)
 {
     if (busy_ || (mode != Local && mode != National))
@@ -456,6 +477,7 @@ void TransferScreenState::chooseMode(int mode)
     amountError_.clear();
     // What was told was about the other kind of transfer.
     outcome_->dismiss();
+    forgetPickupCode();
     clearFeedback();
     Q_EMIT changed();
 }
@@ -554,6 +576,7 @@ void TransferScreenState::acceptScannedNationalRecipient(const ZorvaneQrPayload 
     nationalPayload_ = payload;
     nationalRecipientText_ = payload.identity() ? payload.identity()->accountNumber() : QString();
     nationalQrError_.clear();
+    forgetPickupCode();
     Q_EMIT changed();
 }
 
@@ -1529,6 +1552,8 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     nationalPayload_.reset();
     nationalRecipientText_.clear();
     nationalQrError_.clear();
+    // The code the beneficiary presents at the counter, for the sender.
+    nationalPickupCode_ = result->value(u"pickup_code").toString().trimmed();
     Q_EMIT changed();
     const QString resultKey = result->value(u"_client_intent_key").toString();
     if (!resultKey.isEmpty() && result->value(u"_client_intent_notice_shown").toBool(false) && feedbackController_

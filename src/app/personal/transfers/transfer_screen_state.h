@@ -88,6 +88,10 @@ class TransferScreenState : public QObject
     Q_PROPERTY(QString qrError READ qrError NOTIFY changed)
     Q_PROPERTY(QString nationalQrError READ nationalQrError NOTIFY changed)
     Q_PROPERTY(QString routeError READ routeError NOTIFY changed)
+    // The pick-up code of the national transfer just funded, for the agent
+    // to hand to the sender privately (copied only through the secret
+    // clipboard); empty once the form changes.
+    Q_PROPERTY(QString nationalPickupCode READ nationalPickupCode NOTIFY changed)
 
     // The page's own feedback line.
     Q_PROPERTY(bool hasFeedback READ hasFeedback NOTIFY changed)
@@ -247,6 +251,9 @@ public:
     Q_INVOKABLE void requestScan(bool national);
     Q_INVOKABLE void answerConfirmation(bool confirmed);
     Q_INVOKABLE void clearReceipt();
+    // Copies the national pick-up code through the secret clipboard.
+    Q_INVOKABLE void copyNationalPickupCode();
+    const QString &nationalPickupCode() const { return nationalPickupCode_; }
 
 Q_SIGNALS:
     void changed();
@@ -259,8 +266,11 @@ Q_SIGNALS:
     void withdrawalRequested();
     // A pasted merchant payment request: its checkout, `route`, opens.
     void checkoutRequested(const QString &route);
+    // What copying the pick-up code did, to tell.
+    void pickupCodeCopied(const QString &text, bool copied);
 
 private:
+    void forgetPickupCode();
     struct Snapshot {
         QString userId;
         QString role;
@@ -398,6 +408,7 @@ private:
 
     QString feedbackTitle_;
     QString feedbackMessage_;
+    QString nationalPickupCode_;
     int feedbackTone_ = 0;
     bool feedbackProgress_ = false;
     // The length of the pasted-code field after its last edit.

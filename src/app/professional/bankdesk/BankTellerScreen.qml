@@ -499,6 +499,10 @@ ZorvaneSliverScaffold {
                                 onClicked: root.processing.verify("")
                             }
                         }
+                        BankTicketOutcome {
+                            processing: root.processing
+                            Layout.fillWidth: true
+                        }
                         ZorvaneButton {
                             objectName: "bank-search-release"
                             visible: root.processing.complement.releaseOffered

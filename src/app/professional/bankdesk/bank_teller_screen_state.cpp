@@ -73,6 +73,8 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, QObject *pa
 BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(std::move(holders))
 {
+    // A PIN given by the caller is a test's script.
+    const bool scripted = bool(askPin);
     if (!askPin)
         askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
     deposit_ = new BankDepositDesk(holders_, askPin, this);
@@ -97,6 +99,7 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
     });
     connect(deposit_, &BankDepositDesk::refreshRequested, this, &BankTellerScreenState::refresh);
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
+    processing_->setScripted(scripted);
     processing_->setScope({actorScope(), [this]() { return isRoot(); }, [this]() { return refreshBankData(true, false); }});
     connect(processing_, &BankTicketProcessing::refreshRequested, this, &BankTellerScreenState::refresh);
     connect(processing_, &BankTicketProcessing::identifiedTicket, this, [this]() { setTab(SearchTab); });

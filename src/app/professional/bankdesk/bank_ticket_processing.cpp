@@ -11,6 +11,8 @@
 #include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/services/financial_funding_service.h"
+#include "client/wallet/write_door.h"
+#include "personal/payments/payment_step_checks.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
 #include "widgets/operation_feedback_notice.h"
@@ -27,6 +29,7 @@ namespace {
 const QString cashierPin = QStringLiteral("PIN Caissier");
 const QString pinSubtitle = QStringLiteral("Saisissez votre PIN à 4 chiffres");
 const QString complementPending = QStringLiteral("Le complément attend la décision d’un gérant.");
+const QString uploadFailedText = QStringLiteral("Le ticket bancaire ne peut pas être envoyé. Le retrait n’est pas confirmé.");
 
 QString trimmedPrefixless(const QString &raw)
 {
@@ -96,12 +99,26 @@ BankTicketProcessing::Payment BankTicketProcessing::paymentOf(const OrderedJson 
     p.fee = textOf(ticket, u"fee_amount");
     p.bankName = textIfString(ticket, u"bank_name");
     p.branchName = textIfString(ticket, u"branch_name");
+    // The holder the verification confirmed, else the ticket's customer.
+    const OrderedJson *identity = member(ticket, u"identity");
+    if (identity && identity->isObject()) {
+        p.holderName = textIfString(*identity, u"display_name");
+        p.holderAccount = textIfString(*identity, u"zorvane_account_number");
+    }
+    const OrderedJson *user = member(ticket, u"user");
+    if (user && user->isObject()) {
+        if (p.holderName.isEmpty())
+            p.holderName = BankTicketUser::fromJson(*user).fullName();
+        if (p.holderAccount.isEmpty())
+            p.holderAccount = textIfString(*user, u"zorvane_account_number");
+    }
     return p;
 }
 
 BankTicketProcessing::BankTicketProcessing(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(askPin)
+    : QObject(parent), holders_(std::move(holders)), askPin_(askPin), outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &BankTicketProcessing::changed);
     complement_ = new BankWithdrawalComplement(holders_, std::move(askPin), this);
     connect(complement_, &BankWithdrawalComplement::notice, this, &BankTicketProcessing::notice);
 }
@@ -179,6 +196,9 @@ void BankTicketProcessing::reset()
 {
     code_.clear();
     codeError_.clear();
+    kept_.reset();
+    if (!outcome_->busy())
+        outcome_->dismiss();
     validating_ = false;
     opening_ = false;
     identifiedCode_.clear();
@@ -193,6 +213,9 @@ void BankTicketProcessing::setCodeText(const QString &text)
         return;
     code_ = text;
     codeError_.clear();
+    kept_.reset();
+    if (!outcome_->busy())
+        outcome_->dismiss();
     // Editing the code drops the verification that waits and forgets the
     // identified ticket.
     ++generation_;
@@ -305,8 +328,11 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
                               : !identifiedCode_.isEmpty() ? identifiedCode_
                                                            : code_)
                                  .trimmed();
-        if (code.isEmpty())
+        if (code.isEmpty() || outcome_->busy())
             co_return;
+        const bool known = code == identifiedCode_;
+        kept_.reset();
+        outcome_->dismiss();
         if (!codeOverride.isEmpty() && codeOverride != identifiedCode_) {
             ++generation_;
             identifiedCode_.clear();
@@ -328,6 +354,25 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
                 Q_EMIT changed();
             }
         };
+        // A code typed or scanned that the desk does not list is the
+        // payout's refusal at the code, before the cashier's PIN.
+        if (style_ == Style::Desk && !known) {
+            QCoro::Task<bool> reading = listsCode(code, guard);
+            const bool listed = co_await std::move(reading);
+            if (!self)
+                co_return;
+            if (!guard()) {
+                clearValidating();
+                co_return;
+            }
+            if (!listed) {
+                clearValidating();
+                outcome_->refuse(MoneyStepNames::bankTicket, PageToldOutcome::Place::Code,
+                                 QStringLiteral("Ticket introuvable."));
+                Q_EMIT codeRefused();
+                co_return;
+            }
+        }
         QCoro::Task<std::optional<QString>> asking = askPin_(cashierPin, pinSubtitle);
         std::optional<QString> pin = co_await std::move(asking);
         if (!self)
@@ -412,8 +457,14 @@ QCoro::Task<void> BankTicketProcessing::verifyTask(QString codeOverride)
 }
 
 QCoro::Task<std::optional<QString>> BankTicketProcessing::uploadProof(const FundingProofFile &file, Guard guard,
-                                                                      bool &failed)
+                                                                      bool &failed, QString *failure)
 {
+    const auto tell = [this, failure](const QString &text) {
+        if (failure)
+            *failure = text;
+        else
+            say(text, OperationFeedbackTone::Error);
+    };
     failed = false;
     if (!uploadedId_.isEmpty() && uploadedFile_ == file) {
         const QString known = uploadedId_;
@@ -430,7 +481,7 @@ QCoro::Task<std::optional<QString>> BankTicketProcessing::uploadProof(const Fund
         const QString id = textOf(answer, u"evidence_id").trimmed();
         if (id.isEmpty()) {
             failed = true;
-            say(QStringLiteral("Ticket bancaire non enregistré."), OperationFeedbackTone::Error);
+            tell(QStringLiteral("Ticket bancaire non enregistré."));
             co_return std::nullopt;
         }
         uploadedFile_ = file;
@@ -439,13 +490,12 @@ QCoro::Task<std::optional<QString>> BankTicketProcessing::uploadProof(const Fund
     } catch (const WalletException &error) {
         if (*alive && guard()) {
             failed = true;
-            say(error.message(), OperationFeedbackTone::Error);
+            tell(error.message());
         }
     } catch (...) {
         if (*alive && guard()) {
             failed = true;
-            say(QStringLiteral("Le ticket bancaire ne peut pas être envoyé. Le retrait n’est pas confirmé."),
-                OperationFeedbackTone::Error);
+            tell(uploadFailedText);
         }
     }
     co_return std::nullopt;
@@ -485,8 +535,11 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
             co_return;
         }
         proof = std::exchange(proof_, std::nullopt);
-        if (!proof)
+        if (!proof || !guard())
             co_return;
+        QCoro::Task<void> paying = payWithdrawal(std::move(payment), *proof, guard);
+        co_await std::move(paying);
+        co_return;
     } else if (deposit) {
         const bool allowed = (isRoot() || isBankManager()) && isTrue(payment.control, u"can_complete")
                              && !textOf(payment.control, u"evidence_id").trimmed().isEmpty();
@@ -515,14 +568,8 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
     std::optional<QString> pin = co_await std::move(asking);
     if (!self || !pin || !guard())
         co_return;
-    std::optional<QString> evidenceId;
-    if (proof) {
-        bool failed = false;
-        QCoro::Task<std::optional<QString>> uploading = uploadProof(proof->file(), guard, failed);
-        evidenceId = co_await std::move(uploading);
-        if (!self || !evidenceId)
-            co_return;
-    }
+    // A withdrawal was paid on the money steps' road above: from here on,
+    // the control of a deposit.
     if (!guard() || !holders_.wallet)
         co_return;
     QPointer<WalletProvider> wallet = holders_.wallet;
@@ -535,31 +582,21 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
         c.ticketId = payment.ticketId;
         c.expectedActorId = actor;
         c.pin = pinText;
-        if (withdrawal)
-            c.bankReceiptChecked = true;
-        if (proof && !proof->bankReference().isEmpty())
-            c.bankReference = proof->bankReference();
-        else if (review && !review->bankReference().isEmpty())
+        if (review && !review->bankReference().isEmpty())
             c.bankReference = review->bankReference();
         if (deposit && review) {
             c.countedAmount = review->countedAmount();
             c.currency = payment.currency;
         }
-        if (withdrawal)
-            c.evidenceId = evidenceId;
         send = [desk, c]() { return desk->completeBankCashTicket(c); };
     } else {
-        const std::optional<QString> reference =
-            proof && !proof->bankReference().isEmpty() ? std::optional<QString>(proof->bankReference()) : std::nullopt;
-        send = [desk, proof, reference, evidenceId, actor, pinText, ticketId = payment.ticketId]() {
-            return desk->payBankTicket(proof.has_value(), reference, evidenceId, actor, pinText, ticketId);
+        send = [desk, actor, pinText, ticketId = payment.ticketId]() {
+            return desk->payBankTicket(false, std::nullopt, std::nullopt, actor, pinText, ticketId);
         };
     }
     // Its notices are the ticket's payment: a resend after a result not
     // confirmed replaces them.
     QString asked = QStringLiteral("bank-ticket|") + actor + u'|' + payment.ticketId + u'|' + payment.ticketKind;
-    if (proof)
-        asked += u'|' + proof->bankReference();
     if (review)
         asked += u'|' + review->countedAmount() + u'|' + review->bankReference();
     const QString intent = asked;
@@ -693,4 +730,197 @@ QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
         opening_ = false;
         Q_EMIT changed();
     }
+}
+
+// ---- a withdrawal's payout, the desk's money step ---------------------------------------
+
+QCoro::Task<bool> BankTicketProcessing::listsCode(QString code, Guard guard)
+{
+    HttpClient *http = holders_.client;
+    if (!http)
+        co_return true;
+    OrderedJson query = OrderedJson::object();
+    query.set(QStringLiteral("limit"), OrderedJson::integer(50));
+    query.set(QStringLiteral("offset"), OrderedJson::integer(0));
+    RequestOptions options;
+    options.extras.expectedActorId = actorId();
+    const std::shared_ptr<bool> alive = alive_;
+    std::optional<HttpResponse> answer;
+    try {
+        QCoro::Task<HttpResponse> reading =
+            WalletReader::get(*http, QStringLiteral("/v1/bank/tickets"), std::move(query), std::move(options));
+        answer = co_await std::move(reading);
+    } catch (...) {
+        // Unread: the service decides.
+        co_return true;
+    }
+    if (!*alive || !guard())
+        co_return true;
+    const OrderedJson *tickets = member(answer->data, u"tickets");
+    if (!tickets || !tickets->isArray())
+        co_return true;
+    const std::vector<OrderedJson> rows = tickets->elements();
+    for (const OrderedJson &row : rows) {
+        if (textOf(row, u"ticket_code").trimmed().compare(code, Qt::CaseInsensitive) == 0)
+            co_return true;
+    }
+    bool whole = false;
+    const qsizetype total = textOf(answer->data, u"total").toLongLong(&whole);
+    // A list that may hold more than it gave cannot say.
+    co_return rows.size() >= 50 || (whole && total > qsizetype(rows.size()));
+}
+
+bool BankTicketProcessing::hasKeptPayment() const
+{
+    return kept_.has_value() && kept_->guard && kept_->guard();
+}
+
+QString BankTicketProcessing::keptPaymentText() const
+{
+    if (!hasKeptPayment())
+        return QString();
+    QString text = QStringLiteral("Retrait de ") + financialMoneyText(kept_->payment.exactAmount, kept_->payment.currency);
+    if (!kept_->payment.holderName.isEmpty())
+        text += QStringLiteral(" pour ") + kept_->payment.holderName;
+    return text + QStringLiteral(" · référence de sortie ") + kept_->proof.bankReference()
+        + QStringLiteral(" : la référence et la photo sont gardées.");
+}
+
+void BankTicketProcessing::resumePayment()
+{
+    start(resumeTask());
+}
+
+QCoro::Task<void> BankTicketProcessing::resumeTask()
+{
+    if (!hasKeptPayment() || outcome_->busy() || validating_ || opening_)
+        co_return;
+    const KeptPayment kept = *kept_;
+    QCoro::Task<void> paying = payWithdrawal(kept.payment, kept.proof, kept.guard);
+    co_await std::move(paying);
+}
+
+QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithdrawalProof proof, Guard guard)
+{
+    QPointer<BankTicketProcessing> self(this);
+    kept_.reset();
+    const QString actor = actorId();
+    const bool list = style_ == Style::List;
+    QString holder = payment.holderName;
+    QString account = payment.holderAccount;
+    if (!list && holder_.isValid()) {
+        if (holder.isEmpty())
+            holder = holder_.displayName();
+        if (account.isEmpty())
+            account = holder_.accountNumber();
+    }
+    MoneyStep step(MoneyStepNames::bankTicket);
+    step.review = MoneyStepReview(QStringLiteral("Payer le retrait"))
+                      .amount(payment.exactAmount, payment.currency, QStringLiteral("Montant à remettre"))
+                      .fee(payment.fee.isEmpty() ? QStringLiteral("0") : payment.fee)
+                      .recipient(holder, QStringLiteral("Remis à"))
+                      .payer(holder, QStringLiteral("Client"))
+                      .debited(account.isEmpty() ? QString() : QStringLiteral("Compte Zorvane · ") + account)
+                      .line(QStringLiteral("Référence bancaire"), proof.bankReference())
+                      .closing(QStringLiteral("Remettez le montant exact une seule fois, contre la sortie de caisse "
+                                              "de la banque."))
+                      .confirmLabel(QStringLiteral("Confirmer la remise"));
+    step.pinTitle = cashierPin;
+    step.pinNote = QStringLiteral("Votre PIN de caissier confirme la remise.");
+    step.receiptTitle = QStringLiteral("Retrait payé");
+    step.current = guard;
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    step.send = [self, wallet, payment, proof, guard, actor](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !wallet) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
+        }
+        bool failed = false;
+        QString failure;
+        QCoro::Task<std::optional<QString>> uploading = self->uploadProof(proof.file(), guard, failed, &failure);
+        const std::optional<QString> evidenceId = co_await std::move(uploading);
+        if (!self || !wallet || !evidenceId) {
+            pin.fill(u'0');
+            // Nothing was paid: the photo did not reach the service.
+            if (failure.isEmpty())
+                failure = uploadFailedText;
+            const WriteOutcome unsent = WriteOutcome::refused(failure);
+            co_return unsent;
+        }
+        QPointer<WalletDesk> desk = wallet->desk();
+        std::function<QCoro::Task<std::optional<OrderedJson>>()> send;
+        if (payment.ticketKind == u"bank_cash") {
+            WalletDesk::CashTicketCompletion c;
+            c.ticketId = payment.ticketId;
+            c.expectedActorId = actor;
+            c.pin = pin;
+            c.bankReceiptChecked = true;
+            if (!proof.bankReference().isEmpty())
+                c.bankReference = proof.bankReference();
+            c.evidenceId = evidenceId;
+            send = [desk, c]() { return desk->completeBankCashTicket(c); };
+        } else {
+            std::optional<QString> reference;
+            if (!proof.bankReference().isEmpty())
+                reference = proof.bankReference();
+            send = [desk, reference, evidenceId, actor, pin, ticketId = payment.ticketId]() {
+                return desk->payBankTicket(true, reference, evidenceId, actor, pin, ticketId);
+            };
+        }
+        QCoro::Task<std::optional<OrderedJson>> paying = send();
+        pin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(paying);
+        if (!desk)
+            co_return WriteOutcome::notConfirmed();
+        if (!answer) {
+            const WriteOutcome failedOutcome = desk->outcomeOf(answer);
+            co_return failedOutcome;
+        }
+        const WriteOutcome read = WriteOutcome::ofAnswer(*answer);
+        if (!read.isApplied())
+            co_return read;
+        // The receipt names the ticket paid, at the time the service paid it.
+        OrderedJson told = *answer;
+        if (const OrderedJson *receipt = answer->find(u"receipt"); receipt && receipt->isObject()) {
+            for (QStringView part : {u"operation_id", u"amount", u"fee_amount", u"currency", u"completed_at"}) {
+                if (told.find(part) == nullptr && receipt->find(part) != nullptr)
+                    told.set(part.toString(), receipt->value(part));
+            }
+        }
+        if (told.find(u"operation_id") == nullptr)
+            told.set(QStringLiteral("operation_id"), payment.ticketId);
+        const WriteOutcome done = WriteOutcome::applied(
+            told, isTrue(*answer, u"already_completed") ? QStringLiteral("Opération déjà enregistrée.")
+                                                        : QStringLiteral("Retrait payé : ")
+                      + financialMoneyText(payment.exactAmount, payment.currency) + QStringLiteral(" remis au client."));
+        co_return done;
+    };
+    step.clear = [self, list] {
+        if (!self)
+            return;
+        // Done: the desk's search no longer shows the ticket and its
+        // customer as if still to process.
+        if (!list) {
+            self->code_.clear();
+            self->codeError_.clear();
+            self->identifiedCode_.clear();
+            self->holder_ = ZorvaneQrIdentity();
+        }
+        self->kept_.reset();
+        Q_EMIT self->changed();
+    };
+    if (scripted_)
+        scriptPaymentStep(step, askPin_);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !guard())
+        co_return;
+    // A refused or interrupted payout keeps its proof for another try; one
+    // that may have been carried out is never sent again from here.
+    if (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::Abandoned)
+        kept_ = KeptPayment{payment, proof, guard};
+    Q_EMIT changed();
+    // The list loads again after every payout.
+    if (list && result == MoneyStepOutcome::Result::Applied)
+        Q_EMIT refreshRequested();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // What a bank desk does with one customer ticket: verify it under the
-// cashier PIN (which also confirms its current holder), then pay out a
-// withdrawal after the bank's exit ticket was photographed (proof dialog)
-// or credit a deposit after its control (review dialog), each under a PIN
-// and ending on the receipt dialog. The desk screen and the bank tickets
-// list share it.
+// cashier PIN (which also confirms its current holder; a typed or scanned
+// code the desk does not list is refused before that PIN), then pay out a
+// withdrawal after the bank's exit ticket was photographed (proof dialog),
+// as the money step `bankTicket` (the shared review, the cashier's PIN, one
+// told outcome with its receipt, the proof kept after a refusal), or credit
+// a deposit after its control (review dialog) under a PIN, ending on the
+// receipt dialog. The desk screen and the bank tickets list share it.
 //
 // The page shows the dialogs this object asks for (its `*Requested`
 // signals) and hands their answers back (`answer*`, `dialogClosed`); a
@@ -32,6 +34,7 @@
 // list form (`Style::List`): a withdrawal opened from the list goes to its
 // proof at once, and the outcome reads "Ticket traité".
 
+#include "foundation/groupfinance/money_step.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_withdrawal_proof_state.h"
 #include "professional/bankdesk/bank_actor_scope.h"
@@ -75,6 +78,15 @@ class BankTicketProcessing : public QObject
     Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
     Q_PROPERTY(CashOperationReceipt receipt READ receipt NOTIFY changed)
     Q_PROPERTY(BankWithdrawalComplement *complement READ complement CONSTANT)
+    // The told outcome of a withdrawal's payout, the desk's money step: a
+    // code the desk does not list, refused at the code before any PIN; the
+    // payout reviewed and confirmed under the cashier's PIN, refused with
+    // its proof kept for another try, or paid with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // A payout refused after its review: its ticket, exit reference and
+    // photo are kept, and `resumePayment` reviews it again.
+    Q_PROPERTY(bool hasKeptPayment READ hasKeptPayment NOTIFY changed)
+    Q_PROPERTY(QString keptPaymentText READ keptPaymentText NOTIFY changed)
 
 public:
     // What the desk around the processing tells it.
@@ -98,6 +110,9 @@ public:
         QString bankName;
         QString branchName;
         std::optional<OrderedJson> reviewTicket;
+        // The holder as the service names him, and his account.
+        QString holderName;
+        QString holderAccount;
     };
     using Guard = std::function<bool()>;
 
@@ -113,6 +128,8 @@ public:
 
     void setScope(Scope scope);
     void setStyle(Style style) { style_ = style; }
+    // Given a scripted PIN (a test): the payout's review is taken as read.
+    void setScripted(bool scripted) { scripted_ = scripted; }
     Style style() const { return style_; }
     BankWithdrawalComplement *complement() const { return complement_; }
     // Whether the actor may process `ticket` (a deposit he may control, a
@@ -136,6 +153,9 @@ public:
     Q_INVOKABLE void answerReview(const BankDepositReview &review);
     Q_INVOKABLE void dialogClosed();
     Q_INVOKABLE void receiptClosed();
+    // "Reprendre le paiement": the kept payout, reviewed again.
+    Q_INVOKABLE void resumePayment();
+    QCoro::Task<void> resumeTask();
 
     QCoro::Task<void> verifyTask(QString codeOverride);
     QCoro::Task<void> openTask(OrderedJson ticket);
@@ -144,7 +164,10 @@ public:
     bool validating() const { return validating_; }
     bool opening() const { return opening_; }
     const QString &codeText() const { return code_; }
-    const QString &codeError() const { return codeError_; }
+    QString codeError() const { return codeError_.isEmpty() ? outcome_->codeText() : codeError_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    bool hasKeptPayment() const;
+    QString keptPaymentText() const;
     void setCodeText(const QString &text);
     const QString &identifiedCode() const { return identifiedCode_; }
     bool identified() const { return !identifiedCode_.isEmpty(); }
@@ -191,7 +214,15 @@ private:
     // A refusal of the code typed or scanned, on the code's line.
     void refuseCode(const QString &text);
     void start(QCoro::Task<void> task);
-    QCoro::Task<std::optional<QString>> uploadProof(const FundingProofFile &file, Guard guard, bool &failed);
+    // The photo's evidence id; a failure is said as a notice, or, given
+    // `failure`, written there.
+    QCoro::Task<std::optional<QString>> uploadProof(const FundingProofFile &file, Guard guard, bool &failed,
+                                                    QString *failure = nullptr);
+    // Whether the desk's open tickets list `code`; true when the list
+    // cannot say (unread, full): the service then decides.
+    QCoro::Task<bool> listsCode(QString code, Guard guard);
+    // The payout of a withdrawal on the money steps' road.
+    QCoro::Task<void> payWithdrawal(Payment payment, BankWithdrawalProof proof, Guard guard);
 
     PaymentHolders holders_;
     PinAsk askPin_;
@@ -218,5 +249,13 @@ private:
     QString uploadedId_;
     std::optional<CashOperationReceipt> receipt_;
     QString receiptTitle_;
+    bool scripted_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
+    struct KeptPayment {
+        Payment payment;
+        BankWithdrawalProof proof;
+        Guard guard;
+    };
+    std::optional<KeptPayment> kept_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

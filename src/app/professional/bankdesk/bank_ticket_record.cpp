@@ -49,6 +49,8 @@ QVariantMap BankTicketRecord::of(const BankTicket &t)
             user.insert(QStringLiteral("first_name"), *u.firstName());
         if (u.lastName())
             user.insert(QStringLiteral("last_name"), *u.lastName());
+        if (u.accountNumber())
+            user.insert(QStringLiteral("zorvane_account_number"), *u.accountNumber());
         o.insert(QStringLiteral("user"), user);
     }
     o.insert(QStringLiteral("can_cancel"), t.canCancel());

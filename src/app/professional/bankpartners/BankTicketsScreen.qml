@@ -63,6 +63,11 @@ ZorvaneSliverScaffold {
             Layout.fillWidth: true
         }
 
+        BankTicketOutcome {
+            processing: tickets.processing
+            Layout.fillWidth: true
+        }
+
         OperationStatusBanner {
             objectName: "bank-tickets-error"
             visible: tickets.errorText.length > 0

@@ -24,9 +24,12 @@ BankTicketsScreenState::BankTicketsScreenState(QObject *parent)
 BankTicketsScreenState::BankTicketsScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent), holders_(std::move(holders))
 {
+    // A PIN given by the caller is a test's script.
+    const bool scripted = bool(askPin);
     if (!askPin)
         askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
     processing_ = new BankTicketProcessing(holders_, std::move(askPin), this);
+    processing_->setScripted(scripted);
     processing_->setStyle(BankTicketProcessing::Style::List);
     processing_->setScope({{[this]() { return actorId_; }, [this]() { return generation_; },
                             [this](qint64 generation) { return actorIsCurrent(generation); },

@@ -208,6 +208,16 @@ FocusedFlowScaffold {
                     }
                 }
                 CabineWithdrawNotice { screenState: handover; view: "entry" }
+                // A scanned ticket the cash point does not list (a typed one
+                // is refused on the code's line).
+                OperationStatusBanner {
+                    objectName: "cabine-withdraw-entry-outcome"
+                    visible: handover.outcome.actionText.length > 0 && handover.outcome.tone !== OperationFeedbackTone.Success
+                    title: handover.outcome.title
+                    message: handover.outcome.actionText
+                    tone: handover.outcome.tone
+                    Layout.fillWidth: true
+                }
                 Label {
                     text: "Ne saisissez aucun montant et ne scannez pas le QR personnel. Le montant et le compte sont fixés par le ticket que le client a autorisé."
                     color: ZorvaneTheme.palette.textSecondary
@@ -337,6 +347,16 @@ FocusedFlowScaffold {
                     enabled: !handover.busy && (handover.cashHanded || handover.phase === "payment_submitted")
                     onClicked: handover.finish()
                 }
+                // The confirmation refused or left to verify, told once
+                // under its button.
+                OperationStatusBanner {
+                    objectName: "cabine-withdraw-outcome"
+                    visible: handover.outcome.shown && handover.outcome.tone !== OperationFeedbackTone.Success
+                    title: handover.outcome.title
+                    message: handover.outcome.text
+                    tone: handover.outcome.tone
+                    Layout.fillWidth: true
+                }
             }
 
             // Completion.
@@ -373,6 +393,19 @@ FocusedFlowScaffold {
                     font.bold: true
                     color: ZorvaneTheme.palette.textPrimary
                     Layout.alignment: Qt.AlignHCenter
+                }
+                ZorvaneButton {
+                    objectName: "cabine-withdraw-receipt"
+                    visible: handover.outcome.hasReceipt
+                    variant: ZorvaneButton.Outlined
+                    iconName: "receipt_long"
+                    text: "Reçu"
+                    Accessible.description: "Ouvrir le reçu du retrait"
+                    Layout.alignment: Qt.AlignHCenter
+                    onClicked: handover.outcome.openReceipt()
+                    // The work goes on from the receipt: the button that
+                    // confirmed the cash went with the summary.
+                    onVisibleChanged: if (visible) forceActiveFocus(Qt.OtherFocusReason)
                 }
                 CashReceiptPrintButton {
                     visible: handover.completionHasReceipt

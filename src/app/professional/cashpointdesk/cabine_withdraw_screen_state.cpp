@@ -4,6 +4,7 @@
 #include "client/wallet/write_door.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "personal/payments/payment_step_checks.h"
 #include "personal/withdrawal/cash_ticket_service.h"
 #include "personal/withdrawal/withdrawal_records.h"
 #include "client/core/wallet_exception.h"
@@ -99,12 +100,16 @@ CabineWithdrawScreenState::CabineWithdrawScreenState(QObject *parent)
           [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
           WalletApp::current() ? WalletApp::current()->preferences() : nullptr, parent)
 {
+    // The shared review and PIN card of the handover's step ask.
+    scripted_ = false;
 }
 
 CabineWithdrawScreenState::CabineWithdrawScreenState(PaymentHolders holders, PinAsk askPin,
                                                      PreferencesStore *preferences, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), preferences_(preferences)
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), outcome_(new MoneyStepOutcome(this)),
+      preferences_(preferences)
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CabineWithdrawScreenState::changed);
     refreshTimer_.setInterval(15000);
     connect(&refreshTimer_, &QTimer::timeout, this, &CabineWithdrawScreenState::refreshTick);
     refreshTimer_.start();
@@ -332,6 +337,7 @@ void CabineWithdrawScreenState::setCode(const QString &text)
         return;
     code_ = text;
     codeError_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -360,6 +366,8 @@ void CabineWithdrawScreenState::clearNotice()
     noticeTicket_.clear();
     noticeInfo_ = false;
     codeError_.clear();
+    if (!outcome_->busy())
+        outcome_->dismiss();
 }
 
 void CabineWithdrawScreenState::press(const QString &place, const QString &ticket)
@@ -514,7 +522,7 @@ QCoro::Task<std::optional<QString>> CabineWithdrawScreenState::pin(QString title
     co_return entered;
 }
 
-void CabineWithdrawScreenState::showCompletion(const OrderedJson &answer)
+void CabineWithdrawScreenState::showCompletion(const OrderedJson &answer, bool dialog)
 {
     completion_ = answer;
     completionKey_ = heldKey_.value_or(QString());
@@ -523,7 +531,7 @@ void CabineWithdrawScreenState::showCompletion(const OrderedJson &answer)
     if (receipt.isObject() && textOf(receipt, u"operation_id") == textOf(answer, u"ticket_id"))
         receipt_ = CashOperationReceipt::fromJson(receipt, CashReceiptKind::Withdrawal, CashReceiptLocation::Cabine);
     // Busy stays on while the receipt dialog is open.
-    completionDialog_ = true;
+    completionDialog_ = dialog;
     Q_EMIT changed();
 }
 
@@ -838,9 +846,15 @@ QCoro::Task<void> CabineWithdrawScreenState::claimSteps(QString key, QString act
         const bool payable = co_await knownTicketCode(key, actor, cabine, code);
         if (!*alive || !current(key))
             co_return;
-        if (!payable)
-            throw WalletException(QStringLiteral("Ticket introuvable pour cette cabine."), 404,
-                                  QStringLiteral("ticket_not_found"));
+        if (!payable) {
+            // The withdrawal's own refusal: said once, at the code typed
+            // (under the buttons for a scanned ticket), and no PIN asked.
+            const bool typed = pressed_ != u"row" && !scanned_;
+            outcome_->refuse(MoneyStepNames::cashWithdrawal,
+                             typed ? PageToldOutcome::Place::Code : PageToldOutcome::Place::Action,
+                             QStringLiteral("Ticket introuvable pour cette cabine."));
+            co_return;
+        }
     }
     std::optional<QString> entered = co_await pin(QStringLiteral("Prendre en charge le ticket"), pinSubtitle);
     if (!*alive || !entered || !current(key))
@@ -914,60 +928,149 @@ QCoro::Task<void> CabineWithdrawScreenState::beginHandoverTask()
 
 QCoro::Task<void> CabineWithdrawScreenState::finishTask()
 {
-    if (busy_ || !record_)
+    if (busy_ || !record_ || outcome_->busy())
         co_return;
     const bool resend = phase() == submittedPhase;
     if (!cashHanded_ && !resend)
         co_return;
+    if (!holders_.auth || holders_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        outcome_->refuse(MoneyStepNames::cashWithdrawal, PageToldOutcome::Place::Action,
+                         QStringLiteral("Définissez votre PIN personnel de caissier avant de poursuivre."));
+        co_return;
+    }
     const std::shared_ptr<bool> alive = alive_;
     const QString key = contextKey();
-    const QString actor = actorId_;
-    const QString cabine = cabineId_;
-    const QString shown = PageToldOutcome::newKey(u"cabine-withdraw-handover");
-    std::exception_ptr failure;
-    try {
-        const QString title =
-            resend ? QStringLiteral("Vérifier ce même règlement") : QStringLiteral("Confirmer les espèces remises");
-        std::optional<QString> entered = co_await pin(title, pinSubtitle);
-        if (!*alive || !entered || !current(key) || !record_)
-            co_return;
-        busy_ = true;
-        clearNotice();
-        Q_EMIT changed();
-        OrderedJson record = *record_;
-        record.set(QStringLiteral("phase"), submittedPhase);
-        if (!save(record))
-            throw WalletException(unknownText);
-        if (!current(key))
-            co_return;
-        const QString idempotency = textOf(record, u"key");
-        const QString code = textOf(record, u"ticket_code");
-        const QString ticketId = textOf(record, u"ticket_id");
-        const bool relative = textOf(record, u"payout_kind") == beneficiaryKind;
-            QCoro::Task<OrderedJson> paying = PageToldOutcome::under(shown, [&] {
-            return relative ? service().confirmBeneficiaryHandover(actor, cabine, idempotency, *entered, code, ticketId)
-                            : service().cabine(actor, cabine, idempotency, *entered, code, ticketId, true);
-        });
-        const OrderedJson answer = co_await std::move(paying);
-        if (!*alive || !current(key))
-            co_return;
-        if (isTrue(answer, u"cash_confirmation_required"))
-            throw WalletException(
-                QStringLiteral("La remise doit être vérifiée par un responsable avant une nouvelle confirmation."));
-        clear(actor, cabine);
-        reloadCabine();
-        showCompletion(answer);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    PageToldOutcome::toldByPage(shown);
+    busy_ = true;
+    clearNotice();
+    Q_EMIT changed();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, handoverStep(key, resend));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    Q_UNUSED(result)
     if (!*alive)
         co_return;
-    if (failure && current(key))
-        say(errorText(failure) + againText, QStringLiteral("action"));
     if (heldKey_ && *heldKey_ == key && !completionDialog_)
         busy_ = false;
     Q_EMIT changed();
+}
+
+MoneyStep CabineWithdrawScreenState::handoverStep(const QString &key, bool resend)
+{
+    const OrderedJson ticket = record_->value(u"ticket");
+    const QString currency = textOf(ticket, u"currency");
+    const bool relative = textOf(*record_, u"payout_kind") == beneficiaryKind;
+    // Who takes the cash, and the client whose account the ticket debits.
+    const QString code = textOf(*record_, u"ticket_code");
+    QString client = textOf(ticket, u"customer_name");
+    QString account = textOf(ticket, u"customer_account_number");
+    // An answer that does not name him: as the cash point's list does.
+    for (const OrderedJson &row : pending_) {
+        if (!client.isEmpty())
+            break;
+        if (textOf(row, u"ticket_code").compare(code, Qt::CaseInsensitive) == 0) {
+            client = textOf(row, u"customer_name");
+            account = textOf(row, u"customer_account_number");
+        }
+    }
+    const QString taker = relative ? textOf(ticket, u"beneficiary_name") : client;
+
+    MoneyStep step(MoneyStepNames::cashWithdrawal);
+    const QString title =
+        resend ? QStringLiteral("Vérifier ce même règlement") : QStringLiteral("Confirmer les espèces remises");
+    step.review = MoneyStepReview(title)
+                      .amount(textOf(ticket, u"amount"), currency, QStringLiteral("Espèces remises"))
+                      .fee(textOf(ticket, u"fee_amount"))
+                      .total(textOf(ticket, u"total_debited"))
+                      .recipient(taker, QStringLiteral("Remises à"))
+                      .payer(client, QStringLiteral("Client"))
+                      .debited(account.isEmpty() ? QString() : QStringLiteral("Compte Zorvane · ") + account)
+                      .line(QStringLiteral("Ticket"), code)
+                      .closing(QStringLiteral("Confirmez seulement le montant exact remis une seule fois en espèces."));
+    step.pinTitle = title;
+    step.pinNote = pinSubtitle;
+    step.receiptTitle = QStringLiteral("Retrait en cabine");
+    QPointer<CabineWithdrawScreenState> self(this);
+    step.current = [self, key] { return self && self->current(key); };
+    const QString actor = actorId_;
+    const QString cabine = cabineId_;
+    step.send = [self, key, actor, cabine, resend, relative](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !self->record_ || !self->current(key)) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(unknownText);
+        }
+        // The phase is kept before the request: a lost answer leaves the
+        // same confirmation to repeat under the same key.
+        OrderedJson record = *self->record_;
+        record.set(QStringLiteral("phase"), submittedPhase);
+        if (!self->save(record)) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(unknownText + againText);
+        }
+        const QString idempotency = textOf(record, u"key");
+        const QString code = textOf(record, u"ticket_code");
+        const QString ticketId = textOf(record, u"ticket_id");
+        CashTicketService &service = self->service();
+        QCoro::Task<OrderedJson> paying =
+            relative ? service.confirmBeneficiaryHandover(actor, cabine, idempotency, pin, code, ticketId)
+                     : service.cabine(actor, cabine, idempotency, pin, code, ticketId, true);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(paying));
+        const WriteOutcome outcome = co_await std::move(reading);
+        if (!self || !self->current(key))
+            co_return outcome;
+        if (outcome.isRefused()) {
+            // Refused by the service: nothing was recorded this time. A
+            // first confirmation goes back to the cash handed, ticked, for
+            // the same confirmation; one that repeats an unsettled one stays
+            // to verify.
+            if (!resend && self->record_) {
+                OrderedJson back = *self->record_;
+                back.set(QStringLiteral("phase"), startedPhase);
+                self->save(back);
+            }
+            const WriteOutcome told = outcome.toldAs(outcome.text() + againText);
+            co_return told;
+        }
+        if (!outcome.isApplied()) {
+            const QString said = outcome.text().isEmpty() ? unknownText : outcome.text();
+            const WriteOutcome told = outcome.toldAs(said + againText);
+            co_return told;
+        }
+        const OrderedJson answer = outcome.answer();
+        if (isTrue(answer, u"cash_confirmation_required")) {
+            const WriteOutcome unsettled = WriteOutcome::notConfirmed(
+                QStringLiteral("La remise doit être vérifiée par un responsable avant une nouvelle confirmation.")
+                + againText);
+            co_return unsettled;
+        }
+        self->clear(actor, cabine);
+        self->reloadCabine();
+        self->showCompletion(answer, false);
+        // The receipt names the ticket paid, at the time the service paid it.
+        OrderedJson told = answer;
+        if (const OrderedJson *receipt = answer.find(u"receipt"); receipt && receipt->isObject()) {
+            for (QStringView member : {u"operation_id", u"completed_at", u"fee_amount"}) {
+                if (told.find(member) == nullptr && receipt->find(member) != nullptr)
+                    told.set(member.toString(), receipt->value(member));
+            }
+        }
+        if (told.find(u"operation_id") == nullptr)
+            told.set(QStringLiteral("operation_id"), answer.value(u"ticket_id"));
+        const WriteOutcome done = WriteOutcome::applied(told, self->completionTitle());
+        co_return done;
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->scanned_.reset();
+        self->code_.clear();
+        self->cashHanded_ = false;
+        Q_EMIT self->changed();
+    };
+    // A test confirms the review as shown and types the PIN through its
+    // script.
+    if (scripted_)
+        scriptPaymentStep(step, askPin_);
+    return step;
 }
 
 // ---- authorised withdrawals --------------------------------------------------------------

@@ -1,8 +1,11 @@
 #pragma once
 
 // The cash point's side of a customer's withdrawal ticket: the cashier
-// identifies the ticket (scan or typed code), takes it over with his PIN,
-// starts the handover, hands the cash once and confirms with his PIN.
+// identifies the ticket (scan or typed code; one the cash point does not
+// list is refused before any PIN), takes it over with his PIN, starts the
+// handover, hands the cash once and confirms it as the money step
+// `cashWithdrawal`: the shared review, his PIN, one told outcome with its
+// receipt.
 //
 // Cash is never handed twice: each committing step is written to the
 // preferences store under "zorvane_cabine_cash_v1:<actor>:<cash point>"
@@ -18,6 +21,7 @@
 // for which no cash was handed.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/receipts/cash_operation_receipt.h"
 #include "personal/transfers/zorvane_qr_payload.h"
@@ -86,6 +90,11 @@ class CabineWithdrawScreenState : public QObject
     Q_PROPERTY(bool hasMorePending READ hasMorePending NOTIFY changed)
     // Set by the screen: the application is in front and no route covers it.
     Q_PROPERTY(bool pageActive READ pageActive WRITE setPageActive NOTIFY changed)
+    // The told outcome of the withdrawal's money step: a ticket the cash
+    // point does not list, refused at the code before any PIN; the
+    // confirmation of the cash handed, reviewed and confirmed under the
+    // cashier's PIN, refused beside its button or confirmed with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     explicit CabineWithdrawScreenState(QObject *parent = nullptr);
@@ -107,7 +116,7 @@ public:
     QString noticePlace() const;
     const QString &noticeTicket() const { return noticeTicket_; }
     bool noticeIsInfo() const { return noticeInfo_; }
-    const QString &codeError() const { return codeError_; }
+    QString codeError() const { return codeError_.isEmpty() ? outcome_->codeText() : codeError_; }
     bool hasRecord() const { return record_.has_value(); }
     QString phase() const;
     const QString &code() const { return code_; }
@@ -142,6 +151,7 @@ public:
     bool pageActive() const { return pageActive_; }
     void setPageActive(bool active);
     const std::vector<OrderedJson> &pending() const { return pending_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void takeScan(const ZorvaneQrPayload &payload);
     Q_INVOKABLE void claim();
@@ -210,11 +220,20 @@ private:
     // there. Nothing while one is running.
     void press(const QString &place, const QString &ticket = {});
     void start(QCoro::Task<void> task);
-    void showCompletion(const OrderedJson &answer);
+    // The completion of `answer`; `dialog`: its receipt dialog opens (a
+    // ticket found already paid at its claim).
+    void showCompletion(const OrderedJson &answer, bool dialog = true);
+    // The money step of the cash handed: its review, the cashier's PIN and
+    // the confirmation, told by `outcome_`.
+    MoneyStep handoverStep(const QString &key, bool resend);
     CashTicketService &service();
 
     PaymentHolders holders_;
     PinAsk askPin_;
+    // Made with a scripted PIN (a test): the review is confirmed as shown
+    // and the PIN typed through the script.
+    bool scripted_ = true;
+    MoneyStepOutcome *outcome_ = nullptr;
     PreferencesStore *preferences_ = nullptr;
     std::unique_ptr<CashTicketService> service_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -8,6 +8,7 @@
 
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "professional/bankdesk/bank_ticket_processing.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/wallet/wallet_desk.h"
 
 #include "support/fake_wallet_service.h"
@@ -53,14 +54,18 @@ struct TicketDesk {
         ok = f.started && f.session.signInAs(QStringLiteral("bank-1"), QStringLiteral("bank_staff"));
         const QJsonObject board{{"success", true}, {"bank_staff", staffRecord()}};
         f.service().on("GET", "/v1/bank/dashboard", FakeResponse::json(board));
+        // The desk lists the ticket the teller types.
         f.service().on("GET", "/v1/bank/tickets",
-                       FakeResponse::json({{"success", true}, {"bank_staff", staffRecord()}, {"tickets", QJsonArray()}}));
+                       FakeResponse::json({{"success", true},
+                                           {"bank_staff", staffRecord()},
+                                           {"tickets", QJsonArray{verifiedTicket().value("ticket")}},
+                                           {"total", 1}}));
         f.service().on("POST", "/v1/bank/validate-ticket", FakeResponse::json(verifiedTicket()));
         f.service().on("POST", "/v1/funding-evidence",
                        FakeResponse::json({{"success", true}, {"evidence_id", "ev-1"}}));
         f.service().on("POST", "/v1/bank/pay",
                        FakeResponse::json({{"success", true},
-                                           {"receipt", QJsonObject{{"operation_id", "bt-7"}, {"amount", "250.0000"},
+                                           {"receipt", QJsonObject{{"operation_id", "7c9e6679-7425-40de-944b-e07fc1f90ae7"}, {"amount", "250.0000"},
                                                                    {"currency", "USD"}}}}));
         state = std::make_unique<BankTellerScreenState>(f.holders(), f.pinAsk());
         runTask(state->refreshBankData(true, false));
@@ -162,8 +167,17 @@ private Q_SLOTS:
         QCOMPARE(body.value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
         QCOMPARE(body.value("bank_receipt_checked").toBool(), true);
         QVERIFY(!body.contains("idempotency_key"));
-        QVERIFY(d.notices.contains(QStringLiteral("Ticket payé.")));
-        QCOMPARE(d.receiptTitle, QStringLiteral("Retrait payé"));
+        // Told once by the payout's step, with its receipt; no notice.
+        QCOMPARE(d.p->outcome()->stepName(), MoneyStepNames::bankTicket);
+        QCOMPARE(d.p->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(d.p->outcome()->text(), QStringLiteral("Retrait payé : 250,00 USD remis au client."));
+        QVERIFY(d.p->outcome()->hasReceipt());
+        QVERIFY(d.notices.isEmpty());
+        QCOMPARE(d.receiptsShown, 0);
+        // The cashier's PIN card restated the payout and its client.
+        QVERIFY2(d.f.pin.subtitle.contains(QStringLiteral("250,00 USD")), qPrintable(d.f.pin.subtitle));
+        QVERIFY2(d.f.pin.subtitle.contains(QStringLiteral("Bintou Diallo")), qPrintable(d.f.pin.subtitle));
+        QVERIFY(!d.p->hasKeptPayment());
         QVERIFY(!d.p->validating());
     }
 
@@ -174,8 +188,10 @@ private Q_SLOTS:
         d.f.service().on("POST", "/v1/bank/pay", FakeResponse::dropped());
         d.verify(QStringLiteral("WD-7"));
         QCOMPARE(d.count("/v1/bank/pay"), 1);
-        QCOMPARE(d.notices.last(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
-        QVERIFY(!d.notices.contains(QStringLiteral("Échec du paiement")));
+        // To verify, never a refusal, and not kept to send again.
+        QCOMPARE(d.p->outcome()->tone(), OperationFeedbackTone::Warning);
+        QCOMPARE(d.p->outcome()->text(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QVERIFY(!d.p->hasKeptPayment());
         // The teller starts again from the ticket: the desk reloads, nothing is paid.
         d.verify(QStringLiteral("WD-7"));
         QCOMPARE(d.proofAsked, 2);
@@ -205,7 +221,11 @@ private Q_SLOTS:
         d.verify(QStringLiteral("WD-7"));
         QCOMPARE(d.count("/v1/funding-evidence"), 1);
         QCOMPARE(d.count("/v1/bank/pay"), 0);
-        QCOMPARE(d.notices.last(), notice);
+        // The payout's refusal in the service's words; its proof is kept.
+        QCOMPARE(d.p->outcome()->text(), notice);
+        QVERIFY(d.p->outcome()->refused());
+        QVERIFY(d.notices.isEmpty());
+        QVERIFY(d.p->hasKeptPayment());
     }
 
     void stopsBeforeAnyPayout_data()
@@ -289,13 +309,13 @@ private Q_SLOTS:
                                                FundingProofFile(QStringLiteral("autre.png"), png + "x")));
         };
         const Answer reviewAsked = [](BankTicketProcessing *p) { p->answerReviewRequest(); };
-        const Answer receiptAgain = [](BankTicketProcessing *p) { p->receiptClosed(); };
+        const Answer receiptClosed = [](BankTicketProcessing *p) { p->receiptClosed(); };
         QTest::newRow("proof given twice") << proofAgain << none;
         QTest::newRow("proof given then dialog closed") << close << none;
         QTest::newRow("proof given then review asked") << reviewAsked << none;
-        QTest::newRow("receipt closed twice") << none << receiptAgain;
-        QTest::newRow("receipt closed then a stray action") << none
-                                                            << Answer([](BankTicketProcessing *p) { p->answerAction(0); });
+        QTest::newRow("proof given then a stray receipt close") << receiptClosed << none;
+        QTest::newRow("proof given then a stray action")
+            << Answer([](BankTicketProcessing *p) { p->answerAction(0); }) << none;
     }
     void onlyTheFirstAnswerOfADialogCounts()
     {
@@ -313,7 +333,9 @@ private Q_SLOTS:
         QCOMPARE(d.count("/v1/funding-evidence"), 1);
         QCOMPARE(d.count("/v1/bank/pay"), 1);
         QCOMPARE(d.last("/v1/bank/pay").json().value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
-        QCOMPARE(d.receiptsShown, 1);
+        // The receipt is the payout's step's, on the page.
+        QCOMPARE(d.receiptsShown, 0);
+        QVERIFY(d.p->outcome()->hasReceipt());
         QVERIFY(!d.p->dialogCurrent());
         // The next ticket opens its dialog as usual.
         d.afterProof = {};
@@ -324,14 +346,54 @@ private Q_SLOTS:
         QVERIFY(!d.p->validating());
     }
 
-    void emptyCodeSendsNothing()
+    // A payout refused after its PIN keeps the proof, and "Reprendre le
+    // paiement" reviews and pays it with the same.
+    void aRefusedPayoutKeepsItsProof()
     {
         TicketDesk d;
         QVERIFY(d.ok);
-        d.p->setCodeText(QStringLiteral("   "));
+        d.f.service().enqueue("POST", "/v1/bank/pay",
+                              FakeResponse::json(403, {{"success", false}, {"error", "PIN de transaction incorrect."},
+                                                       {"error_code", "invalid_pin"}}));
+        d.verify(QStringLiteral("WD-7"));
+        QCOMPARE(d.count("/v1/bank/pay"), 1);
+        QVERIFY(d.p->outcome()->refused());
+        QCOMPARE(d.p->outcome()->text(), QStringLiteral("PIN de transaction incorrect."));
+        QVERIFY(d.p->hasKeptPayment());
+        QVERIFY2(d.p->keptPaymentText().contains(QStringLiteral("RAW-EXIT-1")), qPrintable(d.p->keptPaymentText()));
+        QVERIFY(d.notices.isEmpty());
+        runTask(d.p->resumeTask());
+        QCOMPARE(d.proofAsked, 1);
+        QCOMPARE(d.count("/v1/bank/pay"), 2);
+        QCOMPARE(d.count("/v1/funding-evidence"), 1);
+        QCOMPARE(d.last("/v1/bank/pay").json().value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
+        QCOMPARE(d.p->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(!d.p->hasKeptPayment());
+    }
+
+    // No code, or one the desk does not list (the payout's refusal at the
+    // code): no PIN is asked and nothing is sent.
+    void aCodeNoneCanPayAsksNoPin_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("empty") << QStringLiteral("   ") << QString();
+        QTest::newRow("not listed") << QStringLiteral("WD-404") << QStringLiteral("Ticket introuvable.");
+    }
+    void aCodeNoneCanPayAsksNoPin()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, refusal);
+        TicketDesk d;
+        QVERIFY(d.ok);
+        d.p->setCodeText(code);
         d.verify(QString());
         QCOMPARE(d.f.pin.asked, 0);
         QCOMPARE(d.count("/v1/bank/validate-ticket"), 0);
+        QCOMPARE(d.p->codeError(), refusal);
+        if (!refusal.isEmpty())
+            QCOMPARE(d.p->outcome()->stepName(), MoneyStepNames::bankTicket);
+        QVERIFY(d.notices.isEmpty());
     }
 
     void codeOfScannedPayload_data()

@@ -58,8 +58,10 @@ struct Complement {
         f.service().on("GET", "/v1/bank/dashboard",
                        FakeResponse::json({{"success", true}, {"bank_staff", complementStaff(role)}}));
         f.service().on("GET", "/v1/bank/tickets",
-                       FakeResponse::json(
-                           {{"success", true}, {"bank_staff", complementStaff(role)}, {"tickets", QJsonArray()}}));
+                       FakeResponse::json({{"success", true},
+                                           {"bank_staff", complementStaff(role)},
+                                           {"tickets", QJsonArray{claimedTicket()}},
+                                           {"total", 1}}));
         f.service().on("POST", "/v1/bank/validate-ticket",
                        FakeResponse::json({{"success", true}, {"ticket", claimedTicket()}}));
         state = std::make_unique<BankTellerScreenState>(f.holders(), f.pinAsk());

@@ -43,7 +43,8 @@ QJsonObject listWithdrawal()
             {"currency", "USD"},            {"bank_name", "Rawbank"},        {"branch_name", "Gombe"},
             {"user_id", "u-bintou"},        {"created_at", "2026-12-16T09:00:00Z"},
             {"expires_at", "2026-12-17T09:00:00Z"},
-            {"user", QJsonObject{{"user_id", "u-bintou"}, {"first_name", "Bintou"}, {"last_name", "Kalala"}}}};
+            {"user", QJsonObject{{"user_id", "u-bintou"}, {"first_name", "Bintou"}, {"last_name", "Kalala"},
+                                 {"zorvane_account_number", "243000000000025"}}}};
 }
 
 QJsonObject listDeposit(const QJsonObject &control)
@@ -77,7 +78,7 @@ struct TicketsDesk {
         f.service().on("POST", "/v1/funding-evidence", FakeResponse::json({{"success", true}, {"evidence_id", "ev-1"}}));
         f.service().on("POST", "/v1/bank/cash/complete",
                        FakeResponse::json({{"success", true},
-                                           {"receipt", QJsonObject{{"operation_id", "bt-1"}, {"amount", "40.0000"},
+                                           {"receipt", QJsonObject{{"operation_id", "0f8fad5b-d9cb-469f-a165-70867728950e"}, {"amount", "40.0000"},
                                                                    {"currency", "USD"}}}}));
         state = std::make_unique<BankTicketsScreenState>(f.holders(), f.pinAsk());
         p = state->processing();
@@ -246,8 +247,12 @@ private Q_SLOTS:
         QVERIFY(!body.contains("currency"));
         QVERIFY(!body.contains("counted_amount"));
         QVERIFY(!body.contains("idempotency_key"));
-        QCOMPARE(d.notices.last(), QStringLiteral("Ticket traité"));
-        QCOMPARE(d.receiptTitle, QStringLiteral("Retrait payé"));
+        // Told once by the payout's step, with its receipt.
+        BankTicketProcessing *processing = d.state->processing();
+        QCOMPARE(processing->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(processing->outcome()->text(), QStringLiteral("Retrait payé : 40,00 USD remis au client."));
+        QVERIFY(processing->outcome()->hasReceipt());
+        QVERIFY(!d.notices.contains(QStringLiteral("Ticket traité")));
         QTRY_VERIFY_WITH_TIMEOUT(d.sent("GET", "/v1/bank/tickets").size() > reads + 1, 15000);
     }
 
@@ -258,7 +263,9 @@ private Q_SLOTS:
         d.f.service().on("POST", "/v1/bank/cash/complete", FakeResponse::dropped());
         d.open(0);
         QCOMPARE(d.sent("POST", "/v1/bank/cash/complete").size(), 1);
-        QCOMPARE(d.notices.last(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QCOMPARE(d.state->processing()->outcome()->tone(), OperationFeedbackTone::Warning);
+        QCOMPARE(d.state->processing()->outcome()->text(),
+                 QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
         QVERIFY(!d.notices.contains(QStringLiteral("Traitement impossible")));
         d.open(0);
         QCOMPARE(d.proofsShown, 2);

@@ -5,6 +5,7 @@
 // one waiting for its deposit) and Matonge's dashboard.
 
 #include "../../personal/payments/payments_fixture.h"
+#include "support/task_runner.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -83,6 +84,18 @@ inline void serve(FakeWalletService &service, bool two = true)
     service.on("GET", "/v1/cabine/dashboard", FakeResponse::json(dashboard()));
     service.on("GET", "/wallet/dashboard", FakeResponse::json({{"success", true}}));
     service.on("POST", "/v1/cabine/cash-deposit/quote", depositQuote());
+}
+
+// The cashier takes ticket RT-4821 over, begins the handover, ticks the
+// cash handed and confirms it, as the page's buttons do.
+template<typename Handover>
+void handOverTicket(Handover &state)
+{
+    state.setCode(QStringLiteral("RT-4821"));
+    runTask(state.claimTask());
+    runTask(state.beginHandoverTask());
+    state.setCashHanded(true);
+    runTask(state.finishTask());
 }
 
 } // namespace CabineFixture

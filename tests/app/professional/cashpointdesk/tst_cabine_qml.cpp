@@ -278,7 +278,7 @@ private Q_SLOTS:
         const QString claimedTicket = QStringLiteral(
             R"({"success":true,"ticket_id":"T-1","amount":"20.0000","fee_amount":"0.4000","total_debited":"20.4000",)"
             R"("currency":"USD","cash_confirmation_required":true,"fee_allocation":{"partner_amount":"0.2000",)"
-            R"("zorvane_amount":"0.2000"}})");
+            R"("zorvane_amount":"0.2000"},"customer_name":"Bintou Kalala","customer_account_number":"243000000000025"})");
         prefs.setString(CabineWithdrawScreenState::recordKey(QStringLiteral("user-1"), matonge),
                         QStringLiteral(R"({"actor_id":"user-1","agency_id":"%1","ticket_code":"RT-4821",)"
                                        R"("phase":"claimed","key":"cash-1-a","ticket":%2,"ticket_id":"T-1"})")
@@ -295,7 +295,8 @@ private Q_SLOTS:
         // A handover under way, read back from the store.
         const QString ticket = QStringLiteral(
             R"({"success":true,"ticket_id":"T-1","amount":"20.0000","fee_amount":"0.4000","total_debited":"20.4000",)"
-            R"("currency":"USD","cash_confirmation_required":true})");
+            R"("currency":"USD","cash_confirmation_required":true,"customer_name":"Bintou Kalala",)"
+            R"("customer_account_number":"243000000000025"})");
         prefs.setString(CabineWithdrawScreenState::recordKey(QStringLiteral("user-1"), matonge),
                         QStringLiteral(R"({"actor_id":"user-1","agency_id":"%1","ticket_code":"RT-4821",)"
                                        R"("phase":"handover_started","key":"cash-1-a","ticket":%2,"ticket_id":"T-1"})")
@@ -314,12 +315,33 @@ private Q_SLOTS:
         // The confirmation through the PIN dialog, then the completion.
         fixture.f.service().on("POST", "/v1/cabine/cash-withdrawal",
                                FakeResponse::json({{"success", true}, {"ticket_id", "T-1"}, {"amount", "20.0000"},
-                                                   {"currency", "USD"}}));
+                                                   {"currency", "USD"},
+                                                   {"operation_id", "0f8fad5b-d9cb-469f-a165-70867728950e"}}));
         handover->setCashHanded(true);
         handover->finish();
+        // The shared review first: the cash handed, the fee, the total and
+        // the client whose account pays; no PIN before it is answered.
+        QObject *shared = nullptr;
+        QTRY_VERIFY((shared = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && shared->property("opened").toBool());
+        QTest::qWait(400);
+        const QString described = shared->property("summaryText").toString();
+        for (const char *part : {"Espèces remises", "Frais", "Total débité", "Client : Bintou Kalala",
+                                 "Compte débité : Compte Zorvane · 243000000000025"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
+        const PinDialogState *pinFirst = harness.window().contentItem()->findChild<PinDialogState *>();
+        QVERIFY(!pinFirst || !pinFirst->shown());
+        QVERIFY(harness.render(720, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-confirm") + suffix).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(shared, "answer", Q_ARG(QVariant, true)));
         answerPin(harness);
         QTRY_COMPARE(handover->view(), QStringLiteral("completion"));
-        QTRY_VERIFY(handover->completionDialogOpen());
+        QTRY_VERIFY(!handover->busy());
+        // Told once, with its receipt offered on the page.
+        QVERIFY(!handover->completionDialogOpen());
+        auto *receipt = harness.findNamed(harness.window().contentItem(), QStringLiteral("cabine-withdraw-receipt"));
+        QVERIFY(receipt && receipt->isVisible());
         QVERIFY(harness.render(720, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-withdraw-completion") + suffix).isEmpty());
@@ -422,7 +444,8 @@ private Q_SLOTS:
         const QJsonObject claimed{{"success", true},        {"ticket_id", withdrawalTicket},
                                   {"amount", "20.0000"},    {"fee_amount", "0.4000"},
                                   {"total_debited", "20.4000"}, {"currency", "USD"},
-                                  {"cash_confirmation_required", true}};
+                                  {"cash_confirmation_required", true}, {"customer_name", "Bintou Kalala"},
+                                  {"customer_account_number", "243000000000025"}};
         f.service().enqueue("POST", "/v1/cabine/cash-withdrawal", FakeResponse::json(claimed));
         f.service().enqueue("POST", "/v1/cabine/cash-withdrawal",
                             FakeResponse::json({{"success", true}, {"ticket_id", withdrawalTicket}, {"amount", "20.0000"},
@@ -430,11 +453,7 @@ private Q_SLOTS:
         runTask(f.wallet->desk()->loadCabineDashboard(true));
         MemoryPreferencesStore prefs;
         CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
-        state.setCode(QStringLiteral("RT-4821"));
-        runTask(state.claimTask());
-        runTask(state.beginHandoverTask());
-        state.setCashHanded(true);
-        runTask(state.finishTask());
+        handOverTicket(state);
         QCOMPARE(state.view(), QStringLiteral("completion"));
         QCOMPARE(state.completionHasReceipt(), printable);
         if (!printable)

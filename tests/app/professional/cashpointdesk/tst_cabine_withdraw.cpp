@@ -25,7 +25,8 @@ QJsonObject claimed(const QJsonObject &extra = {})
 {
     QJsonObject answer{{"success", true},          {"ticket_id", ticketId},       {"amount", "20.0000"},
                        {"fee_amount", "0.4000"},   {"total_debited", "20.4000"}, {"currency", "USD"},
-                       {"cash_confirmation_required", true}};
+                       {"cash_confirmation_required", true}, {"customer_name", "Bintou Kalala"},
+                       {"customer_account_number", "243000000000025"}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
         answer.insert(it.key(), it.value());
     return answer;
@@ -149,7 +150,13 @@ private Q_SLOTS:
             runTask(state.finishTask());
             QCOMPARE(f.pin.title, QStringLiteral("Confirmer les espèces remises"));
             QCOMPARE(state.phase(), QStringLiteral("payment_submitted"));
-            QVERIFY2(state.notice().endsWith(againText), qPrintable(state.notice()));
+            // Not confirmed: to verify, never a refusal, said once by the step.
+            QVERIFY2(state.outcome()->text().endsWith(againText), qPrintable(state.outcome()->text()));
+            QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Warning);
+            QVERIFY(state.notice().isEmpty());
+            // The cashier's PIN card restated the ticket's amount and client.
+            QVERIFY2(f.pin.subtitle.contains(QStringLiteral("20,00 USD")), qPrintable(f.pin.subtitle));
+            QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Bintou Kalala")), qPrintable(f.pin.subtitle));
             // The record holds no PIN.
             QVERIFY(!stored(prefs).contains(QStringLiteral("9173")));
         }
@@ -166,9 +173,12 @@ private Q_SLOTS:
             QCOMPARE(state.completionTitle(), QStringLiteral("Remise enregistrée"));
             QCOMPARE(state.completionAmount(), QStringLiteral("20,00 USD"));
             QVERIFY(state.completionHasReceipt());
-            QVERIFY(state.busy());
-            state.completionClosed();
+            // Told once by the step, with its receipt; the form is empty.
+            QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+            QVERIFY(state.outcome()->hasReceipt());
+            QVERIFY(!state.completionDialogOpen());
             QVERIFY(!state.busy());
+            QVERIFY(!state.cashHanded());
             QVERIFY(!state.hasRecord());
             QVERIFY(stored(prefs).isEmpty());
         }
@@ -187,6 +197,72 @@ private Q_SLOTS:
         QVERIFY(!sent.at(1).json().contains("ticket_id"));
         QCOMPARE(sent.at(3).json().value("ticket_id").toString(), ticketId);
         QCOMPARE(sent.at(3).json().value("cash_handed").toBool(), true);
+    }
+
+    // The confirmation of the cash handed, as the step tells it: a refusal
+    // keeps the ticket and the box ticked, said once; a first confirmation
+    // refused goes back to the cash handed (nothing was recorded), one that
+    // repeats an unsettled confirmation stays to verify; the key is the
+    // handover's throughout.
+    void confirmationOutcomes_data()
+    {
+        QTest::addColumn<bool>("resend");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<int>("tone");
+        QTest::addColumn<QString>("told");
+        const QJsonObject wrongPin{{"success", false}, {"error", "PIN de transaction incorrect."},
+                                   {"error_code", "invalid_pin"}};
+        const int refused = int(OperationFeedbackTone::Error);
+        const int toVerify = int(OperationFeedbackTone::Warning);
+        QTest::newRow("wrong PIN at the first confirmation")
+            << false << 403 << wrongPin << "handover_started" << refused << "PIN de transaction incorrect." + againText;
+        QTest::newRow("wrong PIN when verifying the same one")
+            << true << 403 << wrongPin << "payment_submitted" << refused << "PIN de transaction incorrect." + againText;
+        QTest::newRow("a manager must check it")
+            << false << 200 << claimed() << "payment_submitted" << toVerify
+            << "La remise doit être vérifiée par un responsable avant une nouvelle confirmation." + againText;
+    }
+
+    void confirmationOutcomes()
+    {
+        QFETCH(bool, resend);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, phase);
+        QFETCH(int, tone);
+        QFETCH(QString, told);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        f.service().enqueue("POST", cashPath, FakeResponse::json(claimed()));
+        if (resend)
+            f.service().enqueue("POST", cashPath, FakeResponse::dropped());
+        f.service().enqueue("POST", cashPath, FakeResponse::json(status, answer));
+        runTask(f.wallet->desk()->loadCabineDashboard(true));
+        MemoryPreferencesStore prefs;
+        CabineWithdrawScreenState state(f.holders(), f.pinAsk(), &prefs);
+        handOverTicket(state);
+        if (resend) {
+            QCOMPARE(state.phase(), QStringLiteral("payment_submitted"));
+            runTask(state.finishTask());
+        }
+        QCOMPARE(state.phase(), phase);
+        QVERIFY(state.hasRecord());
+        QVERIFY(state.cashHanded());
+        QCOMPARE(state.view(), QStringLiteral("summary"));
+        QCOMPARE(int(state.outcome()->tone()), tone);
+        QCOMPARE(state.outcome()->text(), told);
+        QCOMPARE(state.outcome()->stepName(), MoneyStepNames::cashWithdrawal);
+        QVERIFY(state.notice().isEmpty());
+        QVERIFY(!state.busy());
+        // The same handover, under its one key.
+        const QList<RecordedRequest> sent = f.service().requestsTo("POST", cashPath);
+        QCOMPARE(sent.size(), resend ? 3 : 2);
+        for (const RecordedRequest &request : sent)
+            QCOMPARE(request.json().value("idempotency_key"), sent.first().json().value("idempotency_key"));
+        QVERIFY(stored(prefs).contains(QStringLiteral("\"phase\":\"") + phase + u'"'));
     }
 
     void claimOutcomes_data()
