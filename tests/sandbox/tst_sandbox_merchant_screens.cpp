@@ -92,7 +92,7 @@ private Q_SLOTS:
         auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
         QVERIFY2(pos, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
-        QCOMPARE(pos->payments().size(), 3);
+        QCOMPARE(pos->payments().size(), 4);
         QVERIFY(screens_.waitForText(QStringLiteral("Mini-POS paiement")));
         QVERIFY(screens_.showsText(QStringLiteral("Amani Mukendi")));
         QVERIFY(screens_.showsText(QStringLiteral("15 000,00 FC")));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(code_.startsWith(u"MP"));
         QCOMPARE(pos->qrText(), QStringLiteral("ZORVANE:MERCHANT:") + code_);
         QCOMPARE(pos->paymentLink(), QStringLiteral("/zorvane/checkout/") + code_);
-        QCOMPARE(pos->payments().size(), 4);
+        QCOMPARE(pos->payments().size(), 5);
         QVERIFY(screens_.waitForText(QStringLiteral("QR marchand")));
         QVERIFY(screens_.showsText(QStringLiteral("12,50 USD")));
         // The page shows the request it made: no notice of a write left
@@ -163,7 +163,7 @@ private Q_SLOTS:
         }
         QVERIFY(row >= 0);
         QVERIFY(pos->payments().at(row).toMap().value(QStringLiteral("paid")).toBool());
-        QCOMPARE(pos->countText(), QStringLiteral("4"));
+        QCOMPARE(pos->countText(), QStringLiteral("5"));
         QCOMPARE(pos->grossText(), QStringLiteral("53,00 USD"));
         pos->showReceipt(row);
         QVERIFY(screens_.waitForText(QStringLiteral("Recu client")));

@@ -22,6 +22,7 @@
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
+#include "personal/payments/checkout_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_goal_screen_state.h"
@@ -408,10 +409,38 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(withdrawal ? MoneyStepNames::savingsWithdrawal : MoneyStepNames::savingsDeposit, step);
         }
 
+        // The Boutique Kivu's payment requests: CMD-1044 of 2 000 USD is
+        // above Amani's dollars, CMD-1043 of 15 000 CDF within her francs.
+        {
+            auto checkout = std::make_shared<QPointer<CheckoutScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, checkout](const QString &code) -> QString {
+                const QString route = QStringLiteral("/checkout/") + code;
+                if (!*checkout || screens_.location() != route)
+                    *checkout = screens_.open<CheckoutScreenState>(route);
+                if (!*checkout || !QTest::qWaitFor([&] { return *checkout && (*checkout)->payable(); }, 15000))
+                    return QStringLiteral("the request is not payable: ")
+                        + (*checkout ? (*checkout)->bannerMessage() : screens_.location());
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("MP7A6B5C4D3E")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("MP5F6E7D8C9B")); };
+            step.press = [checkout] {
+                if (!*checkout)
+                    return QStringLiteral("the checkout page went");
+                (*checkout)->pay();
+                return QString();
+            };
+            // The request stays payable after a refusal; once paid it is not.
+            step.formFilled = [checkout] { return *checkout && (*checkout)->payable(); };
+            rows.emplace(MoneyStepNames::merchantCheckout, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::billPayment, amani},    {MoneyStepNames::mobileMoney, amani},
-                 {MoneyStepNames::merchantCheckout, amani}})
+                 {MoneyStepNames::billPayment, amani},    {MoneyStepNames::mobileMoney, amani}})
             rows.emplace(name, pending(who));
     }
 

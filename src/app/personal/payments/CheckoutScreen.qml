@@ -197,6 +197,18 @@ FocusedFlowScaffold {
                     spacing: 10
                     Label { text: "Resume"; font.bold: true; font.pixelSize: 16; color: ZorvaneTheme.palette.textPrimary }
                     SummaryRow { objectName: "checkout-amount"; label: "Montant"; value: root.screenState.amountText; highlight: true }
+                    // A balance short of the total, told beside the amount.
+                    Label {
+                        objectName: "checkout-amount-refusal"
+                        visible: text.length > 0
+                        textFormat: Text.PlainText
+                        text: root.screenState.outcome.amountText
+                        color: ZorvaneTheme.palette.danger
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
+                    }
                     SummaryRow { label: "Beneficiaire"; value: root.screenState.recipientText }
                     SummaryRow { label: "Reference"; value: root.screenState.summaryReference }
                 }
@@ -235,10 +247,21 @@ FocusedFlowScaffold {
                 label: root.screenState.payLabel
                 busyLabel: "Traitement du paiement..."
                 iconName: "lock"
-                busy: root.screenState.processing
-                enabled: root.screenState.payable && !root.screenState.processing
+                busy: root.screenState.processing || root.screenState.outcome.busy
+                enabled: root.screenState.payable && !root.screenState.processing && !root.screenState.outcome.busy
                 Layout.fillWidth: true
                 onClicked: root.screenState.pay()
+            }
+
+            // The payment's outcome, told once under its button.
+            OperationStatusBanner {
+                objectName: "checkout-outcome"
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
             }
 
             TextAction {

@@ -61,7 +61,11 @@ CheckoutScreenState::CheckoutScreenState(PaymentHolders holders, PinAsk askPin, 
     : QObject(parent)
     , holders_(std::move(holders))
     , askPin_(std::move(askPin))
+    , scripted_(static_cast<bool>(askPin_))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CheckoutScreenState::changed);
     if (holders_.client)
         service_ = std::make_unique<WalletService>(*holders_.client, false);
     holders_.listen(this, [this] { dependenciesChanged(); });
@@ -348,6 +352,8 @@ void CheckoutScreenState::resetCheckout()
     pinSetupNeeded_ = false;
     successShown_ = false;
     orderIntentKey_.clear();
+    if (!outcome_->busy())
+        outcome_->dismiss();
     if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
     loading_ = hasPaymentCode() && session_.usable();
@@ -521,10 +527,7 @@ QString CheckoutScreenState::debitedText() const
 
 void CheckoutScreenState::openReceipt()
 {
-    OperationFeedbackHost *host = OperationFeedbackHost::current();
-    if (!receipt_ || !host)
-        return;
-    Q_EMIT host->receiptRequested(receiptViewOf(*receipt_), host->identity());
+    outcome_->openReceipt();
 }
 
 QCoro::Task<> CheckoutScreenState::runPayment()
@@ -563,12 +566,19 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             Q_EMIT changed();
         }
 
+        if (hasPaymentCode()) {
+            QCoro::Task<> paying = payRequest(seen);
+            co_await std::move(paying);
+            co_return;
+        }
+
         // The shared checks before the review: the balance against the
-        // total, a frozen account; told once beside the button, no PIN.
+        // total, a frozen account; told once at its place, no PIN.
         const MoneyStep checked = step();
         if (const std::optional<MoneyStepRefusal> refusal = paymentRefusalBeforePin(holders_, checked)) {
             processing_ = false;
-            setBanner(refusal->text, MoneyStepOutcome::refusedTitle, OperationFeedbackTone::Error);
+            outcome_->refuse(checked.name, *refusal);
+            Q_EMIT changed();
             co_return;
         }
         QCoro::Task<bool> confirming = confirm();
@@ -599,105 +609,60 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             co_return;
         }
         clearBanner();
-        const QString code = paymentCode_;
         const std::optional<QString> exact = exactAmount();
         const QString currency = currencyValue();
         const QString merchantId = recipientIdValue();
 
-        if (!hasPaymentCode()) {
-            // An order: one financial intent of kind payment.
-            const std::optional<QString> reference = orderReferenceValue();
-            const QString description = QStringLiteral("Paiement commande #")
-                + (reference && !reference->isEmpty() ? *reference : QStringLiteral("N/A"));
-            const std::optional<QString> merchant = merchantId;
-            QCoro::Task<bool> debiting = holders_.wallet->debit(currency, description, merchant, *pin, *exact);
-            pin->fill(u'0');
-            const bool paid = co_await std::move(debiting);
-            if (!self || !isCurrent(seen))
-                co_return;
-            processing_ = false;
-            orderIntentKey_ = holders_.wallet ? holders_.wallet->lastIntentKeyText() : QString();
-            if (paid) {
-                completed_ = true;
-                bool presented = false;
-                if (feedbackController_ && holders_.wallet->lastIntentNoticeShown()) {
-                    QCoro::Task<bool> presenting =
-                        confirmationPresented(feedbackController_, orderIntentKey_, std::chrono::seconds(3));
-                    presented = co_await std::move(presenting);
-                    if (!self || !isCurrent(seen))
-                        co_return;
-                }
-                if (!feedbackController_)
-                    successShown_ = true;
-                else if (presented) {
-                    const std::optional<QString> key = orderIntentKey_;
-                    const QPointer<QObject> screen(this);
-                    QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, screen, key);
-                    co_await std::move(acknowledging);
-                    if (!self)
-                        co_return;
-                }
-                Q_EMIT changed();
-                co_return;
-            }
-            const QString error = holders_.wallet->errorText();
-            const bool kept = holders_.wallet->kycException().has_value();
-            std::optional<QJsonObject> kyc;
-            if (kept)
-                kyc = holders_.wallet->kycException()->kycData();
-            if (holders_.wallet->lastOperationAnnounced() && !kept) {
-                // The feedback host has shown this failure: no banner repeats it.
-                uncertain_ = orderStillOpen();
-                Q_EMIT changed();
-                co_return;
-            }
-            failed(error, QString(), orderStillOpen(), kyc);
-            if (kept)
-                holders_.wallet->clearKycException();
-            co_return;
-        }
-
-        // A payment request: its notices' key is the open one of this
-        // request, or a new one, recorded before anything is sent.
-        const QString slot = openPaymentSlot(seen.userId, code);
-        QString key = openPayments().value(slot);
-        if (key.isEmpty()) {
-            key = PageToldOutcome::newKey(u"merchant-payment");
-            openPayments().insert(slot, key);
-        }
-        readBeforePaying_ = true;
-        WalletService *service = service_.get();
-        const QString pinText = *pin;
+        // An order: one financial intent of kind payment.
+        const std::optional<QString> reference = orderReferenceValue();
+        const QString description = QStringLiteral("Paiement commande #")
+            + (reference && !reference->isEmpty() ? *reference : QStringLiteral("N/A"));
+        const std::optional<QString> merchant = merchantId;
+        QCoro::Task<bool> debiting = holders_.wallet->debit(currency, description, merchant, *pin, *exact);
         pin->fill(u'0');
-        const std::function<QCoro::Task<OrderedJson>()> send = [service, code, pinText] {
-            return service->payMerchantPayment(code, pinText, QString());
-        };
-        std::optional<OrderedJson> answer;
-        QString failure;
-        bool open = false;
-        std::optional<QJsonObject> kyc;
-        try {
-            QCoro::Task<OrderedJson> paying = OperationOutcomes::withOperationFeedbackKey(key, send);
-            answer = co_await std::move(paying);
-        } catch (const FinancialIntentUncertainException &) {
-            open = true;
-        } catch (const WalletException &error) {
-            failure = error.message();
-            if (error.isKycInsufficient())
-                kyc = error.kycData();
-        } catch (...) {
-            open = true;
-        }
+        const bool paid = co_await std::move(debiting);
         if (!self || !isCurrent(seen))
             co_return;
         processing_ = false;
-        if (answer) {
-            settle(seen, key, *answer);
+        orderIntentKey_ = holders_.wallet ? holders_.wallet->lastIntentKeyText() : QString();
+        if (paid) {
+            completed_ = true;
+            bool presented = false;
+            if (feedbackController_ && holders_.wallet->lastIntentNoticeShown()) {
+                QCoro::Task<bool> presenting =
+                    confirmationPresented(feedbackController_, orderIntentKey_, std::chrono::seconds(3));
+                presented = co_await std::move(presenting);
+                if (!self || !isCurrent(seen))
+                    co_return;
+            }
+            if (!feedbackController_)
+                successShown_ = true;
+            else if (presented) {
+                const std::optional<QString> key = orderIntentKey_;
+                const QPointer<QObject> screen(this);
+                QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, screen, key);
+                co_await std::move(acknowledging);
+                if (!self)
+                    co_return;
+            }
+            Q_EMIT changed();
             co_return;
         }
-        if (!open)
-            openPayments().remove(slot);
-        failed(failure, key, open, kyc);
+        const QString error = holders_.wallet->errorText();
+        const bool kept = holders_.wallet->kycException().has_value();
+        std::optional<QJsonObject> kyc;
+        if (kept)
+            kyc = holders_.wallet->kycException()->kycData();
+        if (holders_.wallet->lastOperationAnnounced() && !kept) {
+            // The feedback host has shown this failure: no banner repeats it.
+            uncertain_ = orderStillOpen();
+            Q_EMIT changed();
+            co_return;
+        }
+        failed(error, QString(), orderStillOpen(), kyc);
+        if (kept)
+            holders_.wallet->clearKycException();
+        co_return;
     } catch (const std::exception &error) {
         qDebug() << "[CheckoutScreen] payment:" << error.what();
         if (self && !disposed_) {
@@ -712,39 +677,127 @@ QCoro::Task<> CheckoutScreenState::runPayment()
     }
 }
 
-void CheckoutScreenState::settle(const PaymentSession &seen, const QString &key, const OrderedJson &answer)
+QCoro::Task<> CheckoutScreenState::payRequest(PaymentSession seen)
 {
-    const QString path = QStringLiteral("/v1/merchant/payment/") + encodedPathSegment(paymentCode_)
-        + QStringLiteral("/pay");
-    const std::optional<OrderedJson> sentBody = OrderedJson::object();
-    const std::optional<OperationOutcomes::Reading> reading =
-        OperationOutcomes::describeOperationOutcome(path, sentBody, answer, 200);
-    const OperationOutcomeStatus status = reading ? reading->status : OperationOutcomeStatus::Uncertain;
-    const QString slot = openPaymentSlot(seen.userId, paymentCode_);
-    if (status == OperationOutcomeStatus::Confirmed) {
-        openPayments().remove(slot);
-        readBeforePaying_ = false;
-        completed_ = true;
-        receipt_ = moneyStepReceipt(answer, step().review, QStringLiteral("Paiement marchand"));
-        successShown_ = !feedbackController_;
-        if (holders_.wallet) {
-            QCoro::Task<void> refreshing = holders_.wallet->refreshBalanceAfterOperation();
-            Q_UNUSED(refreshing);
+    QPointer<CheckoutScreenState> self(this);
+    const QString code = paymentCode_;
+    const QString slot = openPaymentSlot(seen.userId, code);
+    WalletService *service = service_.get();
+    const QPointer<WalletProvider> wallet = holders_.wallet;
+    // What the payment left, read by the step's send: its key stays open
+    // while the outcome is unknown.
+    auto sent = std::make_shared<std::optional<WriteOutcome>>();
+
+    MoneyStep step = this->step();
+    if (holders_.wallet) {
+        if (const std::optional<QString> available = holders_.wallet->exactBalanceFor(currencyValue())) {
+            step.facts.available = *available;
+            step.facts.availableCurrency = currencyValue();
         }
+    }
+    step.pinTitle = QStringLiteral("PIN paiement");
+    step.receiptTitle = QStringLiteral("Paiement marchand");
+    if (holders_.auth)
+        step.receiptPayer = holders_.auth->displayNameText();
+    if (const std::optional<QString> reference = orderReferenceValue(); reference && !reference->isEmpty())
+        step.receiptLines = {{QStringLiteral("Référence commande"), *reference}};
+    step.notConfirmedText = interruptedText;
+    step.current = [self, seen] { return self && self->isCurrent(seen); };
+    HttpClient *client = holders_.client;
+    step.send = [self, service, client, code, slot, sent](QString pin) -> QCoro::Task<WriteOutcome> {
+        // The notices' key of this request's payment, recorded before
+        // anything is sent: a payment left open goes again under it.
+        QString key = openPayments().value(slot);
+        if (key.isEmpty()) {
+            key = PageToldOutcome::newKey(u"merchant-payment");
+            openPayments().insert(slot, key);
+        }
+        if (self)
+            self->readBeforePaying_ = true;
+        const std::function<QCoro::Task<OrderedJson>()> paying = [service, code, pin] {
+            return service->payMerchantPayment(code, pin, QString());
+        };
+        pin.fill(u'0');
+        QCoro::Task<OrderedJson> write = OperationOutcomes::withOperationFeedbackKey(key, paying);
+        std::optional<OrderedJson> answer;
+        WriteOutcome outcome;
+        try {
+            answer = co_await std::move(write);
+        } catch (...) {
+            outcome = WriteOutcome::ofFailure(std::current_exception());
+        }
+        if (answer) {
+            // Paid only with the proof the route asks of its answer.
+            const QString path = QStringLiteral("/v1/merchant/payment/") + encodedPathSegment(code)
+                + QStringLiteral("/pay");
+            const std::optional<OrderedJson> body = OrderedJson::object();
+            const std::optional<OperationOutcomes::Reading> reading =
+                OperationOutcomes::describeOperationOutcome(path, body, *answer, 200);
+            const OperationOutcomeStatus status = reading ? reading->status : OperationOutcomeStatus::Uncertain;
+            const WriteOutcome read = WriteOutcome::ofAnswer(*answer, 200, QStringList(), body);
+            if (status == OperationOutcomeStatus::Confirmed && read.isApplied())
+                outcome = read;
+            else if (status == OperationOutcomeStatus::Rejected && read.isRefused())
+                outcome = read;
+            else {
+                // Registered but not proven paid: open until the request
+                // says otherwise, and sent again under the key it went with.
+                if (client)
+                    UnsettledItems::of(*client).reopenLastSettled();
+                outcome = WriteOutcome::notConfirmed(reading ? reading->message : QString());
+            }
+        }
+        *sent = outcome;
+        co_return outcome;
+    };
+    step.clear = [self] {
+        // A paid request is not payable again: the page offers its receipt
+        // and the way back to the merchant.
+        if (!self)
+            return;
+        self->completed_ = true;
+        self->readBeforePaying_ = false;
+        Q_EMIT self->changed();
+    };
+    if (scripted_) {
+        // A test answers the review through the page's own confirmation and
+        // types the PIN through its script.
+        scriptPaymentStep(step, askPin_);
+        step.askReview = [self](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            QCoro::Task<bool> asking = self->confirm();
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        };
+    }
+    clearBanner();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    processing_ = false;
+    if (!isCurrent(seen)) {
         Q_EMIT changed();
-        return;
+        co_return;
     }
-    if (status == OperationOutcomeStatus::Rejected) {
+    using Result = MoneyStepOutcome::Result;
+    const std::optional<WriteOutcome> outcome = *sent;
+    if (result == Result::Applied) {
         openPayments().remove(slot);
-        const OrderedJson error = answer.value(u"error");
-        failed(error.isString() ? error.toString() : QString(), key, false, std::nullopt);
-        return;
+    } else if (result == Result::NotConfirmed) {
+        // Open until the request says otherwise: "Vérifier" reads it
+        // again, and a new payment goes under the key it went with.
+        uncertain_ = true;
+        outcome_->dismiss();
+        failed(interruptedText, QString(), true, std::nullopt);
+    } else if (result == Result::Refused && outcome) {
+        if (outcome->endsKey())
+            openPayments().remove(slot);
+        if (outcome->kycData())
+            Q_EMIT kycRefused(outcome->kycData()->toVariantMap());
     }
-    // Registered but not proven paid: open until the request says otherwise,
-    // and sent again under the key it went with.
-    if (holders_.client)
-        UnsettledItems::of(*holders_.client).reopenLastSettled();
-    failed(reading ? reading->message : QString(), key, true, std::nullopt);
+    Q_EMIT changed();
 }
 
 void CheckoutScreenState::failed(const QString &message, const QString &key, bool open,

@@ -84,6 +84,10 @@ class CheckoutScreenState : public QObject
     // nothing is left to pay or to cancel here.
     Q_PROPERTY(bool requestClosed READ requestClosed NOTIFY changed)
     Q_PROPERTY(bool successShown READ successShown NOTIFY changed)
+    // The payment's told outcome: a refusal at its place (a balance short
+    // of the total at the amount, a wrong PIN under the button), the
+    // success with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY changed)
 
 public:
@@ -142,7 +146,8 @@ public:
     QString feeText() const;
     QString totalText() const;
     QString debitedText() const;
-    bool hasReceipt() const { return receipt_.has_value(); }
+    bool hasReceipt() const { return outcome_->hasReceipt(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     bool requestClosed() const { return hasPaymentCode() && checkout_ && !requestPending(); }
     // Opens the shared receipt dialog of the confirmed payment.
     Q_INVOKABLE void openReceipt();
@@ -194,13 +199,17 @@ private:
 
     QCoro::Task<> loadCheckout();
     QCoro::Task<> runPayment();
+    // A payment request, on the shared money-step road.
+    QCoro::Task<> payRequest(PaymentSession seen);
     QCoro::Task<> verifyOrder();
     QCoro::Task<bool> confirm();
-    void settle(const PaymentSession &seen, const QString &key, const OrderedJson &answer);
     void failed(const QString &message, const QString &key, bool uncertain, const std::optional<QJsonObject> &kyc);
 
     PaymentHolders holders_;
     PinAsk askPin_;
+    // A test's PIN script: the page's own confirmation answers the review.
+    bool scripted_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::unique_ptr<WalletService> service_;
     QPointer<OperationFeedbackController> feedbackController_;
     PaymentSession session_;
@@ -225,7 +234,6 @@ private:
     ConfirmationWait confirmation_;
     // The payment as the shared money-step road reviews and checks it.
     MoneyStep step() const;
-    std::optional<ConfirmedReceipt> receipt_;
     bool successShown_ = false;
     QString orderIntentKey_;
     qint64 generation_ = 0;

@@ -209,7 +209,9 @@ private Q_SLOTS:
         QCOMPARE(outcome.status(), OperationOutcome::Status::Confirmed);
         f.session.client.setOperationOutcomeHooks(nullptr);
         QVERIFY(state->completed());
-        QVERIFY(state->successShown());
+        // Told once, by the page's outcome: no dialog says it again.
+        QVERIFY(!state->successShown());
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!state->payable());
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
         QSignalSpy left(state.get(), &CheckoutScreenState::leaveRequested);
@@ -314,8 +316,10 @@ private Q_SLOTS:
         answerConfirmations(*state, true);
         state->pay();
         QVERIFY(settled(*state));
-        QCOMPARE(state->bannerTitle(), QStringLiteral("Echec du paiement"));
-        QCOMPARE(state->bannerMessage(), QStringLiteral("PIN incorrect."));
+        // Told once, under the button, in the service's words.
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->actionText(), QStringLiteral("PIN incorrect."));
+        QVERIFY(!state->hasBanner());
         QVERIFY(!state->uncertain());
         QVERIFY(state->payable());
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
@@ -354,7 +358,8 @@ private Q_SLOTS:
         answerConfirmations(*state, true);
         state->pay();
         QVERIFY(settled(*state));
-        QCOMPARE(state->bannerMessage(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Niveau KYC insuffisant."));
+        QVERIFY(!state->hasBanner());
         QCOMPARE(sheet.count(), withData ? 1 : 0);
         if (withData) {
             const QVariantMap data = sheet.first().first().toMap();
