@@ -22,6 +22,8 @@
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
+#include "personal/bills/bills_screen_state.h"
+#include "personal/bills/connected_bill_sheet_state.h"
 #include "personal/payments/checkout_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/savings/savings_form_state.h"
@@ -72,6 +74,10 @@ struct MoneyStepWalk {
     // Whether the form is filled (after a refusal) or empty (after
     // success; the walk may open the page again).
     std::function<bool()> formFilled;
+    // The step's success is a hold that already debits (a reservation the
+    // provider settles later): told held, never in red, with the receipt
+    // of what was debited.
+    bool held = false;
     // While the page is not on the shared contract: why the row fails.
     QString pendingReason;
 };
@@ -271,7 +277,9 @@ class TestSandboxMoneyStepsScreens : public QObject
         QPointer<MoneyStepOutcome> told;
         const bool applied = QTest::qWaitFor([&] {
             told = outcomeOf(name);
-            return (told && !told->busy() && told->tone() == OperationFeedbackTone::Success)
+            const OperationFeedbackTone::Tone success =
+                step.held ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
+            return (told && !told->busy() && told->tone() == success)
                 || (!told && screens_.showsText(QStringLiteral("Reçu")));
         }, 30000);
         if (!applied)
@@ -438,9 +446,56 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::merchantCheckout, step);
         }
 
+        // REGIDESO: the arrears of Amani's shop contract RG-00765433
+        // (2 500 000 CDF) are above her francs; her home contract's invoice
+        // RG-00765432 (45 000 CDF) is within them. The payment is reserved
+        // until REGIDESO confirms it.
+        {
+            auto bills = std::make_shared<QPointer<BillsScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.held = true;
+            const auto fill = [this, bills](const QString &contract) -> QString {
+                if (!*bills || screens_.location() != u"/bills")
+                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+                if (!*bills || !QTest::qWaitFor([&] { return *bills && !(*bills)->billers().isEmpty(); }, 15000))
+                    return QStringLiteral("no billers");
+                if (!(*bills)->connected()) {
+                    const QVariantList cards = (*bills)->billers();
+                    for (int i = 0; i < cards.size(); ++i)
+                        if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == u"REGIDESO")
+                            (*bills)->openBiller(i);
+                }
+                ConnectedBillSheetState *sheet = (*bills)->connected();
+                if (!sheet)
+                    return QStringLiteral("no REGIDESO sheet");
+                sheet->setReference(contract);
+                sheet->setProvince(QStringLiteral("kinshasa"));
+                sheet->lookup();
+                if (!QTest::qWaitFor([&] { return *bills && (*bills)->connected() == sheet && !sheet->busy()
+                                                  && sheet->selectedIndex() >= 0; }, 15000))
+                    return QStringLiteral("no invoice for ") + contract + u' ' + sheet->errorText();
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("RG-00765433")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("RG-00765432")); };
+            step.press = [bills] {
+                if (!*bills || !(*bills)->connected())
+                    return QStringLiteral("the REGIDESO sheet went");
+                (*bills)->connected()->pay();
+                return QString();
+            };
+            step.formFilled = [bills] {
+                ConnectedBillSheetState *sheet = *bills ? (*bills)->connected() : nullptr;
+                return sheet && !sheet->reference().isEmpty() && sheet->selectedIndex() >= 0;
+            };
+            rows.emplace(MoneyStepNames::billPayment, step);
+        }
+
         // The steps whose walks come with their pages onto the contract.
         for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::billPayment, amani},    {MoneyStepNames::mobileMoney, amani}})
+                 {MoneyStepNames::mobileMoney, amani}})
             rows.emplace(name, pending(who));
     }
 

@@ -106,12 +106,35 @@ ZorvaneDialogSheet {
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
+        // A balance short of the total, told beside the invoice's total.
+        Label {
+            objectName: "bills-connected-amount-refusal"
+            visible: text.length > 0
+            text: root.sheet ? root.sheet.outcome.amountText : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.danger
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+            Layout.fillWidth: true
+        }
         ZorvaneButton {
             objectName: "bills-connected-pay"
             visible: root.sheet !== null && root.sheet.invoiceLines.length > 0
             text: "Confirmer avec mon PIN"
-            enabled: root.sheet !== null && !root.sheet.busy
+            enabled: root.sheet !== null && !root.sheet.busy && !root.sheet.outcome.busy
             onClicked: root.sheet.pay()
+            Layout.fillWidth: true
+        }
+        // The payment's outcome while the sheet is open (a refusal after the
+        // PIN, a result to verify), told once under its button.
+        OperationStatusBanner {
+            objectName: "bills-connected-outcome"
+            visible: root.sheet !== null && root.sheet.outcome.actionText.length > 0
+            title: root.sheet ? root.sheet.outcome.title : ""
+            message: root.sheet ? root.sheet.outcome.actionText : ""
+            tone: root.sheet ? root.sheet.outcome.tone : OperationFeedbackTone.Info
+            retryable: false
             Layout.fillWidth: true
         }
     }

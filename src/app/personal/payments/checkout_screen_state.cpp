@@ -747,6 +747,9 @@ QCoro::Task<> CheckoutScreenState::payRequest(PaymentSession seen)
                 outcome = WriteOutcome::notConfirmed(reading ? reading->message : QString());
             }
         }
+        // The page tells this payment's outcome: the shell's notices of its
+        // key go, and a late one is dropped.
+        PageToldOutcome::toldByPage(key);
         *sent = outcome;
         co_return outcome;
     };
