@@ -141,10 +141,17 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Boutique Kivu")));
         screens_.screenshot(QStringLiteral("checkout"));
         checkout->pay();
-        QVERIFY(QTest::qWaitFor([&] { return checkout->confirming(); }, 10000));
-        checkout->answerConfirmation(true);
+        // The shared review: the amount, the fee the payer pays, the total,
+        // the merchant and the account debited.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Bénéficiaire : Boutique Kivu"), QStringLiteral("Frais : 0,00 USD"),
+             QStringLiteral("Total débité : 12,50 USD"), QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000),
+                 qPrintable(checkout->outcome()->text() + u' ' + checkout->bannerMessage()));
+        // Told once on the page, with its receipt.
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         screens_.screenshot(QStringLiteral("checkout-paid"));
         checkout->finish();
     }
@@ -243,10 +250,11 @@ private Q_SLOTS:
         QVERIFY2(checkout, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
         checkout->pay();
-        QVERIFY(QTest::qWaitFor([&] { return checkout->confirming(); }, 10000));
-        checkout->answerConfirmation(true);
+        const QString reviewed = screens_.continueReview({QStringLiteral("Total débité"), QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000),
+                 qPrintable(checkout->outcome()->text() + u' ' + checkout->bannerMessage()));
         checkout->finish();
 
         deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));

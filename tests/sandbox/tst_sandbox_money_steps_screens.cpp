@@ -16,6 +16,7 @@
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
+#include "operators/manualfulfillment/manual_service_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "personal/deposit/funding_proof_preview_state.h"
@@ -493,10 +494,38 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::billPayment, step);
         }
 
-        // The steps whose walks come with their pages onto the contract.
-        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::mobileMoney, amani}})
-            rows.emplace(name, pending(who));
+        // A Mobile Money withdrawal of 5 000 USD is above Amani's dollars;
+        // one of 5 USD is reserved until an operator pays it out.
+        {
+            auto mobile = std::make_shared<QPointer<ManualServiceScreenState>>();
+            MoneyStepWalk walk;
+            walk.who = amani;
+            walk.home = QStringLiteral("/dashboard");
+            walk.held = true;
+            const auto fill = [this, mobile](const QString &amount) -> QString {
+                if (!*mobile || screens_.location() != u"/mobile-money")
+                    *mobile = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
+                if (!*mobile || !QTest::qWaitFor([&] { return *mobile && (*mobile)->canSubmit(); }, 15000))
+                    return QStringLiteral("the Mobile Money form is not ready: ")
+                        + (*mobile ? (*mobile)->bannerText() : screens_.location());
+                (*mobile)->setOperationType(QStringLiteral("withdrawal"));
+                (*mobile)->setCurrency(QStringLiteral("USD"));
+                (*mobile)->setPhone(QStringLiteral("+243810000001"));
+                (*mobile)->setAmount(amount);
+                (*mobile)->setTermsAccepted(true);
+                return QString();
+            };
+            walk.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            walk.fillRight = [fill] { return fill(QStringLiteral("5")); };
+            walk.press = [mobile] {
+                if (!*mobile)
+                    return QStringLiteral("the Mobile Money page went");
+                (*mobile)->submit();
+                return QString();
+            };
+            walk.formFilled = [mobile] { return *mobile && !(*mobile)->amount().isEmpty(); };
+            rows.emplace(MoneyStepNames::mobileMoney, walk);
+        }
     }
 
     // The group steps: tontines, pots, escrows and group purchases.
