@@ -763,7 +763,6 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
                 running.facts.availableCurrency = currency;
             }
         }
-        review.confirmLabel(QStringLiteral("Confirmer puis saisir mon PIN"));
         running.review = review;
         co_return std::nullopt;
     };
@@ -835,7 +834,8 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
                 lines << label + QStringLiteral(" : ") + value;
             if (!review.closing.isEmpty())
                 lines << review.closing;
-            const bool reviewed = co_await self->dialog_.ask(guard, review.title, lines, review.confirmLabel);
+            const QString confirm = review.confirmLabel.isEmpty() ? MoneyStepReview::confirmText : review.confirmLabel;
+            const bool reviewed = co_await self->dialog_.ask(guard, review.title, lines, confirm);
             co_return reviewed;
         };
     }
