@@ -245,7 +245,12 @@ ZorvaneSliverScaffold {
                 // The request's outcome, told once under its button, and the
                 // receipt of what a withdrawal reserved.
                 OperationStatusBanner {
+                    id: manualOutcome
                     objectName: "manual-outcome"
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                        target: manualOutcome
+                        shown: manualOutcome.visible
+                    }
                     visible: root.screenState.outcome.actionText.length > 0
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.actionText

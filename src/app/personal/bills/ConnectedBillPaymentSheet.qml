@@ -108,7 +108,12 @@ ZorvaneDialogSheet {
         }
         // A balance short of the total, told beside the invoice's total.
         Label {
+            id: amountRefusal
             objectName: "bills-connected-amount-refusal"
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: amountRefusal
+                shown: amountRefusal.visible
+            }
             visible: text.length > 0
             text: root.sheet ? root.sheet.outcome.amountText : ""
             textFormat: Text.PlainText
@@ -129,7 +134,12 @@ ZorvaneDialogSheet {
         // The payment's outcome while the sheet is open (a refusal after the
         // PIN, a result to verify), told once under its button.
         OperationStatusBanner {
+            id: sheetOutcome
             objectName: "bills-connected-outcome"
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: sheetOutcome
+                shown: sheetOutcome.visible
+            }
             visible: root.sheet !== null && root.sheet.outcome.actionText.length > 0
             title: root.sheet ? root.sheet.outcome.title : ""
             message: root.sheet ? root.sheet.outcome.actionText : ""

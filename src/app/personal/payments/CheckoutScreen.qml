@@ -255,7 +255,12 @@ FocusedFlowScaffold {
 
             // The payment's outcome, told once under its button.
             OperationStatusBanner {
+                id: checkoutOutcome
                 objectName: "checkout-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: checkoutOutcome
+                    shown: checkoutOutcome.visible
+                }
                 visible: root.screenState.outcome.actionText.length > 0
                 title: root.screenState.outcome.title
                 message: root.screenState.outcome.actionText
