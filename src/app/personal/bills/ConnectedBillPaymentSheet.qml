@@ -147,5 +147,14 @@ ZorvaneDialogSheet {
             retryable: false
             Layout.fillWidth: true
         }
+        // Leaves the invoice unpaid (Échap does the same).
+        ZorvaneButton {
+            objectName: "bills-connected-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            enabled: root.sheet !== null && !root.sheet.busy
+            onClicked: root.dismissed()
+            Layout.alignment: Qt.AlignHCenter
+        }
     }
 }
