@@ -317,6 +317,13 @@ private Q_SLOTS:
         QVERIFY(page->connected() == sheet);
         QVERIFY(!sheet->invoiceLines().isEmpty());
         screens_.screenshot(QStringLiteral("connected-short"));
+        // "Annuler" leaves the invoice unpaid, and the refusal goes with
+        // the sheet.
+        const QString refusal = sheet->outcome()->text();
+        QVERIFY(screens_.click(QStringLiteral("Annuler")));
+        QTRY_VERIFY(!page->connected());
+        QVERIFY(!page->outcome()->shown());
+        QVERIFY(!screens_.showsText(refusal));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

@@ -281,6 +281,9 @@ void BillsScreenState::closeConnected()
 {
     if (!connected_)
         return;
+    // A refusal was the sheet's: it goes with it.
+    if (outcome_->refused() && !outcome_->busy())
+        outcome_->dismiss();
     connected_->deleteLater();
     connected_ = nullptr;
     Q_EMIT changed();
