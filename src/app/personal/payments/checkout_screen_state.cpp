@@ -9,6 +9,7 @@
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
+#include "client/intents/financial_intent_bodies.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "client/wallet/wallet_service.h"
@@ -309,11 +310,6 @@ QString CheckoutScreenState::bannerRetryLabel() const
     return uncertain_ ? QStringLiteral("Vérifier") : QStringLiteral("Réessayer");
 }
 
-QString CheckoutScreenState::successMessage() const
-{
-    return QStringLiteral("Votre paiement a ") + recipientNameValue() + QStringLiteral(" a ete effectue.");
-}
-
 QString CheckoutScreenState::openPaymentKey(const QString &actorId, const QString &code)
 {
     return openPayments().value(openPaymentSlot(actorId, code));
@@ -350,7 +346,6 @@ void CheckoutScreenState::resetCheckout()
     uncertain_ = false;
     readBeforePaying_ = false;
     pinSetupNeeded_ = false;
-    successShown_ = false;
     orderIntentKey_.clear();
     if (!outcome_->busy())
         outcome_->dismiss();
@@ -566,102 +561,8 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             Q_EMIT changed();
         }
 
-        if (hasPaymentCode()) {
-            QCoro::Task<> paying = payRequest(seen);
-            co_await std::move(paying);
-            co_return;
-        }
-
-        // The shared checks before the review: the balance against the
-        // total, a frozen account; told once at its place, no PIN.
-        const MoneyStep checked = step();
-        if (const std::optional<MoneyStepRefusal> refusal = paymentRefusalBeforePin(holders_, checked)) {
-            processing_ = false;
-            outcome_->refuse(checked.name, *refusal);
-            Q_EMIT changed();
-            co_return;
-        }
-        QCoro::Task<bool> confirming = confirm();
-        const bool confirmed = co_await std::move(confirming);
-        if (!self || !isCurrent(seen))
-            co_return;
-        if (!confirmed) {
-            processing_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
-        const QString name = recipientNameValue();
-        std::optional<QString> pin;
-        if (askPin_) {
-            QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN paiement"), checked.review.pinSubtitle());
-            pin = co_await std::move(asking);
-        }
-        if (!self)
-            co_return;
-        if (!isCurrent(seen)) {
-            if (pin)
-                pin->fill(u'0');
-            co_return;
-        }
-        if (!pin || !isValidTransactionPin(*pin)) {
-            processing_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
-        clearBanner();
-        const std::optional<QString> exact = exactAmount();
-        const QString currency = currencyValue();
-        const QString merchantId = recipientIdValue();
-
-        // An order: one financial intent of kind payment.
-        const std::optional<QString> reference = orderReferenceValue();
-        const QString description = QStringLiteral("Paiement commande #")
-            + (reference && !reference->isEmpty() ? *reference : QStringLiteral("N/A"));
-        const std::optional<QString> merchant = merchantId;
-        QCoro::Task<bool> debiting = holders_.wallet->debit(currency, description, merchant, *pin, *exact);
-        pin->fill(u'0');
-        const bool paid = co_await std::move(debiting);
-        if (!self || !isCurrent(seen))
-            co_return;
-        processing_ = false;
-        orderIntentKey_ = holders_.wallet ? holders_.wallet->lastIntentKeyText() : QString();
-        if (paid) {
-            completed_ = true;
-            bool presented = false;
-            if (feedbackController_ && holders_.wallet->lastIntentNoticeShown()) {
-                QCoro::Task<bool> presenting =
-                    confirmationPresented(feedbackController_, orderIntentKey_, std::chrono::seconds(3));
-                presented = co_await std::move(presenting);
-                if (!self || !isCurrent(seen))
-                    co_return;
-            }
-            if (!feedbackController_)
-                successShown_ = true;
-            else if (presented) {
-                const std::optional<QString> key = orderIntentKey_;
-                const QPointer<QObject> screen(this);
-                QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, screen, key);
-                co_await std::move(acknowledging);
-                if (!self)
-                    co_return;
-            }
-            Q_EMIT changed();
-            co_return;
-        }
-        const QString error = holders_.wallet->errorText();
-        const bool kept = holders_.wallet->kycException().has_value();
-        std::optional<QJsonObject> kyc;
-        if (kept)
-            kyc = holders_.wallet->kycException()->kycData();
-        if (holders_.wallet->lastOperationAnnounced() && !kept) {
-            // The feedback host has shown this failure: no banner repeats it.
-            uncertain_ = orderStillOpen();
-            Q_EMIT changed();
-            co_return;
-        }
-        failed(error, QString(), orderStillOpen(), kyc);
-        if (kept)
-            holders_.wallet->clearKycException();
+        QCoro::Task<> paying = payOnTheRoad(seen);
+        co_await std::move(paying);
         co_return;
     } catch (const std::exception &error) {
         qDebug() << "[CheckoutScreen] payment:" << error.what();
@@ -677,13 +578,12 @@ QCoro::Task<> CheckoutScreenState::runPayment()
     }
 }
 
-QCoro::Task<> CheckoutScreenState::payRequest(PaymentSession seen)
+QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
 {
     QPointer<CheckoutScreenState> self(this);
     const QString code = paymentCode_;
     const QString slot = openPaymentSlot(seen.userId, code);
     WalletService *service = service_.get();
-    const QPointer<WalletProvider> wallet = holders_.wallet;
     // What the payment left, read by the step's send: its key stays open
     // while the outcome is unknown.
     auto sent = std::make_shared<std::optional<WriteOutcome>>();
@@ -753,6 +653,33 @@ QCoro::Task<> CheckoutScreenState::payRequest(PaymentSession seen)
         *sent = outcome;
         co_return outcome;
     };
+    if (!hasPaymentCode()) {
+        // An order: one financial intent of kind payment.
+        const std::optional<QString> reference = orderReferenceValue();
+        const QString description = QStringLiteral("Paiement commande #")
+            + (reference && !reference->isEmpty() ? *reference : QStringLiteral("N/A"));
+        const std::optional<QString> merchant = recipientIdValue();
+        const QString exact = exactAmount().value_or(QString());
+        const QString currency = currencyValue();
+        const QPointer<FinancialIntentProvider> intents = holders_.intents;
+        step.send = [self, intents, description, merchant, exact, currency, seen,
+                     sent](QString pin) -> QCoro::Task<WriteOutcome> {
+            if (!intents)
+                co_return WriteOutcome::notConfirmed();
+            const OrderedJson body =
+                FinancialIntentBodies::payment(FinancialAmountInput(exact), currency, description, merchant);
+            const FinancialIntentProvider::SessionCheck check = [self, seen]() -> std::optional<bool> {
+                return self && self->isCurrent(seen);
+            };
+            QCoro::Task<OrderedJson> running = intents->execute(body, FinancialIntentKind::payment, pin, std::nullopt,
+                                                                OrderedJson::object(), check);
+            pin.fill(u'0');
+            QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+            const WriteOutcome outcome = co_await std::move(reading);
+            *sent = outcome;
+            co_return outcome;
+        };
+    }
     step.clear = [self] {
         // A paid request is not payable again: the page offers its receipt
         // and the way back to the merchant.
@@ -786,7 +713,15 @@ QCoro::Task<> CheckoutScreenState::payRequest(PaymentSession seen)
     }
     using Result = MoneyStepOutcome::Result;
     const std::optional<WriteOutcome> outcome = *sent;
-    if (result == Result::Applied) {
+    if (result == Result::Applied && !hasPaymentCode() && outcome) {
+        // Told on the page: the order's intent is seen.
+        orderIntentKey_ = outcome->answer().value(u"_client_intent_key").scalarText();
+        if (!orderIntentKey_.isEmpty()) {
+            const std::optional<QString> key = orderIntentKey_;
+            QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, QPointer<QObject>(this), key);
+            Q_UNUSED(acknowledging)
+        }
+    } else if (result == Result::Applied) {
         openPayments().remove(slot);
     } else if (result == Result::NotConfirmed) {
         // Open until the request says otherwise: "Vérifier" reads it
@@ -873,13 +808,6 @@ void CheckoutScreenState::finish()
 {
     if (!completed_)
         return;
-    successShown_ = false;
-    Q_EMIT changed();
-    if (!hasPaymentCode() && !orderIntentKey_.isEmpty() && holders_.intents) {
-        const std::optional<QString> key = orderIntentKey_;
-        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, QPointer<QObject>(this), key);
-        Q_UNUSED(acknowledging);
-    }
     Q_EMIT leaveRequested(true);
 }
 

@@ -209,8 +209,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.status(), OperationOutcome::Status::Confirmed);
         f.session.client.setOperationOutcomeHooks(nullptr);
         QVERIFY(state->completed());
-        // Told once, by the page's outcome: no dialog says it again.
-        QVERIFY(!state->successShown());
+        // Told once, by the page's outcome.
         QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!state->payable());
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
@@ -527,7 +526,7 @@ private Q_SLOTS:
         state->pay();
         QVERIFY(settled(*state));
         QVERIFY(state->completed());
-        QVERIFY(!state->successShown());
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!state->hasBanner());
     }
 
