@@ -352,6 +352,30 @@ private Q_SLOTS:
         QVERIFY(page.state->phone().isEmpty());
     }
 
+    // A withdrawal whose total is above the balance is refused at the amount
+    // once its quote is read: no review, no PIN, nothing sent, the form kept.
+    void shortBalanceRefusedBeforeThePin()
+    {
+        Page page;
+        page.fixture.service().on("POST", "/v1/mobile-money/quote", FakeResponse::json(quoteAnswer(600)));
+        page.fixture.service().on("GET", "/wallet/balance",
+                                  FakeResponse::raw(200, QByteArray("{\"usd_balance\":\"12.90\",\"cdf_balance\":0}")));
+        runTask(page.fixture.wallet->loadBalance(true));
+        page.fill();
+        runTask(page.state->submitTask());
+        QVERIFY(page.state->outcome()->refused());
+        QVERIFY2(page.state->amountError().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page.state->amountError()));
+        QCOMPARE(page.state->outcome()->actionText(), QString());
+        QVERIFY(page.titles.isEmpty());
+        QCOMPARE(page.fixture.pin.asked, 0);
+        QCOMPARE(page.posts("/v1/mobile-money/requests"), 0);
+        QCOMPARE(page.state->amount(), QStringLiteral("12,5"));
+        // The person changes the amount: what was told goes.
+        page.state->setAmount(QStringLiteral("12"));
+        QVERIFY(!page.state->outcome()->shown());
+        QVERIFY(page.state->amountError().isEmpty());
+    }
+
     // Quotes that never open the review, and a review that stops being
     // current: nothing is sent.
     void nothingSent_data()

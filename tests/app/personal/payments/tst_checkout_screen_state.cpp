@@ -219,6 +219,32 @@ private Q_SLOTS:
         QCOMPARE(left.first().first().toBool(), true);
     }
 
+    // A request above the balance is refused at its amount before the
+    // review: no confirmation, no PIN, nothing sent, still payable.
+    void shortBalanceRefusedBeforeThePin()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", readPath, FakeResponse::json(request(QStringLiteral("2000.00"), QStringLiteral("USD"))));
+        f.service().on("GET", "/wallet/balance",
+                       FakeResponse::raw(200, QByteArray("{\"usd_balance\":\"1239.00\",\"cdf_balance\":0}")));
+        runTask(f.wallet->loadBalance(true));
+        auto state = openPage(f);
+        int confirmations = 0;
+        answerConfirmations(*state, true, &confirmations);
+        state->pay();
+        QVERIFY(settled(*state));
+        QVERIFY(QTest::qWaitFor([&] { return !state->outcome()->busy(); }, 5000));
+        QVERIFY(state->outcome()->refused());
+        QVERIFY2(state->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant")),
+                 qPrintable(state->outcome()->text()));
+        QVERIFY(!state->hasBanner());
+        QCOMPARE(confirmations, 0);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 0);
+        QVERIFY(state->payable());
+    }
+
     // An answer that does not settle the payment leaves it to verify; it is
     // not payable until the request was read again, and the next payment
     // goes under the same key, from this page or from a new one.
