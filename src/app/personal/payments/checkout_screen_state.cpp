@@ -502,6 +502,8 @@ MoneyStep CheckoutScreenState::step() const
                       .amount(exactAmount().value_or(QString()), currencyValue())
                       .fee(QStringLiteral("0"))
                       .debited(paymentDebitedAccount(holders_));
+    if (const std::optional<QString> reference = orderReferenceValue(); reference && !reference->isEmpty())
+        step.review.line(QStringLiteral("Référence commande"), *reference);
     return step;
 }
 
