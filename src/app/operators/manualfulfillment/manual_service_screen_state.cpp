@@ -732,8 +732,13 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         if (!self)
             co_return std::nullopt;
         const QDateTime expiry = expiryOf(answer);
-        if (manualText(answer, u"quote_id").isEmpty() || !expiry.isValid() || expiry <= self->clock_())
-            co_return MoneyStepRefusal{PageToldOutcome::Place::Action, invalidQuoteText};
+        if (manualText(answer, u"quote_id").isEmpty() || !expiry.isValid() || expiry <= self->clock_()) {
+            // Named first: a braced value in a co_return is destroyed twice
+            // by GCC 12.
+            std::optional<MoneyStepRefusal> refusal = MoneyStepRefusal();
+            refusal->text = invalidQuoteText;
+            co_return refusal;
+        }
         *quote = answer;
         const QString operatorLine = manualFirstText(answer, {u"provider_label", u"provider"});
         const QString phone = manualFirstText(answer, {u"contact_phone", u"phone_number"});
