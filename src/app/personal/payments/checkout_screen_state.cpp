@@ -2,7 +2,6 @@
 #include "payment_step_checks.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "widgets/operation_feedback_host.h"
-#include "client/outcomes/unsettled_items.h"
 #include "widgets/page_told_outcome.h"
 
 #include "foundation/shell/json_objects.h"
@@ -12,7 +11,7 @@
 #include "client/intents/financial_intent_bodies.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/wallet/financial_intent_operations.h"
-#include "client/wallet/wallet_service.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -67,8 +66,6 @@ CheckoutScreenState::CheckoutScreenState(PaymentHolders holders, PinAsk askPin, 
 {
     outcome_->setContext(paymentStepContext(holders_));
     connect(outcome_, &MoneyStepOutcome::changed, this, &CheckoutScreenState::changed);
-    if (holders_.client)
-        service_ = std::make_unique<WalletService>(*holders_.client, false);
     holders_.listen(this, [this] { dependenciesChanged(); });
     session_ = holders_.session();
     sessionSeen_ = true;
@@ -534,7 +531,7 @@ QCoro::Task<> CheckoutScreenState::runPayment()
         if (processing_ || !payable())
             co_return;
         const PaymentSession seen = holders_.session();
-        if (!holders_.wallet || !service_)
+        if (!holders_.wallet || !holders_.client)
             co_return;
         if (!isCurrent(seen) || !holders_.auth) {
             setBanner(QStringLiteral("Veuillez deverrouiller Zorvane avant le paiement."),
@@ -585,7 +582,6 @@ QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
     QPointer<CheckoutScreenState> self(this);
     const QString code = paymentCode_;
     const QString slot = openPaymentSlot(seen.userId, code);
-    WalletService *service = service_.get();
     // What the payment left, read by the step's send: its key stays open
     // while the outcome is unknown.
     auto sent = std::make_shared<std::optional<WriteOutcome>>();
@@ -606,7 +602,9 @@ QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
     step.notConfirmedText = interruptedText;
     step.current = [self, seen] { return self && self->isCurrent(seen); };
     HttpClient *client = holders_.client;
-    step.send = [self, service, client, code, slot, sent](QString pin) -> QCoro::Task<WriteOutcome> {
+    step.send = [self, client, code, slot, sent](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!client)
+            co_return WriteOutcome::notConfirmed(interruptedText);
         // The notices' key of this request's payment, recorded before
         // anything is sent: a payment left open goes again under it.
         QString key = openPayments().value(slot);
@@ -616,39 +614,27 @@ QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
         }
         if (self)
             self->readBeforePaying_ = true;
-        const std::function<QCoro::Task<OrderedJson>()> paying = [service, code, pin] {
-            return service->payMerchantPayment(code, pin, QString());
-        };
+        // Through the door, which keys the payment until the service settles
+        // it: paid only with the proof of a payment in its answer.
+        WriteRequest request;
+        request.path = QStringLiteral("/v1/merchant/payment/") + encodedPathSegment(code) + QStringLiteral("/pay");
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("pin"), pin);
+        body.set(QStringLiteral("transaction_pin"), pin);
         pin.fill(u'0');
-        QCoro::Task<OrderedJson> write = OperationOutcomes::withOperationFeedbackKey(key, paying);
-        std::optional<OrderedJson> answer;
-        WriteOutcome outcome;
-        try {
-            answer = co_await std::move(write);
-        } catch (...) {
-            outcome = WriteOutcome::ofFailure(std::current_exception());
-        }
-        if (answer) {
-            // Paid only with the proof the route asks of its answer.
-            const QString path = QStringLiteral("/v1/merchant/payment/") + encodedPathSegment(code)
-                + QStringLiteral("/pay");
-            const std::optional<OrderedJson> body = OrderedJson::object();
-            const std::optional<OperationOutcomes::Reading> reading =
-                OperationOutcomes::describeOperationOutcome(path, body, *answer, 200);
-            const OperationOutcomeStatus status = reading ? reading->status : OperationOutcomeStatus::Uncertain;
-            const WriteOutcome read = WriteOutcome::ofAnswer(*answer, 200, QStringList(), body);
-            if (status == OperationOutcomeStatus::Confirmed && read.isApplied())
-                outcome = read;
-            else if (status == OperationOutcomeStatus::Rejected && read.isRefused())
-                outcome = read;
-            else {
-                // Registered but not proven paid: open until the request
-                // says otherwise, and sent again under the key it went with.
-                if (client)
-                    UnsettledItems::of(*client).reopenLastSettled();
-                outcome = WriteOutcome::notConfirmed(reading ? reading->message : QString());
-            }
-        }
+        request.body = body;
+        request.notConfirmedText = interruptedText;
+        request.proves = [](const OrderedJson &answer) {
+            const QString status = answer.value(u"status").scalarText();
+            return (status.isEmpty() || status == u"completed")
+                && (!answer.value(u"transaction_id").scalarText().isEmpty()
+                    || !answer.value(u"operation_id").scalarText().isEmpty());
+        };
+        const std::function<QCoro::Task<WriteOutcome>()> paying = [client, request] {
+            return WriteDoor::send(*client, request);
+        };
+        QCoro::Task<WriteOutcome> write = OperationOutcomes::withOperationFeedbackKey(key, paying);
+        const WriteOutcome outcome = co_await std::move(write);
         // The page tells this payment's outcome: the shell's notices of its
         // key go, and a late one is dropped.
         PageToldOutcome::toldByPage(key);

@@ -34,8 +34,6 @@
 #include <memory>
 #include <optional>
 
-class WalletService;
-
 class CheckoutScreenState : public QObject
 {
     Q_OBJECT
@@ -207,7 +205,6 @@ private:
     // A test's PIN script: the page's own confirmation answers the review.
     bool scripted_ = false;
     MoneyStepOutcome *outcome_ = nullptr;
-    std::unique_ptr<WalletService> service_;
     QPointer<OperationFeedbackController> feedbackController_;
     PaymentSession session_;
     bool sessionSeen_ = false;
