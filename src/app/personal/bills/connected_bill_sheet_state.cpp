@@ -112,7 +112,9 @@ void ConnectedBillSheetState::setProvince(const QString &code)
 
 bool ConnectedBillSheetState::showRecoveryLink() const
 {
-    return error_ && context_.intents && context_.intents->hasAttention();
+    // A payment left to verify is followed in the recovery list.
+    const bool toVerify = outcome_ && outcome_->shown() && outcome_->tone() == OperationFeedbackTone::Warning;
+    return (error_ || toVerify) && context_.intents && context_.intents->hasAttention();
 }
 
 bool ConnectedBillSheetState::showPinLink() const
