@@ -307,13 +307,23 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Vérifier la référence")));
         QVERIFY2(QTest::qWaitFor([&] { return !sheet->invoiceLines().isEmpty(); }, 15000), qPrintable(sheet->errorText()));
         QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
-        QVERIFY2(QTest::qWaitFor([&] { return sheet->errorText().startsWith(QStringLiteral("Solde insuffisant")); }, 10000),
-                 qPrintable(sheet->errorText()));
+        // Told once, beside the invoice, as the payment's refusal.
+        QVERIFY2(QTest::qWaitFor([&] {
+            return sheet->outcome()->refused() && sheet->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant"));
+        }, 10000), qPrintable(sheet->outcome()->text() + u' ' + sheet->errorText()));
+        QCOMPARE(int(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(sheet->outcome()->text()))), 1);
         const PinDialogState *pinDialog = screens_.shown<PinDialogState>();
         QVERIFY(!pinDialog || !pinDialog->shown());
         QVERIFY(page->connected() == sheet);
         QVERIFY(!sheet->invoiceLines().isEmpty());
         screens_.screenshot(QStringLiteral("connected-short"));
+        // "Annuler" leaves the invoice unpaid, and the refusal goes with
+        // the sheet.
+        const QString refusal = sheet->outcome()->text();
+        QVERIFY(screens_.click(QStringLiteral("Annuler")));
+        QTRY_VERIFY(!page->connected());
+        QVERIFY(!page->outcome()->shown());
+        QVERIFY(!screens_.showsText(refusal));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

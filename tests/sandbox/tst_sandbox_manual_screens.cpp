@@ -99,19 +99,24 @@ private Q_SLOTS:
 
         screens_.proxy().dropAnswerOnce("POST /zorvane/api/v1/mobile-money/requests HTTP");
         QVERIFY(screens_.click(QStringLiteral("Vérifier la demande manuelle")));
-        QVERIFY(QTest::qWaitFor([&] { return page->dialogOpen(); }, 15000));
-        QCOMPARE(page->dialogTitle(), QStringLiteral("Vérifier le traitement manuel"));
-        QVERIFY(screens_.waitForText(QStringLiteral("Total réservé : 10,50 USD")));
-        screens_.screenshot(QStringLiteral("review"));
-        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        // The shared review of the quote: its fee, the total reserved, the
+        // number paid out to and the account debited.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Frais : 0,50 USD"), QStringLiteral("Total débité : 10,50 USD"),
+             QStringLiteral("Numéro Mobile Money : Orange Money · +243810000001"), QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        // The lost answer is followed up by its key: the request is found registered.
-        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen() && page->dialogTitle() == u"Demande enregistrée"; }, 60000),
-                 qPrintable(page->notice() + u'|' + page->dialogTitle()));
+        // The lost answer is followed up by its key: the request is found
+        // registered, told once on the page with the receipt of what it
+        // reserved, and the form starts again empty.
+        QVERIFY2(QTest::qWaitFor([&] {
+            return !page->outcome()->busy() && page->outcome()->tone() == OperationFeedbackTone::Pending;
+        }, 60000), qPrintable(page->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté le résultat")));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande enregistrée")));
+        QVERIFY(page->outcome()->hasReceipt());
+        QVERIFY(page->amount().isEmpty());
         screens_.screenshot(QStringLiteral("registered"));
-        QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
         // Reserved once: 10 USD and its fee of 0,50 USD.
         QCOMPARE(before - manualUnitsOf(wallet.exactBalance(QStringLiteral("USD"))), qint64(105000));

@@ -92,7 +92,7 @@ private Q_SLOTS:
         auto *pos = screens_.open<MerchantCollectionScreenState>(QStringLiteral("/merchant/encaissement"));
         QVERIFY2(pos, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return pos->loaded() && !pos->loading(); }, 15000), qPrintable(pos->errorText()));
-        QCOMPARE(pos->payments().size(), 3);
+        QCOMPARE(pos->payments().size(), 4);
         QVERIFY(screens_.waitForText(QStringLiteral("Mini-POS paiement")));
         QVERIFY(screens_.showsText(QStringLiteral("Amani Mukendi")));
         QVERIFY(screens_.showsText(QStringLiteral("15 000,00 FC")));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(code_.startsWith(u"MP"));
         QCOMPARE(pos->qrText(), QStringLiteral("ZORVANE:MERCHANT:") + code_);
         QCOMPARE(pos->paymentLink(), QStringLiteral("/zorvane/checkout/") + code_);
-        QCOMPARE(pos->payments().size(), 4);
+        QCOMPARE(pos->payments().size(), 5);
         QVERIFY(screens_.waitForText(QStringLiteral("QR marchand")));
         QVERIFY(screens_.showsText(QStringLiteral("12,50 USD")));
         // The page shows the request it made: no notice of a write left
@@ -141,10 +141,17 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Boutique Kivu")));
         screens_.screenshot(QStringLiteral("checkout"));
         checkout->pay();
-        QVERIFY(QTest::qWaitFor([&] { return checkout->confirming(); }, 10000));
-        checkout->answerConfirmation(true);
+        // The shared review: the amount, the fee the payer pays, the total,
+        // the merchant and the account debited.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Bénéficiaire : Boutique Kivu"), QStringLiteral("Frais : 0,00 USD"),
+             QStringLiteral("Total débité : 12,50 USD"), QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000),
+                 qPrintable(checkout->outcome()->text() + u' ' + checkout->bannerMessage()));
+        // Told once on the page, with its receipt.
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         screens_.screenshot(QStringLiteral("checkout-paid"));
         checkout->finish();
     }
@@ -163,7 +170,7 @@ private Q_SLOTS:
         }
         QVERIFY(row >= 0);
         QVERIFY(pos->payments().at(row).toMap().value(QStringLiteral("paid")).toBool());
-        QCOMPARE(pos->countText(), QStringLiteral("4"));
+        QCOMPARE(pos->countText(), QStringLiteral("5"));
         QCOMPARE(pos->grossText(), QStringLiteral("53,00 USD"));
         pos->showReceipt(row);
         QVERIFY(screens_.waitForText(QStringLiteral("Recu client")));
@@ -243,10 +250,11 @@ private Q_SLOTS:
         QVERIFY2(checkout, qPrintable(screens_.location()));
         QVERIFY2(QTest::qWaitFor([&] { return checkout->payable(); }, 15000), qPrintable(checkout->bannerMessage()));
         checkout->pay();
-        QVERIFY(QTest::qWaitFor([&] { return checkout->confirming(); }, 10000));
-        checkout->answerConfirmation(true);
+        const QString reviewed = screens_.continueReview({QStringLiteral("Total débité"), QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000), qPrintable(checkout->bannerMessage()));
+        QVERIFY2(QTest::qWaitFor([&] { return checkout->completed(); }, 20000),
+                 qPrintable(checkout->outcome()->text() + u' ' + checkout->bannerMessage()));
         checkout->finish();
 
         deals = screens_.open<MerchantExtrasScreenState>(QStringLiteral("/merchant-extras"));

@@ -16,6 +16,7 @@
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
+#include "operators/manualfulfillment/manual_service_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
@@ -27,6 +28,9 @@
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
+#include "personal/bills/bills_screen_state.h"
+#include "personal/bills/connected_bill_sheet_state.h"
+#include "personal/payments/checkout_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_goal_screen_state.h"
@@ -77,6 +81,10 @@ struct MoneyStepWalk {
     // Whether the form is filled (after a refusal) or empty (after
     // success; the walk may open the page again).
     std::function<bool()> formFilled;
+    // The step's success is a hold that already debits (a reservation the
+    // provider settles later): told held, never in red, with the receipt
+    // of what was debited.
+    bool held = false;
     // While the page is not on the shared contract: why the row fails.
     QString pendingReason;
 };
@@ -276,7 +284,9 @@ class TestSandboxMoneyStepsScreens : public QObject
         QPointer<MoneyStepOutcome> told;
         const bool applied = QTest::qWaitFor([&] {
             told = outcomeOf(name);
-            return (told && !told->busy() && told->tone() == OperationFeedbackTone::Success)
+            const OperationFeedbackTone::Tone success =
+                step.held ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
+            return (told && !told->busy() && told->tone() == success)
                 || (!told && screens_.showsText(QStringLiteral("Reçu")));
         }, 30000);
         if (!applied)
@@ -448,11 +458,114 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(withdrawal ? MoneyStepNames::savingsWithdrawal : MoneyStepNames::savingsDeposit, step);
         }
 
-        // The steps whose walks come with their pages onto the contract.
-        for (const auto &[name, who] : std::initializer_list<std::pair<QString, Demo>>{
-                 {MoneyStepNames::billPayment, amani},    {MoneyStepNames::mobileMoney, amani},
-                 {MoneyStepNames::merchantCheckout, amani}})
-            rows.emplace(name, pending(who));
+        // The Boutique Kivu's payment requests: CMD-1044 of 2 000 USD is
+        // above Amani's dollars, CMD-1043 of 15 000 CDF within her francs.
+        {
+            auto checkout = std::make_shared<QPointer<CheckoutScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, checkout](const QString &code) -> QString {
+                const QString route = QStringLiteral("/checkout/") + code;
+                if (!*checkout || screens_.location() != route)
+                    *checkout = screens_.open<CheckoutScreenState>(route);
+                if (!*checkout || !QTest::qWaitFor([&] { return *checkout && (*checkout)->payable(); }, 15000))
+                    return QStringLiteral("the request is not payable: ")
+                        + (*checkout ? (*checkout)->bannerMessage() : screens_.location());
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("MP7A6B5C4D3E")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("MP5F6E7D8C9B")); };
+            step.press = [checkout] {
+                if (!*checkout)
+                    return QStringLiteral("the checkout page went");
+                (*checkout)->pay();
+                return QString();
+            };
+            // The request stays payable after a refusal; once paid it is not.
+            step.formFilled = [checkout] { return *checkout && (*checkout)->payable(); };
+            rows.emplace(MoneyStepNames::merchantCheckout, step);
+        }
+
+        // REGIDESO: the arrears of Amani's shop contract RG-00765433
+        // (2 500 000 CDF) are above her francs; her home contract's invoice
+        // RG-00765432 (45 000 CDF) is within them. The payment is reserved
+        // until REGIDESO confirms it.
+        {
+            auto bills = std::make_shared<QPointer<BillsScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.held = true;
+            const auto fill = [this, bills](const QString &contract) -> QString {
+                if (!*bills || screens_.location() != u"/bills")
+                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+                if (!*bills || !QTest::qWaitFor([&] { return *bills && !(*bills)->billers().isEmpty(); }, 15000))
+                    return QStringLiteral("no billers");
+                if (!(*bills)->connected()) {
+                    const QVariantList cards = (*bills)->billers();
+                    for (int i = 0; i < cards.size(); ++i)
+                        if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == u"REGIDESO")
+                            (*bills)->openBiller(i);
+                }
+                ConnectedBillSheetState *sheet = (*bills)->connected();
+                if (!sheet)
+                    return QStringLiteral("no REGIDESO sheet");
+                sheet->setReference(contract);
+                sheet->setProvince(QStringLiteral("kinshasa"));
+                sheet->lookup();
+                if (!QTest::qWaitFor([&] { return *bills && (*bills)->connected() == sheet && !sheet->busy()
+                                                  && sheet->selectedIndex() >= 0; }, 15000))
+                    return QStringLiteral("no invoice for ") + contract + u' ' + sheet->errorText();
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("RG-00765433")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("RG-00765432")); };
+            step.press = [bills] {
+                if (!*bills || !(*bills)->connected())
+                    return QStringLiteral("the REGIDESO sheet went");
+                (*bills)->connected()->pay();
+                return QString();
+            };
+            step.formFilled = [bills] {
+                ConnectedBillSheetState *sheet = *bills ? (*bills)->connected() : nullptr;
+                return sheet && !sheet->reference().isEmpty() && sheet->selectedIndex() >= 0;
+            };
+            rows.emplace(MoneyStepNames::billPayment, step);
+        }
+
+        // A Mobile Money withdrawal of 5 000 USD is above Amani's dollars;
+        // one of 5 USD is reserved until an operator pays it out.
+        {
+            auto mobile = std::make_shared<QPointer<ManualServiceScreenState>>();
+            MoneyStepWalk walk;
+            walk.who = amani;
+            walk.home = QStringLiteral("/dashboard");
+            walk.held = true;
+            const auto fill = [this, mobile](const QString &amount) -> QString {
+                if (!*mobile || screens_.location() != u"/mobile-money")
+                    *mobile = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
+                if (!*mobile || !QTest::qWaitFor([&] { return *mobile && (*mobile)->canSubmit(); }, 15000))
+                    return QStringLiteral("the Mobile Money form is not ready: ")
+                        + (*mobile ? (*mobile)->bannerText() : screens_.location());
+                (*mobile)->setOperationType(QStringLiteral("withdrawal"));
+                (*mobile)->setCurrency(QStringLiteral("USD"));
+                (*mobile)->setPhone(QStringLiteral("+243810000001"));
+                (*mobile)->setAmount(amount);
+                (*mobile)->setTermsAccepted(true);
+                return QString();
+            };
+            walk.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            walk.fillRight = [fill] { return fill(QStringLiteral("5")); };
+            walk.press = [mobile] {
+                if (!*mobile)
+                    return QStringLiteral("the Mobile Money page went");
+                (*mobile)->submit();
+                return QString();
+            };
+            walk.formFilled = [mobile] { return *mobile && !(*mobile)->amount().isEmpty(); };
+            rows.emplace(MoneyStepNames::mobileMoney, walk);
+        }
     }
 
     // The group steps: tontines, pots, escrows and group purchases.

@@ -171,12 +171,13 @@ private Q_SLOTS:
         pay = screens_.waitForShown<CheckoutScreenState>();
         QVERIFY(pay && QTest::qWaitFor([&] { return pay->payable(); }, 15000));
         pay->pay();
-        QVERIFY(QTest::qWaitFor([&] { return pay->confirming(); }, 15000));
         QVERIFY2(screens_.waitForText(QStringLiteral("Compte débité")) && screens_.showsText(QStringLiteral("Total débité")),
                  qPrintable(screens_.screenText()));
         QTest::qWait(300);
         screens_.screenshot(QStringLiteral("checkout-review"));
-        pay->answerConfirmation(true);
+        const QString reviewed = screens_.continueReview({QStringLiteral("Frais"), QStringLiteral("Total débité"),
+                                                          QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(QTest::qWaitFor([&] { return screens_.showsText(QStringLiteral("Bénéficiaire Boutique Kivu")); }, 15000));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return pay->completed(); }, 20000), qPrintable(pay->bannerMessage()));

@@ -703,6 +703,13 @@ void seed(SandboxStore &store)
                     QStringLiteral("RG-%1-%2").arg(invoice.lastMonth ? lastMonth : month, QLatin1String(invoice.sequence)),
                     QString::fromLatin1(invoice.reference), kin, QString::fromUtf8(invoice.name),
                     QString::fromLatin1(invoice.amount), QString::fromLatin1(invoice.currency)});
+    // The arrears of Amani's second contract (a shop meter), far above what
+    // she holds in francs: its payment is refused before any PIN. Its number
+    // names no month.
+    store.exec(QStringLiteral("INSERT INTO bill_invoices (id, number, customer_reference, province, customer_name,"
+                              " amount, currency, paid) VALUES (?, 'RG-ARR-0978', 'RG-00765433', ?, ?, '2500000.0000',"
+                              " 'CDF', 0)"),
+               {QStringLiteral("b1a70000-0004-4000-8000-000000000004"), kin, QStringLiteral("Amani Mukendi")});
     // Bintou's Canal+ subscription, reserved and waiting for the officers.
     const qint64 amount = 25 * SandboxMoney::unitsPerWhole;
     const qint64 fee = billFee(QStringLiteral("USD"));

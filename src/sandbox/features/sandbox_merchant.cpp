@@ -536,6 +536,12 @@ void seed(SandboxStore &store)
                               " currency, fee_units, description, reference, status, created_at)"
                               " VALUES (?, ?, 'MP5F6E7D8C9B', ?, 'CDF', ?, 'Paiement Zorvane', 'CMD-1043', 'pending', ?)"),
                {newId(), boutique.id, 15000 * whole, 150 * whole, SandboxStore::isoTime(now.addSecs(-3600))});
+    // A furniture order waiting too, above what Amani holds in dollars: its
+    // payment is refused before any PIN.
+    store.exec(QStringLiteral("INSERT INTO merchant_payment_requests (id, merchant_user_id, payment_code, amount_units,"
+                              " currency, fee_units, description, reference, status, created_at)"
+                              " VALUES (?, ?, 'MP7A6B5C4D3E', ?, 'USD', ?, 'Paiement Zorvane', 'CMD-1044', 'pending', ?)"),
+               {newId(), boutique.id, 2000 * whole, 20 * whole, SandboxStore::isoTime(now.addSecs(-7200))});
     store.exec(QStringLiteral("INSERT INTO merchant_api_keys (id, user_id, name, environment, prefix, last_four, secret_hash,"
                               " scopes, status, created_at, last_used_at) VALUES (?, ?, 'Boutique en ligne', 'live',"
                               " 'zv_live_4f2a9c', '7d1e', ?, ?, 'active', ?, ?)"),

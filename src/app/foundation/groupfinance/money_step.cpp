@@ -569,27 +569,32 @@ bool MoneyStepOutcome::tellOnNextPage(const QString &text)
     return true;
 }
 
+void MoneyStepOutcome::keepReceipt(const MoneyStep &step, const WriteOutcome &outcome)
+{
+    const QString title = step.receiptTitle.isEmpty() ? step.review.title() : step.receiptTitle;
+    const std::optional<ConfirmedReceipt> made =
+        step.receiptOf ? step.receiptOf(outcome.answer())
+                       : moneyStepReceipt(outcome.answer(), step.review, title, step.receiptPayer);
+    receipt_.reset();
+    if (!made)
+        return;
+    ReceiptView view = receiptViewOf(*made);
+    for (const auto &[label, value] : step.receiptLines) {
+        if (value.isEmpty())
+            continue;
+        const QString row = label + QStringLiteral(" \u00B7 ") + value;
+        view.detailText += u'\n' + row;
+        view.shareText += u'\n' + row;
+    }
+    receipt_ = view;
+}
+
 MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const WriteOutcome &outcome)
 {
     using Place = PageToldOutcome::Place;
     switch (outcome.kind()) {
     case WriteOutcome::Kind::Applied: {
-        const QString title = step.receiptTitle.isEmpty() ? step.review.title() : step.receiptTitle;
-        const std::optional<ConfirmedReceipt> made =
-            step.receiptOf ? step.receiptOf(outcome.answer())
-                           : moneyStepReceipt(outcome.answer(), step.review, title, step.receiptPayer);
-        receipt_.reset();
-        if (made) {
-            ReceiptView view = receiptViewOf(*made);
-            for (const auto &[label, value] : step.receiptLines) {
-                if (value.isEmpty())
-                    continue;
-                const QString row = label + QStringLiteral(" \u00B7 ") + value;
-                view.detailText += u'\n' + row;
-                view.shareText += u'\n' + row;
-            }
-            receipt_ = view;
-        }
+        keepReceipt(step, outcome);
         const QString text = outcome.text().isEmpty() ? WriteOutcome::appliedText() : outcome.text();
         if (!step.closesOnSuccess || !tellOnNextPage(text))
             tell(Place::Action, text, OperationFeedbackTone::Success);
@@ -600,6 +605,8 @@ MoneyStepOutcome::Result MoneyStepOutcome::conclude(const MoneyStep &step, const
         return Result::Applied;
     }
     case WriteOutcome::Kind::Held:
+        if (step.receiptWhenHeld)
+            keepReceipt(step, outcome);
         tell(Place::Action, outcome.text().isEmpty() ? WriteOutcome::heldText() : outcome.text(),
              OperationFeedbackTone::Pending);
         if (step.clear)

@@ -252,6 +252,9 @@ struct MoneyStep {
     // Rows the receipt adds after its own, in this order (an exchange's
     // amount received): label and value as shown.
     QList<QPair<QString, QString>> receiptLines;
+    // The hold itself debits (a reservation the service settles later): a
+    // held outcome offers the receipt of what was debited too.
+    bool receiptWhenHeld = false;
     // The page closes on success (it goes back where it came from): the
     // success is told by one notice of the shell, with its "Reçu", on the
     // page that comes next, instead of by the page.
@@ -370,6 +373,8 @@ Q_SIGNALS:
 
 private:
     Result conclude(const MoneyStep &step, const WriteOutcome &outcome);
+    // The receipt of the step's answer, with the step's own rows.
+    void keepReceipt(const MoneyStep &step, const WriteOutcome &outcome);
     // The success as one notice of the shell carried to the next page;
     // false without a shell to tell it.
     bool tellOnNextPage(const QString &text);

@@ -237,10 +237,34 @@ ZorvaneSliverScaffold {
                     text: "Vérifier la demande manuelle"
                     iconName: "checklist"
                     variant: ZorvaneButton.Filled
-                    busy: root.screenState.busy
-                    enabled: root.screenState.canSubmit
+                    busy: root.screenState.busy || root.screenState.outcome.busy
+                    enabled: root.screenState.canSubmit && !root.screenState.outcome.busy
                     Layout.fillWidth: true
                     onClicked: root.screenState.submit()
+                }
+                // The request's outcome, told once under its button, and the
+                // receipt of what a withdrawal reserved.
+                OperationStatusBanner {
+                    id: manualOutcome
+                    objectName: "manual-outcome"
+                    readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                        target: manualOutcome
+                        shown: manualOutcome.visible
+                    }
+                    visible: root.screenState.outcome.actionText.length > 0
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.actionText
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ZorvaneButton {
+                    objectName: "manual-receipt"
+                    visible: root.screenState.outcome.hasReceipt
+                    text: "Reçu"
+                    iconName: "receipt_long"
+                    variant: ZorvaneButton.Outlined
+                    onClicked: root.screenState.outcome.openReceipt()
                 }
             }
         }

@@ -7,6 +7,9 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/receipts/confirmed_receipt.h"
+#include "personal/payments/payment_step_checks.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QJsonValue>
 #include <QPointer>
@@ -78,8 +81,12 @@ ManualServiceScreenState::ManualServiceScreenState(PaymentHolders holders, PinAs
     : QObject(parent)
     , holders_(std::move(holders))
     , askPin_(std::move(askPin))
+    , scripted_(static_cast<bool>(askPin_))
     , clock_(std::move(clock))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ManualServiceScreenState::changed);
     if (holders_.client)
         service_ = std::make_unique<ManualFulfillmentService>(*holders_.client);
     QPointer<ManualServiceScreenState> self(this);
@@ -359,6 +366,7 @@ void ManualServiceScreenState::setPhone(const QString &text)
     if (text == phone_ || busy_)
         return;
     phone_ = text;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -367,6 +375,7 @@ void ManualServiceScreenState::setAmount(const QString &text)
     if (text == amount_ || busy_)
         return;
     amount_ = text;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -375,6 +384,7 @@ void ManualServiceScreenState::setReference(const QString &text)
     if (text == reference_ || busy_)
         return;
     reference_ = text;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -399,6 +409,9 @@ QString ManualServiceScreenState::phoneError() const
 
 QString ManualServiceScreenState::amountError() const
 {
+    // A balance short of the request's total, told at the amount.
+    if (!outcome_->amountText().isEmpty())
+        return outcome_->amountText();
     if (!validated_ || quoteAmount(amount_, currency_))
         return QString();
     return currency_ == u"CDF" ? QStringLiteral("Saisissez un nombre entier positif de francs.")
@@ -632,7 +645,7 @@ bool ManualServiceScreenState::unsettledTwin(const QString &amount) const
 
 QCoro::Task<void> ManualServiceScreenState::submitTask()
 {
-    if (busy_ || loading_ || !available() || !service_)
+    if (busy_ || loading_ || !available() || !service_ || outcome_->busy())
         co_return;
     validated_ = true;
     Q_EMIT changed();
@@ -641,7 +654,7 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
     const QString account = accountId();
     const QString chosen = provider();
     if (!termsAccepted_ || chosen.isEmpty() || account.isEmpty()) {
-        showNotice(chooseText);
+        outcome_->refuse(MoneyStepNames::mobileMoney, PageToldOutcome::Place::Action, chooseText);
         co_return;
     }
     if (holders_.accounts && holders_.accounts->isLoading())
@@ -657,8 +670,10 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
     if (!guard())
         co_return;
     const QString exact = *quoteAmount(amount_, currency_);
+    // A request of the same kind whose outcome is still open: none other
+    // before it is settled.
     if (unsettledTwin(exact)) {
-        showNotice(unsettledText);
+        outcome_->refuse(MoneyStepNames::mobileMoney, PageToldOutcome::Place::Action, unsettledText);
         co_return;
     }
     busy_ = true;
@@ -684,79 +699,159 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         terms = QStringLiteral("mobile-money-manual-v1");
     body.set(QStringLiteral("terms_version"), OrderedJson(terms));
     const QString actor = userId_;
-    try {
-        const OrderedJson quote = co_await service_->quote(actor, body);
-        if (!guard())
-            co_return;
-        const QDateTime expiry = expiryOf(quote);
-        if (manualText(quote, u"quote_id").isEmpty() || !expiry.isValid() || expiry <= clock_())
-            throw WalletException(invalidQuoteText);
-        QStringList lines;
-        lines << QStringLiteral("Opérateur : ") + manualFirstText(quote, {u"provider_label", u"provider"})
-              << QStringLiteral("Numéro : ") + manualFirstText(quote, {u"contact_phone", u"phone_number"})
-              << QStringLiteral("Montant : ") + financialMoneyText(manualText(quote, u"amount"), currency)
-              << QStringLiteral("Frais : ") + financialMoneyText(manualText(quote, u"fee_amount"), currency);
-        if (!deposit)
-            lines << QStringLiteral("Total réservé : ")
-                         + financialMoneyText(manualFirstText(quote, {u"total_debited", u"total_amount"}), currency);
-        if (const QString net = manualText(quote, u"net_amount"); !net.isEmpty())
-            lines << QStringLiteral("Crédit net après vérification : ") + financialMoneyText(net, currency);
-        if (const QString number = manualFirstText(quote, {u"source_account_number", u"destination_account_number", u"money_account_number"});
-            !number.isEmpty())
-            lines << QStringLiteral("Compte Money : ") + number;
-        lines << (deposit ? QStringLiteral("Aucun crédit avant vérification indépendante de la réception réelle sur le compte "
-                                           "opérateur Zorvane.")
-                          : QStringLiteral("Cette confirmation réserve les fonds. Un opérateur effectuera ensuite la livraison "
-                                           "externe. Une réservation ne prouve aucune livraison."))
-              << QStringLiteral("En cas de résultat incertain, ne renvoyez pas d’argent et ne créez pas une deuxième demande.");
-        const bool reviewed =
-            co_await dialog_.ask(guard, QStringLiteral("Vérifier le traitement manuel"), lines, QStringLiteral("Confirmer puis saisir mon PIN"));
-        if (!reviewed || !guard())
-            co_return;
-        std::optional<QString> pin = co_await askPin(g);
-        if (!pin || !guard())
-            co_return;
-        if (expiry <= clock_()) {
-            pin->fill(u'0');
-            co_return;
+    QString accountText;
+    for (const QVariant &row : accounts()) {
+        if (row.toMap().value(QStringLiteral("value")).toString() == account)
+            accountText = row.toMap().value(QStringLiteral("text")).toString();
+    }
+    // The balance the service will reserve from, when the account debited
+    // is the active one (the wallet reads its balances).
+    std::optional<QString> available;
+    if (!deposit && account == active && holders_.wallet)
+        available = holders_.wallet->exactBalanceFor(currency);
+
+    // The shared road: the quote read within the press, the balance against
+    // its total before the review, the review, the PIN, the request sent
+    // once as a financial intent, one told outcome.
+    auto quote = std::make_shared<OrderedJson>();
+    auto written = std::make_shared<OrderedJson>();
+    MoneyStep step(MoneyStepNames::mobileMoney);
+    step.pinTitle = QStringLiteral("Confirmer la demande manuelle");
+    step.pinNote = QStringLiteral("Un opérateur Zorvane traitera cette demande.");
+    step.receiptTitle = deposit ? QStringLiteral("Dépôt Mobile Money") : QStringLiteral("Retrait Mobile Money");
+    // A withdrawal request reserves its total at once.
+    step.receiptWhenHeld = !deposit;
+    step.notConfirmedText = unsettledText;
+    step.current = guard;
+    step.prepare = [self, actor, body, deposit, currency, accountText, available,
+                    quote](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !self->service_)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> asking = self->service_->quote(actor, body);
+        const OrderedJson answer = co_await std::move(asking);
+        if (!self)
+            co_return std::nullopt;
+        const QDateTime expiry = expiryOf(answer);
+        if (manualText(answer, u"quote_id").isEmpty() || !expiry.isValid() || expiry <= self->clock_()) {
+            // Named first: a braced value in a co_return is destroyed twice
+            // by GCC 12.
+            std::optional<MoneyStepRefusal> refusal = MoneyStepRefusal();
+            refusal->text = invalidQuoteText;
+            co_return refusal;
         }
+        *quote = answer;
+        const QString operatorLine = manualFirstText(answer, {u"provider_label", u"provider"});
+        const QString phone = manualFirstText(answer, {u"contact_phone", u"phone_number"});
+        QString number = manualFirstText(answer, {u"source_account_number", u"destination_account_number",
+                                                  u"money_account_number"});
+        const QString money = accountText.isEmpty() ? QStringLiteral("Compte Money · ") + number : accountText;
+        MoneyStepReview review(QStringLiteral("Vérifier le traitement manuel"));
+        review.line(QStringLiteral("Opérateur"), operatorLine)
+            .amount(manualText(answer, u"amount"), currency)
+            .fee(manualText(answer, u"fee_amount"));
+        if (deposit) {
+            review.total(manualText(answer, u"net_amount"), QStringLiteral("Crédit net après vérification"))
+                .recipient(money, QStringLiteral("Compte crédité"))
+                .debited(operatorLine + QStringLiteral(" · ") + phone, QStringLiteral("Numéro Mobile Money débité"))
+                .closing(QStringLiteral("Aucun crédit avant vérification indépendante de la réception réelle sur le compte "
+                                        "opérateur Zorvane. En cas de résultat incertain, ne renvoyez pas d’argent et ne "
+                                        "créez pas une deuxième demande."));
+        } else {
+            review.total(manualFirstText(answer, {u"total_debited", u"total_amount"}))
+                .recipient(operatorLine + QStringLiteral(" · ") + phone, QStringLiteral("Numéro Mobile Money"))
+                .debited(money)
+                .closing(QStringLiteral("Cette confirmation réserve les fonds. Un opérateur effectuera ensuite la livraison "
+                                        "externe. Une réservation ne prouve aucune livraison. En cas de résultat incertain, "
+                                        "ne créez pas une deuxième demande."));
+            if (available) {
+                running.facts.available = *available;
+                running.facts.availableCurrency = currency;
+            }
+        }
+        running.review = review;
+        co_return std::nullopt;
+    };
+    step.send = [self, quote, written, deposit, chosen, guard](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !self->holders_.intents)
+            co_return WriteOutcome::notConfirmed();
+        // A quote over while the PIN was typed sends nothing.
+        if (expiryOf(*quote) <= self->clock_())
+            co_return WriteOutcome::refused(invalidQuoteText);
         OrderedJson intent = OrderedJson::object();
-        intent.set(QStringLiteral("quote_id"), OrderedJson(manualText(quote, u"quote_id")));
+        intent.set(QStringLiteral("quote_id"), OrderedJson(manualText(*quote, u"quote_id")));
         OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("amount"), OrderedJson(manualText(quote, u"amount")));
-        presentation.set(QStringLiteral("currency"), OrderedJson(manualText(quote, u"currency")));
+        presentation.set(QStringLiteral("amount"), OrderedJson(manualText(*quote, u"amount")));
+        presentation.set(QStringLiteral("currency"), OrderedJson(manualText(*quote, u"currency")));
         presentation.set(QStringLiteral("operation_type"), OrderedJson(deposit ? QStringLiteral("deposit") : QStringLiteral("withdrawal")));
         presentation.set(QStringLiteral("provider"), OrderedJson(chosen));
         const FinancialIntentProvider::SessionCheck check = [guard]() -> std::optional<bool> { return guard(); };
-        QCoro::Task<OrderedJson> running =
-            holders_.intents->execute(intent, ManualServicePresentation::createKind(), *pin, std::nullopt, presentation, check);
-        pin->fill(u'0');
-        const OrderedJson result = co_await std::move(running);
-        if (!guard())
-            co_return;
-        readBalanceAgain();
-        OrderedJson request = result;
-        if (const OrderedJson *inner = result.find(u"request"); inner && inner->isObject())
+        QCoro::Task<OrderedJson> running = self->holders_.intents->execute(
+            intent, ManualServicePresentation::createKind(), pin, std::nullopt, presentation, check);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        *written = outcome.answer();
+        co_return outcome;
+    };
+    step.receiptOf = [quote, deposit](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
+        // The request the service recorded, named by its id.
+        OrderedJson request = answer;
+        if (const OrderedJson *inner = answer.find(u"request"); inner && inner->isObject())
             request = *inner;
-        else if (const OrderedJson *data = result.find(u"data"); data && data->isObject())
+        else if (const OrderedJson *data = answer.find(u"data"); data && data->isObject())
             request = *data;
-        QStringList done;
-        done << manualRequestStatus(manualText(request, u"status"))
-             << QStringLiteral("L’enregistrement ne confirme aucune livraison opérateur. Consultez le suivi avant une nouvelle demande.");
-        const bool seen = co_await dialog_.ask(guard, QStringLiteral("Demande enregistrée"), done, QStringLiteral("J’ai consulté le résultat"));
-        if (!guard())
-            co_return;
-        if (seen) {
-            QCoro::Task<void> acknowledging = acknowledge(result);
-            co_await std::move(acknowledging);
+        if (!request.find(u"reference") && request.find(u"request_id"))
+            request.set(QStringLiteral("reference"), request.value(u"request_id"));
+        MoneyStepReview review;
+        review.amount(manualText(*quote, u"amount"), manualText(*quote, u"currency"))
+            .fee(manualText(*quote, u"fee_amount"))
+            .recipient(manualFirstText(*quote, {u"provider_label", u"provider"}) + QStringLiteral(" · ")
+                       + manualFirstText(*quote, {u"contact_phone", u"phone_number"}));
+        if (!deposit)
+            review.total(manualFirstText(*quote, {u"total_debited", u"total_amount"}));
+        return moneyStepReceipt(request, review,
+                                deposit ? QStringLiteral("Dépôt Mobile Money") : QStringLiteral("Retrait Mobile Money"));
+    };
+    // A new request starts from an empty form.
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->phone_.clear();
+        self->amount_.clear();
+        self->reference_.clear();
+        self->termsAccepted_ = false;
+        self->validated_ = false;
+        Q_EMIT self->changed();
+    };
+    step.reload = [self, g] {
+        if (self && self->current(g))
+            self->load();
+    };
+    if (scripted_) {
+        // A test answers the review through the page's own confirmation and
+        // types the PIN through its script.
+        scriptPaymentStep(step, askPin_);
+        step.askReview = [self, guard](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
             if (!self)
-                co_return;
-        }
-        if (current(g))
-            load();
-    } catch (...) {
-        if (guard())
-            showFailure(std::current_exception(), unsettledText);
+                co_return false;
+            QStringList lines;
+            for (const auto &[label, value] : review.lines)
+                lines << label + QStringLiteral(" : ") + value;
+            if (!review.closing.isEmpty())
+                lines << review.closing;
+            const QString confirm = review.confirmLabel.isEmpty() ? MoneyStepReview::confirmText : review.confirmLabel;
+            const bool reviewed = co_await self->dialog_.ask(guard, review.title, lines, confirm);
+            co_return reviewed;
+        };
+    }
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !guard())
+        co_return;
+    if (result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held) {
+        // Told on the page: the intent's result is seen.
+        QCoro::Task<void> acknowledging = acknowledge(*written);
+        Q_UNUSED(acknowledging)
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "client/json/ordered_json.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/guarded_confirmation.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -75,6 +76,10 @@ class ManualServiceScreenState : public QObject
     Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
     Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
     Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
+    // The request's told outcome: a balance short of the total at the
+    // amount, a refusal or the recorded request under the button, with
+    // the receipt of what a withdrawal reserved.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -141,6 +146,7 @@ public:
     QString dialogTitle() const { return dialog_.title(); }
     QStringList dialogLines() const { return dialog_.lines(); }
     QString dialogConfirmLabel() const { return dialog_.confirmLabel(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void nextPage();
@@ -178,6 +184,8 @@ private:
 
     PaymentHolders holders_;
     PinAsk askPin_;
+    // A test's PIN script: the page's own confirmation answers the review.
+    bool scripted_ = false;
     Clock clock_;
     std::unique_ptr<ManualFulfillmentService> service_;
     QString serviceKind_ = QStringLiteral("mobile_money");
@@ -206,5 +214,6 @@ private:
     QString reference_;
     bool termsAccepted_ = false;
     QString notice_;
+    MoneyStepOutcome *outcome_ = nullptr;
     GuardedConfirmation dialog_{QStringLiteral("Fermez ce dossier et rouvrez le service depuis votre compte actif.")};
 };

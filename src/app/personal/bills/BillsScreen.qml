@@ -74,6 +74,26 @@ ZorvaneSliverScaffold {
             }
         }
 
+        // The connected payment's outcome once its sheet has closed (while
+        // it is open, the sheet tells it), with its receipt.
+        OperationStatusBanner {
+            objectName: "bills-outcome"
+            visible: root.sheet === null && root.screenState.outcome.actionText.length > 0
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.actionText
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ZorvaneButton {
+            objectName: "bills-outcome-receipt"
+            visible: root.sheet === null && root.screenState.outcome.hasReceipt
+            text: "Reçu"
+            iconName: "receipt_long"
+            variant: ZorvaneButton.Outlined
+            onClicked: root.screenState.outcome.openReceipt()
+        }
+
         BusyIndicator {
             visible: root.screenState.loading
             running: visible

@@ -106,13 +106,55 @@ ZorvaneDialogSheet {
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
         }
+        // A balance short of the total, told beside the invoice's total.
+        Label {
+            id: amountRefusal
+            objectName: "bills-connected-amount-refusal"
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: amountRefusal
+                shown: amountRefusal.visible
+            }
+            visible: text.length > 0
+            text: root.sheet ? root.sheet.outcome.amountText : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ZorvaneTheme.palette.danger
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+            Layout.fillWidth: true
+        }
         ZorvaneButton {
             objectName: "bills-connected-pay"
             visible: root.sheet !== null && root.sheet.invoiceLines.length > 0
             text: "Confirmer avec mon PIN"
-            enabled: root.sheet !== null && !root.sheet.busy
+            enabled: root.sheet !== null && !root.sheet.busy && !root.sheet.outcome.busy
             onClicked: root.sheet.pay()
             Layout.fillWidth: true
+        }
+        // The payment's outcome while the sheet is open (a refusal after the
+        // PIN, a result to verify), told once under its button.
+        OperationStatusBanner {
+            id: sheetOutcome
+            objectName: "bills-connected-outcome"
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: sheetOutcome
+                shown: sheetOutcome.visible
+            }
+            visible: root.sheet !== null && root.sheet.outcome.actionText.length > 0
+            title: root.sheet ? root.sheet.outcome.title : ""
+            message: root.sheet ? root.sheet.outcome.actionText : ""
+            tone: root.sheet ? root.sheet.outcome.tone : OperationFeedbackTone.Info
+            retryable: false
+            Layout.fillWidth: true
+        }
+        // Leaves the invoice unpaid (Échap does the same).
+        ZorvaneButton {
+            objectName: "bills-connected-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            enabled: root.sheet !== null && !root.sheet.busy
+            onClicked: root.dismissed()
+            Layout.alignment: Qt.AlignHCenter
         }
     }
 }

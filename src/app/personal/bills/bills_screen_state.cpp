@@ -104,7 +104,9 @@ BillsScreenState::BillsScreenState(QObject *parent)
 BillsScreenState::BillsScreenState(BillsContext context, QObject *parent)
     : QObject(parent)
     , context_(std::move(context))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &BillsScreenState::changed);
     if (context_.client)
         service_ = std::make_unique<WalletService>(*context_.client, false);
     if (context_.auth)
@@ -237,9 +239,9 @@ void BillsScreenState::openBiller(int index)
     const OrderedJson biller = billers_.at(index);
     if (isTrue(biller, u"provider_connected")) {
         connected_ = new ConnectedBillSheetState(biller, context_, {}, this);
-        connect(connected_, &ConnectedBillSheetState::noticeRequested, this, [this](const QString &text, bool confirmed) {
-            Q_EMIT noticeRequested(text, confirmed ? OperationFeedbackTone::Success : OperationFeedbackTone::Warning);
-        });
+        // A new payment starts with nothing told.
+        outcome_->dismiss();
+        connected_->tellThrough(outcome_);
         const Session captured = *s;
         connect(connected_, &ConnectedBillSheetState::paid, this, [this, captured] {
             closeConnected();
@@ -279,6 +281,9 @@ void BillsScreenState::closeConnected()
 {
     if (!connected_)
         return;
+    // A refusal was the sheet's: it goes with it.
+    if (outcome_->refused() && !outcome_->busy())
+        outcome_->dismiss();
     connected_->deleteLater();
     connected_ = nullptr;
     Q_EMIT changed();

@@ -55,6 +55,10 @@ class BillsScreenState : public QObject
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
     // The connected sheet (null while closed).
     Q_PROPERTY(ConnectedBillSheetState *connected READ connected NOTIFY changed)
+    // The connected payment's told outcome, which outlives its sheet: a
+    // refusal is told in the sheet, the reservation with its receipt on
+    // the page once the sheet has closed.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     // History.
     Q_PROPERTY(bool historyLoading READ historyLoading NOTIFY changed)
     Q_PROPERTY(bool historyBusy READ historyBusy NOTIFY changed)
@@ -110,6 +114,7 @@ public:
     bool confirmOpen() const { return confirmOpen_; }
     const QString &confirmText() const { return confirmText_; }
     ConnectedBillSheetState *connected() const { return connected_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     bool historyLoading() const { return historyLoading_; }
     bool historyBusy() const { return historyBusy_; }
@@ -209,6 +214,7 @@ private:
     QString confirmText_;
 
     ConnectedBillSheetState *connected_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
 
     bool historyLoading_ = true;
     bool historyBusy_ = false;

@@ -24,7 +24,9 @@ ConnectedBillSheetState::ConnectedBillSheetState(OrderedJson biller, BillsContex
     , context_(std::move(context))
     , clock_(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
     , provider_(*context_.client)
+    , outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ConnectedBillSheetState::changed);
     if (context_.auth) {
         actor_ = context_.auth->userIdText();
         role_ = context_.auth->userType().value_or(QString());
@@ -77,6 +79,16 @@ void ConnectedBillSheetState::clearQuote()
     error_.reset();
 }
 
+void ConnectedBillSheetState::tellThrough(MoneyStepOutcome *outcome)
+{
+    if (!outcome || outcome == outcome_)
+        return;
+    if (outcome_->parent() == this)
+        outcome_->deleteLater();
+    outcome_ = outcome;
+    connect(outcome_, &MoneyStepOutcome::changed, this, &ConnectedBillSheetState::changed);
+}
+
 void ConnectedBillSheetState::setReference(const QString &reference)
 {
     const QString limited = reference.left(120);
@@ -84,6 +96,7 @@ void ConnectedBillSheetState::setReference(const QString &reference)
         return;
     reference_ = limited;
     clearQuote();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -93,12 +106,15 @@ void ConnectedBillSheetState::setProvince(const QString &code)
         return;
     province_ = code;
     clearQuote();
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
 bool ConnectedBillSheetState::showRecoveryLink() const
 {
-    return error_ && context_.intents && context_.intents->hasAttention();
+    // A payment left to verify is followed in the recovery list.
+    const bool toVerify = outcome_ && outcome_->shown() && outcome_->tone() == OperationFeedbackTone::Warning;
+    return (error_ || toVerify) && context_.intents && context_.intents->hasAttention();
 }
 
 bool ConnectedBillSheetState::showPinLink() const
@@ -221,7 +237,7 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
 {
     QPointer<ConnectedBillSheetState> self(this);
     try {
-        if (busy_ || !current() || !invoices_ || selected_ < 0 || selected_ >= invoices_->size())
+        if (busy_ || !current() || !invoices_ || selected_ < 0 || selected_ >= invoices_->size() || outcome_->busy())
             co_return;
         const ProviderInvoice invoice = invoices_->at(selected_);
         if (!(clock_() < invoice.expiresAt())) {
@@ -235,96 +251,85 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
             Q_EMIT changed();
             co_return;
         }
-        // The shared checks, then the review: the balance against the total
-        // with its fee and a frozen account are said here, without a PIN.
-        const MoneyStep step = stepOf(invoice);
-        if (const std::optional<MoneyStepRefusal> refusal = moneyStepRefusalBeforePin(step, context_.accounts)) {
-            error_ = refusal->text;
-            Q_EMIT changed();
-            co_return;
-        }
         busy_ = true;
         error_.reset();
         Q_EMIT changed();
+
+        // The shared road: the balance against the total with its fee and
+        // a frozen account are checked before the review and the PIN; the
+        // outcome is told once, the sheet kept on a refusal.
+        MoneyStep step = stepOf(invoice);
+        step.pinTitle = QStringLiteral("PIN de paiement de la facture");
+        step.receiptTitle = QStringLiteral("Facture ") + title();
+        step.receiptWhenHeld = true;
+        if (context_.auth)
+            step.receiptPayer = context_.auth->displayNameText();
+        step.receiptLines = {{QStringLiteral("Facture"), invoice.invoiceNumber()},
+                             {QStringLiteral("Référence client"), invoice.customerReference()}};
         const QDateTime expiry = invoice.expiresAt();
-        std::function<bool()> stillCurrent = [self, expiry] {
+        const std::function<bool()> stillCurrent = [self, expiry] {
             return self && self->current() && self->clock_() < expiry;
         };
-        {
-            QObject *where = parent() ? parent() : this;
-            QCoro::Task<bool> reviewing = context_.askReview ? context_.askReview(where, step.review.review())
-                                                             : showOperationReview(where, step.review.review());
-            const bool confirmed = co_await std::move(reviewing);
-            if (!self)
-                co_return;
-            if (!confirmed || !stillCurrent()) {
-                busy_ = false;
-                Q_EMIT changed();
-                co_return;
-            }
-        }
-        QCoro::Task<std::optional<QString>> asking =
-            context_.askPin(QStringLiteral("PIN de paiement de la facture"), stillCurrent, pinRefusedText);
-        std::optional<QString> pin = co_await std::move(asking);
-        if (!self)
-            co_return;
-        if (!pin || !current() || !context_.intents) {
-            busy_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
+        step.current = stillCurrent;
+        const QPointer<FinancialIntentProvider> intents = context_.intents;
         const OrderedJson body = invoice.paymentBody(source_);
         OrderedJson presentation = OrderedJson::object();
         presentation.set(QStringLiteral("title"), title());
         presentation.set(QStringLiteral("amount"), invoice.totalDebited());
         presentation.set(QStringLiteral("currency"), invoice.currency());
-        FinancialIntentProvider::SessionCheck check = [self]() -> std::optional<bool> {
-            return self && self->current();
+        auto kyc = std::make_shared<std::optional<QJsonObject>>();
+        step.send = [self, intents, body, presentation, kyc](QString pin) -> QCoro::Task<WriteOutcome> {
+            if (!intents)
+                co_return WriteOutcome::notConfirmed();
+            FinancialIntentProvider::SessionCheck check = [self]() -> std::optional<bool> {
+                return self && self->current();
+            };
+            QCoro::Task<OrderedJson> running =
+                intents->execute(body, FinancialIntentKind::billPayment, pin, std::nullopt, presentation, check);
+            pin.fill(u'0');
+            QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+            const WriteOutcome outcome = co_await std::move(reading);
+            *kyc = outcome.kycData();
+            co_return outcome;
         };
-        QCoro::Task<OrderedJson> running = context_.intents->execute(body, FinancialIntentKind::billPayment, *pin,
-                                                                     std::nullopt, presentation, check);
-        const OrderedJson result = co_await std::move(running);
+        // The sheet closes once the payment is reserved: the page tells it,
+        // with its receipt, and a new payment starts from an empty sheet.
+        step.clear = [self] {
+            if (self)
+                self->clearQuote();
+        };
+        if (context_.askReview) {
+            // A test answers the review and types the PIN through its script.
+            const BillsContext context = context_;
+            step.askReview = [context](QObject *where, OperationReview review, QString) -> QCoro::Task<bool> {
+                QCoro::Task<bool> asking = context.askReview(where, review);
+                const bool confirmed = co_await std::move(asking);
+                co_return confirmed;
+            };
+            step.askPin = [context](QObject *, QString title, QString,
+                                    std::function<bool()> holds) -> QCoro::Task<std::optional<QString>> {
+                QCoro::Task<std::optional<QString>> asking = context.askPin(title, holds, pinRefusedText);
+                const std::optional<QString> pin = co_await std::move(asking);
+                co_return pin;
+            };
+        }
+        QObject *where = parent() ? parent() : this;
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(where, std::move(step));
+        const MoneyStepOutcome::Result result = co_await std::move(running);
         if (!self)
             co_return;
-        if (current()) {
-            const OrderedJson *shown = result.find(u"_client_intent_notice_shown");
-            if (!shown || !shown->isBool() || !shown->toBool()) {
-                const OrderedJson *message = result.find(u"message");
-                const QString text = message && !message->scalarText().isEmpty()
-                    ? message->scalarText()
-                    : QStringLiteral("Consultez le suivi de la facture.");
-                Q_EMIT noticeRequested(text, OperationReceipts::isConfirmedProviderBill(result));
-            }
-            busy_ = false;
-            Q_EMIT changed();
+        busy_ = false;
+        Q_EMIT changed();
+        if (!current())
+            co_return;
+        using Result = MoneyStepOutcome::Result;
+        if (result == Result::Refused && *kyc) {
+            // The identity-level sheet over the payment sheet, which stays.
+            Q_EMIT kycRefused(kyc->value().toVariantMap());
+        } else if (result == Result::Applied || result == Result::Held) {
             Q_EMIT paid();
-            co_return;
         }
-    } catch (const FinancialIntentFeedbackException &told) {
-        // A definite refusal (a short balance, a closed invoice) keeps the
-        // sheet and its invoice, told once beside the button.
-        if (self && self->current() && told.feedback().status == OperationOutcomeStatus::Rejected) {
-            PageToldOutcome::toldByPage(told.feedback().intentKey);
-            self->error_ = told.message();
-            self->busy_ = false;
-            Q_EMIT self->changed();
-            co_return;
-        }
-        // Any other outcome: the holder already published its notice and
-        // the payment is followed there.
-        if (self && self->current()) {
-            self->busy_ = false;
-            Q_EMIT self->changed();
-            Q_EMIT self->paid();
-            co_return;
-        }
-    } catch (const WalletException &error) {
-        if (self && self->current()) {
-            if (error.isKycInsufficient())
-                Q_EMIT self->kycRefused(error.kycData().value_or(QJsonObject()).toVariantMap());
-            else
-                self->error_ = error.message();
-        }
+        co_return;
     } catch (...) {
         if (self && self->current())
             self->error_ = QStringLiteral("Le paiement ne peut pas être confirmé. Consultez Transactions avant de réessayer.");

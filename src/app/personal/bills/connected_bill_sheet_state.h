@@ -10,8 +10,10 @@
 #include "personal/bills/bills_context.h"
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <QStringList>
 #include <QVariantList>
@@ -39,6 +41,9 @@ class ConnectedBillSheetState : public QObject
     Q_PROPERTY(QStringList invoiceChoices READ invoiceChoices NOTIFY changed)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY changed)
     Q_PROPERTY(QStringList invoiceLines READ invoiceLines NOTIFY changed)
+    // The payment's told outcome: a balance short of the total at the
+    // invoice, a refusal after the PIN under the button.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -70,6 +75,10 @@ public:
     void setSelectedIndex(int index);
     QStringList invoiceLines() const;
     const std::optional<QList<ProviderInvoice>> &invoices() const { return invoices_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // Tells the payment's outcome through the page's (which outlives the
+    // sheet: the success is told on the page once the sheet has closed).
+    void tellThrough(MoneyStepOutcome *outcome);
 
     Q_INVOKABLE void lookup();
     Q_INVOKABLE void pay();
@@ -80,8 +89,6 @@ Q_SIGNALS:
     void changed();
     // The payment reached the intent holder's result or feedback.
     void paid();
-    // A notice for the page (its tone: success or warning).
-    void noticeRequested(const QString &text, bool confirmed);
     // The service refused for the account's identity level: the page shows
     // the identity-level sheet over the payment sheet, which stays open.
     void kycRefused(const QVariantMap &kycData);
@@ -90,7 +97,7 @@ private:
     // The account debited as the review names it.
     QString debitedAccount() const;
     // The payment of `invoice` as the shared money-step road checks it.
-    struct MoneyStep stepOf(const ProviderInvoice &invoice) const;
+    MoneyStep stepOf(const ProviderInvoice &invoice) const;
     void clearQuote();
     void watch();
 
@@ -108,4 +115,5 @@ private:
     std::optional<QString> error_;
     std::optional<QList<ProviderInvoice>> invoices_;
     int selected_ = -1;
+    QPointer<MoneyStepOutcome> outcome_;
 };

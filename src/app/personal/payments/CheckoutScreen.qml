@@ -50,16 +50,6 @@ FocusedFlowScaffold {
     Connections {
         target: root.screenState
         function onLeaveRequested(paid) { WidgetNavigator.back("/dashboard") }
-        function onChanged() {
-            if (root.screenState.confirming && !confirmDialog.opened)
-                confirmDialog.open()
-            else if (!root.screenState.confirming && confirmDialog.opened)
-                confirmDialog.close()
-            if (root.screenState.successShown && !successDialog.opened)
-                successDialog.open()
-            else if (!root.screenState.successShown && successDialog.opened)
-                successDialog.close()
-        }
     }
 
     // A text button in the primary colour.
@@ -197,6 +187,18 @@ FocusedFlowScaffold {
                     spacing: 10
                     Label { text: "Resume"; font.bold: true; font.pixelSize: 16; color: ZorvaneTheme.palette.textPrimary }
                     SummaryRow { objectName: "checkout-amount"; label: "Montant"; value: root.screenState.amountText; highlight: true }
+                    // A balance short of the total, told beside the amount.
+                    Label {
+                        objectName: "checkout-amount-refusal"
+                        visible: text.length > 0
+                        textFormat: Text.PlainText
+                        text: root.screenState.outcome.amountText
+                        color: ZorvaneTheme.palette.danger
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                        Accessible.role: Accessible.AlertMessage
+                        Accessible.name: text
+                    }
                     SummaryRow { label: "Beneficiaire"; value: root.screenState.recipientText }
                     SummaryRow { label: "Reference"; value: root.screenState.summaryReference }
                 }
@@ -232,10 +234,26 @@ FocusedFlowScaffold {
                 label: root.screenState.payLabel
                 busyLabel: "Traitement du paiement..."
                 iconName: "lock"
-                busy: root.screenState.processing
-                enabled: root.screenState.payable && !root.screenState.processing
+                busy: root.screenState.processing || root.screenState.outcome.busy
+                enabled: root.screenState.payable && !root.screenState.processing && !root.screenState.outcome.busy
                 Layout.fillWidth: true
                 onClicked: root.screenState.pay()
+            }
+
+            // The payment's outcome, told once under its button.
+            OperationStatusBanner {
+                id: checkoutOutcome
+                objectName: "checkout-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: checkoutOutcome
+                    shown: checkoutOutcome.visible
+                }
+                visible: root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
             }
 
             TextAction {
@@ -245,143 +263,6 @@ FocusedFlowScaffold {
                 enabled: !root.screenState.processing
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: root.screenState.leave()
-            }
-        }
-    }
-
-    Dialog {
-        id: confirmDialog
-        // Named by its title; takes the keyboard and gives it back once closed.
-        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: confirmDialog; name: "Confirmer le paiement" }
-        focus: true
-        objectName: "checkout-confirm"
-        property bool accepting: false
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(420, root.width - 32)
-        padding: 20
-        onOpened: accepting = false
-        onClosed: root.screenState.answerConfirmation(accepting)
-        background: Rectangle {
-            radius: 20
-            color: ZorvaneTheme.palette.surface
-            border.color: ZorvaneTheme.palette.border
-        }
-        header: Label {
-            text: "Confirmer le paiement"
-            font.pixelSize: 18
-            font.bold: true
-            color: ZorvaneTheme.palette.textPrimary
-            padding: 20
-            bottomPadding: 4
-        }
-        contentItem: ColumnLayout {
-            spacing: 6
-            Label { text: "Beneficiaire"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary }
-            Label {
-                textFormat: Text.PlainText
-                text: root.screenState.recipientText
-                font.bold: true
-                color: ZorvaneTheme.palette.textPrimary
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-            Label { text: "Montant"; font.pixelSize: 12; color: ZorvaneTheme.palette.textSecondary; Layout.topMargin: 6 }
-            Label {
-                objectName: "checkout-confirm-amount"
-                textFormat: Text.PlainText
-                text: root.screenState.amountText
-                font.pixelSize: 26
-                font.bold: true
-                color: ZorvaneTheme.palette.primary
-            }
-            GridLayout {
-                objectName: "checkout-confirm-lines"
-                columns: 2
-                columnSpacing: 12
-                rowSpacing: 4
-                Layout.fillWidth: true
-                Layout.topMargin: 6
-                Label { text: "Frais"; color: ZorvaneTheme.palette.textSecondary }
-                Label { text: root.screenState.feeText; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight }
-                Label { text: "Total débité"; color: ZorvaneTheme.palette.textSecondary }
-                Label { text: root.screenState.totalText; textFormat: Text.PlainText; font.bold: true; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight }
-                Label { text: "Compte débité"; color: ZorvaneTheme.palette.textSecondary }
-                Label { text: root.screenState.debitedText; textFormat: Text.PlainText; color: ZorvaneTheme.palette.textPrimary; wrapMode: Text.WrapAnywhere; Layout.fillWidth: true; horizontalAlignment: Text.AlignRight }
-            }
-            Label {
-                visible: root.screenState.orderReference.length > 0
-                textFormat: Text.PlainText
-                text: "Reference " + root.screenState.orderReference
-                color: ZorvaneTheme.palette.textSecondary
-                wrapMode: Text.WrapAnywhere
-                Layout.fillWidth: true
-            }
-        }
-        footer: DialogButtonBox {
-            background: Rectangle { color: "transparent" }
-            TextAction {
-                text: "Annuler"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            ZorvaneButton {
-                id: confirmButton
-                objectName: "checkout-confirm-ok"
-                text: "Confirmer"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-            onAccepted: { confirmDialog.accepting = true; confirmDialog.close() }
-            onRejected: { confirmDialog.accepting = false; confirmDialog.close() }
-        }
-    }
-
-    Dialog {
-        id: successDialog
-        // Named by its title; takes the keyboard and gives it back once closed.
-        readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: successDialog; name: "Paiement reussi" }
-        focus: true
-        objectName: "checkout-success"
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        anchors.centerIn: Overlay.overlay
-        width: Math.min(380, root.width - 32)
-        padding: 24
-        background: Rectangle {
-            radius: 20
-            color: ZorvaneTheme.palette.surface
-            border.color: ZorvaneTheme.palette.border
-        }
-        contentItem: ColumnLayout {
-            spacing: 10
-            ZorvaneIcon { name: "check_circle"; color: ZorvaneTheme.palette.success; size: 64; Layout.alignment: Qt.AlignHCenter }
-            Label {
-                text: "Paiement reussi"
-                font.pixelSize: 20
-                font.bold: true
-                color: ZorvaneTheme.palette.textPrimary
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Label {
-                textFormat: Text.PlainText
-                text: root.screenState.successMessage
-                color: ZorvaneTheme.palette.textSecondary
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
-            }
-            ReceiptOfferButton {
-                objectName: "checkout-success-receipt"
-                offered: root.screenState.hasReceipt
-                Layout.fillWidth: true
-                onClicked: root.screenState.openReceipt()
-            }
-            OperationPrimaryButton {
-                objectName: "checkout-success-back"
-                label: "Retourner au marchand"
-                Layout.fillWidth: true
-                Layout.topMargin: 8
-                onClicked: root.screenState.finish()
             }
         }
     }

@@ -2,16 +2,16 @@
 #include "payment_step_checks.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "widgets/operation_feedback_host.h"
-#include "client/outcomes/unsettled_items.h"
 #include "widgets/page_told_outcome.h"
 
 #include "foundation/shell/json_objects.h"
 #include "foundation/auth/auth_provider.h"
 #include "client/core/identifiers.h"
 #include "client/intents/financial_intent.h"
+#include "client/intents/financial_intent_bodies.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "client/wallet/financial_intent_operations.h"
-#include "client/wallet/wallet_service.h"
+#include "client/wallet/write_door.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -61,9 +61,11 @@ CheckoutScreenState::CheckoutScreenState(PaymentHolders holders, PinAsk askPin, 
     : QObject(parent)
     , holders_(std::move(holders))
     , askPin_(std::move(askPin))
+    , scripted_(static_cast<bool>(askPin_))
+    , outcome_(new MoneyStepOutcome(this))
 {
-    if (holders_.client)
-        service_ = std::make_unique<WalletService>(*holders_.client, false);
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CheckoutScreenState::changed);
     holders_.listen(this, [this] { dependenciesChanged(); });
     session_ = holders_.session();
     sessionSeen_ = true;
@@ -305,11 +307,6 @@ QString CheckoutScreenState::bannerRetryLabel() const
     return uncertain_ ? QStringLiteral("Vérifier") : QStringLiteral("Réessayer");
 }
 
-QString CheckoutScreenState::successMessage() const
-{
-    return QStringLiteral("Votre paiement a ") + recipientNameValue() + QStringLiteral(" a ete effectue.");
-}
-
 QString CheckoutScreenState::openPaymentKey(const QString &actorId, const QString &code)
 {
     return openPayments().value(openPaymentSlot(actorId, code));
@@ -346,8 +343,9 @@ void CheckoutScreenState::resetCheckout()
     uncertain_ = false;
     readBeforePaying_ = false;
     pinSetupNeeded_ = false;
-    successShown_ = false;
     orderIntentKey_.clear();
+    if (!outcome_->busy())
+        outcome_->dismiss();
     if (confirmation_.cancel())
         Q_EMIT confirmationAnswered();
     loading_ = hasPaymentCode() && session_.usable();
@@ -501,6 +499,8 @@ MoneyStep CheckoutScreenState::step() const
                       .amount(exactAmount().value_or(QString()), currencyValue())
                       .fee(QStringLiteral("0"))
                       .debited(paymentDebitedAccount(holders_));
+    if (const std::optional<QString> reference = orderReferenceValue(); reference && !reference->isEmpty())
+        step.review.line(QStringLiteral("Référence commande"), *reference);
     return step;
 }
 
@@ -521,10 +521,7 @@ QString CheckoutScreenState::debitedText() const
 
 void CheckoutScreenState::openReceipt()
 {
-    OperationFeedbackHost *host = OperationFeedbackHost::current();
-    if (!receipt_ || !host)
-        return;
-    Q_EMIT host->receiptRequested(receiptViewOf(*receipt_), host->identity());
+    outcome_->openReceipt();
 }
 
 QCoro::Task<> CheckoutScreenState::runPayment()
@@ -534,7 +531,7 @@ QCoro::Task<> CheckoutScreenState::runPayment()
         if (processing_ || !payable())
             co_return;
         const PaymentSession seen = holders_.session();
-        if (!holders_.wallet || !service_)
+        if (!holders_.wallet || !holders_.client)
             co_return;
         if (!isCurrent(seen) || !holders_.auth) {
             setBanner(QStringLiteral("Veuillez deverrouiller Zorvane avant le paiement."),
@@ -563,141 +560,9 @@ QCoro::Task<> CheckoutScreenState::runPayment()
             Q_EMIT changed();
         }
 
-        // The shared checks before the review: the balance against the
-        // total, a frozen account; told once beside the button, no PIN.
-        const MoneyStep checked = step();
-        if (const std::optional<MoneyStepRefusal> refusal = paymentRefusalBeforePin(holders_, checked)) {
-            processing_ = false;
-            setBanner(refusal->text, MoneyStepOutcome::refusedTitle, OperationFeedbackTone::Error);
-            co_return;
-        }
-        QCoro::Task<bool> confirming = confirm();
-        const bool confirmed = co_await std::move(confirming);
-        if (!self || !isCurrent(seen))
-            co_return;
-        if (!confirmed) {
-            processing_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
-        const QString name = recipientNameValue();
-        std::optional<QString> pin;
-        if (askPin_) {
-            QCoro::Task<std::optional<QString>> asking = askPin_(QStringLiteral("PIN paiement"), checked.review.pinSubtitle());
-            pin = co_await std::move(asking);
-        }
-        if (!self)
-            co_return;
-        if (!isCurrent(seen)) {
-            if (pin)
-                pin->fill(u'0');
-            co_return;
-        }
-        if (!pin || !isValidTransactionPin(*pin)) {
-            processing_ = false;
-            Q_EMIT changed();
-            co_return;
-        }
-        clearBanner();
-        const QString code = paymentCode_;
-        const std::optional<QString> exact = exactAmount();
-        const QString currency = currencyValue();
-        const QString merchantId = recipientIdValue();
-
-        if (!hasPaymentCode()) {
-            // An order: one financial intent of kind payment.
-            const std::optional<QString> reference = orderReferenceValue();
-            const QString description = QStringLiteral("Paiement commande #")
-                + (reference && !reference->isEmpty() ? *reference : QStringLiteral("N/A"));
-            const std::optional<QString> merchant = merchantId;
-            QCoro::Task<bool> debiting = holders_.wallet->debit(currency, description, merchant, *pin, *exact);
-            pin->fill(u'0');
-            const bool paid = co_await std::move(debiting);
-            if (!self || !isCurrent(seen))
-                co_return;
-            processing_ = false;
-            orderIntentKey_ = holders_.wallet ? holders_.wallet->lastIntentKeyText() : QString();
-            if (paid) {
-                completed_ = true;
-                bool presented = false;
-                if (feedbackController_ && holders_.wallet->lastIntentNoticeShown()) {
-                    QCoro::Task<bool> presenting =
-                        confirmationPresented(feedbackController_, orderIntentKey_, std::chrono::seconds(3));
-                    presented = co_await std::move(presenting);
-                    if (!self || !isCurrent(seen))
-                        co_return;
-                }
-                if (!feedbackController_)
-                    successShown_ = true;
-                else if (presented) {
-                    const std::optional<QString> key = orderIntentKey_;
-                    const QPointer<QObject> screen(this);
-                    QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, screen, key);
-                    co_await std::move(acknowledging);
-                    if (!self)
-                        co_return;
-                }
-                Q_EMIT changed();
-                co_return;
-            }
-            const QString error = holders_.wallet->errorText();
-            const bool kept = holders_.wallet->kycException().has_value();
-            std::optional<QJsonObject> kyc;
-            if (kept)
-                kyc = holders_.wallet->kycException()->kycData();
-            if (holders_.wallet->lastOperationAnnounced() && !kept) {
-                // The feedback host has shown this failure: no banner repeats it.
-                uncertain_ = orderStillOpen();
-                Q_EMIT changed();
-                co_return;
-            }
-            failed(error, QString(), orderStillOpen(), kyc);
-            if (kept)
-                holders_.wallet->clearKycException();
-            co_return;
-        }
-
-        // A payment request: its notices' key is the open one of this
-        // request, or a new one, recorded before anything is sent.
-        const QString slot = openPaymentSlot(seen.userId, code);
-        QString key = openPayments().value(slot);
-        if (key.isEmpty()) {
-            key = PageToldOutcome::newKey(u"merchant-payment");
-            openPayments().insert(slot, key);
-        }
-        readBeforePaying_ = true;
-        WalletService *service = service_.get();
-        const QString pinText = *pin;
-        pin->fill(u'0');
-        const std::function<QCoro::Task<OrderedJson>()> send = [service, code, pinText] {
-            return service->payMerchantPayment(code, pinText, QString());
-        };
-        std::optional<OrderedJson> answer;
-        QString failure;
-        bool open = false;
-        std::optional<QJsonObject> kyc;
-        try {
-            QCoro::Task<OrderedJson> paying = OperationOutcomes::withOperationFeedbackKey(key, send);
-            answer = co_await std::move(paying);
-        } catch (const FinancialIntentUncertainException &) {
-            open = true;
-        } catch (const WalletException &error) {
-            failure = error.message();
-            if (error.isKycInsufficient())
-                kyc = error.kycData();
-        } catch (...) {
-            open = true;
-        }
-        if (!self || !isCurrent(seen))
-            co_return;
-        processing_ = false;
-        if (answer) {
-            settle(seen, key, *answer);
-            co_return;
-        }
-        if (!open)
-            openPayments().remove(slot);
-        failed(failure, key, open, kyc);
+        QCoro::Task<> paying = payOnTheRoad(seen);
+        co_await std::move(paying);
+        co_return;
     } catch (const std::exception &error) {
         qDebug() << "[CheckoutScreen] payment:" << error.what();
         if (self && !disposed_) {
@@ -712,39 +577,153 @@ QCoro::Task<> CheckoutScreenState::runPayment()
     }
 }
 
-void CheckoutScreenState::settle(const PaymentSession &seen, const QString &key, const OrderedJson &answer)
+QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
 {
-    const QString path = QStringLiteral("/v1/merchant/payment/") + encodedPathSegment(paymentCode_)
-        + QStringLiteral("/pay");
-    const std::optional<OrderedJson> sentBody = OrderedJson::object();
-    const std::optional<OperationOutcomes::Reading> reading =
-        OperationOutcomes::describeOperationOutcome(path, sentBody, answer, 200);
-    const OperationOutcomeStatus status = reading ? reading->status : OperationOutcomeStatus::Uncertain;
-    const QString slot = openPaymentSlot(seen.userId, paymentCode_);
-    if (status == OperationOutcomeStatus::Confirmed) {
-        openPayments().remove(slot);
-        readBeforePaying_ = false;
-        completed_ = true;
-        receipt_ = moneyStepReceipt(answer, step().review, QStringLiteral("Paiement marchand"));
-        successShown_ = !feedbackController_;
-        if (holders_.wallet) {
-            QCoro::Task<void> refreshing = holders_.wallet->refreshBalanceAfterOperation();
-            Q_UNUSED(refreshing);
+    QPointer<CheckoutScreenState> self(this);
+    const QString code = paymentCode_;
+    const QString slot = openPaymentSlot(seen.userId, code);
+    // What the payment left, read by the step's send: its key stays open
+    // while the outcome is unknown.
+    auto sent = std::make_shared<std::optional<WriteOutcome>>();
+
+    MoneyStep step = this->step();
+    if (holders_.wallet) {
+        if (const std::optional<QString> available = holders_.wallet->exactBalanceFor(currencyValue())) {
+            step.facts.available = *available;
+            step.facts.availableCurrency = currencyValue();
         }
+    }
+    step.pinTitle = QStringLiteral("PIN paiement");
+    step.receiptTitle = QStringLiteral("Paiement marchand");
+    if (holders_.auth)
+        step.receiptPayer = holders_.auth->displayNameText();
+    if (const std::optional<QString> reference = orderReferenceValue(); reference && !reference->isEmpty())
+        step.receiptLines = {{QStringLiteral("Référence commande"), *reference}};
+    step.notConfirmedText = interruptedText;
+    step.current = [self, seen] { return self && self->isCurrent(seen); };
+    HttpClient *client = holders_.client;
+    step.send = [self, client, code, slot, sent](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!client)
+            co_return WriteOutcome::notConfirmed(interruptedText);
+        // The notices' key of this request's payment, recorded before
+        // anything is sent: a payment left open goes again under it.
+        QString key = openPayments().value(slot);
+        if (key.isEmpty()) {
+            key = PageToldOutcome::newKey(u"merchant-payment");
+            openPayments().insert(slot, key);
+        }
+        if (self)
+            self->readBeforePaying_ = true;
+        // Through the door, which keys the payment until the service settles
+        // it: paid only with the proof of a payment in its answer.
+        WriteRequest request;
+        request.path = QStringLiteral("/v1/merchant/payment/") + encodedPathSegment(code) + QStringLiteral("/pay");
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("pin"), pin);
+        body.set(QStringLiteral("transaction_pin"), pin);
+        pin.fill(u'0');
+        request.body = body;
+        request.notConfirmedText = interruptedText;
+        request.proves = [](const OrderedJson &answer) {
+            const QString status = answer.value(u"status").scalarText();
+            return (status.isEmpty() || status == u"completed")
+                && (!answer.value(u"transaction_id").scalarText().isEmpty()
+                    || !answer.value(u"operation_id").scalarText().isEmpty());
+        };
+        const std::function<QCoro::Task<WriteOutcome>()> paying = [client, request] {
+            return WriteDoor::send(*client, request);
+        };
+        QCoro::Task<WriteOutcome> write = OperationOutcomes::withOperationFeedbackKey(key, paying);
+        const WriteOutcome outcome = co_await std::move(write);
+        // The page tells this payment's outcome: the shell's notices of its
+        // key go, and a late one is dropped.
+        PageToldOutcome::toldByPage(key);
+        *sent = outcome;
+        co_return outcome;
+    };
+    if (!hasPaymentCode()) {
+        // An order: one financial intent of kind payment.
+        const std::optional<QString> reference = orderReferenceValue();
+        const QString description = QStringLiteral("Paiement commande #")
+            + (reference && !reference->isEmpty() ? *reference : QStringLiteral("N/A"));
+        const std::optional<QString> merchant = recipientIdValue();
+        const QString exact = exactAmount().value_or(QString());
+        const QString currency = currencyValue();
+        const QPointer<FinancialIntentProvider> intents = holders_.intents;
+        step.send = [self, intents, description, merchant, exact, currency, seen,
+                     sent](QString pin) -> QCoro::Task<WriteOutcome> {
+            if (!intents)
+                co_return WriteOutcome::notConfirmed();
+            const OrderedJson body =
+                FinancialIntentBodies::payment(FinancialAmountInput(exact), currency, description, merchant);
+            const FinancialIntentProvider::SessionCheck check = [self, seen]() -> std::optional<bool> {
+                return self && self->isCurrent(seen);
+            };
+            QCoro::Task<OrderedJson> running = intents->execute(body, FinancialIntentKind::payment, pin, std::nullopt,
+                                                                OrderedJson::object(), check);
+            pin.fill(u'0');
+            QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+            const WriteOutcome outcome = co_await std::move(reading);
+            *sent = outcome;
+            co_return outcome;
+        };
+    }
+    step.clear = [self] {
+        // A paid request is not payable again: the page offers its receipt
+        // and the way back to the merchant.
+        if (!self)
+            return;
+        self->completed_ = true;
+        self->readBeforePaying_ = false;
+        Q_EMIT self->changed();
+    };
+    if (scripted_) {
+        // A test answers the review through the page's own confirmation and
+        // types the PIN through its script.
+        scriptPaymentStep(step, askPin_);
+        step.askReview = [self](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            QCoro::Task<bool> asking = self->confirm();
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        };
+    }
+    clearBanner();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    processing_ = false;
+    if (!isCurrent(seen)) {
         Q_EMIT changed();
-        return;
+        co_return;
     }
-    if (status == OperationOutcomeStatus::Rejected) {
+    using Result = MoneyStepOutcome::Result;
+    const std::optional<WriteOutcome> outcome = *sent;
+    if (result == Result::Applied && !hasPaymentCode() && outcome) {
+        // Told on the page: the order's intent is seen.
+        orderIntentKey_ = outcome->answer().value(u"_client_intent_key").scalarText();
+        if (!orderIntentKey_.isEmpty()) {
+            const std::optional<QString> key = orderIntentKey_;
+            QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, QPointer<QObject>(this), key);
+            Q_UNUSED(acknowledging)
+        }
+    } else if (result == Result::Applied) {
         openPayments().remove(slot);
-        const OrderedJson error = answer.value(u"error");
-        failed(error.isString() ? error.toString() : QString(), key, false, std::nullopt);
-        return;
+    } else if (result == Result::NotConfirmed) {
+        // Open until the request says otherwise: "Vérifier" reads it
+        // again, and a new payment goes under the key it went with.
+        uncertain_ = true;
+        outcome_->dismiss();
+        failed(interruptedText, QString(), true, std::nullopt);
+    } else if (result == Result::Refused && outcome) {
+        if (outcome->endsKey())
+            openPayments().remove(slot);
+        if (outcome->kycData())
+            Q_EMIT kycRefused(outcome->kycData()->toVariantMap());
     }
-    // Registered but not proven paid: open until the request says otherwise,
-    // and sent again under the key it went with.
-    if (holders_.client)
-        UnsettledItems::of(*holders_.client).reopenLastSettled();
-    failed(reading ? reading->message : QString(), key, true, std::nullopt);
+    Q_EMIT changed();
 }
 
 void CheckoutScreenState::failed(const QString &message, const QString &key, bool open,
@@ -817,13 +796,6 @@ void CheckoutScreenState::finish()
 {
     if (!completed_)
         return;
-    successShown_ = false;
-    Q_EMIT changed();
-    if (!hasPaymentCode() && !orderIntentKey_.isEmpty() && holders_.intents) {
-        const std::optional<QString> key = orderIntentKey_;
-        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(holders_.intents, QPointer<QObject>(this), key);
-        Q_UNUSED(acknowledging);
-    }
     Q_EMIT leaveRequested(true);
 }
 

@@ -34,8 +34,6 @@
 #include <memory>
 #include <optional>
 
-class WalletService;
-
 class CheckoutScreenState : public QObject
 {
     Q_OBJECT
@@ -72,8 +70,8 @@ class CheckoutScreenState : public QObject
     // No transaction PIN is set: the page offers to set one.
     Q_PROPERTY(bool pinSetupNeeded READ pinSetupNeeded NOTIFY changed)
 
-    // The confirmation dialog and the success dialog. The review states the
-    // fee the payer pays, the total and the account debited too.
+    // The page's own confirmation, which a test's PIN script answers in place
+    // of the shared review.
     Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
     Q_PROPERTY(QString feeText READ feeText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
@@ -83,8 +81,10 @@ class CheckoutScreenState : public QObject
     // The request read is no longer waiting (paid, cancelled, expired):
     // nothing is left to pay or to cancel here.
     Q_PROPERTY(bool requestClosed READ requestClosed NOTIFY changed)
-    Q_PROPERTY(bool successShown READ successShown NOTIFY changed)
-    Q_PROPERTY(QString successMessage READ successMessage NOTIFY changed)
+    // The payment's told outcome: a refusal at its place (a balance short
+    // of the total at the amount, a wrong PIN under the button), the
+    // success with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString interruptedText =
@@ -142,12 +142,11 @@ public:
     QString feeText() const;
     QString totalText() const;
     QString debitedText() const;
-    bool hasReceipt() const { return receipt_.has_value(); }
+    bool hasReceipt() const { return outcome_->hasReceipt(); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     bool requestClosed() const { return hasPaymentCode() && checkout_ && !requestPending(); }
     // Opens the shared receipt dialog of the confirmed payment.
     Q_INVOKABLE void openReceipt();
-    bool successShown() const { return successShown_; }
-    QString successMessage() const;
 
     // The notices' key of the open payment of `code` by `actorId`, or an
     // empty text. Kept for the whole run of the application.
@@ -194,14 +193,18 @@ private:
 
     QCoro::Task<> loadCheckout();
     QCoro::Task<> runPayment();
+    // The payment (of a request or of an order) on the shared money-step
+    // road.
+    QCoro::Task<> payOnTheRoad(PaymentSession seen);
     QCoro::Task<> verifyOrder();
     QCoro::Task<bool> confirm();
-    void settle(const PaymentSession &seen, const QString &key, const OrderedJson &answer);
     void failed(const QString &message, const QString &key, bool uncertain, const std::optional<QJsonObject> &kyc);
 
     PaymentHolders holders_;
     PinAsk askPin_;
-    std::unique_ptr<WalletService> service_;
+    // A test's PIN script: the page's own confirmation answers the review.
+    bool scripted_ = false;
+    MoneyStepOutcome *outcome_ = nullptr;
     QPointer<OperationFeedbackController> feedbackController_;
     PaymentSession session_;
     bool sessionSeen_ = false;
@@ -225,8 +228,6 @@ private:
     ConfirmationWait confirmation_;
     // The payment as the shared money-step road reviews and checks it.
     MoneyStep step() const;
-    std::optional<ConfirmedReceipt> receipt_;
-    bool successShown_ = false;
     QString orderIntentKey_;
     qint64 generation_ = 0;
 

@@ -365,22 +365,28 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-deposit") + suffix).isEmpty());
 
-        // The review, then the same dialog once the active account changed.
+        // The shared review of the quote; once the active account changed,
+        // its confirmation sends nothing.
         state->setOperationType(QStringLiteral("withdrawal"));
         state->setTermsAccepted(true);
         state->submit();
-        QTRY_VERIFY(state->dialogOpen());
-        QCOMPARE(state->dialogTitle(), QStringLiteral("Vérifier le traitement manuel"));
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && review->property("opened").toBool());
+        QTest::qWait(400);
+        const QString described = review->property("summaryText").toString();
+        for (const char *part : {"Frais", "Total débité", "Numéro Mobile Money", "Compte débité"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
         QVERIFY(harness.render(480, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-review") + suffix).isEmpty());
         f.accounts.activate(QStringLiteral("acc-2"));
-        QCOMPARE(state->dialogTitle(), QStringLiteral("Session modifiée"));
         QVERIFY(harness.render(480, 1000));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-session") + suffix).isEmpty());
-        state->answerDialog(true);
-        QTRY_VERIFY(!state->busy());
+        if (review->property("opened").toBool())
+            QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
+        QTRY_VERIFY(!state->busy() && !state->outcome()->busy());
         QCOMPARE(f.service().countOf("POST", "/v1/mobile-money/requests"), 0);
         harness.clear();
     }

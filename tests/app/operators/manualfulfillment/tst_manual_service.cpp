@@ -302,7 +302,8 @@ private Q_SLOTS:
         s.setReference(QStringLiteral("OM-12345"));
         s.setTermsAccepted(false);
         runTask(s.submitTask());
-        QCOMPARE(s.notice(), ManualServiceScreenState::chooseText);
+        QVERIFY(s.outcome()->refused());
+        QCOMPARE(s.outcome()->actionText(), ManualServiceScreenState::chooseText);
         QCOMPARE(page.posts("/v1/mobile-money/quote"), 0);
     }
 
@@ -324,10 +325,11 @@ private Q_SLOTS:
         QCOMPARE(quote.body, QByteArray(R"({"operation_type":"withdrawal","provider":"orange_money","contact_phone":"+243812345678",)"
                                         R"("amount":"12.50","currency":"USD","source_account_id":"acc-1","accept_terms":true,)"
                                         R"("terms_version":"mobile-money-manual-v1"})"));
-        QCOMPARE(page.titles, (QStringList{"Vérifier le traitement manuel", "Demande enregistrée"}));
-        QVERIFY2(page.lines.first().contains(QStringLiteral("Total réservé : 13,00 USD")), qPrintable(page.lines.first().join(u'|')));
-        QVERIFY(page.lines.first().contains(QStringLiteral("Compte Money : ZV-0001")));
-        QCOMPARE(page.lines.at(1).first(), QStringLiteral("En attente de traitement manuel"));
+        // The review only: the recorded request is told on the page.
+        QCOMPARE(page.titles, (QStringList{"Vérifier le traitement manuel"}));
+        QVERIFY2(page.lines.first().contains(QStringLiteral("Total débité : 13,00 USD")), qPrintable(page.lines.first().join(u'|')));
+        QVERIFY(page.lines.first().contains(QStringLiteral("Compte débité : Money · ZV-0001")));
+        QVERIFY(page.lines.first().contains(QStringLiteral("Numéro Mobile Money : Orange Money · +243812345678")));
         QCOMPARE(page.fixture.pin.title, QStringLiteral("Confirmer la demande manuelle"));
         QCOMPARE(page.posts("/v1/mobile-money/requests"), 1);
         const RecordedRequest sent = lastPost(page, "/v1/mobile-money/requests");
@@ -342,8 +344,36 @@ private Q_SLOTS:
         QVERIFY(page.fixture.intents->intents().front().acknowledged());
         // The balance the request reserved is read again at once, not at the next sync.
         QTRY_VERIFY(page.fixture.service().countOf("GET", "/wallet/balance") >= 1);
-        // The form keeps its values.
+        // Recorded, not in red, with the receipt of what it reserved; the
+        // next request starts from an empty form.
+        QCOMPARE(page.state->outcome()->tone(), OperationFeedbackTone::Pending);
+        QVERIFY(page.state->outcome()->hasReceipt());
+        QVERIFY(page.state->amount().isEmpty());
+        QVERIFY(page.state->phone().isEmpty());
+    }
+
+    // A withdrawal whose total is above the balance is refused at the amount
+    // once its quote is read: no review, no PIN, nothing sent, the form kept.
+    void shortBalanceRefusedBeforeThePin()
+    {
+        Page page;
+        page.fixture.service().on("POST", "/v1/mobile-money/quote", FakeResponse::json(quoteAnswer(600)));
+        page.fixture.service().on("GET", "/wallet/balance",
+                                  FakeResponse::raw(200, QByteArray("{\"usd_balance\":\"12.90\",\"cdf_balance\":0}")));
+        runTask(page.fixture.wallet->loadBalance(true));
+        page.fill();
+        runTask(page.state->submitTask());
+        QVERIFY(page.state->outcome()->refused());
+        QVERIFY2(page.state->amountError().startsWith(QStringLiteral("Solde insuffisant")), qPrintable(page.state->amountError()));
+        QCOMPARE(page.state->outcome()->actionText(), QString());
+        QVERIFY(page.titles.isEmpty());
+        QCOMPARE(page.fixture.pin.asked, 0);
+        QCOMPARE(page.posts("/v1/mobile-money/requests"), 0);
         QCOMPARE(page.state->amount(), QStringLiteral("12,5"));
+        // The person changes the amount: what was told goes.
+        page.state->setAmount(QStringLiteral("12"));
+        QVERIFY(!page.state->outcome()->shown());
+        QVERIFY(page.state->amountError().isEmpty());
     }
 
     // Quotes that never open the review, and a review that stops being
@@ -380,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(page.titles.size(), switchAccount ? 1 : 0);
         if (switchAccount)
             QCOMPARE(reviewTitle, QStringLiteral("Session modifiée"));
-        QCOMPARE(page.state->notice(), notice);
+        QCOMPARE(page.state->outcome()->text(), notice);
         QVERIFY(!page.state->busy());
     }
 
@@ -394,11 +424,12 @@ private Q_SLOTS:
         page.fill();
         runTask(page.state->submitTask());
         QCOMPARE(page.posts("/v1/mobile-money/requests"), 1);
-        QVERIFY(!page.state->notice().isEmpty());
-        page.state->dismissNotice();
+        // Not confirmed: "à vérifier", never a refusal.
+        QCOMPARE(page.state->outcome()->tone(), OperationFeedbackTone::Warning);
         page.state->setAmount(QStringLiteral("12.50"));
+        QVERIFY(!page.state->outcome()->shown());
         runTask(page.state->submitTask());
-        QCOMPARE(page.state->notice(), ManualServiceScreenState::unsettledText);
+        QCOMPARE(page.state->outcome()->actionText(), ManualServiceScreenState::unsettledText);
         QCOMPARE(page.posts("/v1/mobile-money/quote"), 1);
         QCOMPARE(page.posts("/v1/mobile-money/requests"), 1);
         page.state->setAmount(QStringLiteral("20"));

@@ -209,13 +209,40 @@ private Q_SLOTS:
         QCOMPARE(outcome.status(), OperationOutcome::Status::Confirmed);
         f.session.client.setOperationOutcomeHooks(nullptr);
         QVERIFY(state->completed());
-        QVERIFY(state->successShown());
+        // Told once, by the page's outcome.
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!state->payable());
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
         QSignalSpy left(state.get(), &CheckoutScreenState::leaveRequested);
         state->finish();
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first().first().toBool(), true);
+    }
+
+    // A request above the balance is refused at its amount before the
+    // review: no confirmation, no PIN, nothing sent, still payable.
+    void shortBalanceRefusedBeforeThePin()
+    {
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", readPath, FakeResponse::json(request(QStringLiteral("2000.00"), QStringLiteral("USD"))));
+        f.service().on("GET", "/wallet/balance",
+                       FakeResponse::raw(200, QByteArray("{\"usd_balance\":\"1239.00\",\"cdf_balance\":0}")));
+        runTask(f.wallet->loadBalance(true));
+        auto state = openPage(f);
+        int confirmations = 0;
+        answerConfirmations(*state, true, &confirmations);
+        state->pay();
+        QVERIFY(settled(*state));
+        QVERIFY(QTest::qWaitFor([&] { return !state->outcome()->busy(); }, 5000));
+        QVERIFY(state->outcome()->refused());
+        QVERIFY2(state->outcome()->amountText().startsWith(QStringLiteral("Solde insuffisant")),
+                 qPrintable(state->outcome()->text()));
+        QVERIFY(!state->hasBanner());
+        QCOMPARE(confirmations, 0);
+        QCOMPARE(f.pin.asked, 0);
+        QCOMPARE(f.service().countOf("POST", checkoutPayPath), 0);
+        QVERIFY(state->payable());
     }
 
     // An answer that does not settle the payment leaves it to verify; it is
@@ -314,8 +341,10 @@ private Q_SLOTS:
         answerConfirmations(*state, true);
         state->pay();
         QVERIFY(settled(*state));
-        QCOMPARE(state->bannerTitle(), QStringLiteral("Echec du paiement"));
-        QCOMPARE(state->bannerMessage(), QStringLiteral("PIN incorrect."));
+        // Told once, under the button, in the service's words.
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->actionText(), QStringLiteral("PIN incorrect."));
+        QVERIFY(!state->hasBanner());
         QVERIFY(!state->uncertain());
         QVERIFY(state->payable());
         QVERIFY(CheckoutScreenState::openPaymentKey(QStringLiteral("user-1"), code).isEmpty());
@@ -354,7 +383,8 @@ private Q_SLOTS:
         answerConfirmations(*state, true);
         state->pay();
         QVERIFY(settled(*state));
-        QCOMPARE(state->bannerMessage(), QStringLiteral("Niveau KYC insuffisant."));
+        QCOMPARE(state->outcome()->text(), QStringLiteral("Niveau KYC insuffisant."));
+        QVERIFY(!state->hasBanner());
         QCOMPARE(sheet.count(), withData ? 1 : 0);
         if (withData) {
             const QVariantMap data = sheet.first().first().toMap();
@@ -522,7 +552,7 @@ private Q_SLOTS:
         state->pay();
         QVERIFY(settled(*state));
         QVERIFY(state->completed());
-        QVERIFY(!state->successShown());
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(!state->hasBanner());
     }
 

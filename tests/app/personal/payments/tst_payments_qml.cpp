@@ -142,14 +142,20 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-request") + suffix).isEmpty());
 
         state->pay();
-        QTRY_VERIFY(state->confirming());
-        // The picture once the dialog has finished opening, as the person sees it.
-        auto *confirmDialog = page->findChild<QObject *>(QStringLiteral("checkout-confirm"));
-        QVERIFY(confirmDialog);
-        QTRY_VERIFY(confirmDialog->property("opened").toBool());
+        // The shared review of a money step: the amount, the fee the payer
+        // pays, the total, the merchant and the account debited.
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && review->property("opened").toBool());
+        QTest::qWait(400);
         QVERIFY(harness.render(440, 900));
+        const QString described = review->property("summaryText").toString();
+        for (const char *part : {"Montant", "Frais", "Total débité", "Bénéficiaire : Boutique Lumière de Gombe",
+                                 "Compte débité"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
+        QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("checkout-confirm") + suffix).isEmpty());
-        state->answerConfirmation(false);
+        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, false)));
         QTRY_VERIFY(!state->processing());
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/merchant/payment/MP00A1B2C3D4/pay"), 0);
 
