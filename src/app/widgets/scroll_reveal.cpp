@@ -114,11 +114,15 @@ void ScrollReveal::revealWhenPlaced(QQuickItem *item, qreal margin) const
         return;
     // The window's next frame polishes its layouts first: the item then
     // stands where it will stay, in an area as long as its content.
+    // A scroll made in between (the person's wheel, a page placing itself)
+    // is left alone: the item was in view once, and the person moved on.
     QPointer<QQuickItem> placed(item);
+    QPointer<QQuickItem> area(nearestArea(item));
+    const qreal scrolledTo = area ? number(area, "contentY") : 0;
     auto *once = new QObject(window);
-    connect(window, &QQuickWindow::afterAnimating, once, [placed, margin, once] {
+    connect(window, &QQuickWindow::afterAnimating, once, [placed, area, scrolledTo, margin, once] {
         once->deleteLater();
-        if (placed)
+        if (placed && (!area || number(area, "contentY") == scrolledTo))
             ScrollReveal::revealAllAround(placed, margin);
     });
     window->update();

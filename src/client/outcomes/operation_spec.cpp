@@ -170,6 +170,10 @@ QStringList OperationSpec::appliedProof(const QByteArray &method, const QString 
     if (path == u"/v1/root/operations/reverse")
         return {QStringLiteral("reversal_operation_id"), QStringLiteral("reversal_transaction_id"),
                 QStringLiteral("transaction_id")};
+    // A shop's payment request paid: the ledger's transaction names it.
+    static const QRegularExpression shopPayment = whole(QStringLiteral("/v1/merchant/payment/[^/]+/pay"));
+    if (matches(shopPayment, path))
+        return {QStringLiteral("transaction_id"), QStringLiteral("operation_id")};
     // An approved dispute releases or refunds the escrow through a ledger
     // transaction.
     static const QRegularExpression escrowDecision = whole(QStringLiteral("/v1/root/escrow-disputes/[^/]+/decision"));

@@ -373,6 +373,34 @@ private Q_SLOTS:
         QVERIFY2(stock.isEmpty(), qPrintable(QStringLiteral("The style's ToolButton on a page (use ZorvaneToolButton):\n")
                                              + stock.join(QLatin1Char('\n'))));
     }
+    // A money step's "Reçu" is the widgets' ReceiptOfferButton: once the
+    // step is told, it takes the keys in sight above the shell's bar, where
+    // a plain button was left under the bar with the focus elsewhere. The
+    // history's "Reçu" opens a past operation's receipt, offered by no step.
+    void receiptOffersAreTheSharedOne()
+    {
+        const QString folder = QStringLiteral(ZORVANE_SOURCE_DIR "/src/app");
+        const QSet<QString> listed{QStringLiteral("personal/history/TransactionDetailSheet.qml")};
+        QList<AllowListFinding> plain;
+        for (const QString &path : QmlSource::filesUnder(folder)) {
+            const QString relative = QDir(folder).relativeFilePath(path);
+            if (relative.startsWith(u"widgets/"))
+                continue;
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            for (const QmlSource::Node &node : QmlSource::objects(QString::fromUtf8(file.readAll()))) {
+                const auto text = node.bindings.constFind(QStringLiteral("text"));
+                if (node.type == u"ZorvaneButton" && text != node.bindings.cend() && text->value == u"\"Reçu\"")
+                    plain.append({relative, QStringLiteral("%1:%2").arg(relative).arg(node.line)});
+            }
+        }
+        const AllowListDifference difference = compareWithAllowList(plain, listed);
+        QVERIFY2(difference.unlisted.isEmpty(),
+                 qPrintable(QStringLiteral("A money step's \"Reçu\" as a plain button (use ReceiptOfferButton):\n")
+                            + difference.unlisted.join(QLatin1Char('\n'))));
+        QVERIFY2(difference.stale.isEmpty(),
+                 qPrintable(QStringLiteral("Listed but not found:\n") + difference.stale.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_MAIN(TestPressAreas)

@@ -261,6 +261,13 @@ void TestOperationOutcomeReading::description_data()
     QTest::newRow("money with ledger id") << "/wallet/transfer" << QByteArray("{}")
                                           << QByteArray(R"({"success":true,"transaction_id":"tx-1"})") << 200
                                           << false << Status::Confirmed << confirmedMoney;
+    // A shop's payment request paid: done only with the ledger's proof.
+    QTest::newRow("shop payment without proof") << "/v1/merchant/payment/MP1/pay" << QByteArray(R"({"pin":"1234"})")
+                                                << QByteArray(R"({"success":true})") << 200 << false
+                                                << Status::Uncertain << uncertain;
+    QTest::newRow("shop payment with its transaction") << "/v1/merchant/payment/MP1/pay" << QByteArray(R"({"pin":"1234"})")
+                                                       << QByteArray(R"({"success":true,"data":{"transaction_id":"tx-9","status":"completed"}})")
+                                                       << 200 << false << Status::Confirmed << confirmedMoney;
     QTest::newRow("service message wins") << "/wallet/transfer" << QByteArray("{}")
                                           << QByteArray(R"({"success":true,"data":{"transaction_id":"tx-1","message":"Envoi réussi"}})")
                                           << 200 << false << Status::Confirmed << QStringLiteral("Envoi réussi");

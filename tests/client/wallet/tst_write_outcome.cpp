@@ -212,6 +212,31 @@ private Q_SLOTS:
         QCOMPARE(sentKey(sent.at(1)), sentKey(sent.at(0)));
     }
 
+    // A shop's payment request is paid only with the ledger's transaction
+    // in its answer: a bare success leaves it to check, under its key.
+    void shopPaymentNeedsItsTransaction()
+    {
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const QString path = QStringLiteral("/v1/merchant/payment/MP1/pay");
+        HttpClient http;
+        http.init(service.baseUrl());
+        const auto paying = [path]() {
+            WriteRequest request;
+            request.path = path;
+            request.body = writeBody(R"({"pin":"1234"})");
+            return request;
+        };
+        service.on("POST", path.toUtf8(), FakeResponse::json({{"success", true}}));
+        QVERIFY(runTask(WriteDoor::send(http, paying())).isNotConfirmed());
+        service.on("POST", path.toUtf8(),
+                   FakeResponse::json({{"success", true}, {"data", QJsonObject{{"transaction_id", "tx-9"}}}}));
+        QVERIFY(runTask(WriteDoor::send(http, paying())).isApplied());
+        const QList<RecordedRequest> sent = service.requestsTo("POST", path.toUtf8());
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sentKey(sent.at(1)), sentKey(sent.at(0)));
+    }
+
     // A read step that fails changed nothing: "try again", never a result
     // to check; a write is never sent as a read.
     void readerTellsAFailedReadUnavailable()

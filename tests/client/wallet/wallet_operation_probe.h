@@ -67,7 +67,7 @@ struct ProbeFixture {
     HttpClient http;
     bool ready = false;
 
-    explicit ProbeFixture(const QByteArray &answer = R"({"success":true,"data":{"id":"x"},"transactions":[],"platform_stats":{}})")
+    explicit ProbeFixture(const QByteArray &answer = R"({"success":true,"data":{"id":"x","transaction_id":"tx-1"},"transactions":[],"platform_stats":{}})")
     {
         if (!service.start())
             return;

@@ -258,12 +258,10 @@ ZorvaneSliverScaffold {
                     retryable: false
                     Layout.fillWidth: true
                 }
-                ZorvaneButton {
+                ReceiptOfferButton {
                     objectName: "manual-receipt"
-                    visible: root.screenState.outcome.hasReceipt
-                    text: "Reçu"
-                    iconName: "receipt_long"
-                    variant: ZorvaneButton.Outlined
+                    offered: root.screenState.outcome.hasReceipt
+                    about: "Ouvrir le reçu de la demande"
                     onClicked: root.screenState.outcome.openReceipt()
                 }
             }

@@ -85,12 +85,10 @@ ZorvaneSliverScaffold {
             retryable: false
             Layout.fillWidth: true
         }
-        ZorvaneButton {
+        ReceiptOfferButton {
             objectName: "bills-outcome-receipt"
-            visible: root.sheet === null && root.screenState.outcome.hasReceipt
-            text: "Reçu"
-            iconName: "receipt_long"
-            variant: ZorvaneButton.Outlined
+            offered: root.sheet === null && root.screenState.outcome.hasReceipt
+            about: "Ouvrir le reçu de la facture"
             onClicked: root.screenState.outcome.openReceipt()
         }
 

@@ -615,7 +615,7 @@ QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
         if (self)
             self->readBeforePaying_ = true;
         // Through the door, which keys the payment until the service settles
-        // it: paid only with the proof of a payment in its answer.
+        // it, and reads it paid only with the ledger's proof in its answer.
         WriteRequest request;
         request.path = QStringLiteral("/v1/merchant/payment/") + encodedPathSegment(code) + QStringLiteral("/pay");
         OrderedJson body = OrderedJson::object();
@@ -624,12 +624,6 @@ QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
         pin.fill(u'0');
         request.body = body;
         request.notConfirmedText = interruptedText;
-        request.proves = [](const OrderedJson &answer) {
-            const QString status = answer.value(u"status").scalarText();
-            return (status.isEmpty() || status == u"completed")
-                && (!answer.value(u"transaction_id").scalarText().isEmpty()
-                    || !answer.value(u"operation_id").scalarText().isEmpty());
-        };
         const std::function<QCoro::Task<WriteOutcome>()> paying = [client, request] {
             return WriteDoor::send(*client, request);
         };

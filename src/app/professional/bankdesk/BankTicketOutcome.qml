@@ -51,16 +51,11 @@ ColumnLayout {
             enabled: root.outcome !== null && !root.outcome.busy
             onClicked: root.processing.resumePayment()
         }
-        ZorvaneButton {
+        ReceiptOfferButton {
             objectName: "bank-ticket-receipt"
-            visible: root.outcome !== null && root.outcome.hasReceipt
-            variant: ZorvaneButton.Outlined
-            iconName: "receipt_long"
-            text: "Reçu"
-            Accessible.description: "Ouvrir le reçu du retrait"
+            offered: root.outcome !== null && root.outcome.hasReceipt
+            about: "Ouvrir le reçu du retrait"
             onClicked: root.outcome.openReceipt()
-            // The work goes on from the receipt: the payout's dialog is gone.
-            onVisibleChanged: if (visible) forceActiveFocus(Qt.OtherFocusReason)
         }
     }
 }

@@ -394,18 +394,12 @@ FocusedFlowScaffold {
                     color: ZorvaneTheme.palette.textPrimary
                     Layout.alignment: Qt.AlignHCenter
                 }
-                ZorvaneButton {
+                ReceiptOfferButton {
                     objectName: "cabine-withdraw-receipt"
-                    visible: handover.outcome.hasReceipt
-                    variant: ZorvaneButton.Outlined
-                    iconName: "receipt_long"
-                    text: "Reçu"
-                    Accessible.description: "Ouvrir le reçu du retrait"
+                    offered: handover.outcome.hasReceipt
+                    about: "Ouvrir le reçu du retrait"
                     Layout.alignment: Qt.AlignHCenter
                     onClicked: handover.outcome.openReceipt()
-                    // The work goes on from the receipt: the button that
-                    // confirmed the cash went with the summary.
-                    onVisibleChanged: if (visible) forceActiveFocus(Qt.OtherFocusReason)
                 }
                 CashReceiptPrintButton {
                     visible: handover.completionHasReceipt
