@@ -58,6 +58,12 @@ QtObject {
     // the press that opens it comes before it asks what was pressed.
     onWindowChanged: if (window) PressedControl.follow(window)
 
+    // The steps taken once the current event is over. Timers of its own
+    // go with it: a popup destroyed with its page (a sign-out right after
+    // it closed) leaves no call behind on what is gone.
+    readonly property Timer focusLater: Timer { interval: 0; onTriggered: access.takeFocus() }
+    readonly property Timer pageFocusLater: Timer { interval: 0; onTriggered: access.focusThePage() }
+
     readonly property Connections watcher: Connections {
         target: access.popup
         function onAboutToShow() {
@@ -80,7 +86,7 @@ QtObject {
                 parents.push(up)
             access.openerParents = parents
         }
-        function onOpened() { Qt.callLater(access.takeFocus) }
+        function onOpened() { focusLater.restart() }
         function onClosed() {
             const back = access.usable(access.opener) ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
@@ -91,7 +97,7 @@ QtObject {
                 // The opener is gone: once the popups that close with this
                 // one have given the focus back (a menu that opened it waits
                 // for it), a control of the page takes it if nothing does.
-                Qt.callLater(access.focusThePage)
+                pageFocusLater.restart()
                 return
             }
             access.openerParents = []
