@@ -22,8 +22,10 @@ FocusedFlowScaffold {
     }
 
     title: "Règlement des factures"
-    // Opened in the root workspace: its own header, with its back.
-    headerBand: WalletApp.auth !== null && WalletApp.auth.isRoot ? rootBand : null
+    // A back-office page: the header of the space it is opened in (the
+    // root workspace's, else the administration's), with its back; no
+    // personal account strip over the queue.
+    headerBand: WalletApp.auth !== null && WalletApp.auth.isRoot ? rootBand : adminBand
     Component {
         id: rootBand
         RootHeaderBand {
@@ -33,8 +35,16 @@ FocusedFlowScaffold {
             onBackRequested: root.backRequested()
         }
     }
+    Component {
+        id: adminBand
+        AdminHeaderBand {
+            title: root.title
+            actionItems: root.actions
+            handlesBack: root.handlesBack
+            onBackRequested: root.backRequested()
+        }
+    }
     maxWidth: 760
-    showContextBanners: screenState.allowed
     actions: [
         ZorvaneIconButton {
             objectName: "bill-settlement-refresh"
