@@ -10,7 +10,7 @@ import Zorvane.Bills
 
 // "Règlement des factures": the officers' queue of bill payments settled by
 // hand or reconciled with REGIDESO, each decided by two persons.
-FocusedFlowScaffold {
+BackOfficeFlowScaffold {
     id: root
     objectName: "bill-settlement-screen"
     readonly property BillSettlementScreenState screenState: BillSettlementScreenState {
@@ -22,28 +22,6 @@ FocusedFlowScaffold {
     }
 
     title: "Règlement des factures"
-    // A back-office page: the header of the space it is opened in (the
-    // root workspace's, else the administration's), with its back; no
-    // personal account strip over the queue.
-    headerBand: WalletApp.auth !== null && WalletApp.auth.isRoot ? rootBand : adminBand
-    Component {
-        id: rootBand
-        RootHeaderBand {
-            title: root.title
-            actionItems: root.actions
-            handlesBack: root.handlesBack
-            onBackRequested: root.backRequested()
-        }
-    }
-    Component {
-        id: adminBand
-        AdminHeaderBand {
-            title: root.title
-            actionItems: root.actions
-            handlesBack: root.handlesBack
-            onBackRequested: root.backRequested()
-        }
-    }
     maxWidth: 760
     actions: [
         ZorvaneIconButton {
