@@ -5,12 +5,16 @@ import Zorvane.Appearance
 
 // A focused flow of the back office (a queue or a fund the officers keep):
 // the header band of the space it is opened in, the root workspace's for
-// root and the administration's for every other officer, with the page's
-// title, actions and back; no personal account strip above its body.
+// root and the administration's for an administrator, with the page's
+// title, actions and back (anyone else it serves, a bank's manager, has
+// the flow's own header); no personal account strip above its body.
 //     BackOfficeFlowScaffold { title: "Règlement des factures"; actions: [ … ] }
 FocusedFlowScaffold {
     id: root
-    headerBand: WalletApp.auth !== null && WalletApp.auth.isRoot ? rootBand : adminBand
+    headerBand: WalletApp.auth === null ? null
+              : WalletApp.auth.isRoot ? rootBand
+              : WalletApp.auth.canAccessAdmin ? adminBand
+              : null
     Component {
         id: rootBand
         RootHeaderBand {
