@@ -58,12 +58,6 @@ QtObject {
     // the press that opens it comes before it asks what was pressed.
     onWindowChanged: if (window) PressedControl.follow(window)
 
-    // The steps taken once the current event is over. Timers of its own
-    // go with it: a popup destroyed with its page (a sign-out right after
-    // it closed) leaves no call behind on what is gone.
-    readonly property Timer focusLater: Timer { interval: 0; onTriggered: access.takeFocus() }
-    readonly property Timer pageFocusLater: Timer { interval: 0; onTriggered: access.focusThePage() }
-
     readonly property Connections watcher: Connections {
         target: access.popup
         function onAboutToShow() {
@@ -86,7 +80,7 @@ QtObject {
                 parents.push(up)
             access.openerParents = parents
         }
-        function onOpened() { focusLater.restart() }
+        function onOpened() { Qt.callLater(access.takeFocus) }
         function onClosed() {
             const back = access.usable(access.opener) ? access.opener
                        : access.usable(access.focusedAtOpening) ? access.focusedAtOpening
@@ -97,7 +91,7 @@ QtObject {
                 // The opener is gone: once the popups that close with this
                 // one have given the focus back (a menu that opened it waits
                 // for it), a control of the page takes it if nothing does.
-                pageFocusLater.restart()
+                Qt.callLater(access.focusThePage)
                 return
             }
             access.openerParents = []
@@ -114,6 +108,10 @@ QtObject {
     // behind (on the page, or on the popup's own frame), the first control
     // inside takes it.
     function takeFocus() {
+        // A delayed call may come once this object went with its page (a
+        // sign-out right after the popup closed): nothing is left to do.
+        if (typeof access.usable !== "function")
+            return
         const win = access.window
         if (!win || !popup || !popup.visible)
             return
@@ -198,6 +196,8 @@ QtObject {
     // Gives the focus to the first control of the page the opener stood in
     // (else of the window) when nothing outside the popups holds it.
     function focusThePage() {
+        if (typeof access.usable !== "function")
+            return
         const win = access.window
         const parents = access.openerParents
         access.openerParents = []
