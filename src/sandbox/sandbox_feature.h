@@ -311,6 +311,11 @@ struct SandboxFeature {
     // transaction (undone with it), once its rows are written.
     std::function<void(SandboxStore &store, const QString &userId, const SandboxMove &move, const SandboxOperation &op)>
         afterDebit;
+    // What the feature adds to the receipt of one of its operations (an
+    // order's reference, the side of the fee each party bears), as
+    // `viewerId` reads it; the receipt's operation is `receipt`'s
+    // "operation_id".
+    std::function<void(SandboxStore &store, const QString &viewerId, QJsonObject &receipt)> receiptFields;
     // A path of this feature asked with another method answers 405
     // (otherwise 501, as an unknown path).
     bool refuseOtherMethods = false;

@@ -35,6 +35,8 @@
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "foundation/auth/pin_dialog_state.h"
+#include "widgets/main_navigation_shell_state.h"
+#include "widgets/widget_navigator.h"
 
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -707,6 +709,30 @@ private Q_SLOTS:
             QVERIFY(!screens_.shown<PinDialogState>() || !screens_.shown<PinDialogState>()->shown());
             screens_.screenshot(QStringLiteral("founder-short-balance"));
             transfer->setAmountText(QString());
+        }
+
+        // A transfer opened from his accounts is drawn under "Comptes", not
+        // under the bar's first entry, and leads back to his accounts, not
+        // to the users list.
+        {
+            const auto selected = [&] {
+                MainNavigationShellState *nav = screens_.shown<MainNavigationShellState>();
+                const QVariantList shown = nav ? nav->destinations() : QVariantList();
+                const int at = nav ? nav->selectedIndex() : -1;
+                return at >= 0 && at < shown.size() ? shown.at(at).toMap().value(QStringLiteral("label")).toString()
+                                                    : QString();
+            };
+            screens_.router()->go(QStringLiteral("/agent/accounts"));
+            QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/agent/accounts"; }, 15000));
+            QTRY_COMPARE(selected(), QStringLiteral("Comptes"));
+            screens_.router()->push(QStringLiteral("/transfer"));
+            QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/transfer"; }, 15000));
+            QTRY_COMPARE(selected(), QStringLiteral("Comptes"));
+            screens_.screenshot(QStringLiteral("founder-transfer"));
+            WidgetNavigator::current()->back(QStringLiteral("/dashboard"));
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/agent/accounts"; }, 15000),
+                     qPrintable(screens_.location()));
+            QTRY_COMPARE(selected(), QStringLiteral("Comptes"));
         }
 
         AdminDashboardScreenState dashboard;

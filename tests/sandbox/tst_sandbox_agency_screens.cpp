@@ -32,6 +32,20 @@ namespace {
 
 using namespace sandbox_demo;
 
+// The first visible item under `root` whose text is `text`.
+QQuickItem *itemShowing(QQuickItem *root, const QString &text)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("text").toString() == text)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = itemShowing(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestSandboxAgencyScreens : public QObject
@@ -70,6 +84,12 @@ private Q_SLOTS:
         for (const QString &line : {QStringLiteral("Total débité"), QStringLiteral("Mon compte personnel"),
                                     QStringLiteral("Agence Gombe Internationale")})
             QVERIFY2(screens_.showsText(line), qPrintable(line + u'\n' + screens_.screenText()));
+        // The agency's account on a line of its own, never cut at its
+        // grouping space.
+        QQuickItem *receiver = itemShowing(screens_.window()->contentItem(),
+                                           QStringLiteral("Agence Gombe Internationale\n243 000000000124"));
+        QVERIFY2(receiver, qPrintable(screens_.screenText()));
+        QCOMPARE(receiver->property("lineCount").toInt(), 2);
         screens_.screenshot(QStringLiteral("funding-review"));
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));

@@ -213,6 +213,10 @@ private Q_SLOTS:
         QCOMPARE(statusOf(*page, snel), QStringLiteral("Second contrôle"));
         // admin@ documented the SNEL bill: the second check is not his.
         QVERIFY(!page->cards().at(cardOf(*page, snel)).toMap().value(QStringLiteral("canReview")).toBool());
+        // A back-office page: the administration's header, no personal
+        // account strip over the queue.
+        QVERIFY2(screens_.showsText(QStringLiteral("ADMINISTRATION")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Compte actif")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("settlement-queue"));
 
         page->act(cardOf(*page, canal), canal, QStringLiteral("claim"));
@@ -220,6 +224,7 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QTRY_COMPARE_WITH_TIMEOUT(statusOf(*page, canal), QStringLiteral("Pris en charge"), 15000);
+        screens_.screenshot(QStringLiteral("settlement-claimed"));
         QVERIFY(page->cards().at(cardOf(*page, canal)).toMap().value(QStringLiteral("canPropose")).toBool());
 
         // root@ sees the proof first, then validates: the bill is settled.

@@ -97,6 +97,10 @@ private Q_SLOTS:
         QCOMPARE(cards.size(), 1);
         const QVariantMap card = cards.first().toMap();
         QVERIFY(card.value(QStringLiteral("showApprove")).toBool());
+        // Zorvane's funds under the root workspace's header, without root's
+        // personal account strip over them.
+        QVERIFY2(screens_.showsText(QStringLiteral("ZORVANE / ROOT")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Compte actif")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("treasury"));
 
         QVERIFY(screens_.click(QStringLiteral("Contrôler et valider")));

@@ -21,6 +21,7 @@
 #include "professional/merchant/merchant_extras_screen_state.h"
 #include "professional/merchant/merchant_registration_screen_state.h"
 #include "professional/organizations/entity_creation_review.h"
+#include "personal/history/transactions_screen_state.h"
 #include "personal/payments/checkout_screen_state.h"
 #include "foundation/scanner/desktop_qr_input_state.h"
 #include "personal/transfers/qr_code_image.h"
@@ -62,6 +63,28 @@ bool signInWithCode(SandboxScreens &screens, const Demo &who)
     }
     // The app opens home, or the page the session was on before.
     return QTest::qWaitFor([&] { return !screens.location().isEmpty() && screens.location() != u"/login"; }, 30000);
+}
+
+// Opens, in the history, the detail of the first entry of the given kind
+// and waits for its receipt; nullptr when it never comes.
+TransactionsScreenState *historyDetailOf(SandboxScreens &screens, const QString &kind)
+{
+    auto *history = screens.open<TransactionsScreenState>(QStringLiteral("/transactions"));
+    if (!history)
+        return nullptr;
+    const auto rowOf = [&] {
+        const QList<Transaction> shown = history->shownEntries();
+        for (int i = 0; i < shown.size(); ++i)
+            if (shown.at(i).operationTypeText() == kind)
+                return i;
+        return -1;
+    };
+    if (!QTest::qWaitFor([&] { return history->rowsTappable() && rowOf() >= 0; }, 15000))
+        return nullptr;
+    history->openDetail(rowOf());
+    if (!QTest::qWaitFor([&] { return history->detailOpen() && !history->receiptLines().isEmpty(); }, 15000))
+        return nullptr;
+    return history;
 }
 
 bool signOut(SandboxScreens &screens)
@@ -154,6 +177,24 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Reçu")));
         screens_.screenshot(QStringLiteral("checkout-paid"));
         checkout->finish();
+
+        // Her history tells the payment with whom she paid, the order, and
+        // the amount and fee as the checkout showed them; its receipt opens.
+        TransactionsScreenState *history = historyDetailOf(screens_, QStringLiteral("merchant_payment"));
+        QVERIFY2(history, qPrintable(screens_.screenText()));
+        for (const QString &shown : {QStringLiteral("Type Paiement marchand"), QStringLiteral("Payé par Amani Mukendi"),
+                                     QStringLiteral("Commerce Boutique Kivu"), QStringLiteral("Référence commande CMD-2001"),
+                                     QStringLiteral("Montant payé 12,50 USD"), QStringLiteral("Frais 0,00 USD"),
+                                     QStringLiteral("Total débité 12,50 USD")})
+            QVERIFY2(screens_.waitForText(shown), qPrintable(shown + u'\n' + screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("Litige")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("history-payment"));
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY(QTest::qWaitFor([&] { return history->receiptDialogOpen(); }, 10000));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu du paiement")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("history-payment-receipt"));
+        history->closeReceiptDialog();
+        history->closeDetail();
     }
 
     void theBoutiqueSeesItPaidAndItsReceipt()
@@ -180,6 +221,16 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Imprimer")));
         screens_.screenshot(QStringLiteral("receipt"));
         pos->closeReceipt();
+
+        // The shop's history: who paid, for which order, what it received
+        // and the fee kept from it (1 % of 12,50 USD).
+        TransactionsScreenState *history = historyDetailOf(screens_, QStringLiteral("merchant_payment"));
+        QVERIFY2(history, qPrintable(screens_.screenText()));
+        for (const QString &shown : {QStringLiteral("Payé par Amani Mukendi"), QStringLiteral("Référence commande CMD-2001"),
+                                     QStringLiteral("Montant reçu 12,37 USD"), QStringLiteral("Frais retenus 0,13 USD")})
+            QVERIFY2(screens_.waitForText(shown), qPrintable(shown + u'\n' + screens_.screenText()));
+        screens_.screenshot(QStringLiteral("history-payment-received"));
+        history->closeDetail();
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 

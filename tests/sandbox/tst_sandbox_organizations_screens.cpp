@@ -147,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(told("Frais ajoute"));
         QVERIFY(QTest::qWaitFor([&] { return detail->definitionRows().size() == 4; }, 15000));
         QCOMPARE(detail->definitionRows().at(3).toMap().value("amountLine").toString(),
-                 QStringLiteral("Montant fixe : 10.0000 USD"));
+                 QStringLiteral("Montant fixe : 10,00 USD"));
 
         const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
         QVERIFY(detail->acceptPayer(QVariant::fromValue(*ZorvaneQrPayload::parse(qr))).isEmpty());

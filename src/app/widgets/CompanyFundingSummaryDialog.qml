@@ -184,7 +184,8 @@ Dialog {
     }
     // From the right, wrapping within the card on a narrow window.
     footer: ZorvaneDialogButtons {
-        sidePadding: 12
+        // As far from the card's right edge as its lines are from its left.
+        sidePadding: dialog.rightPadding
         ZorvaneButton {
             id: confirmButton
             objectName: "company-summary-confirm"

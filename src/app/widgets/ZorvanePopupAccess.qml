@@ -108,6 +108,10 @@ QtObject {
     // behind (on the page, or on the popup's own frame), the first control
     // inside takes it.
     function takeFocus() {
+        // A delayed call may come once this object went with its page (a
+        // sign-out right after the popup closed): nothing is left to do.
+        if (typeof access.usable !== "function")
+            return
         const win = access.window
         if (!win || !popup || !popup.visible)
             return
@@ -192,6 +196,8 @@ QtObject {
     // Gives the focus to the first control of the page the opener stood in
     // (else of the window) when nothing outside the popups holds it.
     function focusThePage() {
+        if (typeof access.usable !== "function")
+            return
         const win = access.window
         const parents = access.openerParents
         access.openerParents = []

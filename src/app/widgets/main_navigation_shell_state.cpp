@@ -196,7 +196,13 @@ QList<NavDestination> NavigationShell::professionalDestinations(const QString &r
         list.append(fixed("Clients", "/admin/users", "people_alt_outlined"));
     if (isAdmin(role) && adminCan(role, QStringLiteral("kyc"), capabilitiesRole, capabilities))
         list.append(fixed("KYC", "/admin/kyc", "verified_user_outlined"));
-    list.append(fixed("Comptes", "/agent/accounts", "business_outlined"));
+    // The agent's own account is reached from "Comptes": the money pages it
+    // opens (a transfer, a withdrawal, the history) stay under it, never
+    // under the first entry of the bar.
+    NavDestination accounts = fixed("Comptes", "/agent/accounts", "business_outlined");
+    accounts.extraRoutes = {QStringLiteral("/transfer"), QStringLiteral("/withdraw"), QStringLiteral("/exchange"),
+                            QStringLiteral("/receive"), QStringLiteral("/transactions")};
+    list.append(accounts);
     NavDestination agent = fixed("Agent", "/agent/profile", "badge_outlined");
     agent.extraRoutes = {QStringLiteral("/settings"), QStringLiteral("/sessions"), QStringLiteral("/change-password"),
                          QStringLiteral("/change-pin")};

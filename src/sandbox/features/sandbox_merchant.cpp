@@ -357,6 +357,40 @@ SandboxReply pay(SandboxContext &c)
     });
 }
 
+// The receipt of a shop payment: the order it paid, the shop by its name,
+// and the fee on the side that bears it. The merchant bears it, so the
+// payer reads the whole amount, no fee and the same total as the checkout
+// showed; the shop reads what it received and the fee kept from it.
+void receiptFields(SandboxStore &store, const QString &viewerId, QJsonObject &receipt)
+{
+    if (receipt.value(QLatin1String("kind")).toString() != u"merchant_payment")
+        return;
+    QSqlQuery q = store.exec(QStringLiteral("SELECT r.reference, r.description, r.amount_units, r.fee_units,"
+                                            " p.business_name, r.customer_id FROM merchant_payment_requests r"
+                                            " JOIN merchant_profiles p ON p.user_id = r.merchant_user_id"
+                                            " WHERE r.transaction_id = ?"),
+                             {receipt.value(QLatin1String("operation_id")).toString()});
+    if (!q.next())
+        return;
+    if (!q.value(0).toString().isEmpty())
+        receipt.insert(QStringLiteral("order_reference"), q.value(0).toString());
+    if (!q.value(1).toString().isEmpty())
+        receipt.insert(QStringLiteral("description"), q.value(1).toString());
+    QJsonObject shop = receipt.value(QLatin1String("recipient")).toObject();
+    shop.insert(QStringLiteral("name"), q.value(4).toString());
+    receipt.insert(QStringLiteral("recipient"), shop);
+    receipt.insert(QStringLiteral("recipient_name"), q.value(4).toString());
+    const qint64 amount = q.value(2).toLongLong();
+    const qint64 fee = q.value(3).toLongLong();
+    receipt.insert(QStringLiteral("merchant_fee"), SandboxMoney::text(fee));
+    if (viewerId == q.value(5).toString()) {
+        receipt.insert(QStringLiteral("amount"), SandboxMoney::text(amount));
+        receipt.insert(QStringLiteral("fee"), SandboxMoney::text(0));
+        receipt.insert(QStringLiteral("total_debited"), SandboxMoney::text(amount));
+        receipt.insert(QStringLiteral("total_amount"), SandboxMoney::text(amount));
+    }
+}
+
 // ---- the merchant portal
 
 QJsonObject keyJson(const QSqlQuery &q)
@@ -584,6 +618,7 @@ const SandboxFeatureRegistration registration{[] {
         {"DELETE", "/v1/merchant-portal/api-keys/{id}", revokeKey},
         {"PUT", "/v1/merchant-portal/webhook", webhook},
     };
+    feature.receiptFields = receiptFields;
     feature.refuseOtherMethods = true;
     return feature;
 }()};

@@ -210,7 +210,11 @@ SandboxReply receipt(SandboxContext &c, const SandboxRequest &request, const San
         {operationId, operationId, reference, reference, caller.user.id, caller.user.id});
     if (!id.isValid())
         return SandboxReply::refusal(404, QStringLiteral("Reçu introuvable."), QStringLiteral("receipt_not_found"));
-    const QJsonObject found = operationReceipt(c, id.toString());
+    QJsonObject found = operationReceipt(c, id.toString());
+    for (const SandboxFeature *feature : SandboxFeatures::all()) {
+        if (feature->receiptFields)
+            feature->receiptFields(c.store(), caller.user.id, found);
+    }
     return SandboxReply::ok({{QStringLiteral("receipt"), found},
                              {QStringLiteral("operation_id"), found.value(QLatin1String("operation_id"))},
                              {QStringLiteral("reference"), found.value(QLatin1String("reference"))}});

@@ -211,6 +211,33 @@ private Q_SLOTS:
         QCOMPARE(layout.destinations.at(layout.selectedIndex).label, selected);
     }
 
+    // An agent's own money pages stay under "Comptes", where his account
+    // is: the founder's transfer is not drawn under "Clients".
+    void agentSelection_data()
+    {
+        QTest::addColumn<QString>("userType");
+        QTest::addColumn<QString>("workspace");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("founder transfer") << "superadmin" << "administration" << "/transfer" << "Comptes";
+        QTest::newRow("founder history") << "superadmin" << "administration" << "/transactions/statements" << "Comptes";
+        QTest::newRow("founder users") << "superadmin" << "administration" << "/admin/users" << "Clients";
+        QTest::newRow("cash point withdrawal") << "agency" << "cabine" << "/withdraw" << "Comptes";
+        QTest::newRow("cash point desk") << "agency" << "cabine" << "/cabine" << "Cabine";
+        QTest::newRow("agent settings") << "agency" << "cabine" << "/settings" << "Agent";
+    }
+    void agentSelection()
+    {
+        QFETCH(QString, userType);
+        QFETCH(QString, workspace);
+        QFETCH(QString, path);
+        QFETCH(QString, selected);
+        NavigationShellInputs in = session(userType, path, true);
+        in.agentWorkspace = workspace;
+        const auto layout = NavigationShell::compute(in);
+        QCOMPARE(layout.destinations.at(layout.selectedIndex).label, selected);
+    }
+
     void chrome_data()
     {
         QTest::addColumn<QString>("userType");

@@ -1319,6 +1319,19 @@ private Q_SLOTS:
             QCOMPARE(summary->property("title").toString(), QStringLiteral("Vérifiez les informations"));
             QQuickItem *confirm = findNamed(harness.window().contentItem(), "company-summary-confirm");
             QVERIFY(confirm);
+            {
+                // Its main button as far from the card's right edge as its
+                // lines are from the left one.
+                auto *frame = summary->property("background").value<QQuickItem *>();
+                auto *lines = summary->property("contentItem").value<QQuickItem *>();
+                QVERIFY(frame && lines);
+                const QRectF card = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+                const QRectF text = lines->mapRectToScene(QRectF(0, 0, lines->width(), lines->height()));
+                const QRectF button = confirm->mapRectToScene(QRectF(0, 0, confirm->width(), confirm->height()));
+                QVERIFY2(qAbs((card.right() - button.right()) - (text.left() - card.left())) <= 1,
+                         qPrintable(QStringLiteral("%1 right, %2 left").arg(card.right() - button.right())
+                                        .arg(text.left() - card.left())));
+            }
             // On a narrow window its buttons stay inside its card.
             QVERIFY(harness.render(320, 700));
             auto *card = summary->property("background").value<QQuickItem *>();

@@ -16,6 +16,10 @@ Rectangle {
     readonly property DesktopQrInputState inputState: inputState
     // The webcam could not be started (none found, refused): the page says nothing of a frame to aim at.
     readonly property bool cameraUnavailable: liveLoader.item ? liveLoader.item.scanner.errorMessage.length > 0 : false
+    // The refusal of what was delivered, as the page that took it says it:
+    // for a pasted text it is said under that text, kept in view.
+    property string refusal: ""
+    readonly property bool refusalAtText: refusal.length > 0 && inputState.textDelivered
     signal captured(zorvaneQrCapture capture)
 
     color: ZorvaneTheme.palette.surface
@@ -121,8 +125,15 @@ Rectangle {
                 maximumLines: 3
                 maximumLength: inputState.maxTextLength
                 submitOnEnter: true
+                errorText: root.refusalAtText ? root.refusal : ""
                 Layout.fillWidth: true
                 onSubmitted: inputState.submitText(pasted.text)
+                // A refusal of the text comes with the sheet's foot growing:
+                // the text and what is said of it stay in view.
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: pasted
+                    shown: root.refusalAtText
+                }
             }
             ZorvaneButton {
                 objectName: "qr-use-text"
@@ -145,7 +156,7 @@ Rectangle {
             }
             Label {
                 objectName: "qr-input-delivered"
-                visible: inputState.delivered
+                visible: inputState.delivered && !root.refusalAtText
                 text: "QR transmis pour vérification."
                 color: ZorvaneTheme.palette.textPrimary
                 horizontalAlignment: Text.AlignHCenter

@@ -99,6 +99,7 @@ Popup {
             onGenerationChanged: { active = false; active = Qt.binding(() => root.visible) }
             sourceComponent: ZorvaneQrCamera {
                 pageVisible: root.visible
+                refusal: sheetState.errorMessage
                 onCaptured: (capture) => sheetState.detect(capture)
             }
         }
@@ -159,7 +160,9 @@ Popup {
             }
             Label {
                 objectName: "qr-sheet-error"
+                // Said once: under the pasted text when that was refused.
                 visible: sheetState.errorMessage.length > 0
+                         && !(cameraLoader.item && cameraLoader.item.refusalAtText)
                 textFormat: Text.PlainText
                 text: sheetState.errorMessage
                 color: ZorvaneTheme.palette.danger

@@ -82,6 +82,7 @@ void DesktopQrInputState::submitText(const QString &text)
 {
     if (busy_ || delivered_)
         return;
+    textDelivered_ = true;
     deliver(text.trimmed());
 }
 
@@ -89,6 +90,7 @@ void DesktopQrInputState::scannerFound(const QString &text)
 {
     if (busy_ || delivered_)
         return;
+    textDelivered_ = false;
     deliver(text);
 }
 
@@ -173,6 +175,7 @@ void DesktopQrInputState::finishImport(const ImageReading &reading)
         return;
     }
     Q_EMIT changed();
+    textDelivered_ = false;
     deliver(reading.texts.first());
 }
 

@@ -24,6 +24,9 @@ class DesktopQrInputState : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool delivered READ delivered NOTIFY changed)
+    // What was delivered is the text pasted in its field (not a picture or
+    // the webcam's): a refusal of it is said at that field.
+    Q_PROPERTY(bool textDelivered READ textDelivered NOTIFY changed)
     Q_PROPERTY(bool inputsEnabled READ inputsEnabled NOTIFY changed)
     Q_PROPERTY(int scannerGeneration READ scannerGeneration NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
@@ -39,6 +42,7 @@ public:
 
     bool busy() const { return busy_; }
     bool delivered() const { return delivered_; }
+    bool textDelivered() const { return delivered_ && textDelivered_; }
     bool inputsEnabled() const { return !busy_ && !delivered_; }
     int scannerGeneration() const { return scannerGeneration_; }
     const QString &errorMessage() const { return errorMessage_; }
@@ -85,6 +89,7 @@ private:
     quint64 importGeneration_ = 0;
     bool busy_ = false;
     bool delivered_ = false;
+    bool textDelivered_ = false;
     int scannerGeneration_ = 0;
     QString errorMessage_;
 };

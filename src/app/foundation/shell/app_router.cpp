@@ -313,9 +313,18 @@ bool AppRouter::canPop() const
         return true;
     if (shellShown()) {
         RouterPageStack *stack = branch(currentBranch_);
-        return stack && stack->count() > 1;
+        return (stack && stack->count() > 1) || returnBranch() >= 0;
     }
     return false;
+}
+
+int AppRouter::returnBranch() const
+{
+    if (currentBranch_ < 0 || currentBranch_ >= branchCount)
+        return -1;
+    const int from = cameFrom_[std::size_t(currentBranch_)];
+    RouterPageStack *stack = branch(from);
+    return stack && stack->count() > 0 ? from : -1;
 }
 
 void AppRouter::setModalCovered(bool covered)
@@ -364,8 +373,18 @@ void AppRouter::pop()
     bool popped = false;
     if (rootPages_->count() > 1)
         popped = rootPages_->pop();
-    else if (shellShown())
-        popped = branch(currentBranch_) && branch(currentBranch_)->pop();
+    else if (shellShown()) {
+        RouterPageStack *stack = branch(currentBranch_);
+        if (stack && stack->count() > 1) {
+            popped = stack->pop();
+        } else if (const int from = returnBranch(); from >= 0) {
+            // Back from a page pushed from another branch: that branch and
+            // the page left there, as they were.
+            cameFrom_[std::size_t(currentBranch_)] = -1;
+            currentBranch_ = from;
+            popped = true;
+        }
+    }
     if (!popped)
         return;
     updatePageStates();
@@ -548,6 +567,7 @@ void AppRouter::dropShell()
         }
     }
     currentBranch_ = -1;
+    cameFrom_ = filledWith(-1);
     if (dropped)
         Q_EMIT branchesChanged();
 }
@@ -586,6 +606,12 @@ void AppRouter::show(const Resolved &resolved, Mode mode)
         if (mode == Mode::Push && shellShown() && index == currentBranch_) {
             ensureBranch(index)->push(new RouterPage(match.pages.last(), resolved.location, nullptr));
         } else {
+            // Pushed from another branch, back returns to it; gone to, the
+            // branch starts a way of its own.
+            if (mode == Mode::Push && shellShown() && currentBranch_ >= 0)
+                cameFrom_[std::size_t(index)] = currentBranch_;
+            else if (mode == Mode::Go)
+                cameFrom_[std::size_t(index)] = -1;
             RouterPage *shell = nullptr;
             for (RouterPage *page : rootPages_->pages()) {
                 if (page->isShell())

@@ -224,6 +224,18 @@ private:
     RouterPageStack *rootPages_ = nullptr;
     std::array<RouterPageStack *, branchCount> branches_{};
     int currentBranch_ = -1;
+    // The branch each branch was pushed into from (-1: none): back from
+    // its first page returns there, to the page left as it was.
+    std::array<int, branchCount> cameFrom_ = filledWith(-1);
+    static constexpr std::array<int, branchCount> filledWith(int value)
+    {
+        std::array<int, branchCount> all{};
+        for (int &each : all)
+            each = value;
+        return all;
+    }
+    // The branch back returns to from the current branch's first page, or -1.
+    int returnBranch() const;
     QVariant currentExtra_;
     quint64 currentExtraIdentity_ = 0;
     quint64 extraSerial_ = 0;

@@ -10,7 +10,7 @@ import Zorvane.Bills
 
 // "Règlement des factures": the officers' queue of bill payments settled by
 // hand or reconciled with REGIDESO, each decided by two persons.
-FocusedFlowScaffold {
+BackOfficeFlowScaffold {
     id: root
     objectName: "bill-settlement-screen"
     readonly property BillSettlementScreenState screenState: BillSettlementScreenState {
@@ -22,19 +22,7 @@ FocusedFlowScaffold {
     }
 
     title: "Règlement des factures"
-    // Opened in the root workspace: its own header, with its back.
-    headerBand: WalletApp.auth !== null && WalletApp.auth.isRoot ? rootBand : null
-    Component {
-        id: rootBand
-        RootHeaderBand {
-            title: root.title
-            actionItems: root.actions
-            handlesBack: root.handlesBack
-            onBackRequested: root.backRequested()
-        }
-    }
     maxWidth: 760
-    showContextBanners: screenState.allowed
     actions: [
         ZorvaneIconButton {
             objectName: "bill-settlement-refresh"

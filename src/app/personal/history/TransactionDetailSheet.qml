@@ -122,7 +122,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 RowLayout {
-                    visible: root.screenState.detailIsTransfer
+                    visible: root.screenState.detailIsTransfer || root.screenState.detailHasReceipt
                     spacing: 8
                     Layout.fillWidth: true
                     ZorvaneButton {
@@ -137,6 +137,7 @@ Item {
                     ZorvaneButton {
                         objectName: "transaction-detail-dispute"
                         variant: ZorvaneButton.Outlined
+                        visible: root.screenState.detailIsTransfer
                         text: "Litige"
                         Layout.fillWidth: true
                         onClicked: root.screenState.openDispute()
@@ -181,7 +182,7 @@ Item {
         id: receiptDialog
         objectName: "transaction-receipt-dialog"
         height: Math.min(receiptColumn.implicitHeight + 150, root.height - 48)
-        title: "Reçu du transfert"
+        title: root.screenState.receiptDialogTitle
         wanted: root.screenState.receiptDialogOpen
         onDismissed: root.screenState.closeReceiptDialog()
         contentItem: Flickable {

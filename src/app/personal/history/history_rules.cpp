@@ -120,9 +120,14 @@ QList<Transaction> applyFilters(const QList<Transaction> &entries, Tab tab, cons
     return kept;
 }
 
+bool isShopPayment(const Transaction &entry)
+{
+    return entry.operationTypeText().trimmed().toLower() == u"merchant_payment";
+}
+
 bool hasReceipt(const Transaction &entry)
 {
-    if (TransactionUiMeta::resolve(entry).type() != TransactionUiMeta::Type::transfer)
+    if (TransactionUiMeta::resolve(entry).type() != TransactionUiMeta::Type::transfer && !isShopPayment(entry))
         return false;
     return !entry.operationIdText().isEmpty() || !entry.referenceText().isEmpty();
 }
@@ -196,8 +201,9 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
                                                 bool received)
 {
     QList<std::pair<QString, QString>> lines;
-    const std::pair<const char16_t *, const char16_t *> parties[] = {{u"sender", u"Expéditeur"},
-                                                                     {u"recipient", u"Destinataire"}};
+    const bool shopPayment = jsonScalarText(receipt.find(u"kind")).trimmed() == u"merchant_payment";
+    const std::pair<const char16_t *, const char16_t *> parties[] = {
+        {u"sender", shopPayment ? u"Payé par" : u"Expéditeur"}, {u"recipient", shopPayment ? u"Commerce" : u"Destinataire"}};
     for (const auto &[key, label] : parties) {
         const OrderedJson *party = receipt.find(QStringView(key));
         if (!party || !party->isObject())
@@ -211,11 +217,16 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
         if (!parts.isEmpty())
             lines.append({QString::fromUtf16(label), parts.join(u'\n')});
     }
+    // A shop payment names the order it paid.
+    const QString order = jsonScalarText(receipt.find(u"order_reference")).trimmed();
+    if (!order.isEmpty())
+        lines.append({QStringLiteral("Référence commande"), order});
     QString currency = jsonScalarText(receipt.find(u"currency")).trimmed();
     if (currency.isEmpty())
         currency = fallbackCurrency;
     const std::pair<const char16_t *, const char16_t *> amounts[] = {
-        {u"amount", u"Montant transféré"}, {u"fee", u"Frais"}, {u"total_amount", u"Total débité"}};
+        {u"amount", shopPayment ? u"Montant payé" : u"Montant transféré"}, {u"fee", u"Frais"},
+        {u"total_amount", u"Total débité"}};
     for (const auto &[key, label] : amounts) {
         const bool amount = QStringView(key) == u"amount";
         if (received && !amount)
@@ -224,6 +235,12 @@ QList<std::pair<QString, QString>> receiptLines(const OrderedJson &receipt, cons
         if (exact)
             lines.append({received ? QStringLiteral("Montant reçu") : QString::fromUtf16(label),
                           financialMoneyText(*exact, currency)});
+    }
+    // The shop reads the fee kept from what it received.
+    if (received && shopPayment) {
+        const std::optional<QString> kept = fourDecimals(receipt.find(u"merchant_fee"));
+        if (kept)
+            lines.append({QStringLiteral("Frais retenus"), financialMoneyText(*kept, currency)});
     }
     const QString code = jsonScalarText(receipt.find(u"verification_code")).trimmed();
     if (!code.isEmpty())

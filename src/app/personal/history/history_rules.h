@@ -37,7 +37,10 @@ bool matchesSearch(const Transaction &entry, const TransactionUiMeta &meta, cons
 QList<Transaction> applyFilters(const QList<Transaction> &entries, Tab tab, const QString &status,
                                 const QString &search);
 
-// A transfer with an operation id or a reference has a receipt to fetch.
+// A payment to a shop (the service's "merchant_payment" operation).
+bool isShopPayment(const Transaction &entry);
+// A transfer or a shop payment with an operation id or a reference has a
+// receipt to fetch.
 bool hasReceipt(const Transaction &entry);
 // A successful outgoing transfer may be cancelled during its first ten whole
 // minutes (still at 10 min 59 s, no longer at 11 min).
@@ -50,7 +53,7 @@ inline constexpr qint64 quickCancelMinutes = 10;
 std::optional<QString> fourDecimals(const OrderedJson *value);
 
 // The receipt's lines in order, as (label, value): sender, recipient, the
-// amount, fee and total in the receipt's currency (else `fallbackCurrency`),
+// order a shop payment paid, the amount, fee and total in the receipt's currency (else `fallbackCurrency`),
 // the verification code. Lines without a usable value are left out.
 // `received`: the lines the recipient reads (what reached them, not what
 // the sender paid in fees and in total).

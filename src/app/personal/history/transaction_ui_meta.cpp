@@ -79,6 +79,7 @@ QString kindLabel(const QString &kind)
         {u"ticket_payout", u"Recette billetterie"},
         {u"family_disbursement", u"Allocation familiale"},
         {u"bill_payment", u"Paiement de facture"},
+        {u"merchant_payment", u"Paiement marchand"},
         {u"bill_refund", u"Remboursement de facture"},
         {u"weekend_pass_refund", u"Remboursement de pass"},
         {u"weekend_pass_purchase", u"Achat de pass"},

@@ -689,6 +689,12 @@ QVariantList TransactionsScreenState::idLines() const
     return out;
 }
 
+QString TransactionsScreenState::receiptDialogTitle() const
+{
+    return detail_ && HistoryRules::isShopPayment(*detail_) ? QStringLiteral("Reçu du paiement")
+                                                            : QStringLiteral("Reçu du transfert");
+}
+
 bool TransactionsScreenState::detailIsTransfer() const
 {
     return detail_ && detailMeta().type() == TransactionUiMeta::Type::transfer;

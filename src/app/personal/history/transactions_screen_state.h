@@ -93,6 +93,7 @@ class TransactionsScreenState : public QObject
     // Receipt dialog
     Q_PROPERTY(bool receiptDialogOpen READ receiptDialogOpen NOTIFY detailChanged)
     Q_PROPERTY(QVariantList receiptDialogLines READ receiptDialogLines NOTIFY detailChanged)
+    Q_PROPERTY(QString receiptDialogTitle READ receiptDialogTitle NOTIFY detailChanged)
     // Quick cancellation and dispute
     Q_PROPERTY(bool cancelConfirmOpen READ cancelConfirmOpen NOTIFY detailChanged)
     Q_PROPERTY(bool disputeOpen READ disputeOpen NOTIFY detailChanged)
@@ -208,6 +209,7 @@ public:
     bool receiptLoading() const { return receiptLoading_; }
     bool detailIsTransfer() const;
     bool detailHasReceipt() const { return detail_ && HistoryRules::hasReceipt(*detail_); }
+    QString receiptDialogTitle() const;
     bool canQuickCancel() const;
     bool canAskSupport() const;
     // {entryId, reference, amount, currency, createdAt} of the entry shown.

@@ -24,7 +24,7 @@ TontineSheetFrame {
                 iconName: "event"
                 sheetState: root.sheetState
                 Layout.fillWidth: true
-                onPicked: text => startField.text = text
+                onDayPicked: text => startField.isoDate = text
             }
             ZorvaneTextField {
                 id: countField
@@ -41,7 +41,7 @@ TontineSheetFrame {
                 iconName: "play_arrow"
                 Layout.fillWidth: true
                 onClicked: {
-                    const result = root.sheetState.activationResult(startField.text, countField.text)
+                    const result = root.sheetState.activationResult(startField.isoDate, countField.text)
                     root.close()
                     root.submitted(result)
                 }

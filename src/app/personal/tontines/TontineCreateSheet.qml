@@ -105,10 +105,10 @@ TontineSheetFrame {
                 visible: root.shows("lockUntil")
                 label: "Bloquee jusqu au"
                 iconName: "lock_clock"
-                text: root.form.lockUntil !== undefined ? root.form.lockUntil : ""
+                isoDate: root.form.lockUntil !== undefined ? root.form.lockUntil : ""
                 sheetState: root.sheetState
                 Layout.fillWidth: true
-                onPicked: text => root.put("lockUntil", text)
+                onDayPicked: text => root.put("lockUntil", text)
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -128,10 +128,10 @@ TontineSheetFrame {
                 objectName: "tontine-create-closing-date"
                 label: "Date de cloture facultative"
                 iconName: "event_busy"
-                text: root.form.closingDate !== undefined ? root.form.closingDate : ""
+                isoDate: root.form.closingDate !== undefined ? root.form.closingDate : ""
                 sheetState: root.sheetState
                 Layout.fillWidth: true
-                onPicked: text => root.put("closingDate", text)
+                onDayPicked: text => root.put("closingDate", text)
             }
             FormField { key: "description"; label: "Description"; iconName: "notes" }
             FormField { key: "rules"; label: "Regles du groupe"; iconName: "rule" }

@@ -94,7 +94,7 @@ TontineSheetFrame {
                 label: "Date limite de remboursement"
                 iconName: "event"
                 sheetState: root.sheetState
-                onPicked: text => dueField.text = text
+                onDayPicked: text => dueField.isoDate = text
                 Layout.fillWidth: true
             }
             ZorvaneTextField {
@@ -166,7 +166,7 @@ TontineSheetFrame {
                 Layout.fillWidth: true
                 onClicked: {
                     const result = root.sheetState.requestResult(root.tontine, root.requestType, amountField.text,
-                                                                 titleField.text, reasonField.text, dueField.text,
+                                                                 titleField.text, reasonField.text, dueField.isoDate,
                                                                  countField.text, hoursField.text,
                                                                  root.scanned ? root.scannedValue : "",
                                                                  root.scanned ? root.scannedText : "",

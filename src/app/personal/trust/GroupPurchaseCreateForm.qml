@@ -12,7 +12,6 @@ OperationSectionCard {
     property GroupPurchasesScreenState screenState: null
     readonly property var form: screenState ? screenState.form : ({})
     readonly property var errors: screenState ? screenState.formErrors : ({})
-    signal deadlineRequested()
 
     component FormField: ZorvaneTextField {
         property string key: ""
@@ -64,28 +63,15 @@ OperationSectionCard {
                 label: "Participants min."
                 inputMethodHints: Qt.ImhDigitsOnly
             }
-            Item {
-                implicitHeight: deadline.implicitHeight
+            ZorvaneDateField {
+                objectName: "group-purchase-form-deadline"
+                label: "Date limite"
+                isoDate: root.form.deadline || ""
+                errorText: root.errors.deadline || ""
+                lastDay: new Date(new Date().getTime() + 730 * 86400000)
+                onPicked: (year, month, day) => root.screenState.pickDeadline(year, month, day)
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                FormField {
-                    id: deadline
-                    key: "deadline"
-                    label: "Date limite"
-                    iconName: "event"
-                    readOnly: true
-                    activeFocusOnTab: false
-                    placeholderText: "AAAA-MM-JJ"
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                }
-                ZorvaneTile {
-                    objectName: "group-purchase-deadline-open"
-                    anchors.fill: deadline
-                    radius: 12
-                    text: "Date limite" + (deadline.text.length > 0 ? " : " + deadline.text : "")
-                    onClicked: root.deadlineRequested()
-                }
             }
         }
         RowLayout {

@@ -142,7 +142,6 @@ FocusedFlowScaffold {
 
             GroupPurchaseCreateForm {
                 screenState: root.screenState
-                onDeadlineRequested: root.openDeadlinePicker()
                 Layout.fillWidth: true
             }
 
@@ -193,24 +192,5 @@ FocusedFlowScaffold {
             }
             Item { implicitHeight: 16 }
         }
-    }
-
-    // The month grid of the forms, made when first asked for.
-    property var deadlinePicker: null
-    function openDeadlinePicker() {
-        if (!deadlinePicker) {
-            const component = Qt.createComponent("qrc:/qt/qml/Zorvane/Payments/InstitutionDateDialog.qml")
-            if (component.status !== Component.Ready) {
-                console.error("[ZORVANE][Trust] " + component.errorString())
-                return
-            }
-            deadlinePicker = component.createObject(root)
-            deadlinePicker.chosen.connect(function (year, month, day) {
-                const text = root.screenState.deadlineText(year, month, day)
-                if (text.length > 0)
-                    root.screenState.setField("deadline", text)
-            })
-        }
-        deadlinePicker.openOnToday()
     }
 }

@@ -604,11 +604,18 @@ void GroupPurchasesScreenState::setField(const QString &key, const QString &text
 
 QString GroupPurchasesScreenState::deadlineText(int year, int month, int day) const
 {
-    const QDate picked(year, month + 1, day);
+    const QDate picked(year, month, day);
     const QDate today = QDate::currentDate();
     if (!picked.isValid() || picked < today || picked > today.addDays(730))
         return QString();
     return picked.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void GroupPurchasesScreenState::pickDeadline(int year, int month, int day)
+{
+    const QString text = deadlineText(year, month, day);
+    if (!text.isEmpty())
+        setField(QStringLiteral("deadline"), text);
 }
 
 void GroupPurchasesScreenState::createCampaign()

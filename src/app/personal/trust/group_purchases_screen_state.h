@@ -118,9 +118,11 @@ public:
     Q_INVOKABLE void setField(const QString &key, const QString &text);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void createCampaign();
-    // The deadline field's text of a picked day (month 0 to 11), empty for
+    // The deadline field's text of a picked day (month 1 to 12), empty for
     // a day before today or more than 730 days ahead.
     Q_INVOKABLE QString deadlineText(int year, int month, int day) const;
+    // Keeps a day picked for the deadline, when it is one deadlineText takes.
+    Q_INVOKABLE void pickDeadline(int year, int month, int day);
     // A scanned QR: its kind and value.
     Q_INVOKABLE void scanned(const QString &kind, const QString &value);
     Q_INVOKABLE void setFeedback(const QString &message, bool error);

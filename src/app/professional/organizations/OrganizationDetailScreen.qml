@@ -85,6 +85,9 @@ ZorvaneSliverScaffold {
         objectName: "organization-tabs"
         currentIndex: root.tab
         onCurrentIndexChanged: root.tab = currentIndex
+        // Drawn on the header's own colour: the style's box of its own
+        // covered what stands above the tabs.
+        background: Item {}
         ZorvaneTabButton { text: "Infos"; width: implicitWidth }
         ZorvaneTabButton { text: "Staff"; width: implicitWidth }
         ZorvaneTabButton { text: "Transactions"; width: implicitWidth }

@@ -419,10 +419,12 @@ QVariantList OrganizationDetailScreenState::definitionRows() const
     for (const OrderedJson &definition : holder_->paymentDefinitions()) {
         const QString currency = textOf(definition, u"currency");
         const QString fixed = textOf(definition, u"fixed_amount");
+        // The amounts in the French money form ("150,00 USD"), as every
+        // other amount of the page, not as the service writes them.
         const QString line = fixed.isEmpty()
-            ? QStringLiteral("Montant libre (min: ") + orText(textOf(definition, u"min_amount"), QStringLiteral("0"))
-                + u' ' + currency + u')'
-            : QStringLiteral("Montant fixe : ") + fixed + u' ' + currency;
+            ? QStringLiteral("Montant libre (min: ")
+                + financialMoneyText(orText(textOf(definition, u"min_amount"), QStringLiteral("0")), currency) + u')'
+            : QStringLiteral("Montant fixe : ") + financialMoneyText(fixed, currency);
         out.append(QVariantMap{{"definitionId", textOf(definition, u"definition_id")},
                                {"title", textOf(definition, u"title")},
                                {"subtitle", textOf(definition, u"description")},

@@ -11,7 +11,7 @@ import Zorvane.Payroll
 // "Trésorerie Zorvane": the company's own funds for its authorised
 // managers, the per-bank follow-up and the treasury requests, each decided
 // by another manager with his PIN.
-FocusedFlowScaffold {
+BackOfficeFlowScaffold {
     id: root
     objectName: "company-treasury-screen"
     readonly property CompanyTreasuryScreenState screenState: CompanyTreasuryScreenState {
@@ -28,18 +28,6 @@ FocusedFlowScaffold {
     readonly property bool allowed: screenState.allowed
 
     title: "Trésorerie Zorvane"
-    // Opened in the root workspace: its own header, with its back.
-    headerBand: root.screenState.isRoot ? rootBand : null
-    Component {
-        id: rootBand
-        RootHeaderBand {
-            title: root.title
-            actionItems: root.actions
-            handlesBack: root.handlesBack
-            onBackRequested: root.backRequested()
-        }
-    }
-    showContextBanners: allowed
     maxWidth: 760
     handlesBack: allowed
     // Back to the page it was opened from (the root catalog, with its

@@ -267,7 +267,9 @@ void StructureDashboardState::submitFunding()
                             line(QStringLiteral("Frais"), financialMoneyText(QStringLiteral("0"), funding_.currency)),
                             line(QStringLiteral("Total débité"), money),
                             line(QStringLiteral("Payé par"), QStringLiteral("Mon compte personnel")),
-                            line(QStringLiteral("Reçu par"), name + QStringLiteral(" · ") + funding_.account)};
+                            // The account on a line of its own: the number is never cut
+                            // at its grouping space, as if "243" were a country code.
+                            line(QStringLiteral("Reçu par"), name + u'\n' + funding_.account)};
     reviewing_ = funding_.dialog;
     Q_EMIT changed();
     Q_EMIT fundingReviewRequested(rows);

@@ -401,7 +401,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<bool>("dark");
-        for (const char *view : {"input", "sheet", "sheet-error", "page", "page-confirmed", "page-code"}) {
+        for (const char *view : {"input", "sheet", "sheet-error", "sheet-pasted-error", "page", "page-confirmed", "page-code"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1, light").arg(QLatin1String(view)))) << view << false;
             QTest::newRow(qPrintable(QStringLiteral("%1, dark").arg(QLatin1String(view)))) << view << true;
         }
@@ -444,6 +444,32 @@ private Q_SLOTS:
             QTRY_VERIFY(sheet->property("visible").toBool());
             if (view == u"sheet-error")
                 state->detect(ZorvaneQrCapture::fromText(badge));
+            if (view == u"sheet-pasted-error") {
+                // A pasted text the sheet refuses: the refusal is said once,
+                // under that text, and the text stays in view above the
+                // sheet's foot.
+                QQuickItem *content = sheet->property("contentItem").value<QQuickItem *>();
+                QQuickItem *input = nullptr;
+                QTRY_VERIFY((input = findNamed(content, QStringLiteral("zorvane-qr-camera"))));
+                QQuickItem *pasted = findNamed(input, QStringLiteral("qr-pasted-text"));
+                QVERIFY(pasted);
+                pasted->setProperty("text", badge);
+                auto *inputState = input->property("inputState").value<DesktopQrInputState *>();
+                QVERIFY(inputState);
+                inputState->submitText(badge);
+                QTRY_VERIFY(!state->errorMessage().isEmpty());
+                QTRY_COMPARE(pasted->property("errorText").toString(), state->errorMessage());
+                QQuickItem *sheetError = findNamed(content, QStringLiteral("qr-sheet-error"));
+                QVERIFY(sheetError);
+                QVERIFY(!sheetError->isVisible());
+                QVERIFY(harness.render(440, 900));
+                QQuickItem *retry = findNamed(content, QStringLiteral("qr-sheet-retry"));
+                QVERIFY(retry && retry->isVisible());
+                QTRY_VERIFY2(QmlHarness::sceneRect(pasted).bottom() <= QmlHarness::sceneRect(retry).top(),
+                             qPrintable(QStringLiteral("%1 > %2").arg(QmlHarness::sceneRect(pasted).bottom())
+                                            .arg(QmlHarness::sceneRect(retry).top())));
+                QVERIFY(QmlHarness::sceneRect(pasted).top() >= QmlHarness::sceneRect(content).top());
+            }
         }
         QQuickItem *pageRoot = root;
         if (view.startsWith(u"page")) {

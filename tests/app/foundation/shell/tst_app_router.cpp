@@ -309,10 +309,11 @@ private Q_SLOTS:
         f.router.pop();
         QCOMPARE(f.router.location(), QStringLiteral("/dashboard"));
 
-        f.router.push(QStringLiteral("/transactions"));
+        f.router.go(QStringLiteral("/transactions"));
         QCOMPARE(f.router.currentBranch(), 1);
         QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
-        // Nothing beneath the only page of a stack: pop does nothing.
+        // Nothing beneath the only page of a branch gone to: pop does nothing.
+        QVERIFY(!f.router.canPop());
         f.router.pop();
         QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
     }
@@ -340,6 +341,36 @@ private Q_SLOTS:
         f.router.pop();
         QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
         QCOMPARE(f.router.currentPage(), history);
+    }
+
+    // Back from the first page a push opened in another branch returns to
+    // the branch it was pushed from, on the very page left there (an
+    // agent's transfer opened from his accounts returns to them, never to
+    // the home of his role); a branch gone to from the bar has no way back.
+    void backFromAnotherBranchReturnsWhereThePushCameFrom()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/dashboard"));
+        RouterPage *home = f.router.currentPage();
+        QVERIFY(!f.router.canPop());
+        f.router.push(QStringLiteral("/transactions/statements"));
+        QCOMPARE(f.router.currentBranch(), 1);
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
+        QVERIFY(f.router.canPop());
+        f.router.pop();
+        QCOMPARE(f.router.currentBranch(), 0);
+        QCOMPARE(f.router.location(), QStringLiteral("/dashboard"));
+        QCOMPARE(f.router.currentPage(), home);
+        QVERIFY(!f.router.canPop());
+
+        // Gone to from the bar, the branch starts a way of its own.
+        f.router.push(QStringLiteral("/transactions"));
+        f.router.go(QStringLiteral("/dashboard"));
+        f.router.go(QStringLiteral("/transactions"));
+        QCOMPARE(f.router.currentBranch(), 1);
+        QVERIFY(!f.router.canPop());
     }
 
     // Root's tools stack over the catalog they were opened from, and his

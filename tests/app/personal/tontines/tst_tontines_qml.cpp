@@ -389,17 +389,23 @@ Item {
         QVERIFY(harness.render(440, 900));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-activate-sheet") + suffix).isEmpty());
         field("tontine-activate-cycles")->setProperty("text", QStringLiteral("12a"));
-        // The month grid opens over the sheet.
+        // The shared month grid opens over the sheet; no day is typed.
+        QCOMPARE(field("tontine-activate-start-text")->property("placeholderText").toString(),
+                 QStringLiteral("Choisir le jour"));
         QVERIFY(QMetaObject::invokeMethod(field("tontine-activate-start"), "openPicker"));
-        QTRY_VERIFY(field("institution-date-grid") && field("institution-date-grid")->isVisible());
+        QObject *picker = field("tontine-activate-start")->findChild<QObject *>(QStringLiteral("tontine-activate-start-picker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
         QVERIFY(harness.render(440, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("tontine-activate-date") + suffix).isEmpty());
-        QObject *picker = field("tontine-activate-start")->property("picker").value<QObject *>();
-        QVERIFY(picker);
         QMetaObject::invokeMethod(picker, "close");
         QTRY_VERIFY(!picker->property("visible").toBool());
-        QVERIFY(QMetaObject::invokeMethod(field("tontine-activate-start"), "picked", Q_ARG(QString, QStringLiteral("2030-01-02"))));
+        // A day chosen reads as a person writes it and is sent as the
+        // service reads it.
+        QVERIFY(QMetaObject::invokeMethod(field("tontine-activate-start"), "picked", Q_ARG(int, 2030), Q_ARG(int, 1),
+                                          Q_ARG(int, 2)));
+        QCOMPARE(field("tontine-activate-start-text")->property("text").toString(), QStringLiteral("02/01/2030"));
         QVERIFY(press("tontine-activate-submit"));
         QTRY_COMPARE(results().size(), 4);
         QCOMPARE(results().at(3).toMap(), (QVariantMap{{"start_date", "2030-01-02"}, {"cycle_count", 0}}));

@@ -506,6 +506,33 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("group-purchases-error") + suffix).isEmpty());
 
+        // The deadline is chosen on the shared day picker, never typed: the
+        // day picked reads as a person writes it and is kept as the service
+        // reads it; a day past the 730 allowed changes nothing.
+        QQuickItem *deadline = QmlHarness::findNamed(page, QStringLiteral("group-purchase-form-deadline"));
+        QVERIFY(deadline);
+        QQuickItem *deadlineText = QmlHarness::findNamed(deadline, QStringLiteral("group-purchase-form-deadline-text"));
+        QVERIFY(deadlineText);
+        QCOMPARE(deadlineText->property("placeholderText").toString(), QStringLiteral("Choisir le jour"));
+        QVERIFY(QMetaObject::invokeMethod(deadline, "openPicker"));
+        QObject *picker = deadline->findChild<QObject *>(QStringLiteral("group-purchase-form-deadline-picker"));
+        QVERIFY(picker);
+        QTRY_VERIFY(picker->property("opened").toBool());
+        QVERIFY(harness.render(440, 2200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("group-purchases-deadline-picker") + suffix).isEmpty());
+        QMetaObject::invokeMethod(picker, "close");
+        QTRY_VERIFY(!picker->property("visible").toBool());
+        const QDate day = QDate::currentDate().addDays(10);
+        QVERIFY(QMetaObject::invokeMethod(deadline, "picked", Q_ARG(int, day.year()), Q_ARG(int, day.month()),
+                                          Q_ARG(int, day.day())));
+        QCOMPARE(state->form().value(QStringLiteral("deadline")).toString(), day.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(deadlineText->property("text").toString(), day.toString(QStringLiteral("dd/MM/yyyy")));
+        const QDate tooFar = QDate::currentDate().addDays(800);
+        QVERIFY(QMetaObject::invokeMethod(deadline, "picked", Q_ARG(int, tooFar.year()), Q_ARG(int, tooFar.month()),
+                                          Q_ARG(int, tooFar.day())));
+        QCOMPARE(state->form().value(QStringLiteral("deadline")).toString(), day.toString(QStringLiteral("yyyy-MM-dd")));
+
         // The campaign sheet of the organizer, then the contribution sheet,
         // the QR sheet and the publication dialog.
         fixture.f.service().on("GET", "/v1/group-purchases/" + idFunded.toUtf8(),

@@ -285,10 +285,10 @@ private Q_SLOTS:
         QTRY_COMPARE(w.state->definitionRows().size(), 4);
         const QVariantList rows = w.state->definitionRows();
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(rowAt(rows, 0).value("amountLine").toString(), QStringLiteral("Montant fixe : 150 CDF"));
+        QCOMPARE(rowAt(rows, 0).value("amountLine").toString(), QStringLiteral("Montant fixe : 150,00 CDF"));
         QVERIFY(rowAt(rows, 1).value("active").toBool()); // missing reads as active here
-        QCOMPARE(rowAt(rows, 1).value("amountLine").toString(), QStringLiteral("Montant libre (min: 0 USD)"));
-        QCOMPARE(rowAt(rows, 2).value("amountLine").toString(), QStringLiteral("Montant libre (min: 5 USD)"));
+        QCOMPARE(rowAt(rows, 1).value("amountLine").toString(), QStringLiteral("Montant libre (min: 0,00 USD)"));
+        QCOMPARE(rowAt(rows, 2).value("amountLine").toString(), QStringLiteral("Montant libre (min: 5,00 USD)"));
         QVERIFY(!rowAt(rows, 3).value("active").toBool());
         // The counter offers only active education fees, an explicit flag required.
         const QVariantList choices = w.state->counterDefinitionChoices();

@@ -359,6 +359,14 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 1500));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("organization-infos") + suffix).isEmpty());
+        // The tabs are drawn on the header's colour, with no box of their own
+        // over what stands above them.
+        {
+            QQuickItem *tabs = QmlHarness::findNamed(page, QStringLiteral("organization-tabs"));
+            QVERIFY(tabs);
+            auto *box = tabs->property("background").value<QQuickItem *>();
+            QVERIFY(!box || !box->property("color").isValid() || box->property("color").value<QColor>().alpha() == 0);
+        }
         page->setProperty("tab", 1);
         QVERIFY(harness.render(440, 800));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("organization-staff") + suffix).isEmpty());

@@ -12,7 +12,6 @@ RootDataScreen {
     objectName: "root-accounting-screen"
     title: "Root Comptabilite"
     source: "accounting"
-    accent: ZorvaneTheme.palette.success
 
     sections: Component {
         RootSections {

@@ -11,7 +11,6 @@ RootDataScreen {
     objectName: "root-alerts-screen"
     title: "Root Alertes"
     source: "alerts"
-    accent: ZorvaneTheme.palette.danger
 
     sections: Component {
         RootSections {

@@ -11,7 +11,6 @@ RootDataScreen {
     objectName: "root-business-rules-screen"
     title: "Root Regles"
     source: "businessRules"
-    accent: ZorvaneTheme.palette.primary
 
     sections: Component {
         Column {

@@ -12,7 +12,6 @@ RootDataScreen {
     objectName: "root-cash-closures-screen"
     title: "Root Clotures"
     source: "cashClosures"
-    accent: ZorvaneTheme.palette.warning
 
     sections: Component {
         RootSections {

@@ -11,7 +11,6 @@ RootDataScreen {
     objectName: "root-data-quality-screen"
     title: "Root Qualite"
     source: "dataQuality"
-    accent: ZorvaneTheme.palette.warning
 
     sections: Component {
         RootSections {

@@ -11,7 +11,6 @@ RootDataScreen {
     objectName: "root-decision-history-screen"
     title: "Root Decisions"
     source: "decisionHistory"
-    accent: ZorvaneTheme.palette.success
 
     sections: Component {
         RootSections {

@@ -13,7 +13,6 @@ RootDataScreen {
     objectName: "root-document-center-screen"
     title: "Root Documents"
     source: "documentCenter"
-    accent: ZorvaneTheme.palette.warning
 
     sections: Component {
         RootSections {

@@ -15,7 +15,6 @@ RootDataScreen {
     title: "Root Detail"
     source: "entityDetail"
     parameters: ({ entityType: page.entityType, entityId: page.entityId })
-    accent: ZorvaneTheme.palette.accent
 
     sections: Component {
         Column {

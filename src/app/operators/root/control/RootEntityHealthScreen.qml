@@ -12,7 +12,6 @@ RootDataScreen {
     objectName: "root-entity-health-screen"
     title: "Root Sante"
     source: "entityHealth"
-    accent: ZorvaneTheme.palette.success
 
     sections: Component {
         RootSections {

@@ -12,7 +12,6 @@ RootDataScreen {
     objectName: "root-support-screen"
     title: "Root Support"
     source: "supportCenter"
-    accent: ZorvaneTheme.palette.accent
 
     sections: Component {
         Column {

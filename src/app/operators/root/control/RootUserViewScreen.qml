@@ -14,7 +14,6 @@ RootDataScreen {
     title: "Root Voir utilisateur"
     source: "viewAsUser"
     parameters: ({ userId: page.userId })
-    accent: ZorvaneTheme.palette.accent
 
     sections: Component {
         Column {

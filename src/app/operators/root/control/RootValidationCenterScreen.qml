@@ -12,7 +12,6 @@ RootDataScreen {
     id: page
     objectName: "root-validation-center-screen"
     title: "Validations"
-    accent: ZorvaneTheme.palette.success
 
     RootValidationCenterState {
         id: center

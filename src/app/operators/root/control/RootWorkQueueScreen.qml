@@ -12,7 +12,6 @@ RootDataScreen {
     objectName: "root-work-queue-screen"
     title: "Root Aujourd hui"
     source: "workQueue"
-    accent: ZorvaneTheme.palette.accent
 
     sections: Component {
         RootSections {

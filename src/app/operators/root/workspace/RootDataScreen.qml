@@ -16,7 +16,6 @@ RootScaffold {
     objectName: "root-data-screen"
     property string source: ""
     property var parameters: ({})
-    property color accent: ZorvaneTheme.palette.primary
     property Component pageHeader: null
     property Component sections: null
     property RootProvider holder: null
@@ -33,7 +32,9 @@ RootScaffold {
             ZorvaneIconButton {
                 objectName: "root-data-refresh"
                 iconName: "refresh"
-                iconColor: root.accent
+                // The header's own action, in its icons' colour: a tone of
+                // the page's (a red for alerts) would read as an alarm.
+                iconColor: ZorvaneTheme.palette.icon
                 toolTipText: "Rafraichir"
                 Accessible.name: "Rafraîchir"
                 onClicked: root.screenState.reload()

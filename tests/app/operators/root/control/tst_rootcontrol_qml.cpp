@@ -18,9 +18,12 @@
 #include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -422,6 +425,16 @@ Rectangle {
         // Every panel holds its last row whole.
         const QString cut = cutPanel(page);
         QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        // The refresh action is drawn as the header's icons are, never in
+        // the page's tone (a red one read as an alarm).
+        QQuickItem *refresh = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("root-data-refresh"));
+        QVERIFY(refresh);
+        QQmlComponent iconOf(&harness.engine());
+        iconOf.setData("import QtQuick\nimport Zorvane.Theme\nQtObject { property color icon: ZorvaneTheme.palette.icon }\n",
+                       QUrl());
+        std::unique_ptr<QObject> theme(iconOf.create());
+        QVERIFY2(theme, qPrintable(iconOf.errorString()));
+        QCOMPARE(refresh->property("iconColor").value<QColor>(), theme->property("icon").value<QColor>());
     }
 
     // "Détails du score" opens the score sheet: the whole score (72.5 reads

@@ -51,7 +51,6 @@ import Zorvane.Root
 RootDataScreen {
     title: "File de travail"
     source: "workQueue"
-    accent: ZorvaneTheme.palette.warning
     sections: Component {
         RootSections {
             property var pageData: ({})
