@@ -108,10 +108,6 @@ QtObject {
     // behind (on the page, or on the popup's own frame), the first control
     // inside takes it.
     function takeFocus() {
-        // A delayed call may come once this object went with its page (a
-        // sign-out right after the popup closed): nothing is left to do.
-        if (typeof access.usable !== "function")
-            return
         const win = access.window
         if (!win || !popup || !popup.visible)
             return
@@ -196,8 +192,6 @@ QtObject {
     // Gives the focus to the first control of the page the opener stood in
     // (else of the window) when nothing outside the popups holds it.
     function focusThePage() {
-        if (typeof access.usable !== "function")
-            return
         const win = access.window
         const parents = access.openerParents
         access.openerParents = []
