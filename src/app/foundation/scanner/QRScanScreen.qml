@@ -168,6 +168,14 @@ ZorvaneSliverScaffold {
         }
         property bool tried: false
         onAboutToShow: { codeField.text = ""; tried = false; codeField.forceActiveFocus() }
+        // "Vérifier", by its button or by Return in the field.
+        function verify() {
+            codeDialog.tried = true
+            if (root.screenState.paymentCodeRoute(codeField.text).length > 0) {
+                codeDialog.close()
+                root.screenState.enterPaymentCode(codeField.text)
+            }
+        }
         ColumnLayout {
             anchors.fill: parent
             ZorvaneTextField {
@@ -177,6 +185,7 @@ ZorvaneSliverScaffold {
                 Accessible.name: "Code Zorvane"
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhUppercaseOnly
                 Layout.fillWidth: true
+                onAccepted: codeDialog.verify()
             }
             Label {
                 visible: codeDialog.tried && root.screenState.paymentCodeRoute(codeField.text).length === 0
@@ -191,13 +200,7 @@ ZorvaneSliverScaffold {
             ZorvaneButton {
                 variant: ZorvaneButton.Outlined
                 text: "Vérifier"
-                onClicked: {
-                    codeDialog.tried = true
-                    if (root.screenState.paymentCodeRoute(codeField.text).length > 0) {
-                        codeDialog.close()
-                        root.screenState.enterPaymentCode(codeField.text)
-                    }
-                }
+                onClicked: codeDialog.verify()
             }
         }
     }

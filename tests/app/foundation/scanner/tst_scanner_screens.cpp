@@ -25,6 +25,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 const QString userId = QStringLiteral("u-a");
@@ -499,6 +502,30 @@ private Q_SLOTS:
                     return harness.window().grabWindow().pixelColor(spot.toPoint()).rgb();
                 };
                 QTRY_COMPARE_WITH_TIMEOUT(drawn(), card->property("color").value<QColor>().rgb(), 3000);
+                // Typed, the code is checked by Return as by "Vérifier": a
+                // wrong one keeps the dialog and says so, a good one goes
+                // to the payment.
+                QSignalSpy leave(state, &QRScanScreenState::leave);
+                const auto type = [&](const char *text) {
+                    for (const char *c = text; *c; ++c)
+                        QTest::keyClick(&harness.window(), *c);
+                };
+                type("MP12");
+                QTest::keyClick(&harness.window(), Qt::Key_Return);
+                const std::function<bool(QQuickItem *)> says = [&](QQuickItem *item) {
+                    if (item->isVisible() && item->property("text").toString()
+                            == QStringLiteral("Vérifiez le code fourni par le marchand."))
+                        return true;
+                    const QList<QQuickItem *> children = item->childItems();
+                    return std::any_of(children.cbegin(), children.cend(), says);
+                };
+                QTRY_VERIFY(says(harness.window().contentItem()));
+                QVERIFY(dialog->property("opened").toBool());
+                QCOMPARE(leave.size(), 0);
+                type("34567890");
+                QTest::keyClick(&harness.window(), Qt::Key_Return);
+                QTRY_COMPARE(leave.size(), 1);
+                QTRY_VERIFY(!dialog->property("visible").toBool());
             }
         }
         QTest::qWait(100);
