@@ -304,9 +304,17 @@ def describe(acc):
 
 
 def wait_for(predicate, seconds=20.0):
+    from gi.repository import GLib
     end = time.time() + seconds
     while time.time() < end:
-        found = predicate()
+        try:
+            found = predicate()
+        except GLib.GError as error:
+            # An element read while its page went (its object path gone):
+            # the tree is read again at the next turn.
+            if "No such object path" not in str(error):
+                raise
+            found = None
         if found:
             return found
         pump(0.25)
