@@ -113,8 +113,7 @@ public:
 
     // ---- agency transfers and cash-point deposits ----
     QCoro::Task<std::optional<OrderedJson>> createAgencyTransfer(QString amount, QString currency,
-                                                                 std::optional<QString> expectedActorId,
-                                                                 std::optional<QString> idempotencyKey, QString pin,
+                                                                 std::optional<QString> expectedActorId, QString pin,
                                                                  QString recipientName, QString routeId,
                                                                  QString sourceAccountId);
     // A person's own national transfer, run as a financial intent of

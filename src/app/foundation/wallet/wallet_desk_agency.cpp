@@ -21,19 +21,9 @@ bool WalletDesk::refusesTransferForm(const QString &name, const QString &exact, 
 
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString amount, QString currency,
                                                                          std::optional<QString> expectedActorId,
-                                                                         std::optional<QString> idempotencyKey,
                                                                          QString pin, QString recipientName,
                                                                          QString routeId, QString sourceAccountId)
 {
-    if (nonEmpty(expectedActorId) && nonEmpty(idempotencyKey)) {
-        FinancialIntentKeying keying;
-        keying.resumedKey = idempotencyKey;
-        QCoro::Task<std::optional<OrderedJson>> running =
-            createAgencyTransfer(std::move(amount), std::move(currency), *expectedActorId, std::move(keying),
-                                 std::move(pin), std::move(recipientName), std::move(routeId),
-                                 std::move(sourceAccountId));
-        co_return co_await std::move(running);
-    }
     if (disposed())
         co_return std::nullopt;
     const std::optional<QString> agencyId = selectedId(Structure::Agency);
@@ -44,7 +34,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
                                             agencyId.value_or(QString()), name, exact, currency}
                                     .join(QChar(0x1f));
-    const std::optional<QString> key = formKey(idempotencyKey, fingerprint);
+    const std::optional<QString> key = formKey(std::nullopt, fingerprint);
     AgencyTransferRequest request;
     request.routeId = routeId;
     request.sourceAccountId = sourceAccountId;

@@ -17,7 +17,7 @@ TontineSheetFrame {
     heading: "Nouvelle tontine"
 
     function reset() { form = screenState.creationDefaults() }
-    function put(key, value) {
+    function setField(key, value) {
         const next = Object.assign({}, form)
         next[key] = value
         form = next
@@ -61,7 +61,7 @@ TontineSheetFrame {
         errorText: root.errorOf(key)
         visible: root.shows(key)
         Layout.fillWidth: true
-        onTextEdited: root.put(key, text)
+        onTextEdited: root.setField(key, text)
     }
     component Choice: ZorvaneComboBox {
         property string key: ""
@@ -71,7 +71,7 @@ TontineSheetFrame {
         valueRole: "value"
         currentIndex: root.indexOf(options, root.form[key])
         Layout.fillWidth: true
-        onActivated: index => { if (options[index]) root.put(key, options[index].value) }
+        onActivated: index => { if (options[index]) root.setField(key, options[index].value) }
     }
 
     body: Component {
@@ -108,7 +108,7 @@ TontineSheetFrame {
                 isoDate: root.form.lockUntil !== undefined ? root.form.lockUntil : ""
                 sheetState: root.sheetState
                 Layout.fillWidth: true
-                onDayPicked: text => root.put("lockUntil", text)
+                onDayPicked: text => root.setField("lockUntil", text)
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -131,7 +131,7 @@ TontineSheetFrame {
                 isoDate: root.form.closingDate !== undefined ? root.form.closingDate : ""
                 sheetState: root.sheetState
                 Layout.fillWidth: true
-                onDayPicked: text => root.put("closingDate", text)
+                onDayPicked: text => root.setField("closingDate", text)
             }
             FormField { key: "description"; label: "Description"; iconName: "notes" }
             FormField { key: "rules"; label: "Regles du groupe"; iconName: "rule" }

@@ -313,7 +313,7 @@ private Q_SLOTS:
         h.service.on("POST", "/v1/agency/transfer", FakeResponse::json(answer));
         const std::optional<QString> noActor;
         const std::optional<OrderedJson> result = runTask(h.desk->createAgencyTransfer(
-            QStringLiteral("120.00"), QStringLiteral("USD"), noActor, std::nullopt, deskPin, QStringLiteral(" Amani "),
+            QStringLiteral("120.00"), QStringLiteral("USD"), noActor, deskPin, QStringLiteral(" Amani "),
             QStringLiteral("r-1"), QStringLiteral("acc-1")));
         QCOMPARE(result.has_value(), accepted);
         const RecordedRequest sent = h.posts().first();
@@ -342,7 +342,7 @@ private Q_SLOTS:
         h.service.on("POST", "/v1/agency/transfer", FakeResponse::json(fundedTransfer()));
         const auto send = [&h](const QString &name) {
             return runTask(h.desk->createAgencyTransfer(QStringLiteral("5"), QStringLiteral("CDF"), std::nullopt,
-                                                        std::nullopt, deskPin, name, QStringLiteral("r-1"),
+                                                        deskPin, name, QStringLiteral("r-1"),
                                                         QStringLiteral("acc-1")));
         };
         QVERIFY(!send(QStringLiteral("Amani")));
@@ -407,7 +407,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         DeskHolders h;
         QVERIFY(!runTask(h.desk->createAgencyTransfer(amount, QStringLiteral("USD"), QStringLiteral("user-1"),
-                                                      QStringLiteral("k"), pinText, name, QStringLiteral("r-1"),
+                                                      FinancialIntentKeying(), pinText, name, QStringLiteral("r-1"),
                                                       QStringLiteral("acc-1"))));
         QCOMPARE(h.wallet->errorText(), error);
         QVERIFY(h.service.requests().isEmpty());
@@ -419,7 +419,7 @@ private Q_SLOTS:
         h.bind(QStringLiteral("acc-2"));
         h.service.clearRequests();
         QVERIFY(!runTask(h.desk->createAgencyTransfer(QStringLiteral("5"), QStringLiteral("USD"), QStringLiteral("user-1"),
-                                                      QString(48, QLatin1Char('b')), deskPin, QStringLiteral("Amani"),
+                                                      FinancialIntentKeying(), deskPin, QStringLiteral("Amani"),
                                                       QStringLiteral("r-1"), QStringLiteral("acc-1"))));
         QCOMPARE(h.wallet->errorText(), QStringLiteral("Le compte source du transfert a changé."));
         QVERIFY(h.posts().isEmpty());
