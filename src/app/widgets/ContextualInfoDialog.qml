@@ -52,7 +52,7 @@ Dialog {
             color: ZorvaneTheme.palette.textPrimary
         }
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         ZorvaneButton {
             variant: ZorvaneButton.Text
             text: "Fermer"

@@ -84,7 +84,7 @@ Dialog {
             }
         }
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             variant: ZorvaneButton.Text

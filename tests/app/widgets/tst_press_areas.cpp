@@ -373,6 +373,26 @@ private Q_SLOTS:
         QVERIFY2(stock.isEmpty(), qPrintable(QStringLiteral("The style's ToolButton on a page (use ZorvaneToolButton):\n")
                                              + stock.join(QLatin1Char('\n'))));
     }
+    // A dialog's footer of role buttons is the widgets' box: the style's
+    // leaves its last button on the card's rounded corner.
+    void dialogFootersKeepOffTheEdge()
+    {
+        const QString folder = QStringLiteral(ZORVANE_SOURCE_DIR "/src/app");
+        QStringList stock;
+        for (const QString &path : QmlSource::filesUnder(folder)) {
+            const QString relative = QDir(folder).relativeFilePath(path);
+            if (relative == u"widgets/ZorvaneDialogButtonBox.qml")
+                continue;
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            for (const QmlSource::Node &node : QmlSource::objects(QString::fromUtf8(file.readAll()))) {
+                if (node.type == u"DialogButtonBox")
+                    stock << QStringLiteral("%1:%2").arg(relative).arg(node.line);
+            }
+        }
+        QVERIFY2(stock.isEmpty(), qPrintable(QStringLiteral("The style's DialogButtonBox (use ZorvaneDialogButtonBox):\n")
+                                             + stock.join(QLatin1Char('\n'))));
+    }
     // A money step's "Reçu" is the widgets' ReceiptOfferButton: once the
     // step is told, it takes the keys in sight above the shell's bar, where
     // a plain button was left under the bar with the focus elsewhere. The

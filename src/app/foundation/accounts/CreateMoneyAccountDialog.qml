@@ -67,7 +67,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         ZorvaneButton {
             objectName: "money-account-cancel"
             variant: ZorvaneButton.Text

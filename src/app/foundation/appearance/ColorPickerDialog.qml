@@ -131,7 +131,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             variant: ZorvaneButton.Text

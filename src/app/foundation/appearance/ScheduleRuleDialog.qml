@@ -156,7 +156,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             variant: ZorvaneButton.Text

@@ -195,7 +195,7 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             ZorvaneButton { variant: ZorvaneButton.Text; text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             ZorvaneButton {
                 variant: ZorvaneButton.Outlined

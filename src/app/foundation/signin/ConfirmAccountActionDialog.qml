@@ -54,7 +54,7 @@ Dialog {
         color: ZorvaneTheme.palette.textSecondary
         wrapMode: Text.Wrap
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             objectName: "confirm-account-action-cancel"

@@ -78,7 +78,7 @@ Dialog {
             onAccepted: root.send()
         }
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             objectName: "device-credential-cancel"

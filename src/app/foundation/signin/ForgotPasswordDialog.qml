@@ -99,7 +99,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             objectName: "forgot-password-close"

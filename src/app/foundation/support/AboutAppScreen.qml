@@ -65,7 +65,7 @@ FocusedFlowScaffold {
                 wrapMode: Text.Wrap
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             background: null
             ZorvaneButton {
                 text: "Fermer"

@@ -181,7 +181,7 @@ FocusedFlowScaffold {
                 }
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             background: null
             ZorvaneButton {
                 text: "Fermer"

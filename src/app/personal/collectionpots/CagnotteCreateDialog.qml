@@ -224,7 +224,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         alignment: Qt.AlignRight
         background: null
         ZorvaneButton {

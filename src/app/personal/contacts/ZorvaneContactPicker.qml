@@ -151,7 +151,7 @@ Dialog {
             }
         }
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             id: closeButton

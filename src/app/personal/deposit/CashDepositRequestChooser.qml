@@ -83,7 +83,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         ZorvaneButton {
             variant: ZorvaneButton.Text
             text: "Fermer"

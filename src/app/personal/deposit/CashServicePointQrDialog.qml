@@ -68,7 +68,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         ZorvaneButton {
             variant: ZorvaneButton.Text
             text: "Fermer"

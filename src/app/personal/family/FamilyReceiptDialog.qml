@@ -49,7 +49,7 @@ FamilyDialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         padding: 12
         background: Item {}
         ZorvaneButton {

@@ -31,7 +31,7 @@ FamilyDialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         padding: 12
         background: Item {}
         ZorvaneButton {

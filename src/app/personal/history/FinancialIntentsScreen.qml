@@ -279,7 +279,7 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             background: Item {}
             ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             ZorvaneButton {
@@ -316,7 +316,7 @@ ZorvaneSliverScaffold {
                 Layout.fillWidth: true
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             background: Item {}
             ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }

@@ -201,7 +201,7 @@ Item {
                 }
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             background: Item {}
             ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Fermer"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
         }
@@ -221,7 +221,7 @@ Item {
                 Layout.fillWidth: true
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             background: Item {}
             ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Retour"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             ZorvaneButton {
@@ -270,7 +270,7 @@ Item {
                 Layout.fillWidth: true
             }
         }
-        footer: DialogButtonBox {
+        footer: ZorvaneDialogButtonBox {
             background: Item {}
             ZorvaneButton { variant: ZorvaneButton.Outlined; text: "Annuler"; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
             ZorvaneButton {

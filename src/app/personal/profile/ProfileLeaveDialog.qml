@@ -41,7 +41,7 @@ Dialog {
         color: ZorvaneTheme.palette.textSecondary
         wrapMode: Text.Wrap
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             objectName: "profile-leave-stay"

@@ -123,7 +123,7 @@ BookingDialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         padding: 12
         background: Item {}
         ZorvaneButton {

@@ -82,7 +82,7 @@ SavingsDialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         padding: 12
         background: Item {}
         ZorvaneButton {

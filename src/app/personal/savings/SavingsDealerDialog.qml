@@ -67,7 +67,7 @@ SavingsDialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         padding: 12
         background: Item {}
         ZorvaneButton {

@@ -128,7 +128,7 @@ Dialog {
             Layout.fillWidth: true
         }
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             objectName: "two-factor-dialog-cancel"

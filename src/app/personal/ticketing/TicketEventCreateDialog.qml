@@ -314,7 +314,7 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         alignment: Qt.AlignRight
         background: null
         ZorvaneButton {

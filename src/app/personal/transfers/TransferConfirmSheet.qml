@@ -110,7 +110,7 @@ Dialog {
             }
         }
     }
-    footer: DialogButtonBox {
+    footer: ZorvaneDialogButtonBox {
         background: null
         ZorvaneButton {
             objectName: "transfer-confirm-cancel"
