@@ -10,7 +10,10 @@
 #include "professional/organizations/organization_provider.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/memory_secure_store.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "support/fake_wallet_service.h"
+#include "support/faulty_secure_store.h"
 #include "support/task_runner.h"
 
 #include <QJsonDocument>
@@ -51,6 +54,7 @@ struct Run {
         parts.quote = [h](OrderedJson body, QString user, QString acc) { return h->quoteCreation(body, user, acc); };
         parts.create = [h](OrderedJson body, QString user, QString acc) { return h->confirmCreation(body, user, acc); };
         parts.key = [h](OrderedJson body) { return h->creationKey(body); };
+        parts.release = [h](OrderedJson body) { h->releaseCreationKey(body); };
         Run *self = this;
         parts.review = [self](OrderedJson, bool isResumed) -> QCoro::Task<std::optional<QString>> {
             self->resumed.append(isResumed);
@@ -66,6 +70,18 @@ struct Run {
         form.set(QStringLiteral("name"), OrderedJson(name));
         form.set(QStringLiteral("organization_type"), OrderedJson(QStringLiteral("primary_school")));
         return runTask(EntityCreation::run(parts, form, false));
+    }
+
+    // The key the door keeps for the creation of the first quote, if any.
+    QString keptKey(const QString &name = QStringLiteral("Ecole Amani")) const
+    {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("name"), OrderedJson(name));
+        body.set(QStringLiteral("organization_type"), OrderedJson(QStringLiteral("primary_school")));
+        body.set(QStringLiteral("source_account_id"), OrderedJson(QStringLiteral("acc-1")));
+        body.set(QStringLiteral("quote_id"), OrderedJson(QStringLiteral("q-1")));
+        const QString intent = WriteDoor::intentOf("POST", QStringLiteral("/v1/organizations"), body);
+        return UnsettledItems::of(f.session.client).keptKey(QString(), intent);
     }
 
     std::optional<QJsonObject> record() const
@@ -191,6 +207,50 @@ private Q_SLOTS:
         QVERIFY(!run.go());
         QCOMPARE(run.notices, QStringList{notice});
         QCOMPARE(run.record().has_value(), kept);
+    }
+
+    // The creation's key is drawn when it is sent: a review dismissed or a
+    // record that cannot be written leaves no key in the door's store (nor
+    // in the user's kept entry); a lost answer keeps the record's key there.
+    void keyDrawnOnlyWhenSent_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("review dismissed") << 0 << 0 << false;
+        QTest::newRow("record not written") << 1 << 0 << false;
+        QTest::newRow("answer lost") << 2 << 1 << true;
+    }
+    void keyDrawnOnlyWhenSent()
+    {
+        QFETCH(int, situation);
+        QFETCH(int, sent);
+        QFETCH(bool, kept);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        MemorySecureStore inner;
+        FaultySecureStore store(&inner);
+        // The run reads the pending record (call 0), then writes it (1).
+        if (situation == 1)
+            store.injectAt(1, FaultySecureStore::Fault::Fail);
+        f.service().on("POST", "/v1/organizations/creation-quote", FakeResponse::json(quote()));
+        f.service().on("POST", "/v1/organizations", FakeResponse::dropped());
+        Run run(f, &store);
+        if (situation == 0)
+            run.pin.reset();
+        QVERIFY(!run.go());
+        QCOMPARE(f.service().countOf("POST", "/v1/organizations"), sent);
+        const std::optional<QJsonObject> record = run.record();
+        QCOMPARE(record.has_value(), kept);
+        QCOMPARE(run.keptKey().isEmpty(), !kept);
+        if (record)
+            QCOMPARE(run.keptKey(), record->value("idempotency_key").toString());
+        const auto keptInTheEntry = [&f] {
+            const SecureStoreResult entry =
+                runTask(f.session.secure.read(UnsettledItems::storageKey(QStringLiteral("user-1"))));
+            return entry.ok() && entry.value.contains(QStringLiteral("\"entity-"));
+        };
+        QTRY_COMPARE(keptInTheEntry(), kept);
     }
 
     // Failures before anything leaves: nothing is stored or sent after them.
