@@ -1000,7 +1000,10 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     notify();
     std::exception_ptr intentUncertain;
     WriteOutcome outcome;
+    // The holder may go while the write is out: the bank is held all the
+    // same, and nothing else of the holder is touched after that.
     const QPointer<RootProvider> self(this);
+    const QPointer<UnsettledItems> items(&unsettledItems());
     try {
         QCoro::Task<OrderedJson> pending = request();
         outcome = WriteOutcome::ofAnswer(co_await std::move(pending));
@@ -1010,6 +1013,8 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     } catch (...) {
         outcome = WriteOutcome::ofFailure(std::current_exception());
     }
+    if (!intentUncertain && !item.isEmpty() && outcome.isNotConfirmed() && items)
+        items->record(item, QString(), outcome);
     if (!self || !isCurrent(epoch))
         co_return false;
     if (intentUncertain)
@@ -1024,8 +1029,6 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
         // An answer that cannot be decoded is no answer that confirms
         // nothing ({}): each says what it is.
         text = outcome.unreadableAnswer() ? bankFailure : bankUnconfirmed;
-        if (!item.isEmpty())
-            unsettledItems().record(item, QString(), outcome);
     } else if (outcome.refusalAnswer().isObject()) {
         // An answer that says the write was not done is kept, with its own
         // error, or the request's to read the record again.

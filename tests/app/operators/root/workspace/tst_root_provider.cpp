@@ -8,6 +8,7 @@
 
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "operators/root/workspace/root_provider.h"
 #include "support/fake_wallet_service.h"
@@ -393,6 +394,73 @@ private Q_SLOTS:
         f.holder->partnerBanksRead();
         QVERIFY(runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
         QCOMPARE(f.service().countOf("PUT", "/v1/root/partner-banks/status"), 3);
+    }
+
+    // The holder goes while a write of it is out (the program ending, a
+    // test's teardown): the answer that comes later touches nothing of it,
+    // the caller learns nothing was done, and a lost answer still holds its
+    // item in the client's store.
+    void writesOutliveTheirHolder_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QString>("item");
+        const auto told = [](QCoro::Task<WriteOutcome> (RootProvider::*write)(QString, QString), QString a, QString b) {
+            return Write([write, a, b](RootProvider &h) -> QCoro::Task<bool> {
+                QCoro::Task<WriteOutcome> sending = (h.*write)(a, b);
+                const WriteOutcome outcome = co_await std::move(sending);
+                co_return outcome.isApplied();
+            });
+        };
+        QTest::newRow("reversal") << QByteArray("POST") << QByteArray("/v1/root/operations/reverse")
+                                  << told(&RootProvider::reverseOperation, QStringLiteral("op-1"), QStringLiteral("Doublon"))
+                                  << QString();
+        QTest::newRow("agency approval")
+            << QByteArray("POST") << QByteArray("/v1/root/agencies/approve")
+            << Write([](RootProvider &h) -> QCoro::Task<bool> {
+                   QCoro::Task<WriteOutcome> sending = h.approveAgency(QStringLiteral("ag-1"));
+                   const WriteOutcome outcome = co_await std::move(sending);
+                   co_return outcome.isApplied();
+               })
+            << RootProvider::agencyItem(QStringLiteral("ag-1"));
+        QTest::newRow("e-mail change")
+            << QByteArray("PUT") << QByteArray("/v1/root/users/email")
+            << Write([](RootProvider &h) {
+                   return h.updateUserEmail(QStringLiteral("new@zorvane.cd"), QStringLiteral("old@zorvane.cd"),
+                                            QStringLiteral("u-1"));
+               })
+            << QString();
+        QTest::newRow("partner bank status")
+            << QByteArray("PUT") << QByteArray("/v1/root/partner-banks/status")
+            << Write([](RootProvider &h) { return h.togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active")); })
+            << QStringLiteral("partner-bank:b1");
+        QTest::newRow("platform settings")
+            << QByteArray("PUT") << QByteArray("/v1/root/settings")
+            << Write([](RootProvider &h) -> QCoro::Task<bool> {
+                   QCoro::Task<WriteOutcome> sending = h.updateSystemSettings(OrderedJson::object());
+                   const WriteOutcome outcome = co_await std::move(sending);
+                   co_return outcome.isApplied();
+               })
+            << QString();
+    }
+    void writesOutliveTheirHolder()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(Write, write);
+        QFETCH(QString, item);
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on(method, path, FakeResponse::dropped().withDelay(300));
+        QCoro::Task<bool> writing = write(*f.holder);
+        // The request reached the service; its holder goes before the answer.
+        QTRY_COMPARE(f.service().countOf(method, path), 1);
+        f.holder.reset();
+        QVERIFY(!runTask(std::move(writing)));
+        QCOMPARE(f.service().countOf(method, path), 1);
+        if (!item.isEmpty())
+            QVERIFY(UnsettledItems::of(f.session.client).holds(item));
     }
 
     void dashboardLoadsOneAtATime()
