@@ -340,6 +340,29 @@ private Q_SLOTS:
         QTRY_COMPARE(loaded.state->noticeText(), QStringLiteral("Brouillon enregistré."));
     }
 
+    // An answer 200 whose `success` is false did not record the draft: the
+    // space says it in its own words, never the service's `error`.
+    void refusedDraftIsToldInTheSpacesWords()
+    {
+        World world;
+        world.app.service().on("POST", "/v1/root/legal/occurrences",
+                               FakeResponse::json({{"success", false}, {"error", "Erreur interne 0x2F"}}));
+        QmlHarness harness;
+        Loaded loaded = load(harness);
+        QVERIFY(loaded.state && loaded.state->hasTreasury());
+        loaded.state->prepare(1); // documentary
+        fillAndContinue(harness, {{QStringLiteral("period_key"), QStringLiteral("2026")},
+                                  {QStringLiteral("legal_due_date"), QStringLiteral("2027-04-30")},
+                                  {QStringLiteral("assessment_reference"), QStringLiteral("DECL-1")},
+                                  {QStringLiteral("evidence_reference"), QStringLiteral("PJ-1")},
+                                  {QStringLiteral("recipient_name"), QStringLiteral("DGI")},
+                                  {QStringLiteral("recipient_reference"), QStringLiteral("DGI-01")},
+                                  {QStringLiteral("payment_channel"), QStringLiteral("Dépôt")}});
+        QTRY_COMPARE(world.app.service().countOf("POST", "/v1/root/legal/occurrences"), 1);
+        QTRY_COMPARE(loaded.state->noticeText(), QStringLiteral("La demande n’a pas été enregistrée."));
+        QVERIFY(!loaded.state->noticeText().contains(QStringLiteral("0x2F")));
+    }
+
     // Viewer rules: an admin gets only the refusal; a dossier of three
     // designations gives the one banner; the Markdown is copied as it is.
     void viewerAndCopy()

@@ -254,6 +254,9 @@ private Q_SLOTS:
         QTest::newRow("bank write refused with the service's words")
             << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify")
             << QByteArray(R"({"success":false,"error":"Banque déjà certifiée."})") << false << QStringLiteral("Banque déjà certifiée.");
+        QTest::newRow("bank write refused without a text")
+            << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify") << QByteArray(R"({"success":false})")
+            << false << QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer.");
         // An answer that cannot be decoded is no {}: it says so.
         QTest::newRow("bank write answered with no object")
             << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify") << QByteArray("[]") << false
