@@ -282,6 +282,40 @@ private Q_SLOTS:
         QCOMPARE(f.service().countOf(method, path), 1);
     }
 
+    // A refused e-mail change: the service's words, else the holder's own;
+    // a 200 answer that refused it is kept as it came (a refusal by status
+    // is the service's error, and keeps nothing).
+    void refusedEmailChange_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("200 refusing with words") << 200 << QByteArray(R"({"success":false,"error":"Adresse déjà utilisée."})")
+                                                 << QStringLiteral("Adresse déjà utilisée.") << true;
+        QTest::newRow("200 refusing without words") << 200 << QByteArray(R"({"success":false})")
+                                                    << QStringLiteral("La demande n’a pas pu être enregistrée.") << true;
+        QTest::newRow("409 with words") << 409 << QByteArray(R"({"success":false,"error":"Adresse déjà utilisée."})")
+                                        << QStringLiteral("Adresse déjà utilisée.") << false;
+    }
+    void refusedEmailChange()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        QFETCH(bool, kept);
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("PUT", "/v1/root/users/email", FakeResponse::raw(status, answer));
+        QVERIFY(!runTask(f.holder->updateUserEmail(QStringLiteral("new@zorvane.cd"), QStringLiteral("old@zorvane.cd"),
+                                                   QStringLiteral("u-1"))));
+        QCOMPARE(f.holder->errorText(), error);
+        QCOMPARE(f.holder->userActionResult().has_value(), kept);
+        if (kept)
+            QCOMPARE(f.holder->userActionResult()->serialize(), answer);
+        QCOMPARE(f.service().countOf("PUT", "/v1/root/users/email"), 1);
+    }
+
     // A refusal is worded once: the outcome a page tells and the holder's
     // error read the same words, the service's when it gave some.
     void aRefusalIsWordedOnce_data()
