@@ -42,20 +42,25 @@ import re
 import sys
 import tempfile
 
+# Each rule: its label, the words one of which a file must hold for the
+# rule's pattern to be looked for (a quick test, most files hold none), and
+# the pattern.
 RULES = [
-    ("test access named in the app", re.compile(r"\bHttpClientTestAccess\b")),
-    ("the client's send base used by the app",
+    ("test access named in the app", ("HttpClientTestAccess",), re.compile(r"\bHttpClientTestAccess\b")),
+    ("the client's send base used by the app", ("WalletServiceBase", "ClientPart", "sendClassified", "sendKeyed"),
      re.compile(r"\b(?:public|protected|private|virtual)\s+WalletServiceBase\b(?!\s*::)"
                 r"|\b(?:class|struct)\s+\w+(?:\s+final)?\s*:\s*WalletServiceBase\b(?!\s*::)"
                 r"|\bClientPart\b|\bsendClassified\b|\bsendKeyed\b")),
     ("the session's bearer or store reached by the app",
+     ("getToken", "SessionStore", "session_store.h", "memoryToken", "memoryRefreshToken", "refreshCredential"),
      re.compile(r"\bgetToken\s*\(|\bSessionStore\b|session_store\.h|\bmemoryToken\b|\bmemoryRefreshToken\b|\brefreshCredential\b")),
-    ("a send around the client's hooks",
+    ("a send around the client's hooks", ("sendAny", "Hook", "fetch"),
      re.compile(r"\bsendAny\s*\(|\badd(?:Request|Response|Error)Hook\s*\(|[Tt]ransport_?(?:\(\))?\s*(?:\.|->)\s*fetch\s*\(")),
     ("a network manager or socket of the app's own",
+     ("QNetworkAccessManager", "QNetworkReply", "QTcpSocket", "QSslSocket", "QUdpSocket"),
      re.compile(r"\bQNetworkAccessManager\b|\bQNetworkReply\b|\bQTcpSocket\b|\bQSslSocket\b|\bQUdpSocket\b")),
-    ("a class's private part opened", re.compile(r"#\s*define\s+(?:private|protected|class)\b")),
-    ("an idempotency key drawn by the app",
+    ("a class's private part opened", ("define",), re.compile(r"#\s*define\s+(?:private|protected|class)\b")),
+    ("an idempotency key drawn by the app", ("newIdempotencyKey", "newKey", "Idempotency-Key"),
      re.compile(r"\bnewIdempotencyKey\s*\(|\bnewKey\s*\(\s*\)|\"Idempotency-Key\"|QByteArrayLiteral\(\"Idempotency-Key\"\)")),
 ]
 
@@ -66,35 +71,17 @@ KNOWN = set()
 SOURCE_ENDINGS = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
 
 
+# A comment, or a string literal (which may hold "//" or "/*").
+LEXEMES = re.compile(r'//[^\n]*|/\*.*?(?:\*/|\Z)|"(?:[^"\\]|\\.)*"', re.S)
+
+
 def strip_comments(text):
     """The text without its comments and string contents kept apart: comments
     become blanks (line numbers stay), strings stay (a header's name is one)."""
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            i = end
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append("\n" * text.count("\n", i, end))
-            i = end
-            continue
-        if c == '"':
-            j = i + 1
-            while j < n and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-            continue
-        out.append(c)
-        i += 1
-    return "".join(out)
+    def blank(match):
+        lexeme = match.group(0)
+        return lexeme if lexeme.startswith('"') else "\n" * lexeme.count("\n")
+    return LEXEMES.sub(blank, text)
 
 
 def findings(root):
@@ -109,7 +96,9 @@ def findings(root):
             relative = os.path.relpath(path, root).replace(os.sep, "/")
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = strip_comments(f.read())
-            for label, pattern in RULES:
+            for label, hints, pattern in RULES:
+                if not any(hint in text for hint in hints):
+                    continue
                 for match in pattern.finditer(text):
                     if (relative, label) in KNOWN:
                         used.add((relative, label))
