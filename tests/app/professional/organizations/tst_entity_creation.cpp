@@ -38,6 +38,8 @@ struct Run {
     QStringList notices;
     QList<bool> resumed;
     std::optional<QString> account = QStringLiteral("acc-1");
+    // A merchant's registration, through the run's own requests.
+    bool merchant = false;
 
     Run(PaymentsFixture &fixture, SecureStore *secure)
         : f(fixture)
@@ -51,10 +53,14 @@ struct Run {
         EntityCreationParts parts;
         parts.store = store;
         OrganizationProvider *h = &holder;
-        parts.quote = [h](OrderedJson body, QString user, QString acc) { return h->quoteCreation(body, user, acc); };
-        parts.create = [h](OrderedJson body, QString user, QString acc) { return h->confirmCreation(body, user, acc); };
-        parts.key = [h](OrderedJson body) { return h->creationKey(body); };
-        parts.release = [h](OrderedJson body) { h->releaseCreationKey(body); };
+        if (merchant) {
+            parts.client = &f.session.client;
+        } else {
+            parts.quote = [h](OrderedJson body, QString user, QString acc) { return h->quoteCreation(body, user, acc); };
+            parts.create = [h](OrderedJson body, QString user, QString acc) { return h->confirmCreation(body, user, acc); };
+            parts.key = [h](OrderedJson body) { return h->creationKey(body); };
+            parts.release = [h](OrderedJson body) { h->releaseCreationKey(body); };
+        }
         Run *self = this;
         parts.review = [self](OrderedJson, bool isResumed) -> QCoro::Task<std::optional<QString>> {
             self->resumed.append(isResumed);
@@ -69,7 +75,7 @@ struct Run {
         OrderedJson form = OrderedJson::object();
         form.set(QStringLiteral("name"), OrderedJson(name));
         form.set(QStringLiteral("organization_type"), OrderedJson(QStringLiteral("primary_school")));
-        return runTask(EntityCreation::run(parts, form, false));
+        return runTask(EntityCreation::run(parts, form, merchant));
     }
 
     // The key the door keeps for the creation of the first quote, if any.
@@ -80,13 +86,14 @@ struct Run {
         body.set(QStringLiteral("organization_type"), OrderedJson(QStringLiteral("primary_school")));
         body.set(QStringLiteral("source_account_id"), OrderedJson(QStringLiteral("acc-1")));
         body.set(QStringLiteral("quote_id"), OrderedJson(QStringLiteral("q-1")));
-        const QString intent = WriteDoor::intentOf("POST", QStringLiteral("/v1/organizations"), body);
+        const QString intent = WriteDoor::intentOf(
+            "POST", merchant ? QStringLiteral("/v1/merchant/register") : QStringLiteral("/v1/organizations"), body);
         return UnsettledItems::of(f.session.client).keptKey(QString(), intent);
     }
 
     std::optional<QJsonObject> record() const
     {
-        const SecureStoreResult read = runTask(store->read(EntityCreation::storageKey(QStringLiteral("user-1"), false)));
+        const SecureStoreResult read = runTask(store->read(EntityCreation::storageKey(QStringLiteral("user-1"), merchant)));
         if (!read.ok())
             return std::nullopt;
         return QJsonDocument::fromJson(read.value.toUtf8()).object();
@@ -214,18 +221,25 @@ private Q_SLOTS:
     // in the user's kept entry); a lost answer keeps the record's key there.
     void keyDrawnOnlyWhenSent_data()
     {
+        QTest::addColumn<bool>("merchant");
         QTest::addColumn<int>("situation");
         QTest::addColumn<int>("sent");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("review dismissed") << 0 << 0 << false;
-        QTest::newRow("record not written") << 1 << 0 << false;
-        QTest::newRow("answer lost") << 2 << 1 << true;
+        for (const bool merchant : {false, true}) {
+            const QByteArray who = merchant ? "merchant, " : "organization, ";
+            QTest::newRow(who + "review dismissed") << merchant << 0 << 0 << false;
+            QTest::newRow(who + "record not written") << merchant << 1 << 0 << false;
+            QTest::newRow(who + "answer lost") << merchant << 2 << 1 << true;
+        }
     }
     void keyDrawnOnlyWhenSent()
     {
+        QFETCH(bool, merchant);
         QFETCH(int, situation);
         QFETCH(int, sent);
         QFETCH(bool, kept);
+        const QByteArray quotePath = merchant ? "/v1/merchant/register/quote" : "/v1/organizations/creation-quote";
+        const QByteArray createPath = merchant ? "/v1/merchant/register" : "/v1/organizations";
         PaymentsFixture f;
         QVERIFY(f.started);
         MemorySecureStore inner;
@@ -233,13 +247,15 @@ private Q_SLOTS:
         // The run reads the pending record (call 0), then writes it (1).
         if (situation == 1)
             store.injectAt(1, FaultySecureStore::Fault::Fail);
-        f.service().on("POST", "/v1/organizations/creation-quote", FakeResponse::json(quote()));
-        f.service().on("POST", "/v1/organizations", FakeResponse::dropped());
+        f.service().on("POST", quotePath, FakeResponse::json(quote()));
+        f.service().on("POST", createPath, FakeResponse::dropped());
         Run run(f, &store);
+        run.merchant = merchant;
         if (situation == 0)
             run.pin.reset();
         QVERIFY(!run.go());
-        QCOMPARE(f.service().countOf("POST", "/v1/organizations"), sent);
+        QCOMPARE(f.service().countOf("POST", quotePath), 1);
+        QCOMPARE(f.service().countOf("POST", createPath), sent);
         const std::optional<QJsonObject> record = run.record();
         QCOMPARE(record.has_value(), kept);
         QCOMPARE(run.keptKey().isEmpty(), !kept);
