@@ -266,7 +266,9 @@ private Q_SLOTS:
                 runTask(f.session.secure.read(UnsettledItems::storageKey(QStringLiteral("user-1"))));
             return entry.ok() && entry.value.contains(QStringLiteral("\"entity-"));
         };
-        QTRY_COMPARE(keptInTheEntry(), kept);
+        // What the client's store writes lands within a few turns of the loop.
+        QTest::qWait(200);
+        QCOMPARE(keptInTheEntry(), kept);
     }
 
     // Failures before anything leaves: nothing is stored or sent after them.
