@@ -434,9 +434,9 @@ private Q_SLOTS:
     }
 
     // The holder goes while a write of it is out (the program ending, a
-    // test's teardown): the answer that comes later touches nothing of it,
-    // the caller learns nothing was done, and a lost answer still holds its
-    // item in the client's store.
+    // test's teardown): the answer that comes later touches nothing of it
+    // (the sanitizers' run sees any touch), the caller learns nothing was
+    // done, and a lost answer still holds its item in the client's store.
     void writesOutliveTheirHolder_data()
     {
         QTest::addColumn<QByteArray>("method");
@@ -472,6 +472,24 @@ private Q_SLOTS:
             << QByteArray("PUT") << QByteArray("/v1/root/partner-banks/status")
             << Write([](RootProvider &h) { return h.togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active")); })
             << QStringLiteral("partner-bank:b1");
+        QTest::newRow("agency rule")
+            << QByteArray("POST") << QByteArray("/v1/root/agency-rules")
+            << Write([](RootProvider &h) {
+                   return h.saveAgencyRule(QStringLiteral("USD"), std::nullopt, true, std::nullopt,
+                                           QStringLiteral("max_cash"), QStringLiteral("Plafond"), QStringLiteral("500"),
+                                           QStringLiteral("number"));
+               })
+            << QString();
+        QTest::newRow("critical change review")
+            << QByteArray("POST") << QByteArray("/v1/root/security/critical-changes/cc-1/review")
+            << Write([](RootProvider &h) -> QCoro::Task<bool> {
+                   QCoro::Task<WriteOutcome> sending = h.reviewCriticalChange(
+                       QStringLiteral("root-1"), QStringLiteral("cc-1"), QStringLiteral("Vu"), QStringLiteral("1234"),
+                       QStringLiteral("approved"));
+                   const WriteOutcome outcome = co_await std::move(sending);
+                   co_return outcome.isApplied();
+               })
+            << QString();
         QTest::newRow("platform settings")
             << QByteArray("PUT") << QByteArray("/v1/root/settings")
             << Write([](RootProvider &h) -> QCoro::Task<bool> {
