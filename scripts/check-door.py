@@ -28,8 +28,11 @@ This check fails on a file of the app that:
       (`WriteDoor::keyFor`, the financial journal's `FinancialIntentKeying`).
       (A notice's name, `PageToldOutcome::newKey(family)`, is no request
       key.)
-Files that did (d) or (f) before the rule are listed below with why (none
-is left); the list only shrinks: a listed file that no longer needs its
+  (g) draws from a secure random source (`QRandomGenerator::system()`,
+      `::global()`, `::securelySeeded()`): in the app that is a key of its
+      own (a seeded generator for a picture's layout is no key).
+Files that did (d), (f) or (g) before the rule are listed below with why;
+the list only shrinks: a listed file that no longer needs its
 entry fails too, so that the entry goes with the last use.
 
 Usage: check-door.py [root]        (default: the repository of this script)
@@ -42,59 +45,65 @@ import re
 import sys
 import tempfile
 
+# Each rule: its label, the words one of which a file must hold for the
+# rule's pattern to be looked for (a quick test, most files hold none), and
+# the pattern.
 RULES = [
-    ("test access named in the app", re.compile(r"\bHttpClientTestAccess\b")),
-    ("the client's send base used by the app",
+    ("test access named in the app", ("HttpClientTestAccess",), re.compile(r"\bHttpClientTestAccess\b")),
+    ("the client's send base used by the app", ("WalletServiceBase", "ClientPart", "sendClassified", "sendKeyed"),
      re.compile(r"\b(?:public|protected|private|virtual)\s+WalletServiceBase\b(?!\s*::)"
                 r"|\b(?:class|struct)\s+\w+(?:\s+final)?\s*:\s*WalletServiceBase\b(?!\s*::)"
                 r"|\bClientPart\b|\bsendClassified\b|\bsendKeyed\b")),
     ("the session's bearer or store reached by the app",
+     ("getToken", "SessionStore", "session_store.h", "memoryToken", "memoryRefreshToken", "refreshCredential"),
      re.compile(r"\bgetToken\s*\(|\bSessionStore\b|session_store\.h|\bmemoryToken\b|\bmemoryRefreshToken\b|\brefreshCredential\b")),
-    ("a send around the client's hooks",
+    ("a send around the client's hooks", ("sendAny", "Hook", "fetch"),
      re.compile(r"\bsendAny\s*\(|\badd(?:Request|Response|Error)Hook\s*\(|[Tt]ransport_?(?:\(\))?\s*(?:\.|->)\s*fetch\s*\(")),
     ("a network manager or socket of the app's own",
+     ("QNetworkAccessManager", "QNetworkReply", "QTcpSocket", "QSslSocket", "QUdpSocket"),
      re.compile(r"\bQNetworkAccessManager\b|\bQNetworkReply\b|\bQTcpSocket\b|\bQSslSocket\b|\bQUdpSocket\b")),
-    ("a class's private part opened", re.compile(r"#\s*define\s+(?:private|protected|class)\b")),
-    ("an idempotency key drawn by the app",
+    ("a class's private part opened", ("define",), re.compile(r"#\s*define\s+(?:private|protected|class)\b")),
+    ("an idempotency key drawn by the app", ("newIdempotencyKey", "newKey", "Idempotency-Key"),
      re.compile(r"\bnewIdempotencyKey\s*\(|\bnewKey\s*\(\s*\)|\"Idempotency-Key\"|QByteArrayLiteral\(\"Idempotency-Key\"\)")),
+    ("a key drawn by the app from a secure random source", ("QRandomGenerator",),
+     re.compile(r"\bQRandomGenerator(?:64)?\s*::\s*(?:system|global|securelySeeded)\b")),
 ]
 
-# Uses kept from before the rule, by file and rule, with why (none left:
-# every key of the app is the door's).
-KNOWN = set()
+# Uses kept from before the rule, by file and rule, with why. Each page
+# below proposes the first key of an intent in its route's own form; the
+# door (or the financial-intent journal) keeps the first key of each intent
+# and sends every later attempt of it under that one, whatever key the page
+# brings again. They go when the door draws those forms itself.
+RANDOM_KEY = "a key drawn by the app from a secure random source"
+KNOWN = {
+    ("src/app/operators/root/enterpriseaccounts/revenue_rules.cpp", RANDOM_KEY):
+        "the foreign-exchange move's key, \"fx-<microseconds>-<random>\"",
+    ("src/app/personal/identity/founder_role_request.cpp", RANDOM_KEY):
+        "the founder request's key, \"founder-client-\" and 32 hexadecimal digits",
+    ("src/app/personal/vouchers/targeted_vouchers_screen_state.cpp", RANDOM_KEY):
+        "a quoted voucher batch's issue key, 32 hexadecimal digits",
+    ("src/app/personal/withdrawal/withdrawal_records.cpp", RANDOM_KEY):
+        "the withdrawal's confirmation key, \"withdrawal-\" and 32 hexadecimal digits, for the journal",
+    ("src/app/professional/cashpointnetwork/cabine_cash_sending.cpp", RANDOM_KEY):
+        "the cash sending's key, \"cash-\" and 32 hexadecimal digits, named in its pending record",
+    ("src/app/professional/platformbilling/billing_request_runner.cpp", RANDOM_KEY):
+        "the billing request's key, \"billing-<microseconds>-<20 hexadecimal digits>\"",
+}
 
 SOURCE_ENDINGS = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
+
+
+# A comment, or a string literal (which may hold "//" or "/*").
+LEXEMES = re.compile(r'//[^\n]*|/\*.*?(?:\*/|\Z)|"(?:[^"\\]|\\.)*"', re.S)
 
 
 def strip_comments(text):
     """The text without its comments and string contents kept apart: comments
     become blanks (line numbers stay), strings stay (a header's name is one)."""
-    out = []
-    i = 0
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            end = text.find("\n", i)
-            end = n if end < 0 else end
-            i = end
-            continue
-        if text.startswith("/*", i):
-            end = text.find("*/", i + 2)
-            end = n if end < 0 else end + 2
-            out.append("\n" * text.count("\n", i, end))
-            i = end
-            continue
-        if c == '"':
-            j = i + 1
-            while j < n and text[j] != '"':
-                j += 2 if text[j] == "\\" else 1
-            out.append(text[i:j + 1])
-            i = j + 1
-            continue
-        out.append(c)
-        i += 1
-    return "".join(out)
+    def blank(match):
+        lexeme = match.group(0)
+        return lexeme if lexeme.startswith('"') else "\n" * lexeme.count("\n")
+    return LEXEMES.sub(blank, text)
 
 
 def findings(root):
@@ -109,14 +118,16 @@ def findings(root):
             relative = os.path.relpath(path, root).replace(os.sep, "/")
             with open(path, encoding="utf-8", errors="replace") as f:
                 text = strip_comments(f.read())
-            for label, pattern in RULES:
+            for label, hints, pattern in RULES:
+                if not any(hint in text for hint in hints):
+                    continue
                 for match in pattern.finditer(text):
                     if (relative, label) in KNOWN:
                         used.add((relative, label))
                         continue
                     line = text.count("\n", 0, match.start()) + 1
                     found.append(f"{relative}:{line}: {label}: {match.group(0).strip()}")
-    for relative, label in sorted(KNOWN - used):
+    for relative, label in sorted(set(KNOWN) - used):
         found.append(f"{relative}: listed as a known use of '{label}' it no longer has: take it off the list")
     return found
 
@@ -140,11 +151,13 @@ def self_test():
         "request store key": "key = records.newKey();\n",
         "request store key named": "const QString key = PendingRequestStore::newKey();\n",
         "key header": "setHeader(h, QByteArrayLiteral(\"Idempotency-Key\"), k);\n",
+        "random key": "const quint32 r = QRandomGenerator::system()->generate();\n",
     }
     clean = ("// HttpClientTestAccess and getToken() in a comment name nothing\n"
              "QCoro::Task<WriteOutcome> w = WriteDoor::post(http, path, body);\n"
              "QCoro::Task<HttpResponse> r = WalletReader::get(http, path);\n"
-             "const QString told = PageToldOutcome::newKey(u\"family\");\n")
+             "const QString told = PageToldOutcome::newKey(u\"family\");\n"
+             "QRandomGenerator layout{quint32(seed)};\n")
     failures = []
 
     def tree(text):

@@ -26,7 +26,6 @@ using InvoiceAction = CabinePartnerInvoiceService::Action;
 const QString partnerInvoiceReferenceText =
     QStringLiteral("Sélectionnez la cabine et saisissez la référence FAC de la facture.");
 const QString partnerInvoicePinText = QStringLiteral("Configurez votre PIN transactionnel pour traiter la facture.");
-const QString partnerInvoiceInterruptedText = CabinePartnerInvoiceService::interruptedText();
 const QString partnerInvoiceSaveFailedText =
     QStringLiteral("L’enregistrement du reçu a échoué. Le paiement reste consultable par sa référence.");
 
@@ -355,7 +354,9 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::actTask(int actionValue)
         const std::exception_ptr failure = std::current_exception();
         if (self && self->holds(*context)) {
             const bool open = partnerInvoiceOutcomeOpen(failure);
-            self->error_ = open ? partnerInvoiceInterruptedText : CabinePartnerInvoiceService::message(failure);
+            // Told as the service read it: no answer, an answer that could
+            // not be read, or one without a word of its own (a 5xx).
+            self->error_ = CabinePartnerInvoiceService::message(failure);
             // After a collection or a release that failed, and after any
             // action whose outcome is open, the invoice is read again before
             // the teller goes on.

@@ -263,6 +263,10 @@ QCoro::Task<void> CreateOrganizationScreenState::create(OrderedJson form)
                 throw WalletException(OrganizationProvider::sessionChangedText);
             return holder->creationKey(std::move(body));
         };
+        parts.release = [holder](OrderedJson body) {
+            if (holder)
+                holder->releaseCreationKey(std::move(body));
+        };
     }
     parts.review = [self](OrderedJson quote, bool resumed) -> QCoro::Task<std::optional<QString>> {
         if (!self)

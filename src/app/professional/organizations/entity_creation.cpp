@@ -248,6 +248,14 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
             return WriteDoor::keyFor(*client, creation(merchant, std::move(body)));
         };
     }
+    EntityCreationParts::Release release = parts.release;
+    if (!release) {
+        QPointer<HttpClient> door(client);
+        release = [door, merchant](OrderedJson body) {
+            if (door)
+                WriteDoor::settle(*door, creation(merchant, std::move(body)));
+        };
+    }
 
     bool sent = false;
     std::exception_ptr error;
@@ -275,13 +283,7 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
             OrderedJson body = form;
             body.set(QStringLiteral("source_account_id"), OrderedJson(accountId));
             OrderedJson quote = co_await quoteRequest(body, userId, accountId);
-            // The creation's key is the door's, named in the record.
-            OrderedJson keyed = body;
-            if (const OrderedJson *quoteId = quote.find(u"quote_id"))
-                keyed.set(QStringLiteral("quote_id"), *quoteId);
-            QCoro::Task<QString> keying = keyRequest(std::move(keyed));
-            const QString drawn = co_await std::move(keying);
-            pending = Pending{userId, kind, accountId, body, quote, drawn};
+            pending = Pending{userId, kind, accountId, body, quote, QString()};
         }
         if (shownAndCurrent()) {
             const OrderedJson *quoteId = pending.quote.find(u"quote_id");
@@ -292,11 +294,32 @@ QCoro::Task<std::optional<OrderedJson>> EntityCreation::run(EntityCreationParts 
             const OrderedJson quote = pending.quote;
             const std::optional<QString> pin = co_await parts.review(quote, resumed);
             if (pin && shownAndCurrent()) {
-                const QString record = encode(pending);
-                const SecureStoreResult written = co_await writeVerified(parts.store, key, record);
-                if (!written.ok())
+                // The creation's key is the door's, drawn for its intent
+                // now that it is sent, and named in the record: a dismissed
+                // review leaves no key behind.
+                OrderedJson keyed = pending.form;
+                keyed.set(QStringLiteral("quote_id"), *quoteId);
+                const bool drawing = pending.key.isEmpty();
+                if (drawing) {
+                    QCoro::Task<QString> keying = keyRequest(keyed);
+                    pending.key = co_await std::move(keying);
+                }
+                const bool stillCurrent = shownAndCurrent();
+                SecureStoreResult written = SecureStoreResult::failure(QString());
+                if (stillCurrent) {
+                    const QString record = encode(pending);
+                    try {
+                        written = co_await writeVerified(parts.store, key, record);
+                    } catch (...) {
+                        written = SecureStoreResult::failure(QString());
+                    }
+                }
+                // Nothing was sent under a key no record names: it goes.
+                if (!written.ok() && drawing)
+                    release(keyed);
+                if (stillCurrent && !written.ok())
                     throw WalletException(secureStoreUnavailableText());
-                if (shownAndCurrent()) {
+                if (written.ok() && shownAndCurrent()) {
                     sent = true;
                     OrderedJson body = pending.form;
                     body.set(QStringLiteral("quote_id"), *pending.quote.find(u"quote_id"));

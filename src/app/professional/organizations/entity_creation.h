@@ -32,8 +32,12 @@ struct EntityCreationParts {
     // The creation itself, read once by the client.
     using Write = std::function<QCoro::Task<WriteOutcome>(OrderedJson body, QString userId, QString accountId)>;
     // The key the write door keeps for the creation of `body` (the form
-    // with its quote), drawn before the review: the pending record names it.
+    // with its quote), drawn once the PIN is given, just before the pending
+    // record that names it is written: a dismissed review leaves none.
     using Key = std::function<QCoro::Task<QString>(OrderedJson body)>;
+    // Gives back the key of `body` when nothing was sent under it (its
+    // record could not be written).
+    using Release = std::function<void(OrderedJson body)>;
     // Shows the quote (resumed or fresh) and yields the typed PIN, or none
     // when the review was dismissed.
     using Review = std::function<QCoro::Task<std::optional<QString>>(OrderedJson quote, bool resumed)>;
@@ -41,12 +45,13 @@ struct EntityCreationParts {
     using Notice = std::function<void(const QString &text)>;
 
     SecureStore *store = nullptr;
-    // Own requests of the kind when `quote`, `create` or `key` are not
-    // given.
+    // Own requests of the kind when `quote`, `create`, `key` or `release`
+    // are not given.
     HttpClient *client = nullptr;
     Request quote;
     Write create;
     Key key;
+    Release release;
     Review review;
     // Whether the calling screen is still shown.
     Check shown;

@@ -665,6 +665,12 @@ QCoro::Task<QString> OrganizationProvider::creationKey(OrderedJson body)
     co_return co_await std::move(keying);
 }
 
+void OrganizationProvider::releaseCreationKey(OrderedJson body)
+{
+    if (!disposed_)
+        WriteDoor::settle(wire_->http(), EntityCreation::creation(false, std::move(body)));
+}
+
 // Life cycle.
 
 void OrganizationProvider::reset()

@@ -133,8 +133,10 @@ public:
     QCoro::Task<OrderedJson> quoteCreation(OrderedJson form, QString actorId, QString accountId);
     QCoro::Task<WriteOutcome> confirmCreation(OrderedJson body, QString actorId, QString accountId);
     // The key the write door keeps for the creation of `body` (the form
-    // with its quote), before it is confirmed.
+    // with its quote), drawn as it is sent; released when nothing was
+    // sent under it.
     QCoro::Task<QString> creationKey(OrderedJson body);
+    void releaseCreationKey(OrderedJson body);
 
     // Keys read at the top level of an answer.
     static QList<OrderedJson> objectsOf(const OrderedJson &answer, QStringView key);

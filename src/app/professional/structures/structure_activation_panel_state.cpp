@@ -717,6 +717,9 @@ QCoro::Task<> StructureActivationPanelState::doConfirm()
         }
     }
     if (!stored) {
+        // Nothing left under a key drawn for this record: it goes with it.
+        if (!pending_ && context_.holders.client)
+            UnsettledItems::of(*context_.holders.client).end(completeIntent(structureId, *sourceId, *quote));
         busy_ = false;
         message_ = unconfirmedText;
         Q_EMIT changed();

@@ -694,6 +694,42 @@ private Q_SLOTS:
         QCOMPARE(again[1].header("idempotency-key"), again[0].header("idempotency-key"));
     }
 
+    // An agency payout is one item, its transfer, however it was reached:
+    // reached by its pick-up code (looked up first) and its answer lost,
+    // the same transfer reached by its id is held (the desk reads its
+    // figures again and pays nothing), then goes under the first key; the
+    // pick-up code is never written into the user's store.
+    void aPayoutIsOneItemByCodeOrById()
+    {
+        DeskHolders h;
+        h.service.on("GET", "/v1/agency/dashboard", FakeResponse::json(QJsonObject{{"success", true}}));
+        h.agencies(QJsonArray{});
+        const QByteArray lookup = "/v1/agency/international-transfer/lookup";
+        const QByteArray path = "/v1/agency/confirm-international";
+        h.service.on("POST", lookup, FakeResponse::json(QJsonObject{{"success", true}, {"transfer_id", "IT-1"}}));
+        h.service.enqueue("POST", path, FakeResponse::dropped());
+        h.service.on("POST", path, FakeResponse::json(QJsonObject{{"success", true}, {"transfer_id", "IT-1"},
+                                                                  {"status", "paid"}}));
+        const QString code = QStringLiteral("483920");
+        QVERIFY(!runTask(h.desk->agencyConfirmInternational(code, deskPin, QString())));
+        QCOMPARE(h.service.countOf("POST", lookup), 1);
+        QCOMPARE(h.service.countOf("POST", path), 1);
+        QCOMPARE(h.service.last()->json().value("transfer_id").toString(), QStringLiteral("IT-1"));
+        // By its id: held, nothing paid.
+        QVERIFY(!runTask(h.desk->agencyConfirmInternational(code, deskPin, QStringLiteral("IT-1"))));
+        QCOMPARE(h.service.countOf("POST", path), 1);
+        QVERIFY(h.wallet->errorText().contains(QStringLiteral("rechargées")));
+        // Read again: under the key the first attempt went with.
+        QVERIFY(runTask(h.desk->agencyConfirmInternational(code, deskPin, QStringLiteral("IT-1"))));
+        const QList<RecordedRequest> sent = h.service.requestsTo("POST", path);
+        QCOMPARE(sent.size(), 2);
+        QVERIFY(!sent[0].header("idempotency-key").isEmpty());
+        QCOMPARE(sent[1].header("idempotency-key"), sent[0].header("idempotency-key"));
+        QCOMPARE(h.service.countOf("POST", lookup), 1);
+        for (const QString &text : h.sessionSecure.entries())
+            QVERIFY2(!text.contains(code), qPrintable(text));
+    }
+
     void userBankAccountWithoutDashboardSendsNoUser()
     {
         DeskHolders h;

@@ -215,27 +215,40 @@ private Q_SLOTS:
     }
 
     // A refused action shows the service's text; a collection or release
-    // that failed hides the invoice; an action whose answer was lost says
-    // so and reads the invoice again before anything more is offered.
+    // that failed hides the invoice; an action whose outcome is open says
+    // what happened (no answer, an answer without a word of its own, one
+    // that could not be read) and reads the invoice again before anything
+    // more is offered.
     void failedActions_data()
     {
         QTest::addColumn<QString>("action");
-        QTest::addColumn<bool>("lost");
+        QTest::addColumn<FakeResponse>("answer");
         QTest::addColumn<QString>("error");
         QTest::addColumn<View>("after"); // None: hidden
         QTest::addColumn<int>("lookups");
         const QString interrupted = QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre.");
-        QTest::newRow("claim refused") << "claim" << false << "Cette facture n’est plus à régler." << View::Issued << 1;
-        QTest::newRow("collect refused") << "collect" << false << "Cette facture n’est plus à régler." << View::None << 1;
-        QTest::newRow("release refused") << "release" << false << "Cette facture n’est plus à régler." << View::None << 1;
-        QTest::newRow("claim answer lost") << "claim" << true << interrupted << View::Claimed << 2;
-        QTest::newRow("collect answer lost") << "collect" << true << interrupted << View::Paid << 2;
-        QTest::newRow("release answer lost") << "release" << true << interrupted << View::Issued << 2;
+        const QString check = QStringLiteral("Vérifiez la référence avant de recommencer.");
+        const QString unreadable = QStringLiteral("La réponse de Zorvane est indisponible.");
+        const FakeResponse refused =
+            FakeResponse::json(409, {{"success", false}, {"error", "Cette facture n’est plus à régler."}});
+        const FakeResponse unavailable = FakeResponse::raw(503, "<html>Service Unavailable</html>", "text/html");
+        const FakeResponse garbled = FakeResponse::raw(200, "{\"success\":tr");
+        QTest::newRow("claim refused") << "claim" << refused << "Cette facture n’est plus à régler." << View::Issued << 1;
+        QTest::newRow("collect refused") << "collect" << refused << "Cette facture n’est plus à régler." << View::None << 1;
+        QTest::newRow("release refused") << "release" << refused << "Cette facture n’est plus à régler." << View::None << 1;
+        QTest::newRow("claim answer lost") << "claim" << FakeResponse::dropped() << interrupted << View::Claimed << 2;
+        QTest::newRow("collect answer lost") << "collect" << FakeResponse::dropped() << interrupted << View::Paid << 2;
+        QTest::newRow("release answer lost") << "release" << FakeResponse::dropped() << interrupted << View::Issued << 2;
+        QTest::newRow("claim answered 503") << "claim" << unavailable << check << View::Claimed << 2;
+        QTest::newRow("collect answered 503") << "collect" << unavailable << check << View::Paid << 2;
+        QTest::newRow("release answered 503") << "release" << unavailable << check << View::Issued << 2;
+        QTest::newRow("claim answer unreadable") << "claim" << garbled << unreadable << View::Claimed << 2;
+        QTest::newRow("collect answer unreadable") << "collect" << garbled << unreadable << View::Paid << 2;
     }
     void failedActions()
     {
         QFETCH(QString, action);
-        QFETCH(bool, lost);
+        QFETCH(FakeResponse, answer);
         QFETCH(QString, error);
         QFETCH(View, after);
         QFETCH(int, lookups);
@@ -243,9 +256,7 @@ private Q_SLOTS:
         QVERIFY(d.f.started);
         QVERIFY(d.show(invoiceWith(action == u"claim" ? QJsonObject{{"status", "issued"}} : claimedByMe)));
         const QByteArray path = actionBase + action.toLatin1();
-        d.f.service().on("POST", path,
-                         lost ? FakeResponse::dropped()
-                              : FakeResponse::json(409, {{"success", false}, {"error", "Cette facture n’est plus à régler."}}));
+        d.f.service().on("POST", path, answer);
         // What the service holds now, as the reading after a lost answer finds it.
         const QJsonObject now = after == View::Claimed ? claimedByMe : after == View::Paid ? paid : QJsonObject{{"status", "issued"}};
         d.f.service().on("GET", lookupPath, FakeResponse::json(answerWith(invoiceWith(now))));

@@ -10,7 +10,10 @@
 #include "professional/organizations/organization_provider.h"
 #include "platform/keychain_secure_store.h"
 #include "platform/memory_secure_store.h"
+#include "client/outcomes/unsettled_items.h"
+#include "client/wallet/write_door.h"
 #include "support/fake_wallet_service.h"
+#include "support/faulty_secure_store.h"
 #include "support/task_runner.h"
 
 #include <QJsonDocument>
@@ -35,6 +38,8 @@ struct Run {
     QStringList notices;
     QList<bool> resumed;
     std::optional<QString> account = QStringLiteral("acc-1");
+    // A merchant's registration, through the run's own requests.
+    bool merchant = false;
 
     Run(PaymentsFixture &fixture, SecureStore *secure)
         : f(fixture)
@@ -48,9 +53,14 @@ struct Run {
         EntityCreationParts parts;
         parts.store = store;
         OrganizationProvider *h = &holder;
-        parts.quote = [h](OrderedJson body, QString user, QString acc) { return h->quoteCreation(body, user, acc); };
-        parts.create = [h](OrderedJson body, QString user, QString acc) { return h->confirmCreation(body, user, acc); };
-        parts.key = [h](OrderedJson body) { return h->creationKey(body); };
+        if (merchant) {
+            parts.client = &f.session.client;
+        } else {
+            parts.quote = [h](OrderedJson body, QString user, QString acc) { return h->quoteCreation(body, user, acc); };
+            parts.create = [h](OrderedJson body, QString user, QString acc) { return h->confirmCreation(body, user, acc); };
+            parts.key = [h](OrderedJson body) { return h->creationKey(body); };
+            parts.release = [h](OrderedJson body) { h->releaseCreationKey(body); };
+        }
         Run *self = this;
         parts.review = [self](OrderedJson, bool isResumed) -> QCoro::Task<std::optional<QString>> {
             self->resumed.append(isResumed);
@@ -65,12 +75,25 @@ struct Run {
         OrderedJson form = OrderedJson::object();
         form.set(QStringLiteral("name"), OrderedJson(name));
         form.set(QStringLiteral("organization_type"), OrderedJson(QStringLiteral("primary_school")));
-        return runTask(EntityCreation::run(parts, form, false));
+        return runTask(EntityCreation::run(parts, form, merchant));
+    }
+
+    // The key the door keeps for the creation of the first quote, if any.
+    QString keptKey(const QString &name = QStringLiteral("Ecole Amani")) const
+    {
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("name"), OrderedJson(name));
+        body.set(QStringLiteral("organization_type"), OrderedJson(QStringLiteral("primary_school")));
+        body.set(QStringLiteral("source_account_id"), OrderedJson(QStringLiteral("acc-1")));
+        body.set(QStringLiteral("quote_id"), OrderedJson(QStringLiteral("q-1")));
+        const QString intent = WriteDoor::intentOf(
+            "POST", merchant ? QStringLiteral("/v1/merchant/register") : QStringLiteral("/v1/organizations"), body);
+        return UnsettledItems::of(f.session.client).keptKey(QString(), intent);
     }
 
     std::optional<QJsonObject> record() const
     {
-        const SecureStoreResult read = runTask(store->read(EntityCreation::storageKey(QStringLiteral("user-1"), false)));
+        const SecureStoreResult read = runTask(store->read(EntityCreation::storageKey(QStringLiteral("user-1"), merchant)));
         if (!read.ok())
             return std::nullopt;
         return QJsonDocument::fromJson(read.value.toUtf8()).object();
@@ -191,6 +214,61 @@ private Q_SLOTS:
         QVERIFY(!run.go());
         QCOMPARE(run.notices, QStringList{notice});
         QCOMPARE(run.record().has_value(), kept);
+    }
+
+    // The creation's key is drawn when it is sent: a review dismissed or a
+    // record that cannot be written leaves no key in the door's store (nor
+    // in the user's kept entry); a lost answer keeps the record's key there.
+    void keyDrawnOnlyWhenSent_data()
+    {
+        QTest::addColumn<bool>("merchant");
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("kept");
+        for (const bool merchant : {false, true}) {
+            const QByteArray who = merchant ? "merchant, " : "organization, ";
+            QTest::newRow(who + "review dismissed") << merchant << 0 << 0 << false;
+            QTest::newRow(who + "record not written") << merchant << 1 << 0 << false;
+            QTest::newRow(who + "answer lost") << merchant << 2 << 1 << true;
+        }
+    }
+    void keyDrawnOnlyWhenSent()
+    {
+        QFETCH(bool, merchant);
+        QFETCH(int, situation);
+        QFETCH(int, sent);
+        QFETCH(bool, kept);
+        const QByteArray quotePath = merchant ? "/v1/merchant/register/quote" : "/v1/organizations/creation-quote";
+        const QByteArray createPath = merchant ? "/v1/merchant/register" : "/v1/organizations";
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        MemorySecureStore inner;
+        FaultySecureStore store(&inner);
+        // The run reads the pending record (call 0), then writes it (1).
+        if (situation == 1)
+            store.injectAt(1, FaultySecureStore::Fault::Fail);
+        f.service().on("POST", quotePath, FakeResponse::json(quote()));
+        f.service().on("POST", createPath, FakeResponse::dropped());
+        Run run(f, &store);
+        run.merchant = merchant;
+        if (situation == 0)
+            run.pin.reset();
+        QVERIFY(!run.go());
+        QCOMPARE(f.service().countOf("POST", quotePath), 1);
+        QCOMPARE(f.service().countOf("POST", createPath), sent);
+        const std::optional<QJsonObject> record = run.record();
+        QCOMPARE(record.has_value(), kept);
+        QCOMPARE(run.keptKey().isEmpty(), !kept);
+        if (record)
+            QCOMPARE(run.keptKey(), record->value("idempotency_key").toString());
+        const auto keptInTheEntry = [&f] {
+            const SecureStoreResult entry =
+                runTask(f.session.secure.read(UnsettledItems::storageKey(QStringLiteral("user-1"))));
+            return entry.ok() && entry.value.contains(QStringLiteral("\"entity-"));
+        };
+        // What the client's store writes lands within a few turns of the loop.
+        QTest::qWait(200);
+        QCOMPARE(keptInTheEntry(), kept);
     }
 
     // Failures before anything leaves: nothing is stored or sent after them.

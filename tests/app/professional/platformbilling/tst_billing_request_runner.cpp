@@ -12,6 +12,7 @@
 #include "client/outcomes/unsettled_items.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,12 +118,39 @@ private Q_SLOTS:
         const QJsonObject sent = w.session.service.last()->json();
         QCOMPARE(sent.value("idempotency_key").toString(), record.value("key").toString());
         QCOMPARE(sent.value("transaction_pin").toString(), QStringLiteral("9173"));
-        QVERIFY(!record.value("key").toString().isEmpty());
+        // "billing-", the time in microseconds, "-", 20 lowercase hexadecimal digits.
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(QStringLiteral("billing-[0-9]+-[0-9a-f]{20}")))
+                     .match(record.value("key").toString())
+                     .hasMatch(),
+                 qPrintable(record.value("key").toString()));
         QCOMPARE(w.stored().has_value(), kept);
         QCOMPARE(w.runner->pending().has_value(), kept);
         QCOMPARE(w.runner->error().value_or(QString()), error);
         QCOMPARE(reload.size(), status >= 200 && status < 300 && answer.value("success").toBool() ? 1 : 0);
         QVERIFY(!w.runner->busy());
+    }
+
+    // The client's offline guard stops the payment before it leaves: no
+    // answer and no status, so the runner's own words, and the record stays
+    // for "Vérifier" and the same resend, which goes under its key once
+    // the client is online again.
+    void offlineGuardKeepsTheRequest()
+    {
+        World w;
+        QVERIFY(w.started);
+        w.session.service.on("POST", path.toUtf8(), FakeResponse::json({{"success", true}}));
+        const quint64 reader = w.session.client.setOfflineReader([] { return true; });
+        w.pay();
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 0);
+        QCOMPARE(w.runner->error().value_or(QString()), BillingRequestRunner::unconfirmedText);
+        QVERIFY(w.stored());
+        QVERIFY(w.runner->pending());
+        const QString key = w.runner->pending()->value(u"key").toString();
+        w.session.client.clearOfflineReader(reader);
+        runTask(w.runner->retry());
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 1);
+        QCOMPARE(w.session.service.last()->json().value("idempotency_key").toString(), key);
+        QVERIFY(!w.stored());
     }
 
     void verifyAndResend()

@@ -307,7 +307,8 @@ private Q_SLOTS:
     }
 
     // A store that refuses the write, or keeps something else than what it
-    // was given: the unconfirmed text and nothing sent.
+    // was given: the unconfirmed text and nothing sent, and no key left in
+    // the client's store for a record that was never kept.
     void storeFailure_data()
     {
         QTest::addColumn<int>("kind");
@@ -329,6 +330,14 @@ private Q_SLOTS:
         QCOMPARE(state->message(), StructureActivationPanelState::unconfirmedText);
         QCOMPARE(f.service().countOf("POST", "/v1/agency/complete"), 0);
         QVERIFY(!state->pending());
+        const auto keyKept = [&f] {
+            const SecureStoreResult entry =
+                runTask(f.session.secure.read(UnsettledItems::storageKey(QStringLiteral("user-1"))));
+            return entry.ok() && entry.value.contains(QStringLiteral("\"key\""));
+        };
+        // What the client's store writes lands within a few turns of the loop.
+        QTest::qWait(200);
+        QVERIFY(!keyKept());
     }
 
     void unreadableRecordIgnored_data()

@@ -258,7 +258,7 @@ QCoro::Task<void> RootProvider::refreshDashboardSilently()
 
 QCoro::Task<void> RootProvider::runDashboardLoad(bool silent)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     if (disposed_ || isLoading_ || isRefreshing_)
         co_return;
     const bool first = !dashboard_.has_value();
@@ -303,7 +303,7 @@ QCoro::Task<void> RootProvider::runDashboardLoad(bool silent)
 
 QCoro::Task<OrderedJson> RootProvider::readModule(QString source)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     if (disposed_)
         throw std::logic_error(sessionEnded.toStdString());
     std::optional<QCoro::Task<OrderedJson>> request;
@@ -344,7 +344,7 @@ QCoro::Task<OrderedJson> RootProvider::readModule(QString source)
 
 QCoro::Task<OrderedJson> RootProvider::strictRead(Request request)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     if (disposed_)
         throw std::logic_error(sessionEnded.toStdString());
     QCoro::Task<OrderedJson> pending = request();
@@ -356,7 +356,7 @@ QCoro::Task<OrderedJson> RootProvider::strictRead(Request request)
 
 QCoro::Task<OrderedJson> RootProvider::readCriticalChanges(std::optional<QString> id, std::optional<QString> actorId)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     QString path = QStringLiteral("/v1/root/security/critical-changes");
     if (id)
         path += QLatin1Char('/') + WalletServiceBase::segment(*id);
@@ -381,7 +381,7 @@ QCoro::Task<OrderedJson> RootProvider::readCriticalChanges(std::optional<QString
 
 QCoro::Task<RootProvider::Reading> RootProvider::read(Request request)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     Reading reading;
     try {
         QCoro::Task<OrderedJson> pending = request();
@@ -446,7 +446,7 @@ QCoro::Task<std::optional<QString>> RootProvider::textRead(TextRequest request)
 {
     if (disposed_)
         co_return std::nullopt;
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     try {
         QCoro::Task<QString> pending = request();
         QString text = co_await std::move(pending);
@@ -584,7 +584,7 @@ QCoro::Task<OrderedJson> RootProvider::simulateBusinessRule(OrderedJson body)
 
 QCoro::Task<OrderedJson> RootProvider::getSystemSettings()
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     OrderedJson fallback = shape({{QStringLiteral("success"), OrderedJson(false)}});
     QCoro::Task<OrderedJson> read = guardedRead([this] { return service_->rootGetSystemSettings(); }, fallback);
     OrderedJson answer = co_await std::move(read);
@@ -690,7 +690,7 @@ QCoro::Task<OrderedJson> RootProvider::entities()
 {
     if (disposed_)
         co_return OrderedJson::object();
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     QString message;
     try {
         QCoro::Task<OrderedJson> request = releasingRead(service_->rootEntities(), QStringLiteral("root-entity:"));
@@ -747,7 +747,7 @@ QCoro::Task<OrderedJson> RootProvider::revenueReport()
 
 QCoro::Task<OrderedJson> RootProvider::listPartnerBanks(std::optional<QString> search, std::optional<QString> status)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     OrderedJson fallback = shape({{QStringLiteral("banks"), emptyList()},
                                   {QStringLiteral("total"), zero()},
                                   {QStringLiteral("success"), OrderedJson(false)}});
@@ -835,6 +835,19 @@ UnsettledItems &RootProvider::unsettledItems() const
     return UnsettledItems::of(client_);
 }
 
+RootProvider::SessionMark RootProvider::sessionMark()
+{
+    SessionMark mark;
+    mark.holder = this;
+    mark.epoch = sessionEpoch_;
+    return mark;
+}
+
+bool RootProvider::isCurrent(const SessionMark &mark)
+{
+    return mark.holder && mark.holder->isCurrent(mark.epoch);
+}
+
 namespace {
 
 // Each root screen tells a write's outcome once, on its own banner or line:
@@ -868,7 +881,7 @@ QCoro::Task<WriteOutcome> RootProvider::outcomeWrite(Request request, QString it
 {
     if (disposed_)
         co_return WriteOutcome::refused(QString());
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     // An item whose last write is not confirmed takes no new one until it
     // was read again.
     if (!item.isEmpty() && unsettledItems().holds(item)) {
@@ -923,7 +936,7 @@ bool RootProvider::recordUserAction(const WriteOutcome &outcome)
 
 QCoro::Task<bool> RootProvider::userWrite(Request request, QString otherFailure)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     if (disposed_)
         co_return false;
     userActionResult_.reset();
@@ -952,7 +965,7 @@ QCoro::Task<bool> RootProvider::recordedWrite(Request request, std::optional<Ord
 {
     if (disposed_)
         co_return false;
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     (this->*slot).reset();
     if (clearErrorFirst)
         error_.reset();
@@ -983,7 +996,7 @@ QCoro::Task<bool> RootProvider::financeSave(Request request)
 
 QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     if (disposed_)
         co_return false;
     error_.reset();
@@ -1000,7 +1013,10 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     notify();
     std::exception_ptr intentUncertain;
     WriteOutcome outcome;
+    // The holder may go while the write is out: the bank is held all the
+    // same, and nothing else of the holder is touched after that.
     const QPointer<RootProvider> self(this);
+    const QPointer<UnsettledItems> items(&unsettledItems());
     try {
         QCoro::Task<OrderedJson> pending = request();
         outcome = WriteOutcome::ofAnswer(co_await std::move(pending));
@@ -1010,6 +1026,8 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     } catch (...) {
         outcome = WriteOutcome::ofFailure(std::current_exception());
     }
+    if (!intentUncertain && !item.isEmpty() && outcome.isNotConfirmed() && items)
+        items->record(item, QString(), outcome);
     if (!self || !isCurrent(epoch))
         co_return false;
     if (intentUncertain)
@@ -1024,8 +1042,6 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
         // An answer that cannot be decoded is no answer that confirms
         // nothing ({}): each says what it is.
         text = outcome.unreadableAnswer() ? bankFailure : bankUnconfirmed;
-        if (!item.isEmpty())
-            unsettledItems().record(item, QString(), outcome);
     } else if (outcome.refusalAnswer().isObject()) {
         // An answer that says the write was not done is kept, with its own
         // error, or the request's to read the record again.
@@ -1100,7 +1116,7 @@ QCoro::Task<WriteOutcome> RootProvider::updateSystemSettings(OrderedJson setting
 {
     if (disposed_)
         co_return WriteOutcome::refused(QString());
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("settings"), std::move(settings));
     const QPointer<RootProvider> self(this);
@@ -1228,18 +1244,20 @@ void RootProvider::agenciesRead()
 
 QCoro::Task<OrderedJson> RootProvider::agenciesReadBy(QCoro::Task<OrderedJson> read)
 {
-    OrderedJson answer = co_await std::move(read);
-    agenciesRead();
-    co_return answer;
+    QCoro::Task<OrderedJson> releasing = releasingRead(std::move(read), QStringLiteral("agency:"));
+    co_return co_await std::move(releasing);
 }
 
 QCoro::Task<OrderedJson> RootProvider::releasingRead(QCoro::Task<OrderedJson> read, QString items)
 {
+    // Read again: the items take actions again, also when the holder went
+    // meanwhile (the client's store is the session's, not the holder's).
+    const QPointer<HttpClient> client(&client_);
     OrderedJson answer = co_await std::move(read);
-    if (items.endsWith(u':'))
-        unsettledItems().readAll(items);
-    else
-        unsettledItems().read(items);
+    if (client && items.endsWith(u':'))
+        UnsettledItems::of(*client).readAll(items);
+    else if (client)
+        UnsettledItems::of(*client).read(items);
     co_return answer;
 }
 
@@ -1262,7 +1280,7 @@ QCoro::Task<bool> RootProvider::saveAgencyRule(std::optional<QString> currency, 
 
 QCoro::Task<bool> RootProvider::saveTypedAgencyRule(RootAgencyRule rule)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     if (disposed_)
         co_return false;
     error_.reset();
@@ -1399,7 +1417,7 @@ QCoro::Task<WriteOutcome> RootProvider::reviewCriticalChange(QString actorId, QS
 {
     if (disposed_)
         co_return WriteOutcome::refused(QString());
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     WriteRequest request;
     // The screen says the outcome once, on its own line or banner.
     request.options.extras.suppressOperationOutcome = true;
@@ -1423,7 +1441,7 @@ QCoro::Task<WriteOutcome> RootProvider::reviewCriticalChange(QString actorId, QS
 
 QCoro::Task<QByteArray> RootProvider::rootIdentityDocument(QString actorId, QString approvalId, QString documentKey)
 {
-    const qint64 epoch = sessionEpoch_;
+    const SessionMark epoch = sessionMark();
     const QString path = QStringLiteral("/v1/root/sensitive-approvals/") + WalletServiceBase::segment(approvalId)
         + QStringLiteral("/kyc-document/") + WalletServiceBase::segment(documentKey);
     RequestOptions options = WalletServiceBase::actorOptions(actorId);

@@ -30,6 +30,7 @@
 #include "client/json/ordered_json.h"
 #include "foundation/shell/holder_interfaces.h"
 
+#include <QPointer>
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
@@ -340,6 +341,14 @@ private:
     void notify();
     void setError(const QString &text);
     QCoro::Task<void> runDashboardLoad(bool silent);
+    // The session a request went out in, with its holder: a request that
+    // resumes after the holder went finds it gone and touches nothing of it.
+    struct SessionMark {
+        QPointer<RootProvider> holder;
+        qint64 epoch = 0;
+    };
+    SessionMark sessionMark();
+    static bool isCurrent(const SessionMark &mark);
     // What one request answered for the session it was sent in.
     struct Reading {
         std::optional<OrderedJson> answer;

@@ -64,6 +64,18 @@ void click(QQuickItem *item)
 }
 
 // Types into the open request form and presses "Continuer".
+// A documentary declaration's fields, filled as a root types them.
+QVariantMap documentaryDraft()
+{
+    return {{QStringLiteral("period_key"), QStringLiteral("2026")},
+            {QStringLiteral("legal_due_date"), QStringLiteral("2027-04-30")},
+            {QStringLiteral("assessment_reference"), QStringLiteral("DECL-1")},
+            {QStringLiteral("evidence_reference"), QStringLiteral("PJ-1")},
+            {QStringLiteral("recipient_name"), QStringLiteral("DGI")},
+            {QStringLiteral("recipient_reference"), QStringLiteral("DGI-01")},
+            {QStringLiteral("payment_channel"), QStringLiteral("Dépôt")}};
+}
+
 void fillAndContinue(QmlHarness &harness, const QVariantMap &texts)
 {
     for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
@@ -320,14 +332,10 @@ private Q_SLOTS:
         QQuickItem *period = named(harness, QStringLiteral("legal-field-period_key"));
         QTRY_COMPARE(period->property("errorText").toString(), QStringLiteral("Champ requis"));
         QVERIFY(named(harness, QStringLiteral("legal-form-continue"))->isVisible());
-        fillAndContinue(harness, {{QStringLiteral("period_key"), QStringLiteral(" 2026 ")},
-                                  {QStringLiteral("legal_due_date"), QStringLiteral("2027-04-30")},
-                                  {QStringLiteral("assessment_reference"), QStringLiteral("DECL-1")},
-                                  {QStringLiteral("evidence_reference"), QStringLiteral("PJ-1")},
-                                  {QStringLiteral("evidence_sha256"), QStringLiteral("   ")},
-                                  {QStringLiteral("recipient_name"), QStringLiteral("DGI")},
-                                  {QStringLiteral("recipient_reference"), QStringLiteral("DGI-01")},
-                                  {QStringLiteral("payment_channel"), QStringLiteral("Dépôt")}});
+        QVariantMap declaration = documentaryDraft();
+        declaration.insert(QStringLiteral("period_key"), QStringLiteral(" 2026 "));
+        declaration.insert(QStringLiteral("evidence_sha256"), QStringLiteral("   "));
+        fillAndContinue(harness, declaration);
         QTRY_COMPARE(world.app.service().countOf("POST", "/v1/root/legal/occurrences"), 1);
         const QJsonObject body = world.app.service().last() ? world.app.service().requestsTo("POST", "/v1/root/legal/occurrences").first().json()
                                                             : QJsonObject();
@@ -338,6 +346,23 @@ private Q_SLOTS:
         QCOMPARE(body.value(QLatin1String("currency")).toString(), QStringLiteral("CDF"));
         QCOMPARE(body.value(QLatin1String("obligation_key")).toString(), QStringLiteral("dgi_declaration"));
         QTRY_COMPARE(loaded.state->noticeText(), QStringLiteral("Brouillon enregistré."));
+    }
+
+    // An answer 200 whose `success` is false did not record the draft: the
+    // space says it in its own words, never the service's `error`.
+    void refusedDraftIsToldInTheSpacesWords()
+    {
+        World world;
+        world.app.service().on("POST", "/v1/root/legal/occurrences",
+                               FakeResponse::json({{"success", false}, {"error", "Erreur interne 0x2F"}}));
+        QmlHarness harness;
+        Loaded loaded = load(harness);
+        QVERIFY(loaded.state && loaded.state->hasTreasury());
+        loaded.state->prepare(1); // documentary
+        fillAndContinue(harness, documentaryDraft());
+        QTRY_COMPARE(world.app.service().countOf("POST", "/v1/root/legal/occurrences"), 1);
+        QTRY_COMPARE(loaded.state->noticeText(), QStringLiteral("La demande n’a pas été enregistrée."));
+        QVERIFY(!loaded.state->noticeText().contains(QStringLiteral("0x2F")));
     }
 
     // Viewer rules: an admin gets only the refusal; a dossier of three

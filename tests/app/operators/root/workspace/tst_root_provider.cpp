@@ -8,6 +8,7 @@
 
 #include "client/core/wallet_exception.h"
 #include "client/json/ordered_json.h"
+#include "client/outcomes/unsettled_items.h"
 #include "client/wallet/financial_intent_operations.h"
 #include "operators/root/workspace/root_provider.h"
 #include "support/fake_wallet_service.h"
@@ -253,6 +254,9 @@ private Q_SLOTS:
         QTest::newRow("bank write refused with the service's words")
             << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify")
             << QByteArray(R"({"success":false,"error":"Banque déjà certifiée."})") << false << QStringLiteral("Banque déjà certifiée.");
+        QTest::newRow("bank write refused without a text")
+            << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify") << QByteArray(R"({"success":false})")
+            << false << QStringLiteral("La réponse ne confirme pas l’enregistrement. Relisez la fiche avant de réessayer.");
         // An answer that cannot be decoded is no {}: it says so.
         QTest::newRow("bank write answered with no object")
             << bank << QByteArray("POST") << QByteArray("/v1/root/partner-banks/certify") << QByteArray("[]") << false
@@ -276,6 +280,40 @@ private Q_SLOTS:
         QCOMPARE(runTask(write(*f.holder)), result);
         QCOMPARE(f.holder->errorText(), error);
         QCOMPARE(f.service().countOf(method, path), 1);
+    }
+
+    // A refused e-mail change: the service's words, else the holder's own;
+    // a 200 answer that refused it is kept as it came (a refusal by status
+    // is the service's error, and keeps nothing).
+    void refusedEmailChange_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("200 refusing with words") << 200 << QByteArray(R"({"success":false,"error":"Adresse déjà utilisée."})")
+                                                 << QStringLiteral("Adresse déjà utilisée.") << true;
+        QTest::newRow("200 refusing without words") << 200 << QByteArray(R"({"success":false})")
+                                                    << QStringLiteral("La demande n’a pas pu être enregistrée.") << true;
+        QTest::newRow("409 with words") << 409 << QByteArray(R"({"success":false,"error":"Adresse déjà utilisée."})")
+                                        << QStringLiteral("Adresse déjà utilisée.") << false;
+    }
+    void refusedEmailChange()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        QFETCH(bool, kept);
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("PUT", "/v1/root/users/email", FakeResponse::raw(status, answer));
+        QVERIFY(!runTask(f.holder->updateUserEmail(QStringLiteral("new@zorvane.cd"), QStringLiteral("old@zorvane.cd"),
+                                                   QStringLiteral("u-1"))));
+        QCOMPARE(f.holder->errorText(), error);
+        QCOMPARE(f.holder->userActionResult().has_value(), kept);
+        if (kept)
+            QCOMPARE(f.holder->userActionResult()->serialize(), answer);
+        QCOMPARE(f.service().countOf("PUT", "/v1/root/users/email"), 1);
     }
 
     // A refusal is worded once: the outcome a page tells and the holder's
@@ -393,6 +431,91 @@ private Q_SLOTS:
         f.holder->partnerBanksRead();
         QVERIFY(runTask(f.holder->togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active"))));
         QCOMPARE(f.service().countOf("PUT", "/v1/root/partner-banks/status"), 3);
+    }
+
+    // The holder goes while a write of it is out (the program ending, a
+    // test's teardown): the answer that comes later touches nothing of it
+    // (the sanitizers' run sees any touch), the caller learns nothing was
+    // done, and a lost answer still holds its item in the client's store.
+    void writesOutliveTheirHolder_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QString>("item");
+        const auto told = [](QCoro::Task<WriteOutcome> (RootProvider::*write)(QString, QString), QString a, QString b) {
+            return Write([write, a, b](RootProvider &h) -> QCoro::Task<bool> {
+                QCoro::Task<WriteOutcome> sending = (h.*write)(a, b);
+                const WriteOutcome outcome = co_await std::move(sending);
+                co_return outcome.isApplied();
+            });
+        };
+        QTest::newRow("reversal") << QByteArray("POST") << QByteArray("/v1/root/operations/reverse")
+                                  << told(&RootProvider::reverseOperation, QStringLiteral("op-1"), QStringLiteral("Doublon"))
+                                  << QString();
+        QTest::newRow("agency approval")
+            << QByteArray("POST") << QByteArray("/v1/root/agencies/approve")
+            << Write([](RootProvider &h) -> QCoro::Task<bool> {
+                   QCoro::Task<WriteOutcome> sending = h.approveAgency(QStringLiteral("ag-1"));
+                   const WriteOutcome outcome = co_await std::move(sending);
+                   co_return outcome.isApplied();
+               })
+            << RootProvider::agencyItem(QStringLiteral("ag-1"));
+        QTest::newRow("e-mail change")
+            << QByteArray("PUT") << QByteArray("/v1/root/users/email")
+            << Write([](RootProvider &h) {
+                   return h.updateUserEmail(QStringLiteral("new@zorvane.cd"), QStringLiteral("old@zorvane.cd"),
+                                            QStringLiteral("u-1"));
+               })
+            << QString();
+        QTest::newRow("partner bank status")
+            << QByteArray("PUT") << QByteArray("/v1/root/partner-banks/status")
+            << Write([](RootProvider &h) { return h.togglePartnerBankStatus(QStringLiteral("b1"), QStringLiteral("active")); })
+            << QStringLiteral("partner-bank:b1");
+        QTest::newRow("agency rule")
+            << QByteArray("POST") << QByteArray("/v1/root/agency-rules")
+            << Write([](RootProvider &h) {
+                   return h.saveAgencyRule(QStringLiteral("USD"), std::nullopt, true, std::nullopt,
+                                           QStringLiteral("max_cash"), QStringLiteral("Plafond"), QStringLiteral("500"),
+                                           QStringLiteral("number"));
+               })
+            << QString();
+        QTest::newRow("critical change review")
+            << QByteArray("POST") << QByteArray("/v1/root/security/critical-changes/cc-1/review")
+            << Write([](RootProvider &h) -> QCoro::Task<bool> {
+                   QCoro::Task<WriteOutcome> sending = h.reviewCriticalChange(
+                       QStringLiteral("root-1"), QStringLiteral("cc-1"), QStringLiteral("Vu"), QStringLiteral("1234"),
+                       QStringLiteral("approved"));
+                   const WriteOutcome outcome = co_await std::move(sending);
+                   co_return outcome.isApplied();
+               })
+            << QString();
+        QTest::newRow("platform settings")
+            << QByteArray("PUT") << QByteArray("/v1/root/settings")
+            << Write([](RootProvider &h) -> QCoro::Task<bool> {
+                   QCoro::Task<WriteOutcome> sending = h.updateSystemSettings(OrderedJson::object());
+                   const WriteOutcome outcome = co_await std::move(sending);
+                   co_return outcome.isApplied();
+               })
+            << QString();
+    }
+    void writesOutliveTheirHolder()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(Write, write);
+        QFETCH(QString, item);
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on(method, path, FakeResponse::dropped().withDelay(300));
+        QCoro::Task<bool> writing = write(*f.holder);
+        // The request reached the service; its holder goes before the answer.
+        QTRY_COMPARE(f.service().countOf(method, path), 1);
+        f.holder.reset();
+        QVERIFY(!runTask(std::move(writing)));
+        QCOMPARE(f.service().countOf(method, path), 1);
+        if (!item.isEmpty())
+            QVERIFY(UnsettledItems::of(f.session.client).holds(item));
     }
 
     void dashboardLoadsOneAtATime()

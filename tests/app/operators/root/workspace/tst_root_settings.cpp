@@ -185,6 +185,21 @@ private Q_SLOTS:
         QCOMPARE(sent, QByteArray(R"({"settings":{"bill_open":false,"session_idle_minutes":7,"platform_name":"Zorvane RDC"}})"));
         QCOMPARE(messages.last().at(0).toString(), QStringLiteral("Paramètres sauvegardés avec succès."));
 
+        // A save whose answer is lost is never "saved": told in the
+        // settings' own words (they have no history or ticket to look at),
+        // on the warning colour, and the settings are read again.
+        state.edit(QStringLiteral("platform_name"), QStringLiteral("Zorvane Kinshasa"));
+        QCOMPARE(state.pendingCount(), 1);
+        f.service().on("PUT", "/v1/root/settings", FakeResponse::dropped());
+        const int readsBefore = f.service().countOf("GET", "/v1/root/settings");
+        state.save();
+        QTRY_COMPARE(f.service().countOf("GET", "/v1/root/settings"), readsBefore + 1);
+        QTRY_VERIFY(!state.isLoading());
+        QCOMPARE(messages.last().at(0).toString(),
+                 QStringLiteral("La sauvegarde des paramètres n’est pas confirmée : ils sont relus, vérifiez-les avant de "
+                                "réessayer."));
+        QCOMPARE(messages.last().at(1).toString(), QStringLiteral("warning"));
+
         // A faulty catalogue is refused whole.
         f.service().on("GET", "/v1/root/settings",
                        FakeResponse::raw(200, R"({"success":true,"settings":{"general":[{"key":"a","type":"boolean","value":"1"}]}})"));
