@@ -20,6 +20,7 @@
 #include "professional/payroll/company_treasury_screen_state.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_actions_state.h"
 #include "professional/bankdesk/bank_ticket_processing.h"
 #include "professional/bankdesk/bank_withdrawal_proof_state.h"
 #include "foundation/wallet/wallet_desk.h"
@@ -1401,6 +1402,93 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.formFilled = [treasury, chosen] { return *treasury && (*treasury)->keepsControlOf(*chosen); };
             rows.emplace(MoneyStepNames::rootDepositControl, step);
+        }
+
+        // Root controls the deposit BKD-3P9X1 of 150 USD that banque@
+        // recorded for Amani at Rawbank: counted 140 USD at the bank, it is
+        // refused at the control before any review; counted right, a refused
+        // PIN keeps the control for "Reprendre le contrôle".
+        {
+            auto desk = std::make_shared<QPointer<BankTellerScreenState>>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto control = [desk]() -> BankDepositReviewState * {
+                QObject *screen = *desk ? (*desk)->parent() : nullptr;
+                QObject *dialog = screen ? screen->findChild<QObject *>(QStringLiteral("bank-deposit-review-dialog")) : nullptr;
+                return dialog && dialog->property("opened").toBool()
+                    ? dialog->property("reviewState").value<BankDepositReviewState *>()
+                    : nullptr;
+            };
+            const auto fill = [this, desk, control](const QString &counted) -> QString {
+                if (!*desk || screens_.location() != u"/bank")
+                    *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+                QPointer<BankTellerScreenState> page = *desk;
+                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, 15000))
+                    return QStringLiteral("no bank desk for root");
+                if (!control()) {
+                    QVariantMap record;
+                    for (const QVariant &ticket : page->pendingTickets()) {
+                        const QVariantMap candidate = page->ticketRecord(ticket.toMap().value(QStringLiteral("index")).toInt());
+                        if (candidate.value(QStringLiteral("ticket_code")).toString() == u"BKD-3P9X1")
+                            record = candidate;
+                    }
+                    if (record.isEmpty())
+                        return QStringLiteral("BKD-3P9X1 is not listed on root's desk");
+                    page->setTab(BankTellerScreenState::TicketsTab);
+                    page->processing()->openRecord(record);
+                    BankTicketActionsState *actions = nullptr;
+                    if (!QTest::qWaitFor([&] { return (actions = screens_.shown<BankTicketActionsState>()) && actions->canProcess(); },
+                                         15000))
+                        return QStringLiteral("the deposit's ticket does not offer its control");
+                    actions->process();
+                }
+                BankDepositReviewState *review = nullptr;
+                if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
+                    return QStringLiteral("no bank control dialog");
+                if (!review->proofViewed()) {
+                    review->view();
+                    if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
+                        return QStringLiteral("the ticket photo does not open");
+                    review->preview()->close();
+                    if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
+                        return QStringLiteral("the ticket photo is not seen");
+                }
+                review->setCountedAmount(counted);
+                review->setBankReference(QStringLiteral("RAW-2026-1212"));
+                review->setAttested(true);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("140")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("150")); };
+            // The control's "Continuer avec mon PIN", else (the control kept
+            // after a refusal) "Reprendre le contrôle".
+            step.press = [this, desk, control]() -> QString {
+                if (!*desk)
+                    return QStringLiteral("the bank desk went");
+                if (BankDepositReviewState *review = control()) {
+                    if (!review->confirm()) {
+                        // A miscount is the step's refusal, at the counted amount.
+                        if (review->outcome() && review->outcome()->refused()
+                            && review->outcome()->stepName() == MoneyStepNames::rootBankDepositControl
+                            && review->countedError() == review->outcome()->amountText() && review->errorText().isEmpty())
+                            return QString();
+                        return QStringLiteral("the bank control dialog refused it: ") + review->countedError()
+                            + review->referenceError() + review->errorText();
+                    }
+                    return QString();
+                }
+                if ((*desk)->processing()->hasKeptPayment()) {
+                    if (!screens_.click(QStringLiteral("Reprendre le contrôle")))
+                        return QStringLiteral("no \"Reprendre le contrôle\" beside the kept control");
+                    return QString();
+                }
+                return QStringLiteral("no control open and none kept");
+            };
+            step.formFilled = [desk, control] {
+                return *desk && ((*desk)->processing()->hasKeptPayment() || control());
+            };
+            rows.emplace(MoneyStepNames::rootBankDepositControl, step);
         }
     }
 
