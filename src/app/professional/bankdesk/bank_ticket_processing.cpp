@@ -629,10 +629,8 @@ QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
             if (self && action && guard()) {
                 if (*action == int(BankTicketActionsState::Action::Process) && mayProcess) {
                     if (isDeposit) {
+                        // Its review names the bank that received the funds.
                         Payment payment = paymentOf(ticket);
-                        payment.fee.clear();
-                        payment.bankName.clear();
-                        payment.branchName.clear();
                         QCoro::Task<void> paying = confirmPayment(std::move(payment), guard);
                         co_await std::move(paying);
                     } else if (list) {
