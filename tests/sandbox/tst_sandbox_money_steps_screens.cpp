@@ -88,6 +88,9 @@ struct MoneyStepWalk {
     bool held = false;
     // While the page is not on the shared contract: why the row fails.
     QString pendingReason;
+    // What the PIN card must restate besides the total (who receives, the
+    // account credited), as shown.
+    QStringList pinRestates;
 };
 
 const QString notOnContract = QStringLiteral("page not on the shared money-step contract yet");
@@ -189,7 +192,7 @@ class TestSandboxMoneyStepsScreens : public QObject
 
     // The review, confirmed by its own button, then the PIN card of the
     // step; what went wrong, else empty.
-    QString reviewThenPin(const QString &name, const QString &digits)
+    QString reviewThenPin(const QString &name, const QString &digits, const QStringList &restates = {})
     {
         QObject *review = nullptr;
         const bool opened = QTest::qWaitFor([&] { return pinShown() || (review = reviewShown()); }, 15000);
@@ -216,6 +219,9 @@ class TestSandboxMoneyStepsScreens : public QObject
         const QString subtitle = pin->property("subtitle").toString();
         if (!subtitle.contains(MoneyStepReview::totalLabel))
             return QStringLiteral("the PIN card does not restate the total: ") + subtitle;
+        for (const QString &part : restates)
+            if (!SandboxScreens::squeezed(subtitle).contains(SandboxScreens::squeezed(part)))
+                return QStringLiteral("the PIN card does not restate \"") + part + QStringLiteral("\": ") + subtitle;
         screens_.screenshot(name + QStringLiteral("-pin"));
         if (!screens_.typePin(digits))
             return QStringLiteral("the PIN could not be typed");
@@ -257,7 +263,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
-        fault = reviewThenPin(name, moneyStepsWrongPin);
+        fault = reviewThenPin(name, moneyStepsWrongPin, step.pinRestates);
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
         if (!QTest::qWaitFor([&] { outcome = outcomeOf(name); return outcome && !outcome->busy() && outcome->refused(); },
@@ -277,7 +283,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
-        fault = reviewThenPin(name, pin);
+        fault = reviewThenPin(name, pin, step.pinRestates);
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
         // Told by the page, or, by a page that closes on success, by one
@@ -1241,6 +1247,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             // The salary chosen is still to pay.
             step.formFilled = [statusOf, chosen] { return statusOf(*chosen) == u"Approuvé"; };
+            // Paid to the employee, into his own account.
+            step.pinRestates = {QStringLiteral("Crédité à Admin Zorvane · compte 243 000000000074")};
             rows.emplace(MoneyStepNames::rootSalary, step);
         }
 
@@ -1314,6 +1322,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             // The dotation chosen is still to decide.
             step.formFilled = [cardOf, chosen] { return cardOf(*chosen).value(QStringLiteral("pending")).toBool(); };
+            step.pinRestates = {QStringLiteral("Dotation 25,00 USD"),
+                                QStringLiteral("Bénéficiaire Bintou Kalala · compte 243 000000000025")};
             rows.emplace(MoneyStepNames::rootDotation, step);
         }
 
@@ -1488,6 +1498,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [desk, control] {
                 return *desk && ((*desk)->processing()->hasKeptPayment() || control());
             };
+            step.pinRestates = {QStringLiteral("Montant crédité 150,00 USD"),
+                                QStringLiteral("Crédité à Amani Mukendi · compte 243 000000000017")};
             rows.emplace(MoneyStepNames::rootBankDepositControl, step);
         }
     }
