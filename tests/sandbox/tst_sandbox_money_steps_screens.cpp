@@ -228,6 +228,29 @@ class TestSandboxMoneyStepsScreens : public QObject
         return QString();
     }
 
+    // A bank deposit's control, once its dialog is open (`control`): the
+    // ticket's photo opened and seen, the amount counted and the bank's
+    // reference typed, the check attested. What went wrong, else empty.
+    static QString controlDeposit(const std::function<BankDepositReviewState *()> &control, const QString &counted,
+                                  const QString &reference)
+    {
+        BankDepositReviewState *review = nullptr;
+        if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
+            return QStringLiteral("no bank control dialog");
+        if (!review->proofViewed()) {
+            review->view();
+            if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
+                return QStringLiteral("the ticket photo does not open");
+            review->preview()->close();
+            if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
+                return QStringLiteral("the ticket photo is not seen");
+        }
+        review->setCountedAmount(counted);
+        review->setBankReference(reference);
+        review->setAttested(true);
+        return QString();
+    }
+
     // One walk: the contract, checked at each of its three moments.
     QString walk(const QString &name, const MoneyStepWalk &step)
     {
@@ -1364,21 +1387,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 *chosen = card.value(QStringLiteral("requestId")).toString();
                 if (!control())
                     (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
-                BankDepositReviewState *review = nullptr;
-                if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
-                    return QStringLiteral("no bank control dialog");
-                if (!review->proofViewed()) {
-                    review->view();
-                    if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
-                        return QStringLiteral("the ticket photo does not open");
-                    review->preview()->close();
-                    if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
-                        return QStringLiteral("the ticket photo is not seen");
-                }
-                review->setCountedAmount(counted);
-                review->setBankReference(QStringLiteral("RAW-2026-1207"));
-                review->setAttested(true);
-                return QString();
+                return controlDeposit(control, counted, QStringLiteral("RAW-2026-1207"));
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("1400")); };
             step.fillRight = [fill] { return fill(QStringLiteral("1500")); };
@@ -1453,21 +1462,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                         return QStringLiteral("the deposit's ticket does not offer its control");
                     actions->process();
                 }
-                BankDepositReviewState *review = nullptr;
-                if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
-                    return QStringLiteral("no bank control dialog");
-                if (!review->proofViewed()) {
-                    review->view();
-                    if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
-                        return QStringLiteral("the ticket photo does not open");
-                    review->preview()->close();
-                    if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
-                        return QStringLiteral("the ticket photo is not seen");
-                }
-                review->setCountedAmount(counted);
-                review->setBankReference(QStringLiteral("RAW-2026-1212"));
-                review->setAttested(true);
-                return QString();
+                return controlDeposit(control, counted, QStringLiteral("RAW-2026-1212"));
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("140")); };
             step.fillRight = [fill] { return fill(QStringLiteral("150")); };

@@ -832,31 +832,11 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
         const WriteOutcome told = completionOutcome(desk, answer, payment.ticketId, paid);
         co_return told;
     };
-    step.clear = [self, list] {
-        if (!self)
-            return;
-        // Done: the desk's search no longer shows the ticket and its
-        // customer as if still to process.
-        if (!list) {
-            self->code_.clear();
-            self->codeError_.clear();
-            self->identifiedCode_.clear();
-            self->holder_ = ZorvaneQrIdentity();
-        }
-        self->kept_.reset();
-        Q_EMIT self->changed();
-    };
-    if (scripted_)
-        scriptPaymentStep(step, askPin_);
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const KeptPayment kept{payment, proof, guard, std::nullopt};
+    QCoro::Task<MoneyStepOutcome::Result> running = runTicketStep(std::move(step), kept);
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self || !guard())
         co_return;
-    // A refused or interrupted payout keeps its proof for another try; one
-    // that may have been carried out is never sent again from here.
-    if (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::Abandoned)
-        kept_ = KeptPayment{payment, proof, guard, std::nullopt};
-    Q_EMIT changed();
     // The list loads again after every payout.
     if (list && result == MoneyStepOutcome::Result::Applied)
         Q_EMIT refreshRequested();
@@ -867,7 +847,6 @@ QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepos
     QPointer<BankTicketProcessing> self(this);
     kept_.reset();
     const QString actor = actorId();
-    const bool list = style_ == Style::List;
     QString credited = payment.holderName;
     if (!payment.holderAccount.isEmpty())
         credited += (credited.isEmpty() ? QStringLiteral("Compte ") : QStringLiteral(" · compte "))
@@ -924,11 +903,25 @@ QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepos
         const WriteOutcome told = completionOutcome(desk, answer, payment.ticketId, done);
         co_return told;
     };
+    const KeptPayment kept{payment, BankWithdrawalProof(), guard, review};
+    QCoro::Task<MoneyStepOutcome::Result> running = runTicketStep(std::move(step), kept);
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !guard())
+        co_return;
+    // The desk and the list load again after a credit.
+    if (result == MoneyStepOutcome::Result::Applied)
+        Q_EMIT refreshRequested();
+}
+
+QCoro::Task<MoneyStepOutcome::Result> BankTicketProcessing::runTicketStep(MoneyStep step, KeptPayment kept)
+{
+    QPointer<BankTicketProcessing> self(this);
+    const bool list = style_ == Style::List;
     step.clear = [self, list] {
         if (!self)
             return;
         // Done: the desk's search no longer shows the ticket and its
-        // customer as if still to control.
+        // customer as if still to process.
         if (!list) {
             self->code_.clear();
             self->codeError_.clear();
@@ -942,16 +935,13 @@ QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepos
         scriptPaymentStep(step, askPin_);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
-    if (!self || !guard())
-        co_return;
-    // A refused or interrupted credit keeps its control for another try;
-    // one that may have been carried out is never sent again from here.
-    if (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::Abandoned) {
-        KeptPayment kept{payment, BankWithdrawalProof(), guard, review};
+    if (!self || !kept.guard || !kept.guard())
+        co_return result;
+    // A refused or interrupted step keeps what was proven or controlled for
+    // another try; one that may have been carried out is never sent again
+    // from here.
+    if (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::Abandoned)
         kept_ = kept;
-    }
     Q_EMIT changed();
-    // The desk and the list load again after a credit.
-    if (result == MoneyStepOutcome::Result::Applied)
-        Q_EMIT refreshRequested();
+    co_return result;
 }

@@ -263,5 +263,8 @@ private:
         std::optional<BankDepositReview> review;
     };
     std::optional<KeptPayment> kept_;
+    // Runs a ticket's money step: done, the desk forgets the ticket it
+    // found; refused or interrupted, `kept` is kept for another try.
+    QCoro::Task<MoneyStepOutcome::Result> runTicketStep(MoneyStep step, KeptPayment kept);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
