@@ -27,8 +27,14 @@ namespace {
 using namespace sandbox_demo;
 
 
-QCoro::Task<std::optional<QString>> bankDepositsPin(QString, QString)
+// The last PIN card asked: its title and what it restates.
+QString askedPinTitle;
+QString askedPinSubtitle;
+
+QCoro::Task<std::optional<QString>> bankDepositsPin(QString title, QString subtitle)
 {
+    askedPinTitle = title;
+    askedPinSubtitle = subtitle;
     co_return QString(pin);
 }
 
@@ -143,7 +149,6 @@ private Q_SLOTS:
         QVERIFY2(!record.isEmpty(), qPrintable(app.wallet->errorText()));
         QVERIFY(record.value("deposit_control").toMap().value("can_complete").toBool());
         BankTicketProcessing *p = state.processing();
-        QString receiptTitle;
         QStringList notices;
         QObject::connect(p, &BankTicketProcessing::actionsRequested, p, [p]() {
             QTimer::singleShot(0, p, [p]() { p->answerAction(int(BankTicketActionsState::Action::Process)); });
@@ -151,15 +156,23 @@ private Q_SLOTS:
         QObject::connect(p, &BankTicketProcessing::reviewRequested, p, [p](const QString &amount) {
             QTimer::singleShot(0, p, [p, amount]() { p->answerReview(BankDepositReview(amount, "000481-RAW")); });
         });
-        QObject::connect(p, &BankTicketProcessing::receiptRequested, p, [p, &receiptTitle]() {
-            receiptTitle = p->receiptTitle();
-            QTimer::singleShot(0, p, [p]() { p->receiptClosed(); });
-        });
         QObject::connect(p, &BankTicketProcessing::notice, p,
                          [&notices](const QString &text, int, const QString &) { notices << text; });
+        askedPinTitle.clear();
+        askedPinSubtitle.clear();
         runTask(p->openTask(OrderedJson::fromQJson(QJsonObject::fromVariantMap(record))));
-        QCOMPARE(receiptTitle, QStringLiteral("Dépôt validé"));
-        QVERIFY2(notices.contains(QStringLiteral("Dépôt validé.")), qPrintable(notices.join(u'\n')));
+        // Root's PIN card restates the amount, the customer and the account
+        // credited, on the money steps' road of the deposit control.
+        QCOMPARE(askedPinTitle, QStringLiteral("PIN Root"));
+        for (const QString &part : {QStringLiteral("Montant crédité 75,50 USD"), QStringLiteral("Amani Mukendi"),
+                                    QStringLiteral("compte 243 000000000017")})
+            QVERIFY2(askedPinSubtitle.contains(part), qPrintable(askedPinSubtitle));
+        MoneyStepOutcome *told = p->outcome();
+        QCOMPARE(told->stepName(), MoneyStepNames::rootBankDepositControl);
+        QCOMPARE(told->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(told->actionText(), QStringLiteral("Dépôt validé : 75,50 USD crédités à Amani Mukendi."));
+        QVERIFY(told->hasReceipt());
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(u'\n')));
 
         const auto units = [](const QString &text) { return qRound64(text.toDouble() * 10000); };
         QVERIFY(QTest::qWaitFor(

@@ -19,6 +19,9 @@
 #include "support/http_client_test_access.h"
 #include "support/solid_png.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
 
 namespace {
@@ -213,9 +216,47 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("Continuer puis saisir mon PIN")));
         QVERIFY(!queue->outcome()->shown());
         screens_.screenshot(QStringLiteral("pin-left"));
-        QVERIFY(screens_.click(QStringLiteral("Continuer puis saisir mon PIN")));
+        // A double click on "Continuer puis saisir mon PIN" with the mouse:
+        // its second press, on the review shown by the first (its
+        // confirmation under the pointer at worst), confirms nothing; the
+        // PIN pad comes only once the review is confirmed, and types
+        // nothing it did not get. The double click is given a wide
+        // interval, so that the review is on screen within it.
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int interval = hints->mouseDoubleClickInterval();
+        hints->setMouseDoubleClickInterval(2000);
+        QQuickWindow *window = screens_.window();
+        QQuickItem *decisionConfirm = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("manual-decision-confirm"));
+        QVERIFY(decisionConfirm && decisionConfirm->isVisible() && decisionConfirm->isEnabled());
+        QElapsedTimer since;
+        since.start();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          decisionConfirm->mapToScene(QPointF(decisionConfirm->width() / 2, decisionConfirm->height() / 2)).toPoint());
+        QQuickItem *reviewConfirm = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            QObject *review = nullptr;
+            for (QObject *shown : window->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (shown->property("opened").toBool())
+                    review = shown;
+            reviewConfirm = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("company-summary-confirm"));
+            return review && reviewConfirm && reviewConfirm->isVisible();
+        }, 1500));
+        QVERIFY2(since.elapsed() < 1500, qPrintable(QString::number(since.elapsed())));
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          reviewConfirm->mapToScene(QPointF(reviewConfirm->width() / 2, reviewConfirm->height() / 2)).toPoint());
+        QTest::qWait(300);
+        const auto pinShown = [this] {
+            PinDialogState *shown = screens_.shown<PinDialogState>();
+            return shown && shown->shown() ? shown : nullptr;
+        };
+        QVERIFY(!pinShown());
+        QVERIFY(screens_.showsText(QStringLiteral("Référence externe")));
+        hints->setMouseDoubleClickInterval(interval);
+        QTest::qWait(2000);
         reviewed = screens_.continueReview({QStringLiteral("Référence externe : OM-OUT-20261217")});
         QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        QVERIFY(QTest::qWaitFor([&] { return (asked = pinShown()) != nullptr; }, 15000));
+        QCOMPARE(asked->digitCount(), 0);
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] {
             return !queue->busy() && !queue->loading() && amanis().value("statusLabel").toString() == u"Traitement manuel confirmé";

@@ -20,6 +20,7 @@
 #include "professional/payroll/company_treasury_screen_state.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
+#include "professional/bankdesk/bank_ticket_actions_state.h"
 #include "professional/bankdesk/bank_ticket_processing.h"
 #include "professional/bankdesk/bank_withdrawal_proof_state.h"
 #include "foundation/wallet/wallet_desk.h"
@@ -87,6 +88,9 @@ struct MoneyStepWalk {
     bool held = false;
     // While the page is not on the shared contract: why the row fails.
     QString pendingReason;
+    // What the PIN card must restate besides the total (who receives, the
+    // account credited), as shown.
+    QStringList pinRestates;
 };
 
 const QString notOnContract = QStringLiteral("page not on the shared money-step contract yet");
@@ -188,7 +192,7 @@ class TestSandboxMoneyStepsScreens : public QObject
 
     // The review, confirmed by its own button, then the PIN card of the
     // step; what went wrong, else empty.
-    QString reviewThenPin(const QString &name, const QString &digits)
+    QString reviewThenPin(const QString &name, const QString &digits, const QStringList &restates = {})
     {
         QObject *review = nullptr;
         const bool opened = QTest::qWaitFor([&] { return pinShown() || (review = reviewShown()); }, 15000);
@@ -215,9 +219,35 @@ class TestSandboxMoneyStepsScreens : public QObject
         const QString subtitle = pin->property("subtitle").toString();
         if (!subtitle.contains(MoneyStepReview::totalLabel))
             return QStringLiteral("the PIN card does not restate the total: ") + subtitle;
+        for (const QString &part : restates)
+            if (!SandboxScreens::squeezed(subtitle).contains(SandboxScreens::squeezed(part)))
+                return QStringLiteral("the PIN card does not restate \"") + part + QStringLiteral("\": ") + subtitle;
         screens_.screenshot(name + QStringLiteral("-pin"));
         if (!screens_.typePin(digits))
             return QStringLiteral("the PIN could not be typed");
+        return QString();
+    }
+
+    // A bank deposit's control, once its dialog is open (`control`): the
+    // ticket's photo opened and seen, the amount counted and the bank's
+    // reference typed, the check attested. What went wrong, else empty.
+    static QString controlDeposit(const std::function<BankDepositReviewState *()> &control, const QString &counted,
+                                  const QString &reference)
+    {
+        BankDepositReviewState *review = nullptr;
+        if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
+            return QStringLiteral("no bank control dialog");
+        if (!review->proofViewed()) {
+            review->view();
+            if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
+                return QStringLiteral("the ticket photo does not open");
+            review->preview()->close();
+            if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
+                return QStringLiteral("the ticket photo is not seen");
+        }
+        review->setCountedAmount(counted);
+        review->setBankReference(reference);
+        review->setAttested(true);
         return QString();
     }
 
@@ -256,7 +286,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
-        fault = reviewThenPin(name, moneyStepsWrongPin);
+        fault = reviewThenPin(name, moneyStepsWrongPin, step.pinRestates);
         if (!fault.isEmpty())
             return QStringLiteral("wrong PIN: ") + fault;
         if (!QTest::qWaitFor([&] { outcome = outcomeOf(name); return outcome && !outcome->busy() && outcome->refused(); },
@@ -276,7 +306,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         fault = step.press();
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
-        fault = reviewThenPin(name, pin);
+        fault = reviewThenPin(name, pin, step.pinRestates);
         if (!fault.isEmpty())
             return QStringLiteral("success: ") + fault;
         // Told by the page, or, by a page that closes on success, by one
@@ -1240,6 +1270,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             // The salary chosen is still to pay.
             step.formFilled = [statusOf, chosen] { return statusOf(*chosen) == u"Approuvé"; };
+            // Paid to the employee, into his own account.
+            step.pinRestates = {QStringLiteral("Crédité à Admin Zorvane · compte 243 000000000074")};
             rows.emplace(MoneyStepNames::rootSalary, step);
         }
 
@@ -1313,6 +1345,8 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             // The dotation chosen is still to decide.
             step.formFilled = [cardOf, chosen] { return cardOf(*chosen).value(QStringLiteral("pending")).toBool(); };
+            step.pinRestates = {QStringLiteral("Dotation 25,00 USD"),
+                                QStringLiteral("Bénéficiaire Bintou Kalala · compte 243 000000000025")};
             rows.emplace(MoneyStepNames::rootDotation, step);
         }
 
@@ -1353,21 +1387,7 @@ class TestSandboxMoneyStepsScreens : public QObject
                 *chosen = card.value(QStringLiteral("requestId")).toString();
                 if (!control())
                     (*treasury)->approve(card.value(QStringLiteral("index")).toInt(), *chosen);
-                BankDepositReviewState *review = nullptr;
-                if (!QTest::qWaitFor([&] { return (review = control()) != nullptr; }, 15000))
-                    return QStringLiteral("no bank control dialog");
-                if (!review->proofViewed()) {
-                    review->view();
-                    if (!QTest::qWaitFor([&] { return review->preview()->isOpen(); }, 15000))
-                        return QStringLiteral("the ticket photo does not open");
-                    review->preview()->close();
-                    if (!QTest::qWaitFor([&] { return review->proofViewed(); }, 15000))
-                        return QStringLiteral("the ticket photo is not seen");
-                }
-                review->setCountedAmount(counted);
-                review->setBankReference(QStringLiteral("RAW-2026-1207"));
-                review->setAttested(true);
-                return QString();
+                return controlDeposit(control, counted, QStringLiteral("RAW-2026-1207"));
             };
             step.fillWithMistake = [fill] { return fill(QStringLiteral("1400")); };
             step.fillRight = [fill] { return fill(QStringLiteral("1500")); };
@@ -1401,6 +1421,81 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.formFilled = [treasury, chosen] { return *treasury && (*treasury)->keepsControlOf(*chosen); };
             rows.emplace(MoneyStepNames::rootDepositControl, step);
+        }
+
+        // Root controls the deposit BKD-3P9X1 of 150 USD that banque@
+        // recorded for Amani at Rawbank: counted 140 USD at the bank, it is
+        // refused at the control before any review; counted right, a refused
+        // PIN keeps the control for "Reprendre le contrôle".
+        {
+            auto desk = std::make_shared<QPointer<BankTellerScreenState>>();
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            const auto control = [desk]() -> BankDepositReviewState * {
+                QObject *screen = *desk ? (*desk)->parent() : nullptr;
+                QObject *dialog = screen ? screen->findChild<QObject *>(QStringLiteral("bank-deposit-review-dialog")) : nullptr;
+                return dialog && dialog->property("opened").toBool()
+                    ? dialog->property("reviewState").value<BankDepositReviewState *>()
+                    : nullptr;
+            };
+            const auto fill = [this, desk, control](const QString &counted) -> QString {
+                if (!*desk || screens_.location() != u"/bank")
+                    *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+                QPointer<BankTellerScreenState> page = *desk;
+                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, 15000))
+                    return QStringLiteral("no bank desk for root");
+                if (!control()) {
+                    QVariantMap record;
+                    for (const QVariant &ticket : page->pendingTickets()) {
+                        const QVariantMap candidate = page->ticketRecord(ticket.toMap().value(QStringLiteral("index")).toInt());
+                        if (candidate.value(QStringLiteral("ticket_code")).toString() == u"BKD-3P9X1")
+                            record = candidate;
+                    }
+                    if (record.isEmpty())
+                        return QStringLiteral("BKD-3P9X1 is not listed on root's desk");
+                    page->setTab(BankTellerScreenState::TicketsTab);
+                    page->processing()->openRecord(record);
+                    BankTicketActionsState *actions = nullptr;
+                    if (!QTest::qWaitFor([&] { return (actions = screens_.shown<BankTicketActionsState>()) && actions->canProcess(); },
+                                         15000))
+                        return QStringLiteral("the deposit's ticket does not offer its control");
+                    actions->process();
+                }
+                return controlDeposit(control, counted, QStringLiteral("RAW-2026-1212"));
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("140")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("150")); };
+            // The control's "Continuer avec mon PIN", else (the control kept
+            // after a refusal) "Reprendre le contrôle".
+            step.press = [this, desk, control]() -> QString {
+                if (!*desk)
+                    return QStringLiteral("the bank desk went");
+                if (BankDepositReviewState *review = control()) {
+                    if (!review->confirm()) {
+                        // A miscount is the step's refusal, at the counted amount.
+                        if (review->outcome() && review->outcome()->refused()
+                            && review->outcome()->stepName() == MoneyStepNames::rootBankDepositControl
+                            && review->countedError() == review->outcome()->amountText() && review->errorText().isEmpty())
+                            return QString();
+                        return QStringLiteral("the bank control dialog refused it: ") + review->countedError()
+                            + review->referenceError() + review->errorText();
+                    }
+                    return QString();
+                }
+                if ((*desk)->processing()->hasKeptPayment()) {
+                    if (!screens_.click(QStringLiteral("Reprendre le contrôle")))
+                        return QStringLiteral("no \"Reprendre le contrôle\" beside the kept control");
+                    return QString();
+                }
+                return QStringLiteral("no control open and none kept");
+            };
+            step.formFilled = [desk, control] {
+                return *desk && ((*desk)->processing()->hasKeptPayment() || control());
+            };
+            step.pinRestates = {QStringLiteral("Montant crédité 150,00 USD"),
+                                QStringLiteral("Crédité à Amani Mukendi · compte 243 000000000017")};
+            rows.emplace(MoneyStepNames::rootBankDepositControl, step);
         }
     }
 

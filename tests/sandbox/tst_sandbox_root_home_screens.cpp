@@ -172,6 +172,32 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!catalog->loading(), 25000);
         screens_.screenshot(QStringLiteral("catalog-indicators"));
+        // A tool's count and its chevron share the card's line, the count
+        // first, at 1 440 pixels as in a narrow window.
+        for (const int width : {1440, 900, 420}) {
+            screens_.window()->resize(width, 900);
+            QTest::qWait(300);
+            QList<QQuickItem *> chips;
+            SandboxScreens::collectNamed(screens_.window()->contentItem(), QStringLiteral("root-tool-count"), chips);
+            int seen = 0;
+            for (QQuickItem *chip : std::as_const(chips)) {
+                if (!chip->isVisible())
+                    continue;
+                QQuickItem *line = chip->parentItem();
+                QQuickItem *chevron = SandboxScreens::itemNamed(line, QStringLiteral("root-tool-chevron"));
+                if (!chevron || !chevron->isVisible())
+                    continue;
+                ++seen;
+                const QRectF c = chip->mapRectToScene(QRectF(0, 0, chip->width(), chip->height()));
+                const QRectF v = chevron->mapRectToScene(QRectF(0, 0, chevron->width(), chevron->height()));
+                QVERIFY2(qAbs(c.center().y() - v.center().y()) < 2 && c.right() <= v.left() + 0.5,
+                         qPrintable(QStringLiteral("%1 px: the count at %2,%3 and the chevron at %4,%5")
+                                        .arg(width).arg(c.x()).arg(c.y()).arg(v.x()).arg(v.y())));
+            }
+            QVERIFY2(seen > 0, qPrintable(QString::number(width)));
+            screens_.screenshot(QStringLiteral("catalog-") + QString::number(width));
+        }
+        screens_.window()->resize(1280, 900);
         // "regles" finds the four rule tools (the agency rules among them),
         // without accents or case.
         catalog->setQuery(QStringLiteral("regles"));

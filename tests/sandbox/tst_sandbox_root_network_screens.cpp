@@ -91,8 +91,8 @@ private Q_SLOTS:
     }
 
     // Every cash point of the demo world is listed, the active ones among
-    // them; each is found by its name, and Cabine Matonge (cabine@'s) is
-    // suspended and reactivated from there.
+    // them; each is found by its name, and Cabine Matonge (agence@'s, with
+    // its owner named on its card) is suspended and reactivated from there.
     void findsSuspendsAndReactivatesEveryCashPoint()
     {
         // The page of the previous step, its filter set to the cash points.
@@ -112,6 +112,9 @@ private Q_SLOTS:
             QVERIFY2(screens_.waitForText(QStringLiteral("Cabine ") + QString::fromUtf8(search)), search);
         }
         const QString matonge = page->cards().first().toMap().value(QStringLiteral("agencyId")).toString();
+        QCOMPARE(page->cards().first().toMap().value(QStringLiteral("owner")).toString(), QStringLiteral("Agence Gombe"));
+        QVERIFY(screens_.showsText(QStringLiteral("Agence Gombe")));
+        QVERIFY(!screens_.showsText(QStringLiteral("Propriétaire non renseigné")));
         QCOMPARE(page->cards().first().toMap().value(QStringLiteral("statusLabel")).toString(), QStringLiteral("Active"));
         page->act(matonge, QStringLiteral("suspended"));
         QTRY_COMPARE_WITH_TIMEOUT(page->messageText(), RootAgenciesScreenState::statusSavedText, 15000);

@@ -133,6 +133,39 @@ class TestSandboxServiceRules : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
+    // Cabine Matonge is agence@'s, run at the counter by cabine@: root's
+    // network names its owner, its commission goes to that owner's personal
+    // account, and agence@'s agency desk is still his agency's.
+    void cabineMatongeIsAgencesOwn()
+    {
+        World w(freshFile());
+        QVERIFY2(w.opened, qPrintable(w.failure));
+        const SandboxReply listed = w.get(QStringLiteral("/v1/root/agencies?agency_type=cabine&search=Matonge"), QStringLiteral("root"));
+        QCOMPARE(listed.status, 200);
+        const QJsonArray rows = listed.body.value(QLatin1String("agencies")).toArray();
+        QCOMPARE(rows.size(), 1);
+        const QJsonObject matonge = rows.first().toObject();
+        QCOMPARE(matonge.value(QLatin1String("agency_id")).toString(), demo(u"cabine").id);
+        QCOMPARE(matonge.value(QLatin1String("owner_name")).toString(), QStringLiteral("Agence Gombe"));
+        QCOMPARE(matonge.value(QLatin1String("owner_email")).toString(), demo(u"agence").email);
+        const QJsonObject revenue =
+            w.get(QStringLiteral("/v1/root/revenue-accounts"), QStringLiteral("root")).body.value(QLatin1String("data")).toObject();
+        const QJsonObject share = revenue.value(QLatin1String("agency_commissions")).toArray().first().toObject();
+        QCOMPARE(share.value(QLatin1String("agency_name")).toString(), QStringLiteral("Cabine Matonge"));
+        QCOMPARE(share.value(QLatin1String("owner_user_id")).toString(), demo(u"agence").id);
+        bool offered = false;
+        for (const QJsonValue &account : revenue.value(QLatin1String("commission_accounts")).toArray())
+            offered = offered
+                || (account.toObject().value(QLatin1String("holder_id")).toString() == demo(u"agence").id
+                    && account.toObject().value(QLatin1String("account_id")).toString() == demo(u"agence").accountId);
+        QVERIFY(offered);
+        // The agency dashboard agence@ opens without naming one is his agency's.
+        const SandboxReply desk = w.get(QStringLiteral("/v1/agency/dashboard"), QStringLiteral("agence"));
+        QCOMPARE(desk.status, 200);
+        const QByteArray shown = QJsonDocument(desk.body).toJson(QJsonDocument::Compact);
+        QVERIFY2(shown.contains(gombe.toUtf8()) && !shown.contains("Cabine Matonge"), shown.left(400).constData());
+    }
+
     // The home's platform counters: an operator reads them, a person gets
     // none reported (the home then shows no platform line).
     void platformCountersForOperatorsOnly()

@@ -44,6 +44,26 @@ Dialog {
     property bool answeredOnce: false
     signal answered(bool confirmed)
 
+    // Just shown, its buttons let a pointer press pass through for a double
+    // click's time: the second press of the double click that opened it
+    // (on the control that asked the review) neither confirms nor goes back.
+    property bool settling: false
+    Timer {
+        id: settle
+        interval: Qt.styleHints.mouseDoubleClickInterval
+        onTriggered: dialog.settling = false
+    }
+    onAboutToShow: {
+        settling = true
+        settle.restart()
+    }
+    component SettlingGuard: MouseArea {
+        anchors.fill: parent
+        z: 1
+        enabled: dialog.settling
+        acceptedButtons: Qt.AllButtons
+    }
+
     function showCompanyFundingSummary(summaryRows, closing, titleText) {
         rows = dialog.orderedRows(summaryRows)
         closingText = closing
@@ -193,6 +213,7 @@ Dialog {
             text: dialog.confirmText
             Accessible.description: dialog.toldSummary
             onClicked: dialog.answer(true)
+            SettlingGuard {}
         }
         ZorvaneButton {
             id: backButton
@@ -200,6 +221,7 @@ Dialog {
             variant: ZorvaneButton.Text
             text: "Revenir"
             onClicked: dialog.answer(false)
+            SettlingGuard {}
         }
     }
 }

@@ -14,8 +14,8 @@
 // key from the cash point's account to the customer's, the customers'
 // deposit requests (made by scanning the cash point's QR, completed by the
 // teller, approved by the manager), the till openings and closures and the
-// fee revenue. Funding a cash point from its owner's wallet needs an owner,
-// which no demo user is: it is refused. A customer's withdrawal ticket for
+// fee revenue. Funding a cash point from its owner's wallet is its owner's
+// (agence@), not its agent's: cabine@ is refused. A customer's withdrawal ticket for
 // the cash point is listed for its cashier, taken over, may go to the
 // manager for review, and is then paid once under one idempotency key; a
 // claim for which no cash was handed can be released. Beneficiary tickets

@@ -185,6 +185,8 @@ SandboxReply revenueAccounts(SandboxContext &c)
     requireRoot(c);
     const SandboxDemoUser &banque = SandboxStore::demoUser(u"banque");
     const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
+    // Cabine Matonge's owner, who takes its share on his personal account.
+    const SandboxDemoUser &owner = SandboxStore::demoUser(u"agence");
     QJsonObject bank{{QStringLiteral("bank_id"), banque.id},
                      {QStringLiteral("bank_name"), QStringLiteral("Rawbank")},
                      {QStringLiteral("bank_organization_id"), bankOrganization}};
@@ -194,7 +196,7 @@ SandboxReply revenueAccounts(SandboxContext &c)
     QJsonObject agency{{QStringLiteral("agency_id"), cabine.id},
                        {QStringLiteral("agency_name"), QStringLiteral("Cabine Matonge")},
                        {QStringLiteral("agency_type"), QStringLiteral("cabine")},
-                       {QStringLiteral("owner_user_id"), cabine.id}};
+                       {QStringLiteral("owner_user_id"), owner.id}};
     const QString agencyBeneficiary = commissionOf(c.store(), QStringLiteral("agency"), cabine.id);
     if (!agencyBeneficiary.isEmpty())
         agency.insert(QStringLiteral("commission_account_id"), agencyBeneficiary);
@@ -208,14 +210,14 @@ SandboxReply revenueAccounts(SandboxContext &c)
                     {QStringLiteral("holder_type"), QStringLiteral("organization")},
                     {QStringLiteral("holder_id"), bankOrganization},
                     {QStringLiteral("is_zorvane_owned"), false}},
-        QJsonObject{{QStringLiteral("account_id"), cabine.accountId},
-                    {QStringLiteral("zorvane_account_number"), cabine.accountNumber},
+        QJsonObject{{QStringLiteral("account_id"), owner.accountId},
+                    {QStringLiteral("zorvane_account_number"), owner.accountNumber},
                     {QStringLiteral("label"), QStringLiteral("Compte principal")},
                     {QStringLiteral("status"), QStringLiteral("active")},
                     {QStringLiteral("reserve_status"), QStringLiteral("none")},
                     {QStringLiteral("product"), QStringLiteral("money")},
                     {QStringLiteral("holder_type"), QStringLiteral("user")},
-                    {QStringLiteral("holder_id"), cabine.id},
+                    {QStringLiteral("holder_id"), owner.id},
                     {QStringLiteral("is_zorvane_owned"), false}}};
     return SandboxReply::ok(wrapped({{QStringLiteral("enabled"), false},
                                      {QStringLiteral("routes"), routesJson(c.store())},
@@ -397,9 +399,10 @@ SandboxReply commission(SandboxContext &c)
     const QString account = c.body().value(QLatin1String("account_id")).toString();
     const SandboxDemoUser &banque = SandboxStore::demoUser(u"banque");
     const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
+    const SandboxDemoUser &owner = SandboxStore::demoUser(u"agence");
     const bool bankOk = type == u"bank" && partner == banque.id && account == bankAccount
         && c.body().value(QLatin1String("organization_id")).toString() == bankOrganization;
-    const bool agencyOk = type == u"agency" && partner == cabine.id && account == cabine.accountId
+    const bool agencyOk = type == u"agency" && partner == cabine.id && account == owner.accountId
         && !c.body().contains(QLatin1String("organization_id"));
     if (!bankOk && !agencyOk)
         throw SandboxHandlers::refusal(400, QStringLiteral("Ce compte ne peut pas recevoir cette commission."),

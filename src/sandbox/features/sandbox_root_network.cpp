@@ -24,6 +24,7 @@
 #include "sandbox_root_shared.h"
 #include "sandbox_store.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -869,33 +870,39 @@ const SandboxFeatureRegistration registration{[] {
 // of cabine@, under his own id; Cabine Lemba of the cash-point network;
 // Cabine Zorvane Gombe of the airtime orders) in the structures' table,
 // where root's network lists, finds, suspends and reactivates every cash
-// point. None has a demo owner: cabine@ works at Matonge, he does not own
-// it. Seeded once of its own, also into a sandbox that was seeded before.
+// point. Cabine Matonge is agence@'s: an agency administrator is the one
+// who answers for a cash point, whose personnel holds him as its
+// responsible, and cabine@ is its agent at the counter. The other two have
+// no demo owner. Seeded once of its own, also into a sandbox that was
+// seeded before; recorded a minute after the demo agency, so that agence@'s
+// own agency stays the first structure he runs.
 void seedActiveCashPoints(SandboxStore &store)
 {
     const SandboxDemoUser &cabine = SandboxStore::demoUser(u"cabine");
-    const QString at = SandboxStore::seedTime();
+    const SandboxDemoUser &agence = SandboxStore::demoUser(u"agence");
+    const QString at = SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addDays(-30).addSecs(60));
     struct CashPoint {
         QString id;
+        QString owner;
         const char *name;
         const char *commune;
         const char *avenue;
         QVariant number;
     };
     const CashPoint points[] = {
-        {cabine.id, "Cabine Matonge", "Kalamu", "Avenue Kanda-Kanda", cabine.accountNumber},
-        {QStringLiteral("c4b10000-0002-4a00-8000-00000000a002"), "Cabine Lemba", "Lemba", "Arrêt Terminus",
+        {cabine.id, agence.id, "Cabine Matonge", "Kalamu", "Avenue Kanda-Kanda", cabine.accountNumber},
+        {QStringLiteral("c4b10000-0002-4a00-8000-00000000a002"), QStringLiteral(""), "Cabine Lemba", "Lemba", "Arrêt Terminus",
          QStringLiteral("243100000000245")},
-        {QStringLiteral("c4b1e000-0006-4a00-9000-000000000006"), "Cabine Zorvane Gombe", "Gombe", "Boulevard du 30 Juin",
-         QVariant()},
+        {QStringLiteral("c4b1e000-0006-4a00-9000-000000000006"), QStringLiteral(""), "Cabine Zorvane Gombe", "Gombe",
+         "Boulevard du 30 Juin", QVariant()},
     };
     for (const CashPoint &p : points)
         store.exec(QStringLiteral("INSERT OR IGNORE INTO agencies (id, owner_user_id, name, agency_type, legal_name, status,"
                                   " tier, country_code, city, province, commune, avenue, address_line, account_number,"
                                   " balance_units, opening_fee_paid, approved_at, activation_completed_at, created_at)"
-                                  " VALUES (?, '', ?, 'cabine', ?, 'active', 'gold', 'CD', 'Kinshasa', 'Kinshasa', ?, ?, ?, ?,"
+                                  " VALUES (?, ?, ?, 'cabine', ?, 'active', 'gold', 'CD', 'Kinshasa', 'Kinshasa', ?, ?, ?, ?,"
                                   " 0, 1, ?, ?, ?)"),
-                   {p.id, QString::fromUtf8(p.name), QString::fromUtf8(p.name) + QStringLiteral(" SARL"),
+                   {p.id, p.owner, QString::fromUtf8(p.name), QString::fromUtf8(p.name) + QStringLiteral(" SARL"),
                     QString::fromUtf8(p.commune), QString::fromUtf8(p.avenue),
                     QString::fromUtf8(p.avenue) + QStringLiteral(", ") + QString::fromUtf8(p.commune), p.number, at, at, at});
 }

@@ -85,6 +85,9 @@ inline const QString bankTicket = QStringLiteral("desk.bank.ticket");
 inline const QString payroll = QStringLiteral("organization.payroll");
 inline const QString manualMobileMoney = QStringLiteral("operator.manual_mobile_money");
 inline const QString rootDepositControl = QStringLiteral("root.deposit_control");
+// The control of a deposit a bank desk recorded (root, or a manager of the
+// bank), before the customer's credit.
+inline const QString rootBankDepositControl = QStringLiteral("root.bank_deposit_control");
 inline const QString rootDotation = QStringLiteral("root.dotation");
 inline const QString rootSalary = QStringLiteral("root.salary");
 

@@ -341,6 +341,13 @@ ZorvaneSliverScaffold {
                         text: "Payer un retrait : mode d’emploi"
                         onClicked: withdrawalHowTo.showFor(desk.isRoot && !desk.hasBankAssignment)
                     }
+                    // A deposit's credit is told here, under the tickets it is
+                    // opened from.
+                    BankTicketOutcome {
+                        processing: root.processing
+                        steps: BankTicketOutcome.Deposits
+                        Layout.fillWidth: true
+                    }
                     OperationStatusBanner {
                         visible: desk.loadingTickets && desk.pendingTickets.length === 0
                         title: "Chargement"
@@ -501,6 +508,7 @@ ZorvaneSliverScaffold {
                         }
                         BankTicketOutcome {
                             processing: root.processing
+                            steps: BankTicketOutcome.Payouts
                             Layout.fillWidth: true
                         }
                         ZorvaneButton {

@@ -2,13 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import Zorvane.Theme
 import Zorvane.Widgets
-import Zorvane.Receipts
 import Zorvane.Cash
 import Zorvane.BankDesk
 
 // The dialogs of one bank ticket's handling, shown for a BankTicketProcessing
 // (the desk's and the bank tickets list's): the ticket's actions, the
-// withdrawal proof, the deposit control, the receipt, the cancellation of
+// withdrawal proof, the deposit control, the cancellation of
 // a deposit, and the complement's review and release of a claim. Their
 // answers go back to the processing; its notices reach the page's
 // feedback scope.
@@ -38,7 +37,6 @@ Item {
         function onCancellationRequested(actorId, record) {
             cancelDialog.confirmBankDepositCancellation(actorId, record)
         }
-        function onReceiptRequested() { completion.open() }
     }
     Connections {
         target: root.complement
@@ -68,16 +66,11 @@ Item {
     BankDepositReviewDialog {
         id: reviewDialog
         current: root.processing ? root.processing.dialogCurrent : false
+        // A miscount is the control's own refusal, before any PIN.
+        outcome: root.processing ? root.processing.outcome : null
+        stepName: root.processing ? root.processing.depositControlStep : ""
         onReviewed: (review) => root.processing.answerReview(review)
         onDismissed: root.processing.dialogClosed()
-    }
-    CashReceiptCompletionDialog {
-        id: completion
-        parent: Overlay.overlay
-        operationTitle: root.processing ? root.processing.receiptTitle : ""
-        receipt: root.processing && root.processing.hasReceipt ? root.processing.receipt : undefined
-        current: root.processing ? root.processing.dialogCurrent : false
-        onClosed: root.processing.receiptClosed()
     }
     BankDepositCancelDialog {
         id: cancelDialog

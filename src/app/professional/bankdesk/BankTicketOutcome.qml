@@ -6,14 +6,25 @@ import Zorvane.Widgets
 import Zorvane.GroupFinance
 import Zorvane.BankDesk
 
-// A withdrawal's payout as the desk tells it, once, under what started it:
-// its refusal or its result to verify, the payout kept for another review
-// after a refusal, or the payout done with its receipt.
+// A withdrawal's payout or a deposit's credit as the desk tells it, once,
+// under what started it: its refusal or its result to verify, the step kept
+// for another review after a refusal, or the step done with its receipt.
 //     BankTicketOutcome { processing: desk.processing; Layout.fillWidth: true }
 ColumnLayout {
     id: root
+    // Which of the processing's steps this place tells: all of them, the
+    // payouts (told at the code that found the ticket) or the deposits'
+    // credits (told under the tickets list).
+    enum Steps { All, Payouts, Deposits }
+    property int steps: BankTicketOutcome.All
     property BankTicketProcessing processing: null
-    readonly property MoneyStepOutcome outcome: processing ? processing.outcome : null
+    readonly property MoneyStepOutcome outcome: {
+        const told = processing ? processing.outcome : null
+        if (told === null || steps === BankTicketOutcome.All)
+            return told
+        const deposit = told.stepName === processing.depositControlStep
+        return deposit === (steps === BankTicketOutcome.Deposits) ? told : null
+    }
     spacing: 8
     visible: outcome !== null && (outcome.actionText.length > 0 || processing.hasKeptPayment)
     // Seen where it is said, clear of the navigation bar over the page's foot.
@@ -33,7 +44,7 @@ ColumnLayout {
     }
     Label {
         objectName: "bank-ticket-kept"
-        visible: root.processing !== null && root.processing.hasKeptPayment
+        visible: root.outcome !== null && root.processing.hasKeptPayment
         text: root.processing ? root.processing.keptPaymentText : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -45,16 +56,16 @@ ColumnLayout {
         Layout.fillWidth: true
         ZorvaneButton {
             objectName: "bank-ticket-resume"
-            visible: root.processing !== null && root.processing.hasKeptPayment
+            visible: root.outcome !== null && root.processing.hasKeptPayment
             iconName: "lock"
-            text: "Reprendre le paiement"
+            text: root.processing ? root.processing.resumeText : ""
             enabled: root.outcome !== null && !root.outcome.busy
             onClicked: root.processing.resumePayment()
         }
         ReceiptOfferButton {
             objectName: "bank-ticket-receipt"
             offered: root.outcome !== null && root.outcome.hasReceipt
-            about: "Ouvrir le reçu du retrait"
+            about: "Ouvrir le reçu de l’opération"
             onClicked: root.outcome.openReceipt()
         }
     }

@@ -6,9 +6,7 @@
 #include "professional/bankdesk/bank_withdrawal_complement.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
-#include "client/outcomes/operation_outcomes.h"
 #include "client/outcomes/outcome_members.h"
-#include "client/outcomes/unsettled_items.h"
 #include "client/outcomes/write_outcome.h"
 #include "client/services/financial_funding_service.h"
 #include "client/wallet/write_door.h"
@@ -45,6 +43,33 @@ QString textIfString(const OrderedJson &map, QStringView key)
 {
     const OrderedJson *value = member(map, key);
     return value && value->isString() ? value->toString() : QString();
+}
+
+// What a desk's completion answered, as one write outcome; applied, with
+// the receipt's own parts copied where the answer does not carry them and
+// `done` as its text.
+WriteOutcome completionOutcome(const WalletDesk *desk, const std::optional<OrderedJson> &answer, const QString &ticketId,
+                               const QString &done)
+{
+    if (!desk)
+        return WriteOutcome::notConfirmed();
+    if (!answer)
+        return desk->outcomeOf(answer);
+    const WriteOutcome read = WriteOutcome::ofAnswer(*answer);
+    if (!read.isApplied())
+        return read;
+    // The receipt names the ticket, at the time the service completed it.
+    OrderedJson told = *answer;
+    if (const OrderedJson *receipt = answer->find(u"receipt"); receipt && receipt->isObject()) {
+        for (QStringView part : {u"operation_id", u"amount", u"fee_amount", u"currency", u"completed_at"}) {
+            if (told.find(part) == nullptr && receipt->find(part) != nullptr)
+                told.set(part.toString(), receipt->value(part));
+        }
+    }
+    if (told.find(u"operation_id") == nullptr)
+        told.set(QStringLiteral("operation_id"), ticketId);
+    return WriteOutcome::applied(told, isTrue(*answer, u"already_completed") ? QStringLiteral("Opération déjà enregistrée.")
+                                                                             : done);
 }
 
 } // namespace
@@ -300,11 +325,6 @@ void BankTicketProcessing::dialogClosed()
     finishDialog();
 }
 
-void BankTicketProcessing::receiptClosed()
-{
-    finishDialog();
-}
-
 // The waiting sequence resumes once (the signal's wait is queued): a second
 // answer, or a dialog closed after its answer, has nothing more to end and
 // leaves the answer already taken as it is.
@@ -504,8 +524,6 @@ QCoro::Task<std::optional<QString>> BankTicketProcessing::uploadProof(const Fund
 QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard guard)
 {
     QPointer<BankTicketProcessing> self(this);
-    const std::shared_ptr<bool> alive = alive_;
-    const QString actor = actorId();
     const bool deposit = payment.operationType == u"deposit";
     const bool withdrawal = payment.operationType == u"withdrawal";
     std::optional<BankWithdrawalProof> proof;
@@ -560,94 +578,10 @@ QCoro::Task<void> BankTicketProcessing::confirmPayment(Payment payment, Guard gu
         if (!review)
             co_return;
     }
-    if (!guard())
+    if (!guard() || !review)
         co_return;
-    const QString pinTitle = deposit ? (isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du gérant"))
-                                     : cashierPin;
-    QCoro::Task<std::optional<QString>> asking = askPin_(pinTitle, pinSubtitle);
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !pin || !guard())
-        co_return;
-    // A withdrawal was paid on the money steps' road above: from here on,
-    // the control of a deposit.
-    if (!guard() || !holders_.wallet)
-        co_return;
-    QPointer<WalletProvider> wallet = holders_.wallet;
-    WalletDesk *desk = wallet->desk();
-    const QString pinText = *pin;
-    pin->fill(u'0');
-    std::function<QCoro::Task<std::optional<OrderedJson>>()> send;
-    if (payment.ticketKind == u"bank_cash") {
-        WalletDesk::CashTicketCompletion c;
-        c.ticketId = payment.ticketId;
-        c.expectedActorId = actor;
-        c.pin = pinText;
-        if (review && !review->bankReference().isEmpty())
-            c.bankReference = review->bankReference();
-        if (deposit && review) {
-            c.countedAmount = review->countedAmount();
-            c.currency = payment.currency;
-        }
-        send = [desk, c]() { return desk->completeBankCashTicket(c); };
-    } else {
-        send = [desk, actor, pinText, ticketId = payment.ticketId]() {
-            return desk->payBankTicket(false, std::nullopt, std::nullopt, actor, pinText, ticketId);
-        };
-    }
-    // Its notices are the ticket's payment: a resend after a result not
-    // confirmed replaces them.
-    QString asked = QStringLiteral("bank-ticket|") + actor + u'|' + payment.ticketId + u'|' + payment.ticketKind;
-    if (review)
-        asked += u'|' + review->countedAmount() + u'|' + review->bankReference();
-    const QString intent = asked;
-    const QString key = OperationFeedbackKey::forIntent(intent);
-    QCoro::Task<std::optional<OrderedJson>> paying = OperationOutcomes::withOperationFeedbackKey(key, send);
-    const std::optional<OrderedJson> answer = co_await std::move(paying);
-    if (!self || !guard())
-        co_return;
-    const bool list = style_ == Style::List;
-    // What the answer means is the client's reading: done, refused in the
-    // service's words, or a result to check (never told as a failure).
-    const WriteOutcome outcome = answer ? WriteOutcome::ofAnswer(*answer) : WriteOutcome::notConfirmed();
-    if (!outcome.isApplied()) {
-        const bool open = answer ? !outcome.isRefused()
-                                 : desk && desk->holds(QStringLiteral("bank:ticket:") + payment.ticketId);
-        const QString error = !answer && wallet ? wallet->errorText() : outcome.text();
-        const QString fallback = open   ? UnsettledItems::resultToVerify()
-            : list                      ? QStringLiteral("Traitement impossible")
-                                        : QStringLiteral("Échec du paiement");
-        say(error.isEmpty() || (answer && error == WriteOutcome::refusedText()) ? fallback : error,
-            open ? OperationFeedbackTone::Warning : OperationFeedbackTone::Error, key);
-        co_return;
-    }
-    OperationFeedbackKey::settleIntent(intent);
-    // Done: the desk's search no longer shows the ticket and its customer
-    // as if still to process; the receipt says what happened.
-    if (!list) {
-        code_.clear();
-        codeError_.clear();
-        identifiedCode_.clear();
-        holder_ = ZorvaneQrIdentity();
-        Q_EMIT changed();
-    }
-    say(list      ? QStringLiteral("Ticket traité")
-        : deposit ? QStringLiteral("Dépôt validé.")
-                  : QStringLiteral("Ticket payé."),
-        OperationFeedbackTone::Success, key);
-    const OrderedJson receiptObject = answer->value(u"receipt");
-    receipt_ = CashOperationReceipt::bankCashReceipt(receiptObject,
-                                                     deposit ? QStringLiteral("deposit") : QStringLiteral("withdrawal"));
-    receiptTitle_ = isTrue(*answer, u"already_completed") ? QStringLiteral("Opération déjà enregistrée")
-                    : deposit                              ? QStringLiteral("Dépôt validé")
-                                                           : QStringLiteral("Retrait payé");
-    QCoro::Task<void> waiting = awaitDialog(guard);
-    Q_EMIT receiptRequested();
-    co_await std::move(waiting);
-    if (!self)
-        co_return;
-    // The list loads again after every operation, the desk after a deposit.
-    if ((deposit || style_ == Style::List) && guard())
-        Q_EMIT refreshRequested();
+    QCoro::Task<void> crediting = creditDeposit(std::move(payment), *review, guard);
+    co_await std::move(crediting);
 }
 
 bool BankTicketProcessing::mayProcess(const BankTicket &ticket) const
@@ -693,10 +627,8 @@ QCoro::Task<void> BankTicketProcessing::openTask(OrderedJson ticket)
             if (self && action && guard()) {
                 if (*action == int(BankTicketActionsState::Action::Process) && mayProcess) {
                     if (isDeposit) {
+                        // Its review names the bank that received the funds.
                         Payment payment = paymentOf(ticket);
-                        payment.fee.clear();
-                        payment.bankName.clear();
-                        payment.branchName.clear();
                         QCoro::Task<void> paying = confirmPayment(std::move(payment), guard);
                         co_await std::move(paying);
                     } else if (list) {
@@ -779,11 +711,29 @@ QString BankTicketProcessing::keptPaymentText() const
 {
     if (!hasKeptPayment())
         return QString();
+    if (kept_->review) {
+        QString text = QStringLiteral("Dépôt de ") + financialMoneyText(kept_->payment.exactAmount, kept_->payment.currency);
+        if (!kept_->payment.holderName.isEmpty())
+            text += QStringLiteral(" pour ") + kept_->payment.holderName;
+        return text + QStringLiteral(" · référence bancaire ") + kept_->review->bankReference()
+            + QStringLiteral(" : le contrôle est gardé.");
+    }
     QString text = QStringLiteral("Retrait de ") + financialMoneyText(kept_->payment.exactAmount, kept_->payment.currency);
     if (!kept_->payment.holderName.isEmpty())
         text += QStringLiteral(" pour ") + kept_->payment.holderName;
     return text + QStringLiteral(" · référence de sortie ") + kept_->proof.bankReference()
         + QStringLiteral(" : la référence et la photo sont gardées.");
+}
+
+QString BankTicketProcessing::resumeText() const
+{
+    return hasKeptPayment() && kept_->review ? QStringLiteral("Reprendre le contrôle")
+                                             : QStringLiteral("Reprendre le paiement");
+}
+
+QString BankTicketProcessing::depositControlStep()
+{
+    return MoneyStepNames::rootBankDepositControl;
 }
 
 void BankTicketProcessing::resumePayment()
@@ -796,6 +746,11 @@ QCoro::Task<void> BankTicketProcessing::resumeTask()
     if (!hasKeptPayment() || outcome_->busy() || validating_ || opening_)
         co_return;
     const KeptPayment kept = *kept_;
+    if (kept.review) {
+        QCoro::Task<void> crediting = creditDeposit(kept.payment, *kept.review, kept.guard);
+        co_await std::move(crediting);
+        co_return;
+    }
     QCoro::Task<void> paying = payWithdrawal(kept.payment, kept.proof, kept.guard);
     co_await std::move(paying);
 }
@@ -870,31 +825,96 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
         QCoro::Task<std::optional<OrderedJson>> paying = send();
         pin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(paying);
-        if (!desk)
-            co_return WriteOutcome::notConfirmed();
-        if (!answer) {
-            const WriteOutcome failedOutcome = desk->outcomeOf(answer);
-            co_return failedOutcome;
-        }
-        const WriteOutcome read = WriteOutcome::ofAnswer(*answer);
-        if (!read.isApplied())
-            co_return read;
-        // The receipt names the ticket paid, at the time the service paid it.
-        OrderedJson told = *answer;
-        if (const OrderedJson *receipt = answer->find(u"receipt"); receipt && receipt->isObject()) {
-            for (QStringView part : {u"operation_id", u"amount", u"fee_amount", u"currency", u"completed_at"}) {
-                if (told.find(part) == nullptr && receipt->find(part) != nullptr)
-                    told.set(part.toString(), receipt->value(part));
-            }
-        }
-        if (told.find(u"operation_id") == nullptr)
-            told.set(QStringLiteral("operation_id"), payment.ticketId);
-        const WriteOutcome done = WriteOutcome::applied(
-            told, isTrue(*answer, u"already_completed") ? QStringLiteral("Opération déjà enregistrée.")
-                                                        : QStringLiteral("Retrait payé : ")
-                      + financialMoneyText(payment.exactAmount, payment.currency) + QStringLiteral(" remis au client."));
-        co_return done;
+        const QString paid = QStringLiteral("Retrait payé : ") + financialMoneyText(payment.exactAmount, payment.currency)
+                             + QStringLiteral(" remis au client.");
+        const WriteOutcome told = completionOutcome(desk, answer, payment.ticketId, paid);
+        co_return told;
     };
+    const KeptPayment kept{payment, proof, guard, std::nullopt};
+    QCoro::Task<MoneyStepOutcome::Result> running = runTicketStep(std::move(step), kept);
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !guard())
+        co_return;
+    // The list loads again after every payout.
+    if (list && result == MoneyStepOutcome::Result::Applied)
+        Q_EMIT refreshRequested();
+}
+
+QCoro::Task<void> BankTicketProcessing::creditDeposit(Payment payment, BankDepositReview review, Guard guard)
+{
+    QPointer<BankTicketProcessing> self(this);
+    kept_.reset();
+    const QString actor = actorId();
+    QString credited = payment.holderName;
+    if (!payment.holderAccount.isEmpty())
+        credited += (credited.isEmpty() ? QStringLiteral("Compte ") : QStringLiteral(" · compte "))
+                    + ZorvaneAccountNumber::format(payment.holderAccount);
+    QString bank = payment.bankName;
+    if (!payment.branchName.isEmpty())
+        bank += (bank.isEmpty() ? QString() : QStringLiteral(" · ")) + payment.branchName;
+    MoneyStep step(MoneyStepNames::rootBankDepositControl);
+    step.review = MoneyStepReview(QStringLiteral("Valider le dépôt"))
+                      .amount(payment.exactAmount, payment.currency, QStringLiteral("Montant crédité"))
+                      .fee(payment.fee.isEmpty() ? QStringLiteral("0") : payment.fee)
+                      .recipient(credited, QStringLiteral("Crédité à"))
+                      .debited(bank.isEmpty() ? QStringLiteral("Banque partenaire") : bank, QStringLiteral("Reçu par"))
+                      .line(QStringLiteral("Montant contrôlé"), financialMoneyText(review.countedAmount(), payment.currency))
+                      .line(QStringLiteral("Référence bancaire"), review.bankReference())
+                      .line(QStringLiteral("Préparé par"), payment.creator)
+                      .closing(QStringLiteral("La validation crédite le client une seule fois, du montant du ticket "
+                                              "bancaire contrôlé."))
+                      .confirmLabel(QStringLiteral("Valider le dépôt"));
+    step.pinTitle = isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du gérant");
+    step.pinNote = QStringLiteral("Votre PIN confirme le crédit du client.");
+    step.receiptTitle = QStringLiteral("Dépôt validé");
+    step.receiptPayer = bank;
+    step.current = guard;
+    QPointer<WalletProvider> wallet = holders_.wallet;
+    const QString done = QStringLiteral("Dépôt validé : ") + financialMoneyText(payment.exactAmount, payment.currency)
+                         + QStringLiteral(" crédités à ") + (payment.holderName.isEmpty() ? credited : payment.holderName)
+                         + u'.';
+    step.send = [wallet, payment, review, actor, done](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!wallet) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
+        }
+        QPointer<WalletDesk> desk = wallet->desk();
+        std::function<QCoro::Task<std::optional<OrderedJson>>()> send;
+        if (payment.ticketKind == u"bank_cash") {
+            WalletDesk::CashTicketCompletion c;
+            c.ticketId = payment.ticketId;
+            c.expectedActorId = actor;
+            c.pin = pin;
+            if (!review.bankReference().isEmpty())
+                c.bankReference = review.bankReference();
+            c.countedAmount = review.countedAmount();
+            c.currency = payment.currency;
+            send = [desk, c]() { return desk->completeBankCashTicket(c); };
+        } else {
+            send = [desk, actor, pin, ticketId = payment.ticketId]() {
+                return desk->payBankTicket(false, std::nullopt, std::nullopt, actor, pin, ticketId);
+            };
+        }
+        QCoro::Task<std::optional<OrderedJson>> crediting = send();
+        pin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(crediting);
+        const WriteOutcome told = completionOutcome(desk, answer, payment.ticketId, done);
+        co_return told;
+    };
+    const KeptPayment kept{payment, BankWithdrawalProof(), guard, review};
+    QCoro::Task<MoneyStepOutcome::Result> running = runTicketStep(std::move(step), kept);
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !guard())
+        co_return;
+    // The desk and the list load again after a credit.
+    if (result == MoneyStepOutcome::Result::Applied)
+        Q_EMIT refreshRequested();
+}
+
+QCoro::Task<MoneyStepOutcome::Result> BankTicketProcessing::runTicketStep(MoneyStep step, KeptPayment kept)
+{
+    QPointer<BankTicketProcessing> self(this);
+    const bool list = style_ == Style::List;
     step.clear = [self, list] {
         if (!self)
             return;
@@ -913,14 +933,13 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
         scriptPaymentStep(step, askPin_);
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
-    if (!self || !guard())
-        co_return;
-    // A refused or interrupted payout keeps its proof for another try; one
-    // that may have been carried out is never sent again from here.
+    if (!self || !kept.guard || !kept.guard())
+        co_return result;
+    // A refused or interrupted step keeps what was proven or controlled for
+    // another try; one that may have been carried out is never sent again
+    // from here.
     if (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::Abandoned)
-        kept_ = KeptPayment{payment, proof, guard};
+        kept_ = kept;
     Q_EMIT changed();
-    // The list loads again after every payout.
-    if (list && result == MoneyStepOutcome::Result::Applied)
-        Q_EMIT refreshRequested();
+    co_return result;
 }

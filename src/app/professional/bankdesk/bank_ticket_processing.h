@@ -6,8 +6,11 @@
 // withdrawal after the bank's exit ticket was photographed (proof dialog),
 // as the money step `bankTicket` (the shared review, the cashier's PIN, one
 // told outcome with its receipt, the proof kept after a refusal), or credit
-// a deposit after its control (review dialog) under a PIN, ending on the
-// receipt dialog. The desk screen and the bank tickets list share it.
+// a deposit after its control (review dialog) as the money step
+// `rootBankDepositControl` (a miscount refused at the control before any
+// PIN; the review and the PIN card name the customer and the account
+// credited; the control kept after a refusal). The desk screen and the
+// bank tickets list share it.
 //
 // The page shows the dialogs this object asks for (its `*Requested`
 // signals) and hands their answers back (`answer*`, `dialogClosed`); a
@@ -42,7 +45,6 @@
 #include "client/records/bank_ticket.h"
 #include "personal/deposit/funding_proof.h"
 #include "personal/payments/payment_context.h"
-#include "foundation/receipts/cash_operation_receipt.h"
 #include "personal/transfers/zorvane_qr_identity.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
@@ -74,9 +76,6 @@ class BankTicketProcessing : public QObject
     Q_PROPERTY(ZorvaneQrIdentity identifiedHolder READ identifiedHolder NOTIFY changed)
     // The still-current test of the dialog open now.
     Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
-    Q_PROPERTY(QString receiptTitle READ receiptTitle NOTIFY changed)
-    Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
-    Q_PROPERTY(CashOperationReceipt receipt READ receipt NOTIFY changed)
     Q_PROPERTY(BankWithdrawalComplement *complement READ complement CONSTANT)
     // The told outcome of a withdrawal's payout, the desk's money step: a
     // code the desk does not list, refused at the code before any PIN; the
@@ -87,6 +86,12 @@ class BankTicketProcessing : public QObject
     // photo are kept, and `resumePayment` reviews it again.
     Q_PROPERTY(bool hasKeptPayment READ hasKeptPayment NOTIFY changed)
     Q_PROPERTY(QString keptPaymentText READ keptPaymentText NOTIFY changed)
+    // The press that takes the kept step up again ("Reprendre le paiement",
+    // "Reprendre le contrôle").
+    Q_PROPERTY(QString resumeText READ resumeText NOTIFY changed)
+    // The control of a deposit is a money step of its own: a miscount is
+    // refused through `outcome` under this name, before any PIN.
+    Q_PROPERTY(QString depositControlStep READ depositControlStep CONSTANT)
 
 public:
     // What the desk around the processing tells it.
@@ -152,7 +157,6 @@ public:
     Q_INVOKABLE void answerReviewRequest();
     Q_INVOKABLE void answerReview(const BankDepositReview &review);
     Q_INVOKABLE void dialogClosed();
-    Q_INVOKABLE void receiptClosed();
     // "Reprendre le paiement": the kept payout, reviewed again.
     Q_INVOKABLE void resumePayment();
     QCoro::Task<void> resumeTask();
@@ -168,14 +172,13 @@ public:
     MoneyStepOutcome *outcome() const { return outcome_; }
     bool hasKeptPayment() const;
     QString keptPaymentText() const;
+    QString resumeText() const;
+    static QString depositControlStep();
     void setCodeText(const QString &text);
     const QString &identifiedCode() const { return identifiedCode_; }
     bool identified() const { return !identifiedCode_.isEmpty(); }
     const ZorvaneQrIdentity &identifiedHolder() const { return holder_; }
     bool dialogCurrent() const { return dialogGuard_ ? dialogGuard_() : false; }
-    const QString &receiptTitle() const { return receiptTitle_; }
-    bool hasReceipt() const { return receipt_.has_value(); }
-    CashOperationReceipt receipt() const { return receipt_.value_or(CashOperationReceipt()); }
     int ticketGeneration() const { return generation_; }
 
 Q_SIGNALS:
@@ -189,7 +192,6 @@ Q_SIGNALS:
     void reviewRequested(const QString &amount, const QString &creator, const QString &currency,
                          const QString &reference, const QString &evidenceId);
     void cancellationRequested(const QString &actorId, const QVariantMap &record);
-    void receiptRequested();
     // The desk should reload (forced).
     void refreshRequested();
     void answered();
@@ -223,6 +225,10 @@ private:
     QCoro::Task<bool> listsCode(QString code, Guard guard);
     // The payout of a withdrawal on the money steps' road.
     QCoro::Task<void> payWithdrawal(Payment payment, BankWithdrawalProof proof, Guard guard);
+    // The credit of a deposit its controller reviewed, on the same road:
+    // the review names the customer and the account credited, the PIN card
+    // restates them, a refusal keeps the control for another try.
+    QCoro::Task<void> creditDeposit(Payment payment, BankDepositReview review, Guard guard);
 
     PaymentHolders holders_;
     PinAsk askPin_;
@@ -247,15 +253,18 @@ private:
     // The photo last uploaded and its evidence id, reused until it changes.
     FundingProofFile uploadedFile_;
     QString uploadedId_;
-    std::optional<CashOperationReceipt> receipt_;
-    QString receiptTitle_;
     bool scripted_ = false;
     MoneyStepOutcome *outcome_ = nullptr;
+    // A payout kept with its proof, or a deposit's credit with its control.
     struct KeptPayment {
         Payment payment;
         BankWithdrawalProof proof;
         Guard guard;
+        std::optional<BankDepositReview> review;
     };
     std::optional<KeptPayment> kept_;
+    // Runs a ticket's money step: done, the desk forgets the ticket it
+    // found; refused or interrupted, `kept` is kept for another try.
+    QCoro::Task<MoneyStepOutcome::Result> runTicketStep(MoneyStep step, KeptPayment kept);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

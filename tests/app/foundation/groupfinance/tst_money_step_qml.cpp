@@ -218,6 +218,58 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // The second click of the double click that opened the review lands on
+    // its confirmation (or on "Revenir"): it confirms nothing and leaves the
+    // review open; a click after the double-click interval confirms, and the
+    // keyboard confirms at once.
+    void theReviewIgnoresTheClickThatOpenedIt_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("confirmation") << QStringLiteral("company-summary-confirm");
+        QTest::newRow("back") << QStringLiteral("company-funding-summary-back");
+    }
+    void theReviewIgnoresTheClickThatOpenedIt()
+    {
+        QFETCH(QString, button);
+        QmlHarness harness;
+        QQuickItem *page = harness.loadInline(stepPage);
+        QVERIFY(page);
+        QVERIFY(harness.render(440, 800));
+        QQuickWindow *window = &harness.window();
+        StepRun step;
+        step.start(page);
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = openReview(window)));
+        QQuickItem *pressed = QmlHarness::findNamed(window->contentItem(), button);
+        QVERIFY(pressed && pressed->isVisible());
+        const QPoint at = pressed->mapToScene(QPointF(pressed->width() / 2, pressed->height() / 2)).toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTest::qWait(50);
+        QVERIFY(review->property("opened").toBool());
+        QVERIFY(!openPin(window));
+        QVERIFY(!step.result.has_value());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        if (button == u"company-summary-confirm") {
+            PinDialogState *pin = nullptr;
+            QTRY_VERIFY((pin = openPin(window)));
+            pin->cancel();
+        }
+        QTRY_VERIFY(step.result.has_value());
+        QCOMPARE(*step.result, MoneyStepOutcome::Result::Abandoned);
+        QCOMPARE(step.sends, 0);
+        // The keys are not held back: Return confirms a review just shown.
+        StepRun again;
+        again.start(page);
+        QTRY_VERIFY(openReview(window));
+        QTest::keyClick(window, Qt::Key_Return);
+        PinDialogState *pin = nullptr;
+        QTRY_VERIFY((pin = openPin(window)));
+        pin->cancel();
+        QTRY_VERIFY(again.result.has_value());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // The second click of the double click that asked the PIN lands on a
     // key of the pad opening under it: it types nothing. A press after the
     // double-click interval types its digit.

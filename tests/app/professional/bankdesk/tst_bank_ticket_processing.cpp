@@ -85,15 +85,6 @@ struct TicketDesk {
                     afterProof(p);
             });
         });
-        QObject::connect(p, &BankTicketProcessing::receiptRequested, p, [this]() {
-            receiptTitle = p->receiptTitle();
-            ++receiptsShown;
-            QTimer::singleShot(0, p, [this]() {
-                p->receiptClosed();
-                if (afterReceipt)
-                    afterReceipt(p);
-            });
-        });
         QObject::connect(p, &BankTicketProcessing::notice, p,
                          [this](const QString &text, int, const QString &) { notices << text; });
     }
@@ -125,10 +116,7 @@ struct TicketDesk {
     // A second answer the page hands in right after the first (a double
     // click, an answer and then the dialog's close).
     std::function<void(BankTicketProcessing *)> afterProof;
-    std::function<void(BankTicketProcessing *)> afterReceipt;
     int proofAsked = 0;
-    int receiptsShown = 0;
-    QString receiptTitle;
     QString codeAtProof;
     QString identifiedAtProof;
     QStringList notices;
@@ -173,7 +161,6 @@ private Q_SLOTS:
         QCOMPARE(d.p->outcome()->text(), QStringLiteral("Retrait payé : 250,00 USD remis au client."));
         QVERIFY(d.p->outcome()->hasReceipt());
         QVERIFY(d.notices.isEmpty());
-        QCOMPARE(d.receiptsShown, 0);
         // The cashier's PIN card restated the payout and its client.
         QVERIFY2(d.f.pin.subtitle.contains(QStringLiteral("250,00 USD")), qPrintable(d.f.pin.subtitle));
         QVERIFY2(d.f.pin.subtitle.contains(QStringLiteral("Bintou Diallo")), qPrintable(d.f.pin.subtitle));
@@ -301,31 +288,29 @@ private Q_SLOTS:
     {
         using Answer = std::function<void(BankTicketProcessing *)>;
         QTest::addColumn<Answer>("afterProof");
-        QTest::addColumn<Answer>("afterReceipt");
-        const Answer none;
         const Answer close = [](BankTicketProcessing *p) { p->dialogClosed(); };
         const Answer proofAgain = [](BankTicketProcessing *p) {
             p->answerProof(BankWithdrawalProof(QStringLiteral("RAW-EXIT-2"),
                                                FundingProofFile(QStringLiteral("autre.png"), png + "x")));
         };
         const Answer reviewAsked = [](BankTicketProcessing *p) { p->answerReviewRequest(); };
-        const Answer receiptClosed = [](BankTicketProcessing *p) { p->receiptClosed(); };
-        QTest::newRow("proof given twice") << proofAgain << none;
-        QTest::newRow("proof given then dialog closed") << close << none;
-        QTest::newRow("proof given then review asked") << reviewAsked << none;
-        QTest::newRow("proof given then a stray receipt close") << receiptClosed << none;
+        const Answer strayReview = [](BankTicketProcessing *p) {
+            p->answerReview(BankDepositReview(QStringLiteral("250.0000"), QStringLiteral("RAW-1")));
+        };
+        QTest::newRow("proof given twice") << proofAgain;
+        QTest::newRow("proof given then dialog closed") << close;
+        QTest::newRow("proof given then review asked") << reviewAsked;
+        QTest::newRow("proof given then a stray deposit control") << strayReview;
         QTest::newRow("proof given then a stray action")
-            << Answer([](BankTicketProcessing *p) { p->answerAction(0); }) << none;
+            << Answer([](BankTicketProcessing *p) { p->answerAction(0); });
     }
     void onlyTheFirstAnswerOfADialogCounts()
     {
         using Answer = std::function<void(BankTicketProcessing *)>;
         QFETCH(Answer, afterProof);
-        QFETCH(Answer, afterReceipt);
         TicketDesk d;
         QVERIFY(d.ok);
         d.afterProof = afterProof;
-        d.afterReceipt = afterReceipt;
         d.verify(QStringLiteral("WD-7"));
         // Let any second resumption run before counting.
         QTest::qWait(50);
@@ -334,12 +319,10 @@ private Q_SLOTS:
         QCOMPARE(d.count("/v1/bank/pay"), 1);
         QCOMPARE(d.last("/v1/bank/pay").json().value("bank_reference").toString(), QStringLiteral("RAW-EXIT-1"));
         // The receipt is the payout's step's, on the page.
-        QCOMPARE(d.receiptsShown, 0);
         QVERIFY(d.p->outcome()->hasReceipt());
         QVERIFY(!d.p->dialogCurrent());
         // The next ticket opens its dialog as usual.
         d.afterProof = {};
-        d.afterReceipt = {};
         d.verify(QStringLiteral("WD-7"));
         QCOMPARE(d.proofAsked, 2);
         QCOMPARE(d.count("/v1/bank/pay"), 2);

@@ -106,10 +106,6 @@ struct TicketsDesk {
                                                                     FundingProofFile(QStringLiteral("sortie.png"), listPng)));
                              });
                          });
-        QObject::connect(p, &BankTicketProcessing::receiptRequested, p, [this]() {
-            receiptTitle = p->receiptTitle();
-            QTimer::singleShot(0, p, [this]() { p->receiptClosed(); });
-        });
         QObject::connect(p, &BankTicketProcessing::notice, p,
                          [this](const QString &text, int, const QString &) { notices << text; });
         runTask(state->loadTask());
@@ -133,7 +129,6 @@ struct TicketsDesk {
     int proofsShown = 0;
     bool processOffered = false;
     QString proofText;
-    QString receiptTitle;
     QStringList notices;
 };
 

@@ -108,28 +108,28 @@ ColumnLayout {
             }
         }
 
+        // The count, the help and the chevron on the card's one line, at
+        // its end: the help and the chevron keep their column whatever the
+        // count.
+        RootChip {
+            objectName: "root-tool-count"
+            visible: root.tool.hasIndicators === true && root.tool.unavailable !== true
+            label: root.tool.count
+            Layout.alignment: Qt.AlignVCenter
+        }
         ContextualInfoButton {
             title: root.tool.label
             message: root.tool.description
             Layout.alignment: Qt.AlignVCenter
         }
-
-        ColumnLayout {
-            spacing: 4
+        // Kept in its place, drawn only for a tool that opens.
+        ZorvaneIcon {
+            objectName: "root-tool-chevron"
+            opacity: root.available ? 1 : 0
+            name: "chevron_right"
+            size: 20
+            color: ZorvaneTheme.palette.textSecondary
             Layout.alignment: Qt.AlignVCenter
-            RootChip {
-                objectName: "root-tool-count"
-                visible: root.tool.hasIndicators === true && root.tool.unavailable !== true
-                label: root.tool.count
-                Layout.alignment: Qt.AlignRight
-            }
-            ZorvaneIcon {
-                visible: root.available
-                name: "chevron_right"
-                size: 20
-                color: ZorvaneTheme.palette.textSecondary
-                Layout.alignment: Qt.AlignRight
-            }
         }
     }
 
