@@ -67,6 +67,17 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QVERIFY2(!find(QStringLiteral("phone-protection-screen")), "the protection page outlived the session");
         screens_.screenshot(QStringLiteral("signed-out"));
+        // The sign-in page stands inside the narrow window: its controls and
+        // the notice are read whole, none past the right edge.
+        const qreal windowWidth = screens_.window()->width();
+        for (const char *name : {"login-status-banner", "login-submit", "login-lost-phone", "login-forgot-pin", "login-register-box"}) {
+            QQuickItem *item = find(QString::fromLatin1(name));
+            QVERIFY2(item, name);
+            const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(shown.left() >= 0 && shown.right() <= windowWidth,
+                     qPrintable(QStringLiteral("%1 from %2 to %3 in a window %4 wide")
+                                    .arg(QLatin1String(name)).arg(shown.left()).arg(shown.right()).arg(windowWidth)));
+        }
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
