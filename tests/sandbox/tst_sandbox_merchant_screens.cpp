@@ -192,6 +192,8 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Reçu")));
         QVERIFY(QTest::qWaitFor([&] { return history->receiptDialogOpen(); }, 10000));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reçu du paiement")), qPrintable(screens_.screenText()));
+        // The payer is named on the receipt as the history names him.
+        QVERIFY2(screens_.showsText(QStringLiteral("Amani Mukendi")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("history-payment-receipt"));
         history->closeReceiptDialog();
         history->closeDetail();
