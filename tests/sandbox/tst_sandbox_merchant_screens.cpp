@@ -286,6 +286,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->cards().size() == 1; }, 15000),
                  qPrintable(deals->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Un sac de sucre de 5 kg")));
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("challenges"));
         // Root's card is ready: its reward code shows, counting down.
         deals->showCode(0, true);

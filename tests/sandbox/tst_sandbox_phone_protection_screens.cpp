@@ -25,25 +25,6 @@ class TestSandboxPhoneProtectionScreens : public QObject
         return field->setProperty("text", text);
     }
 
-    // Every named item is shown whole across the window's width.
-    bool insideTheWindow(std::initializer_list<const char *> names) const
-    {
-        const qreal windowWidth = screens_.window()->width();
-        for (const char *name : names) {
-            QQuickItem *item = find(QString::fromLatin1(name));
-            if (!item) {
-                qWarning() << name << "is not shown";
-                return false;
-            }
-            const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-            if (shown.left() < 0 || shown.right() > windowWidth) {
-                qWarning() << name << "from" << shown.left() << "to" << shown.right() << "in a window" << windowWidth << "wide";
-                return false;
-            }
-        }
-        return true;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -59,7 +40,8 @@ private Q_SLOTS:
             QQuickItem *button = find(QStringLiteral("phone-protection-freeze"));
             return button && button->isVisible() && button->isEnabled();
         }, 15000), qPrintable(screens_.screenText()));
-        QVERIFY(insideTheWindow({"phone-protection-codes", "phone-protection-freeze", "phone-protection-recover"}));
+        // The page's buttons stand inside the narrow window.
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("page"));
         QVERIFY2(screens_.click(QStringLiteral("Geler mes dépenses maintenant")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Confirmer le gel d’urgence")), qPrintable(screens_.screenText()));
@@ -91,8 +73,7 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("signed-out"));
         // The sign-in page stands inside the narrow window: its controls and
         // the notice are read whole, none past the right edge.
-        QVERIFY(insideTheWindow({"login-status-banner", "login-submit", "login-lost-phone", "login-forgot-pin",
-                                 "login-register-box"}));
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };
