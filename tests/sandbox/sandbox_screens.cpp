@@ -448,6 +448,35 @@ void SandboxScreens::screenshot(const QString &step)
     QVERIFY2(window_ && window_->grabWindow().save(file), qPrintable(file));
 }
 
+QString SandboxScreens::pastTheRightEdge() const
+{
+    QStringList past;
+    if (!window_)
+        return QStringLiteral("no window");
+    const qreal right = window_->width() + 1;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        // A row that scrolls sideways shows the rest of itself on a swipe.
+        if (item->inherits("QQuickFlickable") && item->property("contentWidth").toReal() > item->width() + 1)
+            return;
+        const QString text = item->property("text").toString();
+        if (!text.isEmpty() && item->width() > 0) {
+            const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (shown.right() > right && shown.left() < right)
+                past.append(QStringLiteral("%1 \"%2\" to %3 in a window %4 wide")
+                                .arg(item->objectName(), text.left(60))
+                                .arg(shown.right())
+                                .arg(window_->width()));
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window_->contentItem());
+    past.removeDuplicates();
+    return past.join(u'\n');
+}
+
 QByteArray bankExitTicketPng()
 {
     QImage image(48, 32, QImage::Format_RGB32);

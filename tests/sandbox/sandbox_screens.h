@@ -123,6 +123,11 @@ public:
     // ("the PIN was asked before the review").
     QString reviewBeforePin(const QStringList &expected, const QString &confirm);
     void screenshot(const QString &step);
+    // What runs past the window's right edge, one a line: every item shown
+    // with a text whose right side is beyond the window (rows that scroll
+    // sideways aside). Empty when everything stands inside. Asked once a
+    // dialog's opening has settled.
+    QString pastTheRightEdge() const;
     // What the person sees of a refusal told beside a field: `text` once on
     // the whole window, as the error line of the field named `field`, right
     // under that field and in the window's view (no banner over the page, no

@@ -89,6 +89,8 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Afficher dans Découvrir")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Bénéficiaire : Amani")));
         QVERIFY(screens_.showsText(QStringLiteral("Collecte libre")));
+        // Its actions stand inside the narrow window, the long ones on two lines.
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("detail"));
 
         CagnotteDetailScreenState *invited =

@@ -50,6 +50,9 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !form->busy() && form->peopleCount() == 2; }, 15000),
                  qPrintable(form->errorText()));
         form->setConfirmed(true);
+        // The form and its buttons stand inside the narrow window.
+        QTest::qWait(400); // the dialog's opening
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("declaration"));
         form->submit();
         ShareMixReviewState *review = form->flow()->review();
@@ -59,6 +62,8 @@ private Q_SLOTS:
         ShareMixReceiptState *result = form->flow()->receipt();
         QVERIFY2(QTest::qWaitFor([&] { return result->isOpen(); }, 15000), qPrintable(form->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Dépense déclarée, aucun débit")));
+        QTest::qWait(400); // the dialog's opening
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("declared"));
         result->close();
 
@@ -104,6 +109,8 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return result->isOpen(); }, 15000), qPrintable(detail->guard()->errorValue()));
         QVERIFY(result->hasReceipt());
         QVERIFY(screens_.waitForText(QStringLiteral("Ma part est payée")));
+        QTest::qWait(400); // the dialog's opening
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("receipt"));
         result->close();
         QVERIFY2(QTest::qWaitFor([&] {

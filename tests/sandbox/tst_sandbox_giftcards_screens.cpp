@@ -106,6 +106,9 @@ private Q_SLOTS:
         // The page holds its state: its "Offerts" tab.
         QVERIFY(list->parent() && list->parent()->setProperty("tab", 1));
         QVERIFY(screens_.waitForText(QStringLiteral("Bénéficiaire : Bintou Kalala")));
+        // Its buttons stand inside the narrow window, "Commerçant : demander
+        // un paiement" on two lines.
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("offered"));
 
         const qint64 before = usdUnits(screens_.sandbox().baseUrl(), amani);

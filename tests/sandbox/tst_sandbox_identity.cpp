@@ -40,6 +40,17 @@ class TestSandboxIdentity : public QObject
 
     SandboxProcess sandbox_;
 
+    // Signs in, with the console's code when the account asks for its
+    // second factor (the merchant's does).
+    void signIn(SandboxClient &client, const Demo &who)
+    {
+        if (client.signIn(who).value(QLatin1String("tfa_required")) == QJsonValue(true)) {
+            const std::optional<QString> code = sandbox_.lastCode(who.email);
+            QVERIFY(code);
+            client.signIn(who, *code);
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(sandbox_.start(), qPrintable(sandbox_.lines().join(u'\n'))); }
 
@@ -66,6 +77,64 @@ private Q_SLOTS:
         QCOMPARE(hers.value("kyc_status").toString(), QStringLiteral("submitted"));
         QCOMPARE(hers.value("kyc_level").toInt(), 1);
         QVERIFY(hers.value("identity_document_urls").toObject().contains("passport_scan_path"));
+    }
+
+    // One person, one name: the name a person's own profile gives (first
+    // name, post-nom and name joined, as the bar and the receipts they sign
+    // write it) is the one the others read when they pay that person and in
+    // their histories.
+    void everyPersonHasOneName_data()
+    {
+        QTest::addColumn<int>("person");
+        QTest::addColumn<int>("viewer");
+        QTest::newRow("Amani, seen by Bintou") << 0 << 1;
+        QTest::newRow("Bintou, seen by Amani") << 1 << 0;
+        QTest::newRow("Boutique Kivu, seen by Amani") << 2 << 0;
+        QTest::newRow("Amani, seen by Boutique Kivu") << 0 << 2;
+    }
+    void everyPersonHasOneName()
+    {
+        QFETCH(int, person);
+        QFETCH(int, viewer);
+        const Demo people[] = {amani, bintou, boutique};
+        SandboxClient own(sandbox_.baseUrl());
+        signIn(own, people[person]);
+        const QJsonObject profile = profileOf(own);
+        QStringList parts;
+        for (const char *key : {"first_name", "middle_name", "last_name"}) {
+            const QString part = profile.value(QLatin1String(key)).toString();
+            if (!part.trimmed().isEmpty())
+                parts.append(part);
+        }
+        const QString name = parts.join(u' ');
+        const QString lastName = profile.value("last_name").toString();
+        QVERIFY(!lastName.isEmpty());
+
+        SandboxClient other(sandbox_.baseUrl());
+        signIn(other, people[viewer]);
+        other.bindMoneyContext();
+        const OrderedJson quote = runTask(other.wallet.quoteTransfer(QStringLiteral("1"), QStringLiteral("USD"),
+                                                                     people[person].accountNumber));
+        QCOMPARE(quote.value(u"recipient_name").toString(), name);
+
+        int naming = 0;
+        bool more = true;
+        for (int offset = 0; more; offset += 100) {
+            const HttpResponse history = runTask(
+                other.http.get(QStringLiteral("/wallet/transactions?limit=100&offset=") + QString::number(offset)));
+            const OrderedJson rows = history.data.value(u"transactions");
+            for (const OrderedJson &row : rows.elements()) {
+                if (row.value(u"counterparty_user_id").toString() != people[person].id)
+                    continue;
+                const QString description = row.value(u"description").toString();
+                if (!description.contains(lastName))
+                    continue;
+                ++naming;
+                QVERIFY2(description.contains(name), qPrintable(description + QStringLiteral(" does not name ") + name));
+            }
+            more = history.data.value(u"pagination").value(u"has_more").toBool() && offset < 2000;
+        }
+        QVERIFY2(naming > 0, "no history row of the viewer names the person");
     }
 
     // Bintou's identity holds level 1: a transfer above 1 000 USD is

@@ -192,6 +192,8 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Reçu")));
         QVERIFY(QTest::qWaitFor([&] { return history->receiptDialogOpen(); }, 10000));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reçu du paiement")), qPrintable(screens_.screenText()));
+        // The payer is named on the receipt as the history names him.
+        QVERIFY2(screens_.showsText(QStringLiteral("Amani Mukendi")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("history-payment-receipt"));
         history->closeReceiptDialog();
         history->closeDetail();
@@ -284,6 +286,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !deals->loading() && deals->cards().size() == 1; }, 15000),
                  qPrintable(deals->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Un sac de sucre de 5 kg")));
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("challenges"));
         // Root's card is ready: its reward code shows, counting down.
         deals->showCode(0, true);

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("fields");
         QTest::newRow("identity") << "/profile/identity" << "Mon identité"
-                                  << "Prénom=Amani|Post-nom=Mbuyi|Nom=Mukendi|Date de naissance=18/04/1992|Genre=Homme";
+                                  << "Prénom=Amani|Post-nom=Non renseigné|Nom=Mukendi|Date de naissance=18/04/1992|Genre=Homme";
         QTest::newRow("origins") << "/profile/origins" << "Origines"
                                  << "Pays=CD|Province=Kasaï-Oriental|Territoire=Tshilenge|Chefferie=Bakwa Kalonji|Village=Kabeya";
         QTest::newRow("activity") << "/profile/activity" << "Activité professionnelle"

@@ -2,7 +2,8 @@
 // sandbox program. Bintou opens her rent agreements as tenant, pays the
 // installment due while the confirmation's answer is lost once: Amani is
 // credited once and the card reads when it was paid. She pays the
-// deposit of the venue Amani proposed. Then Amani proposes a date to
+// deposit of the venue Amani proposed, then the photo booking's balance,
+// all within her demo balance. Then Amani proposes a date to
 // Bintou while the proposal's answer is lost: the form keeps its request,
 // "Vérifier l’envoi" sends it again under its key, and one reservation
 // exists.
@@ -140,6 +141,46 @@ private Q_SLOTS:
         QTest::qWait(400); // the dialog's opening fade
         screens_.screenshot(QStringLiteral("deposit-receipt"));
         QVERIFY(screens_.click(QStringLiteral("Fermer")));
+    }
+
+    // What the demo invites Bintou to pay is within her own balance: after
+    // this month's rent and the venue's deposit, the photo booking's balance
+    // goes through too, and what she holds went down by the three with
+    // their fees.
+    void customerPaysTheBookingBalanceFromWhatIsLeft()
+    {
+        ReservationsScreenState *list = screens_.open<ReservationsScreenState>(QStringLiteral("/reservations"));
+        QVERIFY2(list, qPrintable(screens_.location()));
+        QString booked;
+        QVERIFY2(QTest::qWaitFor([&] {
+                     if (list->loading())
+                         return false;
+                     for (const Reservation &r : list->reservations()) {
+                         if (r.status == ReservationStatus::reserved && r.serviceLabel == QStringLiteral("Reportage photo du mariage"))
+                             booked = r.reservationId;
+                     }
+                     return !booked.isEmpty();
+                 }, 15000),
+                 qPrintable(list->errorText()));
+        const QString before = landlordUsdBalance(screens_.sandbox().baseUrl(), bintou);
+        ReservationsScreenState *page = screens_.open<ReservationsScreenState>(QStringLiteral("/reservations/") + booked);
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->hasReservation() && !page->loading(); }, 15000),
+                 qPrintable(page->errorText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Payer le solde")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Payer le solde")));
+        QVERIFY(QTest::qWaitFor([&] { return page->review()->isOpen(); }, 15000));
+        if (!page->review()->canConfirm())
+            page->review()->setTermsAccepted(true);
+        QVERIFY2(reviewThenPin(), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] {
+                     return !page->busy() && page->reservation() && page->reservation()->status == ReservationStatus::paid;
+                 }, 30000),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("balance-paid"));
+        const qint64 spent = balanceUnits(before) - balanceUnits(landlordUsdBalance(screens_.sandbox().baseUrl(), bintou));
+        QVERIFY2(spent >= 100 * 10000LL, qPrintable(QString::number(spent)));
+        QVERIFY(balanceUnits(landlordUsdBalance(screens_.sandbox().baseUrl(), bintou)) >= 0);
     }
 
     void providerProposalIsSentOnce()

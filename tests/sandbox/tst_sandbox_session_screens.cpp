@@ -137,7 +137,7 @@ private Q_SLOTS:
         QTest::newRow("amani to bintou") << bintou.email << "/dashboard" << "Bintou Kalala" << "BK" << "Amani";
         QTest::newRow("bintou to the merchant, with a second factor")
             << boutique.email << "/dashboard" << "Boutique Kivu" << "BK" << "Bintou";
-        QTest::newRow("the merchant to amani") << amani.email << "/dashboard" << "Amani Mbuyi Mukendi" << "AM" << "Boutique";
+        QTest::newRow("the merchant to amani") << amani.email << "/dashboard" << "Amani Mukendi" << "AM" << "Boutique";
     }
     void aNewUserSeesNothingOfThePreviousOne()
     {

@@ -55,6 +55,8 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Voir le devis du lot")));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->hasQuote(); }, 15000), qPrintable(page->errorText()));
         QVERIFY(screens_.waitForText(QStringLiteral("Réserve totale 25,00 USD")));
+        // The quote's lines and its buttons stand inside the narrow window.
+        QVERIFY2(screens_.pastTheRightEdge().isEmpty(), qPrintable(screens_.pastTheRightEdge()));
         screens_.screenshot(QStringLiteral("quote"));
         QVERIFY(screens_.click(QStringLiteral("Confirmer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));

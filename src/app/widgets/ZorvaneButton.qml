@@ -26,6 +26,16 @@ Button {
     // its own size, instead of shrinking and being cut: a dialog's button
     // row sets it, its buttons being no wider than the dialog.
     property bool wrapsLabel: false
+    // The row of buttons (a Flow) the button stands in, which sizes no
+    // child of its own: the button is never wider than it, and a label
+    // longer than it goes on over more lines instead of running past the
+    // row's edge.
+    property Item fitWithin: null
+    readonly property bool labelWraps: wrapsLabel || (fitWithin !== null && implicitWidth > fitWithin.width)
+    Binding on width {
+        when: root.fitWithin !== null
+        value: Math.min(root.implicitWidth, root.fitWithin ? root.fitWithin.width : root.implicitWidth)
+    }
 
     readonly property color toneColor: danger ? theme.palette.danger : theme.palette.primary
     readonly property bool filled: variant === ZorvaneButton.Filled
@@ -203,12 +213,12 @@ Button {
                 color: root.contentColor
                 // Buttons sharing a narrow row: the label shrinks a little
                 // before it is cut, unless it wraps.
-                fontSizeMode: root.wrapsLabel ? Text.FixedSize : Text.HorizontalFit
+                fontSizeMode: root.labelWraps ? Text.FixedSize : Text.HorizontalFit
                 minimumPixelSize: 11
-                wrapMode: root.wrapsLabel ? Text.WordWrap : Text.NoWrap
-                horizontalAlignment: root.wrapsLabel ? Text.AlignHCenter : Text.AlignLeft
+                wrapMode: root.labelWraps ? Text.WordWrap : Text.NoWrap
+                horizontalAlignment: root.labelWraps ? Text.AlignHCenter : Text.AlignLeft
                 verticalAlignment: Text.AlignVCenter
-                elide: root.wrapsLabel ? Text.ElideNone : Text.ElideRight
+                elide: root.labelWraps ? Text.ElideNone : Text.ElideRight
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -187,11 +187,12 @@ void seedHistory(SandboxStore &store)
         int hoursAgo;
     };
     const Past history[] = {
-        {"agence", "amani", "500.0000", "USD", "deposit", "Dépôt en espèces pour Amani Mukendi", "Dépôt en espèces — Agence Gombe", 50},
-        {"amani", "boutique", "25.5000", "USD", "payment", "Paiement — Boutique Kivu", "Paiement reçu — Amani Mukendi", 26},
-        {"bintou", "amani", "20000.0000", "CDF", "transfer", "Transfert envoyé — Amani Mukendi", "Transfert reçu — Bintou Kalala", 5},
-        {"amani", "bintou", "15.0000", "USD", "transfer", "Transfert envoyé — Bintou Kalala", "Transfert reçu — Amani Mukendi", 2},
+        {"agence", "amani", "500.0000", "USD", "deposit", "Dépôt en espèces pour %1", "Dépôt en espèces — %1", 50},
+        {"amani", "boutique", "25.5000", "USD", "payment", "Paiement — %1", "Paiement reçu — %1", 26},
+        {"bintou", "amani", "20000.0000", "CDF", "transfer", "Transfert envoyé — %1", "Transfert reçu — %1", 5},
+        {"amani", "bintou", "15.0000", "USD", "transfer", "Transfert envoyé — %1", "Transfert reçu — %1", 2},
     };
+    // Each side's line names the other party by the name it has everywhere.
     int n = 0;
     for (const Past &p : history) {
         const SandboxDemoUser &from = SandboxStore::demoUser(QString::fromLatin1(p.from));
@@ -212,9 +213,9 @@ void seedHistory(SandboxStore &store)
         const QString entry = QStringLiteral("INSERT INTO entries (id, operation_id, user_id, entry_type, amount_units, currency,"
                                              " description, counterparty_user_id, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         store.exec(entry, {QUuid::createUuid().toString(QUuid::WithoutBraces), operation, from.id, QStringLiteral("debit"),
-                           units, currency, QString::fromUtf8(p.sent), to.id, at});
+                           units, currency, QString::fromUtf8(p.sent).arg(to.displayName()), to.id, at});
         store.exec(entry, {QUuid::createUuid().toString(QUuid::WithoutBraces), operation, to.id, QStringLiteral("credit"),
-                           units, currency, QString::fromUtf8(p.received), from.id, at});
+                           units, currency, QString::fromUtf8(p.received).arg(from.displayName()), from.id, at});
     }
 }
 

@@ -280,11 +280,14 @@ const SandboxFeatureRegistration registration{[] {
                                      " bytes BLOB NOT NULL)")};
     feature.seed = [](SandboxStore &store) {
         const SandboxDemoUser &amani = SandboxStore::demoUser(u"amani");
-        store.exec(QStringLiteral("INSERT OR IGNORE INTO profile_details (user_id, middle_name, date_of_birth, gender,"
+        // No post-nom: the name Amani's profile joins is the one every other
+        // row gives him ("Amani Mukendi"), in his bar, his receipts and the
+        // histories of the people he pays.
+        store.exec(QStringLiteral("INSERT OR IGNORE INTO profile_details (user_id, date_of_birth, gender,"
                                   " address_line, commune, city, province, country, origin_country, origin_province,"
                                   " origin_territory, origin_chiefdom, origin_village, occupation, employer, last_login)"
-                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {amani.id, QStringLiteral("Mbuyi"), QStringLiteral("1992-04-18"), QStringLiteral("homme"),
+                                  " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {amani.id, QStringLiteral("1992-04-18"), QStringLiteral("homme"),
                     QStringLiteral("12 avenue de la Justice"), QStringLiteral("Gombe"), QStringLiteral("Kinshasa"),
                     QStringLiteral("Kinshasa"), QStringLiteral("CD"), QStringLiteral("CD"), QStringLiteral("Kasaï-Oriental"),
                     QStringLiteral("Tshilenge"), QStringLiteral("Bakwa Kalonji"), QStringLiteral("Kabeya"),

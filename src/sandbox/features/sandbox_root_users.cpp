@@ -654,7 +654,7 @@ void seedDirectory(SandboxStore &store)
                               " occupation, employer, address_line, commune, city, province, country,"
                               " identity_document_number, identity_document_country, identity_document_issued_at,"
                               " identity_document_expires_at, last_login, updated_at)"
-                              " VALUES (?, 18, 'Mado', '1994-05-12', 'female', 'Commerçante', 'Marché central',"
+                              " VALUES (?, 18, NULL, '1994-05-12', 'female', 'Commerçante', 'Marché central',"
                               " '12 avenue du Commerce', 'Gombe', 'Kinshasa', 'Kinshasa', 'CD', 'OP0412377', 'CD',"
                               " '2021-03-02', '2031-03-01', ?, ?)"),
                {bintou.id, SandboxStore::seedTime(), SandboxStore::seedTime()});

@@ -172,10 +172,19 @@ AuthPageShell {
     }
 
     Item { implicitHeight: 24 }
-    RowLayout {
-        spacing: 8
+    // The two recoveries side by side, one under the other where the column
+    // is too narrow for both (a row wider than the column pushed the whole
+    // page past a narrow window's edge).
+    GridLayout {
+        id: recoveries
+        readonly property bool stacked: lostPhone.implicitWidth + forgotPin.implicitWidth + columnSpacing
+                                        > (parent ? parent.width : 0)
         Layout.fillWidth: true
+        columns: stacked ? 1 : 3
+        columnSpacing: 8
+        rowSpacing: 0
         ZorvaneButton {
+            id: lostPhone
             objectName: "login-lost-phone"
             variant: ZorvaneButton.Text
             text: "Téléphone perdu ou volé"
@@ -183,8 +192,9 @@ AuthPageShell {
             enabled: !root.busy
             onClicked: root.screenState.openPhoneRecovery()
         }
-        Item { Layout.fillWidth: true }
+        Item { visible: !recoveries.stacked; Layout.fillWidth: true }
         ZorvaneButton {
+            id: forgotPin
             objectName: "login-forgot-pin"
             variant: ZorvaneButton.Text
             text: "PIN oublié ?"

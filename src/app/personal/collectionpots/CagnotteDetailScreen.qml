@@ -228,10 +228,12 @@ FocusedFlowScaffold {
                         Layout.fillWidth: true
                     }
                     Flow {
+                        id: potActions
                         spacing: 8
                         Layout.fillWidth: true
                         ZorvaneButton {
                             objectName: "cagnotte-detail-close"
+                            fitWithin: potActions
                             visible: root.view.showClose === true
                             text: "Clôturer la collecte"
                             iconName: "lock"
@@ -241,6 +243,7 @@ FocusedFlowScaffold {
                         }
                         ZorvaneButton {
                             objectName: "cagnotte-detail-cancel"
+                            fitWithin: potActions
                             visible: root.view.showCancel === true
                             text: "Annuler et ouvrir les remboursements"
                             iconName: "undo"
@@ -251,6 +254,7 @@ FocusedFlowScaffold {
                         }
                         ZorvaneButton {
                             objectName: "cagnotte-detail-payout"
+                            fitWithin: potActions
                             visible: root.view.showPayout === true
                             text: "Verser les participations disponibles"
                             iconName: "payments"

@@ -200,6 +200,10 @@ ShareMixDialog {
                         text: "Identifier et ajouter le participant"
                         iconName: "person_add"
                         variant: ZorvaneButton.Outlined
+                        // Within the dialog: a label wider than it wraps.
+                        wrapsLabel: true
+                        Layout.maximumWidth: implicitWidth
+                        Layout.fillWidth: true
                         onClicked: root.form.addPerson()
                     }
                 }
@@ -238,22 +242,20 @@ ShareMixDialog {
         }
     }
 
-    footer: ZorvaneDialogButtonBox {
-        padding: 12
-        background: Item {}
-        ZorvaneButton {
-            objectName: "sharemix-create-close"
-            text: "Fermer"
-            variant: ZorvaneButton.Text
-            enabled: root.form !== null && !root.form.busy
-            onClicked: root.form.close()
-        }
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "sharemix-create-submit"
             visible: root.live
             text: root.form && root.form.busy ? "Vérification…" : "Vérifier les parts et confirmer"
             enabled: root.form !== null && root.form.canSubmit
             onClicked: root.form.submit()
+        }
+        ZorvaneButton {
+            objectName: "sharemix-create-close"
+            text: "Fermer"
+            variant: ZorvaneButton.Text
+            enabled: root.form !== null && !root.form.busy
+            onClicked: root.form.close()
         }
     }
 }

@@ -15,7 +15,8 @@ Dialog {
 
     modal: true
     anchors.centerIn: Overlay.overlay
-    width: 480
+    // Never wider than the window, less a margin on each side.
+    width: Math.min(480, parent ? parent.width - 24 : 480)
     leftPadding: 20
     rightPadding: 20
     closePolicy: Popup.CloseOnEscape

@@ -37,9 +37,7 @@ ShareMixDialog {
         }
     }
 
-    footer: ZorvaneDialogButtonBox {
-        padding: 12
-        background: Item {}
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "sharemix-receipt-close"
             text: "Fermer"

@@ -31,21 +31,19 @@ ShareMixDialog {
         }
     }
 
-    footer: ZorvaneDialogButtonBox {
-        padding: 12
-        background: Item {}
-        ZorvaneButton {
-            objectName: "sharemix-review-cancel"
-            text: "Annuler"
-            variant: ZorvaneButton.Text
-            onClicked: root.review.cancel()
-        }
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "sharemix-review-confirm"
             visible: root.review !== null && root.review.current
             enabled: root.review !== null && root.review.canConfirm
             text: "Confirmer et saisir mon PIN"
             onClicked: root.review.confirm()
+        }
+        ZorvaneButton {
+            objectName: "sharemix-review-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            onClicked: root.review.cancel()
         }
     }
 }

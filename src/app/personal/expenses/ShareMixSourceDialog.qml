@@ -85,21 +85,19 @@ ShareMixDialog {
         }
     }
 
-    footer: ZorvaneDialogButtonBox {
-        padding: 12
-        background: Item {}
-        ZorvaneButton {
-            objectName: "sharemix-source-cancel"
-            text: "Annuler"
-            variant: ZorvaneButton.Text
-            onClicked: root.source.cancel()
-        }
+    footer: ZorvaneDialogButtons {
         ZorvaneButton {
             objectName: "sharemix-source-quote"
             visible: root.live
             enabled: root.source !== null && root.source.canQuote
             text: "Voir le devis de ma part"
             onClicked: root.source.quote()
+        }
+        ZorvaneButton {
+            objectName: "sharemix-source-cancel"
+            text: "Annuler"
+            variant: ZorvaneButton.Text
+            onClicked: root.source.cancel()
         }
     }
 }

@@ -94,10 +94,12 @@ FocusedFlowScaffold {
                 Layout.fillWidth: true
             }
             Flow {
+                id: giftActions
                 spacing: 8
                 Layout.fillWidth: true
                 ZorvaneButton {
                     objectName: "gift-create"
+                    fitWithin: giftActions
                     text: "Offrir un bon cadeau"
                     iconName: "card_giftcard"
                     enabled: root.screenState.canAct
@@ -105,6 +107,7 @@ FocusedFlowScaffold {
                 }
                 ZorvaneButton {
                     objectName: "gift-scan"
+                    fitWithin: giftActions
                     text: "Commerçant : demander un paiement"
                     iconName: "qr_code_scanner"
                     variant: ZorvaneButton.Outlined
@@ -114,6 +117,7 @@ FocusedFlowScaffold {
                 // The kits an organisation funds for named beneficiaries.
                 ZorvaneButton {
                     objectName: "gift-targeted-vouchers"
+                    fitWithin: giftActions
                     text: "Bons ciblés"
                     iconName: "redeem"
                     variant: ZorvaneButton.Outlined

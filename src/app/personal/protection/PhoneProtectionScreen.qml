@@ -142,10 +142,15 @@ FocusedFlowScaffold {
                     opacity: enabled ? 1 : 0.5
                     onClicked: root.openAction(true)
                 }
+                // As wide as the card and no wider: a label longer than the
+                // card goes on a second line (at its own width it pushed the
+                // card's buttons past a narrow window's edge).
                 ZorvaneButton {
                     objectName: "phone-protection-recover"
                     variant: ZorvaneButton.Text
                     text: "Récupérer mon accès avec l’assistance"
+                    wrapsLabel: true
+                    Layout.fillWidth: true
                     onClicked: root.screenState.openRecovery()
                 }
             }

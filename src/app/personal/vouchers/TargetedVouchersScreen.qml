@@ -123,10 +123,15 @@ FocusedFlowScaffold {
                     model: root.s.quoteLines
                     delegate: Label { required property string modelData; textFormat: Text.PlainText; text: modelData; wrapMode: Text.Wrap; color: ZorvaneTheme.palette.textPrimary; Layout.fillWidth: true }
                 }
-                RowLayout {
+                // Side by side, one under the other where the page is too
+                // narrow for both (a row wider than the page pushed the
+                // quote's lines past the window's edge).
+                Flow {
+                    id: quoteActions
                     spacing: 10
-                    ZorvaneButton { objectName: "vouchers-issue"; text: "Confirmer avec mon PIN"; variant: ZorvaneButton.Filled; enabled: !root.s.busy; onClicked: root.s.issue() }
-                    ZorvaneButton { text: "Retour au lot"; variant: ZorvaneButton.Text; enabled: !root.s.busy; onClicked: root.s.backToForm() }
+                    Layout.fillWidth: true
+                    ZorvaneButton { objectName: "vouchers-issue"; fitWithin: quoteActions; text: "Confirmer avec mon PIN"; variant: ZorvaneButton.Filled; enabled: !root.s.busy; onClicked: root.s.issue() }
+                    ZorvaneButton { fitWithin: quoteActions; text: "Retour au lot"; variant: ZorvaneButton.Text; enabled: !root.s.busy; onClicked: root.s.backToForm() }
                 }
             }
 

@@ -217,6 +217,7 @@ FocusedFlowScaffold {
                             }
                         }
                         Flow {
+                            id: offerActions
                             spacing: 8
                             Layout.fillWidth: true
                             Layout.topMargin: 4
@@ -247,6 +248,7 @@ FocusedFlowScaffold {
                             ZorvaneButton {
                                 visible: item.modelData.canShowCode
                                 objectName: "merchant-extras-show-code"
+                                fitWithin: offerActions
                                 text: item.modelData.kind === "card" ? "Présenter mon code de récompense"
                                                                      : "Présenter mon code de retrait"
                                 iconName: "qr_code_2"
