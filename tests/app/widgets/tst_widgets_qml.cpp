@@ -456,6 +456,56 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // A page's floating action never hides the end of its list: scrolled to
+    // its end, the last row lies whole above the action; hidden, the action
+    // leaves no room behind.
+    void floatingActionLeavesRoomUnderTheLastRow()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneSliverScaffold {
+    id: page
+    objectName: "scaffold"
+    anchors.fill: parent
+    title: "Guichet"
+    location: "/bank"
+    property bool actionShown: true
+    floatingActionButton: ZorvaneButton { objectName: "fab"; visible: page.actionShown; iconName: "add"; text: "Nouveau dépôt" }
+    Column {
+      width: parent.width
+      Repeater { model: 14; delegate: ZorvaneItemDelegate { width: parent.width; height: 56; text: "Ticket " + index } }
+      ZorvaneItemDelegate { objectName: "last"; width: parent.width; height: 56; text: "Dernier ticket" }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        QQuickItem *content = harness.window().contentItem();
+        QQuickItem *page = findNamed(content, "sliver-scroll");
+        QQuickItem *fab = findNamed(content, "fab");
+        QQuickItem *last = findNamed(content, "last");
+        QVERIFY(page && fab && last);
+        const auto scrollToEnd = [page] {
+            const qreal end = page->property("contentHeight").toReal() + page->property("bottomMargin").toReal()
+                - page->height() + page->property("originY").toReal();
+            page->setProperty("contentY", end);
+            QTest::qWait(50);
+        };
+        scrollToEnd();
+        QVERIFY(harness.render(400, 600));
+        const QRectF lastRect = QmlHarness::sceneRect(last);
+        const QRectF fabRect = QmlHarness::sceneRect(fab);
+        QVERIFY2(lastRect.bottom() <= fabRect.top(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(lastRect.bottom()).arg(fabRect.top())));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("floating-action-clear-of-the-last-row")).isEmpty());
+
+        const qreal withAction = page->property("bottomMargin").toReal();
+        findNamed(content, "scaffold")->setProperty("actionShown", false);
+        QTRY_VERIFY(page->property("bottomMargin").toReal() <= withAction - fabRect.height());
+        scrollToEnd();
+        QVERIFY(QmlHarness::sceneRect(last).bottom() <= 600.5);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // After a money step's success the page's "Reçu" takes the keys and
     // comes into sight above the shell's bar, wherever it lies on the page
     // (below the fold, under the bar at its foot), once the PIN card that
