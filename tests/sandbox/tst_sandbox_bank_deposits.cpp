@@ -90,6 +90,9 @@ private Q_SLOTS:
         QVERIFY2(d->hasTarget(), qPrintable(desk.notices.join(u'\n')));
         QCOMPARE(d->targetIdentity().displayName(), QStringLiteral("Amani Mukendi"));
         QCOMPARE(d->targetTypeLabel(), QStringLiteral("Particulier"));
+        // The holder reads as every scanned QR names him: no phone for a
+        // number typed or scanned.
+        QCOMPARE(d->targetIdentity().phoneLine(), QStringLiteral("Téléphone non renseigné"));
 
         d->setAmountText(QStringLiteral("75,5"));
         d->setDepositorName(QStringLiteral("Amani Mukendi"));
