@@ -27,6 +27,15 @@ QByteArray wrap(const QByteArray &body)
            "Item {\n" + body + "\n}\n";
 }
 
+// Scrolls a page's sliver all the way down, past its bottom margin.
+void scrollToTheEnd(QQuickItem *flick)
+{
+    const qreal end = flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal()
+        - flick->height() + flick->property("originY").toReal();
+    flick->setProperty("contentY", end);
+    QTest::qWait(50);
+}
+
 // A confirmed transfer of the signed-in person, with its receipt.
 FeedbackIntent confirmedTransferWithReceipt()
 {
@@ -444,10 +453,7 @@ private Q_SLOTS:
         QVERIFY(harness.render(400, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-above-the-banner")).isEmpty());
         // Scrolled to its end, the last control shows whole, under none.
-        const qreal end = flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal()
-            - flick->height() + flick->property("originY").toReal();
-        flick->setProperty("contentY", end);
-        QTest::qWait(50);
+        scrollToTheEnd(flick);
         const QRectF lastRect = QmlHarness::sceneRect(last);
         QVERIFY2(lastRect.bottom() <= 600.5, qPrintable(QString::number(lastRect.bottom())));
         QVERIFY(!lastRect.intersects(QmlHarness::sceneRect(stack)));
@@ -479,18 +485,11 @@ private Q_SLOTS:
   })"));
         QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
         QVERIFY(harness.render(400, 600));
-        QQuickItem *content = harness.window().contentItem();
-        QQuickItem *page = findNamed(content, "sliver-scroll");
-        QQuickItem *fab = findNamed(content, "fab");
-        QQuickItem *last = findNamed(content, "last");
+        QQuickItem *page = findNamed(harness.window().contentItem(), "sliver-scroll");
+        QQuickItem *fab = findNamed(harness.window().contentItem(), "fab");
+        QQuickItem *last = findNamed(harness.window().contentItem(), "last");
         QVERIFY(page && fab && last);
-        const auto scrollToEnd = [page] {
-            const qreal end = page->property("contentHeight").toReal() + page->property("bottomMargin").toReal()
-                - page->height() + page->property("originY").toReal();
-            page->setProperty("contentY", end);
-            QTest::qWait(50);
-        };
-        scrollToEnd();
+        scrollToTheEnd(page);
         QVERIFY(harness.render(400, 600));
         const QRectF lastRect = QmlHarness::sceneRect(last);
         const QRectF fabRect = QmlHarness::sceneRect(fab);
@@ -499,9 +498,9 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("floating-action-clear-of-the-last-row")).isEmpty());
 
         const qreal withAction = page->property("bottomMargin").toReal();
-        findNamed(content, "scaffold")->setProperty("actionShown", false);
+        findNamed(harness.window().contentItem(), "scaffold")->setProperty("actionShown", false);
         QTRY_VERIFY(page->property("bottomMargin").toReal() <= withAction - fabRect.height());
-        scrollToEnd();
+        scrollToTheEnd(page);
         QVERIFY(QmlHarness::sceneRect(last).bottom() <= 600.5);
         QML_VERIFY_NO_WARNINGS(harness);
     }
