@@ -232,6 +232,39 @@ void SandboxScreens::collectNamed(QQuickItem *root, const QString &name, QList<Q
         collectNamed(child, name, out);
 }
 
+namespace {
+
+QString itemsPast(QQuickItem *item, qreal edge)
+{
+    if (!item || !item->isVisible() || item->opacity() <= 0)
+        return QString();
+    if (item->inherits("QQuickFlickable") && item->property("contentWidth").toReal() > item->width() + 0.5)
+        return QString();
+    QStringList out;
+    for (QQuickItem *child : item->childItems()) {
+        const QString inner = itemsPast(child, edge);
+        if (!inner.isEmpty())
+            out << inner;
+    }
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    if (out.isEmpty() && box.width() > 0 && box.height() > 0 && box.right() > edge + 0.5)
+        out << (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName())
+                + QStringLiteral(" to ") + QString::number(box.right());
+    return out.join(u'\n');
+}
+
+} // namespace
+
+QString SandboxScreens::pastTheRightEdge(const QString &pageName) const
+{
+    if (!window_)
+        return QStringLiteral("no window");
+    QQuickItem *page = itemNamed(window_->contentItem(), pageName);
+    if (!page)
+        return QStringLiteral("no page ") + pageName;
+    return itemsPast(page, window_->width());
+}
+
 bool SandboxScreens::wheelMovesPage(QQuickItem *field)
 {
     QQuickItem *page = field ? field->parentItem() : nullptr;

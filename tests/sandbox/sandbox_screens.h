@@ -149,6 +149,10 @@ public:
     // mouse wheel one notch over it, down (or up where the page is at its
     // end), as a person does: whether the page moved.
     static bool wheelMovesPage(QQuickItem *field);
+    // The visible items of the named page that run past the window's right
+    // edge, by name or type with how far they reach; empty when the page
+    // shows whole (a list that scrolls sideways is left alone).
+    QString pastTheRightEdge(const QString &pageName) const;
 
 private:
     bool startApp();

@@ -17,6 +17,7 @@
 #include "professional/bankdesk/bank_ticket_processing.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "foundation/wallet/wallet_desk.h"
+#include "client/core/identifiers.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -95,6 +96,9 @@ private Q_SLOTS:
         QVERIFY2(d->hasTarget(), qPrintable(desk.notices.join(u'\n')));
         QCOMPARE(d->targetIdentity().displayName(), QStringLiteral("Amani Mukendi"));
         QCOMPARE(d->targetTypeLabel(), QStringLiteral("Particulier"));
+        // The holder reads as every scanned QR names him: no phone for a
+        // number typed or scanned.
+        QCOMPARE(d->targetIdentity().phoneLine(), QStringLiteral("Téléphone non renseigné"));
 
         d->setAmountText(QStringLiteral("75,5"));
         d->setDepositorName(QStringLiteral("Amani Mukendi"));
@@ -204,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(chooser->content(), CashDepositRequestChooserState::Content::Rows);
         QCOMPARE(chooser->rows().size(), 1);
         QCOMPARE(chooser->rows().value(0).toMap().value("subtitle").toString(),
-                 bintou.accountNumber + QStringLiteral(" · 60,00 USD · À compléter"));
+                 ZorvaneAccountNumber::format(bintou.accountNumber) + QStringLiteral(" · 60,00 USD · À compléter"));
         chooser->choose(0);
         d->requestsClosed();
         QVERIFY(QTest::qWaitFor([&] { return d->hasRequest() && !d->resolving(); }, 15000));

@@ -141,7 +141,7 @@ private Q_SLOTS:
         // Reviewed before the PIN: the amount, the fee, who receives.
         QVERIFY(QTest::qWaitFor([&] { return page->summaryOpen(); }, 10000));
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier la demande avant le PIN")), qPrintable(screens_.screenText()));
-        QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala · 243000000000025")));
+        QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala · 243 000000000025")));
         screens_.screenshot(QStringLiteral("forward-review"));
         QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));

@@ -24,6 +24,7 @@
 
 using namespace sandbox_demo;
 
+
 class TestSandboxPayrollScreens : public QObject
 {
     Q_OBJECT
@@ -97,6 +98,9 @@ private Q_SLOTS:
         // The balance after the debit, fees included.
         QCOMPARE(page->balanceText(), QStringLiteral("Solde disponible 404,85 USD"));
         screens_.screenshot(QStringLiteral("batch"));
+        // The page stays within the window: no field, notice or button runs
+        // past its right edge.
+        QCOMPARE(screens_.pastTheRightEdge(QStringLiteral("organization-payroll-screen")), QString());
 
         page->cancelTicket(1);
         QVERIFY(screens_.typePin(pin));

@@ -28,6 +28,9 @@ Page {
     // one a module gave the shell.
     property Component contextBanner: null
     property Item floatingActionButton: null
+    // The height the floating action takes at the page's foot while it shows.
+    readonly property real floatingActionRoom: floatingActionButton && floatingActionButton.visible
+                                               ? floatingActionButton.height + 32 : 0
     property Item bottomBar: null
     // A page that shows one of several bodies (tabs, views) in this one
     // scrolling area names the body shown: each name keeps its own scroll
@@ -129,8 +132,10 @@ Page {
                 // The body's height: less the notices' place while they show.
                 height: viewport.parent ? viewport.parent.height : overlay.height
                 topMargin: root.fullHeight
-                // The end of the content stays above the shell's bottom chrome.
-                bottomMargin: WidgetStyle.bottomOverlay
+                // The end of the content stays above the shell's bottom chrome
+                // and clear of the page's floating action, so the last row can
+                // always be scrolled out from under it.
+                bottomMargin: WidgetStyle.bottomOverlay + root.floatingActionRoom
                 contentWidth: width
                 // A page that scrolls at all scrolls far enough for its account
                 // banner to pass wholly under the shrunk header, never to stop

@@ -1,5 +1,6 @@
 #include "file_dialog_keeper.h"
 
+#include <QQuickItem>
 #include <QWindow>
 
 FileDialogKeeper::FileDialogKeeper(QObject *parent)
@@ -37,7 +38,30 @@ void FileDialogKeeper::noteShown()
     for (QObject *child : children) {
         if (child->inherits("QQuickFileDialogImpl") && child->property("visible").toBool()) {
             drawn_ = child;
+            widenDetailRows();
             return;
         }
     }
+}
+
+void FileDialogKeeper::widenDetailRows()
+{
+    auto *list = drawn_ ? drawn_->findChild<QQuickItem *>(QStringLiteral("fileDialogListView")) : nullptr;
+    auto *rows = list ? list->property("contentItem").value<QQuickItem *>() : nullptr;
+    if (!rows)
+        return;
+    const QPointer<QQuickItem> view = list;
+    const auto widen = [view, rows] {
+        if (!view)
+            return;
+        const int width = int(view->width());
+        for (QQuickItem *row : rows->childItems()) {
+            if (row->metaObject()->indexOfProperty("fileDetailRowWidth") >= 0
+                && row->property("fileDetailRowWidth").toInt() != width)
+                row->setProperty("fileDetailRowWidth", width);
+        }
+    };
+    connect(list, &QQuickItem::widthChanged, this, widen);
+    connect(rows, &QQuickItem::childrenChanged, this, widen);
+    widen();
 }

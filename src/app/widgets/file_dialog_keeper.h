@@ -4,7 +4,9 @@
 // FileDialog opens and then belongs to the window: it outlived the page that
 // asked for it, a list of the folder's files with it, once per page and
 // visit. The keeper notes the one its dialog showed and lets it go with the
-// page.
+// page. It also gives each file's line of size and date the list's width:
+// Qt gives it the filter box's, so on a narrow window the date was drawn
+// over the size.
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void noteShown();
 
 private:
+    void widenDetailRows();
 
     QPointer<QObject> dialog_;
     QPointer<QObject> drawn_;

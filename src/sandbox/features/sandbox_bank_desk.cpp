@@ -452,11 +452,13 @@ SandboxReply validateTicket(SandboxContext &c)
     QJsonObject ticket = ticketJson(c, q, caller, staff);
     if (!pending(ticket.value(QLatin1String("status")).toString(), ticket.value(QLatin1String("operation_type")).toString()))
         throw refusal(409, QStringLiteral("Ce ticket n’est plus en attente."), QStringLiteral("ticket_not_pending"));
+    // The holder as a scanned QR names him: his name and account number;
+    // his phone only to whoever typed it, which a ticket's code is not.
     if (const std::optional<SandboxUser> holder = c.userById(q.value(5).toString()))
         ticket.insert(QStringLiteral("identity"),
                       QJsonObject{{QStringLiteral("display_name"), holder->firstName + u' ' + holder->lastName},
                                   {QStringLiteral("zorvane_account_number"), holder->accountNumber},
-                                  {QStringLiteral("phone"), holder->phone}});
+                                  {QStringLiteral("phone"), QJsonValue()}});
     return SandboxReply::ok({{QStringLiteral("ticket"), ticket}});
 }
 
@@ -755,9 +757,12 @@ SandboxReply resolveTarget(SandboxContext &c)
     requireCurrency(body.value(QLatin1String("currency")));
     const SandboxUser user = depositTarget(c, body.value(QLatin1String("target_identifier")).toString());
     const QString name = (user.firstName + u' ' + user.lastName).trimmed();
+    // As the QR check confirms a holder: his name and account number; his
+    // phone only to whoever named him by it, which an account number or a
+    // QR reference does not.
     const QJsonObject identity{{QStringLiteral("display_name"), name},
                                {QStringLiteral("zorvane_account_number"), user.accountNumber},
-                               {QStringLiteral("phone"), user.phone}};
+                               {QStringLiteral("phone"), QJsonValue()}};
     return SandboxReply::ok({{QStringLiteral("identity"), identity},
                              {QStringLiteral("target"),
                               QJsonObject{{QStringLiteral("zorvane_account_number"), user.accountNumber},

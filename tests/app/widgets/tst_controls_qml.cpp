@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QColor>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QPointer>
 #include <QQmlContext>
@@ -24,9 +25,11 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -1395,6 +1398,53 @@ private Q_SLOTS:
             QTRY_COMPARE(drawnDialogs(), 0);
         }
         QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // In a narrow window each file's size and date still read apart: Qt
+    // draws that line as wide as the filter box, and the date fell over the
+    // size.
+    void fileDialogKeepsSizeAndDateApart()
+    {
+        QTemporaryDir folder;
+        QFile photo(folder.filePath(QStringLiteral("statuts-ecole-amani.png")));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write(QByteArray(5000, 'x'));
+        photo.close();
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"qml(
+  ZorvaneFileDialog { id: picker; objectName: "picker"; title: "Choisir un document"
+    nameFilters: ["Images (*.png)"] })qml"));
+        QVERIFY(root);
+        QVERIFY(harness.render(420, 640));
+        QObject *picker = root->findChild<QObject *>(QStringLiteral("picker"));
+        QVERIFY(picker);
+        QVERIFY(picker->setProperty("parentWindow", QVariant::fromValue<QWindow *>(&harness.window())));
+        QVERIFY(picker->setProperty("currentFolder", QUrl::fromLocalFile(folder.path())));
+        QVERIFY(QMetaObject::invokeMethod(picker, "open"));
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("fileDialogDelegate0"))) != nullptr);
+        QVERIFY(harness.render(420, 640));
+        // The row's size and date: the two small texts under the name.
+        QList<QQuickItem *> details;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            for (QQuickItem *child : item->childItems()) {
+                const QString text = child->property("text").toString();
+                if (child->inherits("QQuickLabel") && !text.isEmpty() && text != u"statuts-ecole-amani.png")
+                    details << child;
+                collect(child);
+            }
+        };
+        QTRY_VERIFY((details.clear(), collect(row), details.size() == 2));
+        const QRectF size = QmlHarness::sceneRect(details.at(0));
+        const QRectF date = QmlHarness::sceneRect(details.at(1));
+        QVERIFY2(!size.intersects(date), qPrintable(QStringLiteral("%1 (%2) over %3 (%4)")
+                                                      .arg(details.at(1)->property("text").toString())
+                                                      .arg(date.left())
+                                                      .arg(details.at(0)->property("text").toString())
+                                                      .arg(size.right())));
+        QVERIFY(date.right() <= QmlHarness::sceneRect(row).right() + 0.5);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("file-dialog-narrow")).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(picker, "close"));
     }
 
     void togglesReportTheirChange_data()

@@ -27,6 +27,15 @@ QByteArray wrap(const QByteArray &body)
            "Item {\n" + body + "\n}\n";
 }
 
+// Scrolls a page's sliver all the way down, past its bottom margin.
+void scrollToTheEnd(QQuickItem *flick)
+{
+    const qreal end = flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal()
+        - flick->height() + flick->property("originY").toReal();
+    flick->setProperty("contentY", end);
+    QTest::qWait(50);
+}
+
 // A confirmed transfer of the signed-in person, with its receipt.
 FeedbackIntent confirmedTransferWithReceipt()
 {
@@ -444,15 +453,55 @@ private Q_SLOTS:
         QVERIFY(harness.render(400, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-above-the-banner")).isEmpty());
         // Scrolled to its end, the last control shows whole, under none.
-        const qreal end = flick->property("contentHeight").toReal() + flick->property("bottomMargin").toReal()
-            - flick->height() + flick->property("originY").toReal();
-        flick->setProperty("contentY", end);
-        QTest::qWait(50);
+        scrollToTheEnd(flick);
         const QRectF lastRect = QmlHarness::sceneRect(last);
         QVERIFY2(lastRect.bottom() <= 600.5, qPrintable(QString::number(lastRect.bottom())));
         QVERIFY(!lastRect.intersects(QmlHarness::sceneRect(stack)));
         QVERIFY(harness.render(400, 600));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("notice-sliver-scrolled-to-the-end")).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A page's floating action never hides the end of its list: scrolled to
+    // its end, the last row lies whole above the action; hidden, the action
+    // leaves no room behind.
+    void floatingActionLeavesRoomUnderTheLastRow()
+    {
+        Harness harness;
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  ZorvaneSliverScaffold {
+    id: page
+    objectName: "scaffold"
+    anchors.fill: parent
+    title: "Guichet"
+    location: "/bank"
+    property bool actionShown: true
+    floatingActionButton: ZorvaneButton { objectName: "fab"; visible: page.actionShown; iconName: "add"; text: "Nouveau dépôt" }
+    Column {
+      width: parent.width
+      Repeater { model: 14; delegate: ZorvaneItemDelegate { width: parent.width; height: 56; text: "Ticket " + index } }
+      ZorvaneItemDelegate { objectName: "last"; width: parent.width; height: 56; text: "Dernier ticket" }
+    }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(400, 600));
+        QQuickItem *page = findNamed(harness.window().contentItem(), "sliver-scroll");
+        QQuickItem *fab = findNamed(harness.window().contentItem(), "fab");
+        QQuickItem *last = findNamed(harness.window().contentItem(), "last");
+        QVERIFY(page && fab && last);
+        scrollToTheEnd(page);
+        QVERIFY(harness.render(400, 600));
+        const QRectF lastRect = QmlHarness::sceneRect(last);
+        const QRectF fabRect = QmlHarness::sceneRect(fab);
+        QVERIFY2(lastRect.bottom() <= fabRect.top(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(lastRect.bottom()).arg(fabRect.top())));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("floating-action-clear-of-the-last-row")).isEmpty());
+
+        const qreal withAction = page->property("bottomMargin").toReal();
+        findNamed(harness.window().contentItem(), "scaffold")->setProperty("actionShown", false);
+        QTRY_VERIFY(page->property("bottomMargin").toReal() <= withAction - fabRect.height());
+        scrollToTheEnd(page);
+        QVERIFY(QmlHarness::sceneRect(last).bottom() <= 600.5);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 

@@ -63,7 +63,8 @@ void MoneyAccountsSheetState::setProvider(QObject *provider)
 
 QString MoneyAccountsSheetState::numberLine(const QVariantMap &row)
 {
-    QString line = row.value(QStringLiteral("zorvane_account_number")).toString() + QStringLiteral(" · ")
+    QString line = ZorvaneAccountNumber::format(row.value(QStringLiteral("zorvane_account_number")).toString())
+        + QStringLiteral(" · ")
         + (row.value(QStringLiteral("product")).toString() == u"enterprise" ? QStringLiteral("Compte entreprise")
                                                                               : QStringLiteral("Compte personnel"));
     if (row.value(QStringLiteral("status")).toString() == u"frozen")
@@ -282,7 +283,8 @@ QString MoneyAccountContextBannerState::titleText() const
 
 QString MoneyAccountContextBannerState::numberText() const
 {
-    return shown() ? provider_->activeAccountValue().value(QStringLiteral("zorvane_account_number")).toString()
+    return shown() ? ZorvaneAccountNumber::format(
+                         provider_->activeAccountValue().value(QStringLiteral("zorvane_account_number")).toString())
                    : QString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "personal/withdrawal/cash_answer.h"
+#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
@@ -139,7 +140,7 @@ QVariantList CashDepositRequestChooserState::rows() const
         QStringList parts;
         const QString number = request.value(u"target_account_number").toString();
         if (!number.isEmpty())
-            parts.append(number);
+            parts.append(ZorvaneAccountNumber::format(number));
         const QString amount = cashDepositRequestAmount(request);
         if (!amount.isEmpty())
             parts.append(financialMoneyText(amount, request.value(u"currency").toString().trimmed()));

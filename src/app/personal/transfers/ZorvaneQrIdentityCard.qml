@@ -61,7 +61,7 @@ Item {
         color: ZorvaneTheme.palette.surface
     }
 
-    TextMetrics { id: accountMetrics; text: root.identity.accountNumber; font.pixelSize: 16; font.weight: Font.Bold }
+    TextMetrics { id: accountMetrics; text: root.cardState.accountLine; font.pixelSize: 16; font.weight: Font.Bold }
     TextMetrics { id: phoneMetrics; text: root.cardState.phoneLine; font.pixelSize: 15 }
 
     Rectangle {
@@ -144,7 +144,7 @@ Item {
                 }
                 ZorvaneSelectableText {
                     objectName: "qr-identity-account"
-                    text: root.identity.accountNumber
+                    text: root.cardState.accountLine
                     wrapMode: TextEdit.NoWrap
                     color: ZorvaneTheme.palette.textPrimary
                     font.pixelSize: 16

@@ -1,5 +1,7 @@
 #include "zorvane_qr_identity.h"
 
+#include "client/core/identifiers.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -186,5 +188,5 @@ QString ZorvaneQrIdentity::phoneLine() const
 
 QString ZorvaneQrIdentity::summary() const
 {
-    return displayName_ + u'\n' + accountNumber_ + u'\n' + phoneLine();
+    return displayName_ + u'\n' + ZorvaneAccountNumber::format(accountNumber_) + u'\n' + phoneLine();
 }

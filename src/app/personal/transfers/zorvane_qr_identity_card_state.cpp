@@ -1,5 +1,6 @@
 #include "zorvane_qr_identity_card_state.h"
 
+#include "client/core/identifiers.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "personal/transfers/private_qr_photo_state.h"
@@ -23,6 +24,11 @@ void ZorvaneQrIdentityCardState::setIdentity(const ZorvaneQrIdentity &identity)
         return;
     identity_ = identity;
     Q_EMIT changed();
+}
+
+QString ZorvaneQrIdentityCardState::accountLine() const
+{
+    return ZorvaneAccountNumber::format(identity_.accountNumber());
 }
 
 bool ZorvaneQrIdentityCardState::shown() const

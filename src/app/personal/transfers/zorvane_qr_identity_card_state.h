@@ -21,6 +21,8 @@ class ZorvaneQrIdentityCardState : public QObject
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(bool showPhoto READ showPhoto NOTIFY changed)
     Q_PROPERTY(QString phoneLine READ phoneLine NOTIFY changed)
+    // The account number in its display form (three digits, a space, twelve).
+    Q_PROPERTY(QString accountLine READ accountLine NOTIFY changed)
     Q_PROPERTY(QString unconfirmedText READ unconfirmedText CONSTANT)
 
 public:
@@ -32,6 +34,7 @@ public:
     bool shown() const;
     bool showPhoto() const;
     QString phoneLine() const { return identity_.phoneLine(); }
+    QString accountLine() const;
     static QString unconfirmedText();
 
     // The row width from the one-line widths of the account number and of

@@ -979,7 +979,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
         rows.append(depositDeskRow(QStringLiteral("Agence bancaire"), branchName));
     rows.append(depositDeskRow(QStringLiteral("Titulaire"), textOf(target, u"label")));
     rows.append(depositDeskRow(QStringLiteral("Type de compte"), bankCashTargetTypeLabel(target)));
-    rows.append(depositDeskRow(QStringLiteral("Compte Zorvane"), *verified));
+    rows.append(depositDeskRow(QStringLiteral("Compte Zorvane"), ZorvaneAccountNumber::format(*verified)));
     rows.append(depositDeskRow(QStringLiteral("Compte bancaire Zorvane"), pool));
     rows.append(depositDeskRow(QStringLiteral("Montant crédité par la banque"), financialMoneyText(*exact, currencyCode)));
     rows.append(depositDeskRow(QStringLiteral("Déposant"), depositor_.trimmed()));

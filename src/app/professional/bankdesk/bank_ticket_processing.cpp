@@ -775,7 +775,8 @@ QCoro::Task<void> BankTicketProcessing::payWithdrawal(Payment payment, BankWithd
                       .fee(payment.fee.isEmpty() ? QStringLiteral("0") : payment.fee)
                       .recipient(holder, QStringLiteral("Remis à"))
                       .payer(holder, QStringLiteral("Client"))
-                      .debited(account.isEmpty() ? QString() : QStringLiteral("Compte Zorvane · ") + account)
+                      .debited(account.isEmpty() ? QString()
+                                                 : QStringLiteral("Compte Zorvane · ") + ZorvaneAccountNumber::format(account))
                       .line(QStringLiteral("Référence bancaire"), proof.bankReference())
                       .closing(QStringLiteral("Remettez le montant exact une seule fois, contre la sortie de caisse "
                                               "de la banque."))

@@ -1,11 +1,11 @@
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 
+#include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "professional/cashpointdesk/cabine_rules.h"
 #include "personal/withdrawal/cash_deposit_request_service.h"
-#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "foundation/shell/exact_money.h"
@@ -280,7 +280,7 @@ QString CabineDepositScreenState::requestBanner() const
     for (QStringView key : {u"target_label", u"target_account_number"}) {
         const OrderedJson value = request_->value(key);
         if (value.isString() && !value.toString().isEmpty())
-            parts.append(value.toString());
+            parts.append(key == u"target_account_number" ? ZorvaneAccountNumber::format(value.toString()) : value.toString());
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -393,7 +393,7 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
     busy_ = true;
     Q_EMIT changed();
     summaryRows_ = {reviewRow(QStringLiteral("Titulaire"), textOf(row, u"target_label")),
-                    reviewRow(QStringLiteral("Compte Zorvane"), textOf(row, u"target_account_number")),
+                    reviewRow(QStringLiteral("Compte Zorvane"), ZorvaneAccountNumber::format(textOf(row, u"target_account_number"))),
                     reviewRow(QStringLiteral("Montant reçu"),
                          financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency")))};
     if (!textOf(row, u"reference").isEmpty())
@@ -419,7 +419,7 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
             if (!textOf(row, u"target_label").isEmpty())
                 pinText += QStringLiteral(" pour ") + textOf(row, u"target_label");
             if (!textOf(row, u"target_account_number").isEmpty())
-                pinText += QStringLiteral(" · Compte ") + textOf(row, u"target_account_number");
+                pinText += QStringLiteral(" · Compte ") + ZorvaneAccountNumber::format(textOf(row, u"target_account_number"));
             pinText += QStringLiteral(". Confirmez ce dépôt cash par votre code PIN.");
             QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du gérant"), pinText);
             std::optional<QString> pin = co_await std::move(pinAsk);
@@ -504,7 +504,7 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
         if (!textOf(row, u"target_account_number").isEmpty()) {
             if (!receiver.isEmpty())
                 receiver += QStringLiteral(" · ");
-            receiver += textOf(row, u"target_account_number");
+            receiver += ZorvaneAccountNumber::format(textOf(row, u"target_account_number"));
         }
         if (!receiver.isEmpty())
             summaryRows_.append(reviewRow(QStringLiteral("Crédité sur le compte de"), receiver));

@@ -1,5 +1,6 @@
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 
+#include "client/core/identifiers.h"
 #include "client/outcomes/outcome_members.h"
 #include "client/wallet/write_door.h"
 
@@ -46,7 +47,7 @@ QString ticketClientText(const OrderedJson &ticket)
 {
     QString who = textOf(ticket, u"payout_kind") == beneficiaryKind ? textOf(ticket, u"beneficiary_name")
                                                                      : textOf(ticket, u"customer_name");
-    const QString account = textOf(ticket, u"customer_account_number");
+    const QString account = ZorvaneAccountNumber::format(textOf(ticket, u"customer_account_number"));
     if (!account.isEmpty())
         who = who.isEmpty() ? account : who + QStringLiteral(" · ") + account;
     return who;
@@ -477,7 +478,7 @@ QVariantList CabineWithdrawScreenState::pendingRows() const
             who = textOf(row, u"customer_name");
         if (who.isEmpty())
             who = QStringLiteral("Client Zorvane");
-        const QString account = textOf(row, u"customer_account_number");
+        const QString account = ZorvaneAccountNumber::format(textOf(row, u"customer_account_number"));
         const QString payout = textOf(row, u"payout_state");
         QString action = QStringLiteral("claim");
         if (isTrue(row, u"can_approve_cash_review"))
@@ -982,7 +983,7 @@ MoneyStep CabineWithdrawScreenState::handoverStep(const QString &key, bool resen
                       .total(textOf(ticket, u"total_debited"))
                       .recipient(taker, QStringLiteral("Remises à"))
                       .payer(client, QStringLiteral("Client"))
-                      .debited(account.isEmpty() ? QString() : QStringLiteral("Compte Zorvane · ") + account)
+                      .debited(account.isEmpty() ? QString() : QStringLiteral("Compte Zorvane · ") + ZorvaneAccountNumber::format(account))
                       .line(QStringLiteral("Ticket"), code)
                       .closing(QStringLiteral("Confirmez seulement le montant exact remis une seule fois en espèces."));
     step.pinTitle = title;

@@ -130,6 +130,11 @@ ZorvaneSliverScaffold {
                     text: "Format du fichier et cabines autorisées"
                     iconName: expanded ? "expand_less" : "expand_more"
                     onClicked: expanded = !expanded
+                    // As wide as its label, and narrower on a narrow window
+                    // (the label shrinks, then is cut) rather than pushing
+                    // the whole form past the window's edge.
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
                 }
                 ColumnLayout {
                     visible: formatToggle.expanded

@@ -1,5 +1,6 @@
 #include "organization_payroll_screen_state.h"
 
+#include "client/core/identifiers.h"
 #include "organization_payroll_service.h"
 #include "payroll_rules.h"
 
@@ -369,7 +370,8 @@ MoneyStep OrganizationPayrollScreenState::payrollStep(const QVariantMap &quote) 
         const QVariantMap m = a.toMap();
         if (!selectedAccount_ || payrollText(m, "account_id") != *selectedAccount_)
             continue;
-        account = payrollText(m, "label") + QStringLiteral(" · ") + payrollText(m, "zorvane_account_number");
+        account = payrollText(m, "label") + QStringLiteral(" · ")
+            + ZorvaneAccountNumber::format(payrollText(m, "zorvane_account_number"));
         const QVariant balance = m.value(QStringLiteral("balance"));
         if (balance.isValid() && !balance.isNull())
             available = payrollText(m, "balance");
@@ -677,7 +679,7 @@ QVariantList OrganizationPayrollScreenState::accountItems() const
         const QVariantMap m = a.toMap();
         out.append(QVariantMap{{QStringLiteral("value"), payrollText(m, "account_id")},
                                {QStringLiteral("text"), payrollText(m, "label") + QStringLiteral(" · ")
-                                                            + payrollText(m, "zorvane_account_number")}});
+                                                            + ZorvaneAccountNumber::format(payrollText(m, "zorvane_account_number"))}});
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #include "structure_activation_panel_state.h"
 
+#include "client/core/identifiers.h"
 #include "structure_rules.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
@@ -279,7 +280,7 @@ QVariantList StructureActivationPanelState::accountChoices() const
     for (const OrderedJson &row : eligibleAccounts())
         out.append(QVariantMap{{QStringLiteral("value"), row.value(u"account_id").scalarText()},
                                {QStringLiteral("text"), row.value(u"label").scalarText() + QStringLiteral(" · ")
-                                                            + row.value(u"zorvane_account_number").scalarText()}});
+                                                            + ZorvaneAccountNumber::format(row.value(u"zorvane_account_number").scalarText())}});
     return out;
 }
 

@@ -121,15 +121,16 @@ private Q_SLOTS:
         QVERIFY(banner->height() > 0);
         auto *bannerState = banner->findChild<MoneyAccountContextBannerState *>();
         QCOMPARE(bannerState->titleText(), QStringLiteral("Compte actif · Compte courant"));
+        QCOMPARE(bannerState->numberText(), QStringLiteral("243 000000000001"));
 
         const QVariantList rows = rowsOf(root);
         QCOMPARE(rows.size(), 5); // the candidate without spend right is left out
         const QVariantMap active = rows.at(0).toMap();
         QVERIFY(active.value("active").toBool());
-        QCOMPARE(active.value("numberLine").toString(), QStringLiteral("243000000000001 · Compte personnel"));
+        QCOMPARE(active.value("numberLine").toString(), QStringLiteral("243 000000000001 · Compte personnel"));
         QCOMPARE(active.value("balancesLine").toString(), QStringLiteral("125,50 USD  |  35 000,00 CDF"));
-        QCOMPARE(rows.at(1).toMap().value("numberLine").toString(), QStringLiteral("243000000000001 · Compte entreprise"));
-        QCOMPARE(rows.at(2).toMap().value("numberLine").toString(), QStringLiteral("243000000000003 · Compte personnel · Gelé"));
+        QCOMPARE(rows.at(1).toMap().value("numberLine").toString(), QStringLiteral("243 000000000001 · Compte entreprise"));
+        QCOMPARE(rows.at(2).toMap().value("numberLine").toString(), QStringLiteral("243 000000000003 · Compte personnel · Gelé"));
         QVERIFY(rows.at(2).toMap().value("enabled").toBool());
         QVERIFY(!rows.at(3).toMap().value("enabled").toBool());
         QCOMPARE(rows.at(4).toMap().value("title").toString(), QStringLiteral("Compte Zorvane"));

@@ -339,7 +339,7 @@ private Q_SLOTS:
         const QVariantList rows = chooser.rows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).toMap().value("title").toString(), QStringLiteral("Amani K."));
-        QCOMPARE(rows.at(0).toMap().value("subtitle").toString(), QStringLiteral("243000000000017 · 1 500,00 CDF · À compléter"));
+        QCOMPARE(rows.at(0).toMap().value("subtitle").toString(), QStringLiteral("243 000000000017 · 1 500,00 CDF · À compléter"));
         QCOMPARE(rows.at(1).toMap().value("title").toString(), QStringLiteral("Compte Zorvane"));
         QCOMPARE(rows.at(1).toMap().value("subtitle").toString(), QStringLiteral("20,50 USD · À contrôler"));
         const RecordedRequest sent = *f.service().last();

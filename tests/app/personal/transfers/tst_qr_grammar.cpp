@@ -270,7 +270,8 @@ private Q_SLOTS:
         QCOMPARE(confirmed.label(), payload->label());
         QVERIFY(confirmed.hasIdentity());
         QCOMPARE(confirmed.identity()->actorId(), QStringLiteral("u-1"));
-        QCOMPARE(confirmed.displayLabel(), "Awa Kabila\n" + account + QStringLiteral("\nTéléphone non renseigné"));
+        QCOMPARE(confirmed.displayLabel(),
+                 "Awa Kabila\n" + account.left(3) + u' ' + account.mid(3) + QStringLiteral("\nTéléphone non renseigné"));
         QVERIFY(!payload->hasIdentity());
     }
 

@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include "client/core/identifiers.h"
+
 #include <QTest>
 
 #include "support/ordered_json_metatype.h"
@@ -150,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(identity->phone().value_or(none), phone);
         QCOMPARE(identity->photoPath().value_or(none), path);
         QVERIFY(!identity->actorId());
-        QCOMPARE(identity->summary(), name + u'\n' + identity->accountNumber() + u'\n' + identity->phoneLine());
+        QCOMPARE(identity->summary(), name + u'\n' + ZorvaneAccountNumber::format(identity->accountNumber()) + u'\n'
+                                          + identity->phoneLine());
     }
 
     void photoPaths_data()

@@ -543,6 +543,9 @@ private Q_SLOTS:
         QVERIFY2(box.left() == 0 && box.right() <= column->width() + 0.5,
                  qPrintable(QStringLiteral("%1 to %2 of %3").arg(box.left()).arg(box.right()).arg(column->width())));
         if (!boundToOther) {
+            // The account number as every page writes it: three digits, a space, twelve.
+            QCOMPARE(findNamed(card, QStringLiteral("qr-identity-account"))->property("text").toString(),
+                     transfersAccount.left(3) + u' ' + transfersAccount.mid(3));
             QCOMPARE(findNamed(card, QStringLiteral("qr-identity-phone"))->property("text").toString(),
                      withPhoto ? QStringLiteral("+243 81 234 5678") : QStringLiteral("Téléphone non renseigné"));
             QVERIFY(card->height() <= 260);

@@ -192,7 +192,7 @@ private Q_SLOTS:
                               "Compte bancaire Zorvane", "Montant crédité par la banque", "Déposant",
                               "Date du ticket bancaire", "Ticket bancaire", "Pièce jointe"}));
         QCOMPARE(valueOf(desk.summary, "Type de compte"), QStringLiteral("Particulier"));
-        QCOMPARE(valueOf(desk.summary, "Compte Zorvane"), amaniNumber);
+        QCOMPARE(valueOf(desk.summary, "Compte Zorvane"), ZorvaneAccountNumber::format(amaniNumber));
         QCOMPARE(valueOf(desk.summary, "Ticket bancaire"), QStringLiteral("000123"));
         QCOMPARE(valueOf(desk.summary, "Pièce jointe"), QStringLiteral("ticket.png"));
         QCOMPARE(desk.f.pin.title, QStringLiteral("PIN du guichetier"));

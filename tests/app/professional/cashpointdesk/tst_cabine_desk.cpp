@@ -647,7 +647,7 @@ private Q_SLOTS:
         runTask(state.requestChosenTask(OrderedJson::fromQJson(row), *state.scope()));
         QVERIFY(state.requestMode());
         QCOMPARE(state.currency(), currency);
-        QCOMPARE(state.requestBanner(), QStringLiteral("Bintou Kalala · 243000000000025"));
+        QCOMPARE(state.requestBanner(), QStringLiteral("Bintou Kalala · 243 000000000025"));
         QCOMPARE(state.amountLocked(), !requestAmount.isEmpty());
         // The currency of a loaded request cannot be changed.
         state.chooseCurrency(currency == u"USD" ? QStringLiteral("CDF") : QStringLiteral("USD"));
@@ -669,7 +669,7 @@ private Q_SLOTS:
                      (QStringList{QStringLiteral("Montant reçu=") + money, QStringLiteral("Frais=") + none,
                                   QStringLiteral("Total à encaisser=") + money,
                                   QStringLiteral("Frais payés par=Aucun frais sur ce dépôt"),
-                                  QStringLiteral("Crédité sur le compte de=Bintou Kalala · 243000000000025")}));
+                                  QStringLiteral("Crédité sur le compte de=Bintou Kalala · 243 000000000025")}));
             state.answerDialog(confirmed);
         }
         runTask(std::move(running));
@@ -693,7 +693,7 @@ private Q_SLOTS:
         QCOMPARE(f.pin.title, QStringLiteral("PIN du guichetier"));
         // The PIN says how much and for whom.
         QCOMPARE(f.pin.subtitle, QStringLiteral("Dépôt de ") + financialMoneyText(sent, currency)
-                                     + QStringLiteral(" pour Bintou Kalala · 243000000000025."
+                                     + QStringLiteral(" pour Bintou Kalala · 243 000000000025."
                                                       " Confirmez ce dépôt cash par votre code PIN."));
         const QJsonObject body = submitted.first().json();
         QCOMPARE(body.value("amount").toVariant().toString(), sent);

@@ -327,7 +327,7 @@ private Q_SLOTS:
         QTest::qWait(400);
         const QString described = shared->property("summaryText").toString();
         for (const char *part : {"Espèces remises", "Frais", "Total débité", "Client : Bintou Kalala",
-                                 "Compte débité : Compte Zorvane · 243000000000025"})
+                                 "Compte débité : Compte Zorvane · 243 000000000025"})
             QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
         const PinDialogState *pinFirst = harness.window().contentItem()->findChild<PinDialogState *>();
         QVERIFY(!pinFirst || !pinFirst->shown());

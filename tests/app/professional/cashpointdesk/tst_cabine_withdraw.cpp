@@ -489,7 +489,7 @@ private Q_SLOTS:
         QVERIFY(!state.hasMorePending());
         const QVariantList cards = state.pendingRows();
         QCOMPARE(cards.at(0).toMap().value("amountText").toString(), QStringLiteral("Espèces à remettre : 20,00 USD"));
-        QCOMPARE(cards.at(0).toMap().value("accountText").toString(), QStringLiteral("Compte : 243000000000025"));
+        QCOMPARE(cards.at(0).toMap().value("accountText").toString(), QStringLiteral("Compte : 243 000000000025"));
         QCOMPARE(cards.at(0).toMap().value("codeText").toString(), QStringLiteral("Ticket : RT-t1"));
         QCOMPARE(cards.at(0).toMap().value("action").toString(), QStringLiteral("claim"));
         QCOMPARE(cards.at(1).toMap().value("action").toString(), QStringLiteral("blocked"));

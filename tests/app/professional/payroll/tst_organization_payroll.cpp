@@ -72,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return f.service().countOf("GET", base + "/options") == 3 && !state->busy(); }, 10000));
         QCOMPARE(state->selectedAccount().value_or(QString()), QStringLiteral("acc-usd"));
         QCOMPARE(state->accountItems().first().toMap().value("text").toString(),
-                 QStringLiteral("École Lumière USD · 001000000002001"));
+                 QStringLiteral("École Lumière USD · 001 000000002001"));
 
         // No account at all: none selected, preview impossible.
         f.service().on("GET", base + "/options", FakeResponse::json({{"success", true}, {"available", true}, {"accounts", QJsonArray()}}));
