@@ -232,38 +232,6 @@ void SandboxScreens::collectNamed(QQuickItem *root, const QString &name, QList<Q
         collectNamed(child, name, out);
 }
 
-namespace {
-
-QString itemsPast(QQuickItem *item, qreal edge)
-{
-    if (!item || !item->isVisible() || item->opacity() <= 0)
-        return QString();
-    if (item->inherits("QQuickFlickable") && item->property("contentWidth").toReal() > item->width() + 0.5)
-        return QString();
-    QStringList out;
-    for (QQuickItem *child : item->childItems()) {
-        const QString inner = itemsPast(child, edge);
-        if (!inner.isEmpty())
-            out << inner;
-    }
-    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    if (out.isEmpty() && box.width() > 0 && box.height() > 0 && box.right() > edge + 0.5)
-        out << (item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName())
-                + QStringLiteral(" to ") + QString::number(box.right());
-    return out.join(u'\n');
-}
-
-} // namespace
-
-QString SandboxScreens::pastTheRightEdge(const QString &pageName) const
-{
-    if (!window_)
-        return QStringLiteral("no window");
-    QQuickItem *page = itemNamed(window_->contentItem(), pageName);
-    if (!page)
-        return QStringLiteral("no page ") + pageName;
-    return itemsPast(page, window_->width());
-}
 
 bool SandboxScreens::wheelMovesPage(QQuickItem *field)
 {
@@ -481,11 +449,14 @@ void SandboxScreens::screenshot(const QString &step)
     QVERIFY2(window_ && window_->grabWindow().save(file), qPrintable(file));
 }
 
-QString SandboxScreens::pastTheRightEdge() const
+QString SandboxScreens::pastTheRightEdge(const QString &pageName) const
 {
     QStringList past;
     if (!window_)
         return QStringLiteral("no window");
+    QQuickItem *start = pageName.isEmpty() ? window_->contentItem() : itemNamed(window_->contentItem(), pageName);
+    if (!start)
+        return QStringLiteral("no page ") + pageName;
     const qreal right = window_->width() + 1;
     std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
         if (!item->isVisible() || item->opacity() == 0)
@@ -505,7 +476,7 @@ QString SandboxScreens::pastTheRightEdge() const
         for (QQuickItem *child : item->childItems())
             walk(child);
     };
-    walk(window_->contentItem());
+    walk(start);
     past.removeDuplicates();
     return past.join(u'\n');
 }

@@ -125,9 +125,10 @@ public:
     void screenshot(const QString &step);
     // What runs past the window's right edge, one a line: every item shown
     // with a text whose right side is beyond the window (rows that scroll
-    // sideways aside). Empty when everything stands inside. Asked once a
+    // sideways aside), on the whole window or on the page named `pageName`
+    // (its objectName). Empty when everything stands inside. Asked once a
     // dialog's opening has settled.
-    QString pastTheRightEdge() const;
+    QString pastTheRightEdge(const QString &pageName = QString()) const;
     // What the person sees of a refusal told beside a field: `text` once on
     // the whole window, as the error line of the field named `field`, right
     // under that field and in the window's view (no banner over the page, no
@@ -149,10 +150,6 @@ public:
     // mouse wheel one notch over it, down (or up where the page is at its
     // end), as a person does: whether the page moved.
     static bool wheelMovesPage(QQuickItem *field);
-    // The visible items of the named page that run past the window's right
-    // edge, by name or type with how far they reach; empty when the page
-    // shows whole (a list that scrolls sideways is left alone).
-    QString pastTheRightEdge(const QString &pageName) const;
 
 private:
     bool startApp();
