@@ -7,8 +7,8 @@ program only through AT-SPI, as Orca does, and moves only with keys
 (xdotool): sign-in, home, the transfer form, its review, the PIN, the
 receipt, the history and the settings; then, signed out and in again, the
 cash point's deposit for Amani identified by her QR text pasted in the
-scanner's typed way in, and root opening a tool of its home and coming
-back to the tool's card. It follows the events a screen
+scanner's typed way in, and root opening a tool of its home, then one of
+"Outils" by its search, each time coming back to the tool's card. It follows the events a screen
 reader follows (the focus events, the alerts shown), not only the states
 of the tree. It fails on an interactive element without a name, on a
 secret field whose text can be read, on an action Tab never reaches, on a
@@ -21,7 +21,8 @@ runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
 ZORVANE_ATSPI_FROM=cabine (or root, or contacts) starts at that part;
-ZORVANE_ATSPI_LOG=FILE keeps the program's output.
+ZORVANE_ATSPI_LOG=FILE keeps the program's output; ZORVANE_ATSPI_TRACE=1
+says each control a Tab walk passes.
 """
 
 import os
@@ -215,11 +216,33 @@ def xdo(*args):
 
 def key(name, times=1):
     for _ in range(times):
-        xdo("key", "--clearmodifiers", name)
-        time.sleep(0.12)
+        # What came before the key is read before it: only what follows
+        # it counts as its answer.
         pump()
+        pressed = time.time()
+        xdo("key", "--clearmodifiers", name)
+        if name in ("Tab", "shift+Tab"):
+            # A Tab moves the focus: its focus event is waited for (a
+            # reader speaks it), rather than a fixed pause.
+            focus_event_after(pressed, 0.6)
+        else:
+            time.sleep(0.12)
+            pump()
     global keys_pressed
     keys_pressed += times
+
+
+def focus_event_after(since, seconds):
+    """Pumps the events until a focus event sent since `since` came, at
+    most `seconds`."""
+    end = time.time() + seconds
+    while True:
+        pump()
+        if any(e[0] >= since and e[1] in ("focus:", "object:state-changed:focused") for e in told_events[-8:]):
+            return True
+        if time.time() >= end:
+            return False
+        time.sleep(0.02)
 
 
 keys_pressed = 0
@@ -429,14 +452,13 @@ def tab_to_prefix(where, prefix, limit=40):
         except Exception:
             pass
         key("Tab")
-        time.sleep(0.1)
     fault("%s: “%s…” is never reached with Tab (the focus is on %s)" % (where, prefix, describe(focused())))
     return None
 
 
-def tab_to(where, name, limit=60, roles=None):
-    """Presses Tab until the element named `name` has the focus; each
-    control passed on the way is seen in the window."""
+def tab_to(where, name, limit=60, roles=None, backwards=False):
+    """Presses Tab (or Shift+Tab) until the element named `name` has the
+    focus; each control passed on the way is seen in the window."""
     for _ in range(limit):
         acc = focused()
         in_sight(where, acc)
@@ -445,8 +467,9 @@ def tab_to(where, name, limit=60, roles=None):
                 return acc
         except Exception:
             pass
-        key("Tab")
-        time.sleep(0.1)
+        if os.environ.get("ZORVANE_ATSPI_TRACE"):
+            say("  passing %s" % describe(acc))
+        key("shift+Tab" if backwards else "Tab")
     fault("%s: “%s” is never reached with Tab (the focus is on %s)" % (where, name, describe(focused())))
     return None
 
@@ -482,7 +505,6 @@ def page_stops(where, limit=14):
     stops = []
     for _ in range(limit):
         key("Tab")
-        time.sleep(0.1)
         acc = focused()
         if acc is None:
             stops.append("nothing")
@@ -884,6 +906,68 @@ def root_tool_walk():
     opener = tab_to_prefix("root validations", "Actions sur la demande", limit=40)
     if opener and menu_opens_and_gives_back("root validations, actions", opener):
         say("root validations: “%s” opens its menu and takes the focus back" % opener.name)
+    catalog_search_walk()
+
+
+def catalog_search_walk():
+    """The common way to a tool: "Outils", whose search takes the keys as
+    it opens; the tool's name typed, Return leads to its card, Return
+    opens it, Escape comes back onto that card; each focus told."""
+    where = "root tools"
+    start_keys = keys_pressed
+    # The spaces' list stands before the page: back from the page's
+    # controls is the short way to it.
+    if not tab_to(where, "Outils", limit=60, backwards=True):
+        return
+    reached_keys = keys_pressed - start_keys
+    start_keys = keys_pressed
+    since = time.time()
+    key("Return")
+    search = wait_for(lambda: focused() if focused() is not None and focused().name == "Rechercher un outil…"
+                      and focused().getRole() in FIELDS else None, 15)
+    if not search:
+        fault("%s: “Outils” opens with the focus on %s, not on its search" % (where, describe(focused())))
+        return
+    focus_told(where + " search", search, since)
+    in_sight(where + " search", search)
+    typed = "file du"
+    type_text(typed)
+    since = time.time()
+    key("Return")
+
+    def card_focused():
+        acc = focused()
+        if acc is not None and acc.name.startswith("File du jour") and acc.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM):
+            return acc
+        return None
+    card = wait_for(card_focused, 5)
+    if not card:
+        fault("%s: Return in the search leaves the focus on %s, not on the card “File du jour”" % (where, describe(focused())))
+        return
+    focus_told(where + ", the tool found", card, since)
+    in_sight(where + ", the tool found", card)
+    role = card.getRole()
+    since = time.time()
+    key("Return")
+    if not wait_for(lambda: not named(card.name, {role})() and named("Retour", {pyatspi.ROLE_PUSH_BUTTON})(), 20):
+        fault("%s: Return on the card “%s” opens no tool" % (where, card.name))
+        return
+    opened_keys = keys_pressed - start_keys
+    tool_focus = wait_for(lambda: focused(), 5)
+    if tool_focus is None:
+        fault("%s: the tool opens with nothing focused" % where)
+    else:
+        focus_told(where + ", the tool", tool_focus, since)
+    since = time.time()
+    key("Escape")
+    back = wait_for(lambda: focused() if same(focused(), card) else None, 5)
+    if not back:
+        fault("%s: back from the tool by Escape, the focus is on %s, not on its card “%s”" % (where, describe(focused()), card.name))
+        return
+    focus_told(where + ", back", back, since)
+    in_sight(where + ", back", back)
+    say("root reaches “Outils” in %d keys, opens “%s” by its search in %d more keys and %d characters, and is back on its card in 1"
+        % (reached_keys, card.name, opened_keys, len(typed)))
 
 
 class WalkOver(Exception):
