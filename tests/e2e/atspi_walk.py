@@ -786,7 +786,8 @@ def cash_deposit_walk():
     # Back to the desk's dashboard, as the cashier goes on.
     if named("Retour", {pyatspi.ROLE_PUSH_BUTTON})() and tab_to("cash deposit, after", "Retour", limit=40):
         key("Return")
-        time.sleep(1.5)
+        if not wait_for(named(tile.name, {pyatspi.ROLE_PUSH_BUTTON}), 10):
+            fault("cash deposit: “Retour” does not lead back to the desk (the focus is on %s)" % describe(focused()))
 
 
 def root_tool_walk():
@@ -1312,7 +1313,8 @@ def main():
             if named("Retour", {pyatspi.ROLE_PUSH_BUTTON})():
                 if tab_to("exchange", "Retour", limit=30):
                     key("Return")
-                    time.sleep(1.5)
+                    if not wait_for(named("Contacts", {pyatspi.ROLE_PUSH_BUTTON}), 10):
+                        fault("exchange: “Retour” does not lead back home (the focus is on %s)" % describe(focused()))
 
         # A contact's sheet, from home's "Contacts".
         contact_sheet_walk()

@@ -64,6 +64,52 @@ private Q_SLOTS:
         screens_.stop();
     }
 
+    // Her QR text typed in the transfer page's paste field is taken as the
+    // keys leave the field (Tab, on the way to "Envoyer localement") as well
+    // as on Return: the page then shows her as the recipient scanned.
+    void aTypedQrTextIsTakenAsTheKeysLeaveTheField_data()
+    {
+        QTest::addColumn<int>("leavingKey");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+    }
+    void aTypedQrTextIsTakenAsTheKeysLeaveTheField()
+    {
+        QFETCH(int, leavingKey);
+        // Before any money step: no notice of an earlier outcome holds the
+        // keys ("Reçu" keeps the focus it is given).
+        screens_.router()->go(QStringLiteral("/dashboard"));
+        TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+        QVERIFY2(transfer, qPrintable(screens_.location()));
+        QCOMPARE(screens_.location(), QStringLiteral("/transfer"));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
+        QTest::qWait(600);
+        transfer->chooseMode(TransferScreenState::Local);
+        // Through "Code", as a person drops the recipient scanned before.
+        transfer->chooseEntryMode(TransferScreenState::Code);
+        transfer->chooseEntryMode(TransferScreenState::Qr);
+        QQuickItem *field = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("transfer-paste-code")));
+        }, 10000));
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(field->hasActiveFocus());
+        for (const QChar typed : bintouCode)
+            QTest::keyClick(screens_.window(), typed.toLatin1());
+        QVERIFY2(field->property("text").toString() == bintouCode,
+                 qPrintable(field->property("text").toString() + u'\n' + (screens_.window()->activeFocusItem()
+                     ? screens_.window()->activeFocusItem()->objectName() : QStringLiteral("no focus")) + u'\n' + screens_.screenText()));
+        // Typed key by key, nothing is taken yet.
+        QVERIFY(!transfer->hasLocalPayload());
+        QTest::keyClick(screens_.window(), Qt::Key(leavingKey));
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, 15000),
+                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage() + u'\n' + screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Destinataire scanne"), 10000), qPrintable(screens_.screenText()));
+        QVERIFY(transfer->qrError().isEmpty());
+        screens_.screenshot(QStringLiteral("typed-qr-taken-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
     void payingBintouByHerCodeText()
     {
         SandboxClient receiver(screens_.sandbox().baseUrl());
