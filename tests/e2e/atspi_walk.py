@@ -87,6 +87,40 @@ def remember(event):
     elif kind == "object:state-changed:showing":
         name = names_at.get(place, name)
     told_events.append((time.time(), kind, role, name, place))
+    if kind in ("focus:", "object:state-changed:focused") and role != pyatspi.ROLE_FRAME:
+        # A focus a reader speaks on what the window does not show (a page
+        # behind, a hidden control): the person hears of a control he
+        # cannot see. Read as the event is handled: still focused, still
+        # not shown.
+        if focused_unseen(source):
+            unseen_focus.append((time.time(), step[0], source, "%s “%s”" % (source.getRoleName(), name)))
+
+
+def focused_unseen(acc):
+    try:
+        s = acc.getState()
+        return s.contains(pyatspi.STATE_FOCUSED) and not (s.contains(pyatspi.STATE_SHOWING) and s.contains(pyatspi.STATE_VISIBLE))
+    except Exception:
+        return False
+
+
+def check_unseen_focus(settled=0.6):
+    """A focus told on a control not shown is a fault when, a moment later,
+    the control still has it and is still not shown (a notice fading in is
+    shown by then). The ones that passed are said, for the record."""
+    now = time.time()
+    while unseen_focus and (settled == 0 or now - unseen_focus[0][0] >= settled):
+        told_at, where, acc, control = unseen_focus.pop(0)
+        if focused_unseen(acc):
+            fault("%s: the focus is told on %s, which the window does not show" % (where, control))
+        else:
+            say("%s: the focus was told on %s before it showed (it moved on or showed)" % (where, control))
+
+
+# The focuses told on a control not shown: (time, step, element, control).
+unseen_focus = []
+# The step of the walk under way, as the last check named it.
+step = ["start"]
 
 
 def listen():
@@ -102,6 +136,7 @@ def pump(seconds=0.0):
     while True:
         while context.pending():
             context.iteration(False)
+        check_unseen_focus()
         if time.time() >= end:
             break
         time.sleep(0.03)
@@ -147,6 +182,7 @@ def window_extents():
 
 def in_sight(where, acc):
     """The focused control lies inside the window, where it is seen."""
+    step[0] = where
     if acc is None:
         return True
     frame = window_extents()
@@ -738,7 +774,7 @@ def cash_deposit_walk():
         return
     focus_told("cash deposit PIN", pin, since)
     told = text_told(pin)
-    for what in ("10", "Amani"):
+    for what in ("10", "Frais", "Total débité", "Amani"):
         if what not in told:
             fault("cash deposit PIN: the focus does not tell “%s” (%s)" % (what, told))
     since = time.time()
@@ -1304,6 +1340,11 @@ def main():
                                     fault("exchange: the review does not tell “%s” (%s)" % (what, text_told(review)))
                             key("Return")
                         if wait_for(lambda: "PIN" in text_told(focused()), 10):
+                            # The PIN says the whole step again.
+                            told = text_told(focused())
+                            for what in ("Montant", "Frais", "Total débité"):
+                                if what not in told:
+                                    fault("exchange PIN: the focus does not tell “%s” (%s)" % (what, told))
                             type_text(PIN)
                             if not wait_for(lambda: alerts_since(since, "Opération confirmée"), 30):
                                 fault("exchange: no alert tells its outcome")
@@ -1365,11 +1406,22 @@ def main():
                     # A row opened by Tab and Return; its sheet, named, closed by
                     # Escape, gives the focus back to the row.
                     row = tab_to_prefix(where, "Transfert", limit=25)
-                    # An older row than the transfer just made.
+                    # An older row than the transfer just made: one drawn
+                    # under it (the newest come first).
                     if row:
+                        newest = row
                         key("Tab")
                         row = tab_to_prefix(where, "Transfert", limit=25)
+                        # Both read at once: the list may have scrolled.
+                        try:
+                            under = row is None or row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y \
+                                > newest.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+                        except Exception:
+                            under = True
+                        if not under:
+                            fault("history: the second “Transfert…” reached, %s, is not a row under the newest" % describe(row))
                     if row:
+                        say("history: the older row “%s” opened" % row.name)
                         key("Return")
                         if not wait_for(dialog_named(), 5):
                             fault("history: Return on %s opens no named sheet" % describe(row))
@@ -1394,6 +1446,12 @@ def main():
     except WalkOver:
         pass
     finally:
+        if unseen_focus:
+            try:
+                pump(0.7)
+                check_unseen_focus(0)
+            except Exception:
+                pass
         for child in reversed(children):
             child.terminate()
         for child in children:
