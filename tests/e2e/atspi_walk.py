@@ -105,16 +105,17 @@ def focused_unseen(acc):
 
 
 def check_unseen_focus(settled=0.6):
-    """A focus told on a control not shown is a fault when, a moment later,
-    the control still has it and is still not shown (a notice fading in is
-    shown by then). The ones that passed are said, for the record."""
+    """A focus told on a control not shown is a fault unless, a moment
+    later, the control shows (a notice fading in): one that stays hidden,
+    or that went while hidden (a page on its way out), was named to the
+    person for nothing he could see. The ones that showed are said."""
     now = time.time()
     while unseen_focus and (settled == 0 or now - unseen_focus[0][0] >= settled):
         told_at, where, acc, control = unseen_focus.pop(0)
-        if focused_unseen(acc):
-            fault("%s: the focus is told on %s, which the window does not show" % (where, control))
+        if showing(acc):
+            say("%s: the focus was told on %s as it came into sight" % (where, control))
         else:
-            say("%s: the focus was told on %s before it showed (it moved on or showed)" % (where, control))
+            fault("%s: the focus is told on %s, which the window does not show" % (where, control))
 
 
 # The focuses told on a control not shown: (time, step, element, control).
