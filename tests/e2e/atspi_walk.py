@@ -7,8 +7,8 @@ program only through AT-SPI, as Orca does, and moves only with keys
 (xdotool): sign-in, home, the transfer form, its review, the PIN, the
 receipt, the history and the settings; then, signed out and in again, the
 cash point's deposit for Amani identified by her QR text pasted in the
-scanner's typed way in, and root opening a tool of its home and coming
-back to the tool's card. It follows the events a screen
+scanner's typed way in, and root opening a tool of its home, then one of
+"Outils" by its search, each time coming back to the tool's card. It follows the events a screen
 reader follows (the focus events, the alerts shown), not only the states
 of the tree. It fails on an interactive element without a name, on a
 secret field whose text can be read, on an action Tab never reaches, on a
@@ -21,7 +21,8 @@ runs the walk in a network namespace of its own, inside a private D-Bus
 session with a keyring:
     atspi_walk.sh PROGRAM SANDBOX [PORT]
 ZORVANE_ATSPI_FROM=cabine (or root, or contacts) starts at that part;
-ZORVANE_ATSPI_LOG=FILE keeps the program's output.
+ZORVANE_ATSPI_LOG=FILE keeps the program's output; ZORVANE_ATSPI_TRACE=1
+says each control a Tab walk passes.
 """
 
 import os
@@ -86,6 +87,41 @@ def remember(event):
     elif kind == "object:state-changed:showing":
         name = names_at.get(place, name)
     told_events.append((time.time(), kind, role, name, place))
+    if kind in ("focus:", "object:state-changed:focused") and role != pyatspi.ROLE_FRAME:
+        # A focus a reader speaks on what the window does not show (a page
+        # behind, a hidden control): the person hears of a control he
+        # cannot see. Read as the event is handled: still focused, still
+        # not shown.
+        if focused_unseen(source):
+            unseen_focus.append((time.time(), step[0], source, "%s “%s”" % (source.getRoleName(), name)))
+
+
+def focused_unseen(acc):
+    try:
+        s = acc.getState()
+        return s.contains(pyatspi.STATE_FOCUSED) and not (s.contains(pyatspi.STATE_SHOWING) and s.contains(pyatspi.STATE_VISIBLE))
+    except Exception:
+        return False
+
+
+def check_unseen_focus(settled=0.6):
+    """A focus told on a control not shown is a fault unless, a moment
+    later, the control shows (a notice fading in): one that stays hidden,
+    or that went while hidden (a page on its way out), was named to the
+    person for nothing he could see. The ones that showed are said."""
+    now = time.time()
+    while unseen_focus and (settled == 0 or now - unseen_focus[0][0] >= settled):
+        told_at, where, acc, control = unseen_focus.pop(0)
+        if showing(acc):
+            say("%s: the focus was told on %s as it came into sight" % (where, control))
+        else:
+            fault("%s: the focus is told on %s, which the window does not show" % (where, control))
+
+
+# The focuses told on a control not shown: (time, step, element, control).
+unseen_focus = []
+# The step of the walk under way, as the last check named it.
+step = ["start"]
 
 
 def listen():
@@ -101,6 +137,7 @@ def pump(seconds=0.0):
     while True:
         while context.pending():
             context.iteration(False)
+        check_unseen_focus()
         if time.time() >= end:
             break
         time.sleep(0.03)
@@ -146,6 +183,7 @@ def window_extents():
 
 def in_sight(where, acc):
     """The focused control lies inside the window, where it is seen."""
+    step[0] = where
     if acc is None:
         return True
     frame = window_extents()
@@ -215,11 +253,33 @@ def xdo(*args):
 
 def key(name, times=1):
     for _ in range(times):
-        xdo("key", "--clearmodifiers", name)
-        time.sleep(0.12)
+        # What came before the key is read before it: only what follows
+        # it counts as its answer.
         pump()
+        pressed = time.time()
+        xdo("key", "--clearmodifiers", name)
+        if name in ("Tab", "shift+Tab"):
+            # A Tab moves the focus: its focus event is waited for (a
+            # reader speaks it), rather than a fixed pause.
+            focus_event_after(pressed, 0.6)
+        else:
+            time.sleep(0.12)
+            pump()
     global keys_pressed
     keys_pressed += times
+
+
+def focus_event_after(since, seconds):
+    """Pumps the events until a focus event sent since `since` came, at
+    most `seconds`."""
+    end = time.time() + seconds
+    while True:
+        pump()
+        if any(e[0] >= since and e[1] in ("focus:", "object:state-changed:focused") for e in told_events[-8:]):
+            return True
+        if time.time() >= end:
+            return False
+        time.sleep(0.02)
 
 
 keys_pressed = 0
@@ -429,14 +489,13 @@ def tab_to_prefix(where, prefix, limit=40):
         except Exception:
             pass
         key("Tab")
-        time.sleep(0.1)
     fault("%s: “%s…” is never reached with Tab (the focus is on %s)" % (where, prefix, describe(focused())))
     return None
 
 
-def tab_to(where, name, limit=60, roles=None):
-    """Presses Tab until the element named `name` has the focus; each
-    control passed on the way is seen in the window."""
+def tab_to(where, name, limit=60, roles=None, backwards=False):
+    """Presses Tab (or Shift+Tab) until the element named `name` has the
+    focus; each control passed on the way is seen in the window."""
     for _ in range(limit):
         acc = focused()
         in_sight(where, acc)
@@ -445,8 +504,9 @@ def tab_to(where, name, limit=60, roles=None):
                 return acc
         except Exception:
             pass
-        key("Tab")
-        time.sleep(0.1)
+        if os.environ.get("ZORVANE_ATSPI_TRACE"):
+            say("  passing %s" % describe(acc))
+        key("shift+Tab" if backwards else "Tab")
     fault("%s: “%s” is never reached with Tab (the focus is on %s)" % (where, name, describe(focused())))
     return None
 
@@ -482,7 +542,6 @@ def page_stops(where, limit=14):
     stops = []
     for _ in range(limit):
         key("Tab")
-        time.sleep(0.1)
         acc = focused()
         if acc is None:
             stops.append("nothing")
@@ -716,7 +775,7 @@ def cash_deposit_walk():
         return
     focus_told("cash deposit PIN", pin, since)
     told = text_told(pin)
-    for what in ("10", "Amani"):
+    for what in ("10", "Frais", "Total débité", "Amani"):
         if what not in told:
             fault("cash deposit PIN: the focus does not tell “%s” (%s)" % (what, told))
     since = time.time()
@@ -764,7 +823,8 @@ def cash_deposit_walk():
     # Back to the desk's dashboard, as the cashier goes on.
     if named("Retour", {pyatspi.ROLE_PUSH_BUTTON})() and tab_to("cash deposit, after", "Retour", limit=40):
         key("Return")
-        time.sleep(1.5)
+        if not wait_for(named(tile.name, {pyatspi.ROLE_PUSH_BUTTON}), 10):
+            fault("cash deposit: “Retour” does not lead back to the desk (the focus is on %s)" % describe(focused()))
 
 
 def root_tool_walk():
@@ -884,6 +944,68 @@ def root_tool_walk():
     opener = tab_to_prefix("root validations", "Actions sur la demande", limit=40)
     if opener and menu_opens_and_gives_back("root validations, actions", opener):
         say("root validations: “%s” opens its menu and takes the focus back" % opener.name)
+    catalog_search_walk()
+
+
+def catalog_search_walk():
+    """The common way to a tool: "Outils", whose search takes the keys as
+    it opens; the tool's name typed, Return leads to its card, Return
+    opens it, Escape comes back onto that card; each focus told."""
+    where = "root tools"
+    start_keys = keys_pressed
+    # The spaces' list stands before the page: back from the page's
+    # controls is the short way to it.
+    if not tab_to(where, "Outils", limit=60, backwards=True):
+        return
+    reached_keys = keys_pressed - start_keys
+    start_keys = keys_pressed
+    since = time.time()
+    key("Return")
+    search = wait_for(lambda: focused() if focused() is not None and focused().name == "Rechercher un outil…"
+                      and focused().getRole() in FIELDS else None, 15)
+    if not search:
+        fault("%s: “Outils” opens with the focus on %s, not on its search" % (where, describe(focused())))
+        return
+    focus_told(where + " search", search, since)
+    in_sight(where + " search", search)
+    typed = "file du"
+    type_text(typed)
+    since = time.time()
+    key("Return")
+
+    def card_focused():
+        acc = focused()
+        if acc is not None and acc.name.startswith("File du jour") and acc.getRole() in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM):
+            return acc
+        return None
+    card = wait_for(card_focused, 5)
+    if not card:
+        fault("%s: Return in the search leaves the focus on %s, not on the card “File du jour”" % (where, describe(focused())))
+        return
+    focus_told(where + ", the tool found", card, since)
+    in_sight(where + ", the tool found", card)
+    role = card.getRole()
+    since = time.time()
+    key("Return")
+    if not wait_for(lambda: not named(card.name, {role})() and named("Retour", {pyatspi.ROLE_PUSH_BUTTON})(), 20):
+        fault("%s: Return on the card “%s” opens no tool" % (where, card.name))
+        return
+    opened_keys = keys_pressed - start_keys
+    tool_focus = wait_for(lambda: focused(), 5)
+    if tool_focus is None:
+        fault("%s: the tool opens with nothing focused" % where)
+    else:
+        focus_told(where + ", the tool", tool_focus, since)
+    since = time.time()
+    key("Escape")
+    back = wait_for(lambda: focused() if same(focused(), card) else None, 5)
+    if not back:
+        fault("%s: back from the tool by Escape, the focus is on %s, not on its card “%s”" % (where, describe(focused()), card.name))
+        return
+    focus_told(where + ", back", back, since)
+    in_sight(where + ", back", back)
+    say("root reaches “Outils” in %d keys, opens “%s” by its search in %d more keys and %d characters, and is back on its card in 1"
+        % (reached_keys, card.name, opened_keys, len(typed)))
 
 
 class WalkOver(Exception):
@@ -1219,6 +1341,11 @@ def main():
                                     fault("exchange: the review does not tell “%s” (%s)" % (what, text_told(review)))
                             key("Return")
                         if wait_for(lambda: "PIN" in text_told(focused()), 10):
+                            # The PIN says the whole step again.
+                            told = text_told(focused())
+                            for what in ("Montant", "Frais", "Total débité"):
+                                if what not in told:
+                                    fault("exchange PIN: the focus does not tell “%s” (%s)" % (what, told))
                             type_text(PIN)
                             if not wait_for(lambda: alerts_since(since, "Opération confirmée"), 30):
                                 fault("exchange: no alert tells its outcome")
@@ -1228,7 +1355,8 @@ def main():
             if named("Retour", {pyatspi.ROLE_PUSH_BUTTON})():
                 if tab_to("exchange", "Retour", limit=30):
                     key("Return")
-                    time.sleep(1.5)
+                    if not wait_for(named("Contacts", {pyatspi.ROLE_PUSH_BUTTON}), 10):
+                        fault("exchange: “Retour” does not lead back home (the focus is on %s)" % describe(focused()))
 
         # A contact's sheet, from home's "Contacts".
         contact_sheet_walk()
@@ -1279,11 +1407,22 @@ def main():
                     # A row opened by Tab and Return; its sheet, named, closed by
                     # Escape, gives the focus back to the row.
                     row = tab_to_prefix(where, "Transfert", limit=25)
-                    # An older row than the transfer just made.
+                    # An older row than the transfer just made: one drawn
+                    # under it (the newest come first).
                     if row:
+                        newest = row
                         key("Tab")
                         row = tab_to_prefix(where, "Transfert", limit=25)
+                        # Both read at once: the list may have scrolled.
+                        try:
+                            under = row is None or row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y \
+                                > newest.queryComponent().getExtents(pyatspi.DESKTOP_COORDS).y
+                        except Exception:
+                            under = True
+                        if not under:
+                            fault("history: the second “Transfert…” reached, %s, is not a row under the newest" % describe(row))
                     if row:
+                        say("history: the older row “%s” opened" % row.name)
                         key("Return")
                         if not wait_for(dialog_named(), 5):
                             fault("history: Return on %s opens no named sheet" % describe(row))
@@ -1308,6 +1447,12 @@ def main():
     except WalkOver:
         pass
     finally:
+        if unseen_focus:
+            try:
+                pump(0.7)
+                check_unseen_focus(0)
+            except Exception:
+                pass
         for child in reversed(children):
             child.terminate()
         for child in children:

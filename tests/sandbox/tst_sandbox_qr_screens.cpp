@@ -13,6 +13,7 @@
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/write_door.h"
 #include "foundation/scanner/qr_scan_screen_state.h"
+#include "personal/transfers/qr_receive_screen_state.h"
 #include "foundation/scanner/zorvane_qr_capture.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -37,6 +38,20 @@ class TestSandboxQrScreens : public QObject
 
     SandboxScreens screens_{QStringLiteral("qr")};
 
+    // The entry of the bar shown selected, as its label reads.
+    QString selectedBarEntry() const
+    {
+        QList<QQuickItem *> slots_;
+        for (int i = 0; i < 6; ++i)
+            SandboxScreens::collectNamed(screens_.window()->contentItem(),
+                                         QStringLiteral("anchored-navigation-slot-") + QString::number(i), slots_);
+        for (const QQuickItem *slot : slots_) {
+            if (slot->isVisible() && slot->property("isSelected").toBool())
+                return slot->property("fullLabel").toString();
+        }
+        return QStringLiteral("none");
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -47,6 +62,52 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         screens_.stop();
+    }
+
+    // Her QR text typed in the transfer page's paste field is taken as the
+    // keys leave the field (Tab, on the way to "Envoyer localement") as well
+    // as on Return: the page then shows her as the recipient scanned.
+    void aTypedQrTextIsTakenAsTheKeysLeaveTheField_data()
+    {
+        QTest::addColumn<int>("leavingKey");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Return") << int(Qt::Key_Return);
+    }
+    void aTypedQrTextIsTakenAsTheKeysLeaveTheField()
+    {
+        QFETCH(int, leavingKey);
+        // Before any money step: no notice of an earlier outcome holds the
+        // keys ("Reçu" keeps the focus it is given).
+        screens_.router()->go(QStringLiteral("/dashboard"));
+        TransferScreenState *transfer = screens_.open<TransferScreenState>(QStringLiteral("/transfer"));
+        QVERIFY2(transfer, qPrintable(screens_.location()));
+        QCOMPARE(screens_.location(), QStringLiteral("/transfer"));
+        QVERIFY(QTest::qWaitFor([&] { return !transfer->busy(); }, 20000));
+        QTest::qWait(600);
+        transfer->chooseMode(TransferScreenState::Local);
+        // Through "Code", as a person drops the recipient scanned before.
+        transfer->chooseEntryMode(TransferScreenState::Code);
+        transfer->chooseEntryMode(TransferScreenState::Qr);
+        QQuickItem *field = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            return (field = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("transfer-paste-code")));
+        }, 10000));
+        field->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(field->hasActiveFocus());
+        for (const QChar typed : bintouCode)
+            QTest::keyClick(screens_.window(), typed.toLatin1());
+        QVERIFY2(field->property("text").toString() == bintouCode,
+                 qPrintable(field->property("text").toString() + u'\n' + (screens_.window()->activeFocusItem()
+                     ? screens_.window()->activeFocusItem()->objectName() : QStringLiteral("no focus")) + u'\n' + screens_.screenText()));
+        // Typed key by key, nothing is taken yet.
+        QVERIFY(!transfer->hasLocalPayload());
+        QTest::keyClick(screens_.window(), Qt::Key(leavingKey));
+        QVERIFY2(QTest::qWaitFor([&] { return transfer->recipientText() == bintou.accountNumber; }, 15000),
+                 qPrintable(transfer->feedbackTitle() + u' ' + transfer->feedbackMessage() + u'\n' + screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Destinataire scanne"), 10000), qPrintable(screens_.screenText()));
+        QVERIFY(transfer->qrError().isEmpty());
+        screens_.screenshot(QStringLiteral("typed-qr-taken-") + QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 
     void payingBintouByHerCodeText()
@@ -152,19 +213,38 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Boutique Kivu"), 15000), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("merchant-pasted"));
 
-        // Read by the scanner.
-        QRScanScreenState *scanner = screens_.open<QRScanScreenState>(QStringLiteral("/qr/scan"));
-        QVERIFY2(scanner, qPrintable(screens_.location()));
-        QVERIFY(QTest::qWaitFor([&] { return !scanner->verifying(); }, 5000));
-        scanner->detect(ZorvaneQrCapture::fromText(qrText));
-        QVERIFY2(QTest::qWaitFor([&] { return scanner->confirmed() || !scanner->verifying(); }, 15000)
-                     && scanner->confirmed(),
-                 qPrintable(screens_.screenText()));
-        QCOMPARE(scanner->destination(), checkout);
-        QCOMPARE(scanner->confirmedName(), QStringLiteral("Boutique Kivu"));
-        screens_.screenshot(QStringLiteral("merchant-scanned"));
-        scanner->primaryAction();
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
+        // Read by the scanner, opened from the bar's "QR" by its "Scanner un
+        // QR". The checkout it leads to stays under "QR" in the bar, and back
+        // from it is the scanner again, which reads the code anew.
+        QVERIFY(screens_.open<QRReceiveScreenState>(QStringLiteral("/receive")));
+        QCOMPARE(selectedBarEntry(), QStringLiteral("QR"));
+        QQuickItem *scan = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("qr-receive-scan"));
+        QVERIFY(scan);
+        QVERIFY(QMetaObject::invokeMethod(scan, "clicked"));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/scan"; }, 10000), qPrintable(screens_.location()));
+        for (const bool again : {false, true}) {
+            QRScanScreenState *scanner = screens_.waitForShown<QRScanScreenState>();
+            QVERIFY2(scanner, qPrintable(screens_.location()));
+            QVERIFY(QTest::qWaitFor([&] { return !scanner->verifying() && !scanner->confirmed(); }, 5000));
+            scanner->detect(ZorvaneQrCapture::fromText(qrText));
+            QVERIFY2(QTest::qWaitFor([&] { return scanner->confirmed() || !scanner->verifying(); }, 15000)
+                         && scanner->confirmed(),
+                     qPrintable(screens_.screenText()));
+            QCOMPARE(scanner->destination(), checkout);
+            QCOMPARE(scanner->confirmedName(), QStringLiteral("Boutique Kivu"));
+            if (!again)
+                screens_.screenshot(QStringLiteral("merchant-scanned"));
+            QVERIFY2(screens_.click(QStringLiteral("Continuer")), qPrintable(screens_.screenText()));
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
+            QVERIFY2(screens_.waitForText(QStringLiteral("Boutique Kivu"), 15000), qPrintable(screens_.screenText()));
+            QCOMPARE(selectedBarEntry(), QStringLiteral("QR"));
+            if (again)
+                break;
+            QVERIFY(screens_.router()->systemBack());
+            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/scan"; }, 10000), qPrintable(screens_.location()));
+            QVERIFY2(screens_.waitForText(QStringLiteral("Prêt à scanner"), 10000), qPrintable(screens_.screenText()));
+            QCOMPARE(selectedBarEntry(), QStringLiteral("QR"));
+        }
 
         // Paid: its review states the fee, the total and the account
         // debited; the PIN card what is paid and to whom; it ends on "Reçu".

@@ -210,7 +210,10 @@ QList<NavDestination> NavigationShell::professionalDestinations(const QString &r
     return list;
 }
 
-int NavigationShell::currentIndex(const QList<NavDestination> &list, const QString &path)
+namespace {
+
+// The destination that claims `path`, or -1.
+int claimingIndex(const QList<NavDestination> &list, const QString &path)
 {
     for (int i = 0; i < list.size(); ++i) {
         if (list.at(i).route == path)
@@ -231,7 +234,17 @@ int NavigationShell::currentIndex(const QList<NavDestination> &list, const QStri
             bestLength = d.route.size();
         }
     }
-    return best >= 0 ? best : 0;
+    return best;
+}
+
+} // namespace
+
+int NavigationShell::currentIndex(const QList<NavDestination> &list, const QString &path, const QStringList &backPaths)
+{
+    int found = claimingIndex(list, path);
+    for (qsizetype i = 0; found < 0 && i < backPaths.size(); ++i)
+        found = claimingIndex(list, pathOf(backPaths.at(i)));
+    return found >= 0 ? found : 0;
 }
 
 NavigationShellLayout NavigationShell::compute(const NavigationShellInputs &in)
@@ -253,7 +266,7 @@ NavigationShellLayout NavigationShell::compute(const NavigationShellInputs &in)
     out.destinations = keepOpening(out.destinations);
     // The location's query ("?type=cabine", "?tab=institutions") says which
     // view of a page, never which entry it belongs to.
-    out.selectedIndex = currentIndex(out.destinations, pathOf(path));
+    out.selectedIndex = currentIndex(out.destinations, pathOf(path), in.backPaths);
 
     out.chromeHidden = hidesNavigationChrome(path) || in.keyboardInset > 0;
     out.sidebarVisible = out.rootSpace && !out.chromeHidden && in.windowWidth >= 1180 && 14.0 * in.textScale <= 20.0;
@@ -315,6 +328,7 @@ MainNavigationShellState::MainNavigationShellState(QObject *parent)
     }
 
 ZORVANE_SHELL_SETTER(setCurrentPath, currentPath, const QString &)
+ZORVANE_SHELL_SETTER(setBackPaths, backPaths, const QStringList &)
 ZORVANE_SHELL_SETTER(setSignedIn, signedIn, bool)
 ZORVANE_SHELL_SETTER(setLocked, locked, bool)
 ZORVANE_SHELL_SETTER(setUserType, userType, const QString &)

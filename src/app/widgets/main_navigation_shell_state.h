@@ -18,6 +18,10 @@
 
 struct NavigationShellInputs {
     QString currentPath;
+    // The pages back leads through from the current one, nearest first: a
+    // page no entry of the bar claims stays under the entry of the page it
+    // was opened from.
+    QStringList backPaths;
     bool signedIn = false;
     bool locked = false;
     QString userType;
@@ -67,7 +71,9 @@ QList<NavDestination> filterDestinations(const QList<NavDestination> &list, cons
 QList<NavDestination> professionalDestinations(const QString &role, const QString &workspace,
                                                const QString &capabilitiesRole, const QVariantMap &capabilities);
 QString adminCapabilityForRoute(const QString &route);
-int currentIndex(const QList<NavDestination> &list, const QString &path);
+// The destination shown selected on `path`: its own, else the one of the
+// first of `backPaths` that a destination claims, else the first.
+int currentIndex(const QList<NavDestination> &list, const QString &path, const QStringList &backPaths = {});
 bool hidesNavigationChrome(const QString &path);
 bool isRootAudience(const QString &path);
 // Whether a destination's route opens a screen: the application sets it
@@ -83,6 +89,7 @@ class MainNavigationShellState : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString currentPath READ currentPath WRITE setCurrentPath NOTIFY inputsChanged)
+    Q_PROPERTY(QStringList backPaths READ backPaths WRITE setBackPaths NOTIFY inputsChanged)
     Q_PROPERTY(bool signedIn READ signedIn WRITE setSignedIn NOTIFY inputsChanged)
     Q_PROPERTY(bool locked READ locked WRITE setLocked NOTIFY inputsChanged)
     Q_PROPERTY(QString userType READ userType WRITE setUserType NOTIFY inputsChanged)
@@ -118,6 +125,8 @@ public:
 
     QString currentPath() const { return in_.currentPath; }
     void setCurrentPath(const QString &path);
+    QStringList backPaths() const { return in_.backPaths; }
+    void setBackPaths(const QStringList &paths);
     bool signedIn() const { return in_.signedIn; }
     void setSignedIn(bool v);
     bool locked() const { return in_.locked; }

@@ -188,26 +188,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("userType");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("selected");
-        QTest::newRow("exact") << "individual" << "/transactions" << "Transactions";
-        QTest::newRow("extra route") << "individual" << "/settings/security" << "Profil";
-        QTest::newRow("extra exact") << "individual" << "/scan" << "QR";
-        QTest::newRow("prefix of route") << "root" << "/root/users/42" << "Utilisateurs";
-        QTest::newRow("longest route wins") << "root" << "/root/finance/x" << "Finance";
-        QTest::newRow("extra under root tools") << "root" << "/root/settings" << "Outils";
+        // The pages back leads through, nearest first (none unless given).
+        QTest::addColumn<QStringList>("backPaths");
+        QTest::newRow("exact") << "individual" << "/transactions" << "Transactions" << QStringList();
+        QTest::newRow("extra route") << "individual" << "/settings/security" << "Profil" << QStringList();
+        QTest::newRow("extra exact") << "individual" << "/scan" << "QR" << QStringList();
+        QTest::newRow("prefix of route") << "root" << "/root/users/42" << "Utilisateurs" << QStringList();
+        QTest::newRow("longest route wins") << "root" << "/root/finance/x" << "Finance" << QStringList();
+        QTest::newRow("extra under root tools") << "root" << "/root/settings" << "Outils" << QStringList();
         // The pages the merchant's "Encaisser" opens stay under it.
-        QTest::newRow("merchant extras") << "merchant" << "/merchant-extras/manage" << "Encaisser";
-        QTest::newRow("merchant vouchers") << "merchant" << "/merchant/targeted-vouchers" << "Encaisser";
-        QTest::newRow("merchant registration") << "merchant" << "/merchant/register" << "Encaisser";
-        QTest::newRow("merchant keys") << "merchant" << "/merchant/api-keys" << "Shopnest";
-        QTest::newRow("no match") << "individual" << "/nowhere" << "Accueil";
-        QTest::newRow("letters only") << "individual" << "/profilex" << "Accueil";
+        QTest::newRow("merchant extras") << "merchant" << "/merchant-extras/manage" << "Encaisser" << QStringList();
+        QTest::newRow("merchant vouchers") << "merchant" << "/merchant/targeted-vouchers" << "Encaisser" << QStringList();
+        QTest::newRow("merchant registration") << "merchant" << "/merchant/register" << "Encaisser" << QStringList();
+        QTest::newRow("merchant keys") << "merchant" << "/merchant/api-keys" << "Shopnest" << QStringList();
+        QTest::newRow("no match") << "individual" << "/nowhere" << "Accueil" << QStringList();
+        QTest::newRow("letters only") << "individual" << "/profilex" << "Accueil" << QStringList();
+        // A page no entry claims stays under the entry of the page it was
+        // opened from: the payment a scanned QR leads to, under "QR".
+        QTest::newRow("checkout over the scanner") << "individual" << "/checkout/MP42" << "QR"
+                                                   << QStringList{"/scan", "/receive"};
+        QTest::newRow("transfer over the scanner") << "individual" << "/transfer" << "QR"
+                                                   << QStringList{"/qr/scan?from=receive", "/receive"};
+        QTest::newRow("transfer from home") << "individual" << "/transfer" << "Accueil"
+                                            << QStringList{"/dashboard"};
+        QTest::newRow("nearest claimed page") << "individual" << "/nowhere" << "Profil"
+                                              << QStringList{"/elsewhere", "/settings", "/scan"};
+        QTest::newRow("own entry first") << "individual" << "/transactions" << "Transactions"
+                                         << QStringList{"/scan"};
+        QTest::newRow("nothing claimed") << "individual" << "/nowhere" << "Accueil"
+                                         << QStringList{"/elsewhere"};
     }
     void selection()
     {
         QFETCH(QString, userType);
         QFETCH(QString, path);
         QFETCH(QString, selected);
-        const auto layout = NavigationShell::compute(session(userType, path));
+        QFETCH(QStringList, backPaths);
+        NavigationShellInputs in = session(userType, path);
+        in.backPaths = backPaths;
+        const auto layout = NavigationShell::compute(in);
         QCOMPARE(layout.destinations.at(layout.selectedIndex).label, selected);
     }
 

@@ -315,7 +315,9 @@ void QRScanScreenState::primaryAction()
         const QString route = destination_;
         const QVariant extra = transferTarget_.isEmpty() ? QVariant() : QVariant(transferTarget_);
         ++requestGeneration_;
-        Q_EMIT leave(route, extra, false);
+        // Over the scanner, so back comes to it again and the bar stays on
+        // the entry it was opened from.
+        Q_EMIT leave(route, extra, true);
         return;
     }
     reset();
@@ -338,7 +340,7 @@ void QRScanScreenState::openCashPoint(bool deposit)
         return;
     const QVariant extra = QVariant::fromValue(*servicePoint_);
     ++requestGeneration_;
-    Q_EMIT leave(deposit ? QStringLiteral("/deposit") : QStringLiteral("/withdraw"), extra, false);
+    Q_EMIT leave(deposit ? QStringLiteral("/deposit") : QStringLiteral("/withdraw"), extra, true);
 }
 
 QString QRScanScreenState::paymentCodeRoute(const QString &text) const
@@ -352,5 +354,5 @@ void QRScanScreenState::enterPaymentCode(const QString &text)
     if (route.isEmpty() || verifying_ || !isCurrent(actorId_, requestGeneration_))
         return;
     ++requestGeneration_;
-    Q_EMIT leave(route, QVariant(), false);
+    Q_EMIT leave(route, QVariant(), true);
 }

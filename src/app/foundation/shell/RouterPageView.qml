@@ -28,7 +28,18 @@ Item {
                 root.lastFocused = focused
         }
     }
-    onVisibleChanged: if (visible) focusing.begin()
+    onVisibleChanged: {
+        if (visible) {
+            focusing.begin()
+            return
+        }
+        // Hidden, the page lets go of the focus it holds in its scopes: a
+        // popup closing afterwards gives the focus back down that chain,
+        // which would end on this page, out of sight (a reader then names
+        // the page gone). Shown again, it gives the focus back itself.
+        for (let i = 0; i < root.children.length; ++i)
+            root.children[i].focus = false
+    }
 
     function holds(item, ancestor) {
         for (let up = item; up; up = up.parent) {

@@ -15,6 +15,7 @@ MainNavigationShell {
     readonly property AdminPermissionsProvider permissions: WalletApp.adminPermissions
     accountHoldBanner: ShellSlots.holdBanner.toString().length > 0 ? holdBanner : null
     shellState.currentPath: router ? router.location : ""
+    shellState.backPaths: router ? router.backPaths : []
     shellState.signedIn: auth ? auth.isAuthenticated : false
     shellState.locked: auth ? auth.isLocked : false
     shellState.userType: auth ? auth.userType : ""

@@ -301,6 +301,29 @@ QString AppRouter::location() const
     return page ? page->location() : QString();
 }
 
+QStringList AppRouter::backPaths() const
+{
+    QStringList paths;
+    if (!shellShown())
+        return paths;
+    // Each branch at most once: a branch pushed from the one it was pushed
+    // into ends the way.
+    std::array<bool, branchCount> seen{};
+    bool top = true;
+    for (int index = currentBranch_; index >= 0 && index < branchCount && !seen[std::size_t(index)];
+         index = cameFrom_[std::size_t(index)]) {
+        seen[std::size_t(index)] = true;
+        RouterPageStack *stack = branch(index);
+        if (!stack)
+            break;
+        const QList<RouterPage *> &pages = stack->pages();
+        for (qsizetype i = pages.size() - (top ? 2 : 1); i >= 0; --i)
+            paths.append(pages.at(i)->location());
+        top = false;
+    }
+    return paths;
+}
+
 bool AppRouter::shellShown() const
 {
     RouterPage *top = rootPages_->top();

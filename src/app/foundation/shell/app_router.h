@@ -142,6 +142,9 @@ class AppRouter : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The router is made by the router host")
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+    // The locations back leads through from the current page, nearest
+    // first (down its branch, then into the branch it was pushed from).
+    Q_PROPERTY(QStringList backPaths READ backPaths NOTIFY locationChanged)
     Q_PROPERTY(bool canPop READ canPop NOTIFY locationChanged)
     Q_PROPERTY(RouterPageStack *rootPages READ rootPages CONSTANT)
     Q_PROPERTY(bool shellShown READ shellShown NOTIFY locationChanged)
@@ -170,6 +173,7 @@ public:
     void start(const std::optional<QString> &initialLocation);
 
     QString location() const;
+    QStringList backPaths() const;
     bool canPop() const;
     RouterPageStack *rootPages() const { return rootPages_; }
     bool shellShown() const;

@@ -398,6 +398,71 @@ private Q_SLOTS:
         QCOMPARE(leave.size(), route.isEmpty() ? 0 : 1);
     }
 
+    // The sheet's typed way in from the keyboard alone, in a laptop's window
+    // and in smaller ones: Tab reaches "Contenu du QR" and the sheet shows
+    // it, Tab leaves it (no tab typed), and the next Tab is "Utiliser ce QR",
+    // shown as well.
+    void typedWayInByTab_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("800x600") << QSize(800, 600);
+        QTest::newRow("440x560") << QSize(440, 560);
+    }
+    void typedWayInByTab()
+    {
+        QFETCH(QSize, window);
+        camera_.listed.clear();
+        ScannerFixture fixture;
+        QVERIFY(fixture.session.startUnlocked(userId));
+        QmlHarness harness;
+        QQuickItem *root = harness.loadInline("import QtQuick\nimport QtQuick.Controls\nimport Zorvane.Theme\nimport Zorvane.Scanner\n"
+                                              "Rectangle { color: ZorvaneTheme.palette.appBackground\n"
+                                              "  property alias sheet: sheet\n"
+                                              "  ZorvaneQrScannerSheet { id: sheet; title: \"Scanner le destinataire\";"
+                                              " instruction: \"Le destinataire affiche son QR Zorvane\" } }\n");
+        QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
+        QVERIFY(harness.render(window.width(), window.height()));
+        QObject *sheet = root->property("sheet").value<QObject *>();
+        QVERIFY(QMetaObject::invokeMethod(sheet, "open"));
+        QTRY_VERIFY(sheet->property("opened").toBool());
+        QQuickItem *content = sheet->property("contentItem").value<QQuickItem *>();
+        QQuickItem *pasted = nullptr;
+        QQuickItem *use = nullptr;
+        QTRY_VERIFY((pasted = findNamed(content, QStringLiteral("qr-pasted-text"))) && (use = findNamed(content, QStringLiteral("qr-use-text"))));
+        const auto holdsFocus = [&](QQuickItem *item) {
+            for (QQuickItem *up = harness.window().activeFocusItem(); up; up = up->parentItem())
+                if (up == item)
+                    return true;
+            return false;
+        };
+        // Seen: inside the window and not clipped off by the sheet (its
+        // middle lies within what the sheet's frame shows).
+        const auto shown = [&](QQuickItem *item) {
+            harness.render(window.width(), window.height());
+            const QRectF box = QmlHarness::sceneRect(item);
+            const QRectF frame = QmlHarness::sceneRect(content).intersected(QRectF(QPointF(0, 0), QSizeF(window)));
+            return frame.contains(box.center());
+        };
+        int tabs = 0;
+        while (!holdsFocus(pasted) && tabs < 30) {
+            QTest::keyClick(&harness.window(), Qt::Key_Tab);
+            ++tabs;
+        }
+        QVERIFY2(holdsFocus(pasted), qPrintable(QStringLiteral("after %1 Tab").arg(tabs)));
+        QTRY_VERIFY2(shown(pasted), qPrintable(QStringLiteral("%1,%2 in %3x%4").arg(QmlHarness::sceneRect(pasted).x())
+                                                   .arg(QmlHarness::sceneRect(pasted).y()).arg(window.width()).arg(window.height())));
+        for (const char typed : QByteArrayLiteral("ZORVANE:USER"))
+            QTest::keyClick(&harness.window(), typed);
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QVERIFY(!holdsFocus(pasted));
+        QCOMPARE(pasted->property("text").toString(), QStringLiteral("ZORVANE:USER"));
+        QVERIFY2(holdsFocus(use), qPrintable(harness.window().activeFocusItem() ? harness.window().activeFocusItem()->objectName() : QString()));
+        QTRY_VERIFY(shown(use));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("scanner-sheet-keys-") + QString::fromLatin1(QTest::currentDataTag())).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // Every view offscreen in light and dark, with no QML warning; the sheet
     // and the page talk to the fake service through the application object.
     void views_data()

@@ -354,8 +354,12 @@ private Q_SLOTS:
         f.router.go(QStringLiteral("/dashboard"));
         RouterPage *home = f.router.currentPage();
         QVERIFY(!f.router.canPop());
+        QCOMPARE(f.router.backPaths(), QStringList());
         f.router.push(QStringLiteral("/transactions/statements"));
         QCOMPARE(f.router.currentBranch(), 1);
+        // The way back, nearest first: down the branch, then the branch
+        // pushed from.
+        QCOMPARE(f.router.backPaths(), (QStringList{QStringLiteral("/transactions"), QStringLiteral("/dashboard")}));
         f.router.pop();
         QCOMPARE(f.router.location(), QStringLiteral("/transactions"));
         QVERIFY(f.router.canPop());
@@ -371,6 +375,25 @@ private Q_SLOTS:
         f.router.go(QStringLiteral("/transactions"));
         QCOMPARE(f.router.currentBranch(), 1);
         QVERIFY(!f.router.canPop());
+    }
+
+    // The transfer a scanned QR leads to stacks over the scanner, which stacks
+    // over "Mon QR": back walks them in turn, and the way back says so.
+    void aScannedPaymentStacksOverTheScanner()
+    {
+        Fixture f;
+        f.session = Session::signedIn(AppRole::individual);
+        f.router.go(QStringLiteral("/receive"));
+        f.router.push(QStringLiteral("/scan"));
+        f.router.push(QStringLiteral("/transfer"));
+        QCOMPARE(f.router.location(), QStringLiteral("/transfer"));
+        QCOMPARE(f.router.backPaths(), (QStringList{QStringLiteral("/scan"), QStringLiteral("/receive")}));
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/scan"));
+        QCOMPARE(f.router.backPaths(), QStringList{QStringLiteral("/receive")});
+        f.router.pop();
+        QCOMPARE(f.router.location(), QStringLiteral("/receive"));
+        QCOMPARE(f.router.backPaths(), QStringList());
     }
 
     // Root's tools stack over the catalog they were opened from, and his

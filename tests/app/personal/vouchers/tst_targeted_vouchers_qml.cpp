@@ -11,6 +11,7 @@
 
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QTest>
 
 using namespace VouchersFixture;
 
@@ -64,8 +65,17 @@ private Q_SLOTS:
         QVERIFY2(root, qPrintable(harness.warnings().join(u'\n')));
         auto *state = root->property("screenState").value<TargetedVouchersScreenState *>();
         QTRY_VERIFY(!state->busy() && state->claimRows().size() == 1);
-        state->setCode(QStringLiteral("KIT-4821-B1D0"));
-        state->lookup();
+        // The code typed in its field and Return, as a person checks it from
+        // the keyboard alone.
+        QVERIFY(harness.render(560, 900));
+        QQuickItem *code = QmlHarness::findNamed(root, QStringLiteral("vouchers-code"));
+        QVERIFY(code);
+        code->forceActiveFocus(Qt::TabFocusReason);
+        for (const char typed : QByteArrayLiteral("KIT-4821-B1D0"))
+            QTest::keyClick(&harness.window(), typed);
+        QCOMPARE(state->code(), QStringLiteral("KIT-4821-B1D0"));
+        QVERIFY(!state->hasPreview());
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
         QTRY_VERIFY(!state->busy() && state->hasPreview());
         QVERIFY(harness.render(560, 900));
         QML_VERIFY_NO_WARNINGS(harness);

@@ -49,6 +49,27 @@ RootScaffold {
         }
     ]
 
+    // The search takes the keys as the catalog opens: a tool's name typed,
+    // Return leads to its card (the first one the search leaves), Return
+    // again opens it; back from it lands on that card again.
+    readonly property Item initialFocus: search
+
+    // The first tool the page shows that opens, or null.
+    function firstTool(item) {
+        const children = item.children
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.objectName.startsWith("root-tool-/") && child.enabled)
+                return child
+            const inner = root.firstTool(child)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+
     Component.onCompleted: root.screenState.start()
 
     // The first load, after the first frame, while the page is shown.
@@ -68,7 +89,14 @@ RootScaffold {
             placeholderText: "Rechercher un outil…"
             Layout.fillWidth: true
             onEdited: value => root.screenState.query = value
-            onSearchRequested: focus = false
+            // Submitted, the field lets the keys go to the first tool found.
+            onSearchRequested: {
+                const tool = root.firstTool(sections)
+                if (tool)
+                    tool.forceActiveFocus(Qt.TabFocusReason)
+                else
+                    focus = false
+            }
             onClearRequested: root.screenState.query = ""
         }
 
@@ -162,6 +190,7 @@ RootScaffold {
         // megabytes of objects waiting for deletion in a software-rendered
         // window).
         Column {
+            id: sections
             objectName: "root-tools-sections"
             spacing: 12
             Layout.fillWidth: true
