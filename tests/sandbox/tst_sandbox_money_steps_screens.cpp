@@ -534,6 +534,45 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::billPayment, step);
         }
 
+        // A SNEL bill typed by hand: 5 000 USD is above Amani's dollars;
+        // 10 USD and its fee are reserved until Zorvane documents the
+        // settlement.
+        {
+            auto bills = std::make_shared<QPointer<BillsScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.held = true;
+            const auto fill = [this, bills](const QString &amount) -> QString {
+                if (!*bills || screens_.location() != u"/bills")
+                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+                if (!*bills || !QTest::qWaitFor([&] { return *bills && !(*bills)->billers().isEmpty(); }, 15000))
+                    return QStringLiteral("no billers");
+                if (!(*bills)->manualOpen()) {
+                    const QVariantList cards = (*bills)->billers();
+                    for (int i = 0; i < cards.size(); ++i)
+                        if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == u"SNEL Électricité")
+                            (*bills)->openBiller(i);
+                }
+                if (!(*bills)->manualOpen())
+                    return QStringLiteral("no SNEL sheet");
+                (*bills)->setCustomerReference(QStringLiteral("SNEL-4410021"));
+                (*bills)->setCurrency(QStringLiteral("USD"));
+                (*bills)->setAmount(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("10")); };
+            step.press = [this] {
+                QQuickItem *submit = named(QStringLiteral("bills-manual-submit"));
+                if (!submit || !submit->isVisible() || !QMetaObject::invokeMethod(submit, "clicked"))
+                    return QStringLiteral("no \"Vérifier le paiement\" on the SNEL sheet");
+                return QString();
+            };
+            step.formFilled = [bills] { return *bills && (*bills)->manualOpen() && !(*bills)->amount().isEmpty(); };
+            rows.emplace(MoneyStepNames::manualBillPayment, step);
+        }
+
         // A Mobile Money withdrawal of 5 000 USD is above Amani's dollars;
         // one of 5 USD is reserved until an operator pays it out.
         {

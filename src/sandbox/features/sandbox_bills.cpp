@@ -90,7 +90,8 @@ SandboxReply billers(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"billers", list}});
 }
 
-// GET /v1/services/bills/balance: what Zorvane recorded for one bill.
+// GET /v1/services/bills/balance: what Zorvane recorded for one bill, and
+// the fee a payment of it in this currency adds.
 SandboxReply billBalance(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -117,7 +118,9 @@ SandboxReply billBalance(SandboxContext &c)
                              {"bill_balance", QJsonObject{{"total_due", SandboxMoney::text(total)},
                                                           {"paid_amount", SandboxMoney::text(paid)},
                                                           {"balance_due", SandboxMoney::text(remaining)},
-                                                          {"status", status}}}});
+                                                          {"status", status},
+                                                          // What one payment of this bill costs on top.
+                                                          {"fee_amount", SandboxMoney::text(billFee(currency))}}}});
 }
 
 // POST /v1/services/bills/provider/lookup: the open REGIDESO invoices of a

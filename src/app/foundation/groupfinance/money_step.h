@@ -70,6 +70,7 @@ inline const QString personalExchange = QStringLiteral("personal.exchange");
 inline const QString savingsDeposit = QStringLiteral("personal.savings.deposit");
 inline const QString savingsWithdrawal = QStringLiteral("personal.savings.withdrawal");
 inline const QString billPayment = QStringLiteral("personal.bill");
+inline const QString manualBillPayment = QStringLiteral("personal.bill.manual");
 inline const QString mobileMoney = QStringLiteral("personal.mobile_money");
 inline const QString merchantCheckout = QStringLiteral("personal.checkout");
 inline const QString tontineContribution = QStringLiteral("group.tontine.contribution");

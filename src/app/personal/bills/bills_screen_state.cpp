@@ -18,7 +18,10 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/shell/holder_interfaces.h"
 #include "widgets/operation_feedback_notice.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QDate>
 #include <QPointer>
@@ -151,7 +154,6 @@ void BillsScreenState::sessionMoved()
     sessionKey_ = key;
     ++generation_;
     manualBiller_.reset();
-    confirmOpen_ = false;
     submitting_ = false;
     balanceLoading_ = false;
     if (connected_) {
@@ -258,6 +260,8 @@ void BillsScreenState::openBiller(int index)
         return;
     }
     manualBiller_ = biller;
+    // A new payment starts with nothing told.
+    outcome_->dismiss();
     customerName_.clear();
     customerReference_.clear();
     secondaryReference_.clear();
@@ -325,6 +329,8 @@ void BillsScreenState::clearBalanceAndError()
 {
     balance_.reset();
     manualError_.reset();
+    // The person changed the bill: what was told of it goes.
+    outcome_->dismiss();
 }
 
 void BillsScreenState::setCustomerReference(const QString &text)
@@ -333,6 +339,25 @@ void BillsScreenState::setCustomerReference(const QString &text)
         return;
     customerReference_ = text;
     clearBalanceAndError();
+    Q_EMIT changed();
+}
+
+void BillsScreenState::setAmount(const QString &text)
+{
+    if (text == amount_ || submitting_)
+        return;
+    amount_ = text;
+    amountError_.clear();
+    outcome_->dismiss();
+    Q_EMIT changed();
+}
+
+void BillsScreenState::setTotalDue(const QString &text)
+{
+    if (text == totalDue_ || submitting_)
+        return;
+    totalDue_ = text;
+    totalError_.clear();
     Q_EMIT changed();
 }
 
@@ -360,9 +385,11 @@ void BillsScreenState::closeManual()
         return;
     ++generation_;
     manualBiller_.reset();
-    confirmOpen_ = false;
     submitting_ = false;
     balanceLoading_ = false;
+    // A refusal was the sheet's: it goes with it.
+    if (outcome_->refused() && !outcome_->busy())
+        outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -467,19 +494,128 @@ void BillsScreenState::submitManual()
     Q_UNUSED(running)
 }
 
-void BillsScreenState::answerConfirm(bool yes)
+MoneyStep BillsScreenState::manualStep(const Session &captured, const std::function<bool()> &stillHere)
 {
-    if (!confirmOpen_)
-        return;
-    confirmOpen_ = false;
-    Q_EMIT changed();
-    Q_EMIT confirmAnswered(yes);
+    QPointer<BillsScreenState> self(this);
+    const OrderedJson biller = *manualBiller_;
+    const QString billerId = textOf(biller, u"id");
+    const QString title = manualTitle();
+    const QString reference = customerReference_.trimmed();
+    const QString period = period_.trimmed();
+    const QString currency = currency_;
+    const QString customer = customerName_.trimmed();
+
+    FinancialBillPayment bill;
+    bill.biller = billerId;
+    bill.customerReference = reference;
+    bill.amount = normalizeMoneyInput(amount_).value_or(QString());
+    bill.currency = currency;
+    bill.customerName = customerName_;
+    bill.meterNumber = secondaryReference_;
+    bill.billPeriod = period_;
+    const QString label = textOf(biller, u"name");
+    if (!label.isEmpty())
+        bill.billLabel = label;
+    if (!totalDue_.trimmed().isEmpty())
+        bill.totalDue = FinancialAmountInput(normalizeMoneyInput(totalDue_).value_or(QString()));
+    // Throws a format error for an amount the bill cannot carry.
+    const OrderedJson body = FinancialIntentBodies::billPayment(bill);
+    const QString amount = body.value(u"amount").scalarText();
+
+    const std::optional<QJsonObject> account =
+        context_.accounts ? context_.accounts->activeAccount() : std::optional<QJsonObject>();
+    const QString debited = reviewAccountText(account ? &*account : nullptr);
+
+    MoneyStep step(MoneyStepNames::manualBillPayment);
+    step.pinTitle = QStringLiteral("PIN paiement facture");
+    step.receiptTitle = QStringLiteral("Facture ") + title;
+    // The amount and its fee are reserved until Zorvane documents the
+    // settlement: the reservation is what was debited.
+    step.receiptWhenHeld = true;
+    if (context_.auth)
+        step.receiptPayer = context_.auth->displayNameText();
+    step.receiptLines = {{QStringLiteral("Référence client"), reference}, {QStringLiteral("Période"), period}};
+    step.current = stillHere;
+    // The bill's follow-up, read within the press, gives the fee of this
+    // currency: the review states it, and the total is checked against the
+    // balance (read too when the page has none yet) before any PIN.
+    const QPointer<WalletProvider> wallet = context_.wallet;
+    step.prepare = [self, wallet, billerId, reference, period, currency, title, customer, amount,
+                    debited](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !self->service_)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> asking = self->service_->billBalance(
+            billerId, reference, period.isEmpty() ? QStringLiteral("current") : period, currency);
+        const OrderedJson answer = co_await std::move(asking);
+        if (wallet && !wallet->exactBalanceFor(currency)) {
+            QCoro::Task<void> reading = wallet->loadBalance(true);
+            co_await std::move(reading);
+        }
+        if (!self)
+            co_return std::nullopt;
+        if (wallet) {
+            running.facts.available = wallet->exactBalanceFor(currency);
+            running.facts.availableCurrency = currency;
+        }
+        const OrderedJson *object = answer.find(u"bill_balance");
+        const QString fee = object && object->isObject() ? textOf(*object, u"fee_amount") : QString();
+        MoneyStepReview review(QStringLiteral("Vérifier le paiement de la facture"));
+        review.recipient(title, QStringLiteral("Fournisseur"))
+            .line(QStringLiteral("Référence client"), reference);
+        if (!customer.isEmpty())
+            review.line(QStringLiteral("Nom du client"), customer);
+        if (!period.isEmpty())
+            review.line(QStringLiteral("Période"), period);
+        review.amount(amount, currency);
+        // No fee read: the review stays incomplete and no PIN is asked.
+        if (!fee.isEmpty())
+            review.fee(fee);
+        review.debited(debited)
+            .closing(QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur."));
+        running.review = review;
+        co_return std::nullopt;
+    };
+    const QPointer<FinancialIntentProvider> intents = context_.intents;
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("title"), title);
+    presentation.set(QStringLiteral("amount"), body.value(u"amount"));
+    presentation.set(QStringLiteral("currency"), currency);
+    auto kyc = std::make_shared<std::optional<QJsonObject>>();
+    auto written = std::make_shared<OrderedJson>();
+    manualKyc_ = kyc;
+    manualWritten_ = written;
+    step.send = [intents, body, presentation, stillHere, kyc, written](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!intents)
+            co_return WriteOutcome::notConfirmed();
+        FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
+        QCoro::Task<OrderedJson> running =
+            intents->execute(body, FinancialIntentKind::billPayment, pin, std::nullopt, presentation, check);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        *kyc = outcome.kycData();
+        *written = outcome.answer();
+        co_return outcome;
+    };
+    // A new payment starts from an empty sheet: the reservation is told on
+    // the page with its receipt.
+    step.clear = [self] {
+        if (self)
+            self->manualBiller_.reset();
+    };
+    step.reload = [self, captured] {
+        if (self && self->same(captured))
+            self->refreshHistory();
+    };
+    // A test answers the review and types the PIN through its script.
+    context_.scriptStep(step, QString());
+    return step;
 }
 
 QCoro::Task<void> BillsScreenState::runSubmit()
 {
     QPointer<BillsScreenState> self(this);
-    if (!manualBiller_ || submitting_ || balanceLoading_)
+    if (!manualBiller_ || submitting_ || balanceLoading_ || outcome_->busy())
         co_return;
     const std::optional<Session> s = session();
     if (!s)
@@ -489,96 +625,61 @@ QCoro::Task<void> BillsScreenState::runSubmit()
     totalError_ = totalDue_.trimmed().isEmpty() ? QString() : validateBillAmount(totalDue_.trimmed(), currency_).value_or(QString());
     amountError_ = validateBillAmount(amount_, currency_).value_or(QString());
     if (!referenceError_.isEmpty() || !totalError_.isEmpty() || !amountError_.isEmpty()) {
+        outcome_->dismiss();
         Q_EMIT changed();
+        co_return;
+    }
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT pinSetupRequested(pinMissingText);
         co_return;
     }
     const qint64 generation = generation_;
-    const auto stillHere = [self, generation, s] {
+    const std::function<bool()> stillHere = [self, generation, s] {
         return self && self->generation_ == generation && self->manualBiller_ && self->same(*s);
     };
-    submitting_ = true;
-    const OrderedJson biller = *manualBiller_;
-    const QString title = manualTitle();
-    const QString reference = customerReference_.trimmed();
-    const QString period = period_.trimmed();
-    const QString currency = currency_;
-    confirmText_ = title + u'\n' + QStringLiteral("Référence : ") + reference + u'\n' + QStringLiteral("Période : ")
-        + period + u'\n' + QStringLiteral("Montant : ") + amount_.trimmed() + u' ' + currency + QStringLiteral("\n\n")
-        + QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur.");
-    confirmOpen_ = true;
-    Q_EMIT changed();
+    std::optional<MoneyStep> step;
     try {
-        const bool yes = co_await qCoro(this, &BillsScreenState::confirmAnswered);
-        if (!stillHere() || !yes) {
-            if (stillHere()) {
-                submitting_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        std::optional<QString> pin;
-        if (context_.auth && context_.auth->transactionPinStatus() == TransactionPinStatus::present) {
-            std::function<bool()> current = stillHere;
-            QCoro::Task<std::optional<QString>> asking = context_.askPin(QStringLiteral("PIN paiement facture"), current, QString());
-            pin = co_await std::move(asking);
-        }
-        if (!stillHere() || !pin || !context_.intents) {
-            if (stillHere()) {
-                submitting_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        FinancialBillPayment bill;
-        bill.biller = textOf(biller, u"id");
-        bill.customerReference = reference;
-        bill.amount = normalizeMoneyInput(amount_).value_or(QString());
-        bill.currency = currency;
-        bill.customerName = customerName_;
-        bill.meterNumber = secondaryReference_;
-        bill.billPeriod = period_;
-        const QString label = textOf(biller, u"name");
-        if (!label.isEmpty())
-            bill.billLabel = label;
-        if (!totalDue_.trimmed().isEmpty())
-            bill.totalDue = FinancialAmountInput(normalizeMoneyInput(totalDue_).value_or(QString()));
-        const OrderedJson body = FinancialIntentBodies::billPayment(bill);
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("title"), title);
-        presentation.set(QStringLiteral("amount"), body.value(u"amount"));
-        presentation.set(QStringLiteral("currency"), currency);
-        FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
-        QCoro::Task<OrderedJson> running =
-            context_.intents->execute(body, FinancialIntentKind::billPayment, *pin, std::nullopt, presentation, check);
-        const OrderedJson result = co_await std::move(running);
-        if (!stillHere())
-            co_return;
-        submitting_ = false;
-        manualBiller_.reset();
-        const OrderedJson *key = result.find(u"_client_intent_key");
-        std::optional<QString> acknowledge;
-        if (key && key->isString())
-            acknowledge = key->toString();
-        showReceipt(result, title, acknowledge);
-        co_return;
+        step = manualStep(*s, stillHere);
     } catch (const JsonFormatError &error) {
-        if (stillHere())
-            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Warning);
-    } catch (const WalletException &error) {
-        if (stillHere() && error.isKycInsufficient()) {
-            // The manual sheet closes for the identity-level sheet.
-            manualBiller_.reset();
-            Q_EMIT kycRefused(error.kycData().value_or(QJsonObject()).toVariantMap());
-        } else if (stillHere()) {
-            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
-        }
+        outcome_->refuse(MoneyStepNames::manualBillPayment, PageToldOutcome::Place::Amount, error.message());
+        co_return;
+    }
+    const std::shared_ptr<std::optional<QJsonObject>> kyc = manualKyc_;
+    const std::shared_ptr<OrderedJson> written = manualWritten_;
+    submitting_ = true;
+    Q_EMIT changed();
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(*step));
+        result = co_await std::move(running);
     } catch (...) {
         if (stillHere())
-            Q_EMIT noticeRequested(manualFailureText, OperationFeedbackTone::Error);
+            outcome_->tell(PageToldOutcome::Place::Action, manualFailureText, OperationFeedbackTone::Warning);
     }
-    if (stillHere()) {
-        submitting_ = false;
+    if (!self)
+        co_return;
+    submitting_ = false;
+    Q_EMIT changed();
+    if (!same(*s))
+        co_return;
+    using Result = MoneyStepOutcome::Result;
+    if (result == Result::Refused && kyc && *kyc && stillHere()) {
+        // The manual sheet closes for the identity-level sheet.
+        outcome_->dismiss();
+        manualBiller_.reset();
         Q_EMIT changed();
+        Q_EMIT kycRefused((*kyc)->toVariantMap());
+    } else if ((result == Result::Applied || result == Result::Held) && written && context_.intents) {
+        // Told on the page with its receipt: the intent's result is seen.
+        const QString key = written->value(u"_client_intent_key").scalarText();
+        if (!key.isEmpty()) {
+            try {
+                QCoro::Task<void> seen = context_.intents->acknowledge(key);
+                co_await std::move(seen);
+            } catch (...) {
+                // Left to the follow-up banner.
+            }
+        }
     }
 }
 

@@ -298,21 +298,8 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
             if (self)
                 self->clearQuote();
         };
-        if (context_.askReview) {
-            // A test answers the review and types the PIN through its script.
-            const BillsContext context = context_;
-            step.askReview = [context](QObject *where, OperationReview review, QString) -> QCoro::Task<bool> {
-                QCoro::Task<bool> asking = context.askReview(where, review);
-                const bool confirmed = co_await std::move(asking);
-                co_return confirmed;
-            };
-            step.askPin = [context](QObject *, QString title, QString,
-                                    std::function<bool()> holds) -> QCoro::Task<std::optional<QString>> {
-                QCoro::Task<std::optional<QString>> asking = context.askPin(title, holds, pinRefusedText);
-                const std::optional<QString> pin = co_await std::move(asking);
-                co_return pin;
-            };
-        }
+        // A test answers the review and types the PIN through its script.
+        context_.scriptStep(step, pinRefusedText);
         QObject *where = parent() ? parent() : this;
         QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(where, std::move(step));
         const MoneyStepOutcome::Result result = co_await std::move(running);
