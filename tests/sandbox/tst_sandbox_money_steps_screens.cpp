@@ -355,6 +355,79 @@ class TestSandboxMoneyStepsScreens : public QObject
         return step;
     }
 
+    // A Mobile Money withdrawal of Amani's, asked outside the page (from
+    // her other device): its id, else empty.
+    QString mobileMoneyWithdrawal(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        OrderedJson quote = OrderedJson::object();
+        quote.set(QStringLiteral("operation_type"), OrderedJson(QStringLiteral("withdrawal")));
+        quote.set(QStringLiteral("provider"), OrderedJson(QStringLiteral("orange_money")));
+        quote.set(QStringLiteral("contact_phone"), OrderedJson(QStringLiteral("+243810000001")));
+        quote.set(QStringLiteral("amount"), OrderedJson(amount));
+        quote.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        quote.set(QStringLiteral("source_account_id"), OrderedJson(phone.accountId));
+        quote.set(QStringLiteral("accept_terms"), OrderedJson(true));
+        quote.set(QStringLiteral("terms_version"), OrderedJson(QStringLiteral("mobile-money-manual-v1")));
+        try {
+            const HttpResponse quoted =
+                runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/mobile-money/quote"), quote));
+            OrderedJson request = OrderedJson::object();
+            request.set(QStringLiteral("quote_id"), quoted.data.value(u"data").value(u"quote_id"));
+            request.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            request.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            const HttpResponse sent =
+                runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/mobile-money/requests"), request));
+            return sent.data.value(u"data").value(u"request_id").toString();
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // A request's action sent by `who` outside the page, at `revision`;
+    // false when refused.
+    bool mobileMoneyAction(const Demo &who, const QString &path, const QString &id, const QString &action, qint64 revision)
+    {
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(who);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("request_id"), OrderedJson(id));
+        body.set(QStringLiteral("action"), OrderedJson(action));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
+        body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Demandée depuis un autre appareil.")));
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        try {
+            runTask(HttpClientTestAccess::post(client.http, path, body));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // The request `id` as the Mobile Money page lists it: its index, and
+    // whether it offers `word`.
+    static int listedAt(ManualServiceScreenState *page, const QString &id)
+    {
+        const QVariantList rows = page ? page->requests() : QVariantList();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).toMap().value(QStringLiteral("trackLine")).toString().endsWith(id))
+                return i;
+        return -1;
+    }
+    static bool offers(ManualServiceScreenState *page, const QString &id, const QString &word)
+    {
+        const int at = listedAt(page, id);
+        if (at < 0)
+            return false;
+        for (const QVariant &action : page->requests().at(at).toMap().value(QStringLiteral("actions")).toList())
+            if (action.toMap().value(QStringLiteral("word")).toString() == word)
+                return true;
+        return false;
+    }
+
     // An individual's own money steps.
     void personalWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -604,6 +677,62 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             walk.formFilled = [mobile] { return *mobile && !(*mobile)->amount().isEmpty(); };
             rows.emplace(MoneyStepNames::mobileMoney, walk);
+        }
+        // Amani's Mobile Money requests, on their list: a cancellation and
+        // a reconfirmation. A request acted on from her other device since
+        // the list was read is refused before any review; one still open
+        // is cancelled (its reservation back) or reconfirmed once.
+        for (const bool cancelling : {true, false}) {
+            auto mobile = std::make_shared<QPointer<ManualServiceScreenState>>();
+            auto target = std::make_shared<QString>();
+            const QString word = cancelling ? QStringLiteral("cancel") : QStringLiteral("reauthorize");
+            MoneyStepWalk walk;
+            walk.who = amani;
+            walk.home = QStringLiteral("/dashboard");
+            // A request waiting on the list: one to cancel, or one an
+            // operator asked her to reconfirm.
+            const auto listed = [this, mobile, target, word, cancelling]() -> QString {
+                const QString id = mobileMoneyWithdrawal(QStringLiteral("3"));
+                if (id.isEmpty())
+                    return QStringLiteral("no Mobile Money request");
+                if (!cancelling) {
+                    const QString admin = QStringLiteral("/v1/admin/mobile-money/") + id;
+                    if (!mobileMoneyAction(moneyStepsAdmin, admin + QStringLiteral("/claim"), id, QStringLiteral("claim"), 1)
+                        || !mobileMoneyAction(moneyStepsAdmin, admin + QStringLiteral("/verification"), id,
+                                              QStringLiteral("verification"), 2))
+                        return QStringLiteral("no verification asked of the request");
+                }
+                *target = id;
+                if (!*mobile || screens_.location() != u"/mobile-money")
+                    *mobile = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
+                if (!*mobile)
+                    return QStringLiteral("no Mobile Money page");
+                (*mobile)->load();
+                if (!QTest::qWaitFor([&] { return *mobile && offers(*mobile, id, word); }, 15000))
+                    return QStringLiteral("the request does not offer ") + word;
+                return QString();
+            };
+            walk.fillWithMistake = [this, listed, target, word, cancelling]() -> QString {
+                const QString fault = listed();
+                if (!fault.isEmpty())
+                    return fault;
+                // Acted on from her other device: the list shown is stale.
+                const QString path = QStringLiteral("/v1/mobile-money/requests/") + *target + u'/' + word;
+                if (!mobileMoneyAction(amani, path, *target, word, cancelling ? 1 : 3))
+                    return QStringLiteral("the request could not be acted on outside the page");
+                return QString();
+            };
+            walk.fillRight = listed;
+            walk.press = [mobile, target, word] {
+                const int at = listedAt(*mobile, *target);
+                if (at < 0)
+                    return QStringLiteral("the request is not listed");
+                (*mobile)->action(at, word);
+                return QString();
+            };
+            // The request still offers its action.
+            walk.formFilled = [mobile, target, word] { return *mobile && offers(*mobile, *target, word); };
+            rows.emplace(cancelling ? MoneyStepNames::mobileMoneyCancel : MoneyStepNames::mobileMoneyReconfirm, walk);
         }
     }
 

@@ -35,7 +35,7 @@ const QStringList &all()
         mobileMoney,       merchantCheckout,    tontineContribution, tontinePayout,  potContribution,
         escrow,            groupPurchase,       cashDeposit,      cashWithdrawal,    agencyIntlTransfer,
         agencyPayout,      bankTicket,          payroll,          manualMobileMoney, rootDepositControl,
-        rootDotation,      rootSalary,          manualBillPayment,
+        rootDotation,      rootSalary,          manualBillPayment, mobileMoneyCancel, mobileMoneyReconfirm,
     };
     return names;
 }

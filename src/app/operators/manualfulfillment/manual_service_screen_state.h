@@ -70,7 +70,6 @@ class ManualServiceScreenState : public QObject
     Q_PROPERTY(bool historyEmpty READ historyEmpty NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool paged READ paged NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
     Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
     Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
     Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
@@ -80,6 +79,9 @@ class ManualServiceScreenState : public QObject
     // amount, a refusal or the recorded request under the button, with
     // the receipt of what a withdrawal reserved.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // What the outcome tells is of a listed request's cancellation or
+    // reconfirmation (told above the list), not of the form's request.
+    Q_PROPERTY(bool actionTold READ actionTold NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -90,8 +92,11 @@ public:
     static inline const QString actionUnsettledText =
         QStringLiteral("Résultat non confirmé. Vérifiez la demande avant de réessayer.");
     static inline const QString invalidQuoteText = QStringLiteral("Le devis n’est pas valide. Actualisez votre demande.");
-    static inline const QString pinMissingText =
-        QStringLiteral("Votre PIN de transaction est requis. Configurez-le dans les paramètres de sécurité.");
+    static inline const QString notCancellableText =
+        QStringLiteral("Cette demande ne peut plus être annulée : un opérateur l’a déjà prise en charge ou elle est close.");
+    static inline const QString notReconfirmableText = QStringLiteral("Cette demande n’attend plus de reconfirmation.");
+    static inline const QString requestMovedText =
+        QStringLiteral("Cette demande a changé depuis son affichage. Vérifiez-la avant de réessayer.");
     static inline const QString chooseText =
         QStringLiteral("Choisissez votre compte et acceptez les conditions du traitement manuel.");
 
@@ -140,13 +145,13 @@ public:
     bool historyEmpty() const { return !loading_ && !historyError_ && requests_.isEmpty(); }
     bool hasMore() const { return hasMore_; }
     bool paged() const { return offset_ > 0; }
-    const QString &notice() const { return notice_; }
     bool dialogOpen() const { return dialog_.isOpen(); }
     bool dialogCurrent() const { return dialog_.isCurrent(); }
     QString dialogTitle() const { return dialog_.title(); }
     QStringList dialogLines() const { return dialog_.lines(); }
     QString dialogConfirmLabel() const { return dialog_.confirmLabel(); }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    bool actionTold() const;
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void nextPage();
@@ -157,7 +162,6 @@ public:
     // at `index`.
     Q_INVOKABLE void action(int index, const QString &word);
     Q_INVOKABLE void answerDialog(bool confirmed);
-    Q_INVOKABLE void dismissNotice();
 
     // The running flows, for the tests to await.
     QCoro::Task<void> loadTask(bool next);
@@ -175,11 +179,8 @@ private:
     std::optional<OrderedJson> chosenProvider() const;
     bool formValid() const;
     bool unsettledTwin(const QString &amount) const;
-    void showNotice(const QString &text);
-    void showFailure(const std::exception_ptr &failure, const QString &otherwise);
     void readBalanceAgain();
     void endBusy(qint64 generation);
-    QCoro::Task<std::optional<QString>> askPin(qint64 generation);
     QCoro::Task<void> acknowledge(OrderedJson result);
 
     PaymentHolders holders_;
@@ -213,7 +214,6 @@ private:
     QString amount_;
     QString reference_;
     bool termsAccepted_ = false;
-    QString notice_;
     MoneyStepOutcome *outcome_ = nullptr;
     GuardedConfirmation dialog_{QStringLiteral("Fermez ce dossier et rouvrez le service depuis votre compte actif.")};
 };

@@ -8,6 +8,8 @@
 #include "../../personal/payments/payments_fixture.h"
 
 #include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "foundation/shell/exact_money.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -483,13 +485,41 @@ private Q_SLOTS:
         QCOMPARE(body.value("action").toString(), QStringLiteral("cancel"));
         QCOMPARE(body.value("expected_revision").toInt(), 3);
         QCOMPARE(body.value("reason").toString(), QStringLiteral("Annulation demandée avant traitement manuel."));
-        QCOMPARE(page.state->notice(), QStringLiteral("Annulée avant traitement."));
-        QTRY_COMPARE(page.fixture.service().countOf("GET", "/v1/mobile-money/requests"), 2);
+        // Told once, above the list, as the cancellation's; the review
+        // said what comes back and where.
+        QCOMPARE(page.state->outcome()->stepName(), MoneyStepNames::mobileMoneyCancel);
+        QVERIFY(page.state->actionTold());
+        QCOMPARE(page.state->outcome()->text(), QStringLiteral("Annulée avant traitement."));
+        QCOMPARE(page.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(page.state->outcome()->hasReceipt());
+        const QString reviewed = page.lines.value(0).join(u'\n');
+        for (const QString &part : {QStringLiteral("Montant réservé : ") + financialMoneyText(QStringLiteral("10.0000"), u"USD"),
+                                    QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0.5000"), u"USD"),
+                                    QStringLiteral("Total débité : ") + financialMoneyText(QStringLiteral("10.5000"), u"USD"),
+                                    QStringLiteral("Compte débité : Réservation · Orange Money · +243812345678"),
+                                    QStringLiteral("Compte crédité : ")})
+            QVERIFY2(reviewed.contains(part), qPrintable(part + QStringLiteral(" not in ") + reviewed));
+        // The request read before the review, then the list once it went.
+        QTRY_COMPARE(page.fixture.service().countOf("GET", "/v1/mobile-money/requests"), 3);
         QTRY_VERIFY(page.fixture.service().countOf("GET", "/wallet/balance") >= 1);
-        // Going back from the confirmation sends nothing.
+        // Going back from the review sends nothing.
         page.answers = {false};
         runTask(page.state->actionTask(0, QStringLiteral("cancel")));
         QCOMPARE(page.posts(path), 1);
+
+        // Taken in charge since the list was read: refused before any
+        // review or PIN, with one text, and the list read again.
+        const int asked = page.fixture.pin.asked;
+        const qsizetype reviews = page.titles.size();
+        page.fixture.service().on("GET", "/v1/mobile-money/requests",
+                                  FakeResponse::json(::page(QJsonArray{requestRow(2, "processing", 4, {})})));
+        runTask(page.state->actionTask(0, QStringLiteral("cancel")));
+        QCOMPARE(page.titles.size(), reviews);
+        QCOMPARE(page.fixture.pin.asked, asked);
+        QCOMPARE(page.posts(path), 1);
+        QVERIFY(page.state->outcome()->refused());
+        QCOMPARE(page.state->outcome()->text(), ManualServiceScreenState::notCancellableText);
+        QTRY_VERIFY(page.state->requests().value(0).toMap().value("actions").toList().isEmpty());
     }
 
     // Paging replaces the page; a failed next page keeps what was shown
