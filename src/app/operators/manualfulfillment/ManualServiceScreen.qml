@@ -36,29 +36,6 @@ ZorvaneSliverScaffold {
         }
     ]
 
-    Connections {
-        target: root.screenState
-        function onChanged() {
-            if (root.screenState.dialogOpen && !dialog.visible)
-                dialog.open()
-            else if (!root.screenState.dialogOpen && dialog.visible)
-                dialog.close()
-        }
-    }
-
-    ManualGuardedDialog {
-        id: dialog
-        objectName: "manual-service-dialog"
-        parent: Overlay.overlay
-        dialogTitle: root.screenState.dialogTitle
-        lines: root.screenState.dialogLines
-        confirmLabel: root.screenState.dialogConfirmLabel
-        flowCurrent: root.screenState.dialogCurrent
-        onAnswered: (confirmed) => root.screenState.answerDialog(confirmed)
-        // The next dialog of a flow may come while this one still closes.
-        onClosed: if (root.screenState.dialogOpen) Later.invoke(dialog, "open")
-    }
-
     component Line: Label {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap

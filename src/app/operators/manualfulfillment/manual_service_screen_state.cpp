@@ -111,7 +111,6 @@ ManualServiceScreenState::ManualServiceScreenState(PaymentHolders holders, PinAs
     });
     if (holders_.intents)
         connect(holders_.intents, &FinancialIntentProvider::changed, this, &ManualServiceScreenState::changed);
-    connect(&dialog_, &GuardedConfirmation::changed, this, &ManualServiceScreenState::changed);
     // Bound once the screen is shown, after the current frame.
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -124,8 +123,6 @@ ManualServiceScreenState::~ManualServiceScreenState()
     disposed_ = true;
     ++generation_;
     // What still waits for the confirmation ends now, telling this screen nothing.
-    disconnect(&dialog_, nullptr, this, nullptr);
-    dialog_.answer(false);
 }
 
 // ---- rules ----------------------------------------------------------------------
@@ -568,12 +565,7 @@ QCoro::Task<void> ManualServiceScreenState::loadTask(bool next)
     Q_EMIT changed();
 }
 
-// ---- dialogs, PIN, notices ------------------------------------------------------
-
-void ManualServiceScreenState::answerDialog(bool confirmed)
-{
-    dialog_.answer(confirmed);
-}
+// ---- results --------------------------------------------------------------------
 
 QCoro::Task<void> ManualServiceScreenState::acknowledge(OrderedJson result)
 {
@@ -787,21 +779,8 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
             self->load();
     };
     if (scripted_) {
-        // A test answers the review through the page's own confirmation and
-        // types the PIN through its script.
-        scriptPaymentStep(step, askPin_);
-        step.askReview = [self, guard](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
-            if (!self)
-                co_return false;
-            QStringList lines;
-            for (const auto &[label, value] : review.lines)
-                lines << label + QStringLiteral(" : ") + value;
-            if (!review.closing.isEmpty())
-                lines << review.closing;
-            const QString confirm = review.confirmLabel.isEmpty() ? MoneyStepReview::confirmText : review.confirmLabel;
-            const bool reviewed = co_await self->dialog_.ask(guard, review.title, lines, confirm);
-            co_return reviewed;
-        };
+        // A test types the PIN through its script and answers the review.
+        scriptPaymentStep(step, askPin_, stepReview_);
     }
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
@@ -997,20 +976,8 @@ QCoro::Task<void> ManualServiceScreenState::actionTask(int index, QString word)
         }
     };
     if (scripted_) {
-        // A test answers the review through the page's own confirmation and
-        // types the PIN through its script.
-        scriptPaymentStep(step, askPin_);
-        step.askReview = [self, guard](QObject *, OperationReview shownReview, QString) -> QCoro::Task<bool> {
-            if (!self)
-                co_return false;
-            QStringList lines;
-            for (const auto &[label, value] : shownReview.lines)
-                lines << label + QStringLiteral(" : ") + value;
-            if (!shownReview.closing.isEmpty())
-                lines << shownReview.closing;
-            const bool reviewed = co_await self->dialog_.ask(guard, shownReview.title, lines, QStringLiteral("Continuer"));
-            co_return reviewed;
-        };
+        // A test types the PIN through its script and answers the review.
+        scriptPaymentStep(step, askPin_, stepReview_);
     }
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);

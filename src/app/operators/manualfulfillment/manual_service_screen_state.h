@@ -8,14 +8,14 @@
 // requests a page at a time with the cancellation and the reconfirmation
 // the service allows. Every wait is tied to the signed-in user, his role
 // and the lock (and, for a submission, to the active money account): a late
-// answer changes nothing and an open dialog reads "Session modifiée".
+// answer changes nothing, and the review and PIN card refuse to go on.
 
 #include "manual_fulfillment.h"
 
 #include "client/json/ordered_json.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/groupfinance/money_step.h"
-#include "personal/payments/guarded_confirmation.h"
+#include "personal/payments/payment_step_checks.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -70,11 +70,6 @@ class ManualServiceScreenState : public QObject
     Q_PROPERTY(bool historyEmpty READ historyEmpty NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool paged READ paged NOTIFY changed)
-    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
-    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
-    Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
-    Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
     // The request's told outcome: a balance short of the total at the
     // amount, a refusal or the recorded request under the button, with
     // the receipt of what a withdrawal reserved.
@@ -145,12 +140,9 @@ public:
     bool historyEmpty() const { return !loading_ && !historyError_ && requests_.isEmpty(); }
     bool hasMore() const { return hasMore_; }
     bool paged() const { return offset_ > 0; }
-    bool dialogOpen() const { return dialog_.isOpen(); }
-    bool dialogCurrent() const { return dialog_.isCurrent(); }
-    QString dialogTitle() const { return dialog_.title(); }
-    QStringList dialogLines() const { return dialog_.lines(); }
-    QString dialogConfirmLabel() const { return dialog_.confirmLabel(); }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's answer to the road's review (with its PIN script).
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
     bool actionTold() const;
 
     Q_INVOKABLE void load();
@@ -161,7 +153,6 @@ public:
     // A follow-up action ("cancel" or "reauthorize") on the request shown
     // at `index`.
     Q_INVOKABLE void action(int index, const QString &word);
-    Q_INVOKABLE void answerDialog(bool confirmed);
 
     // The running flows, for the tests to await.
     QCoro::Task<void> loadTask(bool next);
@@ -185,8 +176,9 @@ private:
 
     PaymentHolders holders_;
     PinAsk askPin_;
-    // A test's PIN script: the page's own confirmation answers the review.
+    // A test's PIN script, and its answer to the review.
     bool scripted_ = false;
+    PaymentReviewAsk stepReview_;
     Clock clock_;
     std::unique_ptr<ManualFulfillmentService> service_;
     QString serviceKind_ = QStringLiteral("mobile_money");
@@ -215,5 +207,4 @@ private:
     QString reference_;
     bool termsAccepted_ = false;
     MoneyStepOutcome *outcome_ = nullptr;
-    GuardedConfirmation dialog_{QStringLiteral("Fermez ce dossier et rouvrez le service depuis votre compte actif.")};
 };

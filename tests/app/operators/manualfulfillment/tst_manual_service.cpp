@@ -100,19 +100,21 @@ struct Page {
         holders.accountsObject = &accountsObject;
         state = std::make_unique<ManualServiceScreenState>(holders, fixture.pinAsk(),
                                                            [] { return QDateTime::currentDateTimeUtc(); });
-        QObject::connect(state.get(), &ManualServiceScreenState::changed, state.get(), [this] {
-            // One record per dialog, answered once.
-            if (!state->dialogOpen() || titles.size() > answered)
-                return;
-            titles.append(state->dialogTitle());
-            lines.append(state->dialogLines());
+        // The road's review, as the shared dialog would show it: recorded,
+        // then answered in turn.
+        state->setStepReview([this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            titles.append(review.title);
+            QStringList shown;
+            for (const auto &[label, value] : review.lines)
+                shown << label + QStringLiteral(" : ") + value;
+            if (!review.closing.isEmpty())
+                shown << review.closing;
+            lines.append(shown);
             if (titles.size() == 1 && whileReviewing)
                 whileReviewing();
             const bool answer = answers.isEmpty() ? true : answers.takeFirst();
-            QTimer::singleShot(0, state.get(), [this, answer] {
-                ++answered;
-                state->answerDialog(answer);
-            });
+            ++answered;
+            co_return answer;
         });
         QTRY_VERIFY(!state->loading() && state->available());
     }
@@ -398,20 +400,16 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         Page page;
         page.fixture.service().on("POST", "/v1/mobile-money/quote", FakeResponse::json(quoteAnswer(expiresIn, withId)));
-        QString reviewTitle;
+        // The account switched while the review is read: the review is
+        // answered, the step no longer holds and goes no further.
         if (switchAccount)
-            page.whileReviewing = [&page, &reviewTitle] {
-                page.fixture.accounts.activate(QStringLiteral("acc-2"));
-                reviewTitle = page.state->dialogTitle();
-            };
+            page.whileReviewing = [&page] { page.fixture.accounts.activate(QStringLiteral("acc-2")); };
         page.fill();
         runTask(page.state->submitTask());
         QCOMPARE(page.posts("/v1/mobile-money/quote"), 1);
         QCOMPARE(page.posts("/v1/mobile-money/requests"), 0);
         QCOMPARE(page.fixture.pin.asked, 0);
         QCOMPARE(page.titles.size(), switchAccount ? 1 : 0);
-        if (switchAccount)
-            QCOMPARE(reviewTitle, QStringLiteral("Session modifiée"));
         QCOMPARE(page.state->outcome()->text(), notice);
         QVERIFY(!page.state->busy());
     }
