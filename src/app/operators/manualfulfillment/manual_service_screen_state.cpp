@@ -778,6 +778,15 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         if (self && self->current(g))
             self->load();
     };
+    QCoro::Task<void> running = runStep(std::move(step), guard, written);
+    co_await std::move(running);
+}
+
+// One step of this page on the shared road; told on the page, its intent's
+// result is seen.
+QCoro::Task<void> ManualServiceScreenState::runStep(MoneyStep step, Guard guard, std::shared_ptr<OrderedJson> written)
+{
+    QPointer<ManualServiceScreenState> self(this);
     if (scripted_) {
         // A test types the PIN through its script and answers the review.
         scriptPaymentStep(step, askPin_, stepReview_);
@@ -787,9 +796,8 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
     if (!self || !guard())
         co_return;
     if (result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held) {
-        // Told on the page: the intent's result is seen.
         QCoro::Task<void> acknowledging = acknowledge(*written);
-        Q_UNUSED(acknowledging)
+        co_await std::move(acknowledging);
     }
 }
 
@@ -975,17 +983,6 @@ QCoro::Task<void> ManualServiceScreenState::actionTask(int index, QString word)
             self->load();
         }
     };
-    if (scripted_) {
-        // A test types the PIN through its script and answers the review.
-        scriptPaymentStep(step, askPin_, stepReview_);
-    }
-    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
-    const MoneyStepOutcome::Result result = co_await std::move(running);
-    if (!self || !guard())
-        co_return;
-    if (result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held) {
-        // Told on the page: the intent's result is seen.
-        QCoro::Task<void> acknowledging = acknowledge(*written);
-        Q_UNUSED(acknowledging)
-    }
+    QCoro::Task<void> running = runStep(std::move(step), guard, written);
+    co_await std::move(running);
 }

@@ -173,6 +173,7 @@ private:
     void readBalanceAgain();
     void endBusy(qint64 generation);
     QCoro::Task<void> acknowledge(OrderedJson result);
+    QCoro::Task<void> runStep(MoneyStep step, Guard guard, std::shared_ptr<OrderedJson> written);
 
     PaymentHolders holders_;
     PinAsk askPin_;

@@ -580,23 +580,9 @@ MoneyStep BillsScreenState::manualStep(const Session &captured, const std::funct
     presentation.set(QStringLiteral("title"), title);
     presentation.set(QStringLiteral("amount"), body.value(u"amount"));
     presentation.set(QStringLiteral("currency"), currency);
-    auto kyc = std::make_shared<std::optional<QJsonObject>>();
-    auto written = std::make_shared<OrderedJson>();
-    manualKyc_ = kyc;
-    manualWritten_ = written;
-    step.send = [intents, body, presentation, stillHere, kyc, written](QString pin) -> QCoro::Task<WriteOutcome> {
-        if (!intents)
-            co_return WriteOutcome::notConfirmed();
-        FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
-        QCoro::Task<OrderedJson> running =
-            intents->execute(body, FinancialIntentKind::billPayment, pin, std::nullopt, presentation, check);
-        pin.fill(u'0');
-        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-        const WriteOutcome outcome = co_await std::move(reading);
-        *kyc = outcome.kycData();
-        *written = outcome.answer();
-        co_return outcome;
-    };
+    auto seen = std::make_shared<BillPaymentAnswer>();
+    manualSeen_ = seen;
+    step.send = billPaymentSend(intents, body, presentation, stillHere, seen);
     // A new payment starts from an empty sheet: the reservation is told on
     // the page with its receipt.
     step.clear = [self] {
@@ -644,8 +630,7 @@ QCoro::Task<void> BillsScreenState::runSubmit()
         outcome_->refuse(MoneyStepNames::manualBillPayment, PageToldOutcome::Place::Amount, error.message());
         co_return;
     }
-    const std::shared_ptr<std::optional<QJsonObject>> kyc = manualKyc_;
-    const std::shared_ptr<OrderedJson> written = manualWritten_;
+    const std::shared_ptr<BillPaymentAnswer> seen = manualSeen_;
     submitting_ = true;
     Q_EMIT changed();
     MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
@@ -663,15 +648,15 @@ QCoro::Task<void> BillsScreenState::runSubmit()
     if (!same(*s))
         co_return;
     using Result = MoneyStepOutcome::Result;
-    if (result == Result::Refused && kyc && *kyc && stillHere()) {
+    if (result == Result::Refused && seen && seen->kyc && stillHere()) {
         // The manual sheet closes for the identity-level sheet.
         outcome_->dismiss();
         manualBiller_.reset();
         Q_EMIT changed();
-        Q_EMIT kycRefused((*kyc)->toVariantMap());
-    } else if ((result == Result::Applied || result == Result::Held) && written && context_.intents) {
+        Q_EMIT kycRefused(seen->kyc->toVariantMap());
+    } else if ((result == Result::Applied || result == Result::Held) && seen && context_.intents) {
         // Told on the page with its receipt: the intent's result is seen.
-        const QString key = written->value(u"_client_intent_key").scalarText();
+        const QString key = seen->answer.value(u"_client_intent_key").scalarText();
         if (!key.isEmpty()) {
             try {
                 QCoro::Task<void> seen = context_.intents->acknowledge(key);

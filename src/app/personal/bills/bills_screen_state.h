@@ -214,8 +214,7 @@ private:
     QString balanceCurrency_;
 
     // What the manual step's write answered, for the page once it ends.
-    std::shared_ptr<std::optional<QJsonObject>> manualKyc_;
-    std::shared_ptr<OrderedJson> manualWritten_;
+    std::shared_ptr<BillPaymentAnswer> manualSeen_;
     ConnectedBillSheetState *connected_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
 

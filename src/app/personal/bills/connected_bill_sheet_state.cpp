@@ -17,6 +17,24 @@
 
 #include <QPointer>
 
+MoneyStep::Send billPaymentSend(QPointer<FinancialIntentProvider> intents, OrderedJson body, OrderedJson presentation,
+                                std::function<bool()> current, std::shared_ptr<BillPaymentAnswer> seen)
+{
+    return [intents, body, presentation, current, seen](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!intents)
+            co_return WriteOutcome::notConfirmed();
+        FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
+        QCoro::Task<OrderedJson> running =
+            intents->execute(body, FinancialIntentKind::billPayment, pin, std::nullopt, presentation, check);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        seen->kyc = outcome.kycData();
+        seen->answer = outcome.answer();
+        co_return outcome;
+    };
+}
+
 ConnectedBillSheetState::ConnectedBillSheetState(OrderedJson biller, BillsContext context, Clock clock,
                                                  QObject *parent)
     : QObject(parent)
@@ -277,21 +295,9 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
         presentation.set(QStringLiteral("title"), title());
         presentation.set(QStringLiteral("amount"), invoice.totalDebited());
         presentation.set(QStringLiteral("currency"), invoice.currency());
-        auto kyc = std::make_shared<std::optional<QJsonObject>>();
-        step.send = [self, intents, body, presentation, kyc](QString pin) -> QCoro::Task<WriteOutcome> {
-            if (!intents)
-                co_return WriteOutcome::notConfirmed();
-            FinancialIntentProvider::SessionCheck check = [self]() -> std::optional<bool> {
-                return self && self->current();
-            };
-            QCoro::Task<OrderedJson> running =
-                intents->execute(body, FinancialIntentKind::billPayment, pin, std::nullopt, presentation, check);
-            pin.fill(u'0');
-            QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-            const WriteOutcome outcome = co_await std::move(reading);
-            *kyc = outcome.kycData();
-            co_return outcome;
-        };
+        auto seen = std::make_shared<BillPaymentAnswer>();
+        const std::function<bool()> sheetCurrent = [self] { return self && self->current(); };
+        step.send = billPaymentSend(intents, body, presentation, sheetCurrent, seen);
         // The sheet closes once the payment is reserved: the page tells it,
         // with its receipt, and a new payment starts from an empty sheet.
         step.clear = [self] {
@@ -310,9 +316,9 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
         if (!current())
             co_return;
         using Result = MoneyStepOutcome::Result;
-        if (result == Result::Refused && *kyc) {
+        if (result == Result::Refused && seen->kyc) {
             // The identity-level sheet over the payment sheet, which stays.
-            Q_EMIT kycRefused(kyc->value().toVariantMap());
+            Q_EMIT kycRefused(seen->kyc->toVariantMap());
         } else if (result == Result::Applied || result == Result::Held) {
             Q_EMIT paid();
         }
