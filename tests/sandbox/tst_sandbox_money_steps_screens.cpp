@@ -428,6 +428,23 @@ class TestSandboxMoneyStepsScreens : public QObject
         return false;
     }
 
+    // The bills page, with the sheet of the biller named `label` open
+    // (kept when it already is); what went wrong, else empty.
+    QString openBiller(QPointer<BillsScreenState> &bills, const QString &label)
+    {
+        if (!bills || screens_.location() != u"/bills")
+            bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+        if (!bills || !QTest::qWaitFor([&] { return bills && !bills->billers().isEmpty(); }, 15000))
+            return QStringLiteral("no billers");
+        if (!bills->connected() && !bills->manualOpen()) {
+            const QVariantList cards = bills->billers();
+            for (int i = 0; i < cards.size(); ++i)
+                if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == label)
+                    bills->openBiller(i);
+        }
+        return QString();
+    }
+
     // An individual's own money steps.
     void personalWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -571,16 +588,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.home = QStringLiteral("/dashboard");
             step.held = true;
             const auto fill = [this, bills](const QString &contract) -> QString {
-                if (!*bills || screens_.location() != u"/bills")
-                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
-                if (!*bills || !QTest::qWaitFor([&] { return *bills && !(*bills)->billers().isEmpty(); }, 15000))
-                    return QStringLiteral("no billers");
-                if (!(*bills)->connected()) {
-                    const QVariantList cards = (*bills)->billers();
-                    for (int i = 0; i < cards.size(); ++i)
-                        if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == u"REGIDESO")
-                            (*bills)->openBiller(i);
-                }
+                const QString fault = openBiller(*bills, QStringLiteral("REGIDESO"));
+                if (!fault.isEmpty())
+                    return fault;
                 ConnectedBillSheetState *sheet = (*bills)->connected();
                 if (!sheet)
                     return QStringLiteral("no REGIDESO sheet");
@@ -617,16 +627,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.home = QStringLiteral("/dashboard");
             step.held = true;
             const auto fill = [this, bills](const QString &amount) -> QString {
-                if (!*bills || screens_.location() != u"/bills")
-                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
-                if (!*bills || !QTest::qWaitFor([&] { return *bills && !(*bills)->billers().isEmpty(); }, 15000))
-                    return QStringLiteral("no billers");
-                if (!(*bills)->manualOpen()) {
-                    const QVariantList cards = (*bills)->billers();
-                    for (int i = 0; i < cards.size(); ++i)
-                        if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == u"SNEL Électricité")
-                            (*bills)->openBiller(i);
-                }
+                const QString fault = openBiller(*bills, QStringLiteral("SNEL Électricité"));
+                if (!fault.isEmpty())
+                    return fault;
                 if (!(*bills)->manualOpen())
                     return QStringLiteral("no SNEL sheet");
                 (*bills)->setCustomerReference(QStringLiteral("SNEL-4410021"));
