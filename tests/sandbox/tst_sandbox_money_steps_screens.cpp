@@ -445,6 +445,29 @@ class TestSandboxMoneyStepsScreens : public QObject
         return QString();
     }
 
+    // A SNEL bill of Amani's reserved outside the page (from her other
+    // device): its id, else empty.
+    QString billReservation(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        OrderedJson bill = OrderedJson::object();
+        bill.set(QStringLiteral("biller"), OrderedJson(QStringLiteral("electricity")));
+        bill.set(QStringLiteral("customer_reference"), OrderedJson(QStringLiteral("SNEL-4410021")));
+        bill.set(QStringLiteral("amount"), OrderedJson(amount));
+        bill.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        bill.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        bill.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        try {
+            const HttpResponse sent =
+                runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/services/bills/pay"), bill));
+            return sent.data.value(u"bill_payment_id").toString();
+        } catch (...) {
+            return QString();
+        }
+    }
+
     // An individual's own money steps.
     void personalWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -647,6 +670,73 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.formFilled = [bills] { return *bills && (*bills)->manualOpen() && !(*bills)->amount().isEmpty(); };
             rows.emplace(MoneyStepNames::manualBillPayment, step);
+        }
+
+        // The cancellation of a bill reservation, on Amani's list: one
+        // cancelled from her other device since the list was read is
+        // refused before any review; one still open comes back, fee
+        // included, once.
+        {
+            auto bills = std::make_shared<QPointer<BillsScreenState>>();
+            auto target = std::make_shared<QString>();
+            const auto at = [](BillsScreenState *page, const QString &id) {
+                const QVariantList cards = page ? page->payments() : QVariantList();
+                for (int i = 0; i < cards.size(); ++i)
+                    if (cards.at(i).toMap().value(QStringLiteral("id")).toString() == id)
+                        return i;
+                return -1;
+            };
+            const auto cancellable = [at](BillsScreenState *page, const QString &id) {
+                const int i = at(page, id);
+                return i >= 0 && page->payments().at(i).toMap().value(QStringLiteral("canCancel")).toBool();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto listed = [this, bills, target, cancellable]() -> QString {
+                const QString id = billReservation(QStringLiteral("2"));
+                if (id.isEmpty())
+                    return QStringLiteral("no bill reserved");
+                *target = id;
+                if (!*bills || screens_.location() != u"/bills")
+                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+                if (!*bills)
+                    return QStringLiteral("no bills page");
+                (*bills)->refreshHistory();
+                if (!QTest::qWaitFor([&] { return *bills && cancellable(*bills, id); }, 15000))
+                    return QStringLiteral("the reservation is not offered to cancel");
+                return QString();
+            };
+            step.fillWithMistake = [this, listed, target]() -> QString {
+                const QString fault = listed();
+                if (!fault.isEmpty())
+                    return fault;
+                // Cancelled from her other device: the list shown is stale.
+                SandboxClient phone(screens_.sandbox().baseUrl());
+                phone.signIn(amani);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Annulée depuis un autre appareil.")));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                try {
+                    runTask(HttpClientTestAccess::post(
+                        phone.http, QStringLiteral("/v1/services/bills/payments/") + *target + QStringLiteral("/cancel"), body));
+                } catch (...) {
+                    return QStringLiteral("the reservation could not be cancelled outside the page");
+                }
+                return QString();
+            };
+            step.fillRight = listed;
+            step.press = [bills, target, at] {
+                const int i = at(*bills, *target);
+                if (i < 0)
+                    return QStringLiteral("the reservation is not listed");
+                (*bills)->cancelPayment(i);
+                return QString();
+            };
+            // The reservation still offers its cancellation.
+            step.formFilled = [bills, target, cancellable] { return *bills && cancellable(*bills, *target); };
+            rows.emplace(MoneyStepNames::billCancellation, step);
         }
 
         // A Mobile Money withdrawal of 5 000 USD is above Amani's dollars;

@@ -306,7 +306,7 @@ SandboxReply pay(SandboxContext &c)
             throw refusal(400, QStringLiteral("Ce fournisseur est réglé manuellement."), QStringLiteral("biller_manual"));
         }
         const qint64 fee = billFee(currency);
-        const QString label = body.value(QLatin1String("bill_label")).toString(QLatin1String(biller->name));
+        const QString label = body.value(QLatin1String("bill_label")).toString(QString::fromUtf8(biller->name));
         const QString billRef = billReference();
         const SandboxOperation op = SandboxLedger::move(
             c.store(), {.from = caller.user.accountId,

@@ -71,6 +71,7 @@ inline const QString savingsDeposit = QStringLiteral("personal.savings.deposit")
 inline const QString savingsWithdrawal = QStringLiteral("personal.savings.withdrawal");
 inline const QString billPayment = QStringLiteral("personal.bill");
 inline const QString manualBillPayment = QStringLiteral("personal.bill.manual");
+inline const QString billCancellation = QStringLiteral("personal.bill.cancel");
 inline const QString mobileMoney = QStringLiteral("personal.mobile_money");
 inline const QString mobileMoneyCancel = QStringLiteral("personal.mobile_money.cancel");
 inline const QString mobileMoneyReconfirm = QStringLiteral("personal.mobile_money.reconfirm");

@@ -272,7 +272,7 @@ ZorvaneSliverScaffold {
                             text: "Annuler la réservation"
                             variant: ZorvaneButton.Text
                             danger: true
-                            enabled: !root.screenState.historyBusy
+                            enabled: !root.screenState.historyBusy && !root.screenState.outcome.busy
                             onClicked: root.screenState.cancelPayment(payment.index)
                         }
                     }
@@ -293,23 +293,4 @@ ZorvaneSliverScaffold {
     }
     KycInsufficientSheetHost { id: kycSheet }
     BillPaymentReceipt { screenState: root.screenState }
-
-    ZorvaneDialogSheet {
-        objectName: "bills-cancel-dialog"
-        parent: Overlay.overlay
-        shown: root.screenState.cancelOpen
-        title: "Annuler cette réservation ?"
-        onDismissed: root.screenState.answerCancel(false)
-        Label {
-            text: "Si le règlement n’a pas commencé, le montant réservé et les frais seront restitués dans Zorvane. Le suivi serveur confirme si cette annulation est encore possible."
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.textPrimary
-            Layout.fillWidth: true
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            ZorvaneButton { text: "Retour"; variant: ZorvaneButton.Text; onClicked: root.screenState.answerCancel(false) }
-            ZorvaneButton { text: "Continuer"; onClicked: root.screenState.answerCancel(true) }
-        }
-    }
 }

@@ -160,7 +160,6 @@ void BillsScreenState::sessionMoved()
         connected_->deleteLater();
         connected_ = nullptr;
     }
-    cancelOpen_ = false;
     historyBusy_ = false;
     Q_EMIT changed();
     QCoro::Task<void> history = loadHistory();
@@ -723,6 +722,7 @@ QVariantList BillsScreenState::payments() const
             {QStringLiteral("reference"), connected ? QStringLiteral("Référence client : ") + reference
                                                     : QStringLiteral("Référence : ") + reference + QStringLiteral(" · ")
                                                           + textOf(record, u"bill_period")},
+            {QStringLiteral("id"), textOf(record, u"bill_payment_id")},
             {QStringLiteral("canRecheck"), isTrue(record, u"can_provider_recheck")},
             {QStringLiteral("canCancel"), isTrue(record, u"can_cancel")}});
     }
@@ -815,78 +815,118 @@ void BillsScreenState::cancelPayment(int index)
     Q_UNUSED(running)
 }
 
-void BillsScreenState::answerCancel(bool yes)
-{
-    if (!cancelOpen_)
-        return;
-    cancelOpen_ = false;
-    Q_EMIT changed();
-    Q_EMIT cancelAnswered(yes);
-}
-
 QCoro::Task<void> BillsScreenState::runCancel(OrderedJson record)
 {
     QPointer<BillsScreenState> self(this);
     const std::optional<Session> s = session();
-    if (historyBusy_ || !s || !service_)
+    if (historyBusy_ || outcome_->busy() || !s || !service_)
         co_return;
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT pinSetupRequested(QStringLiteral("Définissez votre PIN avant d’annuler cette réservation."));
+        co_return;
+    }
     const std::function<bool()> stillHere = [self, s] { return self && self->same(*s); };
     const FinancialIntentScope scope(s->userId, s->userType);
     const QString id = textOf(record, u"bill_payment_id");
+    const QString currency = textOf(record, u"currency");
+    const QString amount = textOf(record, u"amount");
+    const QString fee = textOf(record, u"fee_amount");
+    const std::optional<QJsonObject> account =
+        context_.accounts ? context_.accounts->activeAccount() : std::optional<QJsonObject>();
+
+    // The shared road: the reservation read again before the review (still
+    // cancellable), the review of what comes back and where, the PIN, the
+    // cancellation sent once under its key, one outcome on the page.
+    MoneyStep step(MoneyStepNames::billCancellation);
+    step.review = MoneyStepReview(QStringLiteral("Annuler cette réservation ?"))
+                      .line(QStringLiteral("Facture"), BillPaymentTexts::title(record))
+                      .amount(amount, currency, QStringLiteral("Montant réservé"))
+                      .fee(fee.isEmpty() ? QStringLiteral("0") : fee)
+                      .total(addExactDecimals(amount, fee.isEmpty() ? QStringLiteral("0") : fee).value_or(QString()))
+                      .debited(QStringLiteral("Réservation · ") + BillPaymentTexts::title(record))
+                      .recipient(reviewAccountText(account ? &*account : nullptr), QStringLiteral("Compte crédité"))
+                      .closing(QStringLiteral("Si le règlement n’a pas commencé, le montant réservé et les frais seront "
+                                              "restitués dans Zorvane. Le suivi serveur confirme si cette annulation est "
+                                              "encore possible."));
+    step.pinTitle = QStringLiteral("PIN annulation facture");
+    step.receiptTitle = QStringLiteral("Restitution de facture");
+    step.notConfirmedText = unconfirmedCancelText;
+    step.current = stillHere;
+    step.check = [self, id]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !self->service_)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> reading = self->service_->billPayment(id);
+        const OrderedJson answer = co_await std::move(reading);
+        const OrderedJson *inner = answer.find(u"data");
+        const OrderedJson now = !answer.contains(u"bill_payment_id") && inner && inner->isObject() ? *inner : answer;
+        if (isTrue(now, u"can_cancel"))
+            co_return std::nullopt;
+        // The list says what the reservation is now.
+        if (self)
+            self->refreshHistory();
+        // Named first: a braced value in a co_return is destroyed twice by
+        // GCC 12.
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = notCancellableText;
+        co_return refused;
+    };
+    auto written = std::make_shared<OrderedJson>();
+    BillsScreenState *page = this;
+    step.send = [self, page, id, scope, written](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self)
+            co_return WriteOutcome::notConfirmed();
+        QCoro::Task<WriteOutcome> cancelling = WriteOutcome::of(page->service_->cancelBillPayment(id, pin, scope));
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(cancelling);
+        *written = outcome.answer();
+        if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
+            // Said in this step's words.
+            const WriteOutcome named = WriteOutcome::applied(outcome.answer(), cancelledText);
+            co_return named;
+        }
+        co_return outcome;
+    };
+    // Nothing typed to empty: the reservation is read again, its
+    // cancellation gone.
+    step.clear = [] {};
+    step.reload = [self, s] {
+        if (self && self->same(*s)) {
+            self->refreshHistory();
+            self->refreshBalances();
+        }
+    };
+    // A test answers the review and types the PIN through its script.
+    context_.scriptStep(step, QString());
     historyBusy_ = true;
-    cancelOpen_ = true;
     Q_EMIT changed();
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
     try {
-        const bool yes = co_await qCoro(this, &BillsScreenState::cancelAnswered);
-        std::optional<QString> pin;
-        if (yes && stillHere()) {
-            if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-                Q_EMIT pinSetupRequested(QStringLiteral("Définissez votre PIN avant d’annuler cette réservation."));
-            } else {
-                QCoro::Task<std::optional<QString>> asking =
-                    context_.askPin(QStringLiteral("PIN annulation facture"), stillHere, QString());
-                pin = co_await std::move(asking);
-            }
-        }
-        if (pin && stillHere()) {
-            QCoro::Task<WriteOutcome> cancelling = WriteOutcome::of(service_->cancelBillPayment(id, *pin, scope));
-            const WriteOutcome outcome = co_await std::move(cancelling);
-            if (stillHere() && outcome.isRefused())
-                Q_EMIT noticeRequested(outcome.text(), OperationFeedbackTone::Error);
-            else if (stillHere() && outcome.isNotConfirmed())
-                Q_EMIT noticeRequested(unconfirmedCancelText, OperationFeedbackTone::Warning);
-            else if (stillHere()) {
-                refreshBalances();
-                if (context_.intents) {
-                    QCoro::Task<void> refreshing = context_.intents->refresh(false, false, true);
-                    co_await std::move(refreshing);
-                    if (stillHere()) {
-                        if (const std::optional<FinancialIntent> intent = intentFor(id); intent && isOpenFinal(*intent)) {
-                            QCoro::Task<void> seen = context_.intents->acknowledge(intent->key());
-                            co_await std::move(seen);
-                        }
-                    }
-                }
-                if (stillHere() && outcome.isHeld())
-                    Q_EMIT noticeRequested(outcome.text(), OperationFeedbackTone::Warning);
-                else if (stillHere())
-                    Q_EMIT noticeRequested(QStringLiteral("Le suivi de l’annulation a été actualisé."),
-                                           OperationFeedbackTone::Success);
-            }
-        }
-    } catch (const WalletException &error) {
-        if (stillHere())
-            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        result = co_await std::move(running);
     } catch (...) {
         if (stillHere())
-            Q_EMIT noticeRequested(unconfirmedCancelText, OperationFeedbackTone::Warning);
+            outcome_->tell(PageToldOutcome::Place::Action, unconfirmedCancelText, OperationFeedbackTone::Warning);
     }
     if (!self)
         co_return;
     historyBusy_ = false;
-    cancelOpen_ = false;
     Q_EMIT changed();
-    refreshHistory();
+    if ((result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held) && stillHere()
+        && context_.intents) {
+        // Told on the page: the payment's own intent, now final, is seen.
+        try {
+            QCoro::Task<void> refreshing = context_.intents->refresh(false, false, true);
+            co_await std::move(refreshing);
+            if (stillHere()) {
+                if (const std::optional<FinancialIntent> intent = intentFor(id); intent && isOpenFinal(*intent)) {
+                    QCoro::Task<void> seen = context_.intents->acknowledge(intent->key());
+                    co_await std::move(seen);
+                }
+            }
+        } catch (...) {
+            // Left to the follow-up banner.
+        }
+    }
 }
 
 // The receipt.

@@ -64,7 +64,6 @@ class BillsScreenState : public QObject
     Q_PROPERTY(QString historyError READ historyError NOTIFY changed)
     Q_PROPERTY(bool historyEmpty READ historyEmpty NOTIFY changed)
     Q_PROPERTY(QVariantList payments READ payments NOTIFY changed)
-    Q_PROPERTY(bool cancelOpen READ cancelOpen NOTIFY changed)
     // The receipt.
     Q_PROPERTY(bool receiptOpen READ receiptOpen NOTIFY changed)
     Q_PROPERTY(bool receiptCurrent READ receiptCurrent NOTIFY changed)
@@ -79,6 +78,9 @@ class BillsScreenState : public QObject
 public:
     static inline const QString pinMissingText =
         QStringLiteral("Créez votre PIN transactionnel avant de payer une facture.");
+    static inline const QString notCancellableText = QStringLiteral("Cette réservation ne peut plus être annulée.");
+    static inline const QString cancelledText =
+        QStringLiteral("Réservation annulée : le montant réservé et les frais ont été restitués sur votre compte.");
     static inline const QString manualFailureText =
         QStringLiteral("Le paiement ne peut pas être confirmé. Consultez Transactions avant de réessayer.");
 
@@ -122,7 +124,6 @@ public:
     QString historyError() const { return historyError_.value_or(QString()); }
     bool historyEmpty() const { return !historyLoading_ && !historyError_ && payments_.isEmpty(); }
     QVariantList payments() const;
-    bool cancelOpen() const { return cancelOpen_; }
 
     bool receiptOpen() const { return receipt_.has_value(); }
     bool receiptCurrent() const;
@@ -149,7 +150,6 @@ public:
     Q_INVOKABLE void refreshHistory();
     Q_INVOKABLE void openPayment(int index, bool recheck);
     Q_INVOKABLE void cancelPayment(int index);
-    Q_INVOKABLE void answerCancel(bool yes);
     Q_INVOKABLE void finishReceipt();
 
     QCoro::Task<void> loadBillers();
@@ -162,7 +162,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void cancelAnswered(bool yes);
     // A notice for the page; `tone` of OperationFeedbackTone.
     void noticeRequested(const QString &text, int tone);
     // The PIN is missing: the page offers "Créer un PIN".
@@ -222,7 +221,6 @@ private:
     bool historyBusy_ = false;
     std::optional<QString> historyError_;
     QList<OrderedJson> payments_;
-    bool cancelOpen_ = false;
 
     std::optional<OrderedJson> receipt_;
     QString receiptTitle_;

@@ -410,16 +410,44 @@ private Q_SLOTS:
         f.service().enqueue("POST", "/v1/services/bills/payments/pay-2/cancel", FakeResponse::dropped());
         f.service().on("POST", "/v1/services/bills/payments/pay-2/cancel",
                        FakeResponse::json({{"success", true}, {"bill_payment_id", "pay-2"}, {"settlement_status", "cancelled"}}));
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            QCoro::Task<void> cancelling = state->runCancel(jsonOf(pending));
-            QTRY_VERIFY(state->cancelOpen());
-            state->answerCancel(true);
-            runTask(std::move(cancelling));
-        }
+        // Read again before each review: still cancellable.
+        f.service().on("GET", "/v1/services/bills/payments/pay-2", FakeResponse::json(pending));
+        const int reviews = f.reviewsShown;
+        runTask(state->runCancel(jsonOf(pending)));
+        // The first answer lost: to check, never a refusal.
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY(!state->outcome()->refused());
+        runTask(state->runCancel(jsonOf(pending)));
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), BillsScreenState::cancelledText);
+        QCOMPARE(f.reviewsShown, reviews + 2);
+        QCOMPARE(f.pinTitle, QStringLiteral("PIN annulation facture"));
+        // The review says what comes back, from where, to which account.
+        QStringList said;
+        for (const auto &[label, value] : f.lastReview.lines)
+            said << label + QStringLiteral(" : ") + value;
+        const QString reviewed = said.join(u'\n');
+        for (const QString &part : {QStringLiteral("Montant réservé : ") + financialMoneyText(QStringLiteral("25.00"), u"USD"),
+                                    QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0.50"), u"USD"),
+                                    QStringLiteral("Total débité : ") + financialMoneyText(QStringLiteral("25.50"), u"USD"),
+                                    QStringLiteral("Compte débité : Réservation"), QStringLiteral("Compte crédité")})
+            QVERIFY2(reviewed.contains(part), qPrintable(part + QStringLiteral(" not in ") + reviewed));
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/services/bills/payments/pay-2/cancel");
         QCOMPARE(sent.size(), 2);
         for (const RecordedRequest &request : sent)
             QCOMPARE(request.json().value("idempotency_key").toString(), QStringLiteral("bill-cancel-pay-2"));
+
+        // Cancelled meanwhile: refused before any review or PIN, with one text.
+        QJsonObject gone = pending;
+        gone.insert("can_cancel", false);
+        f.service().on("GET", "/v1/services/bills/payments/pay-2", FakeResponse::json(gone));
+        const int pins = f.pinAsked;
+        runTask(state->runCancel(jsonOf(pending)));
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->text(), BillsScreenState::notCancellableText);
+        QCOMPARE(f.reviewsShown, reviews + 2);
+        QCOMPARE(f.pinAsked, pins);
+        QCOMPARE(f.service().requestsTo("POST", "/v1/services/bills/payments/pay-2/cancel").size(), 2);
     }
 };
 
