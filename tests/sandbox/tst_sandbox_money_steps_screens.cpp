@@ -468,6 +468,48 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // A pot of Amani's with her participation of `amount` USD, cancelled
+    // so that its refunds are open, made outside the page (from her other
+    // device): the pot's and the participation's ids, else empty.
+    QPair<QString, QString> refundablePot(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        const auto post = [&phone](const QString &path, const OrderedJson &body) {
+            return runTask(HttpClientTestAccess::post(phone.http, path, body)).data.value(u"data");
+        };
+        try {
+            OrderedJson pot = OrderedJson::object();
+            pot.set(QStringLiteral("title"), OrderedJson(QStringLiteral("Cadeau de départ de Maman Rose")));
+            pot.set(QStringLiteral("description"), OrderedJson(QStringLiteral("Un cadeau commun pour son départ.")));
+            pot.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+            pot.set(QStringLiteral("mode"), OrderedJson(QStringLiteral("flexible")));
+            pot.set(QStringLiteral("closes_at"),
+                    OrderedJson(QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODateWithMs)));
+            pot.set(QStringLiteral("beneficiary_account_id"), OrderedJson(phone.accountId));
+            pot.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            const QString id = post(QStringLiteral("/v1/cagnottes"), pot).value(u"campaign_id").toString();
+            OrderedJson part = OrderedJson::object();
+            part.set(QStringLiteral("campaign_id"), OrderedJson(id));
+            part.set(QStringLiteral("amount"), OrderedJson(amount));
+            part.set(QStringLiteral("source_account_id"), OrderedJson(phone.accountId));
+            part.set(QStringLiteral("accept_terms"), OrderedJson(true));
+            part.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            part.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            const QString path = QStringLiteral("/v1/cagnottes/") + id;
+            const QString contribution = post(path + QStringLiteral("/contribute"), part).value(u"contribution_id").toString();
+            OrderedJson cancel = OrderedJson::object();
+            cancel.set(QStringLiteral("campaign_id"), OrderedJson(id));
+            cancel.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            cancel.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            post(path + QStringLiteral("/cancel"), cancel);
+            return {id, contribution};
+        } catch (...) {
+            return {};
+        }
+    }
+
     // An individual's own money steps.
     void personalWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -936,6 +978,65 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return *pot && (*pot)->contributionForm()->isOpen() && !(*pot)->contributionForm()->amountText().isEmpty();
             };
             rows.emplace(MoneyStepNames::potContribution, step);
+        }
+
+        // A refund from a cancelled pot of Amani's: one refunded from her
+        // other device since the page was read is refused before any
+        // review; one still held comes back to its account once.
+        {
+            auto pot = std::make_shared<QPointer<CagnotteDetailScreenState>>();
+            auto target = std::make_shared<QPair<QString, QString>>();
+            const auto refundable = [](CagnotteDetailScreenState *page, const QString &id) {
+                for (const QVariant &card : page ? page->contributions() : QVariantList())
+                    if (card.toMap().value(QStringLiteral("contributionId")).toString() == id)
+                        return card.toMap().value(QStringLiteral("refundable")).toBool();
+                return false;
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto opened = [this, pot, target, refundable]() -> QString {
+                *target = refundablePot(QStringLiteral("3"));
+                if (target->second.isEmpty())
+                    return QStringLiteral("no refundable pot");
+                *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + target->first);
+                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct() && refundable(*pot, target->second); },
+                                              15000))
+                    return QStringLiteral("the participation is not offered to refund");
+                return QString();
+            };
+            step.fillWithMistake = [this, opened, target]() -> QString {
+                const QString fault = opened();
+                if (!fault.isEmpty())
+                    return fault;
+                // Refunded from her other device: the page shown is stale.
+                SandboxClient phone(screens_.sandbox().baseUrl());
+                phone.signIn(amani);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("campaign_id"), OrderedJson(target->first));
+                body.set(QStringLiteral("contribution_id"), OrderedJson(target->second));
+                body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                try {
+                    runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/cagnottes/") + target->first
+                                                                       + QStringLiteral("/contributions/") + target->second
+                                                                       + QStringLiteral("/refund"),
+                                                       body));
+                } catch (...) {
+                    return QStringLiteral("the participation could not be refunded outside the page");
+                }
+                return QString();
+            };
+            step.fillRight = opened;
+            step.press = [pot, target] {
+                if (!*pot)
+                    return QStringLiteral("the pot page went");
+                (*pot)->refund(target->second);
+                return QString();
+            };
+            // The participation is still offered to refund.
+            step.formFilled = [pot, target, refundable] { return *pot && refundable(*pot, target->second); };
+            rows.emplace(MoneyStepNames::potRefund, step);
         }
 
         // The manager pays out of the tontine's cash: an approved loan of

@@ -36,7 +36,7 @@ const QStringList &all()
         escrow,            groupPurchase,       cashDeposit,      cashWithdrawal,    agencyIntlTransfer,
         agencyPayout,      bankTicket,          payroll,          manualMobileMoney, rootDepositControl,
         rootDotation,      rootSalary,          manualBillPayment, mobileMoneyCancel, mobileMoneyReconfirm,
-        billCancellation,
+        billCancellation,  potRefund,
     };
     return names;
 }

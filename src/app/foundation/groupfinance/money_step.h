@@ -79,6 +79,7 @@ inline const QString merchantCheckout = QStringLiteral("personal.checkout");
 inline const QString tontineContribution = QStringLiteral("group.tontine.contribution");
 inline const QString tontinePayout = QStringLiteral("group.tontine.payout");
 inline const QString potContribution = QStringLiteral("group.pot.contribution");
+inline const QString potRefund = QStringLiteral("group.pot.refund");
 inline const QString escrow = QStringLiteral("group.escrow");
 inline const QString groupPurchase = QStringLiteral("group.purchase");
 inline const QString cashDeposit = QStringLiteral("desk.cash_deposit");

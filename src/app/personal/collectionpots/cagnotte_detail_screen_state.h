@@ -104,6 +104,10 @@ public:
     static inline const QString noPersonalAccountText = QStringLiteral("Un compte Money personnel actif est requis.");
     static inline const QString heldContributionText =
         QStringLiteral("Participation enregistrée : elle reste dans la cagnotte jusqu’à son versement.");
+    static inline const QString notRefundableText =
+        QStringLiteral("Cette participation ne peut plus être remboursée : actualisez la cagnotte.");
+    static inline const QString refundedText =
+        QStringLiteral("Remboursement confirmé : la participation est revenue sur son compte d’origine.");
     static inline const QString reconfirmedText =
         QStringLiteral("Participation reconfirmée. Aucun nouveau versement n’a été effectué.");
 
