@@ -476,6 +476,33 @@ QCoro::Task<> CagnotteDetailScreenState::doContribute()
     }
 }
 
+MoneyStep::Send CagnotteDetailScreenState::potWrite(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
+                                                    QPointer<WalletProvider> wallet, OrderedJson body,
+                                                    OrderedJson presentation, std::function<std::optional<bool>()> check,
+                                                    std::function<bool()> still,
+                                                    std::function<QString(const OrderedJson &)> named)
+{
+    return [kind, intents, wallet, body, presentation, check, still, named](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!intents)
+            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
+        QCoro::Task<OrderedJson> running = intents->execute(body, kind, std::move(pin), std::nullopt, presentation, check);
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        // The intent's result is told by the page: it leaves the
+        // follow-up once told.
+        if (outcome.isApplied() || outcome.isHeld()) {
+            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
+            co_await std::move(settling);
+        }
+        // Said in the step's own words when the service gave none.
+        if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
+            const WriteOutcome told = WriteOutcome::applied(outcome.answer(), named(outcome.answer()));
+            co_return told;
+        }
+        co_return outcome;
+    };
+}
+
 MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, const OrderedJson &fields,
                                                       const QList<OrderedJson> &accounts, const Context &context)
 {
@@ -521,30 +548,13 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
     const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
         return self && self->contextCurrent(context);
     };
-    step.send = [intents, wallet, body, presentation, check, still](QString pin) -> QCoro::Task<WriteOutcome> {
-        if (!intents)
-            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
-        QCoro::Task<OrderedJson> running =
-            intents->execute(body, FinancialIntentKind::cagnotteContribute, std::move(pin), std::nullopt, presentation, check);
-        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-        const WriteOutcome outcome = co_await std::move(reading);
-        // The intent's result is told by the page: it leaves the
-        // follow-up once told.
-        if (outcome.isApplied() || outcome.isHeld()) {
-            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
-            co_await std::move(settling);
-        }
-        const bool plain = outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText();
-        if (outcome.isApplied() && plain) {
-            // A participation the pot holds until its payout is recorded,
-            // not yet confirmed to the beneficiary.
-            const bool held = outcome.answer().value(u"status").scalarText() == u"held";
-            const WriteOutcome named = WriteOutcome::applied(
-                outcome.answer(), held ? heldContributionText : QStringLiteral("Participation confirmée."));
-            co_return named;
-        }
-        co_return outcome;
+    // A participation the pot holds until its payout is recorded, not yet
+    // confirmed to the beneficiary.
+    const auto named = [](const OrderedJson &answer) {
+        return answer.value(u"status").scalarText() == u"held" ? heldContributionText
+                                                                : QStringLiteral("Participation confirmée.");
     };
+    step.send = potWrite(FinancialIntentKind::cagnotteContribute, intents, wallet, body, presentation, check, still, named);
     // The form closed when it was sent: the next one opens empty.
     step.clear = [] {};
     step.reload = [self] {
@@ -631,25 +641,8 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
         const FinancialIntentProvider::SessionCheck check = [self, captured]() -> std::optional<bool> {
             return self && self->contextCurrent(captured);
         };
-        step.send = [intents, wallet, body, presentation, check, still](QString pin) -> QCoro::Task<WriteOutcome> {
-            if (!intents)
-                co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
-            QCoro::Task<OrderedJson> running =
-                intents->execute(body, FinancialIntentKind::cagnotteRefund, std::move(pin), std::nullopt, presentation, check);
-            QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-            const WriteOutcome outcome = co_await std::move(reading);
-            // The intent's result is told by the page: it leaves the
-            // follow-up once told.
-            if (outcome.isApplied() || outcome.isHeld()) {
-                QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
-                co_await std::move(settling);
-            }
-            if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
-                const WriteOutcome named = WriteOutcome::applied(outcome.answer(), refundedText);
-                co_return named;
-            }
-            co_return outcome;
-        };
+        step.send = potWrite(FinancialIntentKind::cagnotteRefund, intents, wallet, body, presentation, check, still,
+                             [](const OrderedJson &) { return refundedText; });
         // Nothing typed to empty: the participation is read again, refunded.
         step.clear = [] {};
         step.reload = [self] {
