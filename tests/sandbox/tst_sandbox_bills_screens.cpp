@@ -20,6 +20,7 @@
 #include "personal/history/transactions_screen_state.h"
 #include "personal/loyalty/loyalty_screen_state.h"
 #include "foundation/shell/wallet_app.h"
+#include "widgets/operation_feedback_notice.h"
 #include "support/http_client_test_access.h"
 #include "support/task_runner.h"
 
@@ -156,18 +157,31 @@ private Q_SLOTS:
         page->openBiller(billerIndex(page->billers(), QStringLiteral("SNEL Électricité")));
         QVERIFY(page->manualOpen());
         page->setCustomerReference(QStringLiteral("SNEL-4410021"));
-        page->setProperty("amount", QStringLiteral("12,5"));
+        page->setAmount(QStringLiteral("12,5"));
         screens_.screenshot(QStringLiteral("manual-form"));
         QVERIFY(screens_.click(QStringLiteral("Vérifier le paiement")));
+        // The shared review: the biller, the fee read for this bill, the
+        // total and the account debited, and the record is no supplier's
+        // confirmation.
         QVERIFY2(screens_.waitForText(QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur.")),
                  qPrintable(screens_.screenText()));
-        QVERIFY(screens_.click(QStringLiteral("Confirmer le paiement")));
+        const QString reviewedByHand = screens_.continueReview(
+            {QStringLiteral("Fournisseur : SNEL Électricité"), QStringLiteral("Référence client : SNEL-4410021"),
+             QStringLiteral("Frais : 0,50 USD"), QStringLiteral("Total débité : 13,00 USD"),
+             QStringLiteral("Compte débité : Compte principal")});
+        QVERIFY2(reviewedByHand.isEmpty(), qPrintable(reviewedByHand));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->receiptOpen(); }, 20000), qPrintable(screens_.screenText()));
-        QCOMPARE(page->receiptHeading(), QStringLiteral("Montant réservé · à traiter"));
-        QVERIFY(!page->receiptConfirmed());
+        // The sheet closes; the reservation is told once on the page, with
+        // its receipt.
+        QVERIFY2(QTest::qWaitFor([&] { return !page->manualOpen(); }, 20000), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Montant réservé. Le règlement sera documenté par Zorvane.")),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Pending);
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Frais · 0,50 USD")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("manual-receipt"));
-        QVERIFY(screens_.click(QStringLiteral("Terminer")));
+        QVERIFY(screens_.click(QStringLiteral("Fermer")));
         QTRY_COMPARE_WITH_TIMEOUT(page->payments().size(), 3, 15000);
         const QString after = demoUsdBalance(screens_.sandbox().baseUrl(), bintou);
         QCOMPARE(afterConnected.toDouble() - after.toDouble(), 13.0);

@@ -385,6 +385,161 @@ class TestSandboxMoneyStepsScreens : public QObject
         return step;
     }
 
+    // A Mobile Money withdrawal of Amani's, asked outside the page (from
+    // her other device): its id, else empty.
+    QString mobileMoneyWithdrawal(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        OrderedJson quote = OrderedJson::object();
+        quote.set(QStringLiteral("operation_type"), OrderedJson(QStringLiteral("withdrawal")));
+        quote.set(QStringLiteral("provider"), OrderedJson(QStringLiteral("orange_money")));
+        quote.set(QStringLiteral("contact_phone"), OrderedJson(QStringLiteral("+243810000001")));
+        quote.set(QStringLiteral("amount"), OrderedJson(amount));
+        quote.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        quote.set(QStringLiteral("source_account_id"), OrderedJson(phone.accountId));
+        quote.set(QStringLiteral("accept_terms"), OrderedJson(true));
+        quote.set(QStringLiteral("terms_version"), OrderedJson(QStringLiteral("mobile-money-manual-v1")));
+        try {
+            const HttpResponse quoted =
+                runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/mobile-money/quote"), quote));
+            OrderedJson request = OrderedJson::object();
+            request.set(QStringLiteral("quote_id"), quoted.data.value(u"data").value(u"quote_id"));
+            request.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            request.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            const HttpResponse sent =
+                runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/mobile-money/requests"), request));
+            return sent.data.value(u"data").value(u"request_id").toString();
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // A request's action sent by `who` outside the page, at `revision`;
+    // false when refused.
+    bool mobileMoneyAction(const Demo &who, const QString &path, const QString &id, const QString &action, qint64 revision)
+    {
+        SandboxClient client(screens_.sandbox().baseUrl());
+        client.signIn(who);
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("request_id"), OrderedJson(id));
+        body.set(QStringLiteral("action"), OrderedJson(action));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(revision));
+        body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Demandée depuis un autre appareil.")));
+        body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        try {
+            runTask(HttpClientTestAccess::post(client.http, path, body));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // The request `id` as the Mobile Money page lists it: its index, and
+    // whether it offers `word`.
+    static int listedAt(ManualServiceScreenState *page, const QString &id)
+    {
+        const QVariantList rows = page ? page->requests() : QVariantList();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i).toMap().value(QStringLiteral("trackLine")).toString().endsWith(id))
+                return i;
+        return -1;
+    }
+    static bool offers(ManualServiceScreenState *page, const QString &id, const QString &word)
+    {
+        const int at = listedAt(page, id);
+        if (at < 0)
+            return false;
+        for (const QVariant &action : page->requests().at(at).toMap().value(QStringLiteral("actions")).toList())
+            if (action.toMap().value(QStringLiteral("word")).toString() == word)
+                return true;
+        return false;
+    }
+
+    // The bills page, with the sheet of the biller named `label` open
+    // (kept when it already is); what went wrong, else empty.
+    QString openBiller(QPointer<BillsScreenState> &bills, const QString &label)
+    {
+        if (!bills || screens_.location() != u"/bills")
+            bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+        if (!bills || !QTest::qWaitFor([&] { return bills && !bills->billers().isEmpty(); }, 15000))
+            return QStringLiteral("no billers");
+        if (!bills->connected() && !bills->manualOpen()) {
+            const QVariantList cards = bills->billers();
+            for (int i = 0; i < cards.size(); ++i)
+                if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == label)
+                    bills->openBiller(i);
+        }
+        return QString();
+    }
+
+    // A SNEL bill of Amani's reserved outside the page (from her other
+    // device): its id, else empty.
+    QString billReservation(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        OrderedJson bill = OrderedJson::object();
+        bill.set(QStringLiteral("biller"), OrderedJson(QStringLiteral("electricity")));
+        bill.set(QStringLiteral("customer_reference"), OrderedJson(QStringLiteral("SNEL-4410021")));
+        bill.set(QStringLiteral("amount"), OrderedJson(amount));
+        bill.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        bill.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        bill.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        try {
+            const HttpResponse sent =
+                runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/services/bills/pay"), bill));
+            return sent.data.value(u"bill_payment_id").toString();
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // A pot of Amani's with her participation of `amount` USD, cancelled
+    // so that its refunds are open, made outside the page (from her other
+    // device): the pot's and the participation's ids, else empty.
+    QPair<QString, QString> refundablePot(const QString &amount)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        phone.bindMoneyContext();
+        const auto post = [&phone](const QString &path, const OrderedJson &body) {
+            return runTask(HttpClientTestAccess::post(phone.http, path, body)).data.value(u"data");
+        };
+        try {
+            OrderedJson pot = OrderedJson::object();
+            pot.set(QStringLiteral("title"), OrderedJson(QStringLiteral("Cadeau de départ de Maman Rose")));
+            pot.set(QStringLiteral("description"), OrderedJson(QStringLiteral("Un cadeau commun pour son départ.")));
+            pot.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+            pot.set(QStringLiteral("mode"), OrderedJson(QStringLiteral("flexible")));
+            pot.set(QStringLiteral("closes_at"),
+                    OrderedJson(QDateTime::currentDateTimeUtc().addDays(30).toString(Qt::ISODateWithMs)));
+            pot.set(QStringLiteral("beneficiary_account_id"), OrderedJson(phone.accountId));
+            pot.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            const QString id = post(QStringLiteral("/v1/cagnottes"), pot).value(u"campaign_id").toString();
+            OrderedJson part = OrderedJson::object();
+            part.set(QStringLiteral("campaign_id"), OrderedJson(id));
+            part.set(QStringLiteral("amount"), OrderedJson(amount));
+            part.set(QStringLiteral("source_account_id"), OrderedJson(phone.accountId));
+            part.set(QStringLiteral("accept_terms"), OrderedJson(true));
+            part.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            part.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            const QString path = QStringLiteral("/v1/cagnottes/") + id;
+            const QString contribution = post(path + QStringLiteral("/contribute"), part).value(u"contribution_id").toString();
+            OrderedJson cancel = OrderedJson::object();
+            cancel.set(QStringLiteral("campaign_id"), OrderedJson(id));
+            cancel.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            cancel.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            post(path + QStringLiteral("/cancel"), cancel);
+            return {id, contribution};
+        } catch (...) {
+            return {};
+        }
+    }
+
     // An individual's own money steps.
     void personalWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -528,16 +683,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.home = QStringLiteral("/dashboard");
             step.held = true;
             const auto fill = [this, bills](const QString &contract) -> QString {
-                if (!*bills || screens_.location() != u"/bills")
-                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
-                if (!*bills || !QTest::qWaitFor([&] { return *bills && !(*bills)->billers().isEmpty(); }, 15000))
-                    return QStringLiteral("no billers");
-                if (!(*bills)->connected()) {
-                    const QVariantList cards = (*bills)->billers();
-                    for (int i = 0; i < cards.size(); ++i)
-                        if (cards.at(i).toMap().value(QStringLiteral("label")).toString() == u"REGIDESO")
-                            (*bills)->openBiller(i);
-                }
+                const QString fault = openBiller(*bills, QStringLiteral("REGIDESO"));
+                if (!fault.isEmpty())
+                    return fault;
                 ConnectedBillSheetState *sheet = (*bills)->connected();
                 if (!sheet)
                     return QStringLiteral("no REGIDESO sheet");
@@ -562,6 +710,105 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return sheet && !sheet->reference().isEmpty() && sheet->selectedIndex() >= 0;
             };
             rows.emplace(MoneyStepNames::billPayment, step);
+        }
+
+        // A SNEL bill typed by hand: 5 000 USD is above Amani's dollars;
+        // 10 USD and its fee are reserved until Zorvane documents the
+        // settlement.
+        {
+            auto bills = std::make_shared<QPointer<BillsScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.held = true;
+            const auto fill = [this, bills](const QString &amount) -> QString {
+                const QString fault = openBiller(*bills, QStringLiteral("SNEL Électricité"));
+                if (!fault.isEmpty())
+                    return fault;
+                if (!(*bills)->manualOpen())
+                    return QStringLiteral("no SNEL sheet");
+                (*bills)->setCustomerReference(QStringLiteral("SNEL-4410021"));
+                (*bills)->setCurrency(QStringLiteral("USD"));
+                (*bills)->setAmount(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("10")); };
+            step.press = [this] {
+                QQuickItem *submit = named(QStringLiteral("bills-manual-submit"));
+                if (!submit || !submit->isVisible() || !QMetaObject::invokeMethod(submit, "clicked"))
+                    return QStringLiteral("no \"Vérifier le paiement\" on the SNEL sheet");
+                return QString();
+            };
+            step.formFilled = [bills] { return *bills && (*bills)->manualOpen() && !(*bills)->amount().isEmpty(); };
+            rows.emplace(MoneyStepNames::manualBillPayment, step);
+        }
+
+        // The cancellation of a bill reservation, on Amani's list: one
+        // cancelled from her other device since the list was read is
+        // refused before any review; one still open comes back, fee
+        // included, once.
+        {
+            auto bills = std::make_shared<QPointer<BillsScreenState>>();
+            auto target = std::make_shared<QString>();
+            const auto at = [](BillsScreenState *page, const QString &id) {
+                const QVariantList cards = page ? page->payments() : QVariantList();
+                for (int i = 0; i < cards.size(); ++i)
+                    if (cards.at(i).toMap().value(QStringLiteral("id")).toString() == id)
+                        return i;
+                return -1;
+            };
+            const auto cancellable = [at](BillsScreenState *page, const QString &id) {
+                const int i = at(page, id);
+                return i >= 0 && page->payments().at(i).toMap().value(QStringLiteral("canCancel")).toBool();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto listed = [this, bills, target, cancellable]() -> QString {
+                const QString id = billReservation(QStringLiteral("2"));
+                if (id.isEmpty())
+                    return QStringLiteral("no bill reserved");
+                *target = id;
+                if (!*bills || screens_.location() != u"/bills")
+                    *bills = screens_.open<BillsScreenState>(QStringLiteral("/bills"));
+                if (!*bills)
+                    return QStringLiteral("no bills page");
+                (*bills)->refreshHistory();
+                if (!QTest::qWaitFor([&] { return *bills && cancellable(*bills, id); }, 15000))
+                    return QStringLiteral("the reservation is not offered to cancel");
+                return QString();
+            };
+            step.fillWithMistake = [this, listed, target]() -> QString {
+                const QString fault = listed();
+                if (!fault.isEmpty())
+                    return fault;
+                // Cancelled from her other device: the list shown is stale.
+                SandboxClient phone(screens_.sandbox().baseUrl());
+                phone.signIn(amani);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Annulée depuis un autre appareil.")));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                try {
+                    runTask(HttpClientTestAccess::post(
+                        phone.http, QStringLiteral("/v1/services/bills/payments/") + *target + QStringLiteral("/cancel"), body));
+                } catch (...) {
+                    return QStringLiteral("the reservation could not be cancelled outside the page");
+                }
+                return QString();
+            };
+            step.fillRight = listed;
+            step.press = [bills, target, at] {
+                const int i = at(*bills, *target);
+                if (i < 0)
+                    return QStringLiteral("the reservation is not listed");
+                (*bills)->cancelPayment(i);
+                return QString();
+            };
+            // The reservation still offers its cancellation.
+            step.formFilled = [bills, target, cancellable] { return *bills && cancellable(*bills, *target); };
+            rows.emplace(MoneyStepNames::billCancellation, step);
         }
 
         // A Mobile Money withdrawal of 5 000 USD is above Amani's dollars;
@@ -595,6 +842,62 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             walk.formFilled = [mobile] { return *mobile && !(*mobile)->amount().isEmpty(); };
             rows.emplace(MoneyStepNames::mobileMoney, walk);
+        }
+        // Amani's Mobile Money requests, on their list: a cancellation and
+        // a reconfirmation. A request acted on from her other device since
+        // the list was read is refused before any review; one still open
+        // is cancelled (its reservation back) or reconfirmed once.
+        for (const bool cancelling : {true, false}) {
+            auto mobile = std::make_shared<QPointer<ManualServiceScreenState>>();
+            auto target = std::make_shared<QString>();
+            const QString word = cancelling ? QStringLiteral("cancel") : QStringLiteral("reauthorize");
+            MoneyStepWalk walk;
+            walk.who = amani;
+            walk.home = QStringLiteral("/dashboard");
+            // A request waiting on the list: one to cancel, or one an
+            // operator asked her to reconfirm.
+            const auto listed = [this, mobile, target, word, cancelling]() -> QString {
+                const QString id = mobileMoneyWithdrawal(QStringLiteral("3"));
+                if (id.isEmpty())
+                    return QStringLiteral("no Mobile Money request");
+                if (!cancelling) {
+                    const QString admin = QStringLiteral("/v1/admin/mobile-money/") + id;
+                    if (!mobileMoneyAction(moneyStepsAdmin, admin + QStringLiteral("/claim"), id, QStringLiteral("claim"), 1)
+                        || !mobileMoneyAction(moneyStepsAdmin, admin + QStringLiteral("/verification"), id,
+                                              QStringLiteral("verification"), 2))
+                        return QStringLiteral("no verification asked of the request");
+                }
+                *target = id;
+                if (!*mobile || screens_.location() != u"/mobile-money")
+                    *mobile = screens_.open<ManualServiceScreenState>(QStringLiteral("/mobile-money"));
+                if (!*mobile)
+                    return QStringLiteral("no Mobile Money page");
+                (*mobile)->load();
+                if (!QTest::qWaitFor([&] { return *mobile && offers(*mobile, id, word); }, 15000))
+                    return QStringLiteral("the request does not offer ") + word;
+                return QString();
+            };
+            walk.fillWithMistake = [this, listed, target, word, cancelling]() -> QString {
+                const QString fault = listed();
+                if (!fault.isEmpty())
+                    return fault;
+                // Acted on from her other device: the list shown is stale.
+                const QString path = QStringLiteral("/v1/mobile-money/requests/") + *target + u'/' + word;
+                if (!mobileMoneyAction(amani, path, *target, word, cancelling ? 1 : 3))
+                    return QStringLiteral("the request could not be acted on outside the page");
+                return QString();
+            };
+            walk.fillRight = listed;
+            walk.press = [mobile, target, word] {
+                const int at = listedAt(*mobile, *target);
+                if (at < 0)
+                    return QStringLiteral("the request is not listed");
+                (*mobile)->action(at, word);
+                return QString();
+            };
+            // The request still offers its action.
+            walk.formFilled = [mobile, target, word] { return *mobile && offers(*mobile, *target, word); };
+            rows.emplace(cancelling ? MoneyStepNames::mobileMoneyCancel : MoneyStepNames::mobileMoneyReconfirm, walk);
         }
     }
 
@@ -705,6 +1008,65 @@ class TestSandboxMoneyStepsScreens : public QObject
                 return *pot && (*pot)->contributionForm()->isOpen() && !(*pot)->contributionForm()->amountText().isEmpty();
             };
             rows.emplace(MoneyStepNames::potContribution, step);
+        }
+
+        // A refund from a cancelled pot of Amani's: one refunded from her
+        // other device since the page was read is refused before any
+        // review; one still held comes back to its account once.
+        {
+            auto pot = std::make_shared<QPointer<CagnotteDetailScreenState>>();
+            auto target = std::make_shared<QPair<QString, QString>>();
+            const auto refundable = [](CagnotteDetailScreenState *page, const QString &id) {
+                for (const QVariant &card : page ? page->contributions() : QVariantList())
+                    if (card.toMap().value(QStringLiteral("contributionId")).toString() == id)
+                        return card.toMap().value(QStringLiteral("refundable")).toBool();
+                return false;
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto opened = [this, pot, target, refundable]() -> QString {
+                *target = refundablePot(QStringLiteral("3"));
+                if (target->second.isEmpty())
+                    return QStringLiteral("no refundable pot");
+                *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + target->first);
+                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct() && refundable(*pot, target->second); },
+                                              15000))
+                    return QStringLiteral("the participation is not offered to refund");
+                return QString();
+            };
+            step.fillWithMistake = [this, opened, target]() -> QString {
+                const QString fault = opened();
+                if (!fault.isEmpty())
+                    return fault;
+                // Refunded from her other device: the page shown is stale.
+                SandboxClient phone(screens_.sandbox().baseUrl());
+                phone.signIn(amani);
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("campaign_id"), OrderedJson(target->first));
+                body.set(QStringLiteral("contribution_id"), OrderedJson(target->second));
+                body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                try {
+                    runTask(HttpClientTestAccess::post(phone.http, QStringLiteral("/v1/cagnottes/") + target->first
+                                                                       + QStringLiteral("/contributions/") + target->second
+                                                                       + QStringLiteral("/refund"),
+                                                       body));
+                } catch (...) {
+                    return QStringLiteral("the participation could not be refunded outside the page");
+                }
+                return QString();
+            };
+            step.fillRight = opened;
+            step.press = [pot, target] {
+                if (!*pot)
+                    return QStringLiteral("the pot page went");
+                (*pot)->refund(target->second);
+                return QString();
+            };
+            // The participation is still offered to refund.
+            step.formFilled = [pot, target, refundable] { return *pot && refundable(*pot, target->second); };
+            rows.emplace(MoneyStepNames::potRefund, step);
         }
 
         // The manager pays out of the tontine's cash: an approved loan of

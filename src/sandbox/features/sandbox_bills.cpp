@@ -90,7 +90,8 @@ SandboxReply billers(SandboxContext &c)
     return SandboxReply::ok({{"success", true}, {"billers", list}});
 }
 
-// GET /v1/services/bills/balance: what Zorvane recorded for one bill.
+// GET /v1/services/bills/balance: what Zorvane recorded for one bill, and
+// the fee a payment of it in this currency adds.
 SandboxReply billBalance(SandboxContext &c)
 {
     const SandboxCaller caller = c.authenticate();
@@ -117,7 +118,9 @@ SandboxReply billBalance(SandboxContext &c)
                              {"bill_balance", QJsonObject{{"total_due", SandboxMoney::text(total)},
                                                           {"paid_amount", SandboxMoney::text(paid)},
                                                           {"balance_due", SandboxMoney::text(remaining)},
-                                                          {"status", status}}}});
+                                                          {"status", status},
+                                                          // What one payment of this bill costs on top.
+                                                          {"fee_amount", SandboxMoney::text(billFee(currency))}}}});
 }
 
 // POST /v1/services/bills/provider/lookup: the open REGIDESO invoices of a
@@ -303,7 +306,7 @@ SandboxReply pay(SandboxContext &c)
             throw refusal(400, QStringLiteral("Ce fournisseur est réglé manuellement."), QStringLiteral("biller_manual"));
         }
         const qint64 fee = billFee(currency);
-        const QString label = body.value(QLatin1String("bill_label")).toString(QLatin1String(biller->name));
+        const QString label = body.value(QLatin1String("bill_label")).toString(QString::fromUtf8(biller->name));
         const QString billRef = billReference();
         const SandboxOperation op = SandboxLedger::move(
             c.store(), {.from = caller.user.accountId,

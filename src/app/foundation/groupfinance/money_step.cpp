@@ -35,7 +35,8 @@ const QStringList &all()
         mobileMoney,       merchantCheckout,    tontineContribution, tontinePayout,  potContribution,
         escrow,            groupPurchase,       cashDeposit,      cashWithdrawal,    agencyIntlTransfer,
         agencyPayout,      bankTicket,          payroll,          manualMobileMoney, rootDepositControl,
-        rootBankDepositControl, rootDotation, rootSalary,
+        rootBankDepositControl, rootDotation, rootSalary, manualBillPayment, mobileMoneyCancel, mobileMoneyReconfirm,
+        billCancellation,  potRefund,
     };
     return names;
 }

@@ -36,33 +36,6 @@ ZorvaneSliverScaffold {
         }
     ]
 
-    Connections {
-        target: root.screenState
-        function onChanged() {
-            if (root.screenState.notice.length > 0) {
-                OperationFeedbackScope.show(root.screenState.notice, OperationFeedbackTone.Info)
-                root.screenState.dismissNotice()
-            }
-            if (root.screenState.dialogOpen && !dialog.visible)
-                dialog.open()
-            else if (!root.screenState.dialogOpen && dialog.visible)
-                dialog.close()
-        }
-    }
-
-    ManualGuardedDialog {
-        id: dialog
-        objectName: "manual-service-dialog"
-        parent: Overlay.overlay
-        dialogTitle: root.screenState.dialogTitle
-        lines: root.screenState.dialogLines
-        confirmLabel: root.screenState.dialogConfirmLabel
-        flowCurrent: root.screenState.dialogCurrent
-        onAnswered: (confirmed) => root.screenState.answerDialog(confirmed)
-        // The next dialog of a flow may come while this one still closes.
-        onClosed: if (root.screenState.dialogOpen) Later.invoke(dialog, "open")
-    }
-
     component Line: Label {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
@@ -251,7 +224,7 @@ ZorvaneSliverScaffold {
                         target: manualOutcome
                         shown: manualOutcome.visible
                     }
-                    visible: root.screenState.outcome.actionText.length > 0
+                    visible: !root.screenState.actionTold && root.screenState.outcome.actionText.length > 0
                     title: root.screenState.outcome.title
                     message: root.screenState.outcome.actionText
                     tone: root.screenState.outcome.tone
@@ -260,7 +233,7 @@ ZorvaneSliverScaffold {
                 }
                 ReceiptOfferButton {
                     objectName: "manual-receipt"
-                    offered: root.screenState.outcome.hasReceipt
+                    offered: !root.screenState.actionTold && root.screenState.outcome.hasReceipt
                     about: "Ouvrir le reçu de la demande"
                     onClicked: root.screenState.outcome.openReceipt()
                 }
@@ -290,6 +263,28 @@ ZorvaneSliverScaffold {
             font.bold: true
             color: ZorvaneTheme.palette.textPrimary
             Layout.fillWidth: true
+        }
+        // A listed request's cancellation or reconfirmation: its outcome,
+        // told once above the list it changed, with its receipt.
+        OperationStatusBanner {
+            id: actionOutcome
+            objectName: "manual-action-outcome"
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: actionOutcome
+                shown: actionOutcome.visible
+            }
+            visible: root.screenState.actionTold && root.screenState.outcome.actionText.length > 0
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.actionText
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "manual-action-receipt"
+            offered: root.screenState.actionTold && root.screenState.outcome.hasReceipt
+            about: "Ouvrir le reçu de l’action sur la demande"
+            onClicked: root.screenState.outcome.openReceipt()
         }
 
         OperationStatusBanner {
@@ -377,7 +372,7 @@ ZorvaneSliverScaffold {
                                 objectName: "manual-request-" + modelData.word
                                 text: modelData.label
                                 variant: ZorvaneButton.Text
-                                enabled: modelData.enabled
+                                enabled: modelData.enabled && !root.screenState.outcome.busy
                                 onClicked: root.screenState.action(card.modelData.index, modelData.word)
                             }
                         }

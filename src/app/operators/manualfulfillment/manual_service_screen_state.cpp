@@ -66,6 +66,19 @@ struct BusyEnd {
     ~BusyEnd() { end(); }
 };
 
+// The request an answer carries, named by its id for its receipt.
+OrderedJson recordedRequest(const OrderedJson &answer)
+{
+    OrderedJson request = answer;
+    if (const OrderedJson *inner = answer.find(u"request"); inner && inner->isObject())
+        request = *inner;
+    else if (const OrderedJson *data = answer.find(u"data"); data && data->isObject())
+        request = *data;
+    if (!request.find(u"reference") && request.find(u"request_id"))
+        request.set(QStringLiteral("reference"), request.value(u"request_id"));
+    return request;
+}
+
 const QString reauthorizeWord = QStringLiteral("reauthorize");
 const QString cancelWord = QStringLiteral("cancel");
 
@@ -98,7 +111,6 @@ ManualServiceScreenState::ManualServiceScreenState(PaymentHolders holders, PinAs
     });
     if (holders_.intents)
         connect(holders_.intents, &FinancialIntentProvider::changed, this, &ManualServiceScreenState::changed);
-    connect(&dialog_, &GuardedConfirmation::changed, this, &ManualServiceScreenState::changed);
     // Bound once the screen is shown, after the current frame.
     QTimer::singleShot(0, this, [self] {
         if (self)
@@ -111,8 +123,6 @@ ManualServiceScreenState::~ManualServiceScreenState()
     disposed_ = true;
     ++generation_;
     // What still waits for the confirmation ends now, telling this screen nothing.
-    disconnect(&dialog_, nullptr, this, nullptr);
-    dialog_.answer(false);
 }
 
 // ---- rules ----------------------------------------------------------------------
@@ -555,32 +565,7 @@ QCoro::Task<void> ManualServiceScreenState::loadTask(bool next)
     Q_EMIT changed();
 }
 
-// ---- dialogs, PIN, notices ------------------------------------------------------
-
-void ManualServiceScreenState::answerDialog(bool confirmed)
-{
-    dialog_.answer(confirmed);
-}
-
-QCoro::Task<std::optional<QString>> ManualServiceScreenState::askPin(qint64 generation)
-{
-    if (!current(generation) || !askPin_)
-        co_return std::nullopt;
-    if (holders_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-        showNotice(pinMissingText);
-        co_return std::nullopt;
-    }
-    QPointer<ManualServiceScreenState> self(this);
-    QCoro::Task<std::optional<QString>> asking =
-        askPin_(QStringLiteral("Confirmer la demande manuelle"), QStringLiteral("Un opérateur Zorvane traitera cette demande."));
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !self->current(generation)) {
-        if (pin)
-            pin->fill(u'0');
-        co_return std::nullopt;
-    }
-    co_return pin;
-}
+// ---- results --------------------------------------------------------------------
 
 QCoro::Task<void> ManualServiceScreenState::acknowledge(OrderedJson result)
 {
@@ -589,33 +574,6 @@ QCoro::Task<void> ManualServiceScreenState::acknowledge(OrderedJson result)
         co_return;
     QCoro::Task<void> acknowledging = holders_.intents->acknowledge(key);
     co_await std::move(acknowledging);
-}
-
-void ManualServiceScreenState::showNotice(const QString &text)
-{
-    notice_ = text;
-    Q_EMIT changed();
-}
-
-// A failed flow's notice: the service's own message, or `otherwise` for a
-// failure that carries none.
-void ManualServiceScreenState::showFailure(const std::exception_ptr &failure, const QString &otherwise)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &error) {
-        showNotice(error.message());
-    } catch (...) {
-        showNotice(otherwise);
-    }
-}
-
-void ManualServiceScreenState::dismissNotice()
-{
-    if (notice_.isEmpty())
-        return;
-    notice_.clear();
-    Q_EMIT changed();
 }
 
 // ---- submission -------------------------------------------------------------------
@@ -794,14 +752,7 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         co_return outcome;
     };
     step.receiptOf = [quote, deposit](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
-        // The request the service recorded, named by its id.
-        OrderedJson request = answer;
-        if (const OrderedJson *inner = answer.find(u"request"); inner && inner->isObject())
-            request = *inner;
-        else if (const OrderedJson *data = answer.find(u"data"); data && data->isObject())
-            request = *data;
-        if (!request.find(u"reference") && request.find(u"request_id"))
-            request.set(QStringLiteral("reference"), request.value(u"request_id"));
+        const OrderedJson request = recordedRequest(answer);
         MoneyStepReview review;
         review.amount(manualText(*quote, u"amount"), manualText(*quote, u"currency"))
             .fee(manualText(*quote, u"fee_amount"))
@@ -827,31 +778,26 @@ QCoro::Task<void> ManualServiceScreenState::submitTask()
         if (self && self->current(g))
             self->load();
     };
+    QCoro::Task<void> running = runStep(std::move(step), guard, written);
+    co_await std::move(running);
+}
+
+// One step of this page on the shared road; told on the page, its intent's
+// result is seen.
+QCoro::Task<void> ManualServiceScreenState::runStep(MoneyStep step, Guard guard, std::shared_ptr<OrderedJson> written)
+{
+    QPointer<ManualServiceScreenState> self(this);
     if (scripted_) {
-        // A test answers the review through the page's own confirmation and
-        // types the PIN through its script.
-        scriptPaymentStep(step, askPin_);
-        step.askReview = [self, guard](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
-            if (!self)
-                co_return false;
-            QStringList lines;
-            for (const auto &[label, value] : review.lines)
-                lines << label + QStringLiteral(" : ") + value;
-            if (!review.closing.isEmpty())
-                lines << review.closing;
-            const QString confirm = review.confirmLabel.isEmpty() ? MoneyStepReview::confirmText : review.confirmLabel;
-            const bool reviewed = co_await self->dialog_.ask(guard, review.title, lines, confirm);
-            co_return reviewed;
-        };
+        // A test types the PIN through its script and answers the review.
+        scriptPaymentStep(step, askPin_, stepReview_);
     }
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self || !guard())
         co_return;
     if (result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held) {
-        // Told on the page: the intent's result is seen.
         QCoro::Task<void> acknowledging = acknowledge(*written);
-        Q_UNUSED(acknowledging)
+        co_await std::move(acknowledging);
     }
 }
 
@@ -880,9 +826,15 @@ void ManualServiceScreenState::action(int index, const QString &word)
     actionTask(index, word);
 }
 
+bool ManualServiceScreenState::actionTold() const
+{
+    const QString &name = outcome_->stepName();
+    return name == MoneyStepNames::mobileMoneyCancel || name == MoneyStepNames::mobileMoneyReconfirm;
+}
+
 QCoro::Task<void> ManualServiceScreenState::actionTask(int index, QString word)
 {
-    if (busy_ || index < 0 || index >= requests_.size() || !holders_.intents)
+    if (busy_ || outcome_->busy() || index < 0 || index >= requests_.size() || !holders_.intents || !service_)
         co_return;
     const OrderedJson row = requests_.at(index);
     if ((word != cancelWord && word != reauthorizeWord) || !currentWorkflow(row)
@@ -902,44 +854,135 @@ QCoro::Task<void> ManualServiceScreenState::actionTask(int index, QString word)
             self->endBusy(g);
     }};
     const bool cancelling = word == cancelWord;
-    try {
-        QStringList lines;
-        lines << (cancelling ? QStringLiteral("Zorvane vérifiera que le traitement n’a pas commencé. Seul son résultat confirmé peut "
-                                              "établir une annulation et une restitution.")
-                             : QStringLiteral("Vous reconfirmez la demande existante, sans nouvel achat ni nouvelle livraison "
-                                              "automatique."));
-        const QString title = cancelling ? QStringLiteral("Annuler avant traitement ?") : QStringLiteral("Reconfirmer cette demande ?");
-        const bool confirmed = co_await dialog_.ask(guard, title, lines, QStringLiteral("Continuer"));
-        if (!confirmed || !guard())
-            co_return;
-        std::optional<QString> pin = co_await askPin(g);
-        if (!pin || !guard())
-            co_return;
+    const bool deposit = manualText(row, u"operation_type") == u"deposit";
+    const QString currency = manualText(row, u"currency");
+    const QString amount = manualText(row, u"amount");
+    const QString fee = manualText(row, u"fee_amount");
+    QString operatorName = manualFirstText(row, {u"provider_label", u"provider"});
+    if (operatorName.isEmpty())
+        operatorName = QStringLiteral("Mobile Money");
+    const QString number = operatorName + QStringLiteral(" · ") + manualFirstText(row, {u"contact_phone", u"phone_number"});
+    const QString money = paymentDebitedAccount(holders_);
+    const QString actor = userId_;
+
+    // The shared road: the request read again before the review (still
+    // open to this action, at the revision shown), the review of what
+    // moves and to whom, the PIN, the action sent once as a financial
+    // intent, one told outcome above the list, the list read again.
+    MoneyStep step(cancelling ? MoneyStepNames::mobileMoneyCancel : MoneyStepNames::mobileMoneyReconfirm);
+    MoneyStepReview review(cancelling ? QStringLiteral("Annuler avant traitement ?")
+                                      : QStringLiteral("Reconfirmer cette demande ?"));
+    review.line(QStringLiteral("Demande"), DisplayLabels::shortReference(id));
+    if (cancelling && !deposit) {
+        // The reservation comes back to the account, fee included.
+        review.amount(amount, currency, QStringLiteral("Montant réservé"))
+            .fee(fee)
+            .total(addExactDecimals(amount, fee).value_or(QString()))
+            .debited(QStringLiteral("Réservation · ") + number)
+            .recipient(money, QStringLiteral("Compte crédité"))
+            .closing(QStringLiteral("Zorvane vérifiera que le traitement n’a pas commencé. Seul son résultat confirmé peut "
+                                    "établir une annulation et une restitution."));
+    } else if (cancelling) {
+        // A deposit credits nothing before its verification: nothing moves.
+        review.amount(amount, currency, QStringLiteral("Montant annoncé"))
+            .fee(fee)
+            .total(QStringLiteral("0"))
+            .debited(number, QStringLiteral("Numéro Mobile Money"))
+            .recipient(money, QStringLiteral("Compte à créditer"))
+            .closing(QStringLiteral("Aucun montant n’a été crédité pour ce dépôt. Zorvane vérifiera que le traitement n’a "
+                                    "pas commencé."));
+    } else if (!deposit) {
+        review.amount(amount, currency)
+            .fee(fee)
+            .total(addExactDecimals(amount, fee).value_or(QString()))
+            .recipient(number, QStringLiteral("Numéro Mobile Money"))
+            .debited(money)
+            .closing(QStringLiteral("Vous reconfirmez la demande existante, sans nouvel achat ni nouvelle livraison "
+                                    "automatique."));
+    } else {
+        review.amount(amount, currency)
+            .fee(fee)
+            .total(subtractExactDecimals(amount, fee).value_or(QString()), QStringLiteral("Crédit net après vérification"))
+            .recipient(money, QStringLiteral("Compte crédité"))
+            .debited(number, QStringLiteral("Numéro Mobile Money débité"))
+            .closing(QStringLiteral("Vous reconfirmez la demande existante, sans nouvel achat ni nouvelle livraison "
+                                    "automatique."));
+    }
+    step.review = review;
+    step.pinTitle = cancelling ? QStringLiteral("Annuler la demande manuelle") : QStringLiteral("Reconfirmer la demande manuelle");
+    step.receiptTitle = cancelling ? QStringLiteral("Annulation Mobile Money") : QStringLiteral("Reconfirmation Mobile Money");
+    step.notConfirmedText = actionUnsettledText;
+    step.current = guard;
+    const qint64 shown = *revision;
+    const qint64 offset = offset_;
+    step.check = [self, actor, id, word, shown, offset, cancelling]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !self->service_)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> reading = self->service_->requests(actor, offset);
+        const OrderedJson page = co_await std::move(reading);
+        std::optional<OrderedJson> now;
+        if (const OrderedJson *list = page.find(u"requests"); list && list->isArray()) {
+            for (const OrderedJson &entry : list->elements())
+                if (entry.isObject() && manualText(entry, u"request_id") == id)
+                    now = entry;
+        }
+        QString refusal;
+        if (!now || !textList(*now, u"allowed_actions").contains(word))
+            refusal = cancelling ? notCancellableText : notReconfirmableText;
+        else if (manualRevision(*now, 1) != shown)
+            refusal = requestMovedText;
+        if (refusal.isEmpty())
+            co_return std::nullopt;
+        // The list says what the request is now.
+        if (self)
+            self->load();
+        // Named first: a braced value in a co_return is destroyed twice by
+        // GCC 12.
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = refusal;
+        co_return refused;
+    };
+    auto written = std::make_shared<OrderedJson>();
+    step.send = [self, id, word, shown, cancelling, guard, written](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !self->holders_.intents)
+            co_return WriteOutcome::notConfirmed();
         OrderedJson body = OrderedJson::object();
         body.set(QStringLiteral("request_id"), OrderedJson(id));
         body.set(QStringLiteral("action"), OrderedJson(word));
-        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(*revision));
+        body.set(QStringLiteral("expected_revision"), OrderedJson::integer(shown));
         if (cancelling)
             body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Annulation demandée avant traitement manuel.")));
         OrderedJson presentation = OrderedJson::object();
         presentation.set(QStringLiteral("request_id"), OrderedJson(id));
         presentation.set(QStringLiteral("action"), OrderedJson(word));
         const FinancialIntentProvider::SessionCheck check = [guard]() -> std::optional<bool> { return guard(); };
-        QCoro::Task<OrderedJson> running = holders_.intents->execute(
-            body, ManualServicePresentation::actionKind(ManualServiceKind::mobileMoney, word), *pin, std::nullopt, presentation, check);
-        pin->fill(u'0');
-        const OrderedJson result = co_await std::move(running);
-        if (!guard())
-            co_return;
-        readBalanceAgain();
-        const QString message = manualText(result, u"message");
-        showNotice(message.isEmpty() ? QStringLiteral("Le suivi a été actualisé. Vérifiez son état.") : message);
-        QCoro::Task<void> acknowledging = acknowledge(result);
-        co_await std::move(acknowledging);
-        if (self && current(g))
-            load();
-    } catch (...) {
-        if (guard())
-            showFailure(std::current_exception(), actionUnsettledText);
-    }
+        QCoro::Task<OrderedJson> running = self->holders_.intents->execute(
+            body, ManualServicePresentation::actionKind(ManualServiceKind::mobileMoney, word), pin, std::nullopt,
+            presentation, check);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        *written = outcome.answer();
+        co_return outcome;
+    };
+    // The receipt of the request as the action left it, named by its id
+    // (the one shown when the answer names none).
+    const MoneyStepReview reviewed = review;
+    const QString receiptTitle = step.receiptTitle;
+    step.receiptOf = [reviewed, receiptTitle, id](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
+        OrderedJson request = recordedRequest(answer);
+        if (!request.find(u"reference"))
+            request.set(QStringLiteral("reference"), OrderedJson(id));
+        return moneyStepReceipt(request, reviewed, receiptTitle);
+    };
+    // No form to empty: the request itself is read again, its action gone.
+    step.clear = [] {};
+    step.reload = [self, g] {
+        if (self && self->current(g)) {
+            self->readBalanceAgain();
+            self->load();
+        }
+    };
+    QCoro::Task<void> running = runStep(std::move(step), guard, written);
+    co_await std::move(running);
 }

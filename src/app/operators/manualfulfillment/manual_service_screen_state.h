@@ -8,14 +8,14 @@
 // requests a page at a time with the cancellation and the reconfirmation
 // the service allows. Every wait is tied to the signed-in user, his role
 // and the lock (and, for a submission, to the active money account): a late
-// answer changes nothing and an open dialog reads "Session modifiée".
+// answer changes nothing, and the review and PIN card refuse to go on.
 
 #include "manual_fulfillment.h"
 
 #include "client/json/ordered_json.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/groupfinance/money_step.h"
-#include "personal/payments/guarded_confirmation.h"
+#include "personal/payments/payment_step_checks.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -70,16 +70,13 @@ class ManualServiceScreenState : public QObject
     Q_PROPERTY(bool historyEmpty READ historyEmpty NOTIFY changed)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
     Q_PROPERTY(bool paged READ paged NOTIFY changed)
-    Q_PROPERTY(QString notice READ notice NOTIFY changed)
-    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY changed)
-    Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle NOTIFY changed)
-    Q_PROPERTY(QStringList dialogLines READ dialogLines NOTIFY changed)
-    Q_PROPERTY(QString dialogConfirmLabel READ dialogConfirmLabel NOTIFY changed)
     // The request's told outcome: a balance short of the total at the
     // amount, a refusal or the recorded request under the button, with
     // the receipt of what a withdrawal reserved.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    // What the outcome tells is of a listed request's cancellation or
+    // reconfirmation (told above the list), not of the form's request.
+    Q_PROPERTY(bool actionTold READ actionTold NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -90,8 +87,11 @@ public:
     static inline const QString actionUnsettledText =
         QStringLiteral("Résultat non confirmé. Vérifiez la demande avant de réessayer.");
     static inline const QString invalidQuoteText = QStringLiteral("Le devis n’est pas valide. Actualisez votre demande.");
-    static inline const QString pinMissingText =
-        QStringLiteral("Votre PIN de transaction est requis. Configurez-le dans les paramètres de sécurité.");
+    static inline const QString notCancellableText =
+        QStringLiteral("Cette demande ne peut plus être annulée : un opérateur l’a déjà prise en charge ou elle est close.");
+    static inline const QString notReconfirmableText = QStringLiteral("Cette demande n’attend plus de reconfirmation.");
+    static inline const QString requestMovedText =
+        QStringLiteral("Cette demande a changé depuis son affichage. Vérifiez-la avant de réessayer.");
     static inline const QString chooseText =
         QStringLiteral("Choisissez votre compte et acceptez les conditions du traitement manuel.");
 
@@ -140,13 +140,10 @@ public:
     bool historyEmpty() const { return !loading_ && !historyError_ && requests_.isEmpty(); }
     bool hasMore() const { return hasMore_; }
     bool paged() const { return offset_ > 0; }
-    const QString &notice() const { return notice_; }
-    bool dialogOpen() const { return dialog_.isOpen(); }
-    bool dialogCurrent() const { return dialog_.isCurrent(); }
-    QString dialogTitle() const { return dialog_.title(); }
-    QStringList dialogLines() const { return dialog_.lines(); }
-    QString dialogConfirmLabel() const { return dialog_.confirmLabel(); }
     MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's answer to the road's review (with its PIN script).
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
+    bool actionTold() const;
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void nextPage();
@@ -156,8 +153,6 @@ public:
     // A follow-up action ("cancel" or "reauthorize") on the request shown
     // at `index`.
     Q_INVOKABLE void action(int index, const QString &word);
-    Q_INVOKABLE void answerDialog(bool confirmed);
-    Q_INVOKABLE void dismissNotice();
 
     // The running flows, for the tests to await.
     QCoro::Task<void> loadTask(bool next);
@@ -175,17 +170,16 @@ private:
     std::optional<OrderedJson> chosenProvider() const;
     bool formValid() const;
     bool unsettledTwin(const QString &amount) const;
-    void showNotice(const QString &text);
-    void showFailure(const std::exception_ptr &failure, const QString &otherwise);
     void readBalanceAgain();
     void endBusy(qint64 generation);
-    QCoro::Task<std::optional<QString>> askPin(qint64 generation);
     QCoro::Task<void> acknowledge(OrderedJson result);
+    QCoro::Task<void> runStep(MoneyStep step, Guard guard, std::shared_ptr<OrderedJson> written);
 
     PaymentHolders holders_;
     PinAsk askPin_;
-    // A test's PIN script: the page's own confirmation answers the review.
+    // A test's PIN script, and its answer to the review.
     bool scripted_ = false;
+    PaymentReviewAsk stepReview_;
     Clock clock_;
     std::unique_ptr<ManualFulfillmentService> service_;
     QString serviceKind_ = QStringLiteral("mobile_money");
@@ -213,7 +207,5 @@ private:
     QString amount_;
     QString reference_;
     bool termsAccepted_ = false;
-    QString notice_;
     MoneyStepOutcome *outcome_ = nullptr;
-    GuardedConfirmation dialog_{QStringLiteral("Fermez ce dossier et rouvrez le service depuis votre compte actif.")};
 };

@@ -6,13 +6,15 @@ import Zorvane.Widgets
 import Zorvane.Bills
 
 // The manual bill: the bill's references, its follow-up in Zorvane, the
-// amount, and "Vérifier le paiement". Nothing here says the supplier was paid.
+// amount, and "Vérifier le paiement", which opens the shared review and
+// PIN. A refusal is told once, at the amount or under the button, and the
+// sheet keeps what was typed. Nothing here says the supplier was paid.
 ZorvaneDialogSheet {
     id: root
     objectName: "bills-manual-sheet"
     required property BillsScreenState screenState
     parent: Overlay.overlay
-    shown: screenState.manualOpen && !screenState.confirmOpen
+    shown: screenState.manualOpen
     title: screenState.manualTitle
     onDismissed: screenState.closeManual()
 
@@ -105,7 +107,8 @@ ZorvaneDialogSheet {
         label: "Montant à payer"
         amount: true
         text: root.screenState.amount
-        errorText: root.screenState.amountError
+        errorText: root.screenState.amountError.length > 0 ? root.screenState.amountError
+                                                            : root.screenState.outcome.amountText
         enabled: !root.screenState.submitting
         onTextEdited: root.screenState.amount = text
         Layout.fillWidth: true
@@ -123,7 +126,24 @@ ZorvaneDialogSheet {
         text: root.screenState.submitting ? "Vérification en cours…" : "Vérifier le paiement"
         busy: root.screenState.submitting
         enabled: !root.screenState.submitting && !root.screenState.balanceLoading
+                 && !root.screenState.outcome.busy
         onClicked: root.screenState.submitManual()
+        Layout.fillWidth: true
+    }
+    // The payment's outcome while the sheet is open (a refusal after the
+    // PIN, a result to verify), told once under its button.
+    OperationStatusBanner {
+        id: manualOutcome
+        objectName: "bills-manual-outcome"
+        readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+            target: manualOutcome
+            shown: manualOutcome.visible
+        }
+        visible: root.screenState.outcome.actionText.length > 0
+        title: root.screenState.outcome.title
+        message: root.screenState.outcome.actionText
+        tone: root.screenState.outcome.tone
+        retryable: false
         Layout.fillWidth: true
     }
 }

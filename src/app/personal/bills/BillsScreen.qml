@@ -74,11 +74,12 @@ ZorvaneSliverScaffold {
             }
         }
 
-        // The connected payment's outcome once its sheet has closed (while
-        // it is open, the sheet tells it), with its receipt.
+        // A bill payment's outcome once its sheet has closed (while one is
+        // open, the sheet tells it), with its receipt.
         OperationStatusBanner {
             objectName: "bills-outcome"
-            visible: root.sheet === null && root.screenState.outcome.actionText.length > 0
+            visible: root.sheet === null && !root.screenState.manualOpen
+                     && root.screenState.outcome.actionText.length > 0
             title: root.screenState.outcome.title
             message: root.screenState.outcome.actionText
             tone: root.screenState.outcome.tone
@@ -87,7 +88,7 @@ ZorvaneSliverScaffold {
         }
         ReceiptOfferButton {
             objectName: "bills-outcome-receipt"
-            offered: root.sheet === null && root.screenState.outcome.hasReceipt
+            offered: root.sheet === null && !root.screenState.manualOpen && root.screenState.outcome.hasReceipt
             about: "Ouvrir le reçu de la facture"
             onClicked: root.screenState.outcome.openReceipt()
         }
@@ -271,7 +272,7 @@ ZorvaneSliverScaffold {
                             text: "Annuler la réservation"
                             variant: ZorvaneButton.Text
                             danger: true
-                            enabled: !root.screenState.historyBusy
+                            enabled: !root.screenState.historyBusy && !root.screenState.outcome.busy
                             onClicked: root.screenState.cancelPayment(payment.index)
                         }
                     }
@@ -292,42 +293,4 @@ ZorvaneSliverScaffold {
     }
     KycInsufficientSheetHost { id: kycSheet }
     BillPaymentReceipt { screenState: root.screenState }
-
-    ZorvaneDialogSheet {
-        objectName: "bills-confirm-dialog"
-        parent: Overlay.overlay
-        shown: root.screenState.confirmOpen
-        title: "Confirmer ce paiement ?"
-        onDismissed: root.screenState.answerConfirm(false)
-        Label {
-            text: root.screenState.confirmText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.textPrimary
-            Layout.fillWidth: true
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            ZorvaneButton { text: "Modifier"; variant: ZorvaneButton.Text; onClicked: root.screenState.answerConfirm(false) }
-            ZorvaneButton { text: "Confirmer le paiement"; onClicked: root.screenState.answerConfirm(true) }
-        }
-    }
-    ZorvaneDialogSheet {
-        objectName: "bills-cancel-dialog"
-        parent: Overlay.overlay
-        shown: root.screenState.cancelOpen
-        title: "Annuler cette réservation ?"
-        onDismissed: root.screenState.answerCancel(false)
-        Label {
-            text: "Si le règlement n’a pas commencé, le montant réservé et les frais seront restitués dans Zorvane. Le suivi serveur confirme si cette annulation est encore possible."
-            wrapMode: Text.Wrap
-            color: ZorvaneTheme.palette.textPrimary
-            Layout.fillWidth: true
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            ZorvaneButton { text: "Retour"; variant: ZorvaneButton.Text; onClicked: root.screenState.answerCancel(false) }
-            ZorvaneButton { text: "Continuer"; onClicked: root.screenState.answerCancel(true) }
-        }
-    }
 }

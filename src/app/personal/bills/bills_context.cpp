@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -41,4 +42,22 @@ BillsContext BillsContext::fromApp()
     context.accounts = dynamic_cast<MoneyAccountsHolder *>(app->holder(HolderSlot::moneyAccounts));
     context.client = &app->client();
     return context;
+}
+
+void BillsContext::scriptStep(MoneyStep &step, const QString &pinRefusal) const
+{
+    if (!askReview)
+        return;
+    const BillsContext context = *this;
+    step.askReview = [context](QObject *where, OperationReview review, QString) -> QCoro::Task<bool> {
+        QCoro::Task<bool> asking = context.askReview(where, review);
+        const bool confirmed = co_await std::move(asking);
+        co_return confirmed;
+    };
+    step.askPin = [context, pinRefusal](QObject *, QString title, QString,
+                                        std::function<bool()> holds) -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<std::optional<QString>> asking = context.askPin(title, holds, pinRefusal);
+        const std::optional<QString> pin = co_await std::move(asking);
+        co_return pin;
+    };
 }

@@ -16,6 +16,7 @@ class FinancialIntentProvider;
 class HttpClient;
 class MoneyAccountsHolder;
 class WalletProvider;
+struct MoneyStep;
 struct OperationReview;
 
 struct BillsContext {
@@ -34,6 +35,12 @@ struct BillsContext {
     // Shows a money step's review over `where`; true when confirmed. The
     // shared review dialog when empty.
     std::function<QCoro::Task<bool>(QObject *where, OperationReview review)> askReview;
+
+    // A test's context (one with `askReview`) answers `step`'s review and
+    // types its PIN through its own script, the PIN refused with
+    // `pinRefusal` once the step no longer holds; the application's leaves
+    // the shared review and PIN card to the road.
+    void scriptStep(MoneyStep &step, const QString &pinRefusal) const;
 
     // From the running application, without a PIN dialog.
     static BillsContext fromApp();

@@ -18,7 +18,10 @@
 #include "foundation/shell/money_input.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/shell/holder_interfaces.h"
 #include "widgets/operation_feedback_notice.h"
+#include "widgets/page_told_outcome.h"
 
 #include <QDate>
 #include <QPointer>
@@ -151,14 +154,12 @@ void BillsScreenState::sessionMoved()
     sessionKey_ = key;
     ++generation_;
     manualBiller_.reset();
-    confirmOpen_ = false;
     submitting_ = false;
     balanceLoading_ = false;
     if (connected_) {
         connected_->deleteLater();
         connected_ = nullptr;
     }
-    cancelOpen_ = false;
     historyBusy_ = false;
     Q_EMIT changed();
     QCoro::Task<void> history = loadHistory();
@@ -258,6 +259,8 @@ void BillsScreenState::openBiller(int index)
         return;
     }
     manualBiller_ = biller;
+    // A new payment starts with nothing told.
+    outcome_->dismiss();
     customerName_.clear();
     customerReference_.clear();
     secondaryReference_.clear();
@@ -325,6 +328,8 @@ void BillsScreenState::clearBalanceAndError()
 {
     balance_.reset();
     manualError_.reset();
+    // The person changed the bill: what was told of it goes.
+    outcome_->dismiss();
 }
 
 void BillsScreenState::setCustomerReference(const QString &text)
@@ -333,6 +338,25 @@ void BillsScreenState::setCustomerReference(const QString &text)
         return;
     customerReference_ = text;
     clearBalanceAndError();
+    Q_EMIT changed();
+}
+
+void BillsScreenState::setAmount(const QString &text)
+{
+    if (text == amount_ || submitting_)
+        return;
+    amount_ = text;
+    amountError_.clear();
+    outcome_->dismiss();
+    Q_EMIT changed();
+}
+
+void BillsScreenState::setTotalDue(const QString &text)
+{
+    if (text == totalDue_ || submitting_)
+        return;
+    totalDue_ = text;
+    totalError_.clear();
     Q_EMIT changed();
 }
 
@@ -360,9 +384,11 @@ void BillsScreenState::closeManual()
         return;
     ++generation_;
     manualBiller_.reset();
-    confirmOpen_ = false;
     submitting_ = false;
     balanceLoading_ = false;
+    // A refusal was the sheet's: it goes with it.
+    if (outcome_->refused() && !outcome_->busy())
+        outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -467,19 +493,114 @@ void BillsScreenState::submitManual()
     Q_UNUSED(running)
 }
 
-void BillsScreenState::answerConfirm(bool yes)
+MoneyStep BillsScreenState::manualStep(const Session &captured, const std::function<bool()> &stillHere)
 {
-    if (!confirmOpen_)
-        return;
-    confirmOpen_ = false;
-    Q_EMIT changed();
-    Q_EMIT confirmAnswered(yes);
+    QPointer<BillsScreenState> self(this);
+    const OrderedJson biller = *manualBiller_;
+    const QString billerId = textOf(biller, u"id");
+    const QString title = manualTitle();
+    const QString reference = customerReference_.trimmed();
+    const QString period = period_.trimmed();
+    const QString currency = currency_;
+    const QString customer = customerName_.trimmed();
+
+    FinancialBillPayment bill;
+    bill.biller = billerId;
+    bill.customerReference = reference;
+    bill.amount = normalizeMoneyInput(amount_).value_or(QString());
+    bill.currency = currency;
+    bill.customerName = customerName_;
+    bill.meterNumber = secondaryReference_;
+    bill.billPeriod = period_;
+    const QString label = textOf(biller, u"name");
+    if (!label.isEmpty())
+        bill.billLabel = label;
+    if (!totalDue_.trimmed().isEmpty())
+        bill.totalDue = FinancialAmountInput(normalizeMoneyInput(totalDue_).value_or(QString()));
+    // Throws a format error for an amount the bill cannot carry.
+    const OrderedJson body = FinancialIntentBodies::billPayment(bill);
+    const QString amount = body.value(u"amount").scalarText();
+
+    const std::optional<QJsonObject> account =
+        context_.accounts ? context_.accounts->activeAccount() : std::optional<QJsonObject>();
+    const QString debited = reviewAccountText(account ? &*account : nullptr);
+
+    MoneyStep step(MoneyStepNames::manualBillPayment);
+    step.pinTitle = QStringLiteral("PIN paiement facture");
+    step.receiptTitle = QStringLiteral("Facture ") + title;
+    // The amount and its fee are reserved until Zorvane documents the
+    // settlement: the reservation is what was debited.
+    step.receiptWhenHeld = true;
+    if (context_.auth)
+        step.receiptPayer = context_.auth->displayNameText();
+    step.receiptLines = {{QStringLiteral("Référence client"), reference}, {QStringLiteral("Période"), period}};
+    step.current = stillHere;
+    // The bill's follow-up, read within the press, gives the fee of this
+    // currency: the review states it, and the total is checked against the
+    // balance (read too when the page has none yet) before any PIN.
+    const QPointer<WalletProvider> wallet = context_.wallet;
+    step.prepare = [self, wallet, billerId, reference, period, currency, title, customer, amount,
+                    debited](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !self->service_)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> asking = self->service_->billBalance(
+            billerId, reference, period.isEmpty() ? QStringLiteral("current") : period, currency);
+        const OrderedJson answer = co_await std::move(asking);
+        if (wallet && !wallet->exactBalanceFor(currency)) {
+            QCoro::Task<void> reading = wallet->loadBalance(true);
+            co_await std::move(reading);
+        }
+        if (!self)
+            co_return std::nullopt;
+        if (wallet) {
+            running.facts.available = wallet->exactBalanceFor(currency);
+            running.facts.availableCurrency = currency;
+        }
+        const OrderedJson *object = answer.find(u"bill_balance");
+        const QString fee = object && object->isObject() ? textOf(*object, u"fee_amount") : QString();
+        MoneyStepReview review(QStringLiteral("Vérifier le paiement de la facture"));
+        review.recipient(title, QStringLiteral("Fournisseur"))
+            .line(QStringLiteral("Référence client"), reference);
+        if (!customer.isEmpty())
+            review.line(QStringLiteral("Nom du client"), customer);
+        if (!period.isEmpty())
+            review.line(QStringLiteral("Période"), period);
+        review.amount(amount, currency);
+        // No fee read: the review stays incomplete and no PIN is asked.
+        if (!fee.isEmpty())
+            review.fee(fee);
+        review.debited(debited)
+            .closing(QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur."));
+        running.review = review;
+        co_return std::nullopt;
+    };
+    const QPointer<FinancialIntentProvider> intents = context_.intents;
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("title"), title);
+    presentation.set(QStringLiteral("amount"), body.value(u"amount"));
+    presentation.set(QStringLiteral("currency"), currency);
+    auto seen = std::make_shared<BillPaymentAnswer>();
+    manualSeen_ = seen;
+    step.send = billPaymentSend(intents, body, presentation, stillHere, seen);
+    // A new payment starts from an empty sheet: the reservation is told on
+    // the page with its receipt.
+    step.clear = [self] {
+        if (self)
+            self->manualBiller_.reset();
+    };
+    step.reload = [self, captured] {
+        if (self && self->same(captured))
+            self->refreshHistory();
+    };
+    // A test answers the review and types the PIN through its script.
+    context_.scriptStep(step, QString());
+    return step;
 }
 
 QCoro::Task<void> BillsScreenState::runSubmit()
 {
     QPointer<BillsScreenState> self(this);
-    if (!manualBiller_ || submitting_ || balanceLoading_)
+    if (!manualBiller_ || submitting_ || balanceLoading_ || outcome_->busy())
         co_return;
     const std::optional<Session> s = session();
     if (!s)
@@ -489,96 +610,60 @@ QCoro::Task<void> BillsScreenState::runSubmit()
     totalError_ = totalDue_.trimmed().isEmpty() ? QString() : validateBillAmount(totalDue_.trimmed(), currency_).value_or(QString());
     amountError_ = validateBillAmount(amount_, currency_).value_or(QString());
     if (!referenceError_.isEmpty() || !totalError_.isEmpty() || !amountError_.isEmpty()) {
+        outcome_->dismiss();
         Q_EMIT changed();
+        co_return;
+    }
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT pinSetupRequested(pinMissingText);
         co_return;
     }
     const qint64 generation = generation_;
-    const auto stillHere = [self, generation, s] {
+    const std::function<bool()> stillHere = [self, generation, s] {
         return self && self->generation_ == generation && self->manualBiller_ && self->same(*s);
     };
-    submitting_ = true;
-    const OrderedJson biller = *manualBiller_;
-    const QString title = manualTitle();
-    const QString reference = customerReference_.trimmed();
-    const QString period = period_.trimmed();
-    const QString currency = currency_;
-    confirmText_ = title + u'\n' + QStringLiteral("Référence : ") + reference + u'\n' + QStringLiteral("Période : ")
-        + period + u'\n' + QStringLiteral("Montant : ") + amount_.trimmed() + u' ' + currency + QStringLiteral("\n\n")
-        + QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur.");
-    confirmOpen_ = true;
-    Q_EMIT changed();
+    std::optional<MoneyStep> step;
     try {
-        const bool yes = co_await qCoro(this, &BillsScreenState::confirmAnswered);
-        if (!stillHere() || !yes) {
-            if (stillHere()) {
-                submitting_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        std::optional<QString> pin;
-        if (context_.auth && context_.auth->transactionPinStatus() == TransactionPinStatus::present) {
-            std::function<bool()> current = stillHere;
-            QCoro::Task<std::optional<QString>> asking = context_.askPin(QStringLiteral("PIN paiement facture"), current, QString());
-            pin = co_await std::move(asking);
-        }
-        if (!stillHere() || !pin || !context_.intents) {
-            if (stillHere()) {
-                submitting_ = false;
-                Q_EMIT changed();
-            }
-            co_return;
-        }
-        FinancialBillPayment bill;
-        bill.biller = textOf(biller, u"id");
-        bill.customerReference = reference;
-        bill.amount = normalizeMoneyInput(amount_).value_or(QString());
-        bill.currency = currency;
-        bill.customerName = customerName_;
-        bill.meterNumber = secondaryReference_;
-        bill.billPeriod = period_;
-        const QString label = textOf(biller, u"name");
-        if (!label.isEmpty())
-            bill.billLabel = label;
-        if (!totalDue_.trimmed().isEmpty())
-            bill.totalDue = FinancialAmountInput(normalizeMoneyInput(totalDue_).value_or(QString()));
-        const OrderedJson body = FinancialIntentBodies::billPayment(bill);
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("title"), title);
-        presentation.set(QStringLiteral("amount"), body.value(u"amount"));
-        presentation.set(QStringLiteral("currency"), currency);
-        FinancialIntentProvider::SessionCheck check = [stillHere]() -> std::optional<bool> { return stillHere(); };
-        QCoro::Task<OrderedJson> running =
-            context_.intents->execute(body, FinancialIntentKind::billPayment, *pin, std::nullopt, presentation, check);
-        const OrderedJson result = co_await std::move(running);
-        if (!stillHere())
-            co_return;
-        submitting_ = false;
-        manualBiller_.reset();
-        const OrderedJson *key = result.find(u"_client_intent_key");
-        std::optional<QString> acknowledge;
-        if (key && key->isString())
-            acknowledge = key->toString();
-        showReceipt(result, title, acknowledge);
-        co_return;
+        step = manualStep(*s, stillHere);
     } catch (const JsonFormatError &error) {
-        if (stillHere())
-            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Warning);
-    } catch (const WalletException &error) {
-        if (stillHere() && error.isKycInsufficient()) {
-            // The manual sheet closes for the identity-level sheet.
-            manualBiller_.reset();
-            Q_EMIT kycRefused(error.kycData().value_or(QJsonObject()).toVariantMap());
-        } else if (stillHere()) {
-            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
-        }
+        outcome_->refuse(MoneyStepNames::manualBillPayment, PageToldOutcome::Place::Amount, error.message());
+        co_return;
+    }
+    const std::shared_ptr<BillPaymentAnswer> seen = manualSeen_;
+    submitting_ = true;
+    Q_EMIT changed();
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(*step));
+        result = co_await std::move(running);
     } catch (...) {
         if (stillHere())
-            Q_EMIT noticeRequested(manualFailureText, OperationFeedbackTone::Error);
+            outcome_->tell(PageToldOutcome::Place::Action, manualFailureText, OperationFeedbackTone::Warning);
     }
-    if (stillHere()) {
-        submitting_ = false;
+    if (!self)
+        co_return;
+    submitting_ = false;
+    Q_EMIT changed();
+    if (!same(*s))
+        co_return;
+    using Result = MoneyStepOutcome::Result;
+    if (result == Result::Refused && seen && seen->kyc && stillHere()) {
+        // The manual sheet closes for the identity-level sheet.
+        outcome_->dismiss();
+        manualBiller_.reset();
         Q_EMIT changed();
+        Q_EMIT kycRefused(seen->kyc->toVariantMap());
+    } else if ((result == Result::Applied || result == Result::Held) && seen && context_.intents) {
+        // Told on the page with its receipt: the intent's result is seen.
+        const QString key = seen->answer.value(u"_client_intent_key").scalarText();
+        if (!key.isEmpty()) {
+            try {
+                QCoro::Task<void> seen = context_.intents->acknowledge(key);
+                co_await std::move(seen);
+            } catch (...) {
+                // Left to the follow-up banner.
+            }
+        }
     }
 }
 
@@ -637,6 +722,7 @@ QVariantList BillsScreenState::payments() const
             {QStringLiteral("reference"), connected ? QStringLiteral("Référence client : ") + reference
                                                     : QStringLiteral("Référence : ") + reference + QStringLiteral(" · ")
                                                           + textOf(record, u"bill_period")},
+            {QStringLiteral("id"), textOf(record, u"bill_payment_id")},
             {QStringLiteral("canRecheck"), isTrue(record, u"can_provider_recheck")},
             {QStringLiteral("canCancel"), isTrue(record, u"can_cancel")}});
     }
@@ -729,78 +815,118 @@ void BillsScreenState::cancelPayment(int index)
     Q_UNUSED(running)
 }
 
-void BillsScreenState::answerCancel(bool yes)
-{
-    if (!cancelOpen_)
-        return;
-    cancelOpen_ = false;
-    Q_EMIT changed();
-    Q_EMIT cancelAnswered(yes);
-}
-
 QCoro::Task<void> BillsScreenState::runCancel(OrderedJson record)
 {
     QPointer<BillsScreenState> self(this);
     const std::optional<Session> s = session();
-    if (historyBusy_ || !s || !service_)
+    if (historyBusy_ || outcome_->busy() || !s || !service_)
         co_return;
+    if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT pinSetupRequested(QStringLiteral("Définissez votre PIN avant d’annuler cette réservation."));
+        co_return;
+    }
     const std::function<bool()> stillHere = [self, s] { return self && self->same(*s); };
     const FinancialIntentScope scope(s->userId, s->userType);
     const QString id = textOf(record, u"bill_payment_id");
+    const QString currency = textOf(record, u"currency");
+    const QString amount = textOf(record, u"amount");
+    const QString fee = textOf(record, u"fee_amount");
+    const std::optional<QJsonObject> account =
+        context_.accounts ? context_.accounts->activeAccount() : std::optional<QJsonObject>();
+
+    // The shared road: the reservation read again before the review (still
+    // cancellable), the review of what comes back and where, the PIN, the
+    // cancellation sent once under its key, one outcome on the page.
+    MoneyStep step(MoneyStepNames::billCancellation);
+    step.review = MoneyStepReview(QStringLiteral("Annuler cette réservation ?"))
+                      .line(QStringLiteral("Facture"), BillPaymentTexts::title(record))
+                      .amount(amount, currency, QStringLiteral("Montant réservé"))
+                      .fee(fee.isEmpty() ? QStringLiteral("0") : fee)
+                      .total(addExactDecimals(amount, fee.isEmpty() ? QStringLiteral("0") : fee).value_or(QString()))
+                      .debited(QStringLiteral("Réservation · ") + BillPaymentTexts::title(record))
+                      .recipient(reviewAccountText(account ? &*account : nullptr), QStringLiteral("Compte crédité"))
+                      .closing(QStringLiteral("Si le règlement n’a pas commencé, le montant réservé et les frais seront "
+                                              "restitués dans Zorvane. Le suivi serveur confirme si cette annulation est "
+                                              "encore possible."));
+    step.pinTitle = QStringLiteral("PIN annulation facture");
+    step.receiptTitle = QStringLiteral("Restitution de facture");
+    step.notConfirmedText = unconfirmedCancelText;
+    step.current = stillHere;
+    step.check = [self, id]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self || !self->service_)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> reading = self->service_->billPayment(id);
+        const OrderedJson answer = co_await std::move(reading);
+        const OrderedJson *inner = answer.find(u"data");
+        const OrderedJson now = !answer.contains(u"bill_payment_id") && inner && inner->isObject() ? *inner : answer;
+        if (isTrue(now, u"can_cancel"))
+            co_return std::nullopt;
+        // The list says what the reservation is now.
+        if (self)
+            self->refreshHistory();
+        // Named first: a braced value in a co_return is destroyed twice by
+        // GCC 12.
+        std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+        refused->text = notCancellableText;
+        co_return refused;
+    };
+    auto written = std::make_shared<OrderedJson>();
+    BillsScreenState *page = this;
+    step.send = [self, page, id, scope, written](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self)
+            co_return WriteOutcome::notConfirmed();
+        QCoro::Task<WriteOutcome> cancelling = WriteOutcome::of(page->service_->cancelBillPayment(id, pin, scope));
+        pin.fill(u'0');
+        const WriteOutcome outcome = co_await std::move(cancelling);
+        *written = outcome.answer();
+        if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
+            // Said in this step's words.
+            const WriteOutcome named = WriteOutcome::applied(outcome.answer(), cancelledText);
+            co_return named;
+        }
+        co_return outcome;
+    };
+    // Nothing typed to empty: the reservation is read again, its
+    // cancellation gone.
+    step.clear = [] {};
+    step.reload = [self, s] {
+        if (self && self->same(*s)) {
+            self->refreshHistory();
+            self->refreshBalances();
+        }
+    };
+    // A test answers the review and types the PIN through its script.
+    context_.scriptStep(step, QString());
     historyBusy_ = true;
-    cancelOpen_ = true;
     Q_EMIT changed();
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
     try {
-        const bool yes = co_await qCoro(this, &BillsScreenState::cancelAnswered);
-        std::optional<QString> pin;
-        if (yes && stillHere()) {
-            if (!context_.auth || context_.auth->transactionPinStatus() != TransactionPinStatus::present) {
-                Q_EMIT pinSetupRequested(QStringLiteral("Définissez votre PIN avant d’annuler cette réservation."));
-            } else {
-                QCoro::Task<std::optional<QString>> asking =
-                    context_.askPin(QStringLiteral("PIN annulation facture"), stillHere, QString());
-                pin = co_await std::move(asking);
-            }
-        }
-        if (pin && stillHere()) {
-            QCoro::Task<WriteOutcome> cancelling = WriteOutcome::of(service_->cancelBillPayment(id, *pin, scope));
-            const WriteOutcome outcome = co_await std::move(cancelling);
-            if (stillHere() && outcome.isRefused())
-                Q_EMIT noticeRequested(outcome.text(), OperationFeedbackTone::Error);
-            else if (stillHere() && outcome.isNotConfirmed())
-                Q_EMIT noticeRequested(unconfirmedCancelText, OperationFeedbackTone::Warning);
-            else if (stillHere()) {
-                refreshBalances();
-                if (context_.intents) {
-                    QCoro::Task<void> refreshing = context_.intents->refresh(false, false, true);
-                    co_await std::move(refreshing);
-                    if (stillHere()) {
-                        if (const std::optional<FinancialIntent> intent = intentFor(id); intent && isOpenFinal(*intent)) {
-                            QCoro::Task<void> seen = context_.intents->acknowledge(intent->key());
-                            co_await std::move(seen);
-                        }
-                    }
-                }
-                if (stillHere() && outcome.isHeld())
-                    Q_EMIT noticeRequested(outcome.text(), OperationFeedbackTone::Warning);
-                else if (stillHere())
-                    Q_EMIT noticeRequested(QStringLiteral("Le suivi de l’annulation a été actualisé."),
-                                           OperationFeedbackTone::Success);
-            }
-        }
-    } catch (const WalletException &error) {
-        if (stillHere())
-            Q_EMIT noticeRequested(error.message(), OperationFeedbackTone::Error);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        result = co_await std::move(running);
     } catch (...) {
         if (stillHere())
-            Q_EMIT noticeRequested(unconfirmedCancelText, OperationFeedbackTone::Warning);
+            outcome_->tell(PageToldOutcome::Place::Action, unconfirmedCancelText, OperationFeedbackTone::Warning);
     }
     if (!self)
         co_return;
     historyBusy_ = false;
-    cancelOpen_ = false;
     Q_EMIT changed();
-    refreshHistory();
+    if ((result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held) && stillHere()
+        && context_.intents) {
+        // Told on the page: the payment's own intent, now final, is seen.
+        try {
+            QCoro::Task<void> refreshing = context_.intents->refresh(false, false, true);
+            co_await std::move(refreshing);
+            if (stillHere()) {
+                if (const std::optional<FinancialIntent> intent = intentFor(id); intent && isOpenFinal(*intent)) {
+                    QCoro::Task<void> seen = context_.intents->acknowledge(intent->key());
+                    co_await std::move(seen);
+                }
+            }
+        } catch (...) {
+            // Left to the follow-up banner.
+        }
+    }
 }
 
 // The receipt.

@@ -1,8 +1,9 @@
 #pragma once
 
 // "Paiement de services": the billers offered by the service, the manual
-// bill form (its balance follow-up, its confirmation, the PIN and one
-// financial intent), the connected biller's sheet, and the payer's own bill
+// bill form (its balance follow-up, then the shared money step: the fee
+// read, the review, the PIN and one financial intent, told once on the
+// page with its receipt), the connected biller's sheet, and the payer's own bill
 // payments with their receipts, re-check and cancellation. Every answer is
 // dropped once the user, the role, the sign-in or the lock state changed.
 
@@ -39,8 +40,8 @@ class BillsScreenState : public QObject
     Q_PROPERTY(QString customerReference READ customerReference WRITE setCustomerReference NOTIFY changed)
     Q_PROPERTY(QString secondaryReference MEMBER secondaryReference_ NOTIFY changed)
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY changed)
-    Q_PROPERTY(QString totalDue MEMBER totalDue_ NOTIFY changed)
-    Q_PROPERTY(QString amount MEMBER amount_ NOTIFY changed)
+    Q_PROPERTY(QString totalDue READ totalDue WRITE setTotalDue NOTIFY changed)
+    Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
     Q_PROPERTY(QString currency READ currency WRITE setCurrency NOTIFY changed)
     Q_PROPERTY(QString referenceError READ referenceError NOTIFY changed)
     Q_PROPERTY(QString totalError READ totalError NOTIFY changed)
@@ -51,13 +52,11 @@ class BillsScreenState : public QObject
     Q_PROPERTY(bool hasBalance READ hasBalance NOTIFY changed)
     Q_PROPERTY(QString balanceHeading READ balanceHeading NOTIFY changed)
     Q_PROPERTY(QStringList balanceLines READ balanceLines NOTIFY changed)
-    Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY changed)
-    Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
     // The connected sheet (null while closed).
     Q_PROPERTY(ConnectedBillSheetState *connected READ connected NOTIFY changed)
-    // The connected payment's told outcome, which outlives its sheet: a
-    // refusal is told in the sheet, the reservation with its receipt on
-    // the page once the sheet has closed.
+    // The bill payments' told outcome (manual or connected), which
+    // outlives their sheets: a refusal is told in the sheet, the
+    // reservation with its receipt on the page once the sheet has closed.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     // History.
     Q_PROPERTY(bool historyLoading READ historyLoading NOTIFY changed)
@@ -65,7 +64,6 @@ class BillsScreenState : public QObject
     Q_PROPERTY(QString historyError READ historyError NOTIFY changed)
     Q_PROPERTY(bool historyEmpty READ historyEmpty NOTIFY changed)
     Q_PROPERTY(QVariantList payments READ payments NOTIFY changed)
-    Q_PROPERTY(bool cancelOpen READ cancelOpen NOTIFY changed)
     // The receipt.
     Q_PROPERTY(bool receiptOpen READ receiptOpen NOTIFY changed)
     Q_PROPERTY(bool receiptCurrent READ receiptCurrent NOTIFY changed)
@@ -80,6 +78,9 @@ class BillsScreenState : public QObject
 public:
     static inline const QString pinMissingText =
         QStringLiteral("Créez votre PIN transactionnel avant de payer une facture.");
+    static inline const QString notCancellableText = QStringLiteral("Cette réservation ne peut plus être annulée.");
+    static inline const QString cancelledText =
+        QStringLiteral("Réservation annulée : le montant réservé et les frais ont été restitués sur votre compte.");
     static inline const QString manualFailureText =
         QStringLiteral("Le paiement ne peut pas être confirmé. Consultez Transactions avant de réessayer.");
 
@@ -98,6 +99,10 @@ public:
     QString secondaryLabel() const;
     const QString &customerReference() const { return customerReference_; }
     void setCustomerReference(const QString &text);
+    const QString &amount() const { return amount_; }
+    void setAmount(const QString &text);
+    const QString &totalDue() const { return totalDue_; }
+    void setTotalDue(const QString &text);
     const QString &period() const { return period_; }
     void setPeriod(const QString &text);
     const QString &currency() const { return currency_; }
@@ -111,8 +116,6 @@ public:
     bool hasBalance() const { return balance_.has_value(); }
     QString balanceHeading() const;
     QStringList balanceLines() const;
-    bool confirmOpen() const { return confirmOpen_; }
-    const QString &confirmText() const { return confirmText_; }
     ConnectedBillSheetState *connected() const { return connected_; }
     MoneyStepOutcome *outcome() const { return outcome_; }
 
@@ -121,7 +124,6 @@ public:
     QString historyError() const { return historyError_.value_or(QString()); }
     bool historyEmpty() const { return !historyLoading_ && !historyError_ && payments_.isEmpty(); }
     QVariantList payments() const;
-    bool cancelOpen() const { return cancelOpen_; }
 
     bool receiptOpen() const { return receipt_.has_value(); }
     bool receiptCurrent() const;
@@ -144,12 +146,10 @@ public:
     Q_INVOKABLE void closeManual();
     Q_INVOKABLE void loadBalance();
     Q_INVOKABLE void submitManual();
-    Q_INVOKABLE void answerConfirm(bool yes);
     Q_INVOKABLE void closeConnected();
     Q_INVOKABLE void refreshHistory();
     Q_INVOKABLE void openPayment(int index, bool recheck);
     Q_INVOKABLE void cancelPayment(int index);
-    Q_INVOKABLE void answerCancel(bool yes);
     Q_INVOKABLE void finishReceipt();
 
     QCoro::Task<void> loadBillers();
@@ -162,8 +162,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void confirmAnswered(bool yes);
-    void cancelAnswered(bool yes);
     // A notice for the page; `tone` of OperationFeedbackTone.
     void noticeRequested(const QString &text, int tone);
     // The PIN is missing: the page offers "Créer un PIN".
@@ -180,6 +178,9 @@ private:
     bool same(const Session &captured) const;
     void sessionMoved();
     void clearBalanceAndError();
+    // The manual step: its fee read with the bill's follow-up, then the
+    // shared review and PIN.
+    MoneyStep manualStep(const Session &captured, const std::function<bool()> &stillHere);
     void refreshBalances();
     std::optional<FinancialIntent> intentFor(const QString &billPaymentId) const;
     void showReceipt(OrderedJson record, QString title, const std::optional<QString> &acknowledgeKey);
@@ -210,9 +211,9 @@ private:
     bool submitting_ = false;
     std::optional<OrderedJson> balance_;
     QString balanceCurrency_;
-    bool confirmOpen_ = false;
-    QString confirmText_;
 
+    // What the manual step's write answered, for the page once it ends.
+    std::shared_ptr<BillPaymentAnswer> manualSeen_;
     ConnectedBillSheetState *connected_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
 
@@ -220,7 +221,6 @@ private:
     bool historyBusy_ = false;
     std::optional<QString> historyError_;
     QList<OrderedJson> payments_;
-    bool cancelOpen_ = false;
 
     std::optional<OrderedJson> receipt_;
     QString receiptTitle_;

@@ -17,6 +17,24 @@
 
 #include <QPointer>
 
+MoneyStep::Send billPaymentSend(QPointer<FinancialIntentProvider> intents, OrderedJson body, OrderedJson presentation,
+                                std::function<bool()> current, std::shared_ptr<BillPaymentAnswer> seen)
+{
+    return [intents, body, presentation, current, seen](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!intents)
+            co_return WriteOutcome::notConfirmed();
+        FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
+        QCoro::Task<OrderedJson> running =
+            intents->execute(body, FinancialIntentKind::billPayment, pin, std::nullopt, presentation, check);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        seen->kyc = outcome.kycData();
+        seen->answer = outcome.answer();
+        co_return outcome;
+    };
+}
+
 ConnectedBillSheetState::ConnectedBillSheetState(OrderedJson biller, BillsContext context, Clock clock,
                                                  QObject *parent)
     : QObject(parent)
@@ -277,42 +295,17 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
         presentation.set(QStringLiteral("title"), title());
         presentation.set(QStringLiteral("amount"), invoice.totalDebited());
         presentation.set(QStringLiteral("currency"), invoice.currency());
-        auto kyc = std::make_shared<std::optional<QJsonObject>>();
-        step.send = [self, intents, body, presentation, kyc](QString pin) -> QCoro::Task<WriteOutcome> {
-            if (!intents)
-                co_return WriteOutcome::notConfirmed();
-            FinancialIntentProvider::SessionCheck check = [self]() -> std::optional<bool> {
-                return self && self->current();
-            };
-            QCoro::Task<OrderedJson> running =
-                intents->execute(body, FinancialIntentKind::billPayment, pin, std::nullopt, presentation, check);
-            pin.fill(u'0');
-            QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-            const WriteOutcome outcome = co_await std::move(reading);
-            *kyc = outcome.kycData();
-            co_return outcome;
-        };
+        auto seen = std::make_shared<BillPaymentAnswer>();
+        const std::function<bool()> sheetCurrent = [self] { return self && self->current(); };
+        step.send = billPaymentSend(intents, body, presentation, sheetCurrent, seen);
         // The sheet closes once the payment is reserved: the page tells it,
         // with its receipt, and a new payment starts from an empty sheet.
         step.clear = [self] {
             if (self)
                 self->clearQuote();
         };
-        if (context_.askReview) {
-            // A test answers the review and types the PIN through its script.
-            const BillsContext context = context_;
-            step.askReview = [context](QObject *where, OperationReview review, QString) -> QCoro::Task<bool> {
-                QCoro::Task<bool> asking = context.askReview(where, review);
-                const bool confirmed = co_await std::move(asking);
-                co_return confirmed;
-            };
-            step.askPin = [context](QObject *, QString title, QString,
-                                    std::function<bool()> holds) -> QCoro::Task<std::optional<QString>> {
-                QCoro::Task<std::optional<QString>> asking = context.askPin(title, holds, pinRefusedText);
-                const std::optional<QString> pin = co_await std::move(asking);
-                co_return pin;
-            };
-        }
+        // A test answers the review and types the PIN through its script.
+        context_.scriptStep(step, pinRefusedText);
         QObject *where = parent() ? parent() : this;
         QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(where, std::move(step));
         const MoneyStepOutcome::Result result = co_await std::move(running);
@@ -323,9 +316,9 @@ QCoro::Task<void> ConnectedBillSheetState::runPay()
         if (!current())
             co_return;
         using Result = MoneyStepOutcome::Result;
-        if (result == Result::Refused && *kyc) {
+        if (result == Result::Refused && seen->kyc) {
             // The identity-level sheet over the payment sheet, which stays.
-            Q_EMIT kycRefused(kyc->value().toVariantMap());
+            Q_EMIT kycRefused(seen->kyc->toVariantMap());
         } else if (result == Result::Applied || result == Result::Held) {
             Q_EMIT paid();
         }

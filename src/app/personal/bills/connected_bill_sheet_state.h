@@ -20,7 +20,22 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class FinancialIntentProvider;
+
+// What a bill payment's write answered that its page reads after the step:
+// the identity-level refusal's data and the answer itself.
+struct BillPaymentAnswer {
+    std::optional<QJsonObject> kyc;
+    OrderedJson answer;
+};
+
+// Sends a bill payment `body` once as a financial intent under the typed
+// PIN, while `current` holds; what it answered goes to `seen`.
+MoneyStep::Send billPaymentSend(QPointer<FinancialIntentProvider> intents, OrderedJson body, OrderedJson presentation,
+                                std::function<bool()> current, std::shared_ptr<BillPaymentAnswer> seen);
 
 class ConnectedBillSheetState : public QObject
 {

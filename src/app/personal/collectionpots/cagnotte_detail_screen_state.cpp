@@ -476,6 +476,33 @@ QCoro::Task<> CagnotteDetailScreenState::doContribute()
     }
 }
 
+MoneyStep::Send CagnotteDetailScreenState::potWrite(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
+                                                    QPointer<WalletProvider> wallet, OrderedJson body,
+                                                    OrderedJson presentation, std::function<std::optional<bool>()> check,
+                                                    std::function<bool()> still,
+                                                    std::function<QString(const OrderedJson &)> named)
+{
+    return [kind, intents, wallet, body, presentation, check, still, named](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!intents)
+            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
+        QCoro::Task<OrderedJson> running = intents->execute(body, kind, std::move(pin), std::nullopt, presentation, check);
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        // The intent's result is told by the page: it leaves the
+        // follow-up once told.
+        if (outcome.isApplied() || outcome.isHeld()) {
+            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
+            co_await std::move(settling);
+        }
+        // Said in the step's own words when the service gave none.
+        if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
+            const WriteOutcome told = WriteOutcome::applied(outcome.answer(), named(outcome.answer()));
+            co_return told;
+        }
+        co_return outcome;
+    };
+}
+
 MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, const OrderedJson &fields,
                                                       const QList<OrderedJson> &accounts, const Context &context)
 {
@@ -521,30 +548,13 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
     const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
         return self && self->contextCurrent(context);
     };
-    step.send = [intents, wallet, body, presentation, check, still](QString pin) -> QCoro::Task<WriteOutcome> {
-        if (!intents)
-            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
-        QCoro::Task<OrderedJson> running =
-            intents->execute(body, FinancialIntentKind::cagnotteContribute, std::move(pin), std::nullopt, presentation, check);
-        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-        const WriteOutcome outcome = co_await std::move(reading);
-        // The intent's result is told by the page: it leaves the
-        // follow-up once told.
-        if (outcome.isApplied() || outcome.isHeld()) {
-            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
-            co_await std::move(settling);
-        }
-        const bool plain = outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText();
-        if (outcome.isApplied() && plain) {
-            // A participation the pot holds until its payout is recorded,
-            // not yet confirmed to the beneficiary.
-            const bool held = outcome.answer().value(u"status").scalarText() == u"held";
-            const WriteOutcome named = WriteOutcome::applied(
-                outcome.answer(), held ? heldContributionText : QStringLiteral("Participation confirmée."));
-            co_return named;
-        }
-        co_return outcome;
+    // A participation the pot holds until its payout is recorded, not yet
+    // confirmed to the beneficiary.
+    const auto named = [](const OrderedJson &answer) {
+        return answer.value(u"status").scalarText() == u"held" ? heldContributionText
+                                                                : QStringLiteral("Participation confirmée.");
     };
+    step.send = potWrite(FinancialIntentKind::cagnotteContribute, intents, wallet, body, presentation, check, still, named);
     // The form closed when it was sent: the next one opens empty.
     step.clear = [] {};
     step.reload = [self] {
@@ -568,35 +578,86 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
     const qint64 started = guard_->generation();
     try {
         const std::optional<OrderedJson> contribution = ownContribution(contributionId);
-        if (!contribution || !canAct())
+        if (!contribution || !canAct() || outcome_->busy() || !service_)
             co_return;
         const std::optional<Context> context = capture();
         if (!context)
             co_return;
-        const QString currency = text(*campaign_, u"currency");
-        const OrderedJson campaignId = campaign_->value(u"campaign_id");
-        MoneyReviewState::Request request;
-        request.session.actorId = context->actorId;
-        request.session.userType = context->userType;
-        request.title = QStringLiteral("Rembourser ma participation ?");
-        request.message = financialMoneyText(text(*contribution, u"amount"), currency)
-            + QStringLiteral(" seront rendus au compte d’origine ") + text(*contribution, u"source_account_label")
-            + QStringLiteral(" (") + text(*contribution, u"source_account_number")
-            + QStringLiteral("). Frais : 0. Le compte destinataire ne peut pas être changé.");
-        QCoro::Task<bool> asking = review_->ask(std::move(request));
-        const std::function<bool()> still = stillCurrent(*context);
-        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
-            std::move(asking), QStringLiteral("Confirmer mon remboursement"), context->generation, still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (!pin)
-            co_return;
+        const OrderedJson pot = *campaign_;
+        const QString currency = text(pot, u"currency");
+        const QString amount = text(*contribution, u"amount");
+        const QString campaignId = text(pot, u"campaign_id");
+        // The shared road: the participation read again before the review
+        // (still held, the refunds still open), the review of what comes
+        // back from the pot and to which account, the PIN, the refund sent
+        // once as a financial intent, one outcome on the page.
+        MoneyStep step(MoneyStepNames::potRefund);
+        step.review = MoneyStepReview(QStringLiteral("Rembourser ma participation ?"))
+                          .recipient(text(*contribution, u"source_account_label") + QStringLiteral(" · ")
+                                         + text(*contribution, u"source_account_number"),
+                                     QStringLiteral("Compte crédité"))
+                          .amount(amount, currency)
+                          .fee(QStringLiteral("0"), QStringLiteral("Frais Zorvane"))
+                          .total(amount)
+                          .debited(QStringLiteral("Cagnotte « ") + text(pot, u"title") + QStringLiteral(" »"))
+                          .closing(QStringLiteral("Le compte destinataire ne peut pas être changé."));
+        step.pinTitle = QStringLiteral("Confirmer mon remboursement");
+        step.receiptTitle = QStringLiteral("Remboursement de participation");
+        const QString actor = context->actorId;
+        const CagnotteService *service = service_.get();
+        auto stale = std::make_shared<bool>(false);
+        step.check = [self, service, actor, campaignId, contributionId,
+                      stale]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+            if (!self)
+                co_return std::nullopt;
+            QCoro::Task<OrderedJson> reading = service->detail(actor, campaignId);
+            const OrderedJson now = co_await std::move(reading);
+            // A participation beyond the first page is left to the service.
+            bool held = isTrue(now, u"refund_available");
+            for (const OrderedJson &row : objectsOf(now, u"own_contributions", false))
+                if (text(row, u"contribution_id") == contributionId)
+                    held = held && text(row, u"status") == u"held";
+            if (held)
+                co_return std::nullopt;
+            *stale = true;
+            // Named first: a braced value in a co_return is destroyed twice
+            // by GCC 12.
+            std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+            refused->text = notRefundableText;
+            co_return refused;
+        };
         OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("campaign_id"), campaignId);
+        body.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
         body.set(QStringLiteral("contribution_id"), contribution->value(u"contribution_id"));
-        const std::optional<OrderedJson> amount = contribution->value(u"amount");
-        QCoro::Task<> running = execute(FinancialIntentKind::cagnotteRefund, std::move(body), *pin, *context,
-                                        QStringLiteral("Remboursement confirmé"), amount);
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+        presentation.set(QStringLiteral("title"), pot.value(u"title"));
+        presentation.set(QStringLiteral("currency"), pot.value(u"currency"));
+        presentation.set(QStringLiteral("amount"), contribution->value(u"amount"));
+        const QPointer<FinancialIntentProvider> intents = money_.intents;
+        const QPointer<WalletProvider> wallet = money_.wallet;
+        const std::function<bool()> still = stillCurrent(*context);
+        const Context captured = *context;
+        const FinancialIntentProvider::SessionCheck check = [self, captured]() -> std::optional<bool> {
+            return self && self->contextCurrent(captured);
+        };
+        step.send = potWrite(FinancialIntentKind::cagnotteRefund, intents, wallet, body, presentation, check, still,
+                             [](const OrderedJson &) { return refundedText; });
+        // Nothing typed to empty: the participation is read again, refunded.
+        step.clear = [] {};
+        step.reload = [self] {
+            if (self)
+                self->load();
+        };
+        step.current = still;
+        step.askReview = stepReview_;
+        step.askPin = stepPin_;
+        outcome_->dismiss();
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
         co_await std::move(running);
+        // Refused for what the pot is now: the page reads it again.
+        if (self && *stale)
+            load();
     } catch (...) {
         if (self && guard_->current(started))
             guard_->fail(std::current_exception());

@@ -12,6 +12,7 @@
 // by a reload only while the money context they started in still holds
 // (same generation, actor, accounts revision and active source account).
 
+#include "client/intents/financial_intent_kind.h"
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/groupfinance/money_step.h"
@@ -104,6 +105,10 @@ public:
     static inline const QString noPersonalAccountText = QStringLiteral("Un compte Money personnel actif est requis.");
     static inline const QString heldContributionText =
         QStringLiteral("Participation enregistrée : elle reste dans la cagnotte jusqu’à son versement.");
+    static inline const QString notRefundableText =
+        QStringLiteral("Cette participation ne peut plus être remboursée : actualisez la cagnotte.");
+    static inline const QString refundedText =
+        QStringLiteral("Remboursement confirmé : la participation est revenue sur son compte d’origine.");
     static inline const QString reconfirmedText =
         QStringLiteral("Participation reconfirmée. Aucun nouveau versement n’a été effectué.");
 
@@ -159,6 +164,12 @@ private:
     // The contribution of `fields` to `pot` as a money step.
     MoneyStep contributionStep(const OrderedJson &pot, const OrderedJson &fields, const QList<OrderedJson> &accounts,
                                const Context &context);
+    // Sends one of the pot's writes once as a financial intent; its success
+    // told in `named`'s words when the service gives none.
+    static MoneyStep::Send potWrite(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
+                                    QPointer<WalletProvider> wallet, OrderedJson body, OrderedJson presentation,
+                                    std::function<std::optional<bool>()> check, std::function<bool()> still,
+                                    std::function<QString(const OrderedJson &)> named);
     QCoro::Task<> doRefund(QString contributionId);
     QCoro::Task<> doReauthorize(QString contributionId);
     QCoro::Task<> doPayout();

@@ -75,8 +75,6 @@ CheckoutScreenState::~CheckoutScreenState()
 {
     disposed_ = true;
     ++generation_;
-    if (confirmation_.cancel())
-        Q_EMIT confirmationAnswered();
 }
 
 // ---------------------------------------------------------------------------
@@ -346,8 +344,6 @@ void CheckoutScreenState::resetCheckout()
     orderIntentKey_.clear();
     if (!outcome_->busy())
         outcome_->dismiss();
-    if (confirmation_.cancel())
-        Q_EMIT confirmationAnswered();
     loading_ = hasPaymentCode() && session_.usable();
     Q_EMIT changed();
     if (!loading_)
@@ -469,25 +465,6 @@ void CheckoutScreenState::retry()
         return;
     }
     pay();
-}
-
-void CheckoutScreenState::answerConfirmation(bool confirmed)
-{
-    if (confirmation_.answer(confirmed))
-        Q_EMIT confirmationAnswered();
-}
-
-QCoro::Task<bool> CheckoutScreenState::confirm()
-{
-    QPointer<CheckoutScreenState> self(this);
-    confirmation_.open();
-    Q_EMIT changed();
-    co_await qCoro(this, &CheckoutScreenState::confirmationAnswered);
-    if (!self || disposed_)
-        co_return false;
-    const bool answer = confirmation_.take();
-    Q_EMIT changed();
-    co_return answer;
 }
 
 MoneyStep CheckoutScreenState::step() const
@@ -672,16 +649,8 @@ QCoro::Task<> CheckoutScreenState::payOnTheRoad(PaymentSession seen)
         Q_EMIT self->changed();
     };
     if (scripted_) {
-        // A test answers the review through the page's own confirmation and
-        // types the PIN through its script.
-        scriptPaymentStep(step, askPin_);
-        step.askReview = [self](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
-            if (!self)
-                co_return false;
-            QCoro::Task<bool> asking = self->confirm();
-            const bool confirmed = co_await std::move(asking);
-            co_return confirmed;
-        };
+        // A test types the PIN through its script and answers the review.
+        scriptPaymentStep(step, askPin_, stepReview_);
     }
     clearBanner();
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));

@@ -20,7 +20,7 @@
 
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
-#include "foundation/shell/confirmation_wait.h"
+#include "payment_step_checks.h"
 #include "foundation/groupfinance/money_step.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "widgets/operation_feedback_controller.h"
@@ -70,9 +70,6 @@ class CheckoutScreenState : public QObject
     // No transaction PIN is set: the page offers to set one.
     Q_PROPERTY(bool pinSetupNeeded READ pinSetupNeeded NOTIFY changed)
 
-    // The page's own confirmation, which a test's PIN script answers in place
-    // of the shared review.
-    Q_PROPERTY(bool confirming READ confirming NOTIFY changed)
     Q_PROPERTY(QString feeText READ feeText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(QString debitedText READ debitedText NOTIFY changed)
@@ -138,7 +135,8 @@ public:
     QString bannerRetryLabel() const;
     bool pinSetupNeeded() const { return pinSetupNeeded_; }
 
-    bool confirming() const { return confirmation_.isOpen(); }
+    // A test's answer to the road's review (with its PIN script).
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
     QString feeText() const;
     QString totalText() const;
     QString debitedText() const;
@@ -157,7 +155,6 @@ public:
     // The banner's button: reads the request again when there is none to
     // pay or when the last payment is to verify, else pays again.
     Q_INVOKABLE void retry();
-    Q_INVOKABLE void answerConfirmation(bool confirmed);
     // "Retourner au marchand" of the success dialog and of the page.
     Q_INVOKABLE void finish();
     // The close button and "Annuler le paiement".
@@ -165,7 +162,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void confirmationAnswered();
     // Leave the page; `paid` when the payment was made.
     void leaveRequested(bool paid);
     // A refusal for a too low identity level, with the service's kyc_data.
@@ -197,13 +193,13 @@ private:
     // road.
     QCoro::Task<> payOnTheRoad(PaymentSession seen);
     QCoro::Task<> verifyOrder();
-    QCoro::Task<bool> confirm();
     void failed(const QString &message, const QString &key, bool uncertain, const std::optional<QJsonObject> &kyc);
 
     PaymentHolders holders_;
     PinAsk askPin_;
-    // A test's PIN script: the page's own confirmation answers the review.
+    // A test's PIN script, and its answer to the review.
     bool scripted_ = false;
+    PaymentReviewAsk stepReview_;
     MoneyStepOutcome *outcome_ = nullptr;
     QPointer<OperationFeedbackController> feedbackController_;
     PaymentSession session_;
@@ -225,7 +221,6 @@ private:
     // A payment was attempted since the request was last read.
     bool readBeforePaying_ = false;
     bool pinSetupNeeded_ = false;
-    ConfirmationWait confirmation_;
     // The payment as the shared money-step road reviews and checks it.
     MoneyStep step() const;
     QString orderIntentKey_;

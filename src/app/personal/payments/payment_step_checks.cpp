@@ -44,3 +44,10 @@ void scriptPaymentStep(MoneyStep &step, const PinAsk &ask)
         co_return pin;
     };
 }
+
+void scriptPaymentStep(MoneyStep &step, const PinAsk &ask, const PaymentReviewAsk &review)
+{
+    scriptPaymentStep(step, ask);
+    if (ask && review)
+        step.askReview = review;
+}

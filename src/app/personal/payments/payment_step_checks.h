@@ -23,3 +23,9 @@ MoneyStepContext paymentStepContext(const PaymentHolders &holders);
 // A page given a scripted PIN (a test) takes the review as read and asks
 // the script; without one the road shows the shared review and PIN card.
 void scriptPaymentStep(MoneyStep &step, const PinAsk &ask);
+
+// A test's answer to the road's review (it reads what the shared review
+// would show, and confirms it or not), for a page given a scripted PIN.
+using PaymentReviewAsk = decltype(MoneyStep::askReview);
+// As above, the review answered by `review` when the test gives one.
+void scriptPaymentStep(MoneyStep &step, const PinAsk &ask, const PaymentReviewAsk &review);

@@ -14,6 +14,7 @@
 #include "operators/admin/admin_provider.h"
 #include "operators/manualfulfillment/legacy_mobile_money_history_state.h"
 #include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "widgets/page_told_outcome.h"
 
 #include "platform/preferences_store.h"
 #include "foundation/shell/wallet_app.h"
@@ -388,6 +389,32 @@ private Q_SLOTS:
             QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
         QTRY_VERIFY(!state->busy() && !state->outcome()->busy());
         QCOMPARE(f.service().countOf("POST", "/v1/mobile-money/requests"), 0);
+
+        // A listed request's cancellation: the shared review says what
+        // comes back and where; going back sends nothing.
+        state->action(1, QStringLiteral("cancel"));
+        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && review->property("opened").toBool());
+        QTest::qWait(400);
+        const QString cancelled = review->property("summaryText").toString();
+        for (const char *part : {"Montant réservé", "Frais", "Total débité", "Compte débité", "Compte crédité"})
+            QVERIFY2(cancelled.contains(QString::fromUtf8(part)), qPrintable(cancelled));
+        QVERIFY(harness.render(480, 1000));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-cancel-review") + suffix).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, false)));
+        QTRY_VERIFY(!state->busy() && !state->outcome()->busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/mobile-money/requests/6d3a0000-0002-4a00-8000-000000000002/cancel"), 0);
+        // Its refusal is told above the list, not under the form's button.
+        state->outcome()->refuse(MoneyStepNames::mobileMoneyCancel, PageToldOutcome::Place::Action,
+                                 ManualServiceScreenState::notCancellableText);
+        QVERIFY(harness.render(480, 2200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QQuickItem *above = QmlHarness::findNamed(page, QStringLiteral("manual-action-outcome"));
+        QQuickItem *form = QmlHarness::findNamed(page, QStringLiteral("manual-outcome"));
+        QVERIFY(above && above->isVisible() && form && !form->isVisible());
+        QCOMPARE(above->property("message").toString(), ManualServiceScreenState::notCancellableText);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("manual-service-action-refused") + suffix).isEmpty());
         harness.clear();
     }
 

@@ -8,6 +8,8 @@
 #include "../../personal/payments/payments_fixture.h"
 
 #include "operators/manualfulfillment/manual_service_screen_state.h"
+#include "foundation/shell/exact_money.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,19 +100,21 @@ struct Page {
         holders.accountsObject = &accountsObject;
         state = std::make_unique<ManualServiceScreenState>(holders, fixture.pinAsk(),
                                                            [] { return QDateTime::currentDateTimeUtc(); });
-        QObject::connect(state.get(), &ManualServiceScreenState::changed, state.get(), [this] {
-            // One record per dialog, answered once.
-            if (!state->dialogOpen() || titles.size() > answered)
-                return;
-            titles.append(state->dialogTitle());
-            lines.append(state->dialogLines());
+        // The road's review, as the shared dialog would show it: recorded,
+        // then answered in turn.
+        state->setStepReview([this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            titles.append(review.title);
+            QStringList shown;
+            for (const auto &[label, value] : review.lines)
+                shown << label + QStringLiteral(" : ") + value;
+            if (!review.closing.isEmpty())
+                shown << review.closing;
+            lines.append(shown);
             if (titles.size() == 1 && whileReviewing)
                 whileReviewing();
             const bool answer = answers.isEmpty() ? true : answers.takeFirst();
-            QTimer::singleShot(0, state.get(), [this, answer] {
-                ++answered;
-                state->answerDialog(answer);
-            });
+            ++answered;
+            co_return answer;
         });
         QTRY_VERIFY(!state->loading() && state->available());
     }
@@ -396,20 +400,16 @@ private Q_SLOTS:
         QFETCH(QString, notice);
         Page page;
         page.fixture.service().on("POST", "/v1/mobile-money/quote", FakeResponse::json(quoteAnswer(expiresIn, withId)));
-        QString reviewTitle;
+        // The account switched while the review is read: the review is
+        // answered, the step no longer holds and goes no further.
         if (switchAccount)
-            page.whileReviewing = [&page, &reviewTitle] {
-                page.fixture.accounts.activate(QStringLiteral("acc-2"));
-                reviewTitle = page.state->dialogTitle();
-            };
+            page.whileReviewing = [&page] { page.fixture.accounts.activate(QStringLiteral("acc-2")); };
         page.fill();
         runTask(page.state->submitTask());
         QCOMPARE(page.posts("/v1/mobile-money/quote"), 1);
         QCOMPARE(page.posts("/v1/mobile-money/requests"), 0);
         QCOMPARE(page.fixture.pin.asked, 0);
         QCOMPARE(page.titles.size(), switchAccount ? 1 : 0);
-        if (switchAccount)
-            QCOMPARE(reviewTitle, QStringLiteral("Session modifiée"));
         QCOMPARE(page.state->outcome()->text(), notice);
         QVERIFY(!page.state->busy());
     }
@@ -483,13 +483,41 @@ private Q_SLOTS:
         QCOMPARE(body.value("action").toString(), QStringLiteral("cancel"));
         QCOMPARE(body.value("expected_revision").toInt(), 3);
         QCOMPARE(body.value("reason").toString(), QStringLiteral("Annulation demandée avant traitement manuel."));
-        QCOMPARE(page.state->notice(), QStringLiteral("Annulée avant traitement."));
-        QTRY_COMPARE(page.fixture.service().countOf("GET", "/v1/mobile-money/requests"), 2);
+        // Told once, above the list, as the cancellation's; the review
+        // said what comes back and where.
+        QCOMPARE(page.state->outcome()->stepName(), MoneyStepNames::mobileMoneyCancel);
+        QVERIFY(page.state->actionTold());
+        QCOMPARE(page.state->outcome()->text(), QStringLiteral("Annulée avant traitement."));
+        QCOMPARE(page.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(page.state->outcome()->hasReceipt());
+        const QString reviewed = page.lines.value(0).join(u'\n');
+        for (const QString &part : {QStringLiteral("Montant réservé : ") + financialMoneyText(QStringLiteral("10.0000"), u"USD"),
+                                    QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0.5000"), u"USD"),
+                                    QStringLiteral("Total débité : ") + financialMoneyText(QStringLiteral("10.5000"), u"USD"),
+                                    QStringLiteral("Compte débité : Réservation · Orange Money · +243812345678"),
+                                    QStringLiteral("Compte crédité : ")})
+            QVERIFY2(reviewed.contains(part), qPrintable(part + QStringLiteral(" not in ") + reviewed));
+        // The request read before the review, then the list once it went.
+        QTRY_COMPARE(page.fixture.service().countOf("GET", "/v1/mobile-money/requests"), 3);
         QTRY_VERIFY(page.fixture.service().countOf("GET", "/wallet/balance") >= 1);
-        // Going back from the confirmation sends nothing.
+        // Going back from the review sends nothing.
         page.answers = {false};
         runTask(page.state->actionTask(0, QStringLiteral("cancel")));
         QCOMPARE(page.posts(path), 1);
+
+        // Taken in charge since the list was read: refused before any
+        // review or PIN, with one text, and the list read again.
+        const int asked = page.fixture.pin.asked;
+        const qsizetype reviews = page.titles.size();
+        page.fixture.service().on("GET", "/v1/mobile-money/requests",
+                                  FakeResponse::json(::page(QJsonArray{requestRow(2, "processing", 4, {})})));
+        runTask(page.state->actionTask(0, QStringLiteral("cancel")));
+        QCOMPARE(page.titles.size(), reviews);
+        QCOMPARE(page.fixture.pin.asked, asked);
+        QCOMPARE(page.posts(path), 1);
+        QVERIFY(page.state->outcome()->refused());
+        QCOMPARE(page.state->outcome()->text(), ManualServiceScreenState::notCancellableText);
+        QTRY_VERIFY(page.state->requests().value(0).toMap().value("actions").toList().isEmpty());
     }
 
     // Paging replaces the page; a failed next page keeps what was shown

@@ -125,6 +125,13 @@ struct Fixture {
                                                 QStringLiteral("acc-01"), 3));
         runTask(intents->refresh(false, false, false));
         desk.install(session.service);
+        // The manual bill's follow-up: nothing recorded yet, and the fee of
+        // one payment.
+        session.service.on("GET", "/v1/services/bills/balance",
+                           FakeResponse::json({{"success", true},
+                                               {"bill_balance", QJsonObject{{"total_due", "0"}, {"paid_amount", "0"},
+                                                                            {"balance_due", "0"}, {"status", "open"},
+                                                                            {"fee_amount", "0.50"}}}}));
     }
 
     BillsContext context()

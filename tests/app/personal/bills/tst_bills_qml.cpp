@@ -8,7 +8,9 @@
 
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/shell/wallet_app.h"
+#include "widgets/page_told_outcome.h"
 #include "foundation/theme/theme_provider.h"
 
 #include "support/qml_harness.h"
@@ -113,7 +115,31 @@ private Q_SLOTS:
         QVERIFY(harness.render(560, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bills-manual") + suffix).isEmpty());
+        // A refusal after the PIN is told once, under the sheet's button
+        // and not again on the page behind it; the sheet keeps its values.
+        const QString refusal = QStringLiteral("PIN de transaction incorrect.");
+        state->outcome()->refuse(MoneyStepNames::manualBillPayment, PageToldOutcome::Place::Action, refusal);
+        QVERIFY(harness.render(560, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QQuickItem *told = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bills-manual-outcome"));
+        QVERIFY(told && told->isVisible());
+        QCOMPARE(told->property("message").toString(), refusal);
+        QQuickItem *behind = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bills-outcome"));
+        QVERIFY(behind && !behind->isVisible());
+        QCOMPARE(state->customerReference(), QStringLiteral("SNEL-4410021"));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("bills-manual-refused") + suffix).isEmpty());
+        // A short balance is told at the amount.
+        const QString shortBalance = QStringLiteral("Solde insuffisant : 1,00 USD disponibles pour 25,50 USD à débiter.");
+        state->outcome()->refuse(MoneyStepNames::manualBillPayment, PageToldOutcome::Place::Amount, shortBalance);
+        QVERIFY(harness.render(560, 1300));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QQuickItem *amount = QmlHarness::findNamed(harness.window().contentItem(), QStringLiteral("bills-manual-amount"));
+        QVERIFY(amount);
+        QCOMPARE(amount->property("errorText").toString(), shortBalance);
+        QVERIFY(!told->isVisible());
+        // Leaving the sheet takes its refusal with it.
         state->closeManual();
+        QVERIFY(!state->outcome()->shown());
 
         state->openBiller(2);
         ConnectedBillSheetState *sheet = state->connected();

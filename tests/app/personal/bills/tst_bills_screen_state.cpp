@@ -1,6 +1,6 @@
 // The bills page's state over the fake wallet service: the amount rules,
 // the labels by settlement status, the billers' cards, the manual payment
-// (confirmation, PIN, one intent, a lost answer paid once), the connected
+// (the review with its fee, the PIN, one intent, a lost answer paid once), the connected
 // sheet (lookup, choice, expiry, the session and account it is bound to,
 // one payment), the receipt's proofs and the cancellation's key.
 
@@ -9,6 +9,8 @@
 #include "personal/bills/bill_payment_texts.h"
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
+#include "foundation/shell/exact_money.h"
+#include "widgets/operation_feedback_notice.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -152,34 +154,42 @@ private Q_SLOTS:
 
         // Bad input: nothing asked, nothing sent.
         state->setCustomerReference(QStringLiteral("  "));
-        state->setProperty("amount", QStringLiteral("12.345"));
+        state->setAmount(QStringLiteral("12.345"));
         runTask(state->runSubmit());
         QCOMPARE(state->referenceError(), QStringLiteral("Reference requise"));
         QCOMPARE(state->amountError(), QStringLiteral("Utilisez deux décimales en USD et un montant entier en CDF."));
-        QVERIFY(!state->confirmOpen());
+        QCOMPARE(f.reviewsShown, 0);
 
         state->setCustomerReference(QStringLiteral(" SNEL-4410021 "));
-        state->setProperty("amount", QStringLiteral("12,5"));
-        state->setProperty("totalDue", QStringLiteral("40"));
-        // "Modifier" keeps the sheet and its values.
-        QCoro::Task<void> first = state->runSubmit();
-        QVERIFY(state->confirmOpen());
-        QVERIFY(state->confirmText().contains(QStringLiteral("Montant : 12,5 USD")));
-        QVERIFY(state->confirmText().endsWith(
+        state->setAmount(QStringLiteral("12,5"));
+        state->setTotalDue(QStringLiteral("40"));
+        // "Modifier" at the review keeps the sheet and its values; the
+        // review says what moves, with the fee read for this bill.
+        f.reviewAnswer = false;
+        runTask(state->runSubmit());
+        QCOMPARE(f.reviewsShown, 1);
+        QStringList said;
+        for (const auto &[label, value] : f.lastReview.lines)
+            said << label + QStringLiteral(" : ") + value;
+        const QString reviewed = said.join(u'\n');
+        for (const QString &part : {QStringLiteral("Fournisseur : SNEL Électricité"),
+                                    QStringLiteral("Référence client : SNEL-4410021"),
+                                    QStringLiteral("Montant : ") + financialMoneyText(QStringLiteral("12.50"), u"USD"),
+                                    QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0.50"), u"USD"),
+                                    QStringLiteral("Total débité : ") + financialMoneyText(QStringLiteral("13.00"), u"USD"),
+                                    QStringLiteral("Compte débité")})
+            QVERIFY2(reviewed.contains(part), qPrintable(part + QStringLiteral(" not in ") + reviewed));
+        QVERIFY(f.lastReview.closing.contains(
             QStringLiteral("Cet enregistrement Zorvane ne constitue pas une confirmation du fournisseur.")));
-        state->answerConfirm(false);
-        runTask(std::move(first));
         QVERIFY(state->manualOpen());
         QVERIFY(!state->submitting());
         QCOMPARE(state->customerReference(), QStringLiteral(" SNEL-4410021 "));
         QCOMPARE(f.pinAsked, 0);
 
         // The answer is lost once: the intent is verified, never sent again.
+        f.reviewAnswer = true;
         f.desk.drops = 1;
-        QCoro::Task<void> second = state->runSubmit();
-        QVERIFY(state->confirmOpen());
-        state->answerConfirm(true);
-        runTask(std::move(second));
+        runTask(state->runSubmit());
         QCOMPARE(f.pinTitle, QStringLiteral("PIN paiement facture"));
         QCOMPARE(f.desk.bodies.size(), 1);
         QCOMPARE(f.desk.executions.size(), 1);
@@ -188,10 +198,38 @@ private Q_SLOTS:
         QCOMPARE(body.value("total_due").toString(), QStringLiteral("40.00"));
         QCOMPARE(body.value("customer_reference").toString(), QStringLiteral("SNEL-4410021"));
         QCOMPARE(body.value("bill_label").toString(), QStringLiteral("SNEL Électricité"));
+        // The sheet is gone (a new payment starts empty); the reservation
+        // is told on the page, never in red, with its receipt.
         QVERIFY(!state->manualOpen());
-        QVERIFY(state->receiptOpen());
-        QCOMPARE(state->receiptHeading(), QStringLiteral("Montant réservé · à traiter"));
-        QVERIFY(!state->receiptConfirmed());
+        QVERIFY(!state->outcome()->refused());
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Pending);
+        QVERIFY(state->outcome()->hasReceipt());
+        state->openBiller(0);
+        QVERIFY(state->amount().isEmpty());
+        QVERIFY(state->customerReference().isEmpty());
+        QVERIFY(!state->outcome()->shown());
+    }
+
+    // A bill whose fee cannot be read asks no PIN: its review could not
+    // say what moves.
+    void manualWithoutAFeeAsksNoPin()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        f.service().on("GET", "/v1/services/bills/balance",
+                       FakeResponse::json(503, {{"success", false}, {"error", "Suivi indisponible."}}));
+        auto state = openScreen(f);
+        QVERIFY(state);
+        state->openBiller(0);
+        state->setCustomerReference(QStringLiteral("SNEL-4410021"));
+        state->setAmount(QStringLiteral("12,5"));
+        runTask(state->runSubmit());
+        QCOMPARE(f.reviewsShown, 0);
+        QCOMPARE(f.pinAsked, 0);
+        QVERIFY(f.desk.bodies.isEmpty());
+        QVERIFY(state->outcome()->refused());
+        QVERIFY(state->manualOpen());
+        QCOMPARE(state->amount(), QStringLiteral("12,5"));
     }
 
     // A refusal for the account's identity level closes the manual sheet
@@ -211,11 +249,8 @@ private Q_SLOTS:
         QSignalSpy notices(state.get(), &BillsScreenState::noticeRequested);
         state->openBiller(0);
         state->setCustomerReference(QStringLiteral("SNEL-4410021"));
-        state->setProperty("amount", QStringLiteral("12,5"));
-        QCoro::Task<void> paying = state->runSubmit();
-        QVERIFY(state->confirmOpen());
-        state->answerConfirm(true);
-        runTask(std::move(paying));
+        state->setAmount(QStringLiteral("12,5"));
+        runTask(state->runSubmit());
         QCOMPARE(kyc.size(), 1);
         QCOMPARE(kyc.first().first().toMap().value("required_level").toInt(), 2);
         QVERIFY(!state->manualOpen());
@@ -375,16 +410,44 @@ private Q_SLOTS:
         f.service().enqueue("POST", "/v1/services/bills/payments/pay-2/cancel", FakeResponse::dropped());
         f.service().on("POST", "/v1/services/bills/payments/pay-2/cancel",
                        FakeResponse::json({{"success", true}, {"bill_payment_id", "pay-2"}, {"settlement_status", "cancelled"}}));
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            QCoro::Task<void> cancelling = state->runCancel(jsonOf(pending));
-            QTRY_VERIFY(state->cancelOpen());
-            state->answerCancel(true);
-            runTask(std::move(cancelling));
-        }
+        // Read again before each review: still cancellable.
+        f.service().on("GET", "/v1/services/bills/payments/pay-2", FakeResponse::json(pending));
+        const int reviews = f.reviewsShown;
+        runTask(state->runCancel(jsonOf(pending)));
+        // The first answer lost: to check, never a refusal.
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Warning);
+        QVERIFY(!state->outcome()->refused());
+        runTask(state->runCancel(jsonOf(pending)));
+        QCOMPARE(state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state->outcome()->text(), BillsScreenState::cancelledText);
+        QCOMPARE(f.reviewsShown, reviews + 2);
+        QCOMPARE(f.pinTitle, QStringLiteral("PIN annulation facture"));
+        // The review says what comes back, from where, to which account.
+        QStringList said;
+        for (const auto &[label, value] : f.lastReview.lines)
+            said << label + QStringLiteral(" : ") + value;
+        const QString reviewed = said.join(u'\n');
+        for (const QString &part : {QStringLiteral("Montant réservé : ") + financialMoneyText(QStringLiteral("25.00"), u"USD"),
+                                    QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0.50"), u"USD"),
+                                    QStringLiteral("Total débité : ") + financialMoneyText(QStringLiteral("25.50"), u"USD"),
+                                    QStringLiteral("Compte débité : Réservation"), QStringLiteral("Compte crédité")})
+            QVERIFY2(reviewed.contains(part), qPrintable(part + QStringLiteral(" not in ") + reviewed));
         const QList<RecordedRequest> sent = f.service().requestsTo("POST", "/v1/services/bills/payments/pay-2/cancel");
         QCOMPARE(sent.size(), 2);
         for (const RecordedRequest &request : sent)
             QCOMPARE(request.json().value("idempotency_key").toString(), QStringLiteral("bill-cancel-pay-2"));
+
+        // Cancelled meanwhile: refused before any review or PIN, with one text.
+        QJsonObject gone = pending;
+        gone.insert("can_cancel", false);
+        f.service().on("GET", "/v1/services/bills/payments/pay-2", FakeResponse::json(gone));
+        const int pins = f.pinAsked;
+        runTask(state->runCancel(jsonOf(pending)));
+        QVERIFY(state->outcome()->refused());
+        QCOMPARE(state->outcome()->text(), BillsScreenState::notCancellableText);
+        QCOMPARE(f.reviewsShown, reviews + 2);
+        QCOMPARE(f.pinAsked, pins);
+        QCOMPARE(f.service().requestsTo("POST", "/v1/services/bills/payments/pay-2/cancel").size(), 2);
     }
 };
 

@@ -358,9 +358,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("presentationAmount");
         const QString base = "/v1/cagnottes/" + potId;
-        QTest::newRow("refund") << "refund" << false << "open" << base + "/contributions/" + heldId + "/refund"
-                                << QStringList{"campaign_id", "contribution_id"} << "Confirmer mon remboursement"
-                                << "Remboursement confirmé" << "25.00";
         QTest::newRow("payout") << "payout" << true << "closed" << base + "/payout/confirm" << QStringList{"quote_id"}
                                 << "Verser au bénéficiaire" << "Versement confirmé" << "20.00";
         QTest::newRow("close") << "close" << true << "open" << base + "/close" << QStringList{"campaign_id"}
@@ -395,9 +392,7 @@ private Q_SLOTS:
             message = review->message();
             review->confirm();
         });
-        if (action == u"refund")
-            state->refund(heldId);
-        else if (action == u"payout")
+        if (action == u"payout")
             state->payout();
         else
             state->changeStatus(action == u"cancel");
@@ -429,6 +424,73 @@ private Q_SLOTS:
         QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
         QCOMPARE(fx.detailReads, reads + 1);
         QCOMPARE(fx.intents->followUpCount(), 0);
+    }
+
+    // A refund on the shared road: the participation read again, the
+    // review of what comes back from the pot and to which account, the PIN
+    // card restating it, sent once, told once on the page with its receipt.
+    // Refunded meanwhile: refused before any review or PIN.
+    void refundOnTheRoad()
+    {
+        OperationsFixture fx;
+        QVERIFY(fx.started);
+        auto state = fx.open(operationsPot(false));
+        QVERIFY(state->hasCampaign());
+        QString reviewed;
+        QString pinTitle;
+        QString pinSubtitle;
+        int reviews = 0;
+        state->setStepDialogs(
+            [&reviewed, &reviews](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+                ++reviews;
+                reviewed = description;
+                co_return true;
+            },
+            [&fx, &pinTitle, &pinSubtitle](QObject *, QString title, QString subtitle,
+                                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                pinTitle = title;
+                pinSubtitle = subtitle;
+                std::optional<QString> answer = fx.pinAnswer;
+                co_return answer;
+            });
+        const int reads = fx.detailReads;
+        state->refund(heldId);
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->shown() && !outcome->busy(), 15000);
+        QCOMPARE(outcome->stepName(), MoneyStepNames::potRefund);
+        QCOMPARE(outcome->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(outcome->text(), CagnotteDetailScreenState::refundedText);
+        QVERIFY(outcome->hasReceipt());
+        for (const char *line : {"25,00 USD", "Frais Zorvane", "Total débité", "Compte crédité", "243000000000101",
+                                 "Cagnotte « Mariage de Grâce »"})
+            QVERIFY2(reviewed.contains(QString::fromUtf8(line)), qPrintable(reviewed));
+        QCOMPARE(pinTitle, QStringLiteral("Confirmer mon remboursement"));
+        QVERIFY2(pinSubtitle.contains(QStringLiteral("Total débité")), qPrintable(pinSubtitle));
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QCOMPARE(QString::fromLatin1(fx.desk.sent.first().path),
+                 "/v1/cagnottes/" + potId + "/contributions/" + heldId + "/refund");
+        QCOMPARE(keysOf(fx.desk.sent.first().json()), (QStringList{"campaign_id", "contribution_id"}));
+        const std::vector<FinancialIntent> journalled = fx.intents->intents();
+        QCOMPARE(int(journalled.size()), 1);
+        QCOMPARE(journalled.front().presentation().value(u"amount").scalarText(), QStringLiteral("25.00"));
+        // Read before the review, then after the refund.
+        QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
+        QTRY_COMPARE(fx.detailReads, reads + 2);
+        QCOMPARE(fx.intents->followUpCount(), 0);
+
+        // Refunded from elsewhere since the page was read.
+        QJsonObject refunded = operationsPot(false);
+        QJsonArray own = refunded.value("own_contributions").toArray();
+        QJsonObject first = own.first().toObject();
+        first.insert("status", "refunded");
+        own.replace(0, first);
+        refunded.insert("own_contributions", own);
+        fx.session.service.on("GET", "/v1/cagnottes/" + potId.toLatin1(), FakeResponse::json(envelope(refunded)));
+        state->refund(heldId);
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->refused() && !outcome->busy(), 15000);
+        QCOMPARE(outcome->text(), CagnotteDetailScreenState::notRefundableText);
+        QCOMPARE(reviews, 1);
+        QCOMPARE(fx.desk.sent.size(), 1);
     }
 
     // The money context moves between the review and the sending: nothing

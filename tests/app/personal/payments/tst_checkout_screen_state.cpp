@@ -38,19 +38,13 @@ QJsonObject paid()
     return {{"success", true}, {"status", "completed"}, {"transaction_id", "tx-1"}, {"reference", "CMD-42"}};
 }
 
-// Answers every confirmation of `state` with `answer`, once it is asked.
+// Answers every review of `state`'s payment with `answer`, counting them.
 void answerConfirmations(CheckoutScreenState &state, bool answer, int *asked = nullptr)
 {
-    QObject::connect(&state, &CheckoutScreenState::changed, &state, [&state, answer, asked] {
-        if (!state.confirming())
-            return;
-        QTimer::singleShot(0, &state, [&state, answer, asked] {
-            if (!state.confirming())
-                return;
-            if (asked)
-                ++*asked;
-            state.answerConfirmation(answer);
-        });
+    state.setStepReview([answer, asked](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+        if (asked)
+            ++*asked;
+        co_return answer;
     });
 }
 
