@@ -13,7 +13,6 @@
 #include "client/outcomes/write_outcome.h"
 #include "client/wallet/write_door.h"
 #include "foundation/scanner/qr_scan_screen_state.h"
-#include "personal/transfers/qr_receive_screen_state.h"
 #include "foundation/scanner/zorvane_qr_capture.h"
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_provider.h"
@@ -37,20 +36,6 @@ class TestSandboxQrScreens : public QObject
     Q_OBJECT
 
     SandboxScreens screens_{QStringLiteral("qr")};
-
-    // The entry of the bar shown selected, as its label reads.
-    QString selectedBarEntry() const
-    {
-        QList<QQuickItem *> slots_;
-        for (int i = 0; i < 6; ++i)
-            SandboxScreens::collectNamed(screens_.window()->contentItem(),
-                                         QStringLiteral("anchored-navigation-slot-") + QString::number(i), slots_);
-        for (const QQuickItem *slot : slots_) {
-            if (slot->isVisible() && slot->property("isSelected").toBool())
-                return slot->property("fullLabel").toString();
-        }
-        return QStringLiteral("none");
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -213,38 +198,19 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Boutique Kivu"), 15000), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("merchant-pasted"));
 
-        // Read by the scanner, opened from the bar's "QR" by its "Scanner un
-        // QR". The checkout it leads to stays under "QR" in the bar, and back
-        // from it is the scanner again, which reads the code anew.
-        QVERIFY(screens_.open<QRReceiveScreenState>(QStringLiteral("/receive")));
-        QCOMPARE(selectedBarEntry(), QStringLiteral("QR"));
-        QQuickItem *scan = SandboxScreens::itemNamed(screens_.window()->contentItem(), QStringLiteral("qr-receive-scan"));
-        QVERIFY(scan);
-        QVERIFY(QMetaObject::invokeMethod(scan, "clicked"));
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/scan"; }, 10000), qPrintable(screens_.location()));
-        for (const bool again : {false, true}) {
-            QRScanScreenState *scanner = screens_.waitForShown<QRScanScreenState>();
-            QVERIFY2(scanner, qPrintable(screens_.location()));
-            QVERIFY(QTest::qWaitFor([&] { return !scanner->verifying() && !scanner->confirmed(); }, 5000));
-            scanner->detect(ZorvaneQrCapture::fromText(qrText));
-            QVERIFY2(QTest::qWaitFor([&] { return scanner->confirmed() || !scanner->verifying(); }, 15000)
-                         && scanner->confirmed(),
-                     qPrintable(screens_.screenText()));
-            QCOMPARE(scanner->destination(), checkout);
-            QCOMPARE(scanner->confirmedName(), QStringLiteral("Boutique Kivu"));
-            if (!again)
-                screens_.screenshot(QStringLiteral("merchant-scanned"));
-            QVERIFY2(screens_.click(QStringLiteral("Continuer")), qPrintable(screens_.screenText()));
-            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
-            QVERIFY2(screens_.waitForText(QStringLiteral("Boutique Kivu"), 15000), qPrintable(screens_.screenText()));
-            QCOMPARE(selectedBarEntry(), QStringLiteral("QR"));
-            if (again)
-                break;
-            QVERIFY(screens_.router()->systemBack());
-            QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/scan"; }, 10000), qPrintable(screens_.location()));
-            QVERIFY2(screens_.waitForText(QStringLiteral("Prêt à scanner"), 10000), qPrintable(screens_.screenText()));
-            QCOMPARE(selectedBarEntry(), QStringLiteral("QR"));
-        }
+        // Read by the scanner: the checkout takes the scanner's place.
+        QRScanScreenState *scanner = screens_.open<QRScanScreenState>(QStringLiteral("/qr/scan"));
+        QVERIFY2(scanner, qPrintable(screens_.location()));
+        QVERIFY(QTest::qWaitFor([&] { return !scanner->verifying(); }, 5000));
+        scanner->detect(ZorvaneQrCapture::fromText(qrText));
+        QVERIFY2(QTest::qWaitFor([&] { return scanner->confirmed() || !scanner->verifying(); }, 15000)
+                     && scanner->confirmed(),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(scanner->destination(), checkout);
+        QCOMPARE(scanner->confirmedName(), QStringLiteral("Boutique Kivu"));
+        screens_.screenshot(QStringLiteral("merchant-scanned"));
+        QVERIFY2(screens_.click(QStringLiteral("Continuer")), qPrintable(screens_.screenText()));
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == checkout; }, 15000), qPrintable(screens_.location()));
 
         // Paid: its review states the fee, the total and the account
         // debited; the PIN card what is paid and to whom; it ends on "Reçu".

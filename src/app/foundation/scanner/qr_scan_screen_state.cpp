@@ -315,9 +315,8 @@ void QRScanScreenState::primaryAction()
         const QString route = destination_;
         const QVariant extra = transferTarget_.isEmpty() ? QVariant() : QVariant(transferTarget_);
         ++requestGeneration_;
-        // Over the scanner, so back comes to it again and the bar stays on
-        // the entry it was opened from.
-        Q_EMIT leave(route, extra, true);
+        // In place of the scanner: what it read is the page now.
+        Q_EMIT leave(route, extra, false);
         return;
     }
     reset();
@@ -340,7 +339,7 @@ void QRScanScreenState::openCashPoint(bool deposit)
         return;
     const QVariant extra = QVariant::fromValue(*servicePoint_);
     ++requestGeneration_;
-    Q_EMIT leave(deposit ? QStringLiteral("/deposit") : QStringLiteral("/withdraw"), extra, true);
+    Q_EMIT leave(deposit ? QStringLiteral("/deposit") : QStringLiteral("/withdraw"), extra, false);
 }
 
 QString QRScanScreenState::paymentCodeRoute(const QString &text) const
@@ -354,5 +353,5 @@ void QRScanScreenState::enterPaymentCode(const QString &text)
     if (route.isEmpty() || verifying_ || !isCurrent(actorId_, requestGeneration_))
         return;
     ++requestGeneration_;
-    Q_EMIT leave(route, QVariant(), true);
+    Q_EMIT leave(route, QVariant(), false);
 }
