@@ -393,8 +393,16 @@ class TestDrivenProgram : public QObject
         return type(pin);
     }
 
-    // The shared review of a money step, confirmed by its own button.
-    bool confirmReview() { return clickNamed(QStringLiteral("company-summary-confirm")); }
+    // The shared review of a money step, read, then confirmed by its own
+    // button: a press within a double click's time of the review showing
+    // is taken for the end of the double click that opened it, and passes.
+    bool confirmReview()
+    {
+        if (!waitForNamed(QStringLiteral("company-summary-confirm"), 20000).valid)
+            return false;
+        QTest::qWait(600);
+        return clickNamed(QStringLiteral("company-summary-confirm"));
+    }
 
     // From the home page: the transfer page, its recipient mode chosen.
     bool openTransfer()
