@@ -556,6 +556,15 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
     };
     step.send = potWrite(FinancialIntentKind::cagnotteContribute, intents, wallet, body, presentation, check, still, named);
     // The form closed when it was sent: the next one opens empty.
+    onThePage(step, still);
+    return step;
+}
+
+// A pot step run on this page: nothing left typed to empty once it is
+// sent, the pot read again after it, the page's own review and PIN.
+void CagnotteDetailScreenState::onThePage(MoneyStep &step, const std::function<bool()> &still)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
     step.clear = [] {};
     step.reload = [self] {
         if (self)
@@ -564,7 +573,6 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
     step.current = still;
     step.askReview = stepReview_;
     step.askPin = stepPin_;
-    return step;
 }
 
 void CagnotteDetailScreenState::refund(const QString &contributionId)
@@ -644,14 +652,7 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
         step.send = potWrite(FinancialIntentKind::cagnotteRefund, intents, wallet, body, presentation, check, still,
                              [](const OrderedJson &) { return refundedText; });
         // Nothing typed to empty: the participation is read again, refunded.
-        step.clear = [] {};
-        step.reload = [self] {
-            if (self)
-                self->load();
-        };
-        step.current = still;
-        step.askReview = stepReview_;
-        step.askPin = stepPin_;
+        onThePage(step, still);
         outcome_->dismiss();
         QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
         co_await std::move(running);

@@ -188,6 +188,7 @@ private:
     CagnotteContributionState *contribution_ = nullptr;
     CagnotteReceiptState *receipt_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
+    void onThePage(MoneyStep &step, const std::function<bool()> &still);
     decltype(MoneyStep::askReview) stepReview_;
     decltype(MoneyStep::askPin) stepPin_;
     CagnotteMoney money_;
