@@ -164,7 +164,7 @@ ZorvaneSliverScaffold {
                     statusLabel: dashboard.statusLabel
                     tierLabel: dashboard.tierLabel
                     hasAccountNumber: dashboard.hasAccountNumber
-                    accountNumber: dashboard.accountNumber
+                    accountNumber: dashboard.accountNumberShown
                     accountLabel: dashboard.accountLabel
                     loading: dashboard.cardLoading
                     textScale: root.textScale

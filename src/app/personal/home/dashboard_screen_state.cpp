@@ -2,6 +2,7 @@
 
 #include "foundation/auth/auth_provider.h"
 #include "client/core/http_client.h"
+#include "client/core/identifiers.h"
 #include "dashboard_service_editor_state.h"
 #include "home_priorities.h"
 #include "platform/preferences_store.h"
@@ -618,6 +619,11 @@ void DashboardScreenState::runAction(const QString &route)
         return;
     }
     Q_EMIT navigate(route);
+}
+
+QString DashboardScreenState::accountNumberShown() const
+{
+    return ZorvaneAccountNumber::format(accountNumber());
 }
 
 void DashboardScreenState::copyAccountNumber()

@@ -61,6 +61,9 @@ class DashboardScreenState : public QObject
     Q_PROPERTY(QString tierLabel READ tierLabel NOTIFY changed)
     Q_PROPERTY(bool hasAccountNumber READ hasAccountNumber NOTIFY changed)
     Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY changed)
+    // As the account banner above it writes it ("243 000000000017"); the
+    // copy takes the digits alone.
+    Q_PROPERTY(QString accountNumberShown READ accountNumberShown NOTIFY changed)
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
     Q_PROPERTY(bool cardLoading READ cardLoading NOTIFY changed)
     // {color, icon, label, value, platform, accessibleName, route}: a
@@ -129,6 +132,7 @@ public:
     QString tierLabel() const;
     bool hasAccountNumber() const { return accountNumberValue().has_value(); }
     QString accountNumber() const { return accountNumberValue().value_or(QString()).trimmed(); }
+    QString accountNumberShown() const;
     QString accountLabel() const;
     bool cardLoading() const;
     QVariantList summaryItems() const;
