@@ -128,9 +128,14 @@ private Q_SLOTS:
         QCOMPARE(goal->form()->amountText(), QStringLiteral("5000"));
         const PinDialogState *pinDialog = screens_.shown<PinDialogState>();
         QVERIFY(!pinDialog || !pinDialog->shown());
-        // Told once: beside the amount, no band over the page.
+        // Told once: beside the amount, no band over the page (the sheet
+        // draws the line at its next frame, later on a busy machine).
         QVERIFY(!goal->guard()->hasStatus());
-        QVERIFY2(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("Solde insuffisant :"))) == 1, qPrintable(screens_.screenText()));
+        const auto toldShort = [&] {
+            return SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("Solde insuffisant :")));
+        };
+        QTest::qWaitFor([&] { return toldShort() > 0; }, 5000);
+        QVERIFY2(toldShort() == 1, qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("deposit-short"));
         goal->form()->cancel();
         QVERIFY(QTest::qWaitFor([&] { return !goal->form()->isOpen(); }, 5000));
