@@ -152,16 +152,6 @@ void WalletDesk::markUnsettled(const QString &item)
     unsettledItems().record(item, QString(), WriteOutcome::notConfirmed());
 }
 
-std::optional<QString> WalletDesk::formKey(const std::optional<QString> &given, const QString &fingerprint)
-{
-    // The client's store keys the desk's sends by their intent (kept across
-    // a reset, a sign-in and a restart); a key the caller holds is adopted.
-    Q_UNUSED(fingerprint);
-    if (given && !given->isEmpty())
-        return *given;
-    return std::nullopt;
-}
-
 // ---- the desk's money calls ------------------------------------------------------
 
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::moneyCall(MoneyCall call)

@@ -130,7 +130,6 @@ public:
         QString destinationCity;
         QString destinationCountry;
         std::optional<QString> expectedActorId;
-        std::optional<QString> idempotencyKey;
         QString originCity;
         QString pin;
         QString recipientDocument;
@@ -141,7 +140,7 @@ public:
         QString sourceIdentifier;
     };
     QCoro::Task<std::optional<OrderedJson>> agencyInternationalTransfer(InternationalTransfer transfer);
-    // The service's quote of that transfer (its PINs and key unused): the
+    // The service's quote of that transfer (its PINs unused): the
     // answer map, or nothing with the French reason in `error`.
     QCoro::Task<std::optional<OrderedJson>> quoteAgencyInternationalTransfer(InternationalTransfer transfer);
     QCoro::Task<std::optional<OrderedJson>> agencyConfirmInternational(QString pickupCode, QString pin,
@@ -149,8 +148,7 @@ public:
     // The deposit's answer once credited, or nothing (outcomeOf tells what
     // happened).
     QCoro::Task<std::optional<OrderedJson>> cabineCashDeposit(QString amount, QString currency, QString customerUserId,
-                                        std::optional<QString> expectedActorId, std::optional<QString> idempotencyKey,
-                                        std::optional<QString> notes, ReceiptCallback onReceipt, QString pin,
+                                        std::optional<QString> expectedActorId, std::optional<QString> notes, ReceiptCallback onReceipt, QString pin,
                                         QString targetIdentifier);
     // The service's quote of that deposit at the selected cash point: the
     // answer map, or nothing with the French reason in `error`.
@@ -307,7 +305,6 @@ private:
 
     // The key a caller gave for a filled form; none leaves it to the
     // client's store, which keys the send by its intent.
-    std::optional<QString> formKey(const std::optional<QString> &given, const QString &fingerprint);
 
     // One money call of the desk, keyed or not: the settling reload of a
     // kind left unconfirmed, the send, the proof its answer must give, the

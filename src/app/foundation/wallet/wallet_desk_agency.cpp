@@ -34,11 +34,11 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     const QString fingerprint = QStringList{QStringLiteral("agency-transfer"), routeId, sourceAccountId,
                                             agencyId.value_or(QString()), name, exact, currency}
                                     .join(QChar(0x1f));
-    const std::optional<QString> key = formKey(std::nullopt, fingerprint);
+    // The client's store keys the send by its intent (kept across a reset,
+    // a sign-in and a restart): the desk brings none.
     AgencyTransferRequest request;
     request.routeId = routeId;
     request.sourceAccountId = sourceAccountId;
-    request.idempotencyKey = key;
     request.agencyId = agencyId;
     request.recipientName = name;
     request.amount = exact;
@@ -187,7 +187,6 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyInternationalTransfer(
     request.agencyId = agencyId;
     request.sourceIdentifier = t.sourceIdentifier;
     request.senderIdentity = textOrNone(t.senderIdentity);
-    request.idempotencyKey = formKey(t.idempotencyKey, fingerprint);
     request.recipientName = t.recipientName.trimmed();
     request.recipientPhone = t.recipientPhone;
     request.recipientDocument = t.recipientDocument;

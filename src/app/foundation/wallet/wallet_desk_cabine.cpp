@@ -8,8 +8,7 @@ using namespace walletdesk;
 // ---- cash-point deposits -------------------------------------------------------------
 
 QCoro::Task<std::optional<OrderedJson>> WalletDesk::cabineCashDeposit(QString amount, QString currency, QString customerUserId,
-                                                std::optional<QString> expectedActorId,
-                                                std::optional<QString> idempotencyKey, std::optional<QString> notes,
+                                                std::optional<QString> expectedActorId, std::optional<QString> notes,
                                                 ReceiptCallback onReceipt, QString pin, QString targetIdentifier)
 {
     if (disposed())
@@ -32,7 +31,6 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::cabineCashDeposit(QString am
     request.currency = currency;
     request.customerUserId = customerUserId;
     request.expectedActorId = nonEmpty(expectedActorId);
-    request.idempotencyKey = formKey(idempotencyKey, fingerprint);
     request.amount = exact;
     request.notes = notes;
     request.pin = textOrNone(pin);

@@ -666,9 +666,8 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         std::optional<QString> actor = scope.session.userId;
         // The door keeps the deposit's key until the service settles it:
         // the same deposit sent again goes under it.
-        const std::optional<QString> sentKey;
         QCoro::Task<std::optional<OrderedJson>> depositing = wallet->desk()->cabineCashDeposit(
-            amount, currency, customer.value(), actor, sentKey, sentNote, WalletDesk::ReceiptCallback(), pin,
+            amount, currency, customer.value(), actor, sentNote, WalletDesk::ReceiptCallback(), pin,
             customer.raw());
         pin.fill(u'0');
         const std::optional<OrderedJson> answer = co_await std::move(depositing);

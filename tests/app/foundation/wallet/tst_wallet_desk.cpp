@@ -448,7 +448,6 @@ private Q_SLOTS:
         t.amount = QStringLiteral("300.5");
         t.destinationCity = QStringLiteral("Lubumbashi");
         t.destinationCountry = QStringLiteral("CD");
-        t.idempotencyKey = QString(48, QLatin1Char('c'));
         t.originCity = QStringLiteral("Kinshasa");
         t.pin = deskPin;
         t.recipientName = QStringLiteral("Bahati");
@@ -458,7 +457,8 @@ private Q_SLOTS:
         QCOMPARE(result.has_value(), accepted);
         const OrderedJson body = *OrderedJson::parse(h.posts().first().body);
         QCOMPARE(body.value(u"amount").numberText(), QStringLiteral("300.5"));
-        QCOMPARE(body.value(u"idempotency_key").toString(), *t.idempotencyKey);
+        // Under the key the client's store draws for this intent.
+        QVERIFY(!body.value(u"idempotency_key").toString().isEmpty());
         if (!accepted)
             QVERIFY(h.wallet->errorText().startsWith(
                 QStringLiteral("Le financement du transfert international n’est pas confirmé.")));
@@ -506,7 +506,7 @@ private Q_SLOTS:
         const WalletDesk::ReceiptCallback onReceipt = [&receipts](const OrderedJson &) { ++receipts; };
         const bool done = runTask(h.desk->cabineCashDeposit(QStringLiteral("40000"), QStringLiteral("CDF"),
                                                             QStringLiteral("user-7"), std::nullopt, std::nullopt,
-                                                            std::nullopt, onReceipt, deskPin, QStringLiteral("ZRV-7")))
+                                                            onReceipt, deskPin, QStringLiteral("ZRV-7")))
                               .has_value();
         QCOMPARE(done, accepted);
         // A lost or unproven answer is one to check, never a refusal.

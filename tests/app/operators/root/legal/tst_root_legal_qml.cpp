@@ -15,6 +15,7 @@
 #include "support/qml_harness.h"
 
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -64,11 +65,13 @@ void click(QQuickItem *item)
 }
 
 // Types into the open request form and presses "Continuer".
-// A documentary declaration's fields, filled as a root types them.
+// A documentary declaration's fields, filled as a root types them: last
+// year's, due at the end of April of the year the clock reads.
 QVariantMap documentaryDraft()
 {
-    return {{QStringLiteral("period_key"), QStringLiteral("2026")},
-            {QStringLiteral("legal_due_date"), QStringLiteral("2027-04-30")},
+    const int year = QDate::currentDate().year();
+    return {{QStringLiteral("period_key"), QString::number(year - 1)},
+            {QStringLiteral("legal_due_date"), QDate(year, 4, 30).toString(Qt::ISODate)},
             {QStringLiteral("assessment_reference"), QStringLiteral("DECL-1")},
             {QStringLiteral("evidence_reference"), QStringLiteral("PJ-1")},
             {QStringLiteral("recipient_name"), QStringLiteral("DGI")},
