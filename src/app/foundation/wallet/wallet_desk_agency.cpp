@@ -51,10 +51,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::createAgencyTransfer(QString
     call.proof = [](const OrderedJson &answer) {
         return isTrue(answer, u"success") && isText(answer, u"agency_transfer_id") && hasStatus(answer, u"funded");
     };
-    call.after = [this](OrderedJson) -> QCoro::Task<void> {
-        QCoro::Task<void> reloading = wallet_.loadDashboard(false);
-        co_await std::move(reloading);
-    };
+    call.after = [this](OrderedJson) { return wallet_.loadDashboard(false); };
     call.uncertainText = QStringLiteral("Le financement du transfert n’est pas confirmé. Conservez ce brouillon "
                                         "et réessayez pour retrouver le reçu sans nouveau débit.");
     call.proofText = call.uncertainText;
@@ -205,10 +202,7 @@ QCoro::Task<std::optional<OrderedJson>> WalletDesk::agencyInternationalTransfer(
         return isTrue(answer, u"success") && isText(answer, u"transfer_id") && hasStatus(answer, u"funded")
             && isText(answer, u"pickup_code");
     };
-    call.after = [this](OrderedJson) -> QCoro::Task<void> {
-        QCoro::Task<void> reloading = wallet_.loadDashboard(false);
-        co_await std::move(reloading);
-    };
+    call.after = [this](OrderedJson) { return wallet_.loadDashboard(false); };
     call.uncertainText = QStringLiteral("Le financement du transfert international n’est pas confirmé. Conservez ce "
                                         "brouillon et réessayez pour retrouver le même reçu.");
     call.proofText = call.uncertainText;
