@@ -105,13 +105,19 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
 };
 
+// The audience whose prefix of the name is the longest: an audience may
+// take a part of another's ("desk.bank." out of "desk.").
 QString moneyStepAudience(const QString &name)
 {
+    QString found;
+    qsizetype longest = 0;
     for (const auto &[audience, prefixes] : moneyStepAudiences)
         for (const QString &prefix : prefixes)
-            if (name.startsWith(prefix))
-                return audience;
-    return QString();
+            if (name.startsWith(prefix) && prefix.size() > longest) {
+                found = audience;
+                longest = prefix.size();
+            }
+    return found;
 }
 
 } // namespace
