@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Fails on a transaction PIN a page of the app asks outside the money step.
+
+Every money step keeps one contract, written once in the shared money-step
+code (src/app/foundation/groupfinance/money_step*): checked before the PIN,
+reviewed in full, the PIN card restating the review, told once, cleared
+after success. A page hands the step its way of asking the PIN
+(`step.askPin = …`) and never asks it itself. This check counts, in each
+.cpp file of the app, the PIN asks made outside a step (a call of
+`askPin`, `askPin_`, `askPinIn`, `requestPin` or `stepPin_` that is not
+within the few lines of a `….askPin = ` handed to a step; also `pinAsk_`,
+`askTransactionPin`, `pinAfterReview` and a guard's `pin`), and fails:
+  - on a file that asks more PINs of its own than listed below;
+  - on a listed file that now asks fewer (lower its count, or take it off
+    the list when it asks none): the list only shrinks.
+The lists say why each file still asks a PIN itself: a PIN that confirms
+no money (a security setting, a document, an operator's decision), or a
+money road not yet on the shared step.
+
+Usage: check-pin-asks.py [root]       (default: the repository of this script)
+       check-pin-asks.py --self-test   (the check's own cases)
+       check-pin-asks.py --counts [root]  (every file's count, for the lists)
+Exit status 1 when something was found, with one line per finding.
+"""
+
+import importlib.util
+import os
+import re
+import sys
+import tempfile
+
+_spec = importlib.util.spec_from_file_location(
+    "check_door", os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-door.py"))
+_door = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_door)
+strip_comments = _door.strip_comments
+
+NAMES = r"(?:askPin_?|askPinIn|requestPin|stepPin_?|pinAsk_?|askTransactionPin|pinAfterReview|guard_?\s*->\s*pin)"
+ASK = re.compile(r"(?<![:\w])" + NAMES + r"\s*\((?!\s*std::move\()")
+# (A member's initialisation, `askPin_(std::move(askPin))`, is no ask.)
+# A definition of one of those (`Page::requestPin(`) is no ask.
+DEFINITION = re.compile(r"(?:::\s*|^\s*(?:static\s+)?(?:QCoro::Task<.*>|auto|PinAsk)\s+)" + NAMES + r"\s*\($")
+HANDED = re.compile(r"\.\s*askPin\s*=")
+# How many lines after `step.askPin =` a call still belongs to the step's
+# handler.
+HANDED_LINES = 8
+
+# The code that asks the PIN for every step, and the PIN dialog itself.
+OWN = (
+    "src/app/foundation/groupfinance/money_step.cpp",
+    "src/app/foundation/groupfinance/money_step_flow.cpp",
+    "src/app/foundation/auth/",
+    "src/app/foundation/groupfinance/group_finance_guard.cpp",
+)
+
+# PINs that confirm no money: file -> (asks, why).
+NOT_MONEY = {
+}
+
+# Money roads still asking their PIN themselves: file -> (asks, which).
+NOT_YET = {
+}
+
+
+def count_asks(text):
+    text = strip_comments(text)
+    handed_until = -1
+    lines = text.split("\n")
+    handed_lines = set()
+    for number, line in enumerate(lines):
+        if HANDED.search(line):
+            handed_until = number + HANDED_LINES
+        if number <= handed_until:
+            handed_lines.add(number)
+    asks = 0
+    for number, line in enumerate(lines):
+        if number in handed_lines:
+            continue
+        for match in ASK.finditer(line):
+            before = line[:match.end()]
+            if DEFINITION.search(before.rstrip()):
+                continue
+            asks += 1
+    return asks
+
+
+def counts(root):
+    found = {}
+    app = os.path.join(root, "src", "app")
+    for folder, _dirs, files in os.walk(app):
+        for name in files:
+            if not name.endswith(".cpp"):
+                continue
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, root).replace(os.sep, "/")
+            if any(relative == own or (own.endswith("/") and relative.startswith(own)) for own in OWN):
+                continue
+            with open(path, encoding="utf-8") as source:
+                asks = count_asks(source.read())
+            if asks:
+                found[relative] = asks
+    return found
+
+
+def check(root, not_money=None, not_yet=None):
+    listed = dict(NOT_MONEY if not_money is None else not_money)
+    listed.update(NOT_YET if not_yet is None else not_yet)
+    found = []
+    asked = counts(root)
+    for relative, asks in sorted(asked.items()):
+        allowed = listed.get(relative, (0, ""))[0]
+        if asks > allowed:
+            found.append(f"{relative}: asks the transaction PIN {asks} time(s) outside the money step "
+                         f"({allowed} listed): hand the page's ask to the step (`step.askPin`)")
+    for relative, (allowed, _why) in sorted(listed.items()):
+        asks = asked.get(relative, 0)
+        if asks < allowed:
+            found.append(f"{relative}: listed for {allowed} PIN ask(s) of its own, asks {asks}: "
+                         + ("take it off the list" if asks == 0 else f"lower its count to {asks}"))
+    return found
+
+
+def self_test():
+    cases = [
+        ("asks", "void P::pay() { auto t = askPin_(title, text); }\n", 1, ["asks the transaction PIN 1"]),
+        ("handed to a step", "void P::pay() {\n  step.askPin = [ask](QObject *, QString t) {\n"
+         "    return self->requestPin(t);\n  };\n}\n", 0, []),
+        ("a definition", "QCoro::Task<std::optional<QString>> P::requestPin(QString title)\n{\n}\n", 0, []),
+        ("a comment", "// askPin_(title) is no longer called here\n", 0, []),
+    ]
+    failures = 0
+    for label, text, expected, messages in cases:
+        with tempfile.TemporaryDirectory() as root:
+            folder = os.path.join(root, "src", "app", "personal")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "page.cpp"), "w", encoding="utf-8") as out:
+                out.write(text)
+            asks = counts(root).get("src/app/personal/page.cpp", 0)
+            found = check(root, {}, {})
+            if asks != expected or len(found) != len(messages) or any(
+                    m not in f for m, f in zip(messages, found)):
+                print(f"self-test '{label}': counted {asks}, found {found}")
+                failures += 1
+            # Listed above what it asks: the list must shrink.
+            stale = check(root, {}, {"src/app/personal/page.cpp": (expected + 1, "")})
+            if not any("lower its count" in f or "take it off" in f for f in stale):
+                print(f"self-test '{label}': a listed count above the asks passed")
+                failures += 1
+    return failures
+
+
+def main(argv):
+    if len(argv) > 1 and argv[1] == "--self-test":
+        return 1 if self_test() else 0
+    if len(argv) > 1 and argv[1] == "--counts":
+        root = argv[2] if len(argv) > 2 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        for relative, asks in sorted(counts(root).items()):
+            print(f"{asks} {relative}")
+        return 0
+    root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    found = check(root)
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
