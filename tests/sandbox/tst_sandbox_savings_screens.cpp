@@ -134,7 +134,7 @@ private Q_SLOTS:
         const auto toldShort = [&] {
             return SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("Solde insuffisant :")));
         };
-        QTest::qWaitFor([&] { return toldShort() > 0; }, 5000);
+        QVERIFY2(QTest::qWaitFor([&] { return toldShort() > 0; }, 5000), qPrintable(screens_.screenText()));
         QVERIFY2(toldShort() == 1, qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("deposit-short"));
         goal->form()->cancel();

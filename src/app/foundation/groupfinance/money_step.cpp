@@ -109,6 +109,12 @@ void MoneyStepReview::setRow(Row::Part part, QString label, QString value)
     rows_.append(Row{part, std::move(label), std::move(value)});
 }
 
+QString MoneyStepReview::debitedAccount() const
+{
+    const Row *row = find(Row::Part::Debited);
+    return row ? row->value : QString();
+}
+
 const MoneyStepReview::Row *MoneyStepReview::find(Row::Part part) const
 {
     for (const Row &row : rows_) {
@@ -401,6 +407,9 @@ std::optional<ConfirmedReceipt> moneyStepReceipt(const OrderedJson &answer, cons
         extras.payer = review.payerName();
     if (!extras.payer && !payer.isEmpty())
         extras.payer = payer;
+    // Else the payer is the account the review said it debits.
+    if (!extras.payer && !review.debitedAccount().isEmpty())
+        extras.payer = review.debitedAccount();
     return ConfirmedReceipt::create(amount, true, currency, date, references, title, extras);
 }
 

@@ -148,6 +148,8 @@ public:
     QString totalValue() const;
     const QString &recipientName() const { return recipient_; }
     const QString &payerName() const { return payer_; }
+    // The account debited as the review states it ("" when not stated).
+    QString debitedAccount() const;
     bool atDesk() const { return !payer_.isEmpty(); }
 
     // The parts a money step must state that this review lacks, by their
