@@ -250,6 +250,22 @@ OperationReview MoneyStepReview::review() const
     return review;
 }
 
+namespace {
+
+// A value restated on the PIN card on one line: a party written on several
+// lines (a name, its account, its phone) keeps its first two.
+QString restatedOnOneLine(const QString &value)
+{
+    QStringList lines;
+    for (const QString &line : value.split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    return lines.mid(0, 2).join(QStringLiteral(" \u00B7 "));
+}
+
+} // namespace
+
 QString MoneyStepReview::pinSubtitle() const
 {
     QStringList parts;
@@ -263,9 +279,9 @@ QString MoneyStepReview::pinSubtitle() const
     if (!totalValue().isEmpty())
         parts.append((totalRow ? totalRow->label : totalLabel) + u' ' + financialMoneyText(totalValue(), currency_));
     if (const Row *recipientRow = find(Row::Part::Recipient); recipientRow && !recipient_.isEmpty())
-        parts.append(recipientRow->label + u' ' + recipient_);
+        parts.append(recipientRow->label + u' ' + restatedOnOneLine(recipient_));
     if (const Row *payerRow = find(Row::Part::Payer); payerRow && !payer_.isEmpty())
-        parts.append(payerRow->label + u' ' + payer_);
+        parts.append(payerRow->label + u' ' + restatedOnOneLine(payer_));
     return parts.join(QStringLiteral(" · "));
 }
 

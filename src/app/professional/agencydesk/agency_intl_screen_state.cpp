@@ -418,7 +418,7 @@ QCoro::Task<void> AgencyIntlScreenState::submitTask()
     };
     step.pinTitle = QStringLiteral("PIN Transfert International");
     step.pinNote = QStringLiteral("Confirmez par votre code PIN l’envoi de ") + financialMoneyText(*exact, usd)
-        + QStringLiteral(" à ") + recipient + QStringLiteral(" pour ") + senderLabel + u'.';
+        + QStringLiteral(" à ") + recipient + QStringLiteral(" pour ") + senderLabel.section(u'\n', 0, 0) + u'.';
     if (!ownAccount || !checkingPads_) {
         // Two PINs, each checked at its own pad: the sender's by the
         // service's preflight, then the agent's own; a wrong one is said

@@ -157,6 +157,12 @@ private Q_SLOTS:
         review.payer(QStringLiteral("Amani Mukendi"));
         QVERIFY(review.missing(true).isEmpty());
         QVERIFY(review.pinSubtitle().contains(u"Client Amani Mukendi"));
+        // A client written on three lines (name, account, phone) is named
+        // on one line of the card, by name and account.
+        review.payer(QStringLiteral("Amani Mukendi\n243 000000000017\nTéléphone non renseigné"));
+        const QString subtitle = review.pinSubtitle();
+        QVERIFY2(subtitle.contains(u"Client Amani Mukendi \u00B7 243 000000000017"), qPrintable(subtitle));
+        QVERIFY2(!subtitle.contains(u'\n') && !subtitle.contains(u"Téléphone"), qPrintable(subtitle));
     }
 
     void exactSums_data()
