@@ -236,18 +236,13 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] { return !screens_.showsText(funded) && !screens_.showsText(awaiting); }, 10000),
                  qPrintable(screens_.screenText()));
         page->submit();
-        QVERIFY2(QTest::qWaitFor([&] { return page->confirming(); }, 20000),
-                 qPrintable(page->feedbackTitle() + u' ' + page->feedbackMessage()));
-        QCOMPARE(page->confirmTitle(), QStringLiteral("Confirmer le transfert national"));
-        QVERIFY2(page->confirmRecipientText().contains(QStringLiteral("Kinshasa → Goma")), qPrintable(page->confirmRecipientText()));
-        // The route's 3 USD fee from the service's quote, and the total,
-        // before the PIN.
-        QVERIFY2(screens_.waitForText(QStringLiteral("3,00 USD")) && screens_.waitForText(QStringLiteral("23,00 USD")),
-                 qPrintable(screens_.screenText()));
-        QCOMPARE(page->confirmFeeText(), QStringLiteral("3,00 USD"));
-        QCOMPARE(page->confirmTotalText(), QStringLiteral("23,00 USD"));
-        screens_.screenshot(QStringLiteral("national-review"));
-        page->answerConfirmation(true);
+        // The shared review: the route, the route's 3 USD fee from the
+        // service's quote and the total, before the PIN.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer le transfert national"), QStringLiteral("Kinshasa → Goma"),
+             QStringLiteral("3,00 USD"), QStringLiteral("23,00 USD")},
+            QStringLiteral("Confirmer"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return (screens_.showsText(funded) || screens_.showsText(awaiting)) && !page->busy(); }, 30000),
                  qPrintable(screens_.screenText()));

@@ -1399,6 +1399,51 @@ class TestSandboxMoneyStepsScreens : public QObject
             rows.emplace(MoneyStepNames::agencyIntlTransfer, step);
         }
 
+        // The agency's national transfer to Bintou along the Goma route,
+        // paid from the agency's account: 100 000 USD is above the route's
+        // limit and the account, refused at the amount before any review.
+        {
+            auto national = std::make_shared<QPointer<TransferScreenState>>();
+            MoneyStepWalk step;
+            step.who = agence;
+            step.home = QStringLiteral("/agency");
+            step.pinRestates = {QStringLiteral("Bintou Kalala")};
+            const auto fill = [this, national](const QString &amount) -> QString {
+                if (!*national || screens_.location() != u"/agency/transfer")
+                    *national = screens_.open<TransferScreenState>(QStringLiteral("/agency/transfer"));
+                QPointer<TransferScreenState> page = *national;
+                if (!page)
+                    return QStringLiteral("no transfer page");
+                page->chooseMode(TransferScreenState::National);
+                page->chooseCurrency(QStringLiteral("USD"));
+                // The routes first: the page starts again (routes and QR
+                // read anew) while the desk's account settles.
+                if (!QTest::qWaitFor([&] { return page && page->hasRoutes() && !page->loadingRoutes(); }, 15000))
+                    return QStringLiteral("no national routes");
+                if (!page->hasNationalPayload())
+                    page->acceptScannedNationalRecipient(bintouQr());
+                const int goma = int(page->routeLabels().indexOf(QStringLiteral("Kinshasa -> Goma")));
+                if (goma < 0)
+                    return QStringLiteral("no route to Goma: ") + page->routeLabels().join(u", ");
+                page->setSelectedRouteIndex(goma);
+                page->setAmountText(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("15")); };
+            step.press = [national] {
+                if (!*national)
+                    return QStringLiteral("no transfer page");
+                QPointer<TransferScreenState> page = *national;
+                if (!QTest::qWaitFor([&] { return page && page->canSend(); }, 15000))
+                    return QStringLiteral("cannot send: ") + (page ? page->amountError() : QString());
+                page->submit();
+                return QString();
+            };
+            step.formFilled = [national] { return *national && !(*national)->amountText().isEmpty(); };
+            rows.emplace(MoneyStepNames::agencyNationalTransfer, step);
+        }
+
         // The cash point pays Bintou's withdrawal ticket: a code it does not
         // list is refused at the code before any PIN; a ticket taken over
         // and its cash handed is the form the confirmation's PIN keeps.

@@ -86,6 +86,9 @@ inline const QString cashDeposit = QStringLiteral("desk.cash_deposit");
 inline const QString cashWithdrawal = QStringLiteral("desk.cash_withdrawal");
 inline const QString agencyIntlTransfer = QStringLiteral("desk.agency.intl_transfer");
 inline const QString agencyPayout = QStringLiteral("desk.agency.payout");
+// The agency's national transfer, paid from its account and collected in
+// cash along its route.
+inline const QString agencyNationalTransfer = QStringLiteral("desk.agency.national_transfer");
 inline const QString bankTicket = QStringLiteral("desk.bank.ticket");
 inline const QString payroll = QStringLiteral("organization.payroll");
 inline const QString manualMobileMoney = QStringLiteral("operator.manual_mobile_money");

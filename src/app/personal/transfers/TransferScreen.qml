@@ -465,6 +465,13 @@ FocusedFlowScaffold {
                 retryable: false
                 Layout.fillWidth: true
             }
+            // A national transfer funded stays on the page (its pick-up
+            // code is handed to the sender): its receipt is offered here.
+            ReceiptOfferButton {
+                offered: root.screenState.outcome.hasReceipt
+                about: "Ouvrir le reçu du transfert"
+                onClicked: root.screenState.outcome.openReceipt()
+            }
 
             OperationPrimaryButton {
                 objectName: "transfer-send"

@@ -1352,53 +1352,46 @@ QCoro::Task<> TransferScreenState::submitLocal(Snapshot snap)
         self->clearLocalForm();
         held->contactSerial = self->contactSerialInForce();
     };
+    QCoro::Task<std::optional<MoneyStepOutcome::Result>> running =
+        runStep(std::move(step), held, std::make_shared<Confirmation>(sheet));
+    const std::optional<MoneyStepOutcome::Result> result = co_await std::move(running);
+    if (!self || result != MoneyStepOutcome::Result::Applied)
+        co_return;
+    // Done, and told on the next page: the page leaves, so that going back
+    // never shows it filled again.
+    if (OperationFeedbackHost::current() && OperationFeedbackHost::current()->active())
+        QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
+}
+
+QCoro::Task<std::optional<MoneyStepOutcome::Result>>
+TransferScreenState::runStep(MoneyStep step, std::shared_ptr<Snapshot> held, std::shared_ptr<Confirmation> sheet)
+{
+    QPointer<TransferScreenState> self(this);
     step.current = [self, held] { return self && self->isCurrent(*held); };
-    if (scripted_) {
-        // A test answers the page's own review sheet and scripts the PIN.
-        step.askReview = [self, held, sheet](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
-            if (!self)
-                co_return false;
-            QCoro::Task<bool> confirming = self->confirm(*held, sheet);
-            const bool confirmed = co_await std::move(confirming);
-            co_return confirmed;
-        };
-        step.askPin = [self](QObject *, QString title, QString, std::function<bool()>)
-            -> QCoro::Task<std::optional<QString>> {
-            if (!self)
-                co_return std::nullopt;
-            QCoro::Task<std::optional<QString>> asking = self->requestPin(std::move(title));
-            const std::optional<QString> pin = co_await std::move(asking);
-            co_return pin;
-        };
-    }
+    if (scripted_)
+        scriptAsks(step, held, sheet);
     clearFloating();
     clearFeedback();
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
     if (!self || !isCurrent(*held))
-        co_return;
-    using Result = MoneyStepOutcome::Result;
-    if (result == Result::Applied) {
-        const std::optional<QString> key = wallet_->lastIntentKey();
-        if (key) {
+        co_return std::nullopt;
+    if (result == MoneyStepOutcome::Result::Applied) {
+        // The result was seen: the journal lets its key go.
+        if (const std::optional<QString> key = wallet_->lastIntentKey()) {
             const QPointer<QObject> screen(this);
             QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents_, screen, key);
             co_await std::move(acknowledging);
-            if (!self)
-                co_return;
+            if (!self || !isCurrent(*held))
+                co_return std::nullopt;
         }
-        // Done, and told on the next page: the page leaves, so that going
-        // back never shows it filled again.
-        if (OperationFeedbackHost::current() && OperationFeedbackHost::current()->active())
-            QTimer::singleShot(0, this, [this] { Q_EMIT closeRequested(); });
-        co_return;
-    }
-    if (result == Result::Refused && wallet_->kycException()) {
+    } else if (result == MoneyStepOutcome::Result::Refused && wallet_->kycException()) {
         const std::optional<QJsonObject> data = wallet_->kycException()->kycData();
         wallet_->clearKycException();
         if (data)
             Q_EMIT kycRefused(data->toVariantMap());
     }
+    co_return result;
 }
 
 bool TransferScreenState::handleFinancialFailure()
@@ -1428,6 +1421,28 @@ bool TransferScreenState::intentOpen(const QString &key) const
     return false;
 }
 
+void TransferScreenState::scriptAsks(MoneyStep &step, std::shared_ptr<Snapshot> held,
+                                     std::shared_ptr<Confirmation> sheet)
+{
+    // A test answers the page's own review sheet and scripts the PIN.
+    QPointer<TransferScreenState> self(this);
+    step.askReview = [self, held, sheet](QObject *, OperationReview, QString) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        QCoro::Task<bool> confirming = self->confirm(*held, *sheet);
+        const bool confirmed = co_await std::move(confirming);
+        co_return confirmed;
+    };
+    step.askPin = [self](QObject *, QString title, QString, std::function<bool()>)
+        -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<QString>> asking = self->requestPin(std::move(title));
+        const std::optional<QString> pin = co_await std::move(asking);
+        co_return pin;
+    };
+}
+
 QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
 {
     QPointer<TransferScreenState> self(this);
@@ -1451,12 +1466,16 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     const QString exact = *amount.exact;
     const QString recipient = nationalPayload_ ? nationalPayload_->raw() : nationalRecipientText_.trimmed();
 
-    if (!enoughBalance(exact))
+    if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
+        setFeedback(pinRequiredText, QStringLiteral("PIN requis"), OperationFeedbackTone::Warning);
         co_return;
+    }
 
-    // The route's fee from the service's quote, so that the review shows
-    // what will be taken; a refusal (a short balance, an amount outside the
-    // route) comes here, before the PIN.
+    // The shared road, as the local transfer's: the route's fee from the
+    // service's quote (a refusal, a short balance or an amount outside the
+    // route, is told at the amount, before any review), the checks before
+    // the review, the review, the PIN, one told outcome. The agency's
+    // account pays; the beneficiary collects the cash along the route.
     AgencyTransferRequest pricing;
     pricing.routeId = routeId;
     pricing.sourceAccountId = *source;
@@ -1464,107 +1483,127 @@ QCoro::Task<> TransferScreenState::submitNational(Snapshot snap)
     pricing.amount = exact;
     pricing.currency = snap.currency;
     pricing.expectedActorId = snap.userId;
-    std::optional<OrderedJson> quote;
-    QString quoteError;
-    std::optional<QString> quoteCode;
-    try {
-        QCoro::Task<OrderedJson> quoting = service_->quoteAgencyTransfer(pricing);
-        quote = co_await std::move(quoting);
-    } catch (const WalletException &error) {
-        quoteError = serviceMessageMoney(error.message());
-        quoteCode = error.errorCode();
-    } catch (...) {
-        quoteError = QStringLiteral("Erreur de connexion");
-    }
-    if (!self || !isCurrent(snap))
-        co_return;
-    const std::optional<QString> quoted = quote ? exactOf(quote->value(u"amount")) : std::nullopt;
-    if (!quote || !quoted || minorUnits(*quoted) != minorUnits(exact)) {
-        // The quote checks the amount against the balance and the route's
-        // limits: what it says of the amount is said at the amount's field.
-        if (quote)
-            refuseAmount(quoteMismatchText);
-        else if (PageToldOutcome::placeOf(quoteCode) == PageToldOutcome::Place::Amount && !quoteError.isEmpty())
-            refuseAmount(quoteError);
-        else
-            setFeedback(quoteError.isEmpty() ? quoteMismatchText : quoteError, QStringLiteral("Transfert impossible"),
-                        OperationFeedbackTone::Error);
-        co_return;
-    }
-
     const QString label = nationalPayload_ ? nationalPayload_->displayLabel() : QString();
-    const QString recipientLine = (label.isEmpty() ? QStringLiteral("Identité à vérifier") : label) + u'\n'
-        + trimmedText(route, u"origin_city") + QStringLiteral(" → ") + trimmedText(route, u"destination_city");
-    Confirmation sheet = confirmationFor(QString(), QStringLiteral("Confirmer le transfert national"), exact, quote);
-    sheet.recipientText = recipientLine;
-    QCoro::Task<bool> confirming = confirm(snap, sheet);
-    const bool confirmed = co_await std::move(confirming);
-    if (!self || !confirmed || !isCurrent(snap))
-        co_return;
-    QCoro::Task<std::optional<QString>> asking = requestPin(QStringLiteral("PIN transfert national"));
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !pin || !isCurrent(snap))
-        co_return;
-    clearFloating();
-    clearFeedback();
-    pendingIntentKey_.clear();
-    announcedStatus_.reset();
-    // One key per transfer, the journal's: the same values sent again
-    // (also after a restart, "1000" and "1000.00" alike) go under the key
-    // of their open transfer, other values under a new one.
-    FinancialIntentKeying keying;
-    keying.resumesOpen = true;
-    keying.taken = [self](const QString &key) {
-        if (self)
-            self->pendingIntentKey_ = key;
+    const QString routeText =
+        trimmedText(route, u"origin_city") + QStringLiteral(" → ") + trimmedText(route, u"destination_city");
+    const QString recipientLine = (label.isEmpty() ? QStringLiteral("Identité à vérifier") : label) + u'\n' + routeText;
+    const auto held = std::make_shared<Snapshot>(snap);
+    // The sheet a test's scripted review answers, as the quote filled it.
+    const auto sheet = std::make_shared<Confirmation>();
+    MoneyStep step(MoneyStepNames::agencyNationalTransfer);
+    // The review the quote filled, for the receipt.
+    const auto reviewed = std::make_shared<MoneyStepReview>();
+    step.prepare = [self, held, pricing, exact, recipientLine, routeText, sheet, reviewed](MoneyStep &running)
+        -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        // (A page gone or a session changed: the step's own check of its
+        // page stops it.)
+        if (!self)
+            co_return std::nullopt;
+        // An amount above the balance is short whatever the route's fee:
+        // said before asking the quote.
+        if (const std::optional<QString> available = self->availableExact()) {
+            const std::optional<qint64> wanted = minorUnits(exact);
+            const std::optional<qint64> held = heldMinorUnits(*available);
+            if (wanted && held && *wanted > *held)
+                co_return MoneyStepRefusal{PageToldOutcome::Place::Amount,
+                                           QStringLiteral("Solde insuffisant (") + pricing.currency + QStringLiteral(").")};
+        }
+        std::optional<OrderedJson> quote;
+        QString quoteError;
+        std::optional<QString> quoteCode;
+        try {
+            QCoro::Task<OrderedJson> quoting = self->service_->quoteAgencyTransfer(pricing);
+            quote = co_await std::move(quoting);
+        } catch (const WalletException &error) {
+            quoteError = serviceMessageMoney(error.message());
+            quoteCode = error.errorCode();
+        } catch (...) {
+            quoteError = QStringLiteral("Erreur de connexion");
+        }
+        if (!self || !self->isCurrent(*held))
+            co_return std::nullopt;
+        const std::optional<QString> quoted = quote ? exactOf(quote->value(u"amount")) : std::nullopt;
+        // The quote checks the amount against the balance and the route's
+        // limits: what it says of the amount is said at the amount.
+        if (quote && (!quoted || minorUnits(*quoted) != minorUnits(exact)))
+            co_return MoneyStepRefusal{PageToldOutcome::Place::Amount, quoteMismatchText};
+        if (!quote)
+            co_return MoneyStepRefusal{PageToldOutcome::placeOf(quoteCode),
+                                       quoteError.isEmpty() ? quoteMismatchText : quoteError};
+        *sheet = self->confirmationFor(QString(), QStringLiteral("Confirmer le transfert national"), exact, quote);
+        sheet->recipientText = recipientLine;
+        const MoneyStep built = self->localStep(*quote, exact, *sheet);
+        running.review = built.review;
+        running.review.line(QStringLiteral("Route"), routeText);
+        running.review.payer(running.review.debitedAccount(), QStringLiteral("Payé par"));
+        running.review.confirmLabel(QStringLiteral("Confirmer"));
+        running.facts = built.facts;
+        *reviewed = running.review;
+        co_return std::nullopt;
     };
-    const QString shown = PageToldOutcome::newKey(u"national-transfer");
-    QCoro::Task<std::optional<OrderedJson>> sending = PageToldOutcome::under(shown, [&] {
-        return wallet_->desk()->createAgencyTransfer(exact, snap.currency, snap.userId, std::move(keying), *pin,
-                                                     recipient, routeId, *source);
-    });
-    pin->fill(u'0');
-    const std::optional<OrderedJson> result = co_await std::move(sending);
-    if (!self || !isCurrent(snap))
-        co_return;
-    const QString key = pendingIntentKey_;
-    if (!result) {
+    step.pinTitle = QStringLiteral("PIN transfert national");
+    step.receiptTitle = QStringLiteral("Transfert national");
+    // The receipt's reference: the agency transfer's own id when the
+    // answer names no other.
+    step.receiptOf = [reviewed](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
+        OrderedJson shown = answer;
+        if (!shown.find(u"reference") && shown.find(u"agency_transfer_id"))
+            shown.set(QStringLiteral("reference"), shown.value(u"agency_transfer_id"));
+        return moneyStepReceipt(shown, *reviewed, QStringLiteral("Transfert national"));
+    };
+    const QString currency = snap.currency;
+    const QString userId = snap.userId;
+    const QString sourceAccount = *source;
+    step.send = [self, exact, currency, userId, recipient, routeId, sourceAccount](QString pin)
+        -> QCoro::Task<WriteOutcome> {
+        if (!self || !self->wallet_)
+            co_return WriteOutcome::notConfirmed();
+        const QPointer<WalletProvider> wallet = self->wallet_;
+        self->pendingIntentKey_.clear();
+        self->announcedStatus_.reset();
+        // One key per transfer, the journal's: the same values sent again
+        // (also after a restart, "1000" and "1000.00" alike) go under the
+        // key of their open transfer, other values under a new one.
+        FinancialIntentKeying keying;
+        keying.resumesOpen = true;
+        keying.taken = [self](const QString &key) {
+            if (self)
+                self->pendingIntentKey_ = key;
+        };
+        QCoro::Task<std::optional<OrderedJson>> sending = wallet->desk()->createAgencyTransfer(
+            exact, currency, userId, std::move(keying), pin, recipient, routeId, sourceAccount);
+        pin.fill(u'0');
+        const std::optional<OrderedJson> result = co_await std::move(sending);
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        const QString key = self->pendingIntentKey_;
+        if (result) {
+            // Funded: this transfer is settled; the same values again are
+            // a new transfer. The code the beneficiary presents at the
+            // counter, for the sender.
+            self->nationalKey_.clear();
+            self->nationalPickupCode_ = result->value(u"pickup_code").toString().trimmed();
+            co_return WriteOutcome::applied(*result, QStringLiteral("Le transfert est financé et attend le retrait du "
+                                                                    "bénéficiaire."));
+        }
         // The key is shown only while this transfer's outcome is open:
         // after a definite answer the same values are a new transfer.
-        nationalKey_ = intentOpen(key) ? key : QString();
-        if (wallet_->kycException()) {
-            showKycOrError(QString());
-            co_return;
-        }
-        if (amountRefusedBy(key)) {
-            PageToldOutcome::toldByPage(shown);
-            co_return;
-        }
-        if (handleFinancialFailure())
-            co_return;
-        showKycOrError(QStringLiteral("Erreur lors du transfert national."));
-        co_return;
-    }
-    // Funded: this transfer is settled; the same values again are a new
-    // transfer, and the form starts empty for the next one.
-    nationalKey_.clear();
-    amountText_.clear();
-    nationalPayload_.reset();
-    nationalRecipientText_.clear();
-    nationalQrError_.clear();
-    // The code the beneficiary presents at the counter, for the sender.
-    nationalPickupCode_ = result->value(u"pickup_code").toString().trimmed();
-    Q_EMIT changed();
-    const QString resultKey = result->value(u"_client_intent_key").toString();
-    if (!resultKey.isEmpty() && result->value(u"_client_intent_notice_shown").toBool(false) && feedbackController_
-        && feedbackController_->hasPresentedAuthoritativeNotice(resultKey, OperationFeedbackTone::Pending)) {
-        const std::optional<QString> ackKey = resultKey;
-        const QPointer<QObject> screen(this);
-        QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents_, screen, ackKey);
-        co_await std::move(acknowledging);
-        co_return;
-    }
-    if (!feedbackController_)
-        setFeedback(QStringLiteral("Le transfert est financé et attend le retrait du bénéficiaire."),
-                    QStringLiteral("Transfert national en attente"), OperationFeedbackTone::Pending);
+        self->nationalKey_ = self->intentOpen(key) ? key : QString();
+        if (const std::optional<WalletException> failure = wallet->lastOperationException())
+            co_return WriteOutcome::ofFailure(std::make_exception_ptr(*failure));
+        co_return WriteOutcome::notConfirmed();
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        // The next transfer starts empty; the pick-up code stays until the
+        // form changes.
+        self->amountText_.clear();
+        self->nationalPayload_.reset();
+        self->nationalRecipientText_.clear();
+        self->nationalQrError_.clear();
+        Q_EMIT self->changed();
+    };
+    QCoro::Task<std::optional<MoneyStepOutcome::Result>> running = runStep(std::move(step), held, sheet);
+    co_await std::move(running);
 }

@@ -31,6 +31,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AuthProvider;
@@ -350,6 +351,13 @@ private:
     QCoro::Task<> runSubmission(Snapshot snap);
     QCoro::Task<> submitLocal(Snapshot snap);
     QCoro::Task<> submitNational(Snapshot snap);
+    // A test's page answers its own review sheet and scripted PIN.
+    void scriptAsks(MoneyStep &step, std::shared_ptr<Snapshot> held, std::shared_ptr<Confirmation> sheet);
+    // Runs a transfer's step to its told outcome: the journal acknowledged
+    // after success, an identity refusal handed on. None when the page or
+    // its session went meanwhile.
+    QCoro::Task<std::optional<MoneyStepOutcome::Result>> runStep(MoneyStep step, std::shared_ptr<Snapshot> held,
+                                                                 std::shared_ptr<Confirmation> sheet);
     QCoro::Task<bool> confirm(Snapshot snap, Confirmation sheet);
     QCoro::Task<std::optional<QString>> requestPin(QString title);
     QCoro::Task<> loadRoutes();

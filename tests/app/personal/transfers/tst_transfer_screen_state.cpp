@@ -643,9 +643,11 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return !f.state->busy(); }, 15000));
             QVERIFY(!f.state->confirming());
             const bool atAmount = i < 2;
-            QString said = atAmount ? f.state->amountError() : f.state->feedbackMessage();
+            // Told once: at the amount, else as the step's refusal.
+            QString said = atAmount ? f.state->amountError() : f.state->outcome()->text();
             QCOMPARE(said.replace(QChar(0x202f), u' ').replace(QChar(0x00a0), u' '), refusals.at(i));
             QCOMPARE(atAmount ? f.state->feedbackMessage() : f.state->amountError(), QString());
+            QVERIFY(f.state->outcome()->refused());
         }
         QVERIFY(f.pinTitles.isEmpty());
         QCOMPARE(f.session.service.countOf("POST", agencyPath), 0);
@@ -715,12 +717,17 @@ private Q_SLOTS:
         QCOMPARE(first.json().value("amount").toDouble(), 25.0);
         QVERIFY(f.state->nationalKey().isEmpty());
         if (funded) {
-            QCOMPARE(f.state->feedbackTitle(), QStringLiteral("Transfert national en attente"));
+            QCOMPARE(f.state->outcome()->text(),
+                     QStringLiteral("Le transfert est financé et attend le retrait du bénéficiaire."));
+            QCOMPARE(f.state->outcome()->tone(), OperationFeedbackTone::Success);
+            QVERIFY(f.state->outcome()->hasReceipt());
             // Done: the next transfer starts from an empty form.
             QVERIFY(f.state->amountText().isEmpty());
             QVERIFY(!f.state->hasNationalPayload());
         } else {
-            QVERIFY(f.state->feedbackTone() == OperationFeedbackTone::Error);
+            // Refused with the service's own reason, once, at the page.
+            QVERIFY(f.state->outcome()->refused());
+            QCOMPARE(f.state->outcome()->text(), QStringLiteral("Route fermée"));
             // Refused: the form stays to be corrected.
             QCOMPARE(f.state->amountText(), QStringLiteral("25"));
             QVERIFY(f.state->hasNationalPayload());
