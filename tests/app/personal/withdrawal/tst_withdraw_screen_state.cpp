@@ -314,7 +314,7 @@ private Q_SLOTS:
         runTask(source.quote(QStringLiteral("12.5000"), QStringLiteral("USD")));
         f.accounts.activate(QStringLiteral("acc-2"));
         try {
-            runTask(source.confirm(quoteId, Withdrawal::newConfirmationKey(), QStringLiteral("9173")));
+            runTask(source.confirm(quoteId, runTask(source.confirmationKey(quoteId)), QStringLiteral("9173")));
             QFAIL("confirmed");
         } catch (const WalletException &error) {
             QCOMPARE(error.message(), ApiWithdrawalDataSource::quoteAccountText);
@@ -322,7 +322,7 @@ private Q_SLOTS:
         // A quote this object never obtained is refused the same way.
         f.accounts.activate(QStringLiteral("acc-1"));
         QVERIFY_THROWS_EXCEPTION(WalletException,
-                                 runTask(source.confirm(QString(64, QLatin1Char('b')), Withdrawal::newConfirmationKey(),
+                                 runTask(source.confirm(QString(64, QLatin1Char('b')), runTask(source.confirmationKey(quoteId)),
                                                         QStringLiteral("9173"))));
         QCOMPARE(f.service().countOf("POST", ticketsPath), 0);
     }
