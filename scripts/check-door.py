@@ -69,26 +69,9 @@ RULES = [
      re.compile(r"\bQRandomGenerator(?:64)?\s*::\s*(?:system|global|securelySeeded)\b")),
 ]
 
-# Uses kept from before the rule, by file and rule, with why. Each page
-# below proposes the first key of an intent in its route's own form; the
-# door (or the financial-intent journal) keeps the first key of each intent
-# and sends every later attempt of it under that one, whatever key the page
-# brings again. They go when the door draws those forms itself.
-RANDOM_KEY = "a key drawn by the app from a secure random source"
-KNOWN = {
-    ("src/app/operators/root/enterpriseaccounts/revenue_rules.cpp", RANDOM_KEY):
-        "the foreign-exchange move's key, \"fx-<microseconds>-<random>\"",
-    ("src/app/personal/identity/founder_role_request.cpp", RANDOM_KEY):
-        "the founder request's key, \"founder-client-\" and 32 hexadecimal digits",
-    ("src/app/personal/vouchers/targeted_vouchers_screen_state.cpp", RANDOM_KEY):
-        "a quoted voucher batch's issue key, 32 hexadecimal digits",
-    ("src/app/personal/withdrawal/withdrawal_records.cpp", RANDOM_KEY):
-        "the withdrawal's confirmation key, \"withdrawal-\" and 32 hexadecimal digits, for the journal",
-    ("src/app/professional/cashpointnetwork/cabine_cash_sending.cpp", RANDOM_KEY):
-        "the cash sending's key, \"cash-\" and 32 hexadecimal digits, named in its pending record",
-    ("src/app/professional/platformbilling/billing_request_runner.cpp", RANDOM_KEY):
-        "the billing request's key, \"billing-<microseconds>-<20 hexadecimal digits>\"",
-}
+# Uses kept from before the rule, by file and rule, with why; none is left:
+# the door draws every form of key a route names.
+KNOWN = {}
 
 SOURCE_ENDINGS = (".cpp", ".h", ".hpp", ".cc", ".cxx", ".inl")
 

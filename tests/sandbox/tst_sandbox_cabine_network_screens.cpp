@@ -3,14 +3,22 @@
 // confirms the cash Bintou asked about, sends cash to Cabine Lemba through
 // the quote, the evidence dialog and the PIN (the pickup code shows on the
 // receipt card), then hands over the cash Lemba sent for Bintou Lukusa:
-// claimed with her document and code, paid with the counted amount.
+// claimed with her document and code, paid with the counted amount. A
+// sending whose answer is lost is to verify, never failed; cabine@ signs out
+// and in again and takes up the same quote: it goes under its key ("cash-"
+// and 32 hexadecimal digits), the sandbox records one sending, and the next
+// sending has a key of its own.
 
 #include "sandbox/sandbox_screens.h"
 
+#include "foundation/auth/auth_provider.h"
+#include "foundation/shell/wallet_app.h"
 #include "professional/cashpointnetwork/cabine_network_screen_state.h"
+#include "support/task_runner.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -18,6 +26,7 @@ namespace {
 using namespace sandbox_demo;
 
 const QString lembaTerminus = QStringLiteral("c4b10000-0102-4a00-8000-000000000102");
+const QByteArray sendingRoute = "POST /zorvane/api/v1/cabine-network/operator/transfers HTTP";
 
 } // namespace
 
@@ -147,6 +156,87 @@ private Q_SLOTS:
                  qPrintable(page->message()));
         QVERIFY(page->receiptConfirmed());
         screens_.screenshot(QStringLiteral("paid"));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void aLostSendingIsTakenUpUnderItsKeyAfterSigningIn()
+    {
+        const auto openPage = [&]() -> CabineNetworkScreenState * {
+            auto *page = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
+            if (!page || !QTest::qWaitFor([&] { return !page->originId().isEmpty() && !page->busy(); }, 15000))
+                return nullptr;
+            return page;
+        };
+        // The cash counted, the sending read once more, the PIN.
+        const auto collect = [&](CabineNetworkScreenState *page) {
+            const QString evidence = fillEvidence(page, {{"cabine-network-evidence-amount", QStringLiteral("101,50")}});
+            if (!evidence.isEmpty())
+                return evidence;
+            if (!QTest::qWaitFor([&] { return page->dialog() == u"review"; }, 15000))
+                return QStringLiteral("no review: ") + page->message();
+            if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000))
+                return QStringLiteral("no PIN step: ") + screens_.screenText();
+            if (!screens_.typePin(pin))
+                return QStringLiteral("no PIN dialog: ") + screens_.screenText();
+            if (!QTest::qWaitFor([&] { return !page->busy() && page->dialog().isEmpty(); }, 20000))
+                return QStringLiteral("nothing told: ") + page->message();
+            return QString();
+        };
+        const auto quote = [&](CabineNetworkScreenState *page) {
+            page->selectDestination(lembaTerminus);
+            page->setSenderName(QStringLiteral("Amani Kabongo"));
+            page->setRecipientName(QStringLiteral("Neema Tshala"));
+            page->setDocumentNumber(QStringLiteral("OP0077"));
+            page->setAmountText(QStringLiteral("100"));
+            page->setCurrency(QStringLiteral("USD"));
+            return screens_.click(QStringLiteral("Préparer le devis"))
+                && QTest::qWaitFor([&] { return page->sendingView() == u"quote" && !page->busy(); }, 15000)
+                && screens_.click(QStringLiteral("Confirmer les espèces reçues"));
+        };
+        const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("cash-[0-9a-f]{32}")));
+
+        CabineNetworkScreenState *page = openPage();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        if (page->hasReceipt())
+            QVERIFY(screens_.click(QStringLiteral("Fermer le reçu")));
+        QVERIFY2(quote(page), qPrintable(page->message() + u'\n' + screens_.screenText()));
+        const int dropped = screens_.proxy().dropped();
+        screens_.proxy().dropAnswerOnce(sendingRoute);
+        QCOMPARE(collect(page), QString());
+        QCOMPARE(screens_.proxy().dropped(), dropped + 1);
+        QCOMPARE(page->sendingView(), QStringLiteral("pending"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier le résultat")), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("échec")) && !screens_.showsText(QStringLiteral("Échec")),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("sending-lost"));
+
+        auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
+        QVERIFY(auth);
+        runTask(auth->logout());
+        QVERIFY(QTest::qWaitFor([&] { return screens_.location() == u"/login"; }, 30000));
+        QVERIFY2(screens_.signIn(cabine, QStringLiteral("/cabine")), qPrintable(screens_.location()));
+        page = openPage();
+        QVERIFY2(page, qPrintable(screens_.location()));
+        QVERIFY2(QTest::qWaitFor([&] { return page->sendingView() == u"pending"; }, 15000), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.click(QStringLiteral("Reprendre le même devis")));
+        QCOMPARE(collect(page), QString());
+        QVERIFY2(page->hasReceipt(), qPrintable(page->message()));
+        QCOMPARE(page->sendingView(), QStringLiteral("form"));
+        screens_.screenshot(QStringLiteral("sending-taken-up"));
+        QList<QByteArray> keys = screens_.proxy().keysOf(sendingRoute);
+        QVERIFY(keys.size() >= 2);
+        const QByteArray key = keys.at(keys.size() - 2);
+        QVERIFY2(form.match(QString::fromUtf8(key)).hasMatch(), key.constData());
+        QCOMPARE(keys.last(), key);
+        QVERIFY(screens_.click(QStringLiteral("Fermer le reçu")));
+
+        // The next sending is a new one, under a new key.
+        QVERIFY2(quote(page), qPrintable(page->message() + u'\n' + screens_.screenText()));
+        QCOMPARE(collect(page), QString());
+        QVERIFY2(page->hasReceipt(), qPrintable(page->message()));
+        keys = screens_.proxy().keysOf(sendingRoute);
+        QVERIFY(keys.last() != key);
+        QVERIFY(form.match(QString::fromUtf8(keys.last())).hasMatch());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

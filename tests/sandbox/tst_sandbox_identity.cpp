@@ -191,8 +191,9 @@ private Q_SLOTS:
         QCOMPARE(answer.value("eligible").toBool(), true);
         QVERIFY(answer.value("request").isNull());
 
-        const QString key = FounderRoleRequestService::newSubmissionKey();
-        answer = runTask(FounderRoleRequestService::submit(client.http, founder.id, key));
+        const QString key = runTask(FounderRoleRequestService::submissionKey(client.http, founder.id));
+        QVERIFY(QRegularExpression(QRegularExpression::anchoredPattern("founder-client-[0-9a-f]{32}")).match(key).hasMatch());
+        answer = runTask(FounderRoleRequestService::submit(client.http, founder.id));
         const QJsonObject request = answer.value("request").toObject();
         QCOMPARE(request.value("status").toString(), QStringLiteral("pending_root_proposal"));
         QCOMPARE(answer.value("eligible").toBool(), false);

@@ -124,7 +124,7 @@ private Q_SLOTS:
 
         // The answer of the confirmation is lost once the ticket exists:
         // the client asks the service by the key and gets the ticket.
-        const QString key = Withdrawal::newConfirmationKey();
+        const QString key = runTask(source.confirmationKey(quoteId));
         proxy.dropAnswerOnce("POST /zorvane/api/v1/withdrawals/tickets ");
         const OrderedJson confirmed = runTask(source.confirm(quoteId, key, pin));
         QCOMPARE(proxy.dropped(), 1);

@@ -5,13 +5,17 @@
 // service replays it, and the school is paid once for each student.
 // root@ reverses a transfer whose answer is lost, signs out and in again,
 // and reverses it again: the same key, the operation reversed once (a new
-// reversal of it is refused).
+// reversal of it is refused). root@ funds the FX reserve, the answer is
+// lost: the movement is to verify, never failed; signed out and in again,
+// root resumes it under its key ("fx-<microseconds>-<random>"), the reserve
+// moves once, and the next movement has a key of its own.
 
 #include "sandbox/sandbox_screens.h"
 
 #include "foundation/auth/auth_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "operators/root/audit/root_audit_screen_state.h"
+#include "operators/root/enterpriseaccounts/enterprise_revenue_screen_state.h"
 #include "operators/root/workspace/root_dashboard_screen_state.h"
 #include "operators/root/workspace/root_provider.h"
 #include "professional/organizations/organization_detail_screen_state.h"
@@ -19,6 +23,7 @@
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "support/task_runner.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -29,6 +34,7 @@ namespace {
 const QString keysSchoolId = QStringLiteral("org-ecole-amani");
 const QByteArray keysCounterRoute = "POST /zorvane/api/v1/organizations/org-ecole-amani/education-counter-payments HTTP";
 const QByteArray keysReverseRoute = "POST /zorvane/api/v1/root/operations/reverse HTTP";
+const QByteArray keysFxRoute = "POST /zorvane/api/v1/root/money/fx-inventory/fund HTTP";
 
 // The school's payments and USD balance as its owner reads them.
 struct KeysSchoolBooks {
@@ -213,6 +219,80 @@ private Q_SLOTS:
         keys = screens_.proxy().keysOf(keysReverseRoute);
         QCOMPARE(keys.size(), 3);
         QVERIFY(keys.at(2) != keys.at(0));
+        QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
+    }
+
+    void anFxMovementLostThenResumedAfterSigningIn()
+    {
+        if (screens_.location() != u"/login")
+            signOut();
+        const auto openRevenue = [&]() -> EnterpriseRevenueScreenState * {
+            if (!screens_.signIn(root) || !screens_.open<RootDashboardScreenState>(QStringLiteral("/root")))
+                return nullptr;
+            auto *page = screens_.open<EnterpriseRevenueScreenState>(QStringLiteral("/root/enterprise-accounts"));
+            if (!page || !QTest::qWaitFor([&] { return page->loaded() && !page->refreshing() && !page->busy(); }, 15000))
+                return nullptr;
+            page->setTabIndex(4);
+            return page;
+        };
+        const auto fund = [&](EnterpriseRevenueScreenState *page) {
+            page->dismissNotice();
+            page->trigger(QStringLiteral("fund"), QString());
+            QString own;
+            for (const QVariant &item : page->formFields().first().toMap().value(QStringLiteral("items")).toList())
+                if (item.toMap().value(QStringLiteral("text")).toString().startsWith(root.accountNumber))
+                    own = item.toMap().value(QStringLiteral("value")).toString();
+            page->setFormValue(QStringLiteral("account_id"), own);
+            page->setFormValue(QStringLiteral("amount"), QStringLiteral("7.25"));
+            page->acceptForm();
+            page->setFormValue(QStringLiteral("pin"), pin);
+            page->acceptForm();
+            return QTest::qWaitFor([&] { return !page->busy() && !page->notice().isEmpty(); }, 30000);
+        };
+        const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("fx-[0-9]{16,}-[0-9]{1,10}")));
+
+        EnterpriseRevenueScreenState *page = openRevenue();
+        QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY(screens_.waitForText(QStringLiteral("25 000,00 USD")));
+        const int dropped = screens_.proxy().dropped();
+        screens_.proxy().dropAnswerOnce(keysFxRoute);
+        QVERIFY2(fund(page), qPrintable(screens_.screenText()));
+        QCOMPARE(screens_.proxy().dropped(), dropped + 1);
+        QVERIFY(page->pendingFx());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Résultat à vérifier"), 10000), qPrintable(screens_.screenText()));
+        QVERIFY2(!screens_.showsText(QStringLiteral("échec")) && !screens_.showsText(QStringLiteral("Échec")),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("fx-lost"));
+
+        signOut();
+        page = openRevenue();
+        QVERIFY2(page, qPrintable(screens_.location() + u'\n' + screens_.screenText()));
+        QVERIFY(page->pendingFx());
+        QVERIFY(screens_.waitForText(QStringLiteral("25 007,25 USD")));
+        page->dismissNotice();
+        page->trigger(QStringLiteral("resume"), QString());
+        QCOMPARE(page->formTitle(), QStringLiteral("Reprendre la demande"));
+        page->setFormValue(QStringLiteral("pin"), pin);
+        page->acceptForm();
+        QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && !page->notice().isEmpty(); }, 30000),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(page->notice(), QStringLiteral("Mouvement de la réserve de change enregistré."));
+        QVERIFY(!page->pendingFx());
+        QVERIFY(screens_.waitForText(QStringLiteral("25 007,25 USD")));
+        screens_.screenshot(QStringLiteral("fx-resumed"));
+        QList<QByteArray> keys = screens_.proxy().keysOf(keysFxRoute);
+        QCOMPARE(keys.size(), 2);
+        QVERIFY2(form.match(QString::fromUtf8(keys.at(0))).hasMatch(), keys.at(0).constData());
+        QCOMPARE(keys.at(1), keys.at(0));
+
+        // Settled: the next movement is a new one, under a new key.
+        QVERIFY2(fund(page), qPrintable(screens_.screenText()));
+        QCOMPARE(page->notice(), QStringLiteral("Mouvement de la réserve de change enregistré."));
+        QVERIFY(screens_.waitForText(QStringLiteral("25 014,50 USD")));
+        keys = screens_.proxy().keysOf(keysFxRoute);
+        QCOMPARE(keys.size(), 3);
+        QVERIFY(keys.at(2) != keys.at(0));
+        QVERIFY(form.match(QString::fromUtf8(keys.at(2))).hasMatch());
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));
     }
 };

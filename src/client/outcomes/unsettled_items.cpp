@@ -247,27 +247,33 @@ QString UnsettledItems::verifyAction()
 
 namespace {
 
-// A new key: the door's own form, or `prefix` and 32 lowercase hexadecimal
-// digits where the route names that form.
-QString drawnKey(const QString &prefix)
+// A new key: the door's own form, or the one the route names.
+QString drawnKey(const std::optional<KeyForm> &form)
 {
-    if (prefix.isEmpty())
-        return newIdempotencyKey();
-    quint32 words[4];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray bytes(reinterpret_cast<const char *>(words), sizeof(words));
-    return prefix + QString::fromLatin1(bytes.toHex());
+    return form ? form->draw() : newIdempotencyKey();
 }
 
 } // namespace
 
-QString UnsettledItems::keyFor(const QString &item, const QString &intent, const QString &prefix)
+QString KeyForm::draw() const
+{
+    QString key = prefix;
+    if (stamped)
+        key += QString::number(QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() * 1000) + u'-';
+    if (decimalBelow > 0)
+        return key + QString::number(QRandomGenerator::system()->bounded(decimalBelow));
+    QByteArray bytes(qMax(hexBytes, 0), Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return key + QString::fromLatin1(bytes.toHex());
+}
+
+QString UnsettledItems::keyFor(const QString &item, const QString &intent, const std::optional<KeyForm> &form)
 {
     const QString digest = intentDigest(intent);
     Kept &kept = keys_[digest];
     bool drawn = false;
     if (kept.key.isEmpty()) {
-        kept.key = drawnKey(prefix);
+        kept.key = drawnKey(form);
         kept.at = QDateTime::currentMSecsSinceEpoch();
         drawn = true;
     }
@@ -306,7 +312,7 @@ QString UnsettledItems::another()
 }
 
 QString UnsettledItems::keyOf(const QString &item, const QString &intent, const QString &given,
-                             const QString &prefix)
+                             const std::optional<KeyForm> &form)
 {
     const QString digest = intentDigest(intent);
     // A second request the person asked for knowingly: a new intent.
@@ -321,7 +327,7 @@ QString UnsettledItems::keyOf(const QString &item, const QString &intent, const 
         save();
         return given;
     }
-    return keyFor(item, intent, prefix);
+    return keyFor(item, intent, form);
 }
 
 namespace {

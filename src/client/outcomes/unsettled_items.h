@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/json/ordered_json.h"
+#include "client/outcomes/key_form.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -52,14 +53,14 @@ public:
     // The key a write of `intent` (what it asks, secrets left out) goes
     // under: the one it was given while no answer settled it, else a new
     // one. `item` (empty for a write without one) is what it acts on.
-    // `prefix` names the form of a key drawn here (see WriteRequest).
-    QString keyFor(const QString &item, const QString &intent, const QString &prefix = QString());
+    // `form` names the form of a key drawn here (see WriteRequest).
+    QString keyFor(const QString &item, const QString &intent, const std::optional<KeyForm> &form = std::nullopt);
     // The same, where the sender brings a key of its own (`given`, a key
     // the service defines, as a quote's id, or one an earlier version
     // kept): the key kept for the intent wins, else `given` becomes the
     // intent's kept key, else a new one is drawn.
     QString keyOf(const QString &item, const QString &intent, const QString &given,
-                  const QString &prefix = QString());
+                  const std::optional<KeyForm> &form = std::nullopt);
     // A key drawn for another request of the same content that the person
     // confirmed after an unknown outcome ("make a second one"): the next
     // write that brings it goes under it as a new intent, and the earlier

@@ -40,7 +40,7 @@ QCoro::Task<WriteOutcome> WriteDoor::send(HttpClient &http, WriteRequest request
     // Every write goes under the key the store keeps for its intent; a key
     // the sender brought (one the service defines) is adopted as it.
     const QString key =
-        items.keyOf(item, intent, WalletServiceBase::ownKey(request.body, options), request.keyPrefix);
+        items.keyOf(item, intent, WalletServiceBase::ownKey(request.body, options), request.keyForm);
     WalletServiceBase::putKey(request.body, options, key);
     const QString path = request.path;
     const std::optional<OrderedJson> sentBody = request.body;
@@ -78,7 +78,7 @@ QCoro::Task<QString> WriteDoor::keyFor(HttpClient &http, WriteRequest request)
         throw WalletException(QStringLiteral("Cette demande n’a pas été préparée."));
     UnsettledItems &items = UnsettledItems::of(*client);
     const QString key = items.keyOf(request.item, intent, WalletServiceBase::ownKey(request.body, request.options),
-                                    request.keyPrefix);
+                                    request.keyForm);
     co_return key;
 }
 

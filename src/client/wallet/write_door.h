@@ -2,6 +2,7 @@
 
 #include "client/core/http_types.h"
 #include "client/json/ordered_json.h"
+#include "client/outcomes/key_form.h"
 #include "client/outcomes/write_outcome.h"
 
 #include <QCoroTask>
@@ -43,9 +44,10 @@ struct WriteRequest {
     // that resends its unchanged request under one key asks.
     bool keyUntilApplied = false;
     // The form of a key the door draws for this write, where the route
-    // names one: `keyPrefix` followed by 32 lowercase hexadecimal digits
-    // ("statement-…"); empty for the door's own form.
-    QString keyPrefix;
+    // names one ("statement-" and 32 lowercase hexadecimal digits); none
+    // for the door's own form. Only a key drawn now takes it: a key kept
+    // for the intent (an older version's too) is sent as it was kept.
+    std::optional<KeyForm> keyForm;
 };
 
 // The one way the app writes. Every write goes out once under its

@@ -20,6 +20,7 @@
 #include "wallet_operation_probe.h"
 
 #include <QCoroTask>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -133,7 +134,7 @@ WriteRequest recordedRequest(const QByteArray &path, OrderedJson body)
     WriteRequest request;
     request.path = QString::fromUtf8(path);
     request.body = std::move(body);
-    request.keyPrefix = QStringLiteral("statement-");
+    request.keyForm = KeyForm::hex(QStringLiteral("statement-"));
     return request;
 }
 
@@ -165,7 +166,7 @@ bool send(HttpClient &http, Kind kind, const Row &row, int which)
         if (!handed.startsWith(u"statement-") || handed.size() != 42)
             qFatal("a handed key is not in the route's form");
         request.body->set(QStringLiteral("idempotency_key"), handed);
-        request.keyPrefix = QStringLiteral("statement-");
+        request.keyForm = KeyForm::hex(QStringLiteral("statement-"));
     }
     const WriteOutcome outcome = runTask(WriteDoor::send(http, std::move(request)));
     return outcome.isApplied();
@@ -178,6 +179,8 @@ void signIn(HttpClient &http, const QString &user)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(KeyForm)
 
 class TestWriteKeys : public QObject
 {
@@ -427,6 +430,95 @@ private Q_SLOTS:
         request.body = named;
         QVERIFY(runTask(WriteDoor::send(http, std::move(request))).isApplied());
         QCOMPARE(sentKey(service.requests().last()), QByteArray("statement-") + QByteArray(32, '7'));
+        runTask(http.logout());
+    }
+
+    // The forms routes name for their keys: the door draws each once, in the
+    // route's form, whether the body leaves its key to it or a page asks the
+    // key first to record it; a lost answer, a sign-out and sign-in and a
+    // restart keep it for the same intent; another intent gets another key
+    // of the same form, and a settled intent ends it.
+    void routeForms_data()
+    {
+        QTest::addColumn<KeyForm>("form");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("askedFirst");
+        QTest::newRow("fx movement") << KeyForm::stampedDecimal(QStringLiteral("fx-"), quint32(1) << 30)
+                                     << "fx-[0-9]{16,}-[0-9]{1,10}" << true;
+        QTest::newRow("founder request") << KeyForm::hex(QStringLiteral("founder-client-"))
+                                         << "founder-client-[0-9a-f]{32}" << false;
+        QTest::newRow("voucher batch issue") << KeyForm::hex(QString()) << "[0-9a-f]{32}" << true;
+        QTest::newRow("withdrawal confirmation") << KeyForm::hex(QStringLiteral("withdrawal-"))
+                                                 << "withdrawal-[0-9a-f]{32}" << true;
+        QTest::newRow("cash sending") << KeyForm::hex(QStringLiteral("cash-")) << "cash-[0-9a-f]{32}" << true;
+        QTest::newRow("billing request") << KeyForm::stampedHex(QStringLiteral("billing-"), 10)
+                                         << "billing-[0-9]{16,}-[0-9a-f]{20}" << false;
+    }
+    void routeForms()
+    {
+        QFETCH(KeyForm, form);
+        QFETCH(QString, shape);
+        QFETCH(bool, askedFirst);
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(shape));
+        FakeWalletService service;
+        QVERIFY(service.start());
+        const QByteArray path = "/v1/keyed/route";
+        service.enqueue("POST", path, FakeResponse::dropped());
+        service.enqueue("POST", path, FakeResponse::dropped());
+        service.on("POST", path, FakeResponse::json({{"success", true}, {"status", "completed"}}));
+        const auto request = [&form, &path](const QString &reference) {
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("reference"), reference);
+            body.set(QStringLiteral("idempotency_key"), OrderedJson());
+            WriteRequest write;
+            write.path = QString::fromUtf8(path);
+            write.body = std::move(body);
+            write.keyForm = form;
+            return write;
+        };
+        // As the page sends it: the key it recorded in the body, or the
+        // member left to the door.
+        const auto sendOnce = [&request, askedFirst](HttpClient &http, const QString &reference) {
+            WriteRequest write = request(reference);
+            if (askedFirst) {
+                const QString handed = runTask(WriteDoor::keyFor(http, request(reference)));
+                write.body->set(QStringLiteral("idempotency_key"), handed);
+            }
+            return runTask(WriteDoor::send(http, std::move(write)));
+        };
+        const auto keys = [&service, &path]() {
+            QList<QString> sent;
+            for (const RecordedRequest &recorded : service.requestsTo("POST", path))
+                sent.append(recorded.json().value(QStringLiteral("idempotency_key")).toString());
+            return sent;
+        };
+        MemorySecureStore store;
+        {
+            HttpClient http;
+            http.setStorage(&store, nullptr);
+            http.init(service.baseUrl());
+            signIn(http, QStringLiteral("alice"));
+            QVERIFY(sendOnce(http, QStringLiteral("r-1")).isNotConfirmed());
+            QVERIFY2(pattern.match(keys().at(0)).hasMatch(), qPrintable(keys().at(0)));
+            runTask(http.logout());
+            signIn(http, QStringLiteral("alice"));
+            QVERIFY(sendOnce(http, QStringLiteral("r-1")).isNotConfirmed());
+            QCOMPARE(keys().at(1), keys().at(0));
+            runTask(http.logout());
+        }
+        HttpClient http;
+        http.setStorage(&store, nullptr);
+        http.init(service.baseUrl());
+        signIn(http, QStringLiteral("alice"));
+        QVERIFY(sendOnce(http, QStringLiteral("r-1")).isApplied());
+        QCOMPARE(keys().size(), 3);
+        QCOMPARE(keys().at(2), keys().at(0));
+        QVERIFY(sendOnce(http, QStringLiteral("r-2")).isApplied());
+        QVERIFY2(pattern.match(keys().at(3)).hasMatch(), qPrintable(keys().at(3)));
+        QVERIFY(keys().at(3) != keys().at(0));
+        QVERIFY(sendOnce(http, QStringLiteral("r-1")).isApplied());
+        QVERIFY(pattern.match(keys().at(4)).hasMatch());
+        QVERIFY(keys().at(4) != keys().at(0));
         runTask(http.logout());
     }
 

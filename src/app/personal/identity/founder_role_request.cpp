@@ -7,7 +7,6 @@
 #include "client/wallet/write_door.h"
 #include "foundation/shell/wallet_app.h"
 
-#include <QRandomGenerator>
 #include <QTimer>
 
 namespace FounderRoleRequestService {
@@ -84,20 +83,51 @@ QCoro::Task<QJsonObject> status(HttpClient &client, QString founderId)
     co_return answer;
 }
 
-QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString key)
+namespace {
+
+WriteRequest submission(const QString &founderId, const QString &key)
 {
     OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("idempotency_key"), OrderedJson(key));
+    // The route keeps one request per key: the key travels in the body,
+    // the one the door keeps for this founder's request.
+    body.set(QStringLiteral("idempotency_key"), key.isEmpty() ? OrderedJson() : OrderedJson(key));
     body.set(QStringLiteral("reason"), OrderedJson(QStringLiteral("Je souhaite utiliser Zorvane en tant que client.")));
-    // The route keeps one request per key: the key travels in the body.
     WriteRequest request;
     request.path = QStringLiteral("/v1/founder/personal-role-request");
     request.body = std::move(body);
     request.item = founderItem(founderId);
-    request.actorId = std::move(founderId);
-    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, std::move(request));
+    request.actorId = founderId;
+    request.keyForm = KeyForm::hex(QStringLiteral("founder-client-"));
+    // A refusal ("a request is already pending") leaves the key to the
+    // same submission's next try.
+    request.keyUntilApplied = true;
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString key)
+{
+    QCoro::Task<WriteOutcome> writing = WriteDoor::send(client, submission(founderId, key));
     const WriteOutcome outcome = co_await std::move(writing);
     co_return takenAnswer(outcome, false);
+}
+
+QCoro::Task<QString> submissionKey(HttpClient &client, QString founderId)
+{
+    co_return co_await WriteDoor::keyFor(client, submission(founderId, QString()));
+}
+
+QString keptSubmissionKey(HttpClient &client, const QString &founderId)
+{
+    const WriteRequest request = submission(founderId, QString());
+    return UnsettledItems::of(client).keptKey(request.item, WriteDoor::intentOf(request.method, request.path,
+                                                                                request.body));
+}
+
+void settleSubmission(HttpClient &client, const QString &founderId)
+{
+    WriteDoor::settle(client, submission(founderId, QString()));
 }
 
 QCoro::Task<QJsonObject> endorse(HttpClient &client, QString rootId, QString requestId, QString founderId)
@@ -116,16 +146,6 @@ QCoro::Task<QJsonObject> endorse(HttpClient &client, QString rootId, QString req
     const WriteOutcome outcome = co_await std::move(writing);
     // A first root's proposal waits for a second root: that is what it asks.
     co_return takenAnswer(outcome, true);
-}
-
-QString newSubmissionKey()
-{
-    quint8 bytes[16];
-    QRandomGenerator::system()->generate(std::begin(bytes), std::end(bytes));
-    QString key = QStringLiteral("founder-client-");
-    for (quint8 byte : bytes)
-        key += QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0'));
-    return key;
 }
 
 QString statusLabel(const QString &status)
@@ -195,7 +215,6 @@ void FounderRoleRequestState::bind()
     eligible_ = false;
     unconfirmed_ = false;
     status_.reset();
-    pendingKey_.clear();
     error_.clear();
     Q_EMIT changed();
     if (!actor)
@@ -228,6 +247,11 @@ bool FounderRoleRequestState::canRefresh() const
     return !statusLabel().isEmpty() || (!eligible_ && !error_.isEmpty()) || unconfirmed_;
 }
 
+QString FounderRoleRequestState::pendingKey() const
+{
+    return actor_ && client_ ? FounderRoleRequestService::keptSubmissionKey(*client_, *actor_) : QString();
+}
+
 void FounderRoleRequestState::refresh()
 {
     update(false);
@@ -250,16 +274,13 @@ QCoro::Task<> FounderRoleRequestState::update(bool submitting)
     busy_ = true;
     error_.clear();
     Q_EMIT changed();
-    if (submitting && pendingKey_.isEmpty())
-        pendingKey_ = FounderRoleRequestService::newSubmissionKey();
-    const QString key = pendingKey_;
     QString error;
     bool unconfirmed = false;
     std::optional<QJsonObject> answer;
     try {
         HttpClient &client = *client_;
         if (submitting) {
-            QJsonObject got = co_await FounderRoleRequestService::submit(client, *actor, key);
+            QJsonObject got = co_await FounderRoleRequestService::submit(client, *actor);
             answer = std::move(got);
         } else {
             QJsonObject got = co_await FounderRoleRequestService::status(client, *actor);
@@ -297,13 +318,17 @@ QCoro::Task<> FounderRoleRequestState::update(bool submitting)
         const bool labelled = status && !FounderRoleRequestService::statusLabel(*status).isEmpty();
         if ((present && !labelled) || (submitting && !labelled)) {
             self->error_ = QStringLiteral("Le statut de la demande est indisponible.");
+            // Nothing proves the request was taken: its key stays for the
+            // next try.
+            if (submitting && client_)
+                UnsettledItems::of(*client_).reopenLastSettled();
         } else {
             self->eligible_ = answer->value(QStringLiteral("eligible")) == QJsonValue(true);
             self->status_ = status;
             self->unconfirmed_ = false;
             // The request the key was sent for is known to the service.
-            if (submitting || (labelled && *status != u"rejected"))
-                self->pendingKey_.clear();
+            if (!submitting && labelled && *status != u"rejected" && client_)
+                FounderRoleRequestService::settleSubmission(*client_, *actor);
         }
     } else {
         self->error_ = error;

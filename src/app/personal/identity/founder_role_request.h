@@ -20,14 +20,20 @@ namespace FounderRoleRequestService {
 
 // GET /v1/founder/personal-role-request.
 QCoro::Task<QJsonObject> status(HttpClient &client, QString founderId);
-// POST /v1/founder/personal-role-request {idempotency_key, reason}.
-QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString key);
+// POST /v1/founder/personal-role-request {idempotency_key, reason}, under
+// the key the write door keeps for the founder's request ("founder-client-"
+// and 32 lower-case hexadecimal digits, drawn once, kept until the service
+// took the request), or under `key` when one is given.
+QCoro::Task<QJsonObject> submit(HttpClient &client, QString founderId, QString key = QString());
+// The key the founder's request goes under, drawn now when none is kept.
+QCoro::Task<QString> submissionKey(HttpClient &client, QString founderId);
+// The key kept for the founder's request, empty when none is.
+QString keptSubmissionKey(HttpClient &client, const QString &founderId);
+// The request was read again and the service holds it: its key ends.
+void settleSubmission(HttpClient &client, const QString &founderId);
 // PUT /v1/root/users/role, by the first root.
 QCoro::Task<QJsonObject> endorse(HttpClient &client, QString rootId, QString requestId, QString founderId);
 
-// "founder-client-" and 32 lower-case hexadecimal digits from the system's
-// secure generator.
-QString newSubmissionKey();
 // The French label of a request status, empty for an unknown word.
 QString statusLabel(const QString &status);
 
@@ -58,7 +64,8 @@ public:
     const QString &errorText() const { return error_; }
     bool canAsk() const;
     bool canRefresh() const;
-    const QString &pendingKey() const { return pendingKey_; }
+    // The key the next submission goes under, while one is kept.
+    QString pendingKey() const;
 
     // Reads the request again ("Actualiser la demande").
     Q_INVOKABLE void refresh();
@@ -86,6 +93,5 @@ private:
     std::optional<QString> status_;
     // A submission's result is to be checked (its reading failed too).
     bool unconfirmed_ = false;
-    QString pendingKey_;
     QString error_;
 };

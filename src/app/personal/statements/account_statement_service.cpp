@@ -236,7 +236,7 @@ WriteRequest AccountStatementService::confirmation(const StatementScope &scope, 
     write.body = std::move(body);
     write.options = scoped(scope);
     write.notConfirmedText = unavailableText;
-    write.keyPrefix = QStringLiteral("statement-");
+    write.keyForm = KeyForm::hex(QStringLiteral("statement-"));
     return write;
 }
 

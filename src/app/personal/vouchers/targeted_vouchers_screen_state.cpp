@@ -17,7 +17,6 @@
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
 
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -66,12 +65,15 @@ QString money(const OrderedJson &row, QStringView amountKey)
     return financialMoneyText(text(row, amountKey), text(row, u"currency"));
 }
 
-QString newIssueKey()
+// The issue of one quoted batch, as the write door keeps its key: 32
+// lowercase hexadecimal digits, drawn for each quote received and kept for
+// every retry of its issue.
+WriteRequest issueIntent(const QString &quoteId)
 {
-    QString key;
-    for (int i = 0; i < 16; ++i)
-        key += QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(256), 2, 16, QLatin1Char('0'));
-    return key;
+    WriteRequest request;
+    request.intent = QStringLiteral("targeted-voucher-issue:") + quoteId;
+    request.keyForm = KeyForm::hex(QString());
+    return request;
 }
 
 std::optional<QString> indexedId(const QList<OrderedJson> &rows, int index, QStringView key)
@@ -723,8 +725,22 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         body.set(QStringLiteral("beneficiaries"), peopleRows);
         QCoro::Task<OrderedJson> quoting = request(QStringLiteral("/quote"), body, generation);
         const OrderedJson quote = co_await std::move(quoting);
+        HttpClient *client = context_.client;
+        if (!client)
+            throw Stopped();
+        // A quote received is a new issue: the key of the one before ends.
+        if (issueKey_)
+            WriteDoor::settle(*client, issueIntent(issueQuoteId_));
+        issueKey_.reset();
+        const QString quoteId = text(quote, u"quote_id");
+        QPointer<TargetedVouchersScreenState> self(this);
+        QCoro::Task<QString> keying = WriteDoor::keyFor(*client, issueIntent(quoteId));
+        const QString key = co_await std::move(keying);
+        if (!self || !sameSession(generation, actor))
+            throw Stopped();
         quote_ = quote;
-        issueKey_ = newIssueKey();
+        issueQuoteId_ = quoteId;
+        issueKey_ = key;
         break;
     }
     case Act::issue: {
@@ -760,6 +776,8 @@ QCoro::Task<void> TargetedVouchersScreenState::act(Act action, int index, QStrin
         }
         quote_.reset();
         issueKey_.reset();
+        if (context_.client)
+            WriteDoor::settle(*context_.client, issueIntent(issueQuoteId_));
         QCoro::Task<OrderedJson> reading = request(QStringLiteral("/batches/") + encodedPathSegment(batchId->toString()),
                                                    std::nullopt, generation);
         const OrderedJson detail = co_await std::move(reading);

@@ -222,6 +222,7 @@ private:
     QString beneficiaries_;
     std::optional<OrderedJson> quote_;
     std::optional<QString> issueKey_;
+    QString issueQuoteId_;
     std::optional<OrderedJson> batch_;
     bool copied_ = false;
     QString code_;

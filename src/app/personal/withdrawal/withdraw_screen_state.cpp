@@ -753,8 +753,14 @@ QCoro::Task<> WithdrawScreenState::doPrepare()
                 || (field(received, u"payout_kind") == u"beneficiary" && !field(received, u"beneficiary_name").isEmpty()));
         if (!complete)
             throw WalletException(incompleteQuoteText);
+        // A quote received is a new confirmation, under a key of its own.
+        const QString quoteId = field(received, u"quote_id");
+        QCoro::Task<QString> keying = source_->confirmationKey(quoteId);
+        const QString key = co_await std::move(keying);
+        if (!self || !current(user, generation))
+            co_return;
         quote_ = received;
-        key_ = newConfirmationKey();
+        key_ = key;
         attempted_ = false;
         recovery_ = false;
         startExpiryTimer();
@@ -856,6 +862,7 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
             throw WalletException(missingTicketText);
         cancelExpiryTimer();
         ticket_ = received;
+        source_->endConfirmationKey(quoteId);
         const QString intent = field(reply, u"_client_intent_key");
         intentKey_ = intent.isEmpty() ? std::nullopt : std::optional<QString>(intent);
         recovery_ = false;
@@ -914,6 +921,8 @@ void WithdrawScreenState::edit()
     if (busy_ || recovery_ || !quote_)
         return;
     ++generation_;
+    if (source_)
+        source_->endConfirmationKey(quoteField(u"quote_id"));
     quote_.reset();
     key_.reset();
     error_.reset();

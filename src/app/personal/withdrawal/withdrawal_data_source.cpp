@@ -5,6 +5,7 @@
 #include "personal/withdrawal/withdrawal_records.h"
 #include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
+#include "client/wallet/write_door.h"
 #include "client/wallet/wallet_service.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/financial_intent_feedback.h"
@@ -220,6 +221,34 @@ QCoro::Task<OrderedJson> ApiWithdrawalDataSource::confirm(QString quoteId, QStri
     pin.fill(u'0');
     const std::optional<OrderedJson> answer = co_await std::move(sending);
     co_return mutation(answer);
+}
+
+namespace {
+
+// The confirmation of one quote, as the write door keeps its key.
+WriteRequest confirmationIntent(bool beneficiaryMode, const QString &quoteId)
+{
+    WriteRequest request;
+    request.intent = (beneficiaryMode ? QStringLiteral("withdrawal-beneficiary-confirmation:")
+                                      : QStringLiteral("withdrawal-confirmation:"))
+        + quoteId;
+    request.keyForm = KeyForm::hex(QStringLiteral("withdrawal-"));
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<QString> ApiWithdrawalDataSource::confirmationKey(QString quoteId)
+{
+    if (!holders_.client)
+        throw WalletException(Withdrawal::unavailableText);
+    co_return co_await WriteDoor::keyFor(*holders_.client, confirmationIntent(beneficiaryMode_, quoteId));
+}
+
+void ApiWithdrawalDataSource::endConfirmationKey(const QString &quoteId)
+{
+    if (holders_.client)
+        WriteDoor::settle(*holders_.client, confirmationIntent(beneficiaryMode_, quoteId));
 }
 
 QCoro::Task<OrderedJson> ApiWithdrawalDataSource::tickets(QString status, int offset)

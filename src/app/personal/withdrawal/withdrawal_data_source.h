@@ -69,6 +69,11 @@ public:
     // Confirms a quote this object obtained, for the account it was taken
     // for; nothing is sent when that is no longer the active account.
     QCoro::Task<OrderedJson> confirm(QString quoteId, QString idempotencyKey, QString pin);
+    // The key of a quote's confirmation: "withdrawal-" and 32 lowercase
+    // hexadecimal digits, drawn by the write door once for the quote and
+    // kept for every retry of its confirmation until `endConfirmationKey`.
+    QCoro::Task<QString> confirmationKey(QString quoteId);
+    void endConfirmationKey(const QString &quoteId);
 
     QCoro::Task<OrderedJson> tickets(QString status, int offset);
     QCoro::Task<OrderedJson> ticket(QString ticketId);

@@ -5,7 +5,6 @@
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 
-#include <QRandomGenerator>
 #include <QVariantMap>
 
 namespace Withdrawal {
@@ -168,13 +167,6 @@ AmountCheck checkAmount(const QString &typed, const QString &currency)
     if (currency != u"CDF" && decimals.mid(2) != u"00")
         return {std::nullopt, QStringLiteral("Utilisez au maximum deux décimales.")};
     return {exact, QString()};
-}
-
-QString newConfirmationKey()
-{
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), 4);
-    return QStringLiteral("withdrawal-") + QString::fromLatin1(bytes.toHex());
 }
 
 } // namespace Withdrawal

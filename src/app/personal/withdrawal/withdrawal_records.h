@@ -56,10 +56,6 @@ struct AmountCheck {
 };
 AmountCheck checkAmount(const QString &typed, const QString &currency);
 
-// The idempotency key of one quote's confirmation: "withdrawal-" and 32
-// lowercase hexadecimal digits from the secure random source.
-QString newConfirmationKey();
-
 // What a failure tells the user: a WalletException's message, else
 // `unavailableText`.
 QString failureText(std::exception_ptr failure);

@@ -144,7 +144,7 @@ WriteRequest handoverIntent(const QString &actor, const QString &cabine, const Q
     WriteRequest request;
     request.intent = QStringLiteral("cash-withdrawal-handover:") + actor + u':' + cabine + u':'
         + code.trimmed().toUpper();
-    request.keyPrefix = QStringLiteral("cash-");
+    request.keyForm = KeyForm::hex(QStringLiteral("cash-"));
     return request;
 }
 

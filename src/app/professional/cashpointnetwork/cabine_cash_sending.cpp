@@ -5,19 +5,38 @@
 #include "professional/cashpointnetwork/cabine_network_screen_state.h"
 #include "foundation/groupfinance/money_step.h"
 
+#include "client/core/http_client.h"
 #include "client/core/wallet_exception.h"
 #include "client/outcomes/outcome_members.h"
 #include "client/outcomes/write_outcome.h"
+#include "client/wallet/write_door.h"
 #include "platform/preferences_store.h"
 #include "foundation/shell/exact_money.h"
-
-#include <QRandomGenerator>
 
 namespace {
 
 using outcome_members::textOf;
 
 const QString cashSendingMarkerPrefix = QStringLiteral("cabine-cash-issue-");
+
+// The collection of one quote by this cashier at this cash point, as the
+// write door keeps its key ("cash-" and 32 lowercase hexadecimal digits)
+// for its record and every attempt of it.
+WriteRequest cashIssueIntent(const QString &actor, const QString &agency, const QString &quoteId)
+{
+    WriteRequest request;
+    request.intent = QStringLiteral("cash-network-issue:") + actor + u':' + agency + u':' + quoteId;
+    request.keyForm = KeyForm::hex(QStringLiteral("cash-"));
+    return request;
+}
+
+// The record's outcome is known: its key ends.
+void endCashIssueKey(HttpClient *client, const QString &actor, const QString &agency,
+                     const std::optional<OrderedJson> &record)
+{
+    if (client && record)
+        WriteDoor::settle(*client, cashIssueIntent(actor, agency, record->value(u"quote_id").scalarText()));
+}
 
 // The record's or the quote's value as the service sent it.
 QString cashSendingShown(const OrderedJson &map, QStringView key)
@@ -39,15 +58,6 @@ QString cashSendingMoney(const OrderedJson &map, QStringView key)
 QString CabineNetworkScreenState::markerKey(const QString &actorId, const QString &agencyId)
 {
     return cashSendingMarkerPrefix + actorId + u'-' + agencyId;
-}
-
-QString CabineNetworkScreenState::newIssueKey()
-{
-    QByteArray bytes(16, Qt::Uninitialized);
-    QRandomGenerator *generator = QRandomGenerator::system();
-    for (char &byte : bytes)
-        byte = char(generator->bounded(256));
-    return QStringLiteral("cash-") + QString::fromLatin1(bytes.toHex());
 }
 
 QString CabineNetworkScreenState::sendingView() const
@@ -233,8 +243,15 @@ QCoro::Task<void> CabineNetworkScreenState::issueBody()
     if (pendingIssue_) {
         record = *pendingIssue_;
     } else {
+        if (!holders_.client)
+            throw std::runtime_error("Reprise locale indisponible");
+        QCoro::Task<QString> keying = WriteDoor::keyFor(
+            *holders_.client, cashIssueIntent(actorId_, agency_, source.value(u"quote_id").scalarText()));
+        const QString key = co_await std::move(keying);
+        if (!*alive || !current())
+            co_return;
         record.set(QStringLiteral("quote_id"), source.value(u"quote_id"));
-        record.set(QStringLiteral("idempotency_key"), OrderedJson(newIssueKey()));
+        record.set(QStringLiteral("idempotency_key"), OrderedJson(key));
         record.set(QStringLiteral("total_cash"), source.value(u"total_cash"));
         record.set(QStringLiteral("currency"), source.value(u"currency"));
     }
@@ -293,6 +310,7 @@ void CabineNetworkScreenState::finishIssue(const OrderedJson &transfer, const QS
     // The outcome is known: the record goes, also when the page moved on.
     if (preferences_)
         preferences_->remove(markerKey(actor, agency));
+    endCashIssueKey(holders_.client, actor, agency, pendingIssue_);
     if (!current())
         return;
     receipt_ = transfer;
@@ -308,6 +326,7 @@ void CabineNetworkScreenState::refuseIssue(const QString &text, const QString &a
 {
     if (preferences_)
         preferences_->remove(markerKey(actor, agency));
+    endCashIssueKey(holders_.client, actor, agency, pendingIssue_);
     if (!current())
         return;
     pendingIssue_.reset();
@@ -353,6 +372,7 @@ QCoro::Task<void> CabineNetworkScreenState::recoverBody()
     if (state == u"expired") {
         if (preferences_)
             preferences_->remove(markerKey(actor, agency));
+        endCashIssueKey(holders_.client, actor, agency, pendingIssue_);
         if (current()) {
             quote_.reset();
             pendingIssue_.reset();

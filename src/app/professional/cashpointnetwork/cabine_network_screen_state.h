@@ -111,8 +111,6 @@ public:
 
     // The preferences key of the pending collection of `actorId` at `agencyId`.
     static QString markerKey(const QString &actorId, const QString &agencyId);
-    // "cash-" and 32 lowercase hexadecimal digits of the secure generator.
-    static QString newIssueKey();
     // The label of a request's or a transfer's state word.
     static QString statusLabel(const QString &word);
     // The actions a transfer row offers, in their order.

@@ -178,7 +178,7 @@ WriteRequest EntityCreation::creation(bool merchant, OrderedJson body)
     WriteRequest request;
     request.path = merchant ? QStringLiteral("/v1/merchant/register") : QStringLiteral("/v1/organizations");
     request.body = std::move(body);
-    request.keyPrefix = QStringLiteral("entity-");
+    request.keyForm = KeyForm::hex(QStringLiteral("entity-"));
     return request;
 }
 

@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 BillingRequestRunner::BillingRequestRunner(HttpClient &client, PreferencesStore *preferences, PinAsk askPin,
@@ -158,13 +157,21 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
     if (retry) {
         key = retry->value(u"key").toString();
     } else {
+        // "billing-", the time in microseconds, "-" and 20 hexadecimal
+        // digits, drawn by the door once for the intent.
+        WriteRequest keyed;
+        keyed.item = item;
+        keyed.intent = intent;
+        keyed.keyForm = KeyForm::stampedHex(QStringLiteral("billing-"), 10);
+        QCoro::Task<QString> keying = WriteDoor::keyFor(client_, std::move(keyed));
+        QString drawn;
         try {
-            co_await UnsettledItems::loaded(client_);
+            drawn = co_await std::move(keying);
         } catch (...) {
         }
-        if (!self || disposed_)
+        if (!self || disposed_ || drawn.isEmpty())
             co_return;
-        key = UnsettledItems::of(client_).keyOf(item, intent, newRequestKey());
+        key = drawn;
     }
     OrderedJson record = OrderedJson::object();
     if (retry) {
@@ -230,16 +237,6 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
         busy_ = false;
         Q_EMIT changed();
     }
-}
-
-QString BillingRequestRunner::newRequestKey()
-{
-    // "billing-", the time in microseconds, "-", 10 random bytes in hex.
-    quint8 bytes[10];
-    for (quint8 &byte : bytes)
-        byte = quint8(QRandomGenerator::system()->bounded(256));
-    return QStringLiteral("billing-") + QString::number(QDateTime::currentMSecsSinceEpoch() * 1000) + u'-'
-        + QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), sizeof(bytes)).toHex());
 }
 
 QString BillingRequestRunner::itemOf(const QString &operation, const QString &path)

@@ -72,9 +72,6 @@ public:
     // The item a request acts on, by its path: "invoice:<id>",
     // "subscription:<id>", "billing-account:<id>", or for a creation
     // "billing-request:<operation>".
-    // A new request key, in the billing service's form; the client's store
-    // adopts it for the request's intent unless it keeps one already.
-    static QString newRequestKey();
     static QString itemOf(const QString &operation, const QString &path);
     // The French text of a failure.
     static QString message(const std::exception_ptr &failure);

@@ -207,6 +207,49 @@ private Q_SLOTS:
         QCOMPARE(f.service.countOf("POST", requestPath), 1);
     }
 
+    // The key is the door's, in the route's form: a submission whose answer
+    // was lost goes again under it after a sign-out and sign-in; once the
+    // request was taken and then rejected, a new submission has a new key.
+    void submissionKeyAcrossSignIn()
+    {
+        SessionHolderFixture f;
+        QVERIFY(signInFounder(f, "superadmin", "acc-9"));
+        f.service.on("GET", requestPath, FakeResponse::json(answer(true, QJsonValue::Undefined)));
+        FounderRoleRequestState state(f.auth.get(), &f.client);
+        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, 5000));
+        const QRegularExpression form(QRegularExpression::anchoredPattern("founder-client-[0-9a-f]{32}"));
+        f.service.enqueue("POST", requestPath, FakeResponse::dropped());
+        f.service.enqueue("GET", requestPath, FakeResponse::json(503, {{"error", "Indisponible."}}));
+        state.confirm();
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && f.service.countOf("GET", requestPath) == 2; }, 5000));
+        QVERIFY(state.canRefresh());
+        const QString key = f.service.requestsTo("POST", requestPath).first().json().value("idempotency_key").toString();
+        QVERIFY2(form.match(key).hasMatch(), qPrintable(key));
+
+        f.signOut();
+        QVERIFY(QTest::qWaitFor([&] { return !state.shown(); }, 5000));
+        runTask(f.auth->login(QStringLiteral("awa@example.cd"), QStringLiteral("Secret123")));
+        f.auth->unlock();
+        QVERIFY(QTest::qWaitFor([&] { return state.canAsk() && !state.busy(); }, 5000));
+        QCOMPARE(state.pendingKey(), key);
+        f.service.enqueue("POST", requestPath, FakeResponse::json(answer(false, "pending_root_proposal")));
+        state.confirm();
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && !state.statusLabel().isEmpty(); }, 5000));
+        QCOMPARE(state.statusLabel(), QStringLiteral("En attente du premier Root"));
+        QCOMPARE(f.service.last()->json().value("idempotency_key").toString(), key);
+        QVERIFY(state.pendingKey().isEmpty());
+
+        f.service.on("GET", requestPath, FakeResponse::json(answer(true, "rejected")));
+        state.refresh();
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy() && state.canAsk(); }, 5000));
+        f.service.enqueue("POST", requestPath, FakeResponse::json(answer(false, "pending_root_proposal")));
+        state.confirm();
+        QVERIFY(QTest::qWaitFor([&] { return f.service.countOf("POST", requestPath) == 3 && !state.busy(); }, 5000));
+        const QString next = f.service.last()->json().value("idempotency_key").toString();
+        QVERIFY(next != key);
+        QVERIFY2(form.match(next).hasMatch(), qPrintable(next));
+    }
+
     void endorse()
     {
         SessionHolderFixture f;

@@ -143,6 +143,64 @@ private Q_SLOTS:
         QVERIFY(!page->copiedText().isEmpty());
     }
 
+    // The issue key is drawn by the write door in the route's form, once
+    // for the quote: the issue's answer lost, the person signs out and in
+    // again, and the recorded issue is followed under that key until the
+    // service says it was done; a new quote has a new key.
+    void issueKeyAcrossASignIn()
+    {
+        World w;
+        const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
+        const auto prepare = [&w](TargetedVouchersScreenState &page) {
+            page.setBatchTitle(QStringLiteral("Kits scolaires"));
+            page.setUnitAmount(QStringLiteral("12,5"));
+            page.setItems(QStringLiteral("2 | Cahiers"));
+            page.setBeneficiaries(QStringLiteral("F01 | Aline"));
+            page.prepare();
+            return QTest::qWaitFor([&] { return idle(page) && page.hasQuote(); }, 5000);
+        };
+        QString key;
+        {
+            auto page = w.page();
+            QTRY_VERIFY(idle(*page) && page->organizationNames().size() == 1);
+            QVERIFY(prepare(*page));
+            key = page->issueKey().value_or(QString());
+            QVERIFY2(form.match(key).hasMatch(), qPrintable(key));
+            w.f.service().enqueue("POST", "/v1/targeted-vouchers/issue", FakeResponse::dropped());
+            page->issue();
+            QTRY_VERIFY(idle(*page) && w.f.service().countOf("POST", "/v1/targeted-vouchers/issue") == 1);
+        }
+        const RecordedRequest sent = w.f.service().requestsTo("POST", "/v1/targeted-vouchers/issue").first();
+        const QString carried = sent.header("idempotency-key").isEmpty()
+            ? sent.json().value("idempotency_key").toString()
+            : QString::fromUtf8(sent.header("idempotency-key"));
+        QCOMPARE(carried, key);
+
+        w.f.session.signOut();
+        QVERIFY(w.f.session.signInAs(QStringLiteral("user-1")));
+        const auto state = [&w, &key]() -> std::optional<FinancialIntentState> {
+            for (const FinancialIntent &intent : w.f.intents->intents())
+                if (intent.key() == key)
+                    return intent.state();
+            return std::nullopt;
+        };
+        QTRY_VERIFY(state() && !isFinalFinancialIntentState(*state()));
+        // The service did it: asked under the key, it says so.
+        w.f.desk.answers.insert(key, SavingsFixture::envelope(QJsonObject{
+                                         {"status", "issued"}, {"batch_id", "b-1"}, {"amount", "12.5000"}, {"currency", "USD"}}));
+        runTask(w.f.intents->verifyOutstanding());
+        QTRY_COMPARE(state().value_or(FinancialIntentState::prepared), FinancialIntentState::completed);
+        QVERIFY(w.f.service().countOf("GET", "/wallet/operation-intents/" + key.toUtf8()) > 0);
+        QCOMPARE(w.f.service().countOf("POST", "/v1/targeted-vouchers/issue"), 1);
+
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->organizationNames().size() == 1);
+        QVERIFY(prepare(*page));
+        const QString next = page->issueKey().value_or(QString());
+        QVERIFY(next != key);
+        QVERIFY2(form.match(next).hasMatch(), qPrintable(next));
+    }
+
     void noOrganizationNoForm()
     {
         World w;

@@ -218,6 +218,52 @@ private Q_SLOTS:
             QCOMPARE(body.value(QStringLiteral("idempotency_key")).toString(), key);
     }
 
+    // The confirmation key is the write door's, in the route's form: the
+    // answer lost, the person signs out and in again, and the same quote
+    // confirmed again goes under the same key; a quote taken anew after the
+    // ticket has a new key.
+    void keyKeptAcrossSignIn()
+    {
+        Service service(600, 1);
+        PaymentsFixture &f = service.f;
+        TicketDesk &desk = service.desk;
+        QVERIFY(f.started);
+        desk.statusUnavailable = true;
+        const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("withdrawal-[0-9a-f]{32}")));
+        QString key;
+        {
+            Page page(f);
+            QVERIFY(page.ready());
+            QVERIFY(toReview(page));
+            key = page.state.confirmationKey();
+            QVERIFY2(form.match(key).hasMatch(), qPrintable(key));
+            page.state.confirm();
+            QVERIFY(page.settle());
+            QVERIFY(page.state.recovery());
+        }
+        f.session.signOut();
+        QVERIFY(f.session.signInAs(QStringLiteral("user-1")));
+        f.session.client.bindBusinessAccount(QStringLiteral("acc-1"), 1);
+        desk.statusUnavailable = false;
+        Page page(f);
+        QVERIFY(page.ready());
+        QVERIFY(toReview(page));
+        QCOMPARE(page.state.confirmationKey(), key);
+        page.state.confirm();
+        QVERIFY(page.settle());
+        QCOMPARE(page.state.phase(), WithdrawScreenState::Phase::Ticket);
+        QCOMPARE(desk.executions.keys(), QList<QString>{key});
+        for (const QJsonObject &body : desk.bodies)
+            QCOMPARE(body.value(QStringLiteral("idempotency_key")).toString(), key);
+
+        page.state.another();
+        QTRY_COMPARE(page.state.phase(), WithdrawScreenState::Phase::Form);
+        QVERIFY(toReview(page));
+        const QString next = page.state.confirmationKey();
+        QVERIFY(next != key);
+        QVERIFY2(form.match(next).hasMatch(), qPrintable(next));
+    }
+
     // The program stops after the lost answer: the journal on the Secret
     // Service keeps the confirmation under the page's key, and after the
     // restart its verification by that key settles it; one ticket in all.
@@ -314,7 +360,7 @@ private Q_SLOTS:
         runTask(source.quote(QStringLiteral("12.5000"), QStringLiteral("USD")));
         f.accounts.activate(QStringLiteral("acc-2"));
         try {
-            runTask(source.confirm(quoteId, Withdrawal::newConfirmationKey(), QStringLiteral("9173")));
+            runTask(source.confirm(quoteId, runTask(source.confirmationKey(quoteId)), QStringLiteral("9173")));
             QFAIL("confirmed");
         } catch (const WalletException &error) {
             QCOMPARE(error.message(), ApiWithdrawalDataSource::quoteAccountText);
@@ -322,7 +368,7 @@ private Q_SLOTS:
         // A quote this object never obtained is refused the same way.
         f.accounts.activate(QStringLiteral("acc-1"));
         QVERIFY_THROWS_EXCEPTION(WalletException,
-                                 runTask(source.confirm(QString(64, QLatin1Char('b')), Withdrawal::newConfirmationKey(),
+                                 runTask(source.confirm(QString(64, QLatin1Char('b')), runTask(source.confirmationKey(quoteId)),
                                                         QStringLiteral("9173"))));
         QCOMPARE(f.service().countOf("POST", ticketsPath), 0);
     }

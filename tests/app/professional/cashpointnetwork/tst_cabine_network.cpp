@@ -322,6 +322,44 @@ private Q_SLOTS:
         QVERIFY(page.f.service().last()->json().value("idempotency_key").toString() != key);
     }
 
+    // The collection's key is the write door's: after a lost answer, a
+    // sign-out and sign-in, even with the page's record gone, the same
+    // quote collected again goes under it; the next quote gets a new key.
+    void collectionKeyIsKeptByTheDoorAcrossASignIn()
+    {
+        NetworkPage page;
+        page.f.service().on("POST", quotePath, FakeResponse::json(networkQuoteAnswer()));
+        page.f.service().enqueue("POST", transfersPath, FakeResponse::dropped());
+        page.f.service().on("POST", transfersPath, FakeResponse::json(issuedTransfer()));
+        const auto collect = [&page] {
+            auto state = page.open();
+            answerDialogs(*state, [](CabineNetworkScreenState &s) { countCash(s, QStringLiteral("102.50")); });
+            state->selectDestination(QStringLiteral("D1"));
+            state->setRecipientName(QStringLiteral("Bintou L."));
+            state->setAmountText(QStringLiteral("100,00"));
+            state->setCurrency(QStringLiteral("USD"));
+            runTask(state->prepareTask());
+            runTask(state->issueTask());
+            return state->sendingView();
+        };
+        QCOMPARE(collect(), QStringLiteral("pending"));
+        const QString key = page.f.service().requestsTo("POST", transfersPath).last().json().value("idempotency_key").toString();
+        QVERIFY2(QRegularExpression(QStringLiteral("\\Acash-[0-9a-f]{32}\\z")).match(key).hasMatch(), qPrintable(key));
+
+        page.f.session.signOut();
+        QVERIFY(page.f.session.signInAs(QStringLiteral("user-1")));
+        page.f.session.client.bindBusinessAccount(QStringLiteral("acc-1"), 1);
+        page.memory.remove(CabineNetworkScreenState::markerKey(QStringLiteral("user-1"), matonge));
+        QCOMPARE(collect(), QStringLiteral("form"));
+        QCOMPARE(page.f.service().countOf("POST", transfersPath), 2);
+        QCOMPARE(page.f.service().requestsTo("POST", transfersPath).last().json().value("idempotency_key").toString(), key);
+
+        QCOMPARE(collect(), QStringLiteral("form"));
+        const QString next = page.f.service().requestsTo("POST", transfersPath).last().json().value("idempotency_key").toString();
+        QVERIFY(next != key);
+        QVERIFY(next.startsWith(QStringLiteral("cash-")) && next.size() == 37);
+    }
+
     void collectionOutcomes_data()
     {
         QTest::addColumn<FakeResponse>("answer");

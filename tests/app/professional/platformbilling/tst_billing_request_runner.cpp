@@ -284,6 +284,45 @@ private Q_SLOTS:
         QVERIFY(w.session.service.last()->json().value("idempotency_key").toString() != key);
     }
 
+    // The key is the door's, in the billing service's form: after a lost
+    // answer, a sign-out and sign-in of the same person, the payment
+    // pressed again (its page record gone) goes under it; once applied, the
+    // next payment has a new key of the same form.
+    void keyKeptAcrossSignIn()
+    {
+        World w;
+        QVERIFY(w.started);
+        const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("billing-[0-9]{16,}-[0-9a-f]{20}")));
+        w.session.service.on("POST", path.toUtf8(), FakeResponse::dropped());
+        w.pay();
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 1);
+        const QString key = w.session.service.last()->json().value("idempotency_key").toString();
+        QVERIFY2(form.match(key).hasMatch(), qPrintable(key));
+        QCOMPARE(w.runner->error().value_or(QString()), BillingRequestRunner::unconfirmedText);
+
+        w.session.signOut();
+        QVERIFY(w.session.signInAs(QStringLiteral("user-1")));
+        w.session.client.bindBusinessAccount(QStringLiteral("acc-01"), 3);
+        w.runner->setScope(QStringLiteral("user-1"), QStringLiteral("acc-01"), QStringLiteral("user-1|individual|acc-01|3"));
+        QTRY_VERIFY(UnsettledItems::of(w.session.client).holds(QStringLiteral("invoice:inv-1")));
+        w.runner->setPending(w.runner->storedRecord(QStringLiteral("user-1")));
+        w.session.service.on("GET", "/v1/billing/requests/" + key.toUtf8(),
+                             FakeResponse::json({{"success", true}, {"state", "not_found"}}));
+        runTask(w.runner->reconcile());
+        QVERIFY(!UnsettledItems::of(w.session.client).holds(QStringLiteral("invoice:inv-1")));
+        w.prefs.remove(BillingRequestRunner::storageKey(QStringLiteral("user-1")));
+        w.runner->setPending(std::nullopt);
+        w.session.service.on("POST", path.toUtf8(), FakeResponse::json({{"success", true}}));
+        w.pay();
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 2);
+        QCOMPARE(w.session.service.last()->json().value("idempotency_key").toString(), key);
+        w.pay();
+        QCOMPARE(w.session.service.countOf("POST", path.toUtf8()), 3);
+        const QString next = w.session.service.last()->json().value("idempotency_key").toString();
+        QVERIFY(next != key);
+        QVERIFY2(form.match(next).hasMatch(), qPrintable(next));
+    }
+
     void scopeAndOtherUsers()
     {
         World w;

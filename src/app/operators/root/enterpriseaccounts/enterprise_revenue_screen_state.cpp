@@ -499,6 +499,30 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPerform(Action action, QString
     busy_ = true;
     Q_EMIT changed();
 
+    // A new movement goes under the key the door draws for it (a resumed
+    // one under the key of its record).
+    const QString item = EnterpriseRevenueService::itemFamily + action.path;
+    if (action.fx && action.body.value(QStringLiteral("idempotency_key")).toString().isEmpty()) {
+        QString key;
+        if (service) {
+            try {
+                QCoro::Task<QString> keying = service->fxKey(action.path, action.body, actor, item);
+                key = co_await std::move(keying);
+            } catch (...) {
+            }
+        }
+        if (!self)
+            co_return;
+        if (key.isEmpty() || scopeKey_ != scope) {
+            pin.fill(u'0');
+            if (key.isEmpty())
+                showNotice(RevenueRules::genericFailure);
+            busy_ = false;
+            Q_EMIT changed();
+            co_return;
+        }
+        action.body.insert(QStringLiteral("idempotency_key"), key);
+    }
     if (action.fx) {
         const QVariantMap record{{QStringLiteral("actor_id"), actor}, {QStringLiteral("payload"), action.body}};
         const QString json =
@@ -520,9 +544,8 @@ QCoro::Task<void> EnterpriseRevenueScreenState::doPerform(Action action, QString
     QVariantMap body = action.body;
     body.insert(action.fx ? QStringLiteral("transaction_pin") : QStringLiteral("pin"), pin);
     pin.fill(u'0');
-    // The write is held on what it acts on: its route (the path and the
-    // route or account it names), until the screen has read it again.
-    const QString item = EnterpriseRevenueService::itemFamily + action.path;
+    // The write is held on what it acts on (`item`: its route, the path and
+    // the route or account it names), until the screen has read it again.
     WriteOutcome outcome = WriteOutcome::refused(RevenueRules::genericFailure);
     if (service) {
         QCoro::Task<WriteOutcome> sending = service->send(action.path, body, actor, item);
@@ -1245,7 +1268,7 @@ void EnterpriseRevenueScreenState::fund()
                                 {QStringLiteral("direction"), directionWord},
                                 {QStringLiteral("currency"), currencyCode},
                                 {QStringLiteral("amount"), value},
-                                {QStringLiteral("idempotency_key"), RevenueRules::newFxKey()}};
+                                {QStringLiteral("idempotency_key"), QVariant()}};
                  action.title = QStringLiteral("Confirmer l’affectation");
                  action.message = value + u' ' + currencyCode + u'\n'
                      + (directionWord == u"fund" ? QStringLiteral("Financement de la réserve de change")

@@ -108,8 +108,9 @@ QCoro::Task<QVariantMap> EnterpriseRevenueService::users(QString search) const
     co_return out;
 }
 
-QCoro::Task<WriteOutcome> EnterpriseRevenueService::send(QString path, QVariantMap body, QString actorId,
-                                                         QString item) const
+namespace {
+
+WriteRequest revenueWrite(QString path, const QVariantMap &body, QString actorId, QString item)
 {
     WriteRequest request;
     // The screen says the outcome once, on its own line or banner.
@@ -119,9 +120,26 @@ QCoro::Task<WriteOutcome> EnterpriseRevenueService::send(QString path, QVariantM
     request.actorId = std::move(actorId);
     request.item = std::move(item);
     request.notConfirmedText = RevenueRules::genericFailure;
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<WriteOutcome> EnterpriseRevenueService::send(QString path, QVariantMap body, QString actorId,
+                                                         QString item) const
+{
+    WriteRequest request = revenueWrite(std::move(path), body, std::move(actorId), std::move(item));
     QCoro::Task<WriteOutcome> sending = WriteDoor::send(client_, std::move(request));
     WriteOutcome outcome = co_await std::move(sending);
     co_return outcome;
+}
+
+QCoro::Task<QString> EnterpriseRevenueService::fxKey(QString path, QVariantMap body, QString actorId,
+                                                    QString item) const
+{
+    WriteRequest request = revenueWrite(std::move(path), body, std::move(actorId), std::move(item));
+    request.keyForm = RevenueRules::fxKeyForm();
+    co_return co_await WriteDoor::keyFor(client_, std::move(request));
 }
 
 void EnterpriseRevenueService::releaseUnsettled() const

@@ -41,6 +41,10 @@ public:
     // One confirmed write for `actorId`, through the write door: its
     // outcome, never thrown. `item` is what the screen shows it on.
     QCoro::Task<WriteOutcome> send(QString path, QVariantMap body, QString actorId, QString item) const;
+    // The key the write of `body` on `path` goes under, drawn by the door in
+    // the FX movement's form when none is kept for it, before the screen
+    // records the movement with it.
+    QCoro::Task<QString> fxKey(QString path, QVariantMap body, QString actorId, QString item) const;
     // What the screen holds a write on while its outcome is not confirmed.
     static inline const QString itemFamily = QStringLiteral("revenue-action:");
 

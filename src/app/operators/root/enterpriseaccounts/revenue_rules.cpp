@@ -15,7 +15,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -424,11 +423,9 @@ bool isFxAmount(const QString &amount)
     return shape.match(amount).hasMatch() && positive.match(amount).hasMatch();
 }
 
-QString newFxKey()
+KeyForm fxKeyForm()
 {
-    const qint64 micros = QDateTime::currentDateTimeUtc().toMSecsSinceEpoch() * 1000;
-    const quint32 random = QRandomGenerator::system()->bounded(quint32(1) << 30);
-    return QStringLiteral("fx-") + QString::number(micros) + u'-' + QString::number(random);
+    return KeyForm::stampedDecimal(QStringLiteral("fx-"), quint32(1) << 30);
 }
 
 std::optional<QVariantMap> pendingRecord(const std::optional<QString> &stored, const QString &actorId)

@@ -5,6 +5,8 @@
 // of routes to their highest version, the candidates of each write, the FX
 // amount rule and the pending FX record.
 
+#include "client/outcomes/key_form.h"
+
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
@@ -94,8 +96,9 @@ QVariantList commissionCandidates(bool bank, const QVariantMap &partner, const Q
 QVariantList fxAccounts(const QVariantList &accounts, const QString &actorId);
 // At most 14 integer digits (no leading zero), at most 4 decimals, above zero.
 bool isFxAmount(const QString &amount);
+// The form of an FX movement's key, which the write door draws:
 // "fx-<microseconds>-<random below 2^30>".
-QString newFxKey();
+KeyForm fxKeyForm();
 // The pending record stored for `actorId`: a map with that `actor_id` and a
 // map `payload`; nothing for anything else.
 std::optional<QVariantMap> pendingRecord(const std::optional<QString> &stored, const QString &actorId);

@@ -14,6 +14,7 @@
 #include "operators/root/enterpriseaccounts/revenue_rules.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -689,6 +690,49 @@ private Q_SLOTS:
         QVERIFY(!state->pendingFx());
         QVERIFY(!prefs->contains(fxKey));
         QCOMPARE(state->notice(), "Mouvement enregistré.");
+    }
+
+    // The movement's key is the write door's, in the route's form: after a
+    // lost answer, a sign-out and sign-in of the same root, the same
+    // movement asked again (its record gone) goes under it; once applied,
+    // the same movement asked once more is a new one, under a new key.
+    void fxKeyIsKeptByTheDoorAcrossASignIn()
+    {
+        Fixture f;
+        QVERIFY(f.started);
+        const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("fx-([0-9]{16,})-([0-9]{1,10})")));
+        f.service().enqueue("POST", fundPath, FakeResponse::dropped());
+        f.service().on("POST", fundPath, FakeResponse::json({{"success", true}, {"message", "Mouvement enregistré."}}));
+        const auto fund = [&f] {
+            auto state = f.open();
+            if (!Fixture::loaded(*state))
+                return QStringLiteral("not loaded");
+            const int before = f.service().countOf("POST", fundPath);
+            state->trigger("fund", QString());
+            state->setFormValue("amount", "250.75");
+            state->acceptForm();
+            confirmPin(*state);
+            if (!QTest::qWaitFor([&] { return f.service().countOf("POST", fundPath) == before + 1 && !state->busy(); }, 15000))
+                return QStringLiteral("not sent");
+            return state->notice();
+        };
+        const auto sentKey = [&f](int at) {
+            return f.service().requestsTo("POST", fundPath).at(at).json().value("idempotency_key").toString();
+        };
+        QCOMPARE(fund(), RevenueRules::genericFailure);
+        const QString key = sentKey(0);
+        const QRegularExpressionMatch shape = form.match(key);
+        QVERIFY2(shape.hasMatch(), qPrintable(key));
+        QVERIFY(shape.captured(2).toLongLong() < (qint64(1) << 30));
+
+        f.session.signOut();
+        QVERIFY(f.session.signInAs(rootId, QStringLiteral("root")));
+        f.session.prefs.remove(fxKey);
+        QCOMPARE(fund(), QStringLiteral("Mouvement enregistré."));
+        QCOMPARE(sentKey(1), key);
+        QCOMPARE(fund(), QStringLiteral("Mouvement enregistré."));
+        QVERIFY(sentKey(2) != key);
+        QVERIFY2(form.match(sentKey(2)).hasMatch(), qPrintable(sentKey(2)));
     }
 
     void fxRecordOutcomes_data()

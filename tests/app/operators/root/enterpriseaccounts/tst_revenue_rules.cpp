@@ -486,7 +486,7 @@ private Q_SLOTS:
         const QRegularExpression shape(QRegularExpression::anchoredPattern(QStringLiteral("fx-([0-9]{16,})-([0-9]+)")));
         QSet<QString> seen;
         for (int i = 0; i < 50; ++i) {
-            const QString key = newFxKey();
+            const QString key = fxKeyForm().draw();
             const QRegularExpressionMatch m = shape.match(key);
             QVERIFY2(m.hasMatch(), qPrintable(key));
             QVERIFY(m.captured(2).toLongLong() < (qint64(1) << 30));
