@@ -29,6 +29,7 @@
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
+#include "personal/airtime/airtime_buyer_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
 #include "personal/payments/checkout_screen_state.h"
@@ -103,6 +104,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
+    {QStringLiteral("commerce"), {QStringLiteral("commerce.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -1867,6 +1869,55 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // What is bought and paid for: airtime, institutions, rentals, shared
+    // expenses, bill settlements.
+    void commerceWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Orange credit at Cabine Matonge: 60 USD is above the offer's
+        // 50 USD; 2 USD are reserved until the cash point delivers.
+        {
+            auto airtime = std::make_shared<QPointer<AirtimeBuyerScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.held = true;
+            const auto fill = [this, airtime](const QString &amount) -> QString {
+                const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
+                const QString orangeCredit = QStringLiteral("a17e0000-0004-4a00-9000-000000000004");
+                if (!*airtime || screens_.location() != u"/airtime")
+                    *airtime = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
+                QPointer<AirtimeBuyerScreenState> page = *airtime;
+                if (!page || !QTest::qWaitFor([&] { return page && page->enabled() && !page->occupied(); }, 15000))
+                    return QStringLiteral("no airtime page");
+                if (page->selectedCabineId() != matonge) {
+                    page->chooseCabine(matonge);
+                    if (!QTest::qWaitFor([&] { return page && !page->occupied() && !page->offers().isEmpty(); }, 15000))
+                        return QStringLiteral("no offers at Cabine Matonge");
+                }
+                page->chooseCurrency(QStringLiteral("USD"));
+                page->chooseOffer(orangeCredit);
+                if (!page->freeCredit())
+                    return QStringLiteral("no Orange credit offer");
+                page->setAmountText(amount);
+                page->setPhoneText(QStringLiteral("+243810000001"));
+                page->setTermsAccepted(true);
+                return page->purchaseAllowed() ? QString() : QStringLiteral("the purchase is not allowed");
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("60")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("2")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier l’offre et la cabine")); }, 5000))
+                    return QStringLiteral("no \"Vérifier l’offre et la cabine\"");
+                return QString();
+            };
+            step.formFilled = [airtime] {
+                return *airtime && (!(*airtime)->phoneText().isEmpty() || !(*airtime)->amountText().isEmpty());
+            };
+            step.pinRestates = {QStringLiteral("Cabine Matonge")};
+            rows.emplace(MoneyStepNames::commerceAirtime, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -1875,6 +1926,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         groupWalks(rows);
         deskWalks(rows);
         operatorWalks(rows);
+        commerceWalks(rows);
         return rows;
     }
 

@@ -95,6 +95,8 @@ inline const QString rootDepositControl = QStringLiteral("root.deposit_control")
 inline const QString rootBankDepositControl = QStringLiteral("root.bank_deposit_control");
 inline const QString rootDotation = QStringLiteral("root.dotation");
 inline const QString rootSalary = QStringLiteral("root.salary");
+// Airtime reserved for a cash point to deliver, bought by an individual.
+inline const QString commerceAirtime = QStringLiteral("commerce.airtime");
 
 // Every name, in the order above.
 const QStringList &all();
