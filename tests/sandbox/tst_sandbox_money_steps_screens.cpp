@@ -34,6 +34,7 @@
 #include "personal/bills/connected_bill_sheet_state.h"
 #include "personal/payments/checkout_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
+#include "personal/payments/pay_institution_screen_state.h"
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_goal_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
@@ -1915,6 +1916,45 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.pinRestates = {QStringLiteral("Cabine Matonge")};
             rows.emplace(MoneyStepNames::commerceAirtime, step);
+        }
+
+        // A free amount paid to the Ecole Amani: 5 000 USD is above Amani's
+        // dollars; 3 USD are paid, and the page goes back to the
+        // institutions, where the notice offers the receipt.
+        {
+            auto pay = std::make_shared<QPointer<PayInstitutionScreenState>>();
+            const QString route = QStringLiteral("/public-institutions/org-ecole-amani");
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto open = [this, pay, route]() -> PayInstitutionScreenState * {
+                if (!*pay || screens_.location() != route)
+                    *pay = screens_.open<PayInstitutionScreenState>(route);
+                QPointer<PayInstitutionScreenState> page = *pay;
+                if (!page || !QTest::qWaitFor([&] { return page && !page->loading() && page->canSubmit(); }, 15000))
+                    return nullptr;
+                return page;
+            };
+            const auto fill = [open](const QString &amount) -> QString {
+                PayInstitutionScreenState *page = open();
+                if (!page)
+                    return QStringLiteral("no institution payment page");
+                page->select(0);
+                page->setCurrency(QStringLiteral("USD"));
+                page->setAmountText(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("3")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer maintenant")); }, 5000))
+                    return QStringLiteral("no \"Payer maintenant\"");
+                return QString();
+            };
+            // After its success the page is gone, its form with it.
+            step.formFilled = [pay] { return *pay && !(*pay)->amountText().isEmpty(); };
+            step.pinRestates = {QStringLiteral("Institution")};
+            rows.emplace(MoneyStepNames::commerceInstitution, step);
         }
     }
 
