@@ -763,7 +763,7 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
         }
         running.quoteExpiresAt = expiry->toUTC().toString(Qt::ISODateWithMs);
         MoneyStepReview review(QStringLiteral("Vérifier la réservation auprès de la cabine"));
-        review.recipient(orElse(Airtime::text(quote, u"cabine_name"), cabineName), QStringLiteral("Cabine"))
+        review.recipient(orElse(Airtime::text(quote, u"cabine_name"), cabineName))
             .line(QStringLiteral("Offre"), orElse(Airtime::text(snapshot, u"offer_name"), Airtime::offerName(offer)));
         const QString content = orElse(Airtime::text(snapshot, u"content"), Airtime::text(offer, u"content"));
         if (!content.isEmpty())
