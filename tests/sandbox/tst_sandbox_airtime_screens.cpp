@@ -99,17 +99,19 @@ private Q_SLOTS:
         screens_.screenshot(QStringLiteral("form"));
 
         QVERIFY(screens_.click(QStringLiteral("Vérifier l’offre et la cabine")));
-        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 20000), qPrintable(page->failure()));
-        QCOMPARE(page->dialogTitle(), QStringLiteral("Vérifier la réservation auprès de la cabine"));
-        QVERIFY(screens_.waitForText(QStringLiteral("Total réservé : 2,50 USD")));
-        screens_.screenshot(QStringLiteral("review"));
-        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Vérifier la réservation auprès de la cabine"), QStringLiteral("Cabine Matonge"),
+             QStringLiteral("Forfait Vodacom 1 Go"), QStringLiteral("Total débité"), QStringLiteral("2,50 USD")},
+            QStringLiteral("Confirmer puis saisir mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed + u' ' + page->outcome()->text()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->dialogOpen(); }, 30000), qPrintable(page->failure()));
-        QCOMPARE(page->dialogTitle(), QStringLiteral("Demande enregistrée · fonds réservés"));
+        // Told beside the button, with its receipt; the form is empty again.
+        QVERIFY2(QTest::qWaitFor([&] { return !page->outcome()->busy() && page->outcome()->shown(); }, 30000),
+                 qPrintable(page->failure()));
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande enregistrée · fonds réservés.")));
+        QVERIFY(page->outcome()->hasReceipt());
+        QVERIFY(page->phoneText().isEmpty());
         screens_.screenshot(QStringLiteral("reserved"));
-        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté le résultat")));
-        QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->orders().size() == 1; }, 15000));
         QCOMPARE(page->orders().first().toMap().value("status").toString(),
                  QStringLiteral("Demande enregistrée · fonds réservés"));

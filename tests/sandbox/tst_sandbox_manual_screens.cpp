@@ -297,14 +297,12 @@ private Q_SLOTS:
         buyer->setTermsAccepted(true);
         QVERIFY2(buyer->purchaseAllowed(), qPrintable(buyer->selectedAccountId()));
         QVERIFY(screens_.click(QStringLiteral("Vérifier l’offre et la cabine")));
-        QVERIFY(QTest::qWaitFor([&] { return buyer->dialogOpen(); }, 20000));
-        QVERIFY(screens_.waitForText(QStringLiteral("Confirmer puis saisir mon PIN")));
-        QVERIFY(screens_.click(QStringLiteral("Confirmer puis saisir mon PIN")));
+        const QString reviewed = screens_.reviewBeforePin({QStringLiteral("Vérifier la réservation auprès de la cabine")},
+                                                          QStringLiteral("Confirmer puis saisir mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return buyer->dialogOpen(); }, 30000), qPrintable(buyer->failure()));
-        QVERIFY(screens_.waitForText(QStringLiteral("J’ai consulté le résultat")));
-        QVERIFY(screens_.click(QStringLiteral("J’ai consulté le résultat")));
-        QVERIFY(QTest::qWaitFor([&] { return !buyer->busy(); }, 15000));
+        QVERIFY2(QTest::qWaitFor([&] { return !buyer->busy() && buyer->outcome()->hasReceipt(); }, 30000),
+                 qPrintable(buyer->outcome()->text() + u' ' + buyer->failure()));
 
         QVERIFY2(switchTo(manualOperator), qPrintable(screens_.location()));
         QVERIFY2(screens_.open<ManualFulfillmentAdminScreenState>(QStringLiteral("/admin/airtime")), qPrintable(screens_.location()));

@@ -29,10 +29,12 @@
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
+#include "personal/airtime/airtime_buyer_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
 #include "personal/payments/checkout_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
+#include "personal/payments/pay_institution_screen_state.h"
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_goal_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
@@ -103,6 +105,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
+    {QStringLiteral("commerce"), {QStringLiteral("commerce.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -1912,6 +1915,94 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // What is bought and paid for: airtime, institutions, rentals, shared
+    // expenses, bill settlements.
+    void commerceWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Orange credit at Cabine Matonge: 60 USD is above the offer's
+        // 50 USD; 2 USD are reserved until the cash point delivers.
+        {
+            auto airtime = std::make_shared<QPointer<AirtimeBuyerScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.held = true;
+            const auto fill = [this, airtime](const QString &amount) -> QString {
+                const QString matonge = QStringLiteral("c4b1e000-0005-4a00-9000-000000000005");
+                const QString orangeCredit = QStringLiteral("a17e0000-0004-4a00-9000-000000000004");
+                if (!*airtime || screens_.location() != u"/airtime")
+                    *airtime = screens_.open<AirtimeBuyerScreenState>(QStringLiteral("/airtime"));
+                QPointer<AirtimeBuyerScreenState> page = *airtime;
+                if (!page || !QTest::qWaitFor([&] { return page && page->enabled() && !page->occupied(); }, 15000))
+                    return QStringLiteral("no airtime page");
+                if (page->selectedCabineId() != matonge) {
+                    page->chooseCabine(matonge);
+                    if (!QTest::qWaitFor([&] { return page && !page->occupied() && !page->offers().isEmpty(); }, 15000))
+                        return QStringLiteral("no offers at Cabine Matonge");
+                }
+                page->chooseCurrency(QStringLiteral("USD"));
+                page->chooseOffer(orangeCredit);
+                if (!page->freeCredit())
+                    return QStringLiteral("no Orange credit offer");
+                page->setAmountText(amount);
+                page->setPhoneText(QStringLiteral("+243810000001"));
+                page->setTermsAccepted(true);
+                return page->purchaseAllowed() ? QString() : QStringLiteral("the purchase is not allowed");
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("60")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("2")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier l’offre et la cabine")); }, 5000))
+                    return QStringLiteral("no \"Vérifier l’offre et la cabine\"");
+                return QString();
+            };
+            step.formFilled = [airtime] {
+                return *airtime && (!(*airtime)->phoneText().isEmpty() || !(*airtime)->amountText().isEmpty());
+            };
+            step.pinRestates = {QStringLiteral("Cabine Matonge")};
+            rows.emplace(MoneyStepNames::commerceAirtime, step);
+        }
+
+        // A free amount paid to the Ecole Amani: 5 000 USD is above Amani's
+        // dollars; 3 USD are paid, and the page goes back to the
+        // institutions, where the notice offers the receipt.
+        {
+            auto pay = std::make_shared<QPointer<PayInstitutionScreenState>>();
+            const QString route = QStringLiteral("/public-institutions/org-ecole-amani");
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto open = [this, pay, route]() -> PayInstitutionScreenState * {
+                if (!*pay || screens_.location() != route)
+                    *pay = screens_.open<PayInstitutionScreenState>(route);
+                QPointer<PayInstitutionScreenState> page = *pay;
+                if (!page || !QTest::qWaitFor([&] { return page && !page->loading() && page->canSubmit(); }, 15000))
+                    return nullptr;
+                return page;
+            };
+            const auto fill = [open](const QString &amount) -> QString {
+                PayInstitutionScreenState *page = open();
+                if (!page)
+                    return QStringLiteral("no institution payment page");
+                page->select(0);
+                page->setCurrency(QStringLiteral("USD"));
+                page->setAmountText(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("3")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer maintenant")); }, 5000))
+                    return QStringLiteral("no \"Payer maintenant\"");
+                return QString();
+            };
+            // After its success the page is gone, its form with it.
+            step.formFilled = [pay] { return *pay && !(*pay)->amountText().isEmpty(); };
+            step.pinRestates = {QStringLiteral("Institution")};
+            rows.emplace(MoneyStepNames::commerceInstitution, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -1920,6 +2011,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         groupWalks(rows);
         deskWalks(rows);
         operatorWalks(rows);
+        commerceWalks(rows);
         return rows;
     }
 

@@ -11,6 +11,8 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "foundation/groupfinance/money_step.h"
+
 #include "professional/organizations/create_organization_screen_state.h"
 #include "professional/organizations/organization_detail_screen_state.h"
 #include "professional/organizations/organization_provider.h"
@@ -246,6 +248,11 @@ private Q_SLOTS:
         // A paid fee leaves its page (back to the institutions), which
         // takes its state with it.
         const QPointer<PayInstitutionScreenState> page(pay);
+        // The shared review first: the fee, its zero fee and the total.
+        const QString reviewed = screens_.reviewBeforePin(
+            {QStringLiteral("Confirmer le paiement"), QStringLiteral("25,00 USD"), QStringLiteral("Total débité")},
+            MoneyStepReview::confirmText);
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText() + u' ' + (page ? page->errorText() : QString())));
         QVERIFY2(QTest::qWaitFor([&] { return !page || !page->successText().isEmpty(); }, 15000),
                  qPrintable(page ? page->errorText() + u' ' + page->amountError() : QString()));

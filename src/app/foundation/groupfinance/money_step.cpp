@@ -38,6 +38,7 @@ const QStringList &all()
         rootBankDepositControl, rootDotation, rootSalary, manualBillPayment, mobileMoneyCancel, mobileMoneyReconfirm,
         billCancellation,  potRefund,
         agencyNationalTransfer,
+        commerceAirtime,   commerceInstitution,
     };
     return names;
 }

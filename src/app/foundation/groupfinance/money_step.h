@@ -98,6 +98,10 @@ inline const QString rootDepositControl = QStringLiteral("root.deposit_control")
 inline const QString rootBankDepositControl = QStringLiteral("root.bank_deposit_control");
 inline const QString rootDotation = QStringLiteral("root.dotation");
 inline const QString rootSalary = QStringLiteral("root.salary");
+// Airtime reserved for a cash point to deliver, bought by an individual.
+inline const QString commerceAirtime = QStringLiteral("commerce.airtime");
+// A payment to a public institution (a fee of a definition or a free amount).
+inline const QString commerceInstitution = QStringLiteral("commerce.institution");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -8,7 +8,8 @@ import Zorvane.Airtime
 
 // Buying mobile credit or a bundle, delivered by hand by an authorised cash
 // point: cash point, currency, offer, account, number, the terms; then the
-// quote's review, the PIN and the reservation. Below, the buyer's orders.
+// quote's review, the PIN and the reservation, told beside the button with
+// its receipt. Below, the buyer's orders.
 ZorvaneSliverScaffold {
     id: root
     objectName: "airtime-buyer-screen"
@@ -265,10 +266,27 @@ ZorvaneSliverScaffold {
                     text: "Vérifier l’offre et la cabine"
                     iconName: "checklist"
                     variant: ZorvaneButton.Filled
-                    busy: root.screenState.busy
+                    busy: root.screenState.busy || root.screenState.outcome.busy
                     enabled: root.screenState.purchaseAllowed
                     Layout.fillWidth: true
                     onClicked: root.screenState.buy()
+                }
+
+                // The purchase's outcome, told once beside its button, and
+                // the receipt of the reservation.
+                OperationStatusBanner {
+                    objectName: "airtime-outcome"
+                    visible: root.screenState.outcome.actionText.length > 0
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.actionText
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ReceiptOfferButton {
+                    objectName: "airtime-receipt"
+                    offered: root.screenState.outcome.hasReceipt
+                    onClicked: root.screenState.outcome.openReceipt()
                 }
             }
         }

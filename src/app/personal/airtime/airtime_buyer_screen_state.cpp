@@ -11,6 +11,10 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "foundation/receipts/confirmed_receipt.h"
+#include "widgets/operation_review.h"
+
+#include <QJsonObject>
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -22,6 +26,8 @@ const QString defaultStatus = QStringLiteral(
     "confirme aucune livraison.");
 const QString catalogUnverified = QStringLiteral(
     "Le catalogue des cabines autorisées ne peut pas être vérifié. Aucune réservation n’est permise.");
+const QString outOfBounds =
+    QStringLiteral("Respectez les bornes Zorvane, avec 2 décimales USD ou des francs CDF entiers.");
 const QString refusedQuote =
     QStringLiteral("Résultat non confirmé. Consultez le suivi et Reprise des paiements avant de réessayer.");
 
@@ -77,11 +83,17 @@ AirtimeBuyerScreenState::AirtimeBuyerScreenState(QObject *parent)
           AirtimeCabineSession::pinOver(this),
           [] { return QDateTime::currentDateTimeUtc(); }, parent)
 {
+    // The purchase asks its PIN on the shared card; the order actions keep
+    // the session's dialog.
+    scriptedPin_ = PinAsk();
 }
 
 AirtimeBuyerScreenState::AirtimeBuyerScreenState(PaymentHolders holders, PinAsk askPin, Clock clock, QObject *parent)
-    : AirtimeDialogPage(parent), holders_(holders), clock_(std::move(clock))
+    : AirtimeDialogPage(parent), holders_(holders), clock_(std::move(clock)), scriptedPin_(askPin),
+      outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &AirtimeBuyerScreenState::changed);
     session_ = AirtimeCabineSession::forPage(this, std::move(holders), std::move(askPin));
     session_->setHooks(nullptr, [this] { clearPrivateState(); }, [this] { reload(); });
     const bool first = session_->generation() == 0;
@@ -286,14 +298,17 @@ void AirtimeBuyerScreenState::setAmountText(const QString &text)
     if (text == amountText_)
         return;
     amountText_ = text;
+    formChanged();
     Q_EMIT changed();
 }
 
 QString AirtimeBuyerScreenState::amountError() const
 {
+    if (!outcome_->amountText().isEmpty())
+        return outcome_->amountText();
     if (!validated_ || !freeCredit() || amountValid())
         return {};
-    return QStringLiteral("Respectez les bornes Zorvane, avec 2 décimales USD ou des francs CDF entiers.");
+    return outOfBounds;
 }
 
 QList<QVariantMap> AirtimeBuyerScreenState::personalAccounts() const
@@ -362,6 +377,7 @@ void AirtimeBuyerScreenState::setPhoneText(const QString &text)
     if (text == phoneText_)
         return;
     phoneText_ = text;
+    formChanged();
     Q_EMIT changed();
 }
 
@@ -377,6 +393,7 @@ void AirtimeBuyerScreenState::setTermsAccepted(bool on)
     if (on == termsAccepted_)
         return;
     termsAccepted_ = on;
+    formChanged();
     Q_EMIT changed();
 }
 
@@ -417,6 +434,7 @@ void AirtimeBuyerScreenState::chooseCabine(const QString &cabineId)
     selectedCabineId_ = cabineId.isEmpty() ? std::nullopt : std::optional<QString>(cabineId);
     selectedOfferId_.reset();
     termsAccepted_ = false;
+    formChanged();
     Q_EMIT changed();
     if (selectedCabineId_) {
         QCoro::Task<void> running = loadOffers(*selectedCabineId_, false);
@@ -431,6 +449,7 @@ void AirtimeBuyerScreenState::chooseCurrency(const QString &currency)
     paymentCurrency_ = currency;
     selectedOfferId_.reset();
     termsAccepted_ = false;
+    formChanged();
     Q_EMIT changed();
 }
 
@@ -441,6 +460,7 @@ void AirtimeBuyerScreenState::chooseOffer(const QString &offerId)
     selectedOfferId_ = offerId.isEmpty() ? std::nullopt : std::optional<QString>(offerId);
     termsAccepted_ = false;
     amountText_.clear();
+    formChanged();
     Q_EMIT changed();
 }
 
@@ -449,6 +469,7 @@ void AirtimeBuyerScreenState::chooseAccount(const QString &accountId)
     if (occupied())
         return;
     selectedAccountId_ = accountId;
+    formChanged();
     Q_EMIT changed();
 }
 
@@ -632,18 +653,40 @@ void AirtimeBuyerScreenState::buy()
     Q_UNUSED(running);
 }
 
+void AirtimeBuyerScreenState::formChanged()
+{
+    if (!outcome_->busy())
+        outcome_->dismiss();
+}
+
+void AirtimeBuyerScreenState::clearForm()
+{
+    selectedOfferId_.reset();
+    phoneText_.clear();
+    amountText_.clear();
+    termsAccepted_ = false;
+    validated_ = false;
+    Q_EMIT changed();
+}
+
 QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
 {
     const std::optional<OrderedJson> offerFound = selectedOffer();
-    if (!session_->canMutate() || !enabled() || !termsAccepted_ || !selectedCabineId_ || selectedAccountId().isEmpty()
-        || !offerFound)
+    if (!session_->canMutate() || outcome_->busy() || !enabled() || !termsAccepted_ || !selectedCabineId_
+        || selectedAccountId().isEmpty() || !offerFound)
         co_return;
     validated_ = true;
     Q_EMIT changed();
     const OrderedJson offer = *offerFound;
     const bool free = Airtime::text(offer, u"product_type") == u"free_credit";
-    if (!phoneValid() || (free && !amountValid()))
+    if (!phoneValid())
         co_return;
+    // An amount outside the offer's bounds is refused beside it, before any
+    // quote or PIN.
+    if (free && !amountValid()) {
+        outcome_->refuse(MoneyStepNames::commerceAirtime, PageToldOutcome::Place::Amount, outOfBounds);
+        co_return;
+    }
     const qint64 g = session_->generation();
     const QString cabineId = *selectedCabineId_;
     const QString offerId = Airtime::text(offer, u"offer_id");
@@ -662,90 +705,144 @@ QCoro::Task<void> AirtimeBuyerScreenState::buyTask()
     if ((holders_.accounts && holders_.accounts->isLoading()) || !guard())
         co_return;
     const BusyEnd ending = session_->busyUntilEnd(g);
-    try {
-        const QString phone = phoneText_.trimmed();
-        std::optional<QString> amount;
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("cabine_id"), str(cabineId));
-        body.set(QStringLiteral("offer_id"), str(offerId));
-        body.set(QStringLiteral("source_account_id"), str(selectedAccountId()));
-        body.set(QStringLiteral("phone_number"), str(phone));
-        body.set(QStringLiteral("accept_terms"), OrderedJson(true));
-        body.set(QStringLiteral("terms_version"), str(Airtime::termsVersion.toString()));
-        if (free) {
-            amount = Airtime::priceInput(amountText_, paymentCurrency_);
-            body.set(QStringLiteral("amount"), str(amount.value_or(QString())));
+    const QString phone = phoneText_.trimmed();
+    std::optional<QString> amount;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("cabine_id"), str(cabineId));
+    body.set(QStringLiteral("offer_id"), str(offerId));
+    body.set(QStringLiteral("source_account_id"), str(selectedAccountId()));
+    body.set(QStringLiteral("phone_number"), str(phone));
+    body.set(QStringLiteral("accept_terms"), OrderedJson(true));
+    body.set(QStringLiteral("terms_version"), str(Airtime::termsVersion.toString()));
+    if (free) {
+        amount = Airtime::priceInput(amountText_, paymentCurrency_);
+        body.set(QStringLiteral("amount"), str(amount.value_or(QString())));
+    }
+    QString debited = reviewAccountText(nullptr);
+    for (const QVariantMap &account : personalAccounts()) {
+        if (account.value(QStringLiteral("account_id")).toString() == selectedAccountId()) {
+            const QJsonObject chosen = QJsonObject::fromVariantMap(account);
+            debited = reviewAccountText(&chosen);
         }
-        const QString actor = session_->actorId();
-        const OrderedJson quote = co_await service().quote(actor, body);
-        if (!guard())
-            co_return;
+    }
+    const QString actor = session_->actorId();
+    const QString cabineName = Airtime::cabineName(selectedCabine().value_or(OrderedJson::object()));
+    const Clock clock = clock_;
+    // The quote read within the press, and the answer of the reservation.
+    auto quoted = std::make_shared<OrderedJson>(OrderedJson::object());
+    auto answered = std::make_shared<OrderedJson>(OrderedJson::object());
+    auto reviewed = std::make_shared<MoneyStepReview>();
+
+    MoneyStep step(MoneyStepNames::commerceAirtime);
+    step.pinTitle = QStringLiteral("PIN de réservation");
+    step.receiptTitle = QStringLiteral("Crédit ou forfait réservé");
+    // The price leaves the account when the reservation is recorded.
+    step.receiptWhenHeld = true;
+    if (holders_.auth)
+        step.receiptPayer = holders_.auth->displayNameText();
+    step.current = guard;
+    step.prepare = [self, actor, body, offer, cabineId, phone, amount, cabineName, debited, clock,
+                    quoted, reviewed](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<OrderedJson> asking = self->service().quote(actor, body);
+        const OrderedJson quote = co_await std::move(asking);
+        if (!self)
+            co_return std::nullopt;
+        // A quote proves only what was asked, and only while it is valid.
         const std::optional<QDateTime> expiry = expiryOf(quote);
-        if (!expiry || *expiry <= clock_() || !quoteMatches(quote, offer, cabineId, phone, amount))
-            throw std::runtime_error("refused quote");
+        if (!expiry || *expiry <= clock() || !quoteMatches(quote, offer, cabineId, phone, amount))
+            co_return MoneyStepRefusal{PageToldOutcome::Place::Action, refusedQuote};
+        *quoted = quote;
         const OrderedJson snapshot = Airtime::snapshotOf(quote);
         const QString currency = Airtime::text(quote, u"currency");
         auto orElse = [](const QString &first, const QString &second) { return first.isEmpty() ? second : first; };
-        QStringList lines;
-        lines << QStringLiteral("Cabine : ")
-                     + orElse(Airtime::text(quote, u"cabine_name"), Airtime::cabineName(selectedCabine().value_or(OrderedJson::object())));
-        lines << orElse(Airtime::text(snapshot, u"offer_name"), Airtime::offerName(offer));
-        lines << orElse(Airtime::text(snapshot, u"content"), Airtime::text(offer, u"content"));
-        lines << QStringLiteral("Validité : ")
-                     + orElse(Airtime::text(snapshot, u"validity_text"), Airtime::text(offer, u"validity_text"));
-        lines << QStringLiteral("Numéro : ") + Airtime::text(quote, u"phone_number");
-        lines << QStringLiteral("Montant : ") + financialMoneyText(Airtime::text(quote, u"amount"), currency);
-        lines << QStringLiteral("Frais : ")
-                     + financialMoneyText(orElse(Airtime::text(quote, u"fee_amount"), QStringLiteral("0")), currency);
-        lines << QStringLiteral("Total réservé : ") + financialMoneyText(Airtime::text(quote, u"total_debited"), currency);
-        if (const QString account = Airtime::text(quote, u"destination_account_number"); !account.isEmpty())
-            lines << QStringLiteral("Compte cabine fixé : ") + account;
-        lines << QStringLiteral("Les fonds sont réservés. La cabine effectuera la livraison manuellement ; une "
-                                "réservation ne confirme ni livraison ni paiement à la cabine.");
-        const bool reviewed = co_await session_->ask(guard, QStringLiteral("Vérifier la réservation auprès de la cabine"),
-                                                     lines, QStringLiteral("Confirmer puis saisir mon PIN"));
-        if (!reviewed || !guard())
-            co_return;
-        std::optional<QString> pin = co_await session_->requestPin(guard, QStringLiteral("PIN de réservation"));
-        if (!pin)
-            co_return;
-        if (!guard() || *expiry <= clock_()) {
-            pin->fill(u'0');
-            co_return;
+        if (QPointer<WalletProvider> wallet = self->holders_.wallet) {
+            running.facts.available = wallet->exactBalanceFor(currency);
+            running.facts.availableCurrency = currency;
         }
+        running.quoteExpiresAt = expiry->toUTC().toString(Qt::ISODateWithMs);
+        MoneyStepReview review(QStringLiteral("Vérifier la réservation auprès de la cabine"));
+        review.recipient(orElse(Airtime::text(quote, u"cabine_name"), cabineName))
+            .line(QStringLiteral("Offre"), orElse(Airtime::text(snapshot, u"offer_name"), Airtime::offerName(offer)));
+        const QString content = orElse(Airtime::text(snapshot, u"content"), Airtime::text(offer, u"content"));
+        if (!content.isEmpty())
+            review.line(QStringLiteral("Contenu"), content);
+        const QString validity =
+            orElse(Airtime::text(snapshot, u"validity_text"), Airtime::text(offer, u"validity_text"));
+        if (!validity.isEmpty())
+            review.line(QStringLiteral("Validité"), validity);
+        review.line(QStringLiteral("Numéro"), Airtime::text(quote, u"phone_number"))
+            .amount(Airtime::text(quote, u"amount"), currency)
+            .fee(orElse(Airtime::text(quote, u"fee_amount"), QStringLiteral("0")))
+            .total(Airtime::text(quote, u"total_debited"))
+            .debited(debited);
+        if (const QString account = Airtime::text(quote, u"destination_account_number"); !account.isEmpty())
+            review.line(QStringLiteral("Compte cabine fixé"), account);
+        review.closing(QStringLiteral("Les fonds sont réservés. La cabine effectuera la livraison manuellement ; une "
+                                      "réservation ne confirme ni livraison ni paiement à la cabine."))
+            .confirmLabel(QStringLiteral("Confirmer puis saisir mon PIN"));
+        running.review = review;
+        *reviewed = review;
+        co_return std::nullopt;
+    };
+    step.send = [self, guard, cabineId, offerId, quoted, answered](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed();
+        }
+        const OrderedJson quote = *quoted;
         const OrderedJson intent = Airtime::quoteIntent(quote);
         OrderedJson presentation = Airtime::cabinePresentation(cabineId);
         presentation.set(QStringLiteral("offer_id"), str(offerId));
-        presentation.set(QStringLiteral("offer_name"), str(Airtime::text(snapshot, u"offer_name")));
+        presentation.set(QStringLiteral("offer_name"), str(Airtime::text(Airtime::snapshotOf(quote), u"offer_name")));
         presentation.set(QStringLiteral("amount"), str(Airtime::text(quote, u"amount")));
-        presentation.set(QStringLiteral("currency"), str(currency));
-        const OrderedJson result = co_await session_->command(QStringLiteral("airtime_purchase"), intent, *pin, guard,
-                                                              presentation);
-        pin->fill(u'0');
-        if (!guard())
+        presentation.set(QStringLiteral("currency"), str(Airtime::text(quote, u"currency")));
+        QCoro::Task<OrderedJson> running =
+            self->session_->command(QStringLiteral("airtime_purchase"), intent, pin, guard, presentation);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        *answered = outcome.answer();
+        co_return outcome;
+    };
+    // The receipt names the order the reservation opened.
+    const QString receiptTitle = step.receiptTitle;
+    const QString payer = step.receiptPayer;
+    step.receiptOf = [reviewed, receiptTitle, payer](const OrderedJson &answer) {
+        const OrderedJson *data = answer.find(u"data");
+        OrderedJson order = data && data->isObject() ? *data : answer;
+        if (!order.contains(u"reference") && !Airtime::text(order, u"order_id").isEmpty())
+            order.set(QStringLiteral("reference"), str(Airtime::text(order, u"order_id")));
+        return moneyStepReceipt(order, *reviewed, receiptTitle, payer);
+    };
+    step.clear = [self] {
+        if (self)
+            self->clearForm();
+    };
+    scriptPaymentStep(step, scriptedPin_, stepReview_);
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        const MoneyStepOutcome::Result result = co_await std::move(running);
+        if (!self || !session_->current(g))
+            co_return;
+        using Result = MoneyStepOutcome::Result;
+        if (result != Result::Applied && result != Result::Held)
             co_return;
         // The reservation left the balance: the home figures are read again
-        // before the result is shown, not at the next background pass.
+        // now, not at the next background pass; the order joins the list.
         if (QPointer<WalletProvider> wallet = holders_.wallet) {
             QCoro::Task<void> reloading = wallet->loadDashboard(true);
             co_await std::move(reloading);
-            if (!guard())
+            if (!self || !session_->current(g))
                 co_return;
         }
-        const QStringList resultLines{QStringLiteral(
-            "La livraison et l’encaissement de la cabine restent à confirmer dans le suivi. Ne créez pas une seconde "
-            "demande en cas d’incertitude.")};
-        const bool seen = co_await session_->ask(guard, QStringLiteral("Demande enregistrée · fonds réservés"),
-                                                 resultLines, QStringLiteral("J’ai consulté le résultat"));
-        if (!self || !session_->current(g))
-            co_return;
-        if (seen)
-            co_await session_->acknowledge(result);
+        co_await session_->acknowledge(*answered);
         if (!self || !session_->current(g))
             co_return;
         co_await loadOrders(g, false);
     } catch (...) {
-        if (guard())
+        if (self && session_->current(g))
             session_->showFailure(std::current_exception());
     }
 }

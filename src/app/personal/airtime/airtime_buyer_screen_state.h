@@ -7,10 +7,12 @@
 // financial intent. The page also lists the buyer's orders, which may be
 // cancelled before a cash point takes them or reconfirmed.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/airtime/airtime_cabine_service.h"
 #include "client/json/ordered_json.h"
 #include "personal/airtime/airtime_session_page.h"
 #include "personal/payments/payment_context.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -67,6 +69,8 @@ class AirtimeBuyerScreenState : public AirtimeDialogPage
     Q_PROPERTY(QString ordersError READ ordersError NOTIFY changed)
     Q_PROPERTY(bool ordersHasMore READ ordersHasMore NOTIFY changed)
     Q_PROPERTY(bool ordersPaged READ ordersPaged NOTIFY changed)
+    // The purchase's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -114,6 +118,7 @@ public:
     QString ordersError() const { return ordersError_.value_or(QString()); }
     bool ordersHasMore() const { return ordersHasMore_; }
     bool ordersPaged() const { return ordersOffset_ > 0; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void reload();
     Q_INVOKABLE void chooseCabine(const QString &cabineId);
@@ -126,6 +131,9 @@ public:
     Q_INVOKABLE void buy();
     Q_INVOKABLE void orderAction(int index, const QString &action);
 
+    // A test's answer to the purchase's review (with its PIN script).
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
+
     // For the tests: the running flows, to await.
     QCoro::Task<void> reloadTask();
     QCoro::Task<void> buyTask();
@@ -133,6 +141,11 @@ public:
 
 private:
     void clearPrivateState();
+    // A new purchase starts from an empty form (the cash point and the
+    // currency stay chosen).
+    void clearForm();
+    // The person changed the form: what was told of the last purchase goes.
+    void formChanged();
     void applyContactIntent();
     QList<QVariantMap> personalAccounts() const;
     QList<OrderedJson> visibleOffers() const;
@@ -147,6 +160,11 @@ private:
 
     PaymentHolders holders_;
     Clock clock_;
+    // A test's PIN script, which also answers the review (none in the
+    // program: the shared review and PIN card).
+    PinAsk scriptedPin_;
+    PaymentReviewAsk stepReview_;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::unique_ptr<AirtimeCabineService> service_;
     QVariant contactIntent_;
     bool contactApplied_ = false;

@@ -64,14 +64,16 @@ const QString busyRecordText = QStringLiteral("Un paiement de ce formulaire est 
 PayInstitutionScreenState::PayInstitutionScreenState(QObject *parent)
     : PayInstitutionScreenState(PaymentHolders::fromApp(), PinAsk(), parent)
 {
-    askPin_ = pinDialogAsk(this);
 }
 
 PayInstitutionScreenState::PayInstitutionScreenState(PaymentHolders holders, PinAsk askPin, QObject *parent)
     : QObject(parent)
     , holders_(std::move(holders))
     , askPin_(std::move(askPin))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &PayInstitutionScreenState::changed);
     if (holders_.client)
         service_ = std::make_unique<PublicInstitutionService>(*holders_.client);
     holders_.listen(this, [this] { dependenciesChanged(); });
@@ -348,6 +350,8 @@ void PayInstitutionScreenState::setAmountText(const QString &text)
     amountText_ = text;
     amountTouched_ = true;
     error_.clear();
+    if (!outcome_->busy())
+        outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -396,11 +400,23 @@ void PayInstitutionScreenState::submit()
     Q_UNUSED(running);
 }
 
+QString PayInstitutionScreenState::errorText() const
+{
+    // The page's own words, else the payment's told refusal or result to
+    // verify, wherever the road placed it: the banner above the button
+    // says it, once.
+    if (!error_.isEmpty())
+        return error_;
+    const bool told = outcome_->refused() || outcome_->tone() == OperationFeedbackTone::Warning;
+    return told ? outcome_->text() : QString();
+}
+
 QCoro::Task<> PayInstitutionScreenState::doSubmit()
 {
-    if (submitting_ || uncertain_)
+    if (submitting_ || uncertain_ || outcome_->busy())
         co_return;
     error_.clear();
+    outcome_->dismiss();
     if (!formAccepted())
         co_return;
     const std::optional<QString> amount = exactAmount(amountText_);
@@ -409,11 +425,13 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
         Q_EMIT changed();
         co_return;
     }
+    const QString shortText = QStringLiteral("Solde insuffisant");
     if (holders_.wallet && exceeds(*amount, holders_.wallet->balanceFor(currency_))) {
-        error_ = QStringLiteral("Solde insuffisant");
-        Q_EMIT changed();
+        outcome_->refuse(MoneyStepNames::commerceInstitution, PageToldOutcome::Place::Amount, shortText);
         co_return;
     }
+    if (!service_)
+        co_return;
     QPointer<PayInstitutionScreenState> self(this);
     const PaymentSession seen = session_;
     const qint64 generation = generation_;
@@ -421,31 +439,7 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
     const QString currency = currency_;
     const OrderedJson *definition = selectedDefinition();
     const QString definitionId = definition ? jsonScalarText(definition->find(u"definition_id")) : QString();
-    submitting_ = true;
-    Q_EMIT changed();
-    const auto stillCurrent = [&]() { return self && generation == generation_ && holders_.session() == seen; };
-
-    std::optional<QString> pin;
-    try {
-        if (askPin_) {
-            const QString title = QStringLiteral("Confirmer le paiement");
-            const QString subtitle = QStringLiteral("Montant : ") + financialMoneyText(*amount, currency);
-            QCoro::Task<std::optional<QString>> asking = askPin_(title, subtitle);
-            pin = co_await std::move(asking);
-        }
-    } catch (...) {
-        pin.reset();
-    }
-    if (!self)
-        co_return;
-    if (!stillCurrent() || !pin || !service_) {
-        pin.reset();
-        if (generation == generation_)
-            submitting_ = false;
-        dependenciesChanged();
-        Q_EMIT changed();
-        co_return;
-    }
+    const QString definitionTitle = definitionTitles().value(selected_);
 
     // What is paid, without the PIN: the form's fingerprint, and what the
     // record of an uncertain payment holds.
@@ -459,62 +453,114 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
         payment.set(QStringLiteral("form_data"), form);
     const QString record = recordKey(seen.userId, org, payment);
 
-    std::optional<OrderedJson> reply;
-    bool interrupted = false;
-    bool sent = false;
-    QString failure;
-    std::optional<QJsonObject> kyc;
-    try {
+    MoneyStep step(MoneyStepNames::commerceInstitution);
+    MoneyStepReview review(QStringLiteral("Confirmer le paiement"));
+    review.recipient(institutionName(), QStringLiteral("Institution"));
+    if (definition)
+        review.line(QStringLiteral("Type de paiement"), definitionTitle);
+    if (educationFee()) {
+        review.line(QStringLiteral("Élève"), studentName_.trimmed())
+            .line(QStringLiteral("Classe"), classroom_.trimmed());
+        if (!tranche_.trimmed().isEmpty())
+            review.line(QStringLiteral("Tranche"), tranche_.trimmed());
+    }
+    // The institution takes no fee from the payer: it is stated as zero.
+    review.amount(*amount, currency).fee(QStringLiteral("0")).debited(paymentDebitedAccount(holders_));
+    step.review = review;
+    if (holders_.wallet) {
+        step.facts.available = holders_.wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    step.facts.shortBalanceText = shortText;
+    step.pinTitle = QStringLiteral("Confirmer le paiement");
+    step.receiptTitle = QStringLiteral("Paiement ") + institutionName();
+    if (holders_.auth)
+        step.receiptPayer = holders_.auth->displayNameText();
+    step.notConfirmedText = interruptedText;
+    // Paid: the page goes back to the institutions, where the shell's
+    // notice offers the receipt.
+    step.closesOnSuccess = true;
+    step.current = [self, generation, seen] {
+        return self && generation == self->generation_ && self->holders_.session() == seen;
+    };
+    auto reply = std::make_shared<std::optional<OrderedJson>>();
+    auto kyc = std::make_shared<std::optional<QJsonObject>>();
+    auto sent = std::make_shared<bool>(false);
+    step.send = [self, org, definitionId, amount, currency, form, record, reply, kyc,
+                 sent](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !self->service_) {
+            pin.fill(u'0');
+            co_return WriteOutcome::notConfirmed();
+        }
         // One payment of this form at a time. Its key is the door's: an
         // earlier payment of the same form whose outcome is unknown goes
         // again under the key the door kept for it (across a closed page,
         // a sign-out and sign-in and a restart).
-        const PendingRequestClaim claim(record, busyRecordText, QStringLiteral("institution_payment_busy"));
-        sent = true;
-        QCoro::Task<OrderedJson> paying = service_->pay(org, definitionId, *amount, currency, form, *pin);
-        pin.reset();
-        reply = co_await std::move(paying);
-    } catch (const WriteNotConfirmedException &error) {
-        // The client read no settled answer: the payment may have been
-        // carried out.
-        interrupted = sent;
-        if (!sent)
-            failure = error.message();
-    } catch (const WalletException &error) {
-        failure = error.message();
-        if (error.isKycInsufficient())
-            kyc = error.kycData();
-    } catch (const JsonFormatError &error) {
-        failure = error.message();
+        std::optional<PendingRequestClaim> claim;
+        std::exception_ptr busy;
+        try {
+            claim.emplace(record, busyRecordText, QStringLiteral("institution_payment_busy"));
+        } catch (...) {
+            busy = std::current_exception();
+        }
+        if (busy) {
+            pin.fill(u'0');
+            co_return WriteOutcome::ofFailure(busy);
+        }
+        *sent = true;
+        QCoro::Task<OrderedJson> paying = self->service_->pay(org, definitionId, *amount, currency, form, pin);
+        pin.fill(u'0');
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(paying));
+        const WriteOutcome outcome = co_await std::move(reading);
+        if (outcome.isApplied())
+            *reply = outcome.answer();
+        *kyc = outcome.kycData();
+        co_return outcome;
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->amountText_.clear();
+        self->amountTouched_ = false;
+        self->checked_ = false;
+        Q_EMIT self->changed();
+    };
+    scriptPaymentStep(step, askPin_, stepReview_);
+
+    submitting_ = true;
+    Q_EMIT changed();
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        result = co_await std::move(running);
     } catch (...) {
-        interrupted = sent;
-        if (!sent)
-            failure = QStringLiteral("Erreur lors du paiement");
+        result = MoneyStepOutcome::Result::NotConfirmed;
     }
-    pin.reset();
     if (!self)
         co_return;
+    using Result = MoneyStepOutcome::Result;
     // Once sent, an open outcome is kept whatever happened to the session:
     // paying again from here could pay twice.
-    if (interrupted) {
+    if (result == Result::NotConfirmed && *sent) {
         uncertain_ = true;
         submitting_ = false;
-        error_ = interruptedText;
         Q_EMIT changed();
         co_return;
     }
-    if (!stillCurrent())
+    if (generation != generation_ || holders_.session() != seen) {
+        dependenciesChanged();
         co_return;
+    }
     submitting_ = false;
-    if (reply) {
-        const OrderedJson *receipt = reply->find(u"receipt");
+    if (result == Result::Applied && *reply) {
+        const OrderedJson *receipt = (*reply)->find(u"receipt");
         if (receipt && receipt->isObject()) {
             const QString due = jsonScalarText(receipt->find(u"balance_due"));
             const QString receiptCurrency = jsonScalarText(receipt->find(u"currency"));
             success_ = QStringLiteral("Paiement effectue. Solde: ") + due + u' '
                 + (receiptCurrency.isEmpty() ? currency : receiptCurrency);
         } else {
-            success_ = QStringLiteral("Paiement effectué. Réf: ") + jsonScalarText(reply->find(u"reference"));
+            success_ = QStringLiteral("Paiement effectué. Réf: ") + jsonScalarText((*reply)->find(u"reference"));
         }
         if (holders_.wallet) {
             QCoro::Task<void> reloading = holders_.wallet->loadDashboard(true);
@@ -524,8 +570,7 @@ QCoro::Task<> PayInstitutionScreenState::doSubmit()
         Q_EMIT paid(success_);
         co_return;
     }
-    error_ = failure.isEmpty() ? QStringLiteral("Erreur lors du paiement") : failure;
     Q_EMIT changed();
-    if (kyc)
-        Q_EMIT kycRefused(kyc->toVariantMap());
+    if (result == Result::Refused && *kyc)
+        Q_EMIT kycRefused((*kyc)->toVariantMap());
 }

@@ -2,7 +2,9 @@
 
 // Paying a public institution: a payment definition or a free amount, the
 // information the definition asks of the payer (and, for an education fee,
-// the pupil, the class and the instalment), the PIN, one request.
+// the pupil, the class and the instalment), the shared review and PIN of a
+// money step, one request. A refusal keeps the form; success closes the
+// page and the next one offers the receipt.
 //
 // The payment travels under the key the client's door keeps for its intent
 // (user, institution and form). An answer lost after sending leaves the
@@ -12,6 +14,8 @@
 
 #include "client/json/ordered_json.h"
 #include "payment_context.h"
+#include "payment_step_checks.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -55,6 +59,8 @@ class PayInstitutionScreenState : public QObject
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(QString successText READ successText NOTIFY changed)
+    // The payment's told outcome (its refusal, or a result to verify).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString interruptedText =
@@ -104,7 +110,10 @@ public:
     bool submitting() const { return submitting_; }
     bool uncertain() const { return uncertain_; }
     bool canSubmit() const { return !submitting_ && !uncertain_ && session_.usable(); }
-    const QString &errorText() const { return error_; }
+    QString errorText() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's answer to the payment's review (with its PIN script).
+    void setStepReview(PaymentReviewAsk review) { stepReview_ = std::move(review); }
     const QString &successText() const { return success_; }
 
     Q_INVOKABLE void setFieldText(const QString &name, const QString &text);
@@ -141,7 +150,10 @@ private:
     QCoro::Task<> doSubmit();
 
     PaymentHolders holders_;
+    // A test's PIN script (none in the program: the shared PIN card).
     PinAsk askPin_;
+    PaymentReviewAsk stepReview_;
+    MoneyStepOutcome *outcome_ = nullptr;
     std::unique_ptr<PublicInstitutionService> service_;
     PaymentSession session_;
     bool sessionSeen_ = false;

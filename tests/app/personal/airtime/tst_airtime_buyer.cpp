@@ -7,6 +7,8 @@
 #include "personal/airtime/airtime_buyer_screen_state.h"
 #include "platform/keychain_secure_store.h"
 
+#include "widgets/operation_review.h"
+
 #include <QJsonArray>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +25,11 @@ struct Page {
     bool answer = true;
     int dialogs = 0;
     QStringList titles;
+    // The purchase's shared review, as it would show: its title and text.
+    QStringList reviews;
+    QString reviewed;
+    // Run while the review is open (before it is answered).
+    std::function<void()> duringReview;
 
     explicit Page(SecureStore *journal = nullptr) : fixture(journal)
     {
@@ -41,6 +48,13 @@ struct Page {
                 ++dialogs;
                 state->answerDialog(answer);
             });
+        });
+        state->setStepReview([this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            reviews.append(review.title);
+            reviewed = review.description;
+            if (duringReview)
+                duringReview();
+            co_return answer;
         });
         settle(*state);
     }
@@ -164,10 +178,26 @@ private Q_SLOTS:
         QCOMPARE(sent.value("quote_id").toString(), quote);
         QCOMPARE(sent.value("transaction_pin").toString(), QStringLiteral("9173"));
         QCOMPARE(sent.value("idempotency_key").toString().size(), 48);
-        QCOMPARE(page.titles, (QStringList{"Vérifier la réservation auprès de la cabine",
-                                           "Demande enregistrée · fonds réservés"}));
+        // One shared review, whole, restated on the PIN card; no dialog of
+        // the page's own.
+        QCOMPARE(page.reviews, QStringList{"Vérifier la réservation auprès de la cabine"});
+        QVERIFY(page.titles.isEmpty());
+        for (const QString &part : {QStringLiteral("Cabine"), QStringLiteral("Montant"), QStringLiteral("Frais"),
+                                    QStringLiteral("Total débité"), QStringLiteral("Compte débité"),
+                                    QStringLiteral("Numéro")})
+            QVERIFY2(page.reviewed.contains(part), qPrintable(page.reviewed));
         QCOMPARE(page.fixture.pin.title, QStringLiteral("PIN de réservation"));
+        QVERIFY2(page.fixture.pin.subtitle.contains(QStringLiteral("Total débité")), qPrintable(page.fixture.pin.subtitle));
         QVERIFY(!page.state->busy());
+        // Told once beside the button, with the receipt of the order; a new
+        // purchase starts from an empty form.
+        MoneyStepOutcome *told = page.state->outcome();
+        QVERIFY2(!told->refused() && told->shown(), qPrintable(told->text()));
+        QVERIFY(told->hasReceipt());
+        QCOMPARE(told->receiptView()->reference, order);
+        QVERIFY(page.state->phoneText().isEmpty());
+        QVERIFY(page.state->amountText().isEmpty());
+        QVERIFY(!page.state->termsAccepted());
         // The reservation left the balance: the home figures were read again
         // right after it, not at the next background pass.
         const QList<RecordedRequest> all = page.fixture.service().requests();
@@ -204,8 +234,11 @@ private Q_SLOTS:
             page.titles.clear();
             runTask(page.state->buyTask());
             QCOMPARE(page.posts(confirmPath).size(), 1);
-            QVERIFY(!page.state->failure().isEmpty());
-            QVERIFY(!page.titles.contains(QStringLiteral("Demande enregistrée · fonds réservés")));
+            // To verify, never refused; the form stays.
+            QCOMPARE(page.state->outcome()->tone(), OperationFeedbackTone::Warning);
+            QVERIFY(!page.state->outcome()->text().isEmpty());
+            QVERIFY(!page.state->outcome()->hasReceipt());
+            QCOMPARE(page.state->phoneText(), QStringLiteral("+243810000001"));
             const auto open = runTask(page.fixture.journal->activeForActor(QStringLiteral("user-1")));
             QCOMPARE(open.size(), std::size_t(1));
             QCOMPARE(open.front().key(), page.posts(confirmPath).first().json().value("idempotency_key").toString());
@@ -243,7 +276,9 @@ private Q_SLOTS:
         QCOMPARE(page.posts(quotePath).size(), 1);
         QCOMPARE(page.posts(confirmPath).size(), 0);
         QCOMPARE(page.dialogs, 0);
-        QCOMPARE(page.state->failure(),
+        QVERIFY(page.reviews.isEmpty());
+        QCOMPARE(page.fixture.pin.asked, 0);
+        QCOMPARE(page.state->outcome()->actionText(),
                  QStringLiteral("Résultat non confirmé. Consultez le suivi et Reprise des paiements avant de réessayer."));
         QVERIFY(!page.state->busy());
     }
@@ -270,6 +305,10 @@ private Q_SLOTS:
         page.chooseFreeCredit(amount, phone);
         runTask(page.state->buyTask());
         QCOMPARE(page.posts(quotePath).size(), 0);
+        QCOMPARE(page.fixture.pin.asked, 0);
+        // An amount outside the bounds is the purchase's refusal, told once
+        // beside the amount; a number is the field's own.
+        QCOMPARE(page.state->outcome()->refused(), amountRefused);
         if (amountRefused)
             QCOMPARE(page.state->amountError(),
                      QStringLiteral("Respectez les bornes Zorvane, avec 2 décimales USD ou des francs CDF entiers."));
@@ -283,20 +322,12 @@ private Q_SLOTS:
         page.fixture.service().on("POST", quotePath,
                                   FakeResponse::json(quoteAnswer("+243810000001", "1500.0000", "CDF")));
         page.chooseFreeCredit(QStringLiteral("1500"), QStringLiteral("+243810000001"));
-        // The first dialog opens; the active account moves before it is answered.
-        QObject::disconnect(page.state.get(), nullptr, page.state.get(), nullptr);
+        // The review opens; the active account moves before it is confirmed.
         bool switched = false;
-        QObject::connect(page.state.get(), &AirtimeBuyerScreenState::changed, page.state.get(), [&] {
-            if (page.state->dialogOpen() && !switched) {
-                switched = true;
-                QTimer::singleShot(0, page.state.get(), [&] {
-                    page.fixture.accounts.activate(QStringLiteral("acc-2"));
-                    QCOMPARE(page.state->dialogTitle(), QStringLiteral("Session modifiée"));
-                    QCOMPARE(page.state->dialogConfirmLabel(), QString());
-                    page.state->answerDialog(true);
-                });
-            }
-        });
+        page.duringReview = [&] {
+            switched = true;
+            page.fixture.accounts.activate(QStringLiteral("acc-2"));
+        };
         runTask(page.state->buyTask());
         QVERIFY(switched);
         QCOMPARE(page.fixture.pin.asked, 0);

@@ -185,24 +185,25 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-buyer") + suffix).isEmpty());
 
-        // The review, then the same dialog once the account moved on.
+        // The shared review of the quote, whole; once the active account
+        // moved on, its confirmation asks no PIN and sends nothing.
         state->buy();
-        QTRY_VERIFY(state->dialogOpen());
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && review->property("opened").toBool());
+        QTest::qWait(400);
+        const QString described = review->property("summaryText").toString();
+        for (const char *part : {"Cabine", "Montant", "Frais", "Total débité", "Compte débité", "Numéro"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
         QVERIFY(harness.render(480, 900));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-review") + suffix).isEmpty());
-        auto *confirm = harness.findNamed(harness.window().contentItem(), QStringLiteral("airtime-dialog-confirm"));
-        QVERIFY(confirm && confirm->isVisible());
         f.accounts.activate(QStringLiteral("acc-2"));
-        QCOMPARE(state->dialogTitle(), QStringLiteral("Session modifiée"));
         QVERIFY(harness.render(480, 900));
-        QVERIFY(!confirm->isVisible());
-        QVERIFY(!harness.saveScreenshot(QStringLiteral("airtime-review-stale") + suffix).isEmpty());
-        auto *back = harness.findNamed(harness.window().contentItem(), QStringLiteral("airtime-dialog-back"));
-        QVERIFY(back);
-        QMetaObject::invokeMethod(back, "clicked");
-        QTRY_VERIFY(!state->busy());
-        QVERIFY(!state->dialogOpen());
+        if (review->property("opened").toBool())
+            QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
+        QTRY_VERIFY(!state->busy() && !state->outcome()->busy());
+        QCOMPARE(f.service().countOf("POST", "/v1/services/airtime/purchase/confirm"), 0);
         QCOMPARE(f.pin.asked, 0);
         QML_VERIFY_NO_WARNINGS(harness);
 
