@@ -45,6 +45,7 @@
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
+#include "professional/platformbilling/billing_screen_state.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_personnel.h"
 #include "support/http_client_test_access.h"
@@ -103,6 +104,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
+    {QStringLiteral("business"), {QStringLiteral("business."), QStringLiteral("merchant.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -1867,6 +1869,94 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // An invoice of `amount` USD that root issues to Amani's account
+    // outside the page; false when refused.
+    bool invoiceForAmani(const QString &label, const QString &amount)
+    {
+        SandboxClient holder(screens_.sandbox().baseUrl());
+        holder.signIn(amani);
+        holder.bindMoneyContext();
+        SandboxClient operatorDesk(screens_.sandbox().baseUrl());
+        operatorDesk.signIn(root);
+        OrderedJson invoice = OrderedJson::object();
+        invoice.set(QStringLiteral("account_id"), OrderedJson(holder.accountId));
+        invoice.set(QStringLiteral("service_code"), OrderedJson(QStringLiteral("bank_onboarding")));
+        invoice.set(QStringLiteral("label"), OrderedJson(label));
+        invoice.set(QStringLiteral("amount"), OrderedJson(amount));
+        invoice.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        invoice.set(QStringLiteral("due_at"),
+                    OrderedJson(QDateTime::currentDateTimeUtc().addDays(10).toString(Qt::ISODate)));
+        invoice.set(QStringLiteral("service_reference"), OrderedJson(QStringLiteral("BANK-ONB-7")));
+        invoice.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        invoice.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        try {
+            runTask(HttpClientTestAccess::post(operatorDesk.http, QStringLiteral("/v1/root/billing/invoices"), invoice));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // A business's money steps.
+    void businessWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani settles the platform's invoice of 12 USD for her shop's
+        // creation; an invoice root issued above her balance is refused
+        // before any review.
+        {
+            auto page = std::make_shared<QPointer<BillingScreenState>>();
+            auto chosen = std::make_shared<QString>();
+            auto issued = std::make_shared<bool>(false);
+            const QString tooMuch = QStringLiteral("Création de banque — Banque Amani");
+            const QString owed = QStringLiteral("Création de commerce — Boutique Amani");
+            const auto invoiceAt = [page](const QString &label) {
+                const QVariantList cards = *page ? (*page)->invoices() : QVariantList();
+                for (int i = 0; i < cards.size(); ++i)
+                    if (cards.at(i).toMap().value(QStringLiteral("title")).toString() == label)
+                        return i;
+                return -1;
+            };
+            const auto payable = [page, invoiceAt](const QString &label) {
+                const int at = invoiceAt(label);
+                return at >= 0 && (*page)->invoices().at(at).toMap().value(QStringLiteral("showPay")).toBool();
+            };
+            const auto fill = [this, page, chosen, invoiceAt](const QString &label) -> QString {
+                if (!*page || screens_.location() != u"/billing")
+                    *page = screens_.open<BillingScreenState>(QStringLiteral("/billing"));
+                if (!*page)
+                    return QStringLiteral("no billing page");
+                (*page)->setTab(1);
+                if (!QTest::qWaitFor([&] { return *page && !(*page)->loading() && invoiceAt(label) >= 0; }, 15000))
+                    return QStringLiteral("the invoice \"") + label + QStringLiteral("\" is not listed");
+                *chosen = label;
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [this, fill, issued, tooMuch]() -> QString {
+                if (!*issued && !(*issued = invoiceForAmani(tooMuch, QStringLiteral("250000"))))
+                    return QStringLiteral("root could not issue the invoice");
+                return fill(tooMuch);
+            };
+            step.fillRight = [fill, owed] { return fill(owed); };
+            step.press = [page, chosen, invoiceAt]() -> QString {
+                const int at = invoiceAt(*chosen);
+                if (at < 0 || !(*page)->invoices().at(at).toMap().value(QStringLiteral("canPay")).toBool())
+                    return QStringLiteral("\"Régler\" is not offered on \"") + *chosen + u'"';
+                (*page)->pay(at);
+                return QString();
+            };
+            // Settled, the invoice is read again as paid: "Régler" goes.
+            step.formFilled = [page, chosen, payable] {
+                const bool read = QTest::qWaitFor([&] { return *page && !(*page)->loading() && !(*page)->busy(); }, 10000);
+                return read && payable(*chosen);
+            };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
+            rows.emplace(MoneyStepNames::businessBilling, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -1875,6 +1965,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         groupWalks(rows);
         deskWalks(rows);
         operatorWalks(rows);
+        businessWalks(rows);
         return rows;
     }
 

@@ -95,6 +95,8 @@ inline const QString rootDepositControl = QStringLiteral("root.deposit_control")
 inline const QString rootBankDepositControl = QStringLiteral("root.bank_deposit_control");
 inline const QString rootDotation = QStringLiteral("root.dotation");
 inline const QString rootSalary = QStringLiteral("root.salary");
+// A platform invoice settled by the holder of the account it bills.
+inline const QString businessBilling = QStringLiteral("business.billing");
 
 // Every name, in the order above.
 const QStringList &all();
