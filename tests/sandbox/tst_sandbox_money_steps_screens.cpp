@@ -46,6 +46,8 @@
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "professional/platformbilling/billing_screen_state.h"
+#include "operators/root/finance/root_partner_bank_payment_state.h"
+#include "operators/root/finance/root_partner_banks_screen_state.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_personnel.h"
 #include "support/http_client_test_access.h"
@@ -322,6 +324,10 @@ class TestSandboxMoneyStepsScreens : public QObject
         QPointer<MoneyStepOutcome> told;
         const bool applied = QTest::qWaitFor([&] {
             told = outcomeOf(name);
+            // A dialog closed on its success leaves its outcome silent: the
+            // shell's notice tells it.
+            if (told && !told->busy() && !told->shown())
+                told = nullptr;
             const OperationFeedbackTone::Tone success =
                 step.held ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
             return (told && !told->busy() && told->tone() == success)
@@ -1954,6 +1960,87 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
             rows.emplace(MoneyStepNames::businessBilling, step);
+        }
+
+        // Root pays a partner bank's creation fee of 40 USD from his own
+        // account; a bank whose fee is above his balance is refused before
+        // any review.
+        {
+            auto page = std::make_shared<QPointer<RootPartnerBanksScreenState>>();
+            auto payment = std::make_shared<QPointer<RootPartnerBankPaymentState>>();
+            auto created = std::make_shared<std::map<QString, QString>>();
+            // A bank root registers outside the page, at `fee` USD: its id.
+            const auto bankAt = [this, created](const QString &fee) -> QString {
+                if (created->count(fee))
+                    return created->at(fee);
+                SandboxClient desk(screens_.sandbox().baseUrl());
+                desk.signIn(root);
+                OrderedJson bank = OrderedJson::object();
+                bank.set(QStringLiteral("bank_name"), OrderedJson(QStringLiteral("Banque du Fleuve ") + fee));
+                bank.set(QStringLiteral("country_code"), OrderedJson(QStringLiteral("CD")));
+                bank.set(QStringLiteral("onboarding_fee_amount"), OrderedJson(fee));
+                bank.set(QStringLiteral("onboarding_fee_currency"), OrderedJson(QStringLiteral("USD")));
+                try {
+                    const HttpResponse sent =
+                        runTask(HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/root/partner-banks"), bank));
+                    const QString id = sent.data.value(u"bank_id").toString();
+                    if (!id.isEmpty())
+                        (*created)[fee] = id;
+                    return id;
+                } catch (...) {
+                    return QString();
+                }
+            };
+            const auto fill = [this, page, payment, bankAt](const QString &fee) -> QString {
+                const QString id = bankAt(fee);
+                if (id.isEmpty())
+                    return QStringLiteral("root could not register the bank");
+                if (!*page || screens_.location() != u"/root/partner-banks")
+                    *page = screens_.open<RootPartnerBanksScreenState>(QStringLiteral("/root/partner-banks"));
+                if (!*page)
+                    return QStringLiteral("no partner banks page");
+                const auto indexOf = [page, id] {
+                    const QList<OrderedJson> banks = *page ? (*page)->banks() : QList<OrderedJson>();
+                    for (int i = 0; i < banks.size(); ++i)
+                        if (banks.at(i).value(u"bank_id").toString() == id)
+                            return i;
+                    return -1;
+                };
+                if (indexOf() < 0)
+                    (*page)->load(false);
+                if (!QTest::qWaitFor([&] { return *page && (*page)->loaded() && !(*page)->loading() && indexOf() >= 0; },
+                                     15000))
+                    return QStringLiteral("the bank is not listed");
+                auto *item = qobject_cast<QQuickItem *>((*page)->parent());
+                const QList<RootPartnerBankPaymentState *> found =
+                    item ? item->findChildren<RootPartnerBankPaymentState *>() : QList<RootPartnerBankPaymentState *>();
+                if (found.isEmpty())
+                    return QStringLiteral("no payment dialog");
+                *payment = found.last();
+                if ((*payment)->bankName() != QStringLiteral("Banque du Fleuve ") + fee || !(*payment)->consent()) {
+                    if (!QMetaObject::invokeMethod(item, "act", Q_ARG(QVariant, QStringLiteral("payment")),
+                                                   Q_ARG(QVariant, indexOf())))
+                        return QStringLiteral("the payment dialog does not open");
+                    if (!QTest::qWaitFor([&] { return *payment && (*payment)->canConsent(); }, 15000))
+                        return QStringLiteral("no consent offered: ") + (*payment)->error();
+                    (*payment)->setConsent(true);
+                }
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/root");
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("90000000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("40")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
+                    return QStringLiteral("no \"Confirmer avec mon PIN\"");
+                return QString();
+            };
+            // The dialog keeps its consent until the fee is paid.
+            step.formFilled = [payment] { return *payment && (*payment)->consent(); };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
+            rows.emplace(MoneyStepNames::rootPartnerBankFee, step);
         }
     }
 

@@ -95,6 +95,8 @@ inline const QString rootDepositControl = QStringLiteral("root.deposit_control")
 inline const QString rootBankDepositControl = QStringLiteral("root.bank_deposit_control");
 inline const QString rootDotation = QStringLiteral("root.dotation");
 inline const QString rootSalary = QStringLiteral("root.salary");
+// A partner bank's creation fee, paid by root from a wallet account.
+inline const QString rootPartnerBankFee = QStringLiteral("root.partner_bank_fee");
 // A platform invoice settled by the holder of the account it bills.
 inline const QString businessBilling = QStringLiteral("business.billing");
 
