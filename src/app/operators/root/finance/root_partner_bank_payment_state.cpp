@@ -335,7 +335,7 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
                       .closing(QStringLiteral("Ce règlement paie les frais de création Zorvane. Il ne constitue pas un "
                                               "dépôt bancaire ni un apport de fonds."));
     step.pinTitle = QStringLiteral("Confirmer le paiement");
-    step.pinNote = amount + u' ' + currency + QStringLiteral(" seront débités de ") + accountName
+    step.pinNote = financialMoneyText(amount, currency) + QStringLiteral(" seront débités de ") + accountName
         + QStringLiteral(" pour les frais de création de ") + bank + u'.';
     step.receiptTitle = QStringLiteral("Frais de création bancaire");
     step.receiptPayer = debited;
