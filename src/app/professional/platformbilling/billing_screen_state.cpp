@@ -577,6 +577,8 @@ QCoro::Task<void> BillingScreenState::runPay(OrderedJson row)
     // The invoice settled is read again as paid (the runner asks the reload):
     // nothing else of the page is a form.
     step.clear = [] {};
+    // One text at a time: the step's outcome replaces an earlier failure.
+    runner_->setError(std::nullopt);
     stepInvoice_ = invoiceId;
     Q_EMIT changed();
     try {
