@@ -2029,7 +2029,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             MoneyStepWalk step;
             step.who = root;
-            step.home = QStringLiteral("/root");
+            step.home = QStringLiteral("/dashboard");
             step.fillWithMistake = [fill] { return fill(QStringLiteral("90000000")); };
             step.fillRight = [fill] { return fill(QStringLiteral("40")); };
             step.press = [this] {
