@@ -45,6 +45,11 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Création de commerce — Boutique Amani")), qPrintable(screens_.screenText()));
         screens_.proxy().dropAnswerOnce("/pay HTTP");
         QVERIFY(screens_.click(QStringLiteral("Régler")));
+        // The shared review states what is paid, to whom and from where
+        // before the PIN.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier le règlement de la facture")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return page->hasPending() && !page->busy(); }, 20000), qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);

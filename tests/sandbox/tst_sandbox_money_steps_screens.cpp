@@ -47,6 +47,9 @@
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
+#include "professional/platformbilling/billing_screen_state.h"
+#include "operators/root/finance/root_partner_bank_payment_state.h"
+#include "operators/root/finance/root_partner_banks_screen_state.h"
 #include "sandbox/sandbox_client.h"
 #include "sandbox/sandbox_personnel.h"
 #include "support/http_client_test_access.h"
@@ -106,6 +109,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
     {QStringLiteral("commerce"), {QStringLiteral("commerce.")}},
+    {QStringLiteral("business"), {QStringLiteral("business."), QStringLiteral("merchant.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -323,6 +327,10 @@ class TestSandboxMoneyStepsScreens : public QObject
         QPointer<MoneyStepOutcome> told;
         const bool applied = QTest::qWaitFor([&] {
             told = outcomeOf(name);
+            // A dialog closed on its success leaves its outcome silent: the
+            // shell's notice tells it.
+            if (told && !told->busy() && !told->shown())
+                told = nullptr;
             const OperationFeedbackTone::Tone success =
                 step.held ? OperationFeedbackTone::Pending : OperationFeedbackTone::Success;
             return (told && !told->busy() && told->tone() == success)
@@ -2000,6 +2008,172 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [pay] { return *pay && !(*pay)->amountText().isEmpty(); };
             step.pinRestates = {QStringLiteral("Institution")};
             rows.emplace(MoneyStepNames::commerceInstitution, step);
+    // An invoice of `amount` USD that root issues to Amani's account
+    // outside the page; false when refused.
+    bool invoiceForAmani(const QString &label, const QString &amount)
+    {
+        SandboxClient holder(screens_.sandbox().baseUrl());
+        holder.signIn(amani);
+        holder.bindMoneyContext();
+        SandboxClient operatorDesk(screens_.sandbox().baseUrl());
+        operatorDesk.signIn(root);
+        OrderedJson invoice = OrderedJson::object();
+        invoice.set(QStringLiteral("account_id"), OrderedJson(holder.accountId));
+        invoice.set(QStringLiteral("service_code"), OrderedJson(QStringLiteral("bank_onboarding")));
+        invoice.set(QStringLiteral("label"), OrderedJson(label));
+        invoice.set(QStringLiteral("amount"), OrderedJson(amount));
+        invoice.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+        invoice.set(QStringLiteral("due_at"),
+                    OrderedJson(QDateTime::currentDateTimeUtc().addDays(10).toString(Qt::ISODate)));
+        invoice.set(QStringLiteral("service_reference"), OrderedJson(QStringLiteral("BANK-ONB-7")));
+        invoice.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+        invoice.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        try {
+            runTask(HttpClientTestAccess::post(operatorDesk.http, QStringLiteral("/v1/root/billing/invoices"), invoice));
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    // A business's money steps.
+    void businessWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani settles the platform's invoice of 12 USD for her shop's
+        // creation; an invoice root issued above her balance is refused
+        // before any review.
+        {
+            auto page = std::make_shared<QPointer<BillingScreenState>>();
+            auto chosen = std::make_shared<QString>();
+            auto issued = std::make_shared<bool>(false);
+            const QString tooMuch = QStringLiteral("Création de banque — Banque Amani");
+            const QString owed = QStringLiteral("Création de commerce — Boutique Amani");
+            const auto invoiceAt = [page](const QString &label) {
+                const QVariantList cards = *page ? (*page)->invoices() : QVariantList();
+                for (int i = 0; i < cards.size(); ++i)
+                    if (cards.at(i).toMap().value(QStringLiteral("title")).toString() == label)
+                        return i;
+                return -1;
+            };
+            const auto payable = [page, invoiceAt](const QString &label) {
+                const int at = invoiceAt(label);
+                return at >= 0 && (*page)->invoices().at(at).toMap().value(QStringLiteral("showPay")).toBool();
+            };
+            const auto fill = [this, page, chosen, invoiceAt](const QString &label) -> QString {
+                if (!*page || screens_.location() != u"/billing")
+                    *page = screens_.open<BillingScreenState>(QStringLiteral("/billing"));
+                if (!*page)
+                    return QStringLiteral("no billing page");
+                (*page)->setTab(1);
+                if (!QTest::qWaitFor([&] { return *page && !(*page)->loading() && invoiceAt(label) >= 0; }, 15000))
+                    return QStringLiteral("the invoice \"") + label + QStringLiteral("\" is not listed");
+                *chosen = label;
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [this, fill, issued, tooMuch]() -> QString {
+                if (!*issued && !(*issued = invoiceForAmani(tooMuch, QStringLiteral("250000"))))
+                    return QStringLiteral("root could not issue the invoice");
+                return fill(tooMuch);
+            };
+            step.fillRight = [fill, owed] { return fill(owed); };
+            step.press = [page, chosen, invoiceAt]() -> QString {
+                const int at = invoiceAt(*chosen);
+                if (at < 0 || !(*page)->invoices().at(at).toMap().value(QStringLiteral("canPay")).toBool())
+                    return QStringLiteral("\"Régler\" is not offered on \"") + *chosen + u'"';
+                (*page)->pay(at);
+                return QString();
+            };
+            // Settled, the invoice is read again as paid: "Régler" goes.
+            step.formFilled = [page, chosen, payable] {
+                const bool read = QTest::qWaitFor([&] { return *page && !(*page)->loading() && !(*page)->busy(); }, 10000);
+                return read && payable(*chosen);
+            };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
+            rows.emplace(MoneyStepNames::businessBilling, step);
+        }
+
+        // Root pays a partner bank's creation fee of 40 USD from his own
+        // account; a bank whose fee is above his balance is refused before
+        // any review.
+        {
+            auto page = std::make_shared<QPointer<RootPartnerBanksScreenState>>();
+            auto payment = std::make_shared<QPointer<RootPartnerBankPaymentState>>();
+            auto created = std::make_shared<std::map<QString, QString>>();
+            // A bank root registers outside the page, at `fee` USD: its id.
+            const auto bankAt = [this, created](const QString &fee) -> QString {
+                if (created->count(fee))
+                    return created->at(fee);
+                SandboxClient desk(screens_.sandbox().baseUrl());
+                desk.signIn(root);
+                OrderedJson bank = OrderedJson::object();
+                bank.set(QStringLiteral("bank_name"), OrderedJson(QStringLiteral("Banque du Fleuve ") + fee));
+                bank.set(QStringLiteral("country_code"), OrderedJson(QStringLiteral("CD")));
+                bank.set(QStringLiteral("onboarding_fee_amount"), OrderedJson(fee));
+                bank.set(QStringLiteral("onboarding_fee_currency"), OrderedJson(QStringLiteral("USD")));
+                try {
+                    const HttpResponse sent =
+                        runTask(HttpClientTestAccess::post(desk.http, QStringLiteral("/v1/root/partner-banks"), bank));
+                    const QString id = sent.data.value(u"bank_id").toString();
+                    if (!id.isEmpty())
+                        (*created)[fee] = id;
+                    return id;
+                } catch (...) {
+                    return QString();
+                }
+            };
+            const auto fill = [this, page, payment, bankAt](const QString &fee) -> QString {
+                const QString id = bankAt(fee);
+                if (id.isEmpty())
+                    return QStringLiteral("root could not register the bank");
+                if (!*page || screens_.location() != u"/root/partner-banks")
+                    *page = screens_.open<RootPartnerBanksScreenState>(QStringLiteral("/root/partner-banks"));
+                if (!*page)
+                    return QStringLiteral("no partner banks page");
+                const auto indexOf = [page, id] {
+                    const QList<OrderedJson> banks = *page ? (*page)->banks() : QList<OrderedJson>();
+                    for (int i = 0; i < banks.size(); ++i)
+                        if (banks.at(i).value(u"bank_id").toString() == id)
+                            return i;
+                    return -1;
+                };
+                if (indexOf() < 0)
+                    (*page)->load(false);
+                if (!QTest::qWaitFor([&] { return *page && (*page)->loaded() && !(*page)->loading() && indexOf() >= 0; },
+                                     15000))
+                    return QStringLiteral("the bank is not listed");
+                auto *item = qobject_cast<QQuickItem *>((*page)->parent());
+                const QList<RootPartnerBankPaymentState *> found =
+                    item ? item->findChildren<RootPartnerBankPaymentState *>() : QList<RootPartnerBankPaymentState *>();
+                if (found.isEmpty())
+                    return QStringLiteral("no payment dialog");
+                *payment = found.last();
+                if ((*payment)->bankName() != QStringLiteral("Banque du Fleuve ") + fee || !(*payment)->consent()) {
+                    if (!QMetaObject::invokeMethod(item, "act", Q_ARG(QVariant, QStringLiteral("payment")),
+                                                   Q_ARG(QVariant, indexOf())))
+                        return QStringLiteral("the payment dialog does not open");
+                    if (!QTest::qWaitFor([&] { return *payment && (*payment)->canConsent(); }, 15000))
+                        return QStringLiteral("no consent offered: ") + (*payment)->error();
+                    (*payment)->setConsent(true);
+                }
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = root;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("90000000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("40")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Confirmer avec mon PIN")); }, 5000))
+                    return QStringLiteral("no \"Confirmer avec mon PIN\"");
+                return QString();
+            };
+            // The dialog keeps its consent until the fee is paid.
+            step.formFilled = [payment] { return *payment && (*payment)->consent(); };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
+            rows.emplace(MoneyStepNames::rootPartnerBankFee, step);
         }
     }
 
@@ -2012,6 +2186,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         deskWalks(rows);
         operatorWalks(rows);
         commerceWalks(rows);
+        businessWalks(rows);
         return rows;
     }
 

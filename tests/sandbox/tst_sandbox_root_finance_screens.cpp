@@ -174,6 +174,11 @@ private Q_SLOTS:
         payment->setConsent(true);
         screens_.screenshot(QStringLiteral("payment"));
         payment->pay();
+        // The shared review states the fee, who receives it and the account
+        // debited before the PIN.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier les frais de création")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Total débité")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(screens_.waitForText(QStringLiteral("Paiement confirmé par Zorvane.")),
                  qPrintable(screens_.screenText() + payment->error()));

@@ -39,6 +39,7 @@ const QStringList &all()
         billCancellation,  potRefund,
         agencyNationalTransfer,
         commerceAirtime,   commerceInstitution,
+        businessBilling,   rootPartnerBankFee,
     };
     return names;
 }

@@ -102,6 +102,10 @@ inline const QString rootSalary = QStringLiteral("root.salary");
 inline const QString commerceAirtime = QStringLiteral("commerce.airtime");
 // A payment to a public institution (a fee of a definition or a free amount).
 inline const QString commerceInstitution = QStringLiteral("commerce.institution");
+// A partner bank's creation fee, paid by root from a wallet account.
+inline const QString rootPartnerBankFee = QStringLiteral("root.partner_bank_fee");
+// A platform invoice settled by the holder of the account it bills.
+inline const QString businessBilling = QStringLiteral("business.billing");
 
 // Every name, in the order above.
 const QStringList &all();

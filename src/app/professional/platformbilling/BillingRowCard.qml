@@ -103,6 +103,25 @@ OperationSectionCard {
                 Layout.fillWidth: true
             }
         }
+        // The settlement of this invoice, told here once whatever it is about
+        // (its balance, its PIN, its answer), with its receipt.
+        readonly property bool settling: root.invoice && root.row.invoiceId.length > 0
+                                         && root.row.invoiceId === root.screenState.stepInvoice
+        OperationStatusBanner {
+            objectName: "billing-invoice-outcome"
+            visible: parent.settling && root.screenState.outcome.shown
+            title: root.screenState.outcome.title
+            message: root.screenState.outcome.text
+            tone: root.screenState.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "billing-invoice-receipt"
+            offered: parent.settling && root.screenState.outcome.hasReceipt
+            about: "Ouvrir le reçu du règlement"
+            onClicked: root.screenState.outcome.openReceipt()
+        }
         Flow {
             spacing: 8
             Layout.fillWidth: true

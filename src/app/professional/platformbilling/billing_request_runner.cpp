@@ -124,7 +124,8 @@ QString BillingRequestRunner::message(const std::exception_ptr &failure)
 }
 
 QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operation, QString path, QString summary,
-                                                QString title, std::optional<OrderedJson> retry)
+                                                QString title, std::optional<OrderedJson> retry,
+                                                std::optional<QString> typed, std::optional<WriteOutcome> *told)
 {
     QPointer<BillingRequestRunner> self(this);
     if (busy_ || (pending_ && !retry)) {
@@ -136,10 +137,12 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
         co_return;
     const QString actor = *actorId_;
     const QString account = *accountId_;
-    std::optional<QString> pin;
+    std::optional<QString> pin = std::move(typed);
     try {
-        QCoro::Task<std::optional<QString>> asking = askPin_(title, summary);
-        pin = co_await std::move(asking);
+        if (!pin) {
+            QCoro::Task<std::optional<QString>> asking = askPin_(title, summary);
+            pin = co_await std::move(asking);
+        }
     } catch (...) {
         pin.reset();
     }
@@ -218,10 +221,13 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
     const WriteOutcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
+    if (told)
+        *told = outcome;
     if (outcome.isApplied() || outcome.isHeld()) {
         forget(actor, key);
         if (current(scope)) {
-            Q_EMIT noticeRequested(outcome.isApplied() ? confirmedText : outcome.text());
+            if (!told)
+                Q_EMIT noticeRequested(outcome.isApplied() ? confirmedText : outcome.text());
             Q_EMIT reloadRequested();
         }
     } else {
@@ -230,7 +236,7 @@ QCoro::Task<void> BillingRequestRunner::perform(OrderedJson data, QString operat
         // keeps the record and its key for "Vérifier" and the same resend.
         if (outcome.isRefused() && outcome.settled())
             forget(actor, key);
-        if (current(scope))
+        if (current(scope) && !told)
             error_ = outcome.isNotConfirmed() || !outcome.settled() ? unconfirmedText : outcome.text();
     }
     if (!disposed_) {

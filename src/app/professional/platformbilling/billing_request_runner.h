@@ -23,6 +23,7 @@
 
 class HttpClient;
 class PreferencesStore;
+class WriteOutcome;
 
 class BillingRequestRunner : public QObject
 {
@@ -76,9 +77,14 @@ public:
     // The French text of a failure.
     static QString message(const std::exception_ptr &failure);
 
-    // One request; never throws.
+    // One request; never throws. With `typed`, the PIN already typed at a
+    // money step's card (none is asked); with `told`, the outcome goes
+    // there (left empty when nothing was sent) and the caller tells it: the
+    // runner tells nothing of it, but still keeps or ends the request's
+    // record.
     QCoro::Task<void> perform(OrderedJson data, QString operation, QString path, QString summary, QString title,
-                              std::optional<OrderedJson> retry = std::nullopt);
+                              std::optional<OrderedJson> retry = std::nullopt,
+                              std::optional<QString> typed = std::nullopt, std::optional<WriteOutcome> *told = nullptr);
     QCoro::Task<void> reconcile();
     QCoro::Task<void> retry();
     // The page leaves: later answers change nothing.

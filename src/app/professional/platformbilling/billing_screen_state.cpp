@@ -4,6 +4,8 @@
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/wallet/wallet_provider.h"
 #include "client/core/http_client.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
@@ -82,6 +84,7 @@ BillingScreenState::Context BillingScreenState::Context::fromApp()
     context.accounts = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
     context.client = &app->client();
     context.preferences = app->preferences();
+    context.wallet = app->holderAs<WalletProvider>(HolderSlot::wallet);
     return context;
 }
 
@@ -104,6 +107,8 @@ BillingScreenState::BillingScreenState(Context context, QObject *parent)
             return askTransactionPin(pinHost_, std::move(title), std::move(subtitle), {});
         };
     }
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &BillingScreenState::changed);
     runner_ = new BillingRequestRunner(*context_.client, context_.preferences, context_.askPin,
                                        [auth] { return auth ? auth->userIdText() : QString(); }, this);
     connect(runner_, &BillingRequestRunner::changed, this, &BillingScreenState::changed);
@@ -285,6 +290,11 @@ QString BillingScreenState::displayDate(const OrderedJson &value)
     return parsed.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
+bool BillingScreenState::busy() const
+{
+    return runner_->busy() || outcome_->busy();
+}
+
 bool BillingScreenState::canSpend() const
 {
     if (isRoot())
@@ -329,6 +339,7 @@ QVariantMap BillingScreenState::card(const OrderedJson &row, bool invoice) const
                     {QStringLiteral("tags"), tags},
                     {QStringLiteral("lines"), lines},
                     {QStringLiteral("icon"), invoice ? QStringLiteral("receipt") : QStringLiteral("event_repeat")},
+                    {QStringLiteral("invoiceId"), invoice ? textOf(row, u"invoice_id") : QString()},
                     {QStringLiteral("failure"), row.contains(u"last_failure_code") && !row.value(u"last_failure_code").isNull()},
                     {QStringLiteral("next"), !invoice && status == u"active"
                                                  ? QStringLiteral("Prochaine échéance : ") + displayDate(row.value(u"next_due_at"))
@@ -479,23 +490,107 @@ void BillingScreenState::voidInvoice(int index)
 
 void BillingScreenState::pay(int index)
 {
-    if (index < 0 || index >= invoices_.size() || !canAct(invoices_.at(index)))
+    if (index < 0 || index >= invoices_.size() || !canAct(invoices_.at(index)) || busy() || hasPending())
         return;
-    const OrderedJson row = invoices_.at(index);
+    QCoro::Task<void> running = runPay(invoices_.at(index));
+    Q_UNUSED(running)
+}
+
+QCoro::Task<void> BillingScreenState::runPay(OrderedJson row)
+{
+    QPointer<BillingScreenState> self(this);
+    const QString scope = runner_->scopeKey();
+    const QString invoiceId = textOf(row, u"invoice_id");
+    const QString amount = textOf(row, u"amount");
+    const QString currency = textOf(row, u"currency");
+    const QString account = accountText(row);
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("source_account_id"), row.value(u"account_id"));
     body.set(QStringLiteral("expected_amount"), row.value(u"amount"));
     body.set(QStringLiteral("currency"), row.value(u"currency"));
-    const QString summary = QStringList{textOf(row, u"label"), QStringLiteral("Compte débité : ") + accountText(row),
+    const QString label = textOf(row, u"label");
+    const QString due = displayDate(row.value(u"due_at"));
+    const QString once = QStringLiteral("Le montant sera prélevé une seule fois.");
+    const QString summary = QStringList{label, QStringLiteral("Compte débité : ") + account,
                                         QStringLiteral("Montant total : ") + money(row),
-                                        QStringLiteral("Échéance : ") + displayDate(row.value(u"due_at")),
-                                        QStringLiteral("Le montant sera prélevé une seule fois.")}
+                                        QStringLiteral("Échéance : ") + due, once}
                                 .join(u'\n');
-    QCoro::Task<void> running = runner_->perform(
-        body, QStringLiteral("billing_invoice_pay"),
-        QStringLiteral("/v1/billing/invoices/") + encodedPathSegment(textOf(row, u"invoice_id")) + QStringLiteral("/pay"),
-        summary, QStringLiteral("Régler la facture"));
-    Q_UNUSED(running)
+    const QString path =
+        QStringLiteral("/v1/billing/invoices/") + encodedPathSegment(invoiceId) + QStringLiteral("/pay");
+    const QString title = QStringLiteral("Régler la facture");
+
+    MoneyStep step(MoneyStepNames::businessBilling);
+    // The platform bills its own services: it is who receives.
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le règlement de la facture"))
+                      .line(QStringLiteral("Facture"), label.isEmpty() ? QStringLiteral("Service Zorvane") : label)
+                      .amount(amount, currency)
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(QStringLiteral("Zorvane"))
+                      .debited(account)
+                      .line(QStringLiteral("Échéance"), due)
+                      .closing(once);
+    step.pinTitle = title;
+    step.receiptTitle = QStringLiteral("Règlement de facture");
+    step.receiptPayer = account;
+    step.current = [self, scope] { return self && self->runner_->scopeKey() == scope; };
+    step.notConfirmedText = BillingRequestRunner::unconfirmedText;
+    const QPointer<WalletProvider> wallet = context_.wallet;
+    // The balance of the account billed, read within the press when the
+    // page has none yet: a short one is refused before any PIN.
+    step.prepare = [self, wallet, currency](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (wallet && !wallet->exactBalanceFor(currency)) {
+            QCoro::Task<void> reading = wallet->loadBalance(true);
+            co_await std::move(reading);
+        }
+        if (self && wallet) {
+            running.facts.available = wallet->exactBalanceFor(currency);
+            running.facts.availableCurrency = currency;
+        }
+        co_return std::nullopt;
+    };
+    // A request still to be verified comes first: its answer may be this one.
+    step.check = [self]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        std::optional<MoneyStepRefusal> refusal;
+        if (self && (self->runner_->busy() || self->runner_->pending()))
+            refusal = MoneyStepRefusal{PageToldOutcome::Place::Action, BillingRequestRunner::pendingFirstText};
+        co_return refusal;
+    };
+    step.send = [self, body, path, summary, title](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self)
+            co_return WriteOutcome::refused(BillingRequestRunner::scopeChangedText);
+        std::optional<WriteOutcome> told;
+        QCoro::Task<void> sending = self->runner_->perform(body, QStringLiteral("billing_invoice_pay"), path, summary,
+                                                           title, std::nullopt, pin, &told);
+        pin.fill(u'0');
+        co_await std::move(sending);
+        if (told)
+            co_return *told;
+        // Nothing was sent: the runner said why.
+        QString why = BillingRequestRunner::scopeChangedText;
+        if (self && self->runner_->error()) {
+            why = *self->runner_->error();
+            self->runner_->setError(std::nullopt);
+        }
+        co_return WriteOutcome::refused(why);
+    };
+    // The invoice settled is read again as paid (the runner asks the reload):
+    // nothing else of the page is a form.
+    step.clear = [] {};
+    // One text at a time: the step's outcome replaces an earlier failure.
+    runner_->setError(std::nullopt);
+    stepInvoice_ = invoiceId;
+    Q_EMIT changed();
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        co_await std::move(running);
+    } catch (...) {
+        if (self)
+            outcome_->tell(PageToldOutcome::Place::Action, BillingRequestRunner::fallbackText,
+                           OperationFeedbackTone::Error);
+    }
+    if (self)
+        Q_EMIT changed();
 }
 
 void BillingScreenState::cancelTierChange()

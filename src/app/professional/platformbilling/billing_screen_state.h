@@ -19,6 +19,8 @@
 
 class AuthProvider;
 class HttpClient;
+class MoneyStepOutcome;
+class WalletProvider;
 class MoneyAccountsProvider;
 class PreferencesStore;
 
@@ -58,6 +60,10 @@ class BillingScreenState : public QObject
     Q_PROPERTY(QString formDate MEMBER formDate_ NOTIFY changed)
     Q_PROPERTY(QString formReference MEMBER formReference_ NOTIFY changed)
     Q_PROPERTY(QVariantMap formErrors READ formErrors NOTIFY changed)
+    // The told outcome of an invoice's settlement, with its receipt, shown
+    // on the invoice it concerns (`stepInvoice`).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    Q_PROPERTY(QString stepInvoice READ stepInvoice NOTIFY changed)
 
 public:
     using PinAsk = BillingRequestRunner::PinAsk;
@@ -67,6 +73,7 @@ public:
         QPointer<MoneyAccountsProvider> accounts;
         HttpClient *client = nullptr;
         PreferencesStore *preferences = nullptr;
+        QPointer<WalletProvider> wallet;
         PinAsk askPin;
         // From the running application; without `askPin`, the shared PIN dialog.
         static Context fromApp();
@@ -78,7 +85,9 @@ public:
 
     BillingRequestRunner *runner() const { return runner_; }
     bool loading() const { return loading_; }
-    bool busy() const { return runner_->busy(); }
+    bool busy() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    const QString &stepInvoice() const { return stepInvoice_; }
     bool isRoot() const;
     QString accountLabel() const;
     QString accountNumber() const;
@@ -126,6 +135,7 @@ public:
     QCoro::Task<void> load();
     QCoro::Task<void> runGenerate();
     QCoro::Task<void> runCreate(bool subscription);
+    QCoro::Task<void> runPay(OrderedJson row);
 
 Q_SIGNALS:
     void changed();
@@ -145,6 +155,8 @@ private:
     Context context_;
     QPointer<QObject> pinHost_;
     BillingRequestRunner *runner_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    QString stepInvoice_;
     QList<OrderedJson> subscriptions_;
     QList<OrderedJson> invoices_;
     std::optional<OrderedJson> pendingChange_;

@@ -6,21 +6,22 @@ import Zorvane.Widgets
 import Zorvane.RootFinance
 
 // "Frais de création bancaire": the bank's published fee, the paying
-// account, the consent and the PIN. It closes with {applied, message} only
-// once the service confirmed the payment; a lost answer keeps it open
-// until the bank's record was read again.
+// account, the consent, then the shared review and the PIN. It closes
+// with {applied} only once the service confirmed the payment (the page
+// under it tells it, with its receipt); a lost answer keeps it open until
+// the bank's record was read again.
 FinanceDialogFrame {
     id: root
     objectName: "bank-payment-dialog"
     readonly property RootPartnerBankPaymentState paymentState: RootPartnerBankPaymentState {
-        onFinished: (applied, message) => { root.shown = false; if (message.length > 0) root.finished(applied, message) }
+        onFinished: (applied, message) => { root.shown = false; if (applied || message.length > 0) root.finished(applied, message) }
     }
     readonly property bool payable: paymentState.validPrice && !paymentState.free
     signal finished(bool applied, string message)
 
     title: "Frais de création bancaire"
     frameWidth: 500
-    busy: paymentState.paying
+    busy: paymentState.paying || paymentState.outcome.busy
     onDismissed: { root.shown = false; paymentState.dismiss() }
 
     actions: [
@@ -120,6 +121,17 @@ FinanceDialogFrame {
             enabled: root.paymentState.canConsent
             onToggled: root.paymentState.setConsent(checked)
         }
+    }
+    // The payment's refusal, told once (before the PIN: the balance, the
+    // account; after it: the service's reason).
+    OperationStatusBanner {
+        objectName: "bank-payment-outcome"
+        visible: root.paymentState.outcome.shown
+        width: parent.width
+        title: root.paymentState.outcome.title
+        message: root.paymentState.outcome.text
+        tone: root.paymentState.outcome.tone
+        retryable: false
     }
     Label {
         objectName: "bank-payment-error"

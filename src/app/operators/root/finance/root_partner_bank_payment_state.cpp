@@ -5,6 +5,8 @@
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/wallet/wallet_provider.h"
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/wallet/financial_intent_operations.h"
@@ -43,15 +45,13 @@ QSet<QString> &unsettledKeys()
 RootPartnerBankPaymentState::RootPartnerBankPaymentState(QObject *parent)
     : QObject(parent)
 {
-    QPointer<RootPartnerBankPaymentState> self(this);
-    pinAsk_ = [self](QString title, QString subtitle, std::function<bool()> stillCurrent) {
-        return askTransactionPin(QPointer<QObject>(self.data()), std::move(title), std::move(subtitle),
-                                 std::move(stillCurrent));
-    };
     if (WalletApp *app = WalletApp::current()) {
         auth_ = app->authProvider();
         accounts_ = app->holderAs<MoneyAccountsProvider>(HolderSlot::moneyAccounts);
+        wallet_ = app->holderAs<WalletProvider>(HolderSlot::wallet);
     }
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &RootPartnerBankPaymentState::changed);
     if (auth_)
         connect(auth_, &AuthProvider::changed, this, &RootPartnerBankPaymentState::changed);
     if (accounts_)
@@ -76,6 +76,7 @@ void RootPartnerBankPaymentState::open(const OrderedJson &bank)
     paying_ = rereading_ = false;
     uncertain_ = unsettled;
     error_ = uncertain_ ? interruptedText : QString();
+    outcome_->dismiss();
     shown_ = true;
     Q_EMIT changed();
 }
@@ -263,104 +264,186 @@ void RootPartnerBankPaymentState::pay()
 
 QCoro::Task<void> RootPartnerBankPaymentState::payNow()
 {
-    if (paying_ || !shown_ || !consentScope_ || !validPrice() || free())
+    if (paying_ || outcome_->busy() || !shown_ || !consentScope_ || !validPrice() || free())
         co_return;
     if (uncertain_) {
         error_ = interruptedText;
         Q_EMIT changed();
         co_return;
     }
+    const QString name = MoneyStepNames::rootPartnerBankFee;
     const std::optional<QString> userId = auth_ ? auth_->userId() : std::nullopt;
     const std::optional<QString> userType = auth_ ? auth_->userType() : std::nullopt;
     const std::optional<QString> accountId = accounts_ ? accounts_->sourceAccountId() : std::nullopt;
     const qint64 context = accounts_ ? accounts_->contextVersion() : -1;
+    error_.clear();
     if (*consentScope_ != scope()) {
         consentScope_.reset();
-        error_ = QStringLiteral("Le compte a changé. Confirmez à nouveau le compte débiteur.");
-        Q_EMIT changed();
+        outcome_->refuse(name, PageToldOutcome::Place::Action,
+                         QStringLiteral("Le compte a changé. Confirmez à nouveau le compte débiteur."));
         co_return;
     }
     if (!userId || !auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
-        error_ = QStringLiteral("Créez votre PIN transactionnel dans Sécurité avant de régler ces frais.");
-        Q_EMIT changed();
+        outcome_->refuse(name, PageToldOutcome::Place::Action,
+                         QStringLiteral("Créez votre PIN transactionnel dans Sécurité avant de régler ces frais."));
         co_return;
     }
     if (accountsLoading() || !activeIsSource() || !root_) {
-        error_ = QStringLiteral("Choisissez un compte actif autorisé à effectuer ce paiement.");
-        Q_EMIT changed();
+        outcome_->refuse(name, PageToldOutcome::Place::Action,
+                         QStringLiteral("Choisissez un compte actif autorisé à effectuer ce paiement."));
         co_return;
     }
     QString accountName;
+    QString accountNumber;
     for (const OrderedJson &account : sourceAccounts())
-        if (textOf(account, u"account_id") == *accountId)
+        if (textOf(account, u"account_id") == *accountId) {
             accountName = textOf(account, u"label");
+            accountNumber = textOf(account, u"zorvane_account_number");
+        }
     if (accountName.isEmpty())
         accountName = *accountId;
+    const QString debited = accountNumber.isEmpty() ? accountName : accountName + QStringLiteral(" · ") + accountNumber;
     QPointer<RootPartnerBankPaymentState> self(this);
     QPointer<RootProvider> root = root_;
     const quint64 generation = generation_;
     const qint64 epoch = epoch_;
-    paying_ = true;
-    error_.clear();
-    Q_EMIT changed();
-    const QString subtitle = amount_ + u' ' + currency_ + QStringLiteral(" seront débités de ") + accountName
-        + QStringLiteral(" pour les frais de création de ") + bankName() + u'.';
-    const auto still = [self, generation, epoch]() {
-        return self && self->generation_ == generation && self->root_ && self->root_->sessionEpoch() == epoch;
+    const QString amount = amount_;
+    const QString currency = currency_;
+    const QString bank = bankName();
+    // Still this dialog, session and account: what the consent was given
+    // under, compared again after the PIN.
+    const auto still = [self, generation, epoch, userId, userType, accountId, context]() {
+        if (!self || self->generation_ != generation || !self->root_ || self->root_->sessionEpoch() != epoch)
+            return false;
+        const std::optional<QString> user = self->auth_ ? self->auth_->userId() : std::nullopt;
+        const std::optional<QString> type = self->auth_ ? self->auth_->userType() : std::nullopt;
+        const std::optional<QString> account = self->accounts_ ? self->accounts_->sourceAccountId() : std::nullopt;
+        const qint64 version = self->accounts_ ? self->accounts_->contextVersion() : -1;
+        return user == userId && type == userType && account == accountId && version == context
+            && !self->accountsLoading();
     };
-    std::optional<QString> pin;
-    try {
-        QCoro::Task<std::optional<QString>> asking = pinAsk_(QStringLiteral("Confirmer le paiement"), subtitle, still);
-        pin = co_await std::move(asking);
-    } catch (const std::exception &) {
-        pin.reset();
-    }
-    if (!self || !shown_)
-        co_return;
-    if (!pin || !current(generation)) {
-        paying_ = false;
-        if (shown_ && (!root || root->sessionEpoch() != epoch)) {
-            shown_ = false;
-            Q_EMIT finished(false, QString());
+
+    MoneyStep step(name);
+    // The fee goes to Zorvane; it is no deposit at the bank.
+    step.review = MoneyStepReview(QStringLiteral("Vérifier les frais de création"))
+                      .line(QStringLiteral("Banque"), bank)
+                      .amount(amount, currency, QStringLiteral("Frais de création"))
+                      .fee(QStringLiteral("0"))
+                      .total(amount)
+                      .recipient(QStringLiteral("Zorvane"))
+                      .debited(debited)
+                      .closing(QStringLiteral("Ce règlement paie les frais de création Zorvane. Il ne constitue pas un "
+                                              "dépôt bancaire ni un apport de fonds."));
+    step.pinTitle = QStringLiteral("Confirmer le paiement");
+    step.pinNote = financialMoneyText(amount, currency) + QStringLiteral(" seront débités de ") + accountName
+        + QStringLiteral(" pour les frais de création de ") + bank + u'.';
+    step.receiptTitle = QStringLiteral("Frais de création bancaire");
+    step.receiptPayer = debited;
+    step.current = still;
+    // The dialog closes once paid: the success is one notice of the page
+    // under it, with its receipt.
+    step.closesOnSuccess = true;
+    step.notConfirmedText = interruptedText;
+    const QPointer<WalletProvider> wallet = wallet_;
+    // The balance of the account debited, read within the press when none
+    // is known yet: a short one is refused before any PIN.
+    step.prepare = [wallet, currency](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (wallet && !wallet->exactBalanceFor(currency)) {
+            QCoro::Task<void> reading = wallet->loadBalance(true);
+            co_await std::move(reading);
         }
-        Q_EMIT changed();
-        co_return;
-    }
-    const std::optional<QString> userAfter = auth_ ? auth_->userId() : std::nullopt;
-    const std::optional<QString> typeAfter = auth_ ? auth_->userType() : std::nullopt;
-    const std::optional<QString> accountAfter = accounts_ ? accounts_->sourceAccountId() : std::nullopt;
-    const qint64 contextAfter = accounts_ ? accounts_->contextVersion() : -1;
-    if (userAfter != userId || typeAfter != userType || accountAfter != accountId || contextAfter != context
-        || accountsLoading()) {
-        pin->fill(u'0');
-        paying_ = false;
-        error_ = QStringLiteral("Le compte ou la session a changé. Vérifiez le récapitulatif avant de confirmer à nouveau.");
-        Q_EMIT changed();
-        co_return;
-    }
+        if (wallet) {
+            running.facts.available = wallet->exactBalanceFor(currency);
+            running.facts.availableCurrency = currency;
+        }
+        co_return std::nullopt;
+    };
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("bank_id"), bank_.value(u"bank_id"));
     body.set(QStringLiteral("source_account_id"), OrderedJson(*accountId));
-    body.set(QStringLiteral("transaction_pin"), OrderedJson(*pin));
+    body.set(QStringLiteral("transaction_pin"), OrderedJson(QString()));
     body.set(QStringLiteral("payment_method"), OrderedJson(QStringLiteral("wallet")));
-    body.set(QStringLiteral("amount"), OrderedJson(amount_));
-    body.set(QStringLiteral("currency"), OrderedJson(currency_));
-    pin->fill(u'0');
-    pin.reset();
-    bool ok = false;
-    bool lost = false;
-    try {
-        QCoro::Task<bool> request = root->recordBankOnboardingPayment(std::move(body), QString());
-        ok = co_await std::move(request);
-    } catch (const FinancialIntentUncertainException &) {
-        lost = true;
-    } catch (const std::exception &) {
-        // The holder turns every other failure into its error text.
-        ok = false;
+    body.set(QStringLiteral("amount"), OrderedJson(amount));
+    body.set(QStringLiteral("currency"), OrderedJson(currency));
+    step.send = [self, root, body](QString pin) -> QCoro::Task<WriteOutcome> {
+        OrderedJson sent = body;
+        sent.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+        pin.fill(u'0');
+        if (!root)
+            co_return WriteOutcome::refused(QStringLiteral("Session terminée."));
+        bool lost = false;
+        try {
+            QCoro::Task<bool> request = root->recordBankOnboardingPayment(std::move(sent), QString());
+            co_await std::move(request);
+        } catch (const FinancialIntentUncertainException &) {
+            lost = true;
+        } catch (const std::exception &) {
+            // The holder turns every other failure into its outcome.
+        }
+        if (lost) {
+            // The client keeps the payment's key: no new payment until the
+            // bank's record was read again.
+            if (self) {
+                unsettledKeys().insert(self->settlementSlot());
+                self->uncertain_ = true;
+                self->consentScope_.reset();
+                Q_EMIT self->changed();
+            }
+            co_return WriteOutcome::notConfirmed(interruptedText);
+        }
+        if (self)
+            unsettledKeys().remove(self->settlementSlot());
+        const std::optional<WriteOutcome> said = root ? root->partnerBankActionOutcome() : std::nullopt;
+        if (said && said->isApplied() && root->partnerBankActionRequiresApproval()) {
+            const WriteOutcome held = WriteOutcome::held(said->answer(), root->partnerBankActionMessage().value_or(QString()));
+            co_return held;
+        }
+        if (said && (said->isApplied() || said->isHeld() || said->isNotConfirmed()))
+            co_return *said;
+        const std::optional<QString> error = root ? root->partnerBankActionError() : std::nullopt;
+        const QString why = error && !error->isEmpty()
+            ? *error
+            : QStringLiteral("Paiement non confirmé. Consultez la fiche avant de réessayer.");
+        const WriteOutcome refused = WriteOutcome::refused(why);
+        co_return refused;
+    };
+    // Paid, the dialog goes: nothing of it is kept for a next payment.
+    step.clear = [self] {
+        if (self)
+            self->consentScope_.reset();
+    };
+    if (scripted_) {
+        PinAsk ask = pinAsk_;
+        step.askPin = [ask](QObject *, QString title, QString subtitle,
+                            std::function<bool()> current) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle), std::move(current));
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
     }
-    if (!self || generation != generation_ || !shown_)
+    if (reviewAsk_) {
+        ReviewAsk review = reviewAsk_;
+        step.askReview = [review](QObject *, OperationReview shown, QString) -> QCoro::Task<bool> {
+            QCoro::Task<bool> asking = review(std::move(shown));
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        };
+    }
+    paying_ = true;
+    Q_EMIT changed();
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        result = co_await std::move(running);
+    } catch (...) {
+        result = MoneyStepOutcome::Result::Abandoned;
+    }
+    if (!self)
         co_return;
     paying_ = false;
+    Q_EMIT changed();
+    if (!shown_ || generation != generation_)
+        co_return;
     if (!root || root->sessionEpoch() != epoch) {
         // The answer belongs to another session; if it was lost the
         // payment may have gone through, which the bank's record says.
@@ -369,26 +452,17 @@ QCoro::Task<void> RootPartnerBankPaymentState::payNow()
         Q_EMIT finished(false, QString());
         co_return;
     }
-    if (lost) {
-        unsettledKeys().insert(settlementSlot());
-        uncertain_ = true;
-        consentScope_.reset();
-        error_ = interruptedText;
+    if (result == MoneyStepOutcome::Result::Abandoned && !still() && !outcome_->shown()) {
+        error_ = QStringLiteral("Le compte ou la session a changé. Vérifiez le récapitulatif avant de confirmer à nouveau.");
         Q_EMIT changed();
         co_return;
     }
-    // A definite answer: a next payment is a new one.
-    unsettledKeys().remove(settlementSlot());
-    if (ok) {
-        const std::optional<QString> message = root->partnerBankActionMessage();
+    if (result == MoneyStepOutcome::Result::Applied || result == MoneyStepOutcome::Result::Held) {
+        // Told by the step, with its receipt, on the page under the dialog.
         shown_ = false;
         Q_EMIT changed();
-        Q_EMIT finished(true, message && !message->isEmpty() ? *message : QStringLiteral("Paiement confirmé par Zorvane."));
-        co_return;
+        Q_EMIT finished(true, QString());
     }
-    const std::optional<QString> held = root->partnerBankActionError();
-    error_ = held && !held->isEmpty() ? *held : QStringLiteral("Paiement non confirmé. Consultez la fiche avant de réessayer.");
-    Q_EMIT changed();
 }
 
 void RootPartnerBankPaymentState::reread()

@@ -1,7 +1,8 @@
 #pragma once
 
 // "Frais de création bancaire": a partner bank's onboarding fee paid from
-// a wallet account the root may spend from, with his transaction PIN. The
+// a wallet account the root may spend from, as a money step (reviewed,
+// checked against the account's balance, then his transaction PIN). The
 // consent holds only for the user, role, account and context it was given
 // under; they are compared again after the PIN. The client keeps the
 // payment's key for every retry until the service answered definitely.
@@ -10,6 +11,7 @@
 // again.
 
 #include "client/json/ordered_json.h"
+#include "widgets/operation_review.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,7 +25,9 @@
 
 class AuthProvider;
 class MoneyAccountsProvider;
+class MoneyStepOutcome;
 class RootProvider;
+class WalletProvider;
 
 class RootPartnerBankPaymentState : public QObject
 {
@@ -47,6 +51,8 @@ class RootPartnerBankPaymentState : public QObject
     Q_PROPERTY(bool uncertain READ uncertain NOTIFY changed)
     Q_PROPERTY(bool rereading READ rereading NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // The payment's told outcome (a refusal before or after the PIN).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle,
@@ -58,7 +64,14 @@ public:
     ~RootPartnerBankPaymentState() override;
 
     void open(const OrderedJson &bank);
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    using ReviewAsk = std::function<QCoro::Task<bool>(OperationReview review)>;
+    // Tests answer the review and type the PIN through these.
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        scripted_ = true;
+    }
+    void setReviewAsk(ReviewAsk ask) { reviewAsk_ = std::move(ask); }
 
     QString bankName() const;
     QString amount() const { return amount_; }
@@ -79,6 +92,7 @@ public:
     bool uncertain() const { return uncertain_; }
     bool rereading() const { return rereading_; }
     QString error() const { return error_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     // user:type:account:context, "null" for a part that is missing.
     QString scope() const;
 
@@ -106,6 +120,8 @@ private:
     QPointer<RootProvider> root_;
     QPointer<AuthProvider> auth_;
     QPointer<MoneyAccountsProvider> accounts_;
+    QPointer<WalletProvider> wallet_;
+    MoneyStepOutcome *outcome_ = nullptr;
     qint64 epoch_ = -1;
     OrderedJson bank_;
     QString amount_;
@@ -118,4 +134,6 @@ private:
     quint64 generation_ = 0;
     QString error_;
     PinAsk pinAsk_;
+    ReviewAsk reviewAsk_;
+    bool scripted_ = false;
 };

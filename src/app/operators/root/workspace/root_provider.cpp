@@ -1002,6 +1002,7 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
     error_.reset();
     partnerBankActionError_.reset();
     partnerBankActionResult_.reset();
+    partnerBankActionOutcome_.reset();
     // A bank whose last write is not confirmed takes no new write until its
     // record was read again.
     if (!item.isEmpty() && unsettledItems().holds(item)) {
@@ -1032,6 +1033,7 @@ QCoro::Task<bool> RootProvider::partnerBankAction(Request request, QString item)
         co_return false;
     if (intentUncertain)
         std::rethrow_exception(intentUncertain);
+    partnerBankActionOutcome_ = outcome;
     if (outcome.isApplied() || outcome.isHeld()) {
         partnerBankActionResult_ = outcome.answer();
         notify();

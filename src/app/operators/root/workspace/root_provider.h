@@ -101,6 +101,9 @@ public:
     const std::optional<OrderedJson> &partnerBankActionResult() const { return partnerBankActionResult_; }
     const std::optional<OrderedJson> &entityActionResult() const { return entityActionResult_; }
     const std::optional<QString> &partnerBankActionError() const { return partnerBankActionError_; }
+    // What the last partner-bank write came to (applied, held, refused, not
+    // confirmed); none while it runs, or when it was not sent.
+    const std::optional<WriteOutcome> &partnerBankActionOutcome() const { return partnerBankActionOutcome_; }
     std::optional<QString> userActionMessage() const;
     bool userActionRequiresApproval() const;
     bool financeSaveRequiresApproval() const;
@@ -398,6 +401,7 @@ private:
     std::optional<OrderedJson> financeSaveResult_;
     std::optional<OrderedJson> agencyRuleSaveResult_;
     std::optional<OrderedJson> partnerBankActionResult_;
+    std::optional<WriteOutcome> partnerBankActionOutcome_;
     std::optional<OrderedJson> userActionResult_;
     std::optional<OrderedJson> entityActionResult_;
     std::optional<QString> partnerBankActionError_;

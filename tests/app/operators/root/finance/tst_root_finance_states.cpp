@@ -6,6 +6,7 @@
 #include "root_finance_fixture.h"
 
 #include "client/outcomes/write_outcome.h"
+#include "foundation/groupfinance/money_step.h"
 #include "operators/root/finance/root_bank_branches_state.h"
 #include "operators/root/finance/root_bank_reconciliation_screen_state.h"
 #include "operators/root/finance/root_finance_editor_state.h"
@@ -435,6 +436,14 @@ private Q_SLOTS:
             co_return pin;
         };
         payment.setPinAsk(ask);
+        // The shared review comes before each PIN and states the fee, its
+        // total and who receives it.
+        QStringList reviewed;
+        const auto review = [&reviewed](OperationReview shown) -> QCoro::Task<bool> {
+            reviewed.append(shown.description);
+            co_return true;
+        };
+        payment.setReviewAsk(review);
         QSignalSpy finished(&payment, &RootPartnerBankPaymentState::finished);
         payment.open(OrderedJson::fromQJson(horizon()));
         QVERIFY(payment.validPrice() && !payment.free());
@@ -444,7 +453,10 @@ private Q_SLOTS:
         payment.setConsent(true);
         QVERIFY(payment.canPay());
         payment.pay();
-        QTRY_COMPARE(payment.error(), RootPartnerBankPaymentState::interruptedText);
+        // Told once, by the step, as a result to verify (never a refusal).
+        QTRY_COMPARE(payment.outcome()->text(), RootPartnerBankPaymentState::interruptedText);
+        QVERIFY(!payment.outcome()->refused());
+        QVERIFY(payment.error().isEmpty());
         QVERIFY(payment.uncertain());
         QVERIFY(!payment.consent());
         QVERIFY(!payment.canPay());
@@ -473,7 +485,13 @@ private Q_SLOTS:
         payment.pay();
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().at(0).toBool(), true);
-        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Paiement confirmé par Zorvane."));
+        // The step tells the success itself: the page under the dialog
+        // says nothing more.
+        QCOMPARE(finished.first().at(1).toString(), QString());
+        QCOMPARE(payment.outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(reviewed.size(), 2);
+        QVERIFY2(reviewed.first().contains(QStringLiteral("250,00 USD")) && reviewed.first().contains(QStringLiteral("Zorvane")),
+                 qPrintable(reviewed.first()));
         const QList<RecordedRequest> sent = world.service().requestsTo("POST", "/v1/root/partner-banks/onboarding-payment");
         QCOMPARE(sent.size(), 2);
         QCOMPARE(QString::fromLatin1(sent.last().header("idempotency-key")), key);
@@ -481,6 +499,7 @@ private Q_SLOTS:
         // Settled: the next payment goes under a new key.
         RootPartnerBankPaymentState next;
         next.setPinAsk(ask);
+        next.setReviewAsk(review);
         next.open(OrderedJson::fromQJson(horizon()));
         QVERIFY(!next.uncertain());
         next.setConsent(true);
