@@ -2008,6 +2008,9 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [pay] { return *pay && !(*pay)->amountText().isEmpty(); };
             step.pinRestates = {QStringLiteral("Institution")};
             rows.emplace(MoneyStepNames::commerceInstitution, step);
+        }
+    }
+
     // An invoice of `amount` USD that root issues to Amani's account
     // outside the page; false when refused.
     bool invoiceForAmani(const QString &label, const QString &amount)
