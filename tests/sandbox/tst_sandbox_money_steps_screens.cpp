@@ -18,6 +18,7 @@
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "operators/manualfulfillment/manual_service_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
+#include "professional/bankdesk/bank_deposit_desk.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "professional/bankdesk/bank_ticket_actions_state.h"
@@ -103,6 +104,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
+    {QStringLiteral("banks"), {QStringLiteral("desk.bank.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -1540,6 +1542,52 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The counters' money steps: the partner banks' desks and the cash
+    // points.
+    void counterWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // banque@ records a cash deposit Rawbank received for Amani: an
+        // account number the service does not know is refused at the
+        // account before any review; the deposit recorded waits for its
+        // control (held, with its receipt).
+        {
+            auto desk = std::make_shared<QPointer<BankTellerScreenState>>();
+            MoneyStepWalk step;
+            step.who = banque;
+            step.home = QStringLiteral("/bank");
+            step.held = true;
+            const auto fill = [this, desk](const QString &account) -> QString {
+                if (!*desk || screens_.location() != u"/bank")
+                    *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+                QPointer<BankTellerScreenState> page = *desk;
+                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, 15000))
+                    return QStringLiteral("no bank desk");
+                page->setTab(BankTellerScreenState::DepositTab);
+                BankDepositDesk *d = page->deposit();
+                if (!d->canCreateDeposit())
+                    return QStringLiteral("the desk may not record a deposit: ") + d->unavailableText();
+                d->setCustomerInput(account);
+                d->setAmountText(QStringLiteral("42,75"));
+                d->setDepositorName(QStringLiteral("Amani Mukendi"));
+                d->setBankReference(QStringLiteral("000978-RAW"));
+                d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), bankExitTicketPng()));
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("243999999999999")); };
+            step.fillRight = [fill] { return fill(amani.accountNumber); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")); },
+                                     5000))
+                    return QStringLiteral("no \"Vérifier et soumettre le dépôt\"");
+                return QString();
+            };
+            step.formFilled = [desk] { return *desk && !(*desk)->deposit()->amountText().isEmpty(); };
+            step.pinRestates = {QStringLiteral("Montant crédité par la banque 42,75 USD"),
+                                QStringLiteral("Titulaire Amani Mukendi"), QStringLiteral("Déposant Amani Mukendi")};
+            rows.emplace(MoneyStepNames::bankDeposit, step);
+        }
+    }
+
     // The operators' money steps.
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -1874,6 +1922,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         personalWalks(rows);
         groupWalks(rows);
         deskWalks(rows);
+        counterWalks(rows);
         operatorWalks(rows);
         return rows;
     }

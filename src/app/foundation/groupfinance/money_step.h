@@ -87,6 +87,9 @@ inline const QString cashWithdrawal = QStringLiteral("desk.cash_withdrawal");
 inline const QString agencyIntlTransfer = QStringLiteral("desk.agency.intl_transfer");
 inline const QString agencyPayout = QStringLiteral("desk.agency.payout");
 inline const QString bankTicket = QStringLiteral("desk.bank.ticket");
+// A cash deposit a partner bank received, recorded by its desk as a ticket
+// that waits for its control.
+inline const QString bankDeposit = QStringLiteral("desk.bank.deposit");
 inline const QString payroll = QStringLiteral("organization.payroll");
 inline const QString manualMobileMoney = QStringLiteral("operator.manual_mobile_money");
 inline const QString rootDepositControl = QStringLiteral("root.deposit_control");
