@@ -42,6 +42,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/cashpointnetwork/cabine_partner_invoice_screen_state.h"
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
@@ -105,6 +106,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
     {QStringLiteral("banks"), {QStringLiteral("desk.bank.")}},
+    {QStringLiteral("cabines"), {QStringLiteral("desk.cabine.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -1585,6 +1587,58 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.pinRestates = {QStringLiteral("Montant crédité par la banque 42,75 USD"),
                                 QStringLiteral("Titulaire Amani Mukendi"), QStringLiteral("Déposant Amani Mukendi")};
             rows.emplace(MoneyStepNames::bankDeposit, step);
+        }
+
+        // Cabine Matonge collects the cash of the Ecole Amani's invoice: a
+        // reference the service does not know is refused at the reference;
+        // the invoice taken in charge (under the cashier's PIN, moving no
+        // money) is the form the collection's PIN keeps.
+        {
+            using View = CabinePartnerInvoiceScreenState::View;
+            auto invoices = std::make_shared<QPointer<CabinePartnerInvoiceScreenState>>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            const auto open = [this, invoices]() -> CabinePartnerInvoiceScreenState * {
+                if (!*invoices || screens_.location() != u"/cabine/partner-invoices")
+                    *invoices = screens_.open<CabinePartnerInvoiceScreenState>(QStringLiteral("/cabine/partner-invoices"));
+                return *invoices;
+            };
+            step.fillWithMistake = [open]() -> QString {
+                CabinePartnerInvoiceScreenState *page = open();
+                if (!page)
+                    return QStringLiteral("no invoice page");
+                page->setReference(QStringLiteral("FAC-7A1E00000000000000000000000000FF"));
+                return QString();
+            };
+            step.fillRight = [this, open]() -> QString {
+                QPointer<CabinePartnerInvoiceScreenState> page = open();
+                if (!page)
+                    return QStringLiteral("no invoice page");
+                page->setReference(QStringLiteral("FAC-7A1E0000000000000000000000000001"));
+                page->lookup();
+                if (!QTest::qWaitFor([&] { return page && page->view() == View::Issued && !page->busy(); }, 15000))
+                    return QStringLiteral("the invoice to pay is not found: ") + (page ? page->errorText() : QString());
+                page->claim();
+                if (!screens_.typePin(pin)
+                    || !QTest::qWaitFor([&] { return page && page->view() == View::Claimed && !page->busy(); }, 15000))
+                    return QStringLiteral("not taken in charge: ") + (page ? page->errorText() : QString());
+                return QString();
+            };
+            // "Rechercher la facture" for a reference typed, "Confirmer les
+            // espèces reçues" for the invoice taken in charge.
+            step.press = [this, invoices]() -> QString {
+                if (!*invoices)
+                    return QStringLiteral("the invoice page went");
+                const QString label = (*invoices)->view() == View::Claimed ? QStringLiteral("Confirmer les espèces reçues")
+                                                                           : QStringLiteral("Rechercher la facture");
+                if (!QTest::qWaitFor([&] { return screens_.click(label); }, 5000))
+                    return QStringLiteral("no \"") + label + u'"';
+                return QString();
+            };
+            step.formFilled = [invoices] { return *invoices && (*invoices)->view() == View::Claimed; };
+            step.pinRestates = {QStringLiteral("Montant encaissé 150,00 USD"), QStringLiteral("Établissement Ecole Amani")};
+            rows.emplace(MoneyStepNames::cabinePartnerInvoice, step);
         }
     }
 
