@@ -417,6 +417,7 @@ OperationSectionCard {
         }
 
         OperationStatusBanner {
+            id: depositResult
             objectName: "bank-deposit-result"
             visible: root.deposit.outcomeText.length > 0 || root.deposit.resultText.length > 0
             title: root.deposit.outcomeText.length === 0 ? "Dépôt à vérifier"
@@ -425,6 +426,12 @@ OperationSectionCard {
             message: root.deposit.outcomeText.length > 0 ? root.deposit.outcomeText : root.deposit.resultText
             tone: root.deposit.outcomeText.length > 0 ? root.deposit.outcome.tone : OperationFeedbackTone.Error
             Layout.fillWidth: true
+            // Seen where it is said, clear of the navigation bar.
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: depositResult
+                shown: depositResult.visible
+                margin: 96
+            }
         }
         ReceiptOfferButton {
             objectName: "bank-deposit-receipt"
