@@ -105,8 +105,13 @@ private Q_SLOTS:
         d->setBankReference(QStringLiteral("000481-RAW"));
         d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), bankDepositsPng()));
         runTask(d->submitTask());
-        QVERIFY2(d->recorded(), qPrintable(desk.notices.join(u'\n')));
-        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
+        QVERIFY2(d->recorded(), qPrintable(d->outcomeText()));
+        // Recorded, waiting for its control: held, with the ticket's receipt.
+        QCOMPARE(d->outcome()->stepName(), MoneyStepNames::bankDeposit);
+        QCOMPARE(d->outcomeText(), BankDepositDesk::recordedText);
+        QCOMPARE(d->outcome()->tone(), OperationFeedbackTone::Pending);
+        QVERIFY(d->outcome()->hasReceipt());
+        QVERIFY2(desk.notices.isEmpty(), qPrintable(desk.notices.join(u'\n')));
         code_ = d->createdCode();
         QVERIFY(code_.startsWith(u"BKD-"));
         QCOMPARE(d->createdCreator(), QStringLiteral("Guichet Lumumba"));
@@ -119,7 +124,9 @@ private Q_SLOTS:
         d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), bankDepositsPng()));
         runTask(d->submitTask());
         QVERIFY(!d->recorded());
-        QVERIFY2(desk.notices.last().contains(code_), qPrintable(desk.notices.last()));
+        QVERIFY(d->outcome()->refused());
+        QVERIFY2(d->outcome()->text().contains(code_), qPrintable(d->outcome()->text()));
+        QCOMPARE(d->bankReference(), QStringLiteral("000481-RAW"));
         // The preparer may not control his own deposit.
         runTask(desk.state.refreshBankData(true, false));
         bool found = false;
@@ -219,7 +226,7 @@ private Q_SLOTS:
         d->setBankReference(QStringLiteral("000512-RAW"));
         d->setProof(FundingProofFile(QStringLiteral("ticket-bintou.png"), bankDepositsPng()));
         runTask(d->submitTask());
-        QVERIFY2(d->recorded(), qPrintable(desk.notices.join(u'\n')));
+        QVERIFY2(d->recorded(), qPrintable(d->outcome()->text()));
         QVERIFY(!d->hasRequest());
         // Taken over once: the desk's queue is empty now.
         d->openRequests();

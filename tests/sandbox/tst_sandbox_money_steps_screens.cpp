@@ -18,6 +18,7 @@
 #include "operators/manualfulfillment/manual_fulfillment_admin_screen_state.h"
 #include "operators/manualfulfillment/manual_service_screen_state.h"
 #include "professional/payroll/company_treasury_screen_state.h"
+#include "professional/bankdesk/bank_deposit_desk.h"
 #include "professional/bankdesk/bank_deposit_review_state.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "professional/bankdesk/bank_ticket_actions_state.h"
@@ -43,6 +44,7 @@
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/cashpointnetwork/cabine_partner_invoice_screen_state.h"
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
 #include "professional/agencydesk/agency_intl_screen_state.h"
@@ -110,6 +112,8 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
     {QStringLiteral("commerce"), {QStringLiteral("commerce.")}},
     {QStringLiteral("business"), {QStringLiteral("business."), QStringLiteral("merchant.")}},
+    {QStringLiteral("banks"), {QStringLiteral("desk.bank.")}},
+    {QStringLiteral("cabines"), {QStringLiteral("desk.cabine.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -1596,6 +1600,104 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The counters' money steps: the partner banks' desks and the cash
+    // points.
+    void counterWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // banque@ records a cash deposit Rawbank received for Amani: an
+        // account number the service does not know is refused at the
+        // account before any review; the deposit recorded waits for its
+        // control (held, with its receipt).
+        {
+            auto desk = std::make_shared<QPointer<BankTellerScreenState>>();
+            MoneyStepWalk step;
+            step.who = banque;
+            step.home = QStringLiteral("/bank");
+            step.held = true;
+            const auto fill = [this, desk](const QString &account) -> QString {
+                if (!*desk || screens_.location() != u"/bank")
+                    *desk = screens_.open<BankTellerScreenState>(QStringLiteral("/bank"));
+                QPointer<BankTellerScreenState> page = *desk;
+                if (!page || !QTest::qWaitFor([&] { return page && page->loadedOnce() && !page->refreshing(); }, 15000))
+                    return QStringLiteral("no bank desk");
+                page->setTab(BankTellerScreenState::DepositTab);
+                BankDepositDesk *d = page->deposit();
+                if (!d->canCreateDeposit())
+                    return QStringLiteral("the desk may not record a deposit: ") + d->unavailableText();
+                d->setCustomerInput(account);
+                d->setAmountText(QStringLiteral("42,75"));
+                d->setDepositorName(QStringLiteral("Amani Mukendi"));
+                d->setBankReference(QStringLiteral("000978-RAW"));
+                d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), bankExitTicketPng()));
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("243999999999999")); };
+            step.fillRight = [fill] { return fill(amani.accountNumber); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier et soumettre le dépôt")); },
+                                     5000))
+                    return QStringLiteral("no \"Vérifier et soumettre le dépôt\"");
+                return QString();
+            };
+            step.formFilled = [desk] { return *desk && !(*desk)->deposit()->amountText().isEmpty(); };
+            step.pinRestates = {QStringLiteral("Montant crédité par la banque 42,75 USD"),
+                                QStringLiteral("Titulaire Amani Mukendi"), QStringLiteral("Déposant Amani Mukendi")};
+            rows.emplace(MoneyStepNames::bankDeposit, step);
+        }
+
+        // Cabine Matonge collects the cash of the Ecole Amani's invoice: a
+        // reference the service does not know is refused at the reference;
+        // the invoice taken in charge (under the cashier's PIN, moving no
+        // money) is the form the collection's PIN keeps.
+        {
+            using View = CabinePartnerInvoiceScreenState::View;
+            auto invoices = std::make_shared<QPointer<CabinePartnerInvoiceScreenState>>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            const auto open = [this, invoices]() -> CabinePartnerInvoiceScreenState * {
+                if (!*invoices || screens_.location() != u"/cabine/partner-invoices")
+                    *invoices = screens_.open<CabinePartnerInvoiceScreenState>(QStringLiteral("/cabine/partner-invoices"));
+                return *invoices;
+            };
+            step.fillWithMistake = [open]() -> QString {
+                CabinePartnerInvoiceScreenState *page = open();
+                if (!page)
+                    return QStringLiteral("no invoice page");
+                page->setReference(QStringLiteral("FAC-7A1E00000000000000000000000000FF"));
+                return QString();
+            };
+            step.fillRight = [this, open]() -> QString {
+                QPointer<CabinePartnerInvoiceScreenState> page = open();
+                if (!page)
+                    return QStringLiteral("no invoice page");
+                page->setReference(QStringLiteral("FAC-7A1E0000000000000000000000000001"));
+                page->lookup();
+                if (!QTest::qWaitFor([&] { return page && page->view() == View::Issued && !page->busy(); }, 15000))
+                    return QStringLiteral("the invoice to pay is not found: ") + (page ? page->errorText() : QString());
+                page->claim();
+                if (!screens_.typePin(pin)
+                    || !QTest::qWaitFor([&] { return page && page->view() == View::Claimed && !page->busy(); }, 15000))
+                    return QStringLiteral("not taken in charge: ") + (page ? page->errorText() : QString());
+                return QString();
+            };
+            // "Rechercher la facture" for a reference typed, "Confirmer les
+            // espèces reçues" for the invoice taken in charge.
+            step.press = [this, invoices]() -> QString {
+                if (!*invoices)
+                    return QStringLiteral("the invoice page went");
+                const QString label = (*invoices)->view() == View::Claimed ? QStringLiteral("Confirmer les espèces reçues")
+                                                                           : QStringLiteral("Rechercher la facture");
+                if (!QTest::qWaitFor([&] { return screens_.click(label); }, 5000))
+                    return QStringLiteral("no \"") + label + u'"';
+                return QString();
+            };
+            step.formFilled = [invoices] { return *invoices && (*invoices)->view() == View::Claimed; };
+            step.pinRestates = {QStringLiteral("Montant encaissé 150,00 USD"), QStringLiteral("Établissement Ecole Amani")};
+            rows.emplace(MoneyStepNames::cabinePartnerInvoice, step);
+        }
+    }
+
     // The operators' money steps.
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -2187,6 +2289,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         personalWalks(rows);
         groupWalks(rows);
         deskWalks(rows);
+        counterWalks(rows);
         operatorWalks(rows);
         commerceWalks(rows);
         businessWalks(rows);

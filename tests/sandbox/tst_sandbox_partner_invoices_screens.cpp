@@ -66,11 +66,21 @@ private Q_SLOTS:
 
         screens_.proxy().dropAnswerOnce("/collect HTTP");
         QVERIFY(screens_.click(QStringLiteral("Confirmer les espèces reçues")));
+        // The shared review first: what is cashed, for whom, from which
+        // account, and who pays.
+        QCOMPARE(screens_.continueReview({QStringLiteral("Montant encaissé : 150,00 USD"), QStringLiteral("Frais"),
+                                          QStringLiteral("Total débité : 150,00 USD"),
+                                          QStringLiteral("Établissement : Ecole Amani"), QStringLiteral("Client"),
+                                          QStringLiteral("Compte débité")}),
+                 QString());
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->busy() && page->view() == View::Paid; }, 15000),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
-        QCOMPARE(page->errorText(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        // Not confirmed, never a refusal: to verify, with the invoice as the
+        // service holds it.
+        QCOMPARE(page->outcome()->text(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Warning);
         QVERIFY(screens_.waitForText(QStringLiteral("Facture réglée.")));
         QVERIFY(page->receiptLine().startsWith(QStringLiteral("Reçu RC-")));
         screens_.screenshot(QStringLiteral("paid-after-lost-answer"));
@@ -97,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(lines.at(6), QStringLiteral("Montant encaissé 150.0000 USD").toUtf8());
         QCOMPARE(notices.size(), 1);
         QCOMPARE(notices.first().first().toString(), QStringLiteral("Reçu enregistré."));
-        QVERIFY(page->errorText().startsWith(QStringLiteral("Connexion interrompue.")));
+        QVERIFY(page->outcome()->text().startsWith(QStringLiteral("Connexion interrompue.")));
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 

@@ -40,6 +40,7 @@ const QStringList &all()
         agencyNationalTransfer,
         commerceAirtime,   commerceInstitution,
         businessBilling,   rootPartnerBankFee,
+        bankDeposit,   cabinePartnerInvoice,
     };
     return names;
 }

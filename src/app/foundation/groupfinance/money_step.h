@@ -90,6 +90,12 @@ inline const QString agencyPayout = QStringLiteral("desk.agency.payout");
 // cash along its route.
 inline const QString agencyNationalTransfer = QStringLiteral("desk.agency.national_transfer");
 inline const QString bankTicket = QStringLiteral("desk.bank.ticket");
+// A cash deposit a partner bank received, recorded by its desk as a ticket
+// that waits for its control.
+inline const QString bankDeposit = QStringLiteral("desk.bank.deposit");
+// A partner organization's invoice paid in cash at a cash point: the cash
+// point's account pays the organization and keeps the cash.
+inline const QString cabinePartnerInvoice = QStringLiteral("desk.cabine.partner_invoice");
 inline const QString payroll = QStringLiteral("organization.payroll");
 inline const QString manualMobileMoney = QStringLiteral("operator.manual_mobile_money");
 inline const QString rootDepositControl = QStringLiteral("root.deposit_control");

@@ -417,17 +417,32 @@ OperationSectionCard {
         }
 
         OperationStatusBanner {
+            id: depositResult
             objectName: "bank-deposit-result"
-            visible: root.deposit.resultText.length > 0
-            title: root.deposit.recorded ? "Ticket de dépôt enregistré" : "Dépôt à vérifier"
-            message: root.deposit.resultText
-            tone: root.deposit.recorded ? OperationFeedbackTone.Pending : OperationFeedbackTone.Error
+            visible: root.deposit.outcomeText.length > 0 || root.deposit.resultText.length > 0
+            title: root.deposit.outcomeText.length === 0 ? "Dépôt à vérifier"
+                 : root.deposit.recorded && !root.deposit.outcome.refused ? "Ticket de dépôt enregistré"
+                 : root.deposit.outcome.title
+            message: root.deposit.outcomeText.length > 0 ? root.deposit.outcomeText : root.deposit.resultText
+            tone: root.deposit.outcomeText.length > 0 ? root.deposit.outcome.tone : OperationFeedbackTone.Error
             Layout.fillWidth: true
+            // Seen where it is said, clear of the navigation bar.
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: depositResult
+                shown: depositResult.visible
+                margin: 96
+            }
+        }
+        ReceiptOfferButton {
+            objectName: "bank-deposit-receipt"
+            offered: root.deposit.outcome.hasReceipt
+            about: "Ouvrir le reçu du ticket de dépôt"
+            onClicked: root.deposit.outcome.openReceipt()
         }
 
         ColumnLayout {
             objectName: "bank-deposit-created"
-            visible: root.deposit.resultText.length > 0 || root.deposit.recorded
+            visible: root.deposit.recorded
             spacing: 8
             Layout.fillWidth: true
             BankTicketCode {

@@ -102,25 +102,17 @@ ZorvaneSliverScaffold {
         cancelCurrent: desk.flowCurrent
         onCancelled: desk.refresh()
     }
-    // The deposit desk's dialogs: its notices, the summary before the PIN,
-    // the customers' requests, the identity-level sheet, the account scan.
+    // The deposit desk's dialogs: its notices, the customers' requests, the
+    // identity-level sheet, the account scan (its review and PIN are the
+    // shared money step's).
     Connections {
         target: root.deposit
         function onNotice(text, tone, key) {
             if (!OperationFeedbackScope.show(text, tone, false, key))
                 OperationFeedbackScope.present(text, tone)
         }
-        function onSummaryRequested(rows, closing, title) {
-            depositSummary.showCompanyFundingSummary(rows, closing, title)
-        }
         function onRequestsShown() { requestsDialog.open() }
         function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
-    }
-    CompanyFundingSummaryDialog {
-        id: depositSummary
-        objectName: "bank-deposit-summary"
-        current: root.deposit.dialogCurrent
-        onAnswered: (confirmed) => root.deposit.answerSummary(confirmed)
     }
     CashDepositRequestChooser {
         id: requestsDialog

@@ -4,6 +4,7 @@
 
 #include "foundation/auth/app_permissions.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/receipts/confirmed_receipt.h"
 #include "professional/bankdesk/bank_cash_target.h"
 #include "personal/withdrawal/cash_deposit_request_service.h"
 #include "client/core/identifiers.h"
@@ -17,6 +18,7 @@
 #include "personal/transfers/published_account_number.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "personal/payments/payment_step_checks.h"
 #include "widgets/operation_feedback_notice.h"
 
 #include <QCoroSignal>
@@ -88,9 +90,10 @@ QVariantMap depositDeskRow(const QString &label, const QString &value)
 } // namespace
 
 BankDepositDesk::BankDepositDesk(PaymentHolders holders, PinAsk askPin, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin))
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), outcome_(new MoneyStepOutcome(this))
 {
     chooser_ = new CashDepositRequestChooserState(holders_.auth, holders_.wallet, this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &BankDepositDesk::changed);
 }
 
 BankDepositDesk::~BankDepositDesk()
@@ -149,8 +152,10 @@ void BankDepositDesk::say(const QString &text, int tone, const QString &key)
 
 void BankDepositDesk::refuseAt(const QString &field, const QString &text)
 {
+    using Place = PageToldOutcome::Place;
     refusalField_ = field;
-    refusalText_ = text;
+    const Place place = field == u"customer" ? Place::Recipient : field == u"amount" ? Place::Amount : Place::Code;
+    outcome_->refuse(MoneyStepNames::bankDeposit, place, text);
     Q_EMIT changed();
 }
 
@@ -159,7 +164,25 @@ void BankDepositDesk::forgetRefusal(QStringView field)
     if (refusalField_ != field)
         return;
     refusalField_.clear();
-    refusalText_.clear();
+    outcome_->dismiss();
+}
+
+QString BankDepositDesk::customerError() const
+{
+    return refusalField_.isEmpty() ? outcome_->recipientText() : fieldRefusal(u"customer");
+}
+
+QString BankDepositDesk::amountError() const
+{
+    return refusalField_.isEmpty() ? outcome_->amountText() : fieldRefusal(u"amount");
+}
+
+QString BankDepositDesk::outcomeText() const
+{
+    if (!refusalField_.isEmpty())
+        return QString();
+    // A refusal at a place with no field of its own is told here.
+    return outcome_->place() == PageToldOutcome::Place::Code ? outcome_->text() : outcome_->actionText();
 }
 
 void BankDepositDesk::setFeedbackHost(bool present)
@@ -624,8 +647,10 @@ void BankDepositDesk::clearEntry()
     depositor_.clear();
     proof_ = FundingProofFile();
     evidenceId_.clear();
-    refusalField_.clear();
-    refusalText_.clear();
+    if (!refusalField_.isEmpty()) {
+        refusalField_.clear();
+        outcome_->dismiss();
+    }
 }
 
 void BankDepositDesk::clearDraftForRequest()
@@ -864,7 +889,7 @@ QCoro::Task<void> BankDepositDesk::submitTask()
     if (!self || !actorCurrent(e))
         co_return;
     if (!failure.isEmpty())
-        say(failure, OperationFeedbackTone::Error);
+        outcome_->tell(PageToldOutcome::Place::Action, failure, OperationFeedbackTone::Warning);
     reviewing_ = false;
     submitting_ = false;
     Q_EMIT changed();
@@ -922,7 +947,7 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
         branchName = depositDeskText(bank, u"branch_name");
     const QString pool = depositDeskText(bank, QString(QStringLiteral("pool_account_") + currencyCode.toLower()));
     if (const std::optional<QString> unavailable = bankDepositUnavailable(currencyCode)) {
-        say(*unavailable, OperationFeedbackTone::Error);
+        outcome_->refuse(MoneyStepNames::bankDeposit, PageToldOutcome::Place::Action, *unavailable);
         co_return;
     }
     const QString sourceKind = sourceKind_;
@@ -967,81 +992,45 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     const OrderedJson targetNumber = target.value(u"zorvane_account_number");
     const std::optional<QString> verified = publishedZorvaneAccountNumber(targetNumber);
     if (!verified) {
-        say(QStringLiteral("Le numéro du compte vérifié est indisponible."), OperationFeedbackTone::Error);
+        outcome_->refuse(MoneyStepNames::bankDeposit, PageToldOutcome::Place::Action,
+                         QStringLiteral("Le numéro du compte vérifié est indisponible."));
         co_return;
     }
     const QString identifier = cashReference->startsWith(QLatin1String("zorvane:"), Qt::CaseInsensitive)
                                    ? *cashReference
                                    : ZorvaneAccountNumber::normalize(*verified);
-    QVariantList rows;
-    rows.append(depositDeskRow(QStringLiteral("Banque"), bankName));
-    if (!branchName.isEmpty())
-        rows.append(depositDeskRow(QStringLiteral("Agence bancaire"), branchName));
-    rows.append(depositDeskRow(QStringLiteral("Titulaire"), textOf(target, u"label")));
-    rows.append(depositDeskRow(QStringLiteral("Type de compte"), bankCashTargetTypeLabel(target)));
-    rows.append(depositDeskRow(QStringLiteral("Compte Zorvane"), ZorvaneAccountNumber::format(*verified)));
-    rows.append(depositDeskRow(QStringLiteral("Compte bancaire Zorvane"), pool));
-    rows.append(depositDeskRow(QStringLiteral("Montant crédité par la banque"), financialMoneyText(*exact, currencyCode)));
-    rows.append(depositDeskRow(QStringLiteral("Déposant"), depositor_.trimmed()));
-    rows.append(depositDeskRow(QStringLiteral("Date du ticket bancaire"), Formatter::formatServiceTime(receivedOn)));
-    rows.append(depositDeskRow(QStringLiteral("Ticket bancaire"), reference));
-    rows.append(depositDeskRow(QStringLiteral("Pièce jointe"), proof.name()));
     const QString depositor = depositor_.trimmed();
-    QCoro::Task<bool> summarising = askSummary(rows, guard);
-    const bool confirmed = co_await std::move(summarising);
-    if (!self || !guard() || !confirmed)
-        co_return;
-    // The PIN names what it confirms: the amount credited and the holder.
-    QString pinSummary = QStringLiteral("Dépôt de ") + financialMoneyText(*exact, currencyCode);
     const QString holder = textOf(target, u"label").trimmed();
-    if (!holder.isEmpty())
-        pinSummary += QStringLiteral(" pour ") + holder;
-    pinSummary += QStringLiteral(". Saisissez votre PIN à 4 chiffres");
-    const QString pinTitle = isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du guichetier");
-    QCoro::Task<std::optional<QString>> asking = askPin_(pinTitle, pinSummary);
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self)
-        co_return;
-    if (!pin || !guard()) {
-        if (pin)
-            pin->fill(u'0');
-        co_return;
-    }
-    submitting_ = true;
-    Q_EMIT changed();
-    if (evidenceId_.isEmpty()) {
-        QString uploadFailure;
-        QString uploaded;
-        try {
-            FinancialFundingService funding(*holders_.client);
-            QCoro::Task<OrderedJson> sending =
-                funding.uploadEvidence(proof.bytes(), proof.name(), QStringLiteral("bank_deposit"), actorId());
-            const OrderedJson answer = co_await std::move(sending);
-            uploaded = textOf(answer, u"evidence_id").trimmed();
-            if (uploaded.isEmpty())
-                uploadFailure = QStringLiteral("Justificatif non enregistré.");
-        } catch (const WalletException &error) {
-            uploadFailure = error.message();
-        } catch (...) {
-            uploadFailure = QStringLiteral("Le justificatif n’a pas pu être envoyé.");
-        }
-        if (!self || !guard()) {
-            pin->fill(u'0');
-            co_return;
-        }
-        if (!uploadFailure.isEmpty()) {
-            pin->fill(u'0');
-            submitting_ = false;
-            Q_EMIT changed();
-            say(uploadFailure, OperationFeedbackTone::Error);
-            co_return;
-        }
-        evidenceId_ = uploaded;
-    }
-    if (!holders_.wallet) {
-        pin->fill(u'0');
-        co_return;
-    }
+    MoneyStep step(MoneyStepNames::bankDeposit);
+    // The bank received the cash: what it credits is the amount, with no
+    // fee of Zorvane's on this ticket.
+    MoneyStepReview review(QStringLiteral("Récapitulatif du dépôt bancaire"));
+    review.line(QStringLiteral("Banque"), bankName);
+    if (!branchName.isEmpty())
+        review.line(QStringLiteral("Agence bancaire"), branchName);
+    review.recipient(holder, QStringLiteral("Titulaire"))
+        .line(QStringLiteral("Type de compte"), bankCashTargetTypeLabel(target))
+        .line(QStringLiteral("Compte Zorvane"), ZorvaneAccountNumber::format(*verified))
+        .debited(pool, QStringLiteral("Compte bancaire Zorvane"))
+        .amount(*exact, currencyCode, QStringLiteral("Montant crédité par la banque"))
+        .fee(QStringLiteral("0"))
+        .total(*exact)
+        .payer(depositor, QStringLiteral("Déposant"))
+        .line(QStringLiteral("Date du ticket bancaire"), Formatter::formatServiceTime(receivedOn))
+        .line(QStringLiteral("Ticket bancaire"), reference)
+        .line(QStringLiteral("Pièce jointe"), proof.name())
+        .closing(QStringLiteral("La banque a reçu les fonds et émis son ticket. Un gérant affecté à ce guichet ou un "
+                                "Root indépendant doit contrôler le dépôt avant le crédit."));
+    step.review = review;
+    step.pinTitle = isRoot() ? QStringLiteral("PIN Root") : QStringLiteral("PIN du guichetier");
+    step.pinNote = QStringLiteral("Saisissez votre PIN à 4 chiffres.");
+    step.receiptTitle = QStringLiteral("Ticket de dépôt bancaire");
+    step.receiptPayer = depositor;
+    // The ticket recorded waits for its control: it is held, with the
+    // receipt of what the bank received.
+    step.receiptWhenHeld = true;
+    step.current = guard;
+    QPointer<WalletProvider> wallet = holders_.wallet;
     WalletDesk::BankCashDeposit d;
     d.amount = *exact;
     d.currency = currencyCode;
@@ -1049,7 +1038,6 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
         d.cashDepositRequestId = capturedRequest;
     d.sourceKind = sourceKind;
     d.sourceReference = reference;
-    d.evidenceId = evidenceId_;
     d.depositorName = depositor;
     d.bankReceivedOn = receivedOn;
     d.expectedBankAccountLabel = pool;
@@ -1059,58 +1047,142 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
         d.branchId = capturedBranch;
     d.targetIdentifier = identifier;
     d.notes = notes;
-    d.pin = *pin;
     d.expectedActorId = actorId();
-    pin->fill(u'0');
-    // Its notices are the deposit's: a resend after a result not confirmed
-    // replaces them, the next deposit once this one was answered has its own.
-    const QString intent = QStringList{QStringLiteral("bank-deposit"), d.expectedActorId.value_or(QString()),
-                                       d.targetIdentifier, d.amount, d.currency, d.sourceKind, d.sourceReference,
-                                       d.depositorName, d.bankReceivedOn, d.bankId.value_or(QString()),
-                                       d.branchId.value_or(QString()), d.cashDepositRequestId.value_or(QString()),
-                                       d.notes}
-                               .join(u'|');
-    const QString key = OperationFeedbackKey::forIntent(intent);
-    QPointer<WalletProvider> wallet = holders_.wallet;
-    WalletDesk *desk = wallet->desk();
-    const std::function<QCoro::Task<std::optional<OrderedJson>>()> send = [desk, d]() {
-        return desk->createBankCashDeposit(d);
-    };
-    QCoro::Task<std::optional<OrderedJson>> sending = OperationOutcomes::withOperationFeedbackKey(key, send);
-    const std::optional<OrderedJson> answer = co_await std::move(sending);
-    d.pin.fill(u'0');
-    if (!self || !actorCurrent(e))
-        co_return;
-    submitting_ = false;
-    Q_EMIT changed();
-    if (!answer) {
-        if (wallet) {
+    step.send = [self, wallet, guard, proof, d](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !wallet) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
+        }
+        self->submitting_ = true;
+        Q_EMIT self->changed();
+        QString evidence = self->evidenceId_;
+        if (evidence.isEmpty()) {
+            QString uploadFailure;
+            try {
+                FinancialFundingService funding(*self->holders_.client);
+                QCoro::Task<OrderedJson> sending = funding.uploadEvidence(proof.bytes(), proof.name(),
+                                                                          QStringLiteral("bank_deposit"), self->actorId());
+                const OrderedJson answer = co_await std::move(sending);
+                evidence = textOf(answer, u"evidence_id").trimmed();
+                if (evidence.isEmpty())
+                    uploadFailure = QStringLiteral("Justificatif non enregistré.");
+            } catch (const WalletException &error) {
+                uploadFailure = error.message();
+            } catch (...) {
+                uploadFailure = QStringLiteral("Le justificatif n’a pas pu être envoyé.");
+            }
+            if (!self || !guard() || !wallet) {
+                pin.fill(u'0');
+                co_return WriteOutcome::refused(WriteOutcome::refusedText());
+            }
+            if (!uploadFailure.isEmpty()) {
+                // Nothing was sent: the photo did not reach the service.
+                pin.fill(u'0');
+                self->submitting_ = false;
+                Q_EMIT self->changed();
+                const WriteOutcome unsent = WriteOutcome::refused(uploadFailure);
+                co_return unsent;
+            }
+            self->evidenceId_ = evidence;
+        }
+        WalletDesk::BankCashDeposit sent = d;
+        sent.evidenceId = evidence;
+        sent.pin = pin;
+        pin.fill(u'0');
+        // Its notices are the deposit's: a resend after a result not
+        // confirmed replaces them, the next deposit once this one was
+        // answered has its own.
+        const QString intent =
+            QStringList{QStringLiteral("bank-deposit"), sent.expectedActorId.value_or(QString()), sent.targetIdentifier,
+                        sent.amount, sent.currency, sent.sourceKind, sent.sourceReference, sent.depositorName,
+                        sent.bankReceivedOn, sent.bankId.value_or(QString()), sent.branchId.value_or(QString()),
+                        sent.cashDepositRequestId.value_or(QString()), sent.notes}
+                .join(u'|');
+        const QString key = OperationFeedbackKey::forIntent(intent);
+        WalletDesk *desk = wallet->desk();
+        const std::function<QCoro::Task<std::optional<OrderedJson>>()> send = [desk, sent]() {
+            return desk->createBankCashDeposit(sent);
+        };
+        QCoro::Task<std::optional<OrderedJson>> sending = OperationOutcomes::withOperationFeedbackKey(key, send);
+        const std::optional<OrderedJson> answer = co_await std::move(sending);
+        sent.pin.fill(u'0');
+        // The page tells what came of it: the shell's notices under the
+        // deposit's key go.
+        PageToldOutcome::toldByPage(key);
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        self->submitting_ = false;
+        Q_EMIT self->changed();
+        if (!answer) {
             const std::optional<WalletException> &kyc = wallet->kycException();
             if (kyc && kyc->kycData()) {
                 const QVariantMap data = kyc->kycData()->toVariantMap();
                 const QString message = kyc->message();
                 wallet->clearKycException();
-                say(message, OperationFeedbackTone::Error, key);
-                Q_EMIT kycRefused(data);
-                co_return;
+                Q_EMIT self->kycRefused(data);
+                co_return WriteOutcome::refused(message);
             }
+            WriteOutcome failed = desk->outcomeOf(answer);
+            if (failed.isNotConfirmed() && failed.text().isEmpty())
+                failed = WriteOutcome::notConfirmed(notConfirmedText);
+            co_return failed;
         }
-        const QString error = wallet ? wallet->errorText() : QString();
-        say(error.isEmpty() ? notConfirmedText : error, OperationFeedbackTone::Error, key);
-        co_return;
+        OperationFeedbackKey::settleIntent(intent);
+        self->created_.reset();
+        const OrderedJson ticket = answer->value(u"ticket");
+        if (ticket.isObject())
+            self->created_ = BankTicket::fromJson(ticket);
+        // The receipt reads the ticket's reference and its date.
+        OrderedJson told = *answer;
+        if (ticket.isObject()) {
+            if (told.find(u"reference") == nullptr)
+                for (QStringView name : {u"reference", u"ticket_id", u"cash_ticket_id"})
+                    if (ConfirmedReceipt::isValidReference(ticket.value(name))) {
+                        told.set(QStringLiteral("reference"), ticket.value(name));
+                        break;
+                    }
+            if (told.find(u"created_at") == nullptr && ticket.find(u"created_at") != nullptr)
+                told.set(QStringLiteral("created_at"), ticket.value(u"created_at"));
+        }
+        const WriteOutcome recorded = WriteOutcome::held(told, recordedText);
+        co_return recorded;
+    };
+    step.clear = [self] {
+        if (self)
+            self->clearRecorded();
+    };
+    step.reload = [self] {
+        if (self)
+            Q_EMIT self->refreshRequested();
+    };
+    if (scripted_) {
+        // A test reads the review as rows and answers it.
+        PaymentReviewAsk answer = [self, guard](QObject *, OperationReview shown, QString) -> QCoro::Task<bool> {
+            if (!self)
+                co_return false;
+            QVariantList rows;
+            for (const auto &[label, value] : shown.lines)
+                rows.append(depositDeskRow(label, value));
+            QCoro::Task<bool> asking = self->askSummary(rows, guard);
+            const bool confirmed = co_await std::move(asking);
+            co_return confirmed;
+        };
+        scriptPaymentStep(step, askPin_, answer);
     }
-    OperationFeedbackKey::settleIntent(intent);
-    Q_EMIT notice(recordedText, OperationFeedbackTone::Pending, key);
-    const OrderedJson ticket = answer->value(u"ticket");
-    created_.reset();
-    if (ticket.isObject())
-        created_ = BankTicket::fromJson(ticket);
+    refusalField_.clear();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    Q_UNUSED(result)
+}
+
+void BankDepositDesk::clearRecorded()
+{
     customer_.clear();
     amount_.clear();
     notes_.clear();
     reference_.clear();
     depositor_.clear();
-    resultText_ = feedbackHost_ ? QString() : recordedText;
+    resultText_.clear();
     recorded_ = true;
     request_.reset();
     clearTargetIdentity();
@@ -1118,5 +1190,4 @@ QCoro::Task<void> BankDepositDesk::reviewAndSubmit()
     proof_ = FundingProofFile();
     evidenceId_.clear();
     Q_EMIT changed();
-    Q_EMIT refreshRequested();
 }

@@ -9,13 +9,19 @@
 // user, role teller, desk type zorvane_external or both, with a bank id).
 // The draft (customer, net amount, currency, depositor, ticket date, origin
 // of the funds, bank reference, photo, note) is checked, its target
-// resolved again and compared, summarised, confirmed with the PIN; the
-// photo is uploaded once (its evidence id is reused until the photo
-// changes), then the deposit is sent once under a fresh 48-hex operation
-// key that names it for the feedback host only (the body carries no
-// idempotency key). An answer lost after sending is left to the wallet
-// holder's unconfirmed rule: its text is shown and the next attempt
-// reloads the desk and sends nothing.
+// resolved again and compared, then it runs as the money step
+// `bankDeposit`: the shared review (amount, fee, total, the holder as the
+// service named him, the bank's Zorvane account, the depositor), the PIN
+// card restating them, one told outcome. A refusal the desk can tell is
+// said beside its field before any review or PIN. The photo is uploaded
+// once (its evidence id is reused until the photo changes), then the
+// deposit is sent once under the 48-hex operation key of its intent that
+// names it for the feedback host only (the body carries no idempotency
+// key). The ticket recorded is a held outcome (never red, no retry) with
+// its receipt, and the form is emptied; a refusal keeps the form. An
+// answer lost after sending is left to the wallet holder's unconfirmed
+// rule: its text is shown and the next attempt reloads the desk and sends
+// nothing.
 //
 // Guards: the desk's actor epoch after every wait; the draft guard (actor,
 // draft generation, selected customer request, eligibility, bank, branch)
@@ -32,9 +38,11 @@
 //     BankDepositDesk deposit(holders, pinAsk);
 //     deposit.setScope({{actorId, epochFn, isCurrentFn, staffFn}, dashboardFn, isRootFn, loadedOnceFn, tabFn, setTabFn});
 //     deposit.setCustomerInput(...); ...; co_await deposit.submitTask();
-// The page answers the summary (`answerSummary`) and hands back scans
+// A test given a scripted PIN answers the review through `summaryRequested`
+// and `answerSummary`; the page hands back scans
 // (`takeScan`) and the chooser's closing (`requestsClosed`).
 
+#include "foundation/groupfinance/money_step.h"
 #include "professional/bankdesk/bank_actor_scope.h"
 #include "client/json/ordered_json.h"
 #include "client/records/bank_ticket.h"
@@ -121,6 +129,11 @@ class BankDepositDesk : public QObject
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
     Q_PROPERTY(bool dialogCurrent READ dialogCurrent NOTIFY changed)
     Q_PROPERTY(CashDepositRequestChooserState *chooser READ chooser CONSTANT)
+    // The deposit's told outcome: a refusal beside its field (the fields'
+    // errors above), else at the submission (`outcomeText`), the ticket
+    // recorded with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
+    Q_PROPERTY(QString outcomeText READ outcomeText NOTIFY changed)
 
 public:
     struct Scope : BankActorScope {
@@ -142,6 +155,9 @@ public:
     BankDepositDesk(PaymentHolders holders, PinAsk askPin, QObject *parent = nullptr);
     ~BankDepositDesk() override;
     void setScope(Scope scope);
+    // Given a scripted PIN (a test): the review is answered through
+    // `summaryRequested`.
+    void setScripted(bool scripted) { scripted_ = scripted; }
 
     bool canCreateDeposit() const;
     // The bank staff record when it is a teller's deposit assignment.
@@ -176,10 +192,13 @@ public:
     void setBankReference(const QString &text);
     // Said under the field while the reference is longer than a bank's.
     QString bankReferenceError() const;
-    QString customerError() const { return fieldRefusal(u"customer"); }
+    QString customerError() const;
     QString depositorError() const { return fieldRefusal(u"depositor"); }
-    QString amountError() const { return fieldRefusal(u"amount"); }
+    QString amountError() const;
     QString proofError() const { return fieldRefusal(u"proof"); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // What the outcome tells at the submission, when no field holds it.
+    QString outcomeText() const;
     const QString &depositorName() const { return depositor_; }
     void setDepositorName(const QString &text);
     const QString &currency() const { return currency_; }
@@ -268,7 +287,10 @@ private:
     void refuseAt(const QString &field, const QString &text);
     // Forgets the refusal of `field` when it is the one shown.
     void forgetRefusal(QStringView field);
-    QString fieldRefusal(QStringView field) const { return refusalField_ == field ? refusalText_ : QString(); }
+    QString fieldRefusal(QStringView field) const
+    {
+        return refusalField_ == field && outcome_->refused() ? outcome_->text() : QString();
+    }
     void invalidateTarget();
     void clearTargetIdentity();
     // What the teller typed or attached for the customer.
@@ -276,6 +298,8 @@ private:
     void clearDraftForRequest();
     QCoro::Task<void> reviewAndSubmit();
     QCoro::Task<bool> askSummary(QVariantList rows, Guard guard);
+    // Empties the draft after its ticket was recorded.
+    void clearRecorded();
     CashDepositRequestService &requests();
 
     PaymentHolders holders_;
@@ -309,7 +333,8 @@ private:
     bool submitting_ = false;
     QString resultText_;
     QString refusalField_;
-    QString refusalText_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    bool scripted_ = false;
     bool recorded_ = false;
     std::optional<BankTicket> created_;
     int draftGeneration_ = 0;

@@ -78,6 +78,7 @@ BankTellerScreenState::BankTellerScreenState(PaymentHolders holders, PinAsk askP
     if (!askPin)
         askPin = [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); };
     deposit_ = new BankDepositDesk(holders_, askPin, this);
+    deposit_->setScripted(scripted);
     deposit_->setScope({actorScope(), [this]() { return dashboard(); }, [this]() { return isRoot(); },
                         [this]() { return loadedOnce_; }, [this]() { return tab(); },
                         [this](int value) { setTab(value); }});

@@ -238,6 +238,30 @@ ZorvaneSliverScaffold {
             }
         }
 
+        // The collection's outcome, told once under the invoice, with the
+        // receipt of the invoice paid.
+        OperationStatusBanner {
+            id: outcomeBanner
+            objectName: "partner-invoice-outcome"
+            visible: invoices.outcome.shown && invoices.outcome.codeText.length === 0
+            title: invoices.outcome.title
+            message: invoices.outcome.text
+            tone: invoices.outcome.tone
+            Layout.fillWidth: true
+            // Seen where it is said, clear of the navigation bar.
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: outcomeBanner
+                shown: outcomeBanner.visible
+                margin: 96
+            }
+        }
+        ReceiptOfferButton {
+            objectName: "partner-invoice-receipt-offer"
+            offered: invoices.outcome.hasReceipt
+            about: "Ouvrir le reçu de l’encaissement"
+            onClicked: invoices.outcome.openReceipt()
+        }
+
         Item { implicitHeight: 24 }
     }
 }

@@ -10,6 +10,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -58,12 +59,16 @@ CabinePartnerInvoiceScreenState::CabinePartnerInvoiceScreenState(QObject *parent
           [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
           nullptr, parent)
 {
+    scripted_ = false;
 }
 
 CabinePartnerInvoiceScreenState::CabinePartnerInvoiceScreenState(PaymentHolders holders, PinAsk askPin,
                                                                  QPointer<FileSelector> files, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), files_(std::move(files))
+    : QObject(parent), holders_(std::move(holders)), askPin_(std::move(askPin)), files_(std::move(files)),
+      outcome_(new MoneyStepOutcome(this)), scripted_(bool(askPin_))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &CabinePartnerInvoiceScreenState::changed);
     // The shown invoice follows the session, the cash point and the wallet
     // generation: a change hides it at once.
     holders_.listen(this, [this] { Q_EMIT changed(); });
@@ -115,6 +120,7 @@ void CabinePartnerInvoiceScreenState::setReference(const QString &text)
     if (reference_ == text)
         return;
     reference_ = text;
+    outcome_->dismiss();
     // What is shown belongs to the reference that was looked up.
     invoice_.reset();
     invoiceContext_.reset();
@@ -125,6 +131,12 @@ void CabinePartnerInvoiceScreenState::setError(const QString &text)
 {
     error_ = text;
     Q_EMIT changed();
+}
+
+void CabinePartnerInvoiceScreenState::refuseLookup(const QString &text)
+{
+    error_.clear();
+    outcome_->refuse(MoneyStepNames::cabinePartnerInvoice, PageToldOutcome::Place::Code, text);
 }
 
 CabinePartnerInvoiceScreenState::View CabinePartnerInvoiceScreenState::view() const
@@ -189,9 +201,14 @@ std::optional<ConfirmedReceipt> CabinePartnerInvoiceScreenState::receiptOf() con
     const std::optional<OrderedJson> invoice = shownInvoice();
     if (!invoice || view() != View::Paid)
         return std::nullopt;
-    const std::vector<OrderedJson> references{invoice->value(u"receipt_number")};
-    return ConfirmedReceipt::create(invoice->value(u"amount"), true, invoice->value(u"currency"),
-                                    ConfirmedReceipt::parseDate(invoice->value(u"paid_at")), references,
+    return paidReceipt(*invoice);
+}
+
+std::optional<ConfirmedReceipt> CabinePartnerInvoiceScreenState::paidReceipt(const OrderedJson &invoice)
+{
+    const std::vector<OrderedJson> references{invoice.value(u"receipt_number")};
+    return ConfirmedReceipt::create(invoice.value(u"amount"), true, invoice.value(u"currency"),
+                                    ConfirmedReceipt::parseDate(invoice.value(u"paid_at")), references,
                                     QStringLiteral("Encaissement en cabine"));
 }
 
@@ -242,11 +259,12 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::lookupTask()
     if (busy_ || !context)
         co_return;
     if (context->cabineId.isEmpty() || !isInvoiceReference(reference)) {
-        setError(partnerInvoiceReferenceText);
+        refuseLookup(partnerInvoiceReferenceText);
         co_return;
     }
     busy_ = true;
     error_.clear();
+    outcome_->dismiss();
     invoice_.reset();
     invoiceContext_.reset();
     Q_EMIT changed();
@@ -259,11 +277,26 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::lookupTask()
         }
     } catch (...) {
         if (self && self->holds(*context))
-            self->error_ = CabinePartnerInvoiceService::message(std::current_exception());
+            self->refuseLookup(CabinePartnerInvoiceService::message(std::current_exception()));
     }
     if (self) {
         self->busy_ = false;
         Q_EMIT self->changed();
+    }
+}
+
+QCoro::Task<void> CabinePartnerInvoiceScreenState::readAgain(Context context, QString reference)
+{
+    QPointer<CabinePartnerInvoiceScreenState> self(this);
+    try {
+        QCoro::Task<std::optional<OrderedJson>> reading = read(context, reference);
+        std::optional<OrderedJson> found = co_await std::move(reading);
+        if (self && found) {
+            self->invoice_ = std::move(found);
+            self->invoiceContext_ = context;
+        }
+    } catch (...) {
+        // The teller looks the reference up again; what was told stays.
     }
 }
 
@@ -299,6 +332,11 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::actTask(int actionValue)
         co_return;
     }
     const OrderedJson invoice = *invoice_;
+    if (action == InvoiceAction::Collect) {
+        QCoro::Task<void> collecting = collectTask(*context, invoice);
+        co_await std::move(collecting);
+        co_return;
+    }
     QString title;
     QString subtitle;
     switch (action) {
@@ -307,9 +345,6 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::actTask(int actionValue)
         subtitle = QStringLiteral("Attendez la prise en charge avant de recevoir les espèces.");
         break;
     case InvoiceAction::Collect:
-        title = QStringLiteral("Confirmer les espèces reçues");
-        subtitle = QStringLiteral("Vous confirmez avoir reçu et compté ")
-            + financialMoneyText(textOf(invoice, u"amount"), textOf(invoice, u"currency")) + u'.';
         break;
     case InvoiceAction::Release:
         title = QStringLiteral("Libérer la facture");
@@ -318,6 +353,7 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::actTask(int actionValue)
     }
     busy_ = true;
     error_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
 
     std::optional<QString> pin;
@@ -369,16 +405,130 @@ QCoro::Task<void> CabinePartnerInvoiceScreenState::actTask(int actionValue)
     }
     if (reload && self) {
         Q_EMIT self->changed();
-        try {
-            QCoro::Task<std::optional<OrderedJson>> reading = self->read(*context, reference);
-            std::optional<OrderedJson> found = co_await std::move(reading);
-            if (self && found) {
-                self->invoice_ = std::move(found);
-                self->invoiceContext_ = context;
-            }
-        } catch (...) {
-            // The teller looks the reference up again; the interrupted text stays.
+        QCoro::Task<void> reading = self->readAgain(*context, reference);
+        co_await std::move(reading);
+    }
+    if (self) {
+        self->busy_ = false;
+        Q_EMIT self->changed();
+    }
+}
+
+// The collection, as a money step: the invoice read again and the cash
+// point's balance checked before the shared review and PIN.
+QCoro::Task<void> CabinePartnerInvoiceScreenState::collectTask(Context context, OrderedJson invoice)
+{
+    QPointer<CabinePartnerInvoiceScreenState> self(this);
+    const QString amount = textOf(invoice, u"amount");
+    const QString currency = textOf(invoice, u"currency");
+    const QString reference = textOf(invoice, u"reference");
+    const OrderedJson *claimValue = invoice.find(u"claim_id");
+    const std::optional<QString> claimId =
+        claimValue && claimValue->isString() ? std::optional<QString>(claimValue->toString()) : std::nullopt;
+    const QString student = textOf(invoice, u"student_identifier");
+    const QString file = textOf(invoice, u"external_reference");
+    const QString counted = QStringLiteral("Vous confirmez avoir reçu et compté ") + financialMoneyText(amount, currency)
+                            + u'.';
+    QString fee = textOf(invoice, u"fee");
+    if (fee.isEmpty())
+        fee = QStringLiteral("0");
+
+    MoneyStep step(MoneyStepNames::cabinePartnerInvoice);
+    MoneyStepReview review(QStringLiteral("Confirmer les espèces reçues"));
+    review.amount(amount, currency, QStringLiteral("Montant encaissé"))
+        .fee(fee)
+        .recipient(textOf(invoice, u"organization_name"), QStringLiteral("Établissement"))
+        .payer(student.isEmpty() ? QStringLiteral("Dossier ") + file : QStringLiteral("Élève ") + student,
+               QStringLiteral("Client"))
+        .debited(paymentDebitedAccount(holders_))
+        .line(QStringLiteral("Facture"), reference);
+    if (!file.isEmpty())
+        review.line(QStringLiteral("Dossier"), file);
+    if (!textOf(invoice, u"description").isEmpty())
+        review.line(QStringLiteral("Objet"), textOf(invoice, u"description"));
+    review.closing(counted);
+    step.review = review;
+    if (holders_.wallet) {
+        step.facts.available = holders_.wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    step.pinTitle = QStringLiteral("Confirmer les espèces reçues");
+    step.pinNote = counted;
+    step.receiptTitle = QStringLiteral("Encaissement en cabine");
+    step.current = [self, context] { return self && self->holds(context); };
+    // Read again before the review: still taken in charge here, for the
+    // amount shown.
+    step.check = [self, context, reference, claimId, amount]() -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        if (!self)
+            co_return std::nullopt;
+        QCoro::Task<std::optional<OrderedJson>> reading = self->read(context, reference);
+        const std::optional<OrderedJson> now = co_await std::move(reading);
+        if (!self || !now)
+            co_return std::nullopt;
+        const bool same = textOf(*now, u"status") == u"claimed" && claimId && textOf(*now, u"claim_id") == *claimId
+                          && textOf(*now, u"amount") == amount;
+        if (same)
+            co_return std::nullopt;
+        self->invoice_ = *now;
+        self->invoiceContext_ = context;
+        co_return MoneyStepRefusal{PageToldOutcome::Place::Action,
+                                   QStringLiteral("Cette facture a changé depuis sa prise en charge. Vérifiez-la "
+                                                  "avant de confirmer les espèces.")};
+    };
+    const QString done = QStringLiteral("Facture réglée : ") + financialMoneyText(amount, currency)
+                         + QStringLiteral(" encaissés pour ") + textOf(invoice, u"organization_name") + u'.';
+    step.send = [self, context, claimId, reference, done](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self) {
+            pin.fill(u'0');
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
         }
+        std::optional<OrderedJson> answer;
+        std::exception_ptr failure;
+        try {
+            QCoro::Task<OrderedJson> acting = self->service().atCabine(InvoiceAction::Collect, context.actorId,
+                                                                       context.cabineId, claimId, pin, reference);
+            pin.fill(u'0');
+            answer = co_await std::move(acting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        pin.fill(u'0');
+        if (failure) {
+            const WriteOutcome failed = WriteOutcome::ofFailure(failure);
+            co_return failed;
+        }
+        if (self && self->holds(context)) {
+            self->invoice_ = *answer;
+            self->invoiceContext_ = context;
+        }
+        const WriteOutcome paid = WriteOutcome::applied(*answer, done);
+        co_return paid;
+    };
+    step.receiptOf = &CabinePartnerInvoiceScreenState::paidReceipt;
+    // The reference typed goes; the paid invoice stays with its receipt.
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->reference_.clear();
+        Q_EMIT self->changed();
+    };
+    if (scripted_)
+        scriptPaymentStep(step, askPin_);
+
+    busy_ = true;
+    error_.clear();
+    Q_EMIT changed();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self)
+        co_return;
+    // After a collection that did not go through, the invoice is read again
+    // before the teller goes on: a refusal keeps it on screen as it is now,
+    // an outcome not confirmed shows what the service holds.
+    if ((result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed)
+        && holds(context)) {
+        QCoro::Task<void> reading = readAgain(context, reference);
+        co_await std::move(reading);
     }
     if (self) {
         self->busy_ = false;

@@ -3,7 +3,12 @@
 // A partner organization's invoice paid in cash at the selected cash point:
 // the teller looks it up by its reference, takes it in charge, confirms the
 // cash received (or releases it without keeping cash) with the PIN, then
-// saves the text receipt of the paid invoice. The shown invoice belongs to
+// saves the text receipt of the paid invoice. The collection is the money
+// step `cabinePartnerInvoice`: the cash point's account pays the
+// organization, so its balance must cover the invoice and the invoice is
+// read again (still taken in charge here, for the same amount) before the
+// shared review and PIN; the outcome is told once, the paid invoice offers
+// its receipt. The shown invoice belongs to
 // the cash point, teller and wallet generation it was read under and is
 // hidden as soon as any of them changes; answers that come back after such
 // a change are dropped.
@@ -12,6 +17,7 @@
 // request left, the outcome is open, so the page says so, hides the invoice
 // and reads it again before any step is offered anew.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/receipts/confirmed_receipt.h"
 
@@ -45,6 +51,9 @@ class CabinePartnerInvoiceScreenState : public QObject
     Q_PROPERTY(QString receiptLine READ receiptLine NOTIFY changed)
     Q_PROPERTY(bool hasReceipt READ hasReceipt NOTIFY changed)
     Q_PROPERTY(ConfirmedReceipt receipt READ receipt NOTIFY changed)
+    // The told outcome of the look-up (at the reference) and of the
+    // collection (under the invoice).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     // What the shown invoice offers, by its status.
@@ -69,7 +78,9 @@ public:
     const QString &reference() const { return reference_; }
     void setReference(const QString &text);
     bool busy() const { return busy_; }
-    const QString &errorText() const { return error_; }
+    // The page's own refusal, else the look-up's told at the reference.
+    QString errorText() const { return error_.isEmpty() ? outcome_->codeText() : error_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     bool hasInvoice() const { return shownInvoice().has_value(); }
     View view() const;
     QString organizationName() const;
@@ -110,6 +121,13 @@ private:
     QCoro::Task<std::optional<OrderedJson>> read(Context context, QString reference);
     CabinePartnerInvoiceService &service();
     void setError(const QString &text);
+    // The look-up refused: told at the reference as the collection's.
+    void refuseLookup(const QString &text);
+    QCoro::Task<void> collectTask(Context context, OrderedJson invoice);
+    // Reads the invoice again and shows it as the service holds it now.
+    QCoro::Task<void> readAgain(Context context, QString reference);
+    // The receipt of a paid invoice, none without a receipt number.
+    static std::optional<ConfirmedReceipt> paidReceipt(const OrderedJson &invoice);
 
     PaymentHolders holders_;
     PinAsk askPin_;
@@ -120,4 +138,6 @@ private:
     QString error_;
     std::optional<OrderedJson> invoice_;
     std::optional<Context> invoiceContext_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    bool scripted_ = false;
 };

@@ -13,6 +13,7 @@
 #include "professional/bankdesk/bank_deposit_desk.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "client/core/identifiers.h"
+#include "foundation/shell/exact_money.h"
 #include "client/outcomes/operation_outcomes.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "foundation/wallet/wallet_desk.h"
@@ -64,7 +65,7 @@ QJsonObject resolution(const QString &number = amaniNumber)
 QJsonObject createdTicket()
 {
     return {{"success", true},
-            {"ticket", QJsonObject{{"ticket_id", "bt-9"},
+            {"ticket", QJsonObject{{"ticket_id", "6b0c1d2e-0009-4a00-8000-000000000009"},
                                    {"ticket_code", "BKD-7Z2"},
                                    {"operation_type", "deposit"},
                                    {"status", "issued"},
@@ -99,7 +100,13 @@ struct DepositDesk {
                              notices << text;
                              keys << key;
                          });
-        // The page's summary: its rows kept, confirmed (or not) at once.
+        // What the deposit's outcome tells at the submission, each text once.
+        QObject::connect(d, &BankDepositDesk::changed, d, [this]() {
+            const QString text = d->outcomeText();
+            if (!d->outcome()->busy() && !text.isEmpty() && (told.isEmpty() || told.last() != text))
+                told << text;
+        });
+        // The review: its rows kept, confirmed (or not) at once.
         QObject::connect(d, &BankDepositDesk::summaryRequested, d, [this](const QVariantList &rows) {
             summary = rows;
             QTimer::singleShot(0, d, [this]() { d->answerSummary(confirmSummary); });
@@ -148,6 +155,7 @@ struct DepositDesk {
     QVariantList summary;
     QStringList notices;
     QStringList keys;
+    QStringList told;
 };
 
 QStringList depositLabelsOf(const QVariantList &rows)
@@ -189,17 +197,23 @@ private Q_SLOTS:
 
         QCOMPARE(depositLabelsOf(desk.summary),
                  (QStringList{"Banque", "Agence bancaire", "Titulaire", "Type de compte", "Compte Zorvane",
-                              "Compte bancaire Zorvane", "Montant crédité par la banque", "Déposant",
-                              "Date du ticket bancaire", "Ticket bancaire", "Pièce jointe"}));
+                              "Compte bancaire Zorvane", "Montant crédité par la banque", "Frais", "Total débité",
+                              "Déposant", "Date du ticket bancaire", "Ticket bancaire", "Pièce jointe"}));
+        QCOMPARE(valueOf(desk.summary, "Frais"), financialMoneyText(QStringLiteral("0"), QStringLiteral("USD")));
+        QCOMPARE(valueOf(desk.summary, "Total débité"), valueOf(desk.summary, "Montant crédité par la banque"));
+        QCOMPARE(valueOf(desk.summary, "Titulaire"), QStringLiteral("Amani Kabila"));
+        QCOMPARE(valueOf(desk.summary, "Déposant"), QStringLiteral("Agnès Mbuyi"));
         QCOMPARE(valueOf(desk.summary, "Type de compte"), QStringLiteral("Particulier"));
         QCOMPARE(valueOf(desk.summary, "Compte Zorvane"), ZorvaneAccountNumber::format(amaniNumber));
         QCOMPARE(valueOf(desk.summary, "Ticket bancaire"), QStringLiteral("000123"));
         QCOMPARE(valueOf(desk.summary, "Pièce jointe"), QStringLiteral("ticket.png"));
         QCOMPARE(desk.f.pin.title, QStringLiteral("PIN du guichetier"));
-        // The PIN says how much and for whom.
-        QCOMPARE(desk.f.pin.subtitle,
-                 QStringLiteral("Dépôt de ") + valueOf(desk.summary, "Montant crédité par la banque")
-                     + QStringLiteral(" pour Amani Kabila. Saisissez votre PIN à 4 chiffres"));
+        // The PIN says how much, for whom and who deposited.
+        for (const QString &part : {QStringLiteral("Montant crédité par la banque ")
+                                        + valueOf(desk.summary, "Montant crédité par la banque"),
+                                    QStringLiteral("Total débité"), QStringLiteral("Titulaire Amani Kabila"),
+                                    QStringLiteral("Déposant Agnès Mbuyi")})
+            QVERIFY2(desk.f.pin.subtitle.contains(part), qPrintable(desk.f.pin.subtitle));
 
         QCOMPARE(desk.count("/v1/funding-evidence"), 1);
         QVERIFY(desk.last("/v1/funding-evidence").body.contains("bank_deposit"));
@@ -226,9 +240,12 @@ private Q_SLOTS:
         QCOMPARE(resolved.value("target_identifier").toString(), amaniNumber);
         QCOMPARE(resolved.value("qr_data").toString(), QStringLiteral("001 000000001001"));
 
-        // The pending notice names the operation by its 48-hex key.
-        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
-        QCOMPARE(desk.keys.last().size(), 48);
+        // Recorded, waiting for its control: told once, held (never a
+        // success nor a refusal), with the ticket's receipt.
+        QCOMPARE(desk.told, QStringList{BankDepositDesk::recordedText});
+        QVERIFY(desk.notices.isEmpty());
+        QCOMPARE(d->outcome()->tone(), OperationFeedbackTone::Pending);
+        QVERIFY(d->outcome()->hasReceipt());
         QVERIFY(d->recorded());
         QCOMPARE(d->createdCode(), QStringLiteral("BKD-7Z2"));
         QCOMPARE(d->createdCreator(), QStringLiteral("Agnès Mbuyi"));
@@ -330,7 +347,8 @@ private Q_SLOTS:
         QVERIFY(desk.d->amountError().isEmpty());
         desk.submit();
         QVERIFY(desk.d->recorded());
-        QCOMPARE(desk.d->resultText(), BankDepositDesk::recordedText);
+        QCOMPARE(desk.d->outcomeText(), BankDepositDesk::recordedText);
+        QVERIFY(desk.notices.isEmpty());
     }
 
     // A reference longer than the bank's is kept as typed and refused: a
@@ -462,11 +480,10 @@ private Q_SLOTS:
         QCOMPARE(d->unavailableText(), text);
         // The review refuses it too, before anything is sent.
         if (!text.isEmpty()) {
-            QStringList notices;
-            QObject::connect(d, &BankDepositDesk::notice, d, [&notices](const QString &t) { notices << t; });
             d->setDepositorName(QStringLiteral("Agnès Mbuyi"));
             runTask(d->submitTask());
-            QCOMPARE(notices.value(0), text);
+            QCOMPARE(d->outcomeText(), text);
+            QVERIFY(d->outcome()->refused());
         }
     }
 
@@ -511,8 +528,9 @@ private Q_SLOTS:
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 1);
         // Never a failure while the outcome is unknown: look for the ticket.
-        QCOMPARE(desk.notices.last(), QStringLiteral("Le dépôt n’a pas pu être confirmé. Consultez les tickets de la "
-                                                     "banque et la référence du reçu avant de réessayer."));
+        QCOMPARE(desk.told.last(), QStringLiteral("Le dépôt n’a pas pu être confirmé. Consultez les tickets de la "
+                                                  "banque et la référence du reçu avant de réessayer."));
+        QCOMPARE(desk.d->outcome()->tone(), OperationFeedbackTone::Warning);
         QVERIFY(!desk.d->recorded());
         // The draft stays; the next attempt reloads the desk and sends nothing.
         QCOMPARE(desk.d->bankReference(), QStringLiteral("000123"));
@@ -523,68 +541,51 @@ private Q_SLOTS:
         QVERIFY(!desk.d->busy());
     }
 
-    void noticesFollowTheDepositNotThePress()
+    void theDepositKeepsItsKeyUntilAnswered()
     {
-        // Outlives the desk's client, which publishes the outcomes to it.
-        OperationOutcomes outcomes;
         DepositDesk desk;
         QVERIFY(desk.ok);
-        desk.f.session.client.setOperationOutcomeHooks(&outcomes);
-        // The notices go to the queue as the page hands them on.
-        OperationFeedbackController board;
-        QObject::connect(desk.d, &BankDepositDesk::notice, &board, [&board](const QString &text, int tone, const QString &key) {
-            board.post(text, OperationFeedbackTone::Tone(tone), false, key);
-        });
         desk.f.service().enqueue("POST", "/v1/bank/cash/initiate-deposit", FakeResponse::dropped());
         desk.fill();
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 1);
-        const QString lost = desk.keys.last();
-        QCOMPARE(lost.size(), 48);
+        QCOMPARE(desk.d->outcome()->tone(), OperationFeedbackTone::Warning);
         // The press after it reads the desk again and sends nothing, the one
-        // after that resends the same deposit: every notice of it goes under
-        // the lost press's key, so the definite one replaces the unconfirmed one.
+        // after that resends the same deposit under the same key; the
+        // definite answer replaces the text to verify.
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 1);
-        QCOMPARE(desk.keys.last(), lost);
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 2);
-        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
-        QCOMPARE(desk.keys.last(), lost);
+        QCOMPARE(desk.told.last(), BankDepositDesk::recordedText);
+        QCOMPARE(desk.d->outcome()->tone(), OperationFeedbackTone::Pending);
         QVERIFY(desk.d->recorded());
         const QByteArray resent = desk.last("/v1/bank/cash/initiate-deposit").header("idempotency-key");
         QCOMPARE(desk.f.service().requestsTo("POST", "/v1/bank/cash/initiate-deposit").first().header("idempotency-key"),
                  resent);
-        QCOMPARE(board.notices().size(), 1);
-        QCOMPARE(board.notices().first()->message(), BankDepositDesk::recordedText);
+        QVERIFY(desk.notices.isEmpty());
 
         // The same deposit once more, after this one was answered: another
-        // deposit, with a notice and a request key of its own.
+        // deposit, with a request key of its own.
         desk.fill();
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 3);
-        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
-        QCOMPARE(desk.keys.last().size(), 48);
-        QVERIFY(desk.keys.last() != lost);
-        QVERIFY(desk.last("/v1/bank/cash/initiate-deposit").header("idempotency-key") != resent);
-        // Each deposit kept one notice key: two notices, not one per press.
-        const QSet<QString> keys(desk.keys.cbegin(), desk.keys.cend());
-        QCOMPARE(keys.size(), 2);
-        QCOMPARE(board.notices().size(), 2);
+        QCOMPARE(desk.d->outcomeText(), BankDepositDesk::recordedText);
+        const QByteArray second = desk.last("/v1/bank/cash/initiate-deposit").header("idempotency-key");
+        QVERIFY(second != resent);
 
-        // A refusal answers the deposit too: the same form pressed again is
-        // a new one.
+        // A refusal answers the deposit too: told beside the submission with
+        // the service's words, the form kept; pressed again it is a new one.
         desk.f.service().enqueue("POST", "/v1/bank/cash/initiate-deposit",
                                  FakeResponse::json(409, {{"success", false}, {"error", "Référence déjà utilisée."}}));
         desk.fill();
         desk.submit();
-        QCOMPARE(desk.notices.last(), QStringLiteral("Référence déjà utilisée."));
-        const QString refused = desk.keys.last();
-        QVERIFY(!keys.contains(refused));
+        QCOMPARE(desk.d->outcomeText(), QStringLiteral("Référence déjà utilisée."));
+        QVERIFY(desk.d->outcome()->refused());
+        QCOMPARE(desk.d->bankReference(), QStringLiteral("000123"));
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 5);
-        QCOMPARE(desk.notices.last(), BankDepositDesk::recordedText);
-        QVERIFY(desk.keys.last() != refused);
+        QCOMPARE(desk.d->outcomeText(), BankDepositDesk::recordedText);
     }
 
     void evidenceReusedUntilThePhotoChanges()
@@ -598,7 +599,8 @@ private Q_SLOTS:
         desk.fill();
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 1);
-        QCOMPARE(desk.notices.last(), QStringLiteral("Référence déjà utilisée."));
+        QCOMPARE(desk.told.last(), QStringLiteral("Référence déjà utilisée."));
+        QVERIFY(desk.d->outcome()->refused());
         desk.d->setBankReference(QStringLiteral("000124"));
         desk.submit();
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 2);
@@ -636,7 +638,8 @@ private Q_SLOTS:
         desk.submit();
         QCOMPARE(desk.count("/v1/funding-evidence"), 1);
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 0);
-        QCOMPARE(desk.notices.last(), notice);
+        QCOMPARE(desk.told.last(), notice);
+        QVERIFY(desk.d->outcome()->refused());
         QVERIFY(desk.d->evidenceId().isEmpty());
         QVERIFY(!desk.d->busy());
     }
@@ -672,6 +675,7 @@ private Q_SLOTS:
         QCOMPARE(desk.count("/v1/funding-evidence"), 0);
         QCOMPARE(desk.count("/v1/bank/cash/initiate-deposit"), 0);
         QVERIFY(desk.notices.isEmpty());
+        QVERIFY(desk.told.isEmpty());
     }
 
     void resolutionChecks_data()

@@ -9,6 +9,7 @@
 #include "professional/bankdesk/bank_deposit_desk.h"
 #include "professional/bankdesk/bank_teller_screen_state.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
+#include "foundation/auth/pin_dialog.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/fake_wallet_service.h"
 #include "support/qml_harness.h"
@@ -174,11 +175,20 @@ private Q_SLOTS:
         d->chooseCurrency(QStringLiteral("USD"));
         runTask(d->resolveTask());
 
-        // The summary before the PIN, then declined.
+        // The shared review before the PIN, then declined.
         QCoro::Task<void> submitting = d->submitTask();
-        QObject *summary = page->findChild<QObject *>(QStringLiteral("bank-deposit-summary"));
-        QVERIFY(summary);
-        QVERIFY(QTest::qWaitFor([summary] { return summary->property("opened").toBool(); }, 15000));
+        QObject *summary = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            summary = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
+            return summary && summary->property("opened").toBool();
+        }, 15000));
+        // Whole: the amount, its fee and total, who is credited, the bank's
+        // account and who deposited.
+        QTest::qWait(400);
+        const QString described = summary->property("summaryText").toString();
+        for (const char *part : {"Montant crédité par la banque", "Frais", "Total débité", "Titulaire : Amani Kabila",
+                                 "Compte bancaire Zorvane", "Déposant : Agnès Mbuyi"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-summary") + suffix).isEmpty());
@@ -214,20 +224,27 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(date, "close");
         QVERIFY(QTest::qWaitFor([date] { return !date->property("visible").toBool(); }, 15000));
 
-        // Locked while the summary is open: "Session modifiée", nothing sent.
+        // Locked while the review is open: confirmed anyway, nothing sent.
         d->setDepositorName(QStringLiteral("Amani Kabila"));
         d->setBankReference(QStringLiteral("RAW-DEP-0042"));
         d->setProof(FundingProofFile(QStringLiteral("ticket-rawbank.png"), depositQmlPng()));
         QCoro::Task<void> again = d->submitTask();
-        QVERIFY(QTest::qWaitFor([summary] { return summary->property("opened").toBool(); }, 15000));
+        QPointer<QObject> review;
+        QVERIFY(QTest::qWaitFor([&] {
+            for (QObject *open : harness.window().contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (open->property("opened").toBool())
+                    review = open;
+            return review != nullptr;
+        }, 15000));
         fx.f.session.auth->lock();
-        QVERIFY(QTest::qWaitFor([summary] { return summary->property("title").toString() == u"Session modifiée"; },
-                                15000));
         QVERIFY(harness.render(440, 1100));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("bank-deposit-summary-locked") + suffix).isEmpty());
-        QMetaObject::invokeMethod(summary, "answer", Q_ARG(QVariant, true));
+        if (review && review->property("opened").toBool())
+            QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true));
         runTask(std::move(again));
+        const PinDialogState *pin = harness.window().contentItem()->findChild<PinDialogState *>();
+        QVERIFY(!pin || !pin->shown());
         int sent = 0;
         for (const RecordedRequest &r : fx.f.session.service.requests())
             sent += r.path == "/v1/funding-evidence" || r.path == "/v1/bank/cash/initiate-deposit" ? 1 : 0;

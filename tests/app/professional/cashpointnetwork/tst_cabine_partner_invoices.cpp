@@ -201,9 +201,19 @@ private Q_SLOTS:
         const QByteArray path = actionBase + action.toLatin1();
         d.f.service().on("POST", path, FakeResponse::json(answerWith(invoiceWith(answered))));
         const int kind = action == u"claim" ? 0 : action == u"collect" ? 1 : 2;
+        // A collection reads the invoice again before its PIN.
+        if (kind == 1)
+            d.f.service().enqueue("GET", lookupPath,
+                                  FakeResponse::json(answerWith(invoiceWith(QJsonDocument::fromJson(shown).object()))));
         runTask(d.page->actTask(kind));
         QCOMPARE(d.f.pin.title, title);
-        QCOMPARE(d.f.pin.subtitle, subtitle);
+        QVERIFY2(d.f.pin.subtitle.startsWith(subtitle), qPrintable(d.f.pin.subtitle));
+        // The collection's PIN card restates the whole review: who is paid
+        // and for whom.
+        if (kind == 1)
+            for (const char *part : {"Montant encaissé 150,00 USD", "Total débité 150,00 USD", "Établissement Ecole Amani",
+                                     "Client Élève ELV-0042"})
+                QVERIFY2(d.f.pin.subtitle.contains(QString::fromUtf8(part)), qPrintable(d.f.pin.subtitle));
         const QList<RecordedRequest> sent = d.f.service().requestsTo("POST", path);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), QJsonDocument::fromJson(body).object());
@@ -212,10 +222,18 @@ private Q_SLOTS:
         QCOMPARE(d.page->view(), after);
         QVERIFY(d.page->errorText().isEmpty());
         QVERIFY(!d.page->busy());
+        if (kind == 1) {
+            QCOMPARE(d.page->outcome()->tone(), OperationFeedbackTone::Success);
+            QCOMPARE(d.page->outcome()->text(), QStringLiteral("Facture réglée : 150,00 USD encaissés pour Ecole Amani."));
+            QVERIFY(d.page->outcome()->hasReceipt());
+            // The reference typed goes; the invoice paid stays shown.
+            QVERIFY(d.page->reference().isEmpty());
+        }
     }
 
-    // A refused action shows the service's text; a collection or release
-    // that failed hides the invoice; an action whose outcome is open says
+    // A refused action shows the service's text; a release that failed
+    // hides the invoice, a collection that failed shows it as read again
+    // (the collection's outcome told under it); an action whose outcome is open says
     // what happened (no answer, an answer without a word of its own, one
     // that could not be read) and reads the invoice again before anything
     // more is offered.
@@ -234,16 +252,16 @@ private Q_SLOTS:
         const FakeResponse unavailable = FakeResponse::raw(503, "<html>Service Unavailable</html>", "text/html");
         const FakeResponse garbled = FakeResponse::raw(200, "{\"success\":tr");
         QTest::newRow("claim refused") << "claim" << refused << "Cette facture n’est plus à régler." << View::Issued << 1;
-        QTest::newRow("collect refused") << "collect" << refused << "Cette facture n’est plus à régler." << View::None << 1;
+        QTest::newRow("collect refused") << "collect" << refused << "Cette facture n’est plus à régler." << View::Issued << 3;
         QTest::newRow("release refused") << "release" << refused << "Cette facture n’est plus à régler." << View::None << 1;
         QTest::newRow("claim answer lost") << "claim" << FakeResponse::dropped() << interrupted << View::Claimed << 2;
-        QTest::newRow("collect answer lost") << "collect" << FakeResponse::dropped() << interrupted << View::Paid << 2;
+        QTest::newRow("collect answer lost") << "collect" << FakeResponse::dropped() << interrupted << View::Paid << 3;
         QTest::newRow("release answer lost") << "release" << FakeResponse::dropped() << interrupted << View::Issued << 2;
         QTest::newRow("claim answered 503") << "claim" << unavailable << check << View::Claimed << 2;
-        QTest::newRow("collect answered 503") << "collect" << unavailable << check << View::Paid << 2;
+        QTest::newRow("collect answered 503") << "collect" << unavailable << check << View::Paid << 3;
         QTest::newRow("release answered 503") << "release" << unavailable << check << View::Issued << 2;
         QTest::newRow("claim answer unreadable") << "claim" << garbled << unreadable << View::Claimed << 2;
-        QTest::newRow("collect answer unreadable") << "collect" << garbled << unreadable << View::Paid << 2;
+        QTest::newRow("collect answer unreadable") << "collect" << garbled << unreadable << View::Paid << 3;
     }
     void failedActions()
     {
@@ -261,9 +279,14 @@ private Q_SLOTS:
         const QJsonObject now = after == View::Claimed ? claimedByMe : after == View::Paid ? paid : QJsonObject{{"status", "issued"}};
         d.f.service().on("GET", lookupPath, FakeResponse::json(answerWith(invoiceWith(now))));
         const int kind = action == u"claim" ? 0 : action == u"collect" ? 1 : 2;
+        // A collection reads the invoice again before its PIN.
+        if (kind == 1)
+            d.f.service().enqueue("GET", lookupPath, FakeResponse::json(answerWith(invoiceWith(claimedByMe))));
         runTask(d.page->actTask(kind));
         QCOMPARE(d.f.service().countOf("POST", path), 1);
-        QCOMPARE(d.page->errorText(), error);
+        QCOMPARE(kind == 1 ? d.page->outcome()->text() : d.page->errorText(), error);
+        if (kind == 1)
+            QVERIFY(d.page->errorText().isEmpty());
         QCOMPARE(d.page->view(), after);
         QCOMPARE(d.f.service().countOf("GET", lookupPath), lookups);
         QVERIFY(!d.page->busy());
@@ -284,11 +307,12 @@ private Q_SLOTS:
         d.f.service().enqueue("POST", path, FakeResponse::json(answerWith(invoiceWith(paid))));
         d.f.service().on("GET", lookupPath, FakeResponse::json(answerWith(invoiceWith(claimedByMe))));
         runTask(d.page->actTask(1));
-        QCOMPARE(d.page->errorText(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QCOMPARE(d.page->outcome()->text(), QStringLiteral("Connexion interrompue. Vérifiez le résultat avant de poursuivre."));
+        QVERIFY(!d.page->outcome()->refused());
         QCOMPARE(d.page->view(), View::Claimed);
         runTask(d.page->actTask(1));
         QCOMPARE(d.page->view(), View::Paid);
-        QVERIFY(d.page->errorText().isEmpty());
+        QCOMPARE(d.page->outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(d.show(invoiceWith(claimedByMe)));
         runTask(d.page->actTask(1));
         const QList<RecordedRequest> sent = d.f.service().requestsTo("POST", path);
@@ -300,21 +324,43 @@ private Q_SLOTS:
         QVERIFY(!sent.at(2).header("idempotency-key").isEmpty());
     }
 
-    // Nothing leaves without a PIN, nor without a transaction PIN set up.
+    // Nothing leaves without a PIN, nor without a transaction PIN set up;
+    // the invoice is read again before the collection's review: one taken
+    // over elsewhere, paid meanwhile or of another amount is refused there,
+    // with no PIN, and shown as it is now.
     void refusedBeforeSending_data()
     {
         QTest::addColumn<bool>("pinSetUp");
+        QTest::addColumn<QJsonObject>("now");
+        QTest::addColumn<int>("asked");
         QTest::addColumn<QString>("error");
-        QTest::newRow("dialog cancelled") << true << "";
-        QTest::newRow("no transaction PIN") << false << "Configurez votre PIN transactionnel pour traiter la facture.";
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<View>("shown");
+        const QString changed = QStringLiteral("Cette facture a changé depuis sa prise en charge. Vérifiez-la avant de "
+                                               "confirmer les espèces.");
+        QTest::newRow("dialog cancelled") << true << claimedByMe << 1 << "" << "" << View::Claimed;
+        QTest::newRow("no transaction PIN") << false << claimedByMe << 0
+                                            << "Configurez votre PIN transactionnel pour traiter la facture." << ""
+                                            << View::Claimed;
+        QTest::newRow("claimed elsewhere") << true << QJsonObject{{"status", "claimed"}, {"claim_id", "cl-1"}} << 0 << ""
+                                           << changed << View::Claimed;
+        QTest::newRow("paid meanwhile") << true << paid << 0 << "" << changed << View::Paid;
+        QTest::newRow("another amount") << true
+                                        << QJsonObject{{"status", "claimed"}, {"claim_id", "cl-9"}, {"amount", "15.0000"}}
+                                        << 0 << "" << changed << View::Claimed;
     }
     void refusedBeforeSending()
     {
         QFETCH(bool, pinSetUp);
+        QFETCH(QJsonObject, now);
+        QFETCH(int, asked);
         QFETCH(QString, error);
+        QFETCH(QString, told);
+        QFETCH(View, shown);
         Desk d;
         QVERIFY(d.f.started);
         QVERIFY(d.show(invoiceWith(claimedByMe)));
+        d.f.service().on("GET", lookupPath, FakeResponse::json(answerWith(invoiceWith(now))));
         if (pinSetUp) {
             d.f.pin.answer.reset();
         } else {
@@ -323,9 +369,12 @@ private Q_SLOTS:
         }
         runTask(d.page->actTask(1));
         QCOMPARE(d.f.service().countOf("POST", actionBase + "collect"), 0);
-        QCOMPARE(d.f.pin.asked, pinSetUp ? 1 : 0);
+        QCOMPARE(d.f.pin.asked, asked);
         QCOMPARE(d.page->errorText(), error);
-        QCOMPARE(d.page->view(), View::Claimed);
+        QCOMPARE(d.page->outcome()->refused(), !told.isEmpty());
+        if (!told.isEmpty())
+            QCOMPARE(d.page->outcome()->text(), told);
+        QCOMPARE(d.page->view(), shown);
         QVERIFY(!d.page->busy());
     }
 
