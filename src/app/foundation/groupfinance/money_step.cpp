@@ -36,7 +36,7 @@ const QStringList &all()
         escrow,            groupPurchase,       cashDeposit,      cashWithdrawal,    agencyIntlTransfer,
         agencyPayout,      bankTicket,          payroll,          manualMobileMoney, rootDepositControl,
         rootBankDepositControl, rootDotation, rootSalary, manualBillPayment, mobileMoneyCancel, mobileMoneyReconfirm,
-        billCancellation,  potRefund,
+        billCancellation,  potRefund,           potPayout,
     };
     return names;
 }
