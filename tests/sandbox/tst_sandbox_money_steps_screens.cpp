@@ -1869,6 +1869,28 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // Amani's pot `id` paid out from her other device: what went wrong,
+    // else empty.
+    QString paidOutElsewhere(const QString &id)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        const QString path = QStringLiteral("/v1/cagnottes/") + id + QStringLiteral("/payout/");
+        try {
+            const OrderedJson quote =
+                runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("quote"), OrderedJson::object()))
+                    .data.value(u"data");
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("confirm"), body));
+        } catch (...) {
+            return QStringLiteral("the pot could not be paid out outside the page");
+        }
+        return QString();
+    }
+
     // The pot's payout.
     void potPayoutWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -1893,27 +1915,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("the payout is not offered");
                 return QString();
             };
+            // Paid out from her other device: the page shown is stale.
             step.fillWithMistake = [this, opened, target]() -> QString {
                 const QString fault = opened();
-                if (!fault.isEmpty())
-                    return fault;
-                // Paid out from her other device: the page shown is stale.
-                SandboxClient phone(screens_.sandbox().baseUrl());
-                phone.signIn(amani);
-                const QString path = QStringLiteral("/v1/cagnottes/") + target->first + QStringLiteral("/payout/");
-                try {
-                    const OrderedJson quote = runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("quote"),
-                                                                                 OrderedJson::object()))
-                                                  .data.value(u"data");
-                    OrderedJson body = OrderedJson::object();
-                    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-                    body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-                    body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
-                    runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("confirm"), body));
-                } catch (...) {
-                    return QStringLiteral("the pot could not be paid out outside the page");
-                }
-                return QString();
+                return fault.isEmpty() ? paidOutElsewhere(target->first) : fault;
             };
             step.fillRight = opened;
             step.press = [pot] {

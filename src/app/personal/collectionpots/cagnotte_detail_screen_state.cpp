@@ -855,11 +855,13 @@ QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
         request.session.userType = context->userType;
         if (cancel) {
             request.title = QStringLiteral("Annuler la cagnotte ?");
+            request.confirmText = QStringLiteral("Confirmer l’annulation");
             request.message = QStringLiteral(
                 "Cette action arrête la collecte et ouvre les remboursements individuels vers les comptes d’origine. "
                 "Aucun versement au bénéficiaire ne sera possible.");
         } else {
             request.title = QStringLiteral("Clôturer la collecte ?");
+            request.confirmText = QStringLiteral("Confirmer la clôture");
             request.message = QStringLiteral("La collecte n’acceptera plus de participation. ") + CagnotteTexts::terms(*campaign_);
         }
         QCoro::Task<bool> asking = review_->ask(std::move(request));
