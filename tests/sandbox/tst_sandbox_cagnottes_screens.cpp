@@ -43,6 +43,20 @@ class TestSandboxCagnottesScreens : public QObject
         }, 15000);
     }
 
+    // The shared review of a money step, once it has opened; none after a
+    // while.
+    QObject *reviewOnScreen() const
+    {
+        QObject *review = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    review = dialog;
+            return review != nullptr;
+        }, 15000);
+        return shown ? review : nullptr;
+    }
+
     int timesShown(const QString &text) const
     {
         return int(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(text)));
@@ -113,13 +127,8 @@ private Q_SLOTS:
         QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
         // The shared review before the PIN: a real total, the pot that
         // receives, the account debited.
-        QObject *review = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] {
-            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
-                if (dialog->property("opened").toBool())
-                    review = dialog;
-            return review != nullptr;
-        }, 15000), qPrintable(screens_.screenText()));
+        QObject *review = reviewOnScreen();
+        QVERIFY2(review, qPrintable(screens_.screenText()));
         for (const QString &part : {QStringLiteral("Total débité"), QStringLiteral("10,00 USD"), QStringLiteral("Compte débité"),
                                     QStringLiteral("Frais Zorvane"), QStringLiteral("Cagnotte « Mariage de Grâce »")})
             QVERIFY2(screens_.showsText(part), qPrintable(part + u' ' + screens_.screenText()));
@@ -179,13 +188,8 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Verser les participations disponibles")));
         // The shared review: who receives on which account, what leaves the
         // pot and what is paid; the PIN card restates it.
-        QObject *payout = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] {
-            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
-                if (dialog->property("opened").toBool())
-                    payout = dialog;
-            return payout != nullptr;
-        }, 15000), qPrintable(screens_.screenText()));
+        QObject *payout = reviewOnScreen();
+        QVERIFY2(payout, qPrintable(screens_.screenText()));
         for (const QString &part : {QStringLiteral("Titulaire bénéficiaire"), QStringLiteral("Amani Mukendi"),
                                     QStringLiteral("Participations disponibles à verser"), QStringLiteral("35,00 USD"),
                                     QStringLiteral("Total débité de la réserve"), QStringLiteral("Net versé"),
