@@ -27,6 +27,7 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "client/services/financial_funding_service.h"
+#include "client/core/identifiers.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/bills/bills_screen_state.h"
@@ -1983,6 +1984,10 @@ private Q_SLOTS:
                  qPrintable(transfer->outcome()->text() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
                             + u' ' + screens_.screenText()));
         QVERIFY(!transfer->confirming());
+        // The recipient's account as a person reads it, as the banner writes hers.
+        QVERIFY2(screens_.showsText(QStringLiteral("Compte du bénéficiaire"))
+                     && screens_.showsText(ZorvaneAccountNumber::format(bintou.accountNumber)),
+                 qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(review->property("confirmText").toString()));
         QVERIFY(screens_.typePin(pin));
         QQuickItem *action = nullptr;
