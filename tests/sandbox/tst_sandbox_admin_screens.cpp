@@ -707,6 +707,12 @@ private Q_SLOTS:
             QVERIFY2(QTest::qWaitFor([&] { return transfer && !transfer->amountError().isEmpty(); }, 15000),
                      qPrintable(screens_.screenText()));
             QVERIFY(!screens_.shown<PinDialogState>() || !screens_.shown<PinDialogState>()->shown());
+            // Told once, beside the amount, in the step's refusal; no review.
+            QCOMPARE(transfer->amountError(), QStringLiteral("Solde insuffisant (USD)."));
+            QVERIFY(transfer->outcome()->refused());
+            QCOMPARE(int(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("Solde insuffisant (USD).")))), 1);
+            for (QObject *review : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                QVERIFY(!review->property("opened").toBool());
             screens_.screenshot(QStringLiteral("founder-short-balance"));
             transfer->setAmountText(QString());
         }

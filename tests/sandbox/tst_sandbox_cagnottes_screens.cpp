@@ -14,6 +14,8 @@
 #include "foundation/groupfinance/group_finance_guard.h"
 #include "foundation/receipts/confirmed_receipt.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 namespace {
@@ -41,20 +43,23 @@ class TestSandboxCagnottesScreens : public QObject
         }, 15000);
     }
 
-    // The receipt on screen: who paid, who received, its date in Kinshasa
-    // time, no operation id in full; its shared record names them too.
-    void checkReceipt(const CagnotteReceiptState *receipt, const QString &payer, const QString &payee)
+    // The shared review of a money step, once it has opened; none after a
+    // while.
+    QObject *reviewOnScreen() const
     {
-        QVERIFY2(screens_.waitForText(QStringLiteral("Payé par : ") + payer), qPrintable(screens_.screenText()));
-        QVERIFY2(screens_.showsText(QStringLiteral("Bénéficiaire : ") + payee), qPrintable(screens_.screenText()));
-        const QString lines = receipt->lines().join(u'\n');
-        QVERIFY2(lines.contains(QStringLiteral("Date : ")) && lines.contains(QStringLiteral("(Kinshasa)")), qPrintable(lines));
-        static const QRegularExpression uuid(QStringLiteral("[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-"));
-        QVERIFY2(!uuid.match(lines).hasMatch(), qPrintable(lines));
-        const ConfirmedReceipt record = receipt->receipt().value<ConfirmedReceipt>();
-        QCOMPARE(record.payer(), std::optional<QString>(payer));
-        QCOMPARE(record.payee(), std::optional<QString>(payee));
-        QVERIFY(record.date().has_value());
+        QObject *review = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    review = dialog;
+            return review != nullptr;
+        }, 15000);
+        return shown ? review : nullptr;
+    }
+
+    int timesShown(const QString &text) const
+    {
+        return int(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(text)));
     }
 
     // A dialog's button is pressed once the dialog shows it.
@@ -122,13 +127,8 @@ private Q_SLOTS:
         QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
         // The shared review before the PIN: a real total, the pot that
         // receives, the account debited.
-        QObject *review = nullptr;
-        QVERIFY2(QTest::qWaitFor([&] {
-            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
-                if (dialog->property("opened").toBool())
-                    review = dialog;
-            return review != nullptr;
-        }, 15000), qPrintable(screens_.screenText()));
+        QObject *review = reviewOnScreen();
+        QVERIFY2(review, qPrintable(screens_.screenText()));
         for (const QString &part : {QStringLiteral("Total débité"), QStringLiteral("10,00 USD"), QStringLiteral("Compte débité"),
                                     QStringLiteral("Frais Zorvane"), QStringLiteral("Cagnotte « Mariage de Grâce »")})
             QVERIFY2(screens_.showsText(part), qPrintable(part + u' ' + screens_.screenText()));
@@ -153,9 +153,31 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Collecte ouverte · 2 participation(s)")), qPrintable(screens_.screenText()));
 
         QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
-        QVERIFY(screens_.click(QStringLiteral("Clôturer la collecte")));
+        // Closing moves no money: its own confirmation, which takes the
+        // keys on the button that says what it confirms, closes with Escape
+        // and gives the keys back to the control that opened it.
+        QQuickWindow *window = screens_.window();
+        QQuickItem *close = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("cagnotte-detail-close"));
+        QVERIFY(close);
+        close->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Space);
         QVERIFY(screens_.waitForText(QStringLiteral("Clôturer la collecte ?")));
-        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-review-dialog")));
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *focused = window->activeFocusItem();
+            return focused && focused->objectName() == u"cagnotte-review-confirm"
+                && focused->property("text").toString() == u"Confirmer la clôture";
+        }, 5000), qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()));
+        screens_.screenshot(QStringLiteral("close-confirmation"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !pot->review()->isOpen(); }, 5000));
+        QVERIFY2(QTest::qWaitFor([&] {
+            QQuickItem *focused = window->activeFocusItem();
+            return focused && focused->objectName() == u"cagnotte-detail-close";
+        }, 5000), qPrintable(window->activeFocusItem() ? window->activeFocusItem()->objectName() : QString()));
+        QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
+        QVERIFY(screens_.click(QStringLiteral("Clôturer la collecte")));
+        QVERIFY(pressWhenShown(QStringLiteral("Confirmer la clôture")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return pot->receiptDialog()->isOpen(); }, 15000), qPrintable(pot->guard()->errorValue()));
         QCOMPARE(pot->receiptDialog()->title(), QStringLiteral("Collecte clôturée"));
@@ -164,15 +186,30 @@ private Q_SLOTS:
 
         QVERIFY2(QTest::qWaitFor([&] { return pot->canAct(); }, 15000), qPrintable(pot->guard()->errorValue()));
         QVERIFY(screens_.click(QStringLiteral("Verser les participations disponibles")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Participations disponibles à verser : 35,00 USD")),
-                 qPrintable(screens_.screenText()));
-        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-review-dialog")));
+        // The shared review: who receives on which account, what leaves the
+        // pot and what is paid; the PIN card restates it.
+        QObject *payout = reviewOnScreen();
+        QVERIFY2(payout, qPrintable(screens_.screenText()));
+        for (const QString &part : {QStringLiteral("Titulaire bénéficiaire"), QStringLiteral("Amani Mukendi"),
+                                    QStringLiteral("Participations disponibles à verser"), QStringLiteral("35,00 USD"),
+                                    QStringLiteral("Total débité de la réserve"), QStringLiteral("Net versé"),
+                                    QStringLiteral("Cagnotte « Mariage de Grâce »")})
+            QVERIFY2(screens_.showsText(part), qPrintable(part + u' ' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("payout-review"));
-        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(pressWhenShown(payout->property("confirmText").toString()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Versement confirmé")), qPrintable(screens_.screenText()));
-        QVERIFY(opened(pot->parent(), QStringLiteral("cagnotte-receipt-dialog")));
-        checkReceipt(pot->receiptDialog(), QStringLiteral("Cagnotte « Mariage de Grâce »"), QStringLiteral("Amani Mukendi"));
+        MoneyStepOutcome *paid = pot->outcome();
+        QVERIFY2(QTest::qWaitFor([&] { return paid->stepName() == MoneyStepNames::potPayout && paid->shown() && !paid->busy(); },
+                                 15000),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(paid->text(), QStringLiteral("Versement confirmé."));
+        QCOMPARE(paid->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(timesShown(QStringLiteral("Versement confirmé.")), 1);
+        paid->openReceipt();
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
+        for (const QString &part : {QStringLiteral("Cagnotte « Mariage de Grâce »"), QStringLiteral("Amani Mukendi"),
+                                    QStringLiteral("35,00 USD")})
+            QVERIFY2(screens_.showsText(part), qPrintable(part + u' ' + screens_.screenText()));
         screens_.screenshot(QStringLiteral("payout-receipt"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Versement final confirmé : 35,00 USD")), qPrintable(screens_.screenText()));

@@ -28,6 +28,7 @@
 #include "foundation/wallet/wallet_provider.h"
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "client/services/financial_funding_service.h"
+#include "client/core/identifiers.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/airtime/airtime_buyer_screen_state.h"
@@ -519,10 +520,12 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
-    // A pot of Amani's with her participation of `amount` USD, cancelled
-    // so that its refunds are open, made outside the page (from her other
-    // device): the pot's and the participation's ids, else empty.
-    QPair<QString, QString> refundablePot(const QString &amount)
+    // A pot of Amani's, paid to her own account, with her participation of
+    // `amount` USD, then cancelled (`ending` "cancel": its refunds are
+    // open) or closed ("close": its payout is open), made outside the page
+    // (from her other device): the pot's and the participation's ids, else
+    // empty.
+    QPair<QString, QString> endedPot(const QString &amount, const QString &ending)
     {
         SandboxClient phone(screens_.sandbox().baseUrl());
         phone.signIn(amani);
@@ -554,7 +557,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             cancel.set(QStringLiteral("campaign_id"), OrderedJson(id));
             cancel.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
             cancel.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
-            post(path + QStringLiteral("/cancel"), cancel);
+            post(path + u'/' + ending, cancel);
             return {id, contribution};
         } catch (...) {
             return {};
@@ -1047,7 +1050,7 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.who = amani;
             step.home = QStringLiteral("/dashboard");
             const auto opened = [this, pot, target, refundable]() -> QString {
-                *target = refundablePot(QStringLiteral("3"));
+                *target = endedPot(QStringLiteral("3"), QStringLiteral("cancel"));
                 if (target->second.isEmpty())
                     return QStringLiteral("no refundable pot");
                 *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + target->first);
@@ -2174,6 +2177,39 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("the invoice \"") + label + QStringLiteral("\" is not listed");
                 *chosen = label;
                 return QString();
+    // Amani's pot `id` paid out from her other device: what went wrong,
+    // else empty.
+    QString paidOutElsewhere(const QString &id)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        const QString path = QStringLiteral("/v1/cagnottes/") + id + QStringLiteral("/payout/");
+        try {
+            const OrderedJson quote =
+                runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("quote"), OrderedJson::object()))
+                    .data.value(u"data");
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("confirm"), body));
+        } catch (...) {
+            return QStringLiteral("the pot could not be paid out outside the page");
+        }
+        return QString();
+    }
+
+    // The pot's payout.
+    void potPayoutWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // The organiser pays a closed pot out to its beneficiary: one paid
+        // out from her other device since the page was read is refused
+        // before any review; one still closed pays once.
+        {
+            auto pot = std::make_shared<QPointer<CagnotteDetailScreenState>>();
+            auto target = std::make_shared<QPair<QString, QString>>();
+            const auto payable = [](CagnotteDetailScreenState *page) {
+                return page && page->view().value(QStringLiteral("showPayout")).toBool();
             };
             MoneyStepWalk step;
             step.who = amani;
@@ -2279,6 +2315,32 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [payment] { return *payment && (*payment)->consent(); };
             step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
             rows.emplace(MoneyStepNames::rootPartnerBankFee, step);
+            const auto opened = [this, pot, target, payable]() -> QString {
+                *target = endedPot(QStringLiteral("3"), QStringLiteral("close"));
+                if (target->second.isEmpty())
+                    return QStringLiteral("no closed pot");
+                *pot = screens_.open<CagnotteDetailScreenState>(QStringLiteral("/cagnottes/") + target->first);
+                if (!*pot || !QTest::qWaitFor([&] { return *pot && (*pot)->canAct() && payable(*pot); }, 15000))
+                    return QStringLiteral("the payout is not offered");
+                return QString();
+            };
+            // Paid out from her other device: the page shown is stale.
+            step.fillWithMistake = [this, opened, target]() -> QString {
+                const QString fault = opened();
+                return fault.isEmpty() ? paidOutElsewhere(target->first) : fault;
+            };
+            step.fillRight = opened;
+            step.press = [pot] {
+                if (!*pot)
+                    return QStringLiteral("the pot page went");
+                (*pot)->payout();
+                return QString();
+            };
+            // The payout is still offered.
+            step.formFilled = [pot, payable] { return *pot && payable(*pot); };
+            step.pinRestates = {QStringLiteral("Titulaire bénéficiaire Amani Mukendi"),
+                                QStringLiteral("Net versé 3,00 USD au compte 243 000000000017")};
+            rows.emplace(MoneyStepNames::potPayout, step);
         }
     }
 
@@ -2288,6 +2350,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         std::map<QString, MoneyStepWalk> rows;
         personalWalks(rows);
         groupWalks(rows);
+        potPayoutWalks(rows);
         deskWalks(rows);
         counterWalks(rows);
         operatorWalks(rows);
@@ -2332,6 +2395,10 @@ private Q_SLOTS:
                  qPrintable(transfer->outcome()->text() + u' ' + transfer->feedbackMessage() + u' ' + transfer->amountError()
                             + u' ' + screens_.screenText()));
         QVERIFY(!transfer->confirming());
+        // The recipient's account as a person reads it, as the banner writes hers.
+        QVERIFY2(screens_.showsText(QStringLiteral("Compte du bénéficiaire"))
+                     && screens_.showsText(ZorvaneAccountNumber::format(bintou.accountNumber)),
+                 qPrintable(screens_.screenText()));
         QVERIFY(screens_.click(review->property("confirmText").toString()));
         QVERIFY(screens_.typePin(pin));
         QQuickItem *action = nullptr;

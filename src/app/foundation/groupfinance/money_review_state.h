@@ -131,6 +131,7 @@ class MoneyReviewState : public MoneyDialogState
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
+    Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -143,6 +144,9 @@ public:
         QString message;
         // The quote's end of validity; none: no quote.
         std::optional<QString> expiry;
+        // The confirmation's label, saying what it confirms; the shared
+        // one when empty.
+        QString confirmText;
     };
 
     explicit MoneyReviewState(QObject *parent = nullptr);
@@ -159,6 +163,10 @@ public:
     QString title() const;
     QString message() const;
     bool canConfirm() const { return open_ && sessionCurrent() && quoteValid(); }
+    QString confirmText() const
+    {
+        return request_.confirmText.isEmpty() ? QStringLiteral("Confirmer et saisir mon PIN") : request_.confirmText;
+    }
 
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void cancel();

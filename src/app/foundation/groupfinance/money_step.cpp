@@ -41,6 +41,7 @@ const QStringList &all()
         commerceAirtime,   commerceInstitution,
         businessBilling,   rootPartnerBankFee,
         bankDeposit,   cabinePartnerInvoice,
+        potPayout,
     };
     return names;
 }

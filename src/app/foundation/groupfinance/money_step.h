@@ -80,6 +80,7 @@ inline const QString tontineContribution = QStringLiteral("group.tontine.contrib
 inline const QString tontinePayout = QStringLiteral("group.tontine.payout");
 inline const QString potContribution = QStringLiteral("group.pot.contribution");
 inline const QString potRefund = QStringLiteral("group.pot.refund");
+inline const QString potPayout = QStringLiteral("group.pot.payout");
 inline const QString escrow = QStringLiteral("group.escrow");
 inline const QString groupPurchase = QStringLiteral("group.purchase");
 inline const QString cashDeposit = QStringLiteral("desk.cash_deposit");

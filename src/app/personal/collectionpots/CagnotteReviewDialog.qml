@@ -6,8 +6,8 @@ import Zorvane.Widgets
 import Zorvane.GroupFinance
 import Zorvane.Cagnottes
 
-// The review of a pot operation before its PIN: what will happen, and for
-// a payout how long its quote holds.
+// The confirmation of a change of a pot's status before its PIN: what will
+// happen, with the focus on the confirmation that says what it confirms.
 CagnotteFlowDialog {
     id: root
     objectName: "cagnotte-review-dialog"
@@ -41,13 +41,14 @@ CagnotteFlowDialog {
                 ZorvaneButton {
                     objectName: "cagnotte-review-confirm"
                     visible: root.review !== null && root.review.sessionCurrent
-                    text: "Confirmer et saisir mon PIN"
+                    focus: true
+                    text: root.review ? root.review.confirmText : ""
                     enabled: root.review !== null && root.review.canConfirm
                     onClicked: root.review.confirm()
                 }
                 ZorvaneButton {
                     objectName: "cagnotte-review-cancel"
-                    text: "Annuler"
+                    text: "Revenir"
                     variant: ZorvaneButton.Text
                     onClicked: root.review.cancel()
                 }

@@ -7,6 +7,7 @@
 #include "personal/collectionpots/cagnotte_service.h"
 #include "personal/collectionpots/cagnotte_texts.h"
 #include "personal/collectionpots/cagnottes_screen_state.h"
+#include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
@@ -575,6 +576,20 @@ void CagnotteDetailScreenState::onThePage(MoneyStep &step, const std::function<b
     step.askPin = stepPin_;
 }
 
+// Runs a pot step of this page; one refused for what the pot has become
+// since it was read (`stale`) has the page read it again.
+QCoro::Task<> CagnotteDetailScreenState::runOnThePage(MoneyStep step, std::function<bool()> still,
+                                                      std::shared_ptr<bool> stale)
+{
+    QPointer<CagnotteDetailScreenState> self(this);
+    onThePage(step, still);
+    outcome_->dismiss();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
+    if (self && stale && *stale)
+        load();
+}
+
 void CagnotteDetailScreenState::refund(const QString &contributionId)
 {
     doRefund(contributionId);
@@ -652,13 +667,8 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
         step.send = potWrite(FinancialIntentKind::cagnotteRefund, intents, wallet, body, presentation, check, still,
                              [](const OrderedJson &) { return refundedText; });
         // Nothing typed to empty: the participation is read again, refunded.
-        onThePage(step, still);
-        outcome_->dismiss();
-        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        QCoro::Task<> running = runOnThePage(std::move(step), still, stale);
         co_await std::move(running);
-        // Refused for what the pot is now: the page reads it again.
-        if (self && *stale)
-            load();
     } catch (...) {
         if (self && guard_->current(started))
             guard_->fail(std::current_exception());
@@ -699,66 +709,129 @@ void CagnotteDetailScreenState::payout()
 QCoro::Task<> CagnotteDetailScreenState::doPayout()
 {
     QPointer<CagnotteDetailScreenState> self(this);
-    if (!campaign_ || !canAct() || !service_ || !isTrue(*campaign_, u"is_owner"))
-        co_return;
-    const std::optional<Context> context = capture();
-    if (!context)
-        co_return;
-    const QString campaignId = text(*campaign_, u"campaign_id");
-    guard_->startBusy();
+    const qint64 started = guard_->generation();
     try {
-        QCoro::Task<OrderedJson> quoting = service_->payoutQuote(context->actorId, campaignId);
-        const OrderedJson quote = co_await std::move(quoting);
-        if (!self || !contextCurrent(*context)) {
-            if (self && !guard_->disposed())
-                guard_->setBusy(false);
+        if (!campaign_ || !canAct() || !service_ || !isTrue(*campaign_, u"is_owner"))
             co_return;
-        }
-        const QString currency = text(quote, u"currency");
-        auto money = [&quote, &currency](QStringView key) { return financialMoneyText(text(quote, key), currency); };
-        QString reserved = text(quote, u"reserved_amount");
-        if (reserved.isEmpty())
-            reserved = QStringLiteral("0.00");
-        MoneyReviewState::Request request;
-        request.session.actorId = context->actorId;
-        request.session.userType = context->userType;
-        request.title = QStringLiteral("Vérifier le versement");
-        request.expiry = text(quote, u"expires_at");
-        request.message = QStringList{
-            QStringLiteral("Titulaire bénéficiaire : ") + text(quote, u"beneficiary_display_name"),
-            QStringLiteral("Libellé du compte : ") + text(quote, u"destination_account_label"),
-            QStringLiteral("Compte : ") + text(quote, u"destination_account_number"),
-            QStringLiteral("Participations disponibles à verser : ") + money(u"amount"),
-            QStringLiteral("Frais : ") + money(u"fee_amount"),
-            QStringLiteral("Total débité de la réserve : ") + money(u"total_debited"),
-            QStringLiteral("Net versé : ") + money(u"net_settlement"),
-            QStringLiteral("En attente de vérification après ce versement : ") + financialMoneyText(reserved, currency),
-            QString(),
-            QStringLiteral("Les participations protégées restent réservées, sans débit. Elles pourront être versées "
-                           "après vérification et nouvelle confirmation. Dès ce premier versement, aucune annulation "
-                           "ni remboursement par cette cagnotte."),
-            QStringLiteral("Devis valable jusqu’au ") + CagnotteTexts::date(quote.value(u"expires_at"))
-                + QStringLiteral(" (Kinshasa)."),
-        }.join(u'\n');
+        const std::optional<Context> context = capture();
+        if (!context)
+            co_return;
+        const OrderedJson pot = *campaign_;
+        const QString campaignId = text(pot, u"campaign_id");
+        const QString title = text(pot, u"title");
+        const QString actor = context->actorId;
+        const CagnotteService *service = service_.get();
         const std::function<bool()> still = stillCurrent(*context);
-        QCoro::Task<bool> asking = review_->ask(std::move(request));
-        QCoro::Task<std::optional<QString>> pinning = guard_->pinAfterReview(
-            std::move(asking), QStringLiteral("Verser au bénéficiaire"), context->generation, still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (pin) {
+        // The shared road: the quote read within the press (what the pot
+        // pays, to whom, until when), the review of the payout and of the
+        // pot it leaves, the PIN, the payout sent once as a financial
+        // intent under the quote, one outcome on the page.
+        MoneyStep step(MoneyStepNames::potPayout);
+        step.pinTitle = QStringLiteral("Verser au bénéficiaire");
+        step.receiptTitle = QStringLiteral("Versement de la cagnotte");
+        step.receiptPayer = QStringLiteral("Cagnotte « ") + title + QStringLiteral(" »");
+        auto quoteId = std::make_shared<OrderedJson>();
+        auto stale = std::make_shared<bool>(false);
+        step.prepare = [self, service, actor, campaignId, title, still, quoteId,
+                        stale](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+            QString refusal;
+            OrderedJson quote;
+            try {
+                QCoro::Task<OrderedJson> quoting = service->payoutQuote(actor, campaignId);
+                quote = co_await std::move(quoting);
+            } catch (...) {
+                refusal = GroupFinanceGuard::failureText(std::current_exception());
+            }
+            if (!self || !still())
+                co_return std::nullopt;
+            if (!refusal.isEmpty()) {
+                // Paid out or reopened since the page was read: read again.
+                *stale = true;
+                std::optional<MoneyStepRefusal> refused = MoneyStepRefusal();
+                refused->text = refusal;
+                co_return refused;
+            }
+            const QString currency = text(quote, u"currency");
+            QString reserved = text(quote, u"reserved_amount");
+            if (reserved.isEmpty())
+                reserved = QStringLiteral("0.00");
+            const QString number = text(quote, u"destination_account_number");
+            const QString account = ZorvaneAccountNumber::format(number);
+            *quoteId = quote.value(u"quote_id");
+            running.review = MoneyStepReview(QStringLiteral("Vérifier le versement"))
+                                 .recipient(text(quote, u"beneficiary_display_name"),
+                                            QStringLiteral("Titulaire bénéficiaire"))
+                                 .line(QStringLiteral("Compte du bénéficiaire"),
+                                       text(quote, u"destination_account_label") + QStringLiteral(" · ") + account)
+                                 .amount(text(quote, u"amount"), currency,
+                                         QStringLiteral("Participations disponibles à verser"))
+                                 .fee(text(quote, u"fee_amount"))
+                                 .total(text(quote, u"total_debited"), QStringLiteral("Total débité de la réserve"))
+                                 .line(QStringLiteral("Net versé"),
+                                       financialMoneyText(text(quote, u"net_settlement"), currency))
+                                 .line(QStringLiteral("En attente de vérification après ce versement"),
+                                       financialMoneyText(reserved, currency))
+                                 .debited(QStringLiteral("Cagnotte « ") + title + QStringLiteral(" »"))
+                                 .closing(QStringLiteral(
+                                              "Les participations protégées restent réservées, sans débit. Elles "
+                                              "pourront être versées après vérification et nouvelle confirmation. "
+                                              "Dès ce premier versement, aucune annulation ni remboursement par "
+                                              "cette cagnotte.\nDevis valable jusqu’au ")
+                                          + CagnotteTexts::date(quote.value(u"expires_at"))
+                                          + QStringLiteral(" (Kinshasa)."))
+                                 .confirmLabel(QStringLiteral("Verser au bénéficiaire"));
+            running.pinNote = QStringLiteral("Net versé ") + financialMoneyText(text(quote, u"net_settlement"), currency)
+                + QStringLiteral(" au compte ") + account;
+            running.quoteExpiresAt = text(quote, u"expires_at");
+            // The receipt keeps where the money went and what the pot still
+            // holds back.
+            running.receiptLines = {
+                {QStringLiteral("Compte du bénéficiaire"),
+                 text(quote, u"destination_account_label") + QStringLiteral(" · ") + account},
+                {QStringLiteral("Réserve après ce versement"), financialMoneyText(reserved, currency)},
+            };
+            if (financialAmountInput(reserved))
+                running.receiptLines.append({QStringLiteral("Versement partiel"),
+                                             QStringLiteral("les participations protégées restent réservées, sans débit.")});
+            co_return std::nullopt;
+        };
+        OrderedJson presentation = OrderedJson::object();
+        presentation.set(QStringLiteral("campaign_id"), pot.value(u"campaign_id"));
+        presentation.set(QStringLiteral("title"), pot.value(u"title"));
+        presentation.set(QStringLiteral("currency"), pot.value(u"currency"));
+        presentation.set(QStringLiteral("amount"), pot.value(u"payable_amount"));
+        const QPointer<FinancialIntentProvider> intents = money_.intents;
+        const QPointer<WalletProvider> wallet = money_.wallet;
+        const Context captured = *context;
+        const FinancialIntentProvider::SessionCheck check = [self, captured]() -> std::optional<bool> {
+            return self && self->contextCurrent(captured);
+        };
+        // The body names the quote read within this press.
+        step.send = [intents, wallet, presentation, check, still, quoteId](QString pin) -> QCoro::Task<WriteOutcome> {
             OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-            const std::optional<OrderedJson> amount = quote.value(u"amount");
-            QCoro::Task<> running = execute(FinancialIntentKind::cagnottePayout, std::move(body), *pin, *context,
-                                            QStringLiteral("Versement confirmé"), amount);
-            co_await std::move(running);
-        }
+            body.set(QStringLiteral("quote_id"), *quoteId);
+            const MoneyStep::Send sending =
+                potWrite(FinancialIntentKind::cagnottePayout, intents, wallet, body, presentation, check, still,
+                         [](const OrderedJson &) { return QStringLiteral("Versement confirmé."); });
+            QCoro::Task<WriteOutcome> sent = sending(std::move(pin));
+            const WriteOutcome outcome = co_await std::move(sent);
+            const OrderedJson *payout = outcome.answer().find(u"payout");
+            if (!outcome.isApplied() || !payout || !payout->isObject())
+                co_return outcome;
+            // The receipt is the payout's: its amount, date and parties.
+            OrderedJson told = outcome.answer();
+            for (const OrderedJson::Member &member : payout->members())
+                if (!told.find(member.first))
+                    told.set(member.first, member.second);
+            const WriteOutcome receipted = WriteOutcome::applied(told, outcome.text());
+            co_return receipted;
+        };
+        QCoro::Task<> running = runOnThePage(std::move(step), still, stale);
+        co_await std::move(running);
     } catch (...) {
-        if (self && guard_->current(context->generation))
+        if (self && guard_->current(started))
             guard_->fail(std::current_exception());
     }
-    if (self && !guard_->disposed())
-        guard_->setBusy(false);
 }
 
 void CagnotteDetailScreenState::changeStatus(bool cancel)
@@ -782,11 +855,13 @@ QCoro::Task<> CagnotteDetailScreenState::doChangeStatus(bool cancel)
         request.session.userType = context->userType;
         if (cancel) {
             request.title = QStringLiteral("Annuler la cagnotte ?");
+            request.confirmText = QStringLiteral("Confirmer l’annulation");
             request.message = QStringLiteral(
                 "Cette action arrête la collecte et ouvre les remboursements individuels vers les comptes d’origine. "
                 "Aucun versement au bénéficiaire ne sera possible.");
         } else {
             request.title = QStringLiteral("Clôturer la collecte ?");
+            request.confirmText = QStringLiteral("Confirmer la clôture");
             request.message = QStringLiteral("La collecte n’acceptera plus de participation. ") + CagnotteTexts::terms(*campaign_);
         }
         QCoro::Task<bool> asking = review_->ask(std::move(request));

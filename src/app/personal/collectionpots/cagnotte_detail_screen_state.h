@@ -6,11 +6,13 @@
 // very token). It reads the pot and the first payouts page, and pages the
 // user's own contributions and the payouts without repeats. Built on the
 // group-finance guard: a change of session empties the page and reloads.
-// The five money operations (contribute, refund, payout, close, cancel) run
-// as financial intents: review, transaction PIN, one submission under the
-// intent's key, then the result with its receipt, acknowledged and followed
-// by a reload only while the money context they started in still holds
-// (same generation, actor, accounts revision and active source account).
+// The five operations (contribute, refund, payout, close, cancel) run as
+// financial intents, one submission under the intent's key, only while the
+// money context they started in still holds (same generation, actor,
+// accounts revision and active source account). The three that move money
+// take the shared money-step road (checks, review, PIN, one told outcome
+// with its receipt, the pot read again); closing and cancelling move none
+// and keep their confirmation, PIN and result dialog.
 
 #include "client/intents/financial_intent_kind.h"
 #include "client/json/ordered_json.h"
@@ -189,6 +191,7 @@ private:
     CagnotteReceiptState *receipt_ = nullptr;
     MoneyStepOutcome *outcome_ = nullptr;
     void onThePage(MoneyStep &step, const std::function<bool()> &still);
+    QCoro::Task<> runOnThePage(MoneyStep step, std::function<bool()> still, std::shared_ptr<bool> stale);
     decltype(MoneyStep::askReview) stepReview_;
     decltype(MoneyStep::askPin) stepPin_;
     CagnotteMoney money_;

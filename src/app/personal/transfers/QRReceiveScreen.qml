@@ -116,7 +116,7 @@ ZorvaneSliverScaffold {
                     Accessible.name: text
                     textFormat: TextEdit.PlainText
                     objectName: "qr-receive-account"
-                    text: root.screenState.accountNumber !== "" ? root.screenState.accountNumber
+                    text: root.screenState.accountNumber !== "" ? root.screenState.accountNumberShown
                                                                 : "Numéro de compte indisponible"
                     readOnly: true
                     selectByMouse: true

@@ -280,6 +280,11 @@ QString QRReceiveScreenState::accountNumber() const
     return encoded().accountNumber;
 }
 
+QString QRReceiveScreenState::accountNumberShown() const
+{
+    return ZorvaneAccountNumber::format(accountNumber());
+}
+
 QString QRReceiveScreenState::qrText() const
 {
     return encoded().qrText;

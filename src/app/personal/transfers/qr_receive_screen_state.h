@@ -45,6 +45,9 @@ class QRReceiveScreenState : public QObject
     Q_PROPERTY(QString missingStructureText READ missingStructureText NOTIFY changed)
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
     Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY changed)
+    // The number as a person reads it ("243 000000000017"); copied, the
+    // digits alone.
+    Q_PROPERTY(QString accountNumberShown READ accountNumberShown NOTIFY changed)
     Q_PROPERTY(QString qrText READ qrText NOTIFY changed)
     Q_PROPERTY(QString qrAccessibleName READ qrAccessibleName NOTIFY changed)
     Q_PROPERTY(bool contextReady READ contextReady NOTIFY changed)
@@ -83,6 +86,7 @@ public:
     QString missingStructureText() const;
     QString accountLabel() const;
     QString accountNumber() const;
+    QString accountNumberShown() const;
     QString qrText() const;
     QString qrAccessibleName() const;
     bool contextReady() const;

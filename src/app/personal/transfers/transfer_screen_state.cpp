@@ -1083,7 +1083,8 @@ MoneyStep TransferScreenState::localStep(const OrderedJson &quote, const QString
                       .debited(debited.isEmpty() ? QStringLiteral("Compte Zorvane") : debited);
     // The account the service confirmed for that name, as its card said it.
     if (sheet.identity && !sheet.identity->accountNumber().isEmpty())
-        step.review.line(QStringLiteral("Compte du bénéficiaire"), sheet.identity->accountNumber());
+        step.review.line(QStringLiteral("Compte du bénéficiaire"),
+                         ZorvaneAccountNumber::format(sheet.identity->accountNumber()));
     if (sheet.identity && !sheet.identity->phoneText().isEmpty())
         step.review.line(QStringLiteral("Téléphone"), sheet.identity->phoneText());
     if (const std::optional<QString> total = exactOf(quote.value(u"total_amount")))

@@ -174,7 +174,8 @@ QString BillingScreenState::accountNumber() const
 {
     const std::optional<OrderedJson> row = context_.accounts ? context_.accounts->activeAccountRow() : std::nullopt;
     const QString number = row ? textOf(*row, u"zorvane_account_number") : QString();
-    return number.isEmpty() ? QStringLiteral("Choisissez un compte depuis le sélecteur.") : number;
+    return number.isEmpty() ? QStringLiteral("Choisissez un compte depuis le sélecteur.")
+                            : ZorvaneAccountNumber::format(number);
 }
 
 QString BillingScreenState::pendingSummary() const

@@ -186,6 +186,26 @@ struct OperationsFixture {
         return state;
     }
 
+    // The page's money steps answered here: the review confirmed, the PIN
+    // card answered with `pinAnswer`; what they were shown is kept.
+    void scriptSteps(CagnotteDetailScreenState *state)
+    {
+        state->setStepDialogs(
+            [this](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+                ++stepReviews;
+                stepReviewed = description;
+                co_return true;
+            },
+            [this](QObject *, QString title, QString subtitle,
+                   std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                ++stepPins;
+                stepPinTitle = title;
+                stepPinSubtitle = subtitle;
+                std::optional<QString> answer = pinAnswer;
+                co_return answer;
+            });
+    }
+
     SessionHolderFixture session;
     bool started = false;
     MemorySecureStore memory;
@@ -198,6 +218,11 @@ struct OperationsFixture {
     std::function<void()> whilePin;
     int pinAsked = 0;
     QString pinTitle;
+    int stepReviews = 0;
+    QString stepReviewed;
+    int stepPins = 0;
+    QString stepPinTitle;
+    QString stepPinSubtitle;
 };
 
 // Runs `act` on `object` (queued) the next time `isOpen` holds.
@@ -254,21 +279,10 @@ private Q_SLOTS:
         });
         // The review before the PIN states what leaves which account; the
         // PIN card restates it.
-        QString reviewed;
-        QString pinTitle;
-        QString pinSubtitle;
-        state->setStepDialogs(
-            [&reviewed](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
-                reviewed = description;
-                co_return true;
-            },
-            [&fx, &pinTitle, &pinSubtitle](QObject *, QString title, QString subtitle,
-                                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-                pinTitle = title;
-                pinSubtitle = subtitle;
-                std::optional<QString> answer = fx.pinAnswer;
-                co_return answer;
-            });
+        fx.scriptSteps(state.get());
+        const QString &reviewed = fx.stepReviewed;
+        const QString &pinTitle = fx.stepPinTitle;
+        const QString &pinSubtitle = fx.stepPinSubtitle;
         const int reads = fx.detailReads;
         state->contribute();
         MoneyStepOutcome *outcome = state->outcome();
@@ -358,8 +372,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("presentationAmount");
         const QString base = "/v1/cagnottes/" + potId;
-        QTest::newRow("payout") << "payout" << true << "closed" << base + "/payout/confirm" << QStringList{"quote_id"}
-                                << "Verser au bénéficiaire" << "Versement confirmé" << "20.00";
         QTest::newRow("close") << "close" << true << "open" << base + "/close" << QStringList{"campaign_id"}
                                << "Confirmer la clôture" << "Collecte clôturée" << QString();
         QTest::newRow("cancel") << "cancel" << true << "open" << base + "/cancel" << QStringList{"campaign_id"}
@@ -392,10 +404,7 @@ private Q_SLOTS:
             message = review->message();
             review->confirm();
         });
-        if (action == u"payout")
-            state->payout();
-        else
-            state->changeStatus(action == u"cancel");
+        state->changeStatus(action == u"cancel");
         QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
         QCOMPARE(fx.pinTitle, pinTitle);
         QCOMPARE(fx.desk.sent.size(), 1);
@@ -410,15 +419,9 @@ private Q_SLOTS:
         QCOMPARE(presentation.value(u"amount").scalarText(), presentationAmount);
         CagnotteReceiptState *receipt = state->receiptDialog();
         QCOMPARE(receipt->title(), title);
-        if (action == u"payout") {
-            // The payout's own record: its amount, remaining reserve and account.
-            QCOMPARE(receipt->amountText(), QStringLiteral("20,00 USD"));
-            QVERIFY(receipt->lines().contains(QStringLiteral("Réserve après ce versement : 5,00 USD")));
-            QVERIFY(receipt->lines().contains(CagnotteReceiptState::partialText));
-            QVERIFY(receipt->lines().contains(QStringLiteral("Compte : 243000000000101")));
-            QVERIFY(message.contains(QStringLiteral("En attente de vérification après ce versement : 0,00 USD")));
-            QVERIFY(message.contains(QStringLiteral("Net versé : 20,00 USD")));
-        }
+        // The confirmation says what it confirms.
+        QVERIFY2(message.contains(action == u"cancel" ? QStringLiteral("remboursements") : QStringLiteral("participation")),
+                 qPrintable(message));
         const int reads = fx.detailReads;
         receipt->close();
         QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
@@ -436,23 +439,11 @@ private Q_SLOTS:
         QVERIFY(fx.started);
         auto state = fx.open(operationsPot(false));
         QVERIFY(state->hasCampaign());
-        QString reviewed;
-        QString pinTitle;
-        QString pinSubtitle;
-        int reviews = 0;
-        state->setStepDialogs(
-            [&reviewed, &reviews](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
-                ++reviews;
-                reviewed = description;
-                co_return true;
-            },
-            [&fx, &pinTitle, &pinSubtitle](QObject *, QString title, QString subtitle,
-                                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-                pinTitle = title;
-                pinSubtitle = subtitle;
-                std::optional<QString> answer = fx.pinAnswer;
-                co_return answer;
-            });
+        fx.scriptSteps(state.get());
+        const QString &reviewed = fx.stepReviewed;
+        const QString &pinTitle = fx.stepPinTitle;
+        const QString &pinSubtitle = fx.stepPinSubtitle;
+        const int &reviews = fx.stepReviews;
         const int reads = fx.detailReads;
         state->refund(heldId);
         MoneyStepOutcome *outcome = state->outcome();
@@ -555,52 +546,100 @@ private Q_SLOTS:
         QCOMPARE(fx.intents->followUpCount(), 1); // kept, not acknowledged
     }
 
-    // A payout quote that ran out, or whose end does not read: the review
-    // says so and cannot be confirmed.
-    void expiredQuote_data()
+    // The payout on the shared road: the quote read within the press, the
+    // review of who receives on which account, what leaves the pot and what
+    // it keeps back, the PIN card restating it, sent once under the quote,
+    // told once on the page with the payout's receipt.
+    void payoutOnTheRoad()
     {
-        QTest::addColumn<QJsonValue>("expiresAt");
-        QTest::newRow("past") << QJsonValue(QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate));
-        QTest::newRow("unreadable") << QJsonValue("bientôt");
-        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined);
-    }
-
-    void expiredQuote()
-    {
-        QFETCH(QJsonValue, expiresAt);
         OperationsFixture fx;
         QVERIFY(fx.started);
-        QJsonObject quote{{"quote_id", "q-1"}, {"amount", "20.00"}, {"currency", "USD"}};
+        fx.session.service.on("POST", "/v1/cagnottes/" + potId.toLatin1() + "/payout/quote",
+                              FakeResponse::json(envelope(QJsonObject{
+                                  {"quote_id", "q-1"}, {"amount", "20.00"}, {"fee_amount", "0.00"},
+                                  {"total_debited", "20.00"}, {"net_settlement", "20.00"}, {"currency", "USD"},
+                                  {"reserved_amount", "5.00"},
+                                  {"beneficiary_display_name", "Amani Kabila"},
+                                  {"destination_account_label", "Compte principal"},
+                                  {"destination_account_number", "243000000000101"},
+                                  {"expires_at", QDateTime::currentDateTimeUtc().addSecs(900).toString(Qt::ISODate)}})));
+        auto state = fx.open(operationsPot(true, QStringLiteral("closed")));
+        QVERIFY(state->hasCampaign());
+        fx.scriptSteps(state.get());
+        const QString &reviewed = fx.stepReviewed;
+        const QString &pinTitle = fx.stepPinTitle;
+        const QString &pinSubtitle = fx.stepPinSubtitle;
+        state->payout();
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->shown() && !outcome->busy(), 15000);
+        QCOMPARE(outcome->stepName(), MoneyStepNames::potPayout);
+        QCOMPARE(outcome->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(outcome->text(), QStringLiteral("Versement confirmé."));
+        for (const char *line : {"Titulaire bénéficiaire", "Amani Kabila", "Compte principal · 243 000000000101",
+                                 "20,00 USD", "Frais", "Total débité de la réserve", "Net versé",
+                                 "En attente de vérification après ce versement", "5,00 USD",
+                                 "Cagnotte « Mariage de Grâce »"})
+            QVERIFY2(reviewed.contains(QString::fromUtf8(line)), qPrintable(reviewed));
+        QCOMPARE(pinTitle, QStringLiteral("Verser au bénéficiaire"));
+        for (const char *part : {"Total débité de la réserve 20,00 USD", "Frais 0,00 USD", "Amani Kabila",
+                                 "Net versé 20,00 USD au compte 243 000000000101"})
+            QVERIFY2(pinSubtitle.contains(QString::fromUtf8(part)), qPrintable(pinSubtitle));
+        QCOMPARE(fx.desk.sent.size(), 1);
+        QCOMPARE(QString::fromLatin1(fx.desk.sent.first().path), "/v1/cagnottes/" + potId + "/payout/confirm");
+        QCOMPARE(keysOf(fx.desk.sent.first().json()), QStringList{"quote_id"});
+        QCOMPARE(fx.desk.sent.first().json().value("quote_id").toString(), QStringLiteral("q-1"));
+        const std::vector<FinancialIntent> journalled = fx.intents->intents();
+        QCOMPARE(int(journalled.size()), 1);
+        QCOMPARE(journalled.front().presentation().value(u"title").toString(), QStringLiteral("Mariage de Grâce"));
+        // The receipt is the payout's, with what the pot keeps back.
+        QVERIFY(outcome->hasReceipt());
+        const QString shown = outcome->receiptView()->detailText;
+        for (const char *part : {"Compte principal · 243 000000000101", "Réserve après ce versement", "5,00 USD",
+                                 "Versement partiel"})
+            QVERIFY2(shown.contains(QString::fromUtf8(part)), qPrintable(shown));
+        QTRY_VERIFY(!state->guard()->loading());
+        QCOMPARE(fx.intents->followUpCount(), 0);
+    }
+
+    // A payout quote that ran out, or whose end does not read, or that the
+    // service refuses: told at the page, no review and no PIN.
+    void payoutRefusedBeforeThePin_data()
+    {
+        QTest::addColumn<QJsonValue>("expiresAt");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("told");
+        const QString expired = MoneyStepOutcome::expiredText;
+        QTest::newRow("past") << QJsonValue(QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate)) << 200
+                              << expired;
+        QTest::newRow("unreadable") << QJsonValue("bientôt") << 200 << expired;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << 200 << expired;
+        QTest::newRow("refused") << QJsonValue(QJsonValue::Undefined) << 409 << "Aucune participation à verser.";
+    }
+
+    void payoutRefusedBeforeThePin()
+    {
+        QFETCH(QJsonValue, expiresAt);
+        QFETCH(int, status);
+        QFETCH(QString, told);
+        OperationsFixture fx;
+        QVERIFY(fx.started);
+        QJsonObject quote{{"quote_id", "q-1"}, {"amount", "20.00"}, {"fee_amount", "0.00"}, {"total_debited", "20.00"},
+                          {"net_settlement", "20.00"}, {"currency", "USD"}, {"beneficiary_display_name", "Amani Kabila"},
+                          {"destination_account_number", "243000000000101"}};
         if (!expiresAt.isUndefined())
             quote.insert("expires_at", expiresAt);
         fx.session.service.on("POST", "/v1/cagnottes/" + potId.toLatin1() + "/payout/quote",
-                              FakeResponse::json(envelope(quote)));
+                              status == 200 ? FakeResponse::json(envelope(quote))
+                                            : FakeResponse::json(status, {{"success", false}, {"error", told}}));
         auto state = fx.open(operationsPot(true, QStringLiteral("closed")));
+        fx.scriptSteps(state.get());
         state->payout();
-        QTRY_VERIFY(state->review()->isOpen());
-        QVERIFY(state->guard()->busy()); // busy through the review
-        QVERIFY(!state->review()->canConfirm());
-        QVERIFY(state->review()->message().endsWith(QStringLiteral("\nCe devis a expiré. Demandez un nouveau devis.")));
-        state->review()->confirm();
-        QVERIFY(state->review()->isOpen());
-        state->review()->cancel();
-        QTRY_VERIFY(!state->guard()->busy());
-        QCOMPARE(fx.pinAsked, 0);
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->refused() && !outcome->busy(), 15000);
+        QCOMPARE(outcome->text(), told);
+        QCOMPARE(fx.stepReviews, 0);
+        QCOMPARE(fx.stepPins, 0);
         QVERIFY(fx.desk.sent.isEmpty());
-    }
-
-    // A refused quote goes to the banner; nothing is reviewed.
-    void refusedQuote()
-    {
-        OperationsFixture fx;
-        QVERIFY(fx.started);
-        fx.session.service.on("POST", "/v1/cagnottes/" + potId.toLatin1() + "/payout/quote",
-                              FakeResponse::json(409, {{"success", false}, {"error", "Aucune participation à verser."}}));
-        auto state = fx.open(operationsPot(true, QStringLiteral("closed")));
-        state->payout();
-        QTRY_VERIFY(!state->guard()->busy());
-        QCOMPARE(state->guard()->errorValue(), QStringLiteral("Aucune participation à verser."));
-        QVERIFY(!state->review()->isOpen());
     }
 
     void contributionAmounts_data()

@@ -9,6 +9,7 @@
 #include "foundation/shell/route_table.h"
 #include "foundation/theme/theme_provider.h"
 #include "foundation/theme/zorvane_theme.h"
+#include "client/core/identifiers.h"
 #include "personal/transfers/qr_code_image.h"
 #include "personal/transfers/qr_identity_photo.h"
 #include "personal/transfers/qr_receive_screen_state.h"
@@ -259,7 +260,9 @@ private Q_SLOTS:
         QRReceiveScreenState *state = stateOf(page);
         QVERIFY(state);
         QCOMPARE(state->qrText(), qr);
-        QCOMPARE(findNamed(page, QStringLiteral("qr-receive-account"))->property("text").toString(), shown);
+        // As the banner writes it: three digits, a space and twelve.
+        QCOMPARE(findNamed(page, QStringLiteral("qr-receive-account"))->property("text").toString(),
+                 ZorvaneAccountNumber::format(shown));
         QCOMPARE(findNamed(page, QStringLiteral("qr-receive-placeholder"))->isVisible(), qr.isEmpty());
         const QStringList read = decodeAll(harness.window().grabWindow());
         QCOMPARE(read, qr.isEmpty() ? QStringList() : QStringList{qr});
@@ -340,6 +343,8 @@ private Q_SLOTS:
         QVERIFY(!state->missingStructure());
         QCOMPARE(state->accountNumber(), shown);
         QVERIFY(harness.render(440, 1000));
+        QCOMPARE(findNamed(page, QStringLiteral("qr-receive-account"))->property("text").toString(),
+                 ZorvaneAccountNumber::format(shown));
         QVERIFY(!findNamed(page, QStringLiteral("qr-receive-no-structure"))->isVisible());
         QCOMPARE(decodeAll(harness.window().grabWindow()), QStringList{qr});
         QML_VERIFY_NO_WARNINGS(harness);
@@ -446,6 +451,8 @@ private Q_SLOTS:
         QVERIFY(!state->codeMode());
         QVERIFY(!state->hasShareCode());
         QCOMPARE(state->accountNumber(), QStringLiteral("243000000000456"));
+        // Shown as a person reads it; the copy keeps the digits alone.
+        QCOMPARE(state->accountNumberShown(), QStringLiteral("243 000000000456"));
 
         // A failure of the service keeps its text.
         fixture.session.service.enqueue("POST", "/v1/qr/share-code",
