@@ -2177,39 +2177,6 @@ class TestSandboxMoneyStepsScreens : public QObject
                     return QStringLiteral("the invoice \"") + label + QStringLiteral("\" is not listed");
                 *chosen = label;
                 return QString();
-    // Amani's pot `id` paid out from her other device: what went wrong,
-    // else empty.
-    QString paidOutElsewhere(const QString &id)
-    {
-        SandboxClient phone(screens_.sandbox().baseUrl());
-        phone.signIn(amani);
-        const QString path = QStringLiteral("/v1/cagnottes/") + id + QStringLiteral("/payout/");
-        try {
-            const OrderedJson quote =
-                runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("quote"), OrderedJson::object()))
-                    .data.value(u"data");
-            OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
-            body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
-            runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("confirm"), body));
-        } catch (...) {
-            return QStringLiteral("the pot could not be paid out outside the page");
-        }
-        return QString();
-    }
-
-    // The pot's payout.
-    void potPayoutWalks(std::map<QString, MoneyStepWalk> &rows)
-    {
-        // The organiser pays a closed pot out to its beneficiary: one paid
-        // out from her other device since the page was read is refused
-        // before any review; one still closed pays once.
-        {
-            auto pot = std::make_shared<QPointer<CagnotteDetailScreenState>>();
-            auto target = std::make_shared<QPair<QString, QString>>();
-            const auto payable = [](CagnotteDetailScreenState *page) {
-                return page && page->view().value(QStringLiteral("showPayout")).toBool();
             };
             MoneyStepWalk step;
             step.who = amani;
@@ -2315,6 +2282,46 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [payment] { return *payment && (*payment)->consent(); };
             step.pinRestates = {QStringLiteral("Bénéficiaire Zorvane")};
             rows.emplace(MoneyStepNames::rootPartnerBankFee, step);
+        }
+    }
+
+    // Amani's pot `id` paid out from her other device: what went wrong,
+    // else empty.
+    QString paidOutElsewhere(const QString &id)
+    {
+        SandboxClient phone(screens_.sandbox().baseUrl());
+        phone.signIn(amani);
+        const QString path = QStringLiteral("/v1/cagnottes/") + id + QStringLiteral("/payout/");
+        try {
+            const OrderedJson quote =
+                runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("quote"), OrderedJson::object()))
+                    .data.value(u"data");
+            OrderedJson body = OrderedJson::object();
+            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+            body.set(QStringLiteral("transaction_pin"), OrderedJson(pin));
+            body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            runTask(HttpClientTestAccess::post(phone.http, path + QStringLiteral("confirm"), body));
+        } catch (...) {
+            return QStringLiteral("the pot could not be paid out outside the page");
+        }
+        return QString();
+    }
+
+    // The pot's payout.
+    void potPayoutWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // The organiser pays a closed pot out to its beneficiary: one paid
+        // out from her other device since the page was read is refused
+        // before any review; one still closed pays once.
+        {
+            auto pot = std::make_shared<QPointer<CagnotteDetailScreenState>>();
+            auto target = std::make_shared<QPair<QString, QString>>();
+            const auto payable = [](CagnotteDetailScreenState *page) {
+                return page && page->view().value(QStringLiteral("showPayout")).toBool();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
             const auto opened = [this, pot, target, payable]() -> QString {
                 *target = endedPot(QStringLiteral("3"), QStringLiteral("close"));
                 if (target->second.isEmpty())
