@@ -129,9 +129,7 @@ private Q_SLOTS:
         QVERIFY(auth);
         runTask(auth->logout());
         // A cash point's home is its dashboard.
-        screens_.signIn(cabine);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == u"/cabine"; }, 15000),
-                 qPrintable(screens_.location()));
+        QVERIFY2(screens_.signIn(cabine, QStringLiteral("/cabine")), qPrintable(screens_.location()));
         SandboxClient desk(screens_.sandbox().baseUrl());
         desk.signIn(cabine);
         desk.bindMoneyContext();

@@ -74,9 +74,7 @@ private Q_SLOTS:
         auto *auth = screens_.app()->holderAs<AuthProvider>(HolderSlot::auth);
         QVERIFY(auth);
         runTask(auth->logout());
-        screens_.signIn(banque);
-        QVERIFY2(QTest::qWaitFor([&] { return screens_.location().startsWith(u"/bank"); }, 15000),
-                 qPrintable(screens_.location()));
+        QVERIFY2(screens_.signIn(banque, QStringLiteral("/bank")), qPrintable(screens_.location()));
 
         auto *history = screens_.open<BankHistoryScreenState>(QStringLiteral("/bank/history"));
         QVERIFY2(history, qPrintable(screens_.location()));

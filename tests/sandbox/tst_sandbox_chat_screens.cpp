@@ -62,7 +62,7 @@ private Q_SLOTS:
                 return false;
             QQuickItem *badge = SandboxScreens::itemNamed(bell, QStringLiteral("icon-button-badge"));
             return badge != nullptr;
-        }, 45000), "no unread badge on the message bell");
+        }, 15000), "no unread badge on the message bell");
         QMetaObject::invokeMethod(bell, "clicked");
         QVERIFY2(QTest::qWaitFor([&] { return screens_.location() == QStringLiteral("/chat"); }, 15000),
                  qPrintable(screens_.location()));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY2(QTest::qWaitFor([&] {
             QQuickItem *bell = find(QStringLiteral("message-bell"));
             return bell && SandboxScreens::itemNamed(bell, QStringLiteral("icon-button-badge"));
-        }, 45000), "no unread badge on Bintou's message bell");
+        }, 15000), "no unread badge on Bintou's message bell");
         // Her inbox holds the notice, which leads to the chat.
         QQuickItem *inboxBell = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (inboxBell = find(QStringLiteral("notification-bell"))) != nullptr; }, 15000));

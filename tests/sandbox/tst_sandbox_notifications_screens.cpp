@@ -14,6 +14,13 @@ class TestSandboxNotificationsScreens : public QObject
     SandboxScreens screens_{QStringLiteral("notifications")};
 
     QQuickItem *find(const QString &name) const { return SandboxScreens::itemNamed(screens_.window()->contentItem(), name); }
+    // The notification bell's own badge (the message bell beside it has one
+    // of its own).
+    QQuickItem *bellBadge() const
+    {
+        QQuickItem *bell = find(QStringLiteral("notification-bell"));
+        return bell ? SandboxScreens::itemNamed(bell, QStringLiteral("icon-button-badge")) : nullptr;
+    }
     bool press(const QString &name)
     {
         QQuickItem *item = nullptr;
@@ -33,7 +40,7 @@ private Q_SLOTS:
     void theBellOpensTheInboxAndANoticeLeadsToItsPage()
     {
         QVERIFY2(QTest::qWaitFor([&] {
-            QQuickItem *badge = find(QStringLiteral("icon-button-badge"));
+            QQuickItem *badge = bellBadge();
             return badge && badge->property("visible").toBool();
         }, 30000), "no unread badge on the bell");
         QVERIFY(press(QStringLiteral("notification-bell")));
@@ -65,7 +72,7 @@ private Q_SLOTS:
         QVERIFY(press(QStringLiteral("notification-bell")));
         QVERIFY(press(QStringLiteral("notification-read-all")));
         QVERIFY2(QTest::qWaitFor([&] {
-            QQuickItem *badge = find(QStringLiteral("icon-button-badge"));
+            QQuickItem *badge = bellBadge();
             return !badge || !badge->isVisible();
         }, 15000), "the badge stays after reading everything");
         QVERIFY(!find(QStringLiteral("notification-read-all")));

@@ -192,6 +192,23 @@ bool FakeWalletService::waitForRequests(int count, int timeoutMs)
     return requests_.size() >= count;
 }
 
+bool FakeWalletService::waitUntilQuiet(int quietMs, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    qsizetype seen = requests_.size();
+    QDeadlineTimer quiet(quietMs);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (requests_.size() != seen || answersDue_ > 0) {
+            seen = requests_.size();
+            quiet.setRemainingTime(quietMs);
+        } else if (quiet.hasExpired()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void FakeWalletService::onNewConnection()
 {
     while (QTcpSocket *socket = server_->nextPendingConnection()) {
@@ -221,7 +238,9 @@ void FakeWalletService::onReadyRead(QTcpSocket *socket)
         const FakeResponse response = answerFor(request);
         if (response.delayMs > 0) {
             QPointer<QTcpSocket> guard(socket);
+            ++answersDue_;
             QTimer::singleShot(response.delayMs, this, [this, guard, response] {
+                --answersDue_;
                 if (guard)
                     respond(guard, response);
             });

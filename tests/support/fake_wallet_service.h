@@ -98,6 +98,9 @@ public:
     void clearRequests() { requests_.clear(); }
     // Spins the event loop until `count` requests have arrived in all.
     bool waitForRequests(int count, int timeoutMs = 5000);
+    // Spins the event loop until every delayed answer has gone and no new
+    // request came for `quietMs` (what the answers start has been asked).
+    bool waitUntilQuiet(int quietMs = 100, int timeoutMs = 5000);
 
 Q_SIGNALS:
     void requestReceived(const RecordedRequest &request);
@@ -127,4 +130,5 @@ private:
     Handler fallback_;
     QList<RecordedRequest> requests_;
     QHash<QTcpSocket *, QByteArray> buffers_;
+    int answersDue_ = 0;
 };

@@ -294,6 +294,16 @@ QCoro::Task<void> InstantSyncHost::runSync()
         syncing_ = false;
 }
 
+void InstantSyncHost::chatWasReset()
+{
+    // Out of session, or a session change still to be configured: the
+    // configuration's own full sync reads the count.
+    if (!isCurrent(generation_))
+        return;
+    if (ChatCountHolder *chat = holders_.chat)
+        detach([chat] { return chat->refreshCount(); });
+}
+
 void InstantSyncHost::handleFeedback(const FinancialIntentAnnouncement &feedback)
 {
     if (disposed_ || feedback.status != FinancialIntentAnnouncement::Status::Confirmed || !auth_)

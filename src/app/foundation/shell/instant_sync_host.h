@@ -57,6 +57,11 @@ public:
     // Foreground, signed in, unlocked, with a user id.
     bool isActive() const { return active_; }
 
+    // The chat was emptied for a new account or context while the session
+    // stays: its unread count is read again at once rather than on the next
+    // full sync (the read in flight, if any, was dropped with the rest).
+    void chatWasReset();
+
 private:
     struct AccountRefreshKey {
         quint64 generation = 0;

@@ -347,4 +347,7 @@ void WalletRouterHost::resetAccountData(bool resetInbox)
         if (app_.hasHolder(slot))
             resetHolder(app_.holder(slot));
     }
+    // The message bell shows the new account's count without waiting.
+    if (instantSyncHost_ && app_.hasHolder(HolderSlot::chat))
+        instantSyncHost_->chatWasReset();
 }

@@ -492,6 +492,32 @@ private Q_SLOTS:
         QVERIFY(f.timer()->isActive());
     }
 
+    // The chat emptied for a new account reads its count at once in an
+    // active session (the bell does not wait for the next full sync), and
+    // not at all while locked or signed out.
+    void aResetChatReadsItsCountAgainInSessionOnly()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        QCOMPARE(f.chat.counts.count, 1);
+        f.host->chatWasReset();
+        settle();
+        QCOMPARE(f.chat.counts.count, 2);
+        QCOMPARE(f.timer()->interval(), std::chrono::milliseconds(10000));
+
+        f.session.auth->lock();
+        f.host->chatWasReset(); // before the lock is configured
+        settle();
+        f.host->chatWasReset();
+        settle();
+        QCOMPARE(f.chat.counts.count, 2);
+        f.session.signOut();
+        settle();
+        f.host->chatWasReset();
+        settle();
+        QCOMPARE(f.chat.counts.count, 2);
+    }
+
     void confirmedFeedbacksOfOneEventRefreshOnce()
     {
         Fixture f;

@@ -132,8 +132,9 @@ struct HomeFixture {
         session.service.on("GET", "/wallet/dashboard", FakeResponse::json(dashboardReply(10, 2000)));
     }
 
-    // Reads still in flight end before the holders go.
-    ~HomeFixture() { QTest::qWait(700); }
+    // Reads still in flight end before the holders go: the service has
+    // answered all it was asked, and the answers asked nothing more.
+    ~HomeFixture() { (void)session.service.waitUntilQuiet(); }
 
     bool signIn(const QString &userId = QStringLiteral("user-1"))
     {
