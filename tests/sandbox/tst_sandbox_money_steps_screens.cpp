@@ -28,6 +28,8 @@
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/ticketing/ticket_event_screen_state.h"
+#include "personal/ticketing/ticket_operation_states.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/bills/bills_screen_state.h"
 #include "personal/bills/connected_bill_sheet_state.h"
@@ -64,6 +66,7 @@ using namespace sandbox_demo;
 const QString moneyStepsMatonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 const QString moneyStepsWrongPin = QStringLiteral("0000");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
+const QString moneyStepsConcert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
 const QString moneyStepsSavingsGoal = QStringLiteral("/savings/1");
 const Demo moneyStepsAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
                            QString()};
@@ -103,6 +106,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
+    {QStringLiteral("leisure"), {QStringLiteral("leisure.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
@@ -1867,6 +1871,46 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The money steps of going out: tickets, draws, tournaments, votes.
+    void leisureWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Bintou's tickets for Amani's concert: ten VIP places (400 USD)
+        // are beyond her 300 USD, one standard place is within them.
+        {
+            auto sheet = std::make_shared<QPointer<TicketEventScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, sheet](int category, int quantity) -> QString {
+                if (!*sheet || screens_.location() != QStringLiteral("/ticket-events/") + moneyStepsConcert)
+                    *sheet = screens_.open<TicketEventScreenState>(QStringLiteral("/ticket-events/") + moneyStepsConcert);
+                if (!*sheet
+                    || !QTest::qWaitFor([&] { return *sheet && (*sheet)->actions().value("buyEnabled").toBool(); }, 15000))
+                    return QStringLiteral("no concert sheet open to buying");
+                TicketPurchaseState *form = (*sheet)->purchaseForm();
+                if (!form->isOpen()
+                    && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Acheter des billets")); }, 5000))
+                    return QStringLiteral("no \"Acheter des billets\"");
+                if (!QTest::qWaitFor([&] { return form->isOpen(); }, 15000))
+                    return QStringLiteral("no ticket choice");
+                form->setCategoryIndex(category);
+                form->setQuantity(quantity);
+                form->setAccepted(true);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(1, 10); };
+            step.fillRight = [fill] { return fill(0, 1); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Voir le devis d’achat")); }, 5000))
+                    return QStringLiteral("no \"Voir le devis d’achat\"");
+                return QString();
+            };
+            step.formFilled = [sheet] { return *sheet && (*sheet)->purchaseForm()->isOpen(); };
+            step.pinRestates = {QStringLiteral("Organisateur Amani Mukendi")};
+            rows.emplace(MoneyStepNames::ticketPurchase, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -1875,6 +1919,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         groupWalks(rows);
         deskWalks(rows);
         operatorWalks(rows);
+        leisureWalks(rows);
         return rows;
     }
 

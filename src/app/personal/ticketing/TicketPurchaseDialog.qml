@@ -99,6 +99,17 @@ TicketFlowDialog {
                     Layout.fillWidth: true
                 }
             }
+            // The refusal of this choice, told beside the button that
+            // sends it again.
+            OperationStatusBanner {
+                objectName: "ticket-purchase-refusal"
+                visible: root.form !== null && root.form.refusalText.length > 0
+                title: "Achat refusé"
+                message: root.form ? root.form.refusalText : ""
+                tone: OperationFeedbackTone.Error
+                retryable: false
+                Layout.fillWidth: true
+            }
             Flow {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
