@@ -28,6 +28,7 @@
 #include "personal/deposit/funding_proof_preview_state.h"
 #include "client/services/financial_funding_service.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/draws/tirage_games_screen_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
 #include "personal/ticketing/ticket_operation_states.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
@@ -1908,6 +1909,38 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [sheet] { return *sheet && (*sheet)->purchaseForm()->isOpen(); };
             step.pinRestates = {QStringLiteral("Organisateur Amani Mukendi")};
             rows.emplace(MoneyStepNames::ticketPurchase, step);
+        }
+
+        // Bintou's tokens of the river draw at 1 USD each: 500 are beyond
+        // her balance, 2 within it. The count goes back to one once bought.
+        {
+            auto page = std::make_shared<QPointer<TirageGamesScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, page](int tokens) -> QString {
+                if (!*page || screens_.location() != u"/tirages")
+                    *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
+                if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->canBuy(); }, 15000))
+                    return QStringLiteral("no draw open to buying");
+                while ((*page)->tokenCount() > tokens && (*page)->canDecrement())
+                    (*page)->decrement();
+                while ((*page)->tokenCount() < tokens && (*page)->canIncrement())
+                    (*page)->increment();
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(500); };
+            step.fillRight = [fill] { return fill(2); };
+            step.press = [this] {
+                QQuickItem *buy = named(QStringLiteral("tirage-buy"));
+                if (!buy || !QTest::qWaitFor([&] { return buy->isEnabled(); }, 10000)
+                    || !QMetaObject::invokeMethod(buy, "clicked"))
+                    return QStringLiteral("no \"Acheter\"");
+                return QString();
+            };
+            step.formFilled = [page] { return *page && (*page)->tokenCount() > 1; };
+            step.pinRestates = {QStringLiteral("Cagnotte du tirage « Grand tirage du Fleuve »")};
+            rows.emplace(MoneyStepNames::drawTokens, step);
         }
     }
 

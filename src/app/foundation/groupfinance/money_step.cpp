@@ -37,7 +37,7 @@ const QStringList &all()
         agencyPayout,      bankTicket,          payroll,          manualMobileMoney, rootDepositControl,
         rootBankDepositControl, rootDotation, rootSalary, manualBillPayment, mobileMoneyCancel, mobileMoneyReconfirm,
         billCancellation,  potRefund,
-        ticketPurchase,
+        ticketPurchase,    drawTokens,
     };
     return names;
 }

@@ -96,6 +96,7 @@ inline const QString rootBankDepositControl = QStringLiteral("root.bank_deposit_
 inline const QString rootDotation = QStringLiteral("root.dotation");
 inline const QString rootSalary = QStringLiteral("root.salary");
 inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
+inline const QString drawTokens = QStringLiteral("leisure.draw");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -96,7 +96,12 @@ FocusedFlowScaffold {
             // The purchase's outcome, told once, and its receipt; a refusal
             // is told in the choice opened again, not under it.
             OperationStatusBanner {
+                id: purchaseOutcome
                 objectName: "ticket-event-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: purchaseOutcome
+                    shown: purchaseOutcome.visible
+                }
                 visible: root.screenState.outcome.actionText.length > 0 && !root.screenState.purchaseForm.open
                 title: root.screenState.outcome.title
                 message: root.screenState.outcome.actionText

@@ -102,7 +102,12 @@ TicketFlowDialog {
             // The refusal of this choice, told beside the button that
             // sends it again.
             OperationStatusBanner {
+                id: refusal
                 objectName: "ticket-purchase-refusal"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: refusal
+                    shown: refusal.visible
+                }
                 visible: root.form !== null && root.form.refusalText.length > 0
                 title: "Achat refusé"
                 message: root.form ? root.form.refusalText : ""
