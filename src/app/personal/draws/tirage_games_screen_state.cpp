@@ -410,6 +410,8 @@ void TirageGamesScreenState::increment()
     if (!canIncrement())
         return;
     ++tokenCount_;
+    // What was told of the last purchase goes once the count changes.
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -418,6 +420,7 @@ void TirageGamesScreenState::decrement()
     if (!canDecrement())
         return;
     --tokenCount_;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -682,6 +685,8 @@ std::optional<MoneyStep> TirageGamesScreenState::purchaseStep(int count, const C
     step.pinTitle = QStringLiteral("PIN achat tokens");
     step.pinNote = QStringLiteral("Confirmez l’achat de ") + QString::number(count) + QStringLiteral(" token(s).");
     step.receiptTitle = QStringLiteral("Achat de jetons de tirage");
+    if (auth_)
+        step.receiptPayer = auth_->displayNameText();
     const QPointer<TirageGamesScreenState> self(this);
     const QPointer<WalletProvider> wallet = wallet_;
     const QString gameId = captured.gameId;

@@ -1,6 +1,7 @@
 #include "personal/ticketing/ticket_event_screen_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "foundation/groupfinance/money_review_state.h"
@@ -640,6 +641,8 @@ MoneyStep TicketEventScreenState::purchaseStep(const OrderedJson &event, const O
     }
     step.pinTitle = transport_ ? QStringLiteral("Confirmer l’achat du titre") : QStringLiteral("Confirmer l’achat de billets");
     step.receiptTitle = transport_ ? QStringLiteral("Achat du titre") : QStringLiteral("Achat de billets");
+    if (AuthProvider *auth = guard_->auth())
+        step.receiptPayer = auth->displayNameText();
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
     OrderedJson presentation = OrderedJson::object();

@@ -327,6 +327,10 @@ private Q_SLOTS:
         QCOMPARE(x.state->stats().first().toMap().value("value").toString(), QStringLiteral("5"));
         QCOMPARE(x.state->tokenCount(), 1);
         QVERIFY(!x.state->busy());
+        // A new count is a new purchase: what was told of the last goes.
+        x.state->increment();
+        QVERIFY(!x.state->outcome()->shown());
+        x.state->decrement();
 
         QSignalSpy restart(x.state.get(), &TirageGamesScreenState::vaultRestartRequested);
         x.f.service().on("POST", "/v1/tirages/games/g-1/shuffle",
