@@ -821,16 +821,31 @@ QCoro::Task<void> TirageGamesScreenState::runBuy()
         Q_EMIT pinSetupRequested();
         co_return;
     }
-    std::optional<MoneyStep> step = purchaseStep(tokenCount_, *captured);
-    if (!step)
-        co_return;
     busy_ = true;
     ++loadSequence_;
     result_.reset();
     won_ = false;
     Q_EMIT changed();
     const QPointer<TirageGamesScreenState> self(this);
+    const int count = tokenCount_;
     try {
+        // The balance is checked before the PIN: one not read yet (just
+        // signed in) is read first.
+        const QString currency = gameText("currency").isEmpty() ? QStringLiteral("USD") : gameText("currency");
+        if (wallet_ && !wallet_->exactBalanceFor(currency)) {
+            QCoro::Task<void> reading = wallet_->loadBalance(true);
+            co_await std::move(reading);
+        }
+        std::optional<MoneyStep> step;
+        if (self && operationIsCurrent(*captured))
+            step = purchaseStep(count, *captured);
+        if (!step) {
+            if (self) {
+                busy_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
         outcome_->dismiss();
         QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(*step));
         const MoneyStepOutcome::Result ended = co_await std::move(running);

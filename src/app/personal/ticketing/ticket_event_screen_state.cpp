@@ -581,6 +581,15 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
             const OrderedJson quote = co_await std::move(quoting);
             if (!self || guard_->disposed())
                 co_return;
+            // The balance is checked before the PIN: one not read yet is
+            // read first.
+            const QPointer<WalletProvider> wallet = money_.wallet;
+            if (wallet && !wallet->exactBalanceFor(textOf(quote, u"currency"))) {
+                QCoro::Task<void> reading = wallet->loadBalance(true);
+                co_await std::move(reading);
+            }
+            if (!self || guard_->disposed())
+                co_return;
             guard_->setBusy(false);
             if (!contextCurrent(*context))
                 co_return;
