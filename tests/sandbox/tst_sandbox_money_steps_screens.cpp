@@ -30,6 +30,9 @@
 #include "client/services/financial_funding_service.h"
 #include "client/core/identifiers.h"
 #include "personal/collectionpots/cagnotte_detail_screen_state.h"
+#include "personal/draws/tirage_games_screen_state.h"
+#include "personal/ticketing/ticket_event_screen_state.h"
+#include "personal/ticketing/ticket_operation_states.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/airtime/airtime_buyer_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
@@ -72,6 +75,7 @@ using namespace sandbox_demo;
 const QString moneyStepsMatonge = QStringLiteral("7d1e0000-0019-4a00-8000-000000000001");
 const QString moneyStepsWrongPin = QStringLiteral("0000");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
+const QString moneyStepsConcert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
 const QString moneyStepsSavingsGoal = QStringLiteral("/savings/1");
 const Demo moneyStepsAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
                            QString()};
@@ -111,6 +115,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
     {QStringLiteral("operators"), {QStringLiteral("operator."), QStringLiteral("root.")}},
+    {QStringLiteral("leisure"), {QStringLiteral("leisure.")}},
     {QStringLiteral("commerce"), {QStringLiteral("commerce.")}},
     {QStringLiteral("business"), {QStringLiteral("business."), QStringLiteral("merchant.")}},
     {QStringLiteral("banks"), {QStringLiteral("desk.bank.")}},
@@ -2351,6 +2356,78 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The money steps of going out: tickets, draws, tournaments, votes.
+    void leisureWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Bintou's tickets for Amani's concert: ten VIP places (400 USD)
+        // are beyond her 300 USD, one standard place is within them.
+        {
+            auto sheet = std::make_shared<QPointer<TicketEventScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, sheet](int category, int quantity) -> QString {
+                if (!*sheet || screens_.location() != QStringLiteral("/ticket-events/") + moneyStepsConcert)
+                    *sheet = screens_.open<TicketEventScreenState>(QStringLiteral("/ticket-events/") + moneyStepsConcert);
+                if (!*sheet
+                    || !QTest::qWaitFor([&] { return *sheet && (*sheet)->actions().value("buyEnabled").toBool(); }, 15000))
+                    return QStringLiteral("no concert sheet open to buying");
+                TicketPurchaseState *form = (*sheet)->purchaseForm();
+                if (!form->isOpen()
+                    && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Acheter des billets")); }, 5000))
+                    return QStringLiteral("no \"Acheter des billets\"");
+                if (!QTest::qWaitFor([&] { return form->isOpen(); }, 15000))
+                    return QStringLiteral("no ticket choice");
+                form->setCategoryIndex(category);
+                form->setQuantity(quantity);
+                form->setAccepted(true);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(1, 10); };
+            step.fillRight = [fill] { return fill(0, 1); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Voir le devis d’achat")); }, 5000))
+                    return QStringLiteral("no \"Voir le devis d’achat\"");
+                return QString();
+            };
+            step.formFilled = [sheet] { return *sheet && (*sheet)->purchaseForm()->isOpen(); };
+            step.pinRestates = {QStringLiteral("Organisateur Amani Mukendi")};
+            rows.emplace(MoneyStepNames::ticketPurchase, step);
+        }
+
+        // Bintou's tokens of the river draw at 1 USD each: 500 are beyond
+        // her balance, 2 within it. The count goes back to one once bought.
+        {
+            auto page = std::make_shared<QPointer<TirageGamesScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, page](int tokens) -> QString {
+                if (!*page || screens_.location() != u"/tirages")
+                    *page = screens_.open<TirageGamesScreenState>(QStringLiteral("/tirages"));
+                if (!*page || !QTest::qWaitFor([&] { return *page && (*page)->canBuy(); }, 15000))
+                    return QStringLiteral("no draw open to buying");
+                while ((*page)->tokenCount() > tokens && (*page)->canDecrement())
+                    (*page)->decrement();
+                while ((*page)->tokenCount() < tokens && (*page)->canIncrement())
+                    (*page)->increment();
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(500); };
+            step.fillRight = [fill] { return fill(2); };
+            step.press = [this] {
+                QQuickItem *buy = named(QStringLiteral("tirage-buy"));
+                if (!buy || !QTest::qWaitFor([&] { return buy->isEnabled(); }, 10000)
+                    || !QMetaObject::invokeMethod(buy, "clicked"))
+                    return QStringLiteral("no \"Acheter\"");
+                return QString();
+            };
+            step.formFilled = [page] { return *page && (*page)->tokenCount() > 1; };
+            step.pinRestates = {QStringLiteral("Cagnotte du tirage « Grand tirage du Fleuve »")};
+            rows.emplace(MoneyStepNames::drawTokens, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -2359,6 +2436,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         groupWalks(rows);
         potPayoutWalks(rows);
         deskWalks(rows);
+        leisureWalks(rows);
         counterWalks(rows);
         operatorWalks(rows);
         commerceWalks(rows);

@@ -98,6 +98,27 @@ class TestSandboxTicketingScreens : public QObject
             && state->receiptDialog()->title() == resultTitle;
     }
 
+    // The purchase's shared review (stating `reviewed`), confirmed, then the
+    // PIN: true once the sheet tells the purchase done with its receipt.
+    bool buyWithPin(TicketEventScreenState *state, const QString &reviewed)
+    {
+        QObject *review = nullptr;
+        const auto shown = [&] {
+            for (QObject *dialog : screens_.window()->contentItem()->findChildren<QObject *>(QStringLiteral("operation-review")))
+                if (dialog->property("opened").toBool())
+                    return (review = dialog) != nullptr;
+            return false;
+        };
+        if (!QTest::qWaitFor(shown, 15000) || !screens_.waitForText(reviewed))
+            return false;
+        if (!pressWhenShown(review->property("confirmText").toString()) || !screens_.typePin(pin))
+            return false;
+        MoneyStepOutcome *outcome = state->outcome();
+        return QTest::qWaitFor([&] {
+            return !outcome->busy() && outcome->tone() == OperationFeedbackTone::Success && outcome->hasReceipt();
+        }, 20000);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -243,13 +264,18 @@ private Q_SLOTS:
         QVERIFY(opened(state->parent(), QStringLiteral("ticket-purchase-dialog")));
         screens_.screenshot(QStringLiteral("purchase"));
         QVERIFY(pressWhenShown(QStringLiteral("Voir le devis d’achat")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Total débité : 15,00 USD")), qPrintable(screens_.screenText()));
         const int dropped = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce("/purchase/confirm HTTP");
-        QVERIFY(confirmWithPin(state, QStringLiteral("Achat de billets confirmé")));
+        QVERIFY2(buyWithPin(state, QStringLiteral("Amani Mukendi")), qPrintable(screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), dropped + 1);
-        QVERIFY(opened(state->parent(), QStringLiteral("ticket-receipt-dialog")));
-        checkReceipt(state->receiptDialog(), QStringLiteral("Bintou Kalala"), QStringLiteral("Concert de la Gombe"));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Achat de billets confirmé.")), qPrintable(screens_.screenText()));
+        // The receipt offered is the purchase's: who paid, to which event.
+        const ConfirmedReceipt bought = state->outcome()->receipt().value<ConfirmedReceipt>();
+        QCOMPARE(bought.payer(), std::optional<QString>(QStringLiteral("Bintou Kalala")));
+        QCOMPARE(bought.payee(), std::optional<QString>(QStringLiteral("Concert de la Gombe")));
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("15,00 USD")));
         screens_.screenshot(QStringLiteral("purchase-receipt"));
         QVERIFY(pressWhenShown(QStringLiteral("Fermer")));
         QTRY_VERIFY_WITH_TIMEOUT(state->orderItems().size() == 2 && !state->guard()->loading(), 15000);
@@ -335,8 +361,8 @@ private Q_SLOTS:
 
         TicketEventScreenState *trip = sheet(QStringLiteral("/transport/") + matadi);
         QVERIFY2(trip, qPrintable(screens_.screenText()));
-        // A second title: the feedback host shows the confirmed outcome, so
-        // the sheet opens no result dialog of its own.
+        // A second title: told once on the sheet, with its receipt, and no
+        // result dialog of its own.
         QVERIFY2(QTest::qWaitFor([&] { return trip->actions().value("buyEnabled").toBool(); }, 15000),
                  qPrintable(trip->guard()->errorValue()));
         QVERIFY(screens_.click(QStringLiteral("Acheter un titre")));
@@ -344,11 +370,8 @@ private Q_SLOTS:
         trip->purchaseForm()->setAccepted(true);
         QVERIFY(opened(trip->parent(), QStringLiteral("ticket-purchase-dialog")));
         QVERIFY(pressWhenShown(QStringLiteral("Voir le devis d’achat")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Transporteur : Boutique Kivu")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return trip->review()->isOpen(); }, 15000));
-        QVERIFY(opened(trip->parent(), QStringLiteral("ticket-review-dialog")));
-        QVERIFY(pressWhenShown(QStringLiteral("Confirmer et saisir mon PIN")));
-        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(buyWithPin(trip, QStringLiteral("Boutique Kivu")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Achat du titre confirmé.")), qPrintable(screens_.screenText()));
         QVERIFY2(QTest::qWaitFor([&] { return trip->orderItems().size() == 2 && !trip->guard()->busy() && !trip->guard()->loading(); }, 20000),
                  qPrintable(trip->guard()->errorValue() + screens_.screenText()));
         QVERIFY(!trip->receiptDialog()->isOpen());

@@ -86,33 +86,42 @@ private Q_SLOTS:
         QVERIFY(screens_.showsText(QStringLiteral("2 USD")));
         QVERIFY(screens_.click(QStringLiteral("Acheter")));
         // The purchase is reviewed before its PIN: what is bought, its
-        // price, the fee, the total and the account debited.
+        // price, the fee, the total, the game's pot and the account debited.
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier mon achat de jetons")), qPrintable(screens_.screenText()));
-        for (const QString &line : {QStringLiteral("Achat : 2 jetons"), QStringLiteral("Prix d’un jeton : 1,00 USD"),
-                                    QStringLiteral("Frais : 0,00 USD"), QStringLiteral("Total débité : 2,00 USD"),
-                                    QStringLiteral("Compte débité : Compte principal · ")})
+        for (const QString &line : {QStringLiteral("2 jetons"), QStringLiteral("Prix d’un jeton"), QStringLiteral("1,00 USD"),
+                                    QStringLiteral("Frais"), QStringLiteral("0,00 USD"), QStringLiteral("Total débité"),
+                                    QStringLiteral("2,00 USD"), QStringLiteral("Cagnotte du tirage « Grand tirage du Fleuve »"),
+                                    QStringLiteral("Compte principal · ")})
             QVERIFY2(screens_.showsText(line), qPrintable(line + u'\n' + screens_.screenText()));
         QTest::qWait(400); // the dialog's opening fade
         screens_.screenshot(QStringLiteral("purchase-review"));
-        QVERIFY(screens_.click(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY(settled(page));
-        QCOMPARE(page->resultText(), QStringLiteral("Tokens ajoutes au coffre de tirage."));
-        // The notice names what was bought, not only "Opération confirmée.".
+        MoneyStepOutcome *outcome = page->outcome();
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->tone() == OperationFeedbackTone::Success; }, 20000));
+        // Told once in the service's words, with its receipt; the count
+        // starts again from one token.
         QVERIFY2(screens_.waitForText(QStringLiteral("2 jetons ajoutés à votre coffre de tirage.")), qPrintable(screens_.screenText()));
+        QCOMPARE(int(SandboxScreens::squeezed(screens_.screenText()).count(SandboxScreens::squeezed(QStringLiteral("2 jetons ajoutés")))), 1);
+        QVERIFY(outcome->hasReceipt());
+        QCOMPARE(page->tokenCount(), 1);
         QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("5"));
         QCOMPARE(usdBalance(), qint64(298 * 10000));
         screens_.screenshot(QStringLiteral("bought"));
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("2,00 USD")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000));
 
         // One token whose answer is lost: carried out once, said to be
         // unconfirmed, the game read again.
-        page->decrement();
         screens_.proxy().dropAnswerOnce("/v1/tirages/games/" + riverGame.toLatin1() + "/buy HTTP");
-        QVERIFY(screens_.click(QStringLiteral("Acheter")));
-        QVERIFY(screens_.waitForText(QStringLiteral("Achat : 1 jeton\nPrix d’un jeton")));
-        QVERIFY(screens_.click(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Acheter")); }, 5000));
+        QVERIFY(screens_.waitForText(QStringLiteral("1 jeton")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText() == operationUncertainText(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->text() == operationUncertainText(); }, 20000));
+        QVERIFY(outcome->tone() != OperationFeedbackTone::Error);
         QCOMPARE(screens_.proxy().dropped(), 1);
         QVERIFY(QTest::qWaitFor([&] { return tile(page, QStringLiteral("Tokens")) == u"6"; }, 15000));
         QVERIFY2(screens_.waitForText(operationUncertainText()), qPrintable(screens_.screenText()));
@@ -121,9 +130,9 @@ private Q_SLOTS:
         // The next press pays nothing: the wallet is reloaded first.
         QVERIFY(screens_.click(QStringLiteral("Acheter")));
         QVERIFY(screens_.waitForText(QStringLiteral("Vérifier mon achat de jetons")));
-        QVERIFY(screens_.click(QStringLiteral("Confirmer et saisir mon PIN")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && page->resultText().contains(QStringLiteral("rechargées")); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return !page->busy() && outcome->text().contains(QStringLiteral("rechargées")); }, 20000));
         QCOMPARE(tile(page, QStringLiteral("Tokens")), QStringLiteral("6"));
         QCOMPARE(usdBalance(), qint64(297 * 10000));
         QVERIFY2(SandboxScreens::warnings().isEmpty(), qPrintable(SandboxScreens::warnings().join(u'\n')));

@@ -42,6 +42,7 @@ const QStringList &all()
         businessBilling,   rootPartnerBankFee,
         bankDeposit,   cabinePartnerInvoice,
         potPayout,
+        ticketPurchase,    drawTokens,
     };
     return names;
 }

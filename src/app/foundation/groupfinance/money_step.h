@@ -113,6 +113,8 @@ inline const QString commerceInstitution = QStringLiteral("commerce.institution"
 inline const QString rootPartnerBankFee = QStringLiteral("root.partner_bank_fee");
 // A platform invoice settled by the holder of the account it bills.
 inline const QString businessBilling = QStringLiteral("business.billing");
+inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
+inline const QString drawTokens = QStringLiteral("leisure.draw");
 
 // Every name, in the order above.
 const QStringList &all();

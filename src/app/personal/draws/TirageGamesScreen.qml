@@ -4,7 +4,6 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.GroupFinance
-import Zorvane.Ticketing
 import Zorvane.Tirages
 
 // /tirages?game=: the draw games. The selected game as an animated vault of
@@ -324,6 +323,28 @@ ZorvaneSliverScaffold {
             }
         }
 
+        // The purchase's outcome (the count refused, or what was done),
+        // told once under it, and its receipt.
+        OperationStatusBanner {
+            id: purchaseOutcome
+            objectName: "tirage-purchase-outcome"
+            readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                target: purchaseOutcome
+                shown: purchaseOutcome.visible
+            }
+            visible: tirages.body === "content" && tirages.outcome.text.length > 0
+            title: tirages.outcome.title
+            message: tirages.outcome.text
+            tone: tirages.outcome.tone
+            retryable: false
+            Layout.fillWidth: true
+        }
+        ReceiptOfferButton {
+            objectName: "tirage-purchase-receipt"
+            offered: tirages.body === "content" && tirages.outcome.hasReceipt
+            onClicked: tirages.outcome.openReceipt()
+        }
+
         // Shuffle and draw.
         RowLayout {
             objectName: "tirage-actions"
@@ -461,5 +482,4 @@ ZorvaneSliverScaffold {
     }
 
     // A token purchase's tokens, price, fee, total and account, before its PIN.
-    TicketReviewDialog { objectName: "tirage-review-dialog"; review: root.screenState.review }
 }

@@ -3,7 +3,8 @@
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
 #include "client/json/ordered_json.h"
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/groupfinance/money_step.h"
+#include "widgets/operation_review.h"
 #include "foundation/shell/app_lifecycle.h"
 #include "foundation/shell/background_page_sync.h"
 #include "foundation/shell/exact_money.h"
@@ -107,9 +108,8 @@ TirageGamesScreenState::TirageGamesScreenState(Holders holders, std::chrono::mil
     , lifecycle_(holders.lifecycle)
     , accounts_(holders.accounts)
 {
-    review_ = new MoneyReviewState(this);
-    review_->setAuth(auth_);
-    review_->setReopenText(QStringLiteral("Rouvrez le tirage depuis votre compte pour acheter des jetons."));
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &TirageGamesScreenState::changed);
     timer_.setInterval(refreshEvery);
     connect(&timer_, &QTimer::timeout, this, &TirageGamesScreenState::tick);
 }
@@ -410,6 +410,8 @@ void TirageGamesScreenState::increment()
     if (!canIncrement())
         return;
     ++tokenCount_;
+    // What was told of the last purchase goes once the count changes.
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -418,6 +420,7 @@ void TirageGamesScreenState::decrement()
     if (!canDecrement())
         return;
     --tokenCount_;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -654,34 +657,78 @@ QCoro::Task<std::optional<QString>> TirageGamesScreenState::requiredPin(QString 
     co_return pin;
 }
 
-// What a purchase of `count` tokens debits, shown before the PIN: the
-// game takes no fee, the tokens' price is the whole debit.
-QCoro::Task<bool> TirageGamesScreenState::reviewPurchase(int count)
+// What a purchase of `count` tokens debits, reviewed before the PIN: the
+// game takes no fee, the tokens' price is the whole debit, paid into the
+// game's pot. None when the game states no price.
+std::optional<MoneyStep> TirageGamesScreenState::purchaseStep(int count, const Captured &captured)
 {
-    if (!game_ || !auth_)
-        co_return false;
+    if (!game_ || !wallet_)
+        return std::nullopt;
     const QString currency = gameText("currency").isEmpty() ? QStringLiteral("USD") : gameText("currency");
     const std::optional<qint64> price = exactUnits(game_->value(QStringLiteral("token_price")));
     if (!price)
-        co_return false;
-    const QString total = financialMoneyText(unitsText(*price * count), currency);
+        return std::nullopt;
     const QString title = gameText("title").isEmpty() ? QStringLiteral("Tirage") : gameText("title");
-    const QStringList lines{
-        QStringLiteral("Tirage : ") + title,
-        QStringLiteral("Achat : ") + QString::number(count) + (count > 1 ? QStringLiteral(" jetons") : QStringLiteral(" jeton")),
-        QStringLiteral("Prix d’un jeton : ") + financialMoneyText(unitsText(*price), currency),
-        QStringLiteral("Montant : ") + total,
-        QStringLiteral("Frais : ") + financialMoneyText(QStringLiteral("0"), currency),
-        QStringLiteral("Total débité : ") + total,
-        debitedAccountLine(accounts_)};
-    MoneyReviewState::Request request;
-    request.session.actorId = auth_->userIdText();
-    request.session.userType = auth_->userType();
-    request.title = QStringLiteral("Vérifier mon achat de jetons");
-    request.message = lines.join(u'\n');
-    QCoro::Task<bool> reviewing = review_->ask(request);
-    const bool confirmed = co_await std::move(reviewing);
-    co_return confirmed;
+    const std::optional<QJsonObject> account = accounts_ ? accounts_->activeAccount() : std::nullopt;
+    MoneyStep step(MoneyStepNames::drawTokens);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier mon achat de jetons"))
+                      .line(QStringLiteral("Tirage"), title)
+                      .line(QStringLiteral("Achat"), QString::number(count)
+                                                         + (count > 1 ? QStringLiteral(" jetons") : QStringLiteral(" jeton")))
+                      .line(QStringLiteral("Prix d’un jeton"), financialMoneyText(unitsText(*price), currency))
+                      .amount(unitsText(*price * count), currency)
+                      .fee(QStringLiteral("0"))
+                      .recipient(QStringLiteral("Cagnotte du tirage « ") + title + QStringLiteral(" »"))
+                      .debited(reviewAccountText(account ? &*account : nullptr));
+    step.facts.available = wallet_->exactBalanceFor(currency);
+    step.facts.availableCurrency = currency;
+    step.pinTitle = QStringLiteral("PIN achat tokens");
+    step.pinNote = QStringLiteral("Confirmez l’achat de ") + QString::number(count) + QStringLiteral(" token(s).");
+    step.receiptTitle = QStringLiteral("Achat de jetons de tirage");
+    if (auth_)
+        step.receiptPayer = auth_->displayNameText();
+    const QPointer<TirageGamesScreenState> self(this);
+    const QPointer<WalletProvider> wallet = wallet_;
+    const QString gameId = captured.gameId;
+    step.send = [self, wallet, gameId, count](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        QCoro::Task<std::optional<OrderedJson>> sending = wallet->desk()->tirageBuyTokens(gameId, std::move(pin), count);
+        const std::optional<OrderedJson> answer = co_await std::move(sending);
+        if (!self || !wallet)
+            co_return WriteOutcome::notConfirmed();
+        if (!answer) {
+            const WriteOutcome failed = wallet->desk()->outcomeOf(answer);
+            co_return failed;
+        }
+        // The answer carries the game as it is now: the page shows it.
+        self->applyPayload(mapOf(*answer));
+        const QVariant message = mapOf(*answer).value(QStringLiteral("message"));
+        QString text = message.typeId() == QMetaType::QString ? message.toString() : QString();
+        if (text.isEmpty())
+            text = QStringLiteral("Jetons ajoutés à votre coffre de tirage.");
+        const WriteOutcome done = WriteOutcome::applied(*answer, text);
+        co_return done;
+    };
+    step.clear = [self] {
+        if (self && self->tokenCount_ != minTokens) {
+            self->tokenCount_ = minTokens;
+            Q_EMIT self->changed();
+        }
+    };
+    step.current = [self, captured] { return self && self->operationIsCurrent(captured); };
+    step.askReview = stepReview_;
+    step.askPin = stepPin_;
+    if (!step.askPin && askPin_) {
+        const PinAsk ask = askPin_;
+        step.askPin = [ask](QObject *, QString title, QString subtitle,
+                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
+            const std::optional<QString> pin = co_await std::move(typed);
+            co_return pin;
+        };
+    }
+    return step;
 }
 
 // After a purchase or a draw that failed, possibly after reaching the
@@ -703,57 +750,33 @@ QCoro::Task<void> TirageGamesScreenState::reloadAfterFailure(Captured captured)
     }
 }
 
-// A purchase or a draw: the PIN, then the request while the operation is
-// still the page's, then its outcome. One that failed reads the game again
-// before the page takes another operation.
-QCoro::Task<void> TirageGamesScreenState::runPaid(bool buying)
+// A draw: the PIN, then the request while the operation is still the
+// page's, then its outcome. One that failed reads the game again before
+// the page takes another operation.
+QCoro::Task<void> TirageGamesScreenState::runDraw()
 {
-    if (!mayOperate() || !(buying ? canBuy() : canDraw()))
+    if (!mayOperate() || !canDraw())
         co_return;
     const std::optional<Captured> captured = capture();
     if (!captured)
         co_return;
-    const int count = tokenCount_;
     busy_ = true;
     ++loadSequence_;
-    if (!buying)
-        result_.reset();
+    result_.reset();
+    outcome_->dismiss();
     Q_EMIT changed();
-    QString failedText = QStringLiteral("Tirage impossible.");
-    if (buying)
-        failedText = QStringLiteral("Achat impossible.");
+    const QString failedText = QStringLiteral("Tirage impossible.");
     const QPointer<TirageGamesScreenState> self(this);
     try {
-        QString title = QStringLiteral("Confirmer le tirage");
-        QString subtitle = QStringLiteral("Un gain éventuel sera versé sur votre compte Zorvane.");
-        if (buying) {
-            title = QStringLiteral("PIN achat tokens");
-            subtitle = QStringLiteral("Confirmez l’achat de ") + QString::number(count) + QStringLiteral(" token(s).");
-        }
-        bool reviewed = true;
-        if (buying) {
-            if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
-                Q_EMIT pinSetupRequested();
-                reviewed = false;
-            } else {
-                QCoro::Task<bool> reviewing = reviewPurchase(count);
-                reviewed = co_await std::move(reviewing);
-            }
-        }
         std::optional<QString> pin;
-        if (self && reviewed && operationIsCurrent(*captured)) {
-            QCoro::Task<std::optional<QString>> asking = requiredPin(title, subtitle);
+        if (self && operationIsCurrent(*captured)) {
+            QCoro::Task<std::optional<QString>> asking = requiredPin(
+                QStringLiteral("Confirmer le tirage"), QStringLiteral("Un gain éventuel sera versé sur votre compte Zorvane."));
             pin = co_await std::move(asking);
         }
         if (self && pin && operationIsCurrent(*captured)) {
-            std::optional<OrderedJson> answer;
-            if (buying) {
-                QCoro::Task<std::optional<OrderedJson>> sending = wallet_->desk()->tirageBuyTokens(captured->gameId, *pin, count);
-                answer = co_await std::move(sending);
-            } else {
-                QCoro::Task<std::optional<OrderedJson>> sending = wallet_->desk()->tirageDraw(captured->gameId, *pin);
-                answer = co_await std::move(sending);
-            }
+            QCoro::Task<std::optional<OrderedJson>> sending = wallet_->desk()->tirageDraw(captured->gameId, *pin);
+            const std::optional<OrderedJson> answer = co_await std::move(sending);
             if (self && operationIsCurrent(*captured)) {
                 won_ = false;
                 if (!answer) {
@@ -765,17 +788,13 @@ QCoro::Task<void> TirageGamesScreenState::runPaid(bool buying)
                 } else {
                     const QVariantMap map = mapOf(*answer);
                     applyPayload(map);
-                    if (buying) {
-                        result_ = QStringLiteral("Tokens ajoutes au coffre de tirage.");
-                    } else {
-                        const QVariant winner = map.value(QStringLiteral("winner"));
-                        won_ = winner.typeId() == QMetaType::Bool && winner.toBool();
-                        const QVariant message = map.value(QStringLiteral("message"));
-                        QString text = message.typeId() == QMetaType::QString ? message.toString() : QString();
-                        if (text.isEmpty())
-                            text = won_ ? QStringLiteral("Vous avez gagne.") : QStringLiteral("Pas de gain sur ce tirage.");
-                        result_ = text;
-                    }
+                    const QVariant winner = map.value(QStringLiteral("winner"));
+                    won_ = winner.typeId() == QMetaType::Bool && winner.toBool();
+                    const QVariant message = map.value(QStringLiteral("message"));
+                    QString text = message.typeId() == QMetaType::QString ? message.toString() : QString();
+                    if (text.isEmpty())
+                        text = won_ ? QStringLiteral("Vous avez gagne.") : QStringLiteral("Pas de gain sur ce tirage.");
+                    result_ = text;
                 }
             }
         }
@@ -793,15 +812,60 @@ QCoro::Task<void> TirageGamesScreenState::runPaid(bool buying)
 
 QCoro::Task<void> TirageGamesScreenState::runBuy()
 {
-    QCoro::Task<void> flow = runPaid(true);
-    co_await std::move(flow);
+    if (!mayOperate() || !canBuy() || outcome_->busy())
+        co_return;
+    const std::optional<Captured> captured = capture();
+    if (!captured)
+        co_return;
+    if (!auth_ || auth_->transactionPinStatus() != TransactionPinStatus::present) {
+        Q_EMIT pinSetupRequested();
+        co_return;
+    }
+    busy_ = true;
+    ++loadSequence_;
+    result_.reset();
+    won_ = false;
+    Q_EMIT changed();
+    const QPointer<TirageGamesScreenState> self(this);
+    const int count = tokenCount_;
+    try {
+        // The balance is checked before the PIN: one not read yet (just
+        // signed in) is read first.
+        const QString currency = gameText("currency").isEmpty() ? QStringLiteral("USD") : gameText("currency");
+        if (wallet_ && !wallet_->exactBalanceFor(currency)) {
+            QCoro::Task<void> reading = wallet_->loadBalance(true);
+            co_await std::move(reading);
+        }
+        std::optional<MoneyStep> step;
+        if (self && operationIsCurrent(*captured))
+            step = purchaseStep(count, *captured);
+        if (!step) {
+            if (self) {
+                busy_ = false;
+                Q_EMIT changed();
+            }
+            co_return;
+        }
+        outcome_->dismiss();
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(*step));
+        const MoneyStepOutcome::Result ended = co_await std::move(running);
+        // A purchase that did not end applied may have reached the
+        // service: the game as it holds it, before another operation.
+        const bool sent = ended == MoneyStepOutcome::Result::Refused || ended == MoneyStepOutcome::Result::NotConfirmed;
+        if (self && sent && outcome_->place() == PageToldOutcome::Place::Action && operationIsCurrent(*captured)) {
+            QCoro::Task<void> reloading = reloadAfterFailure(*captured);
+            co_await std::move(reloading);
+        }
+    } catch (...) {
+        if (self && operationIsCurrent(*captured))
+            outcome_->tell(PageToldOutcome::Place::Action, QStringLiteral("Achat impossible."), OperationFeedbackTone::Error);
+    }
+    if (!self)
+        co_return;
+    busy_ = false;
+    Q_EMIT changed();
 }
 
-QCoro::Task<void> TirageGamesScreenState::runDraw()
-{
-    QCoro::Task<void> flow = runPaid(false);
-    co_await std::move(flow);
-}
 
 QCoro::Task<void> TirageGamesScreenState::runShuffle()
 {

@@ -8,14 +8,16 @@
 //
 // A load sequence and the wallet holder's generation drop stale loads; an
 // operation bumps the sequence when it starts so that no load overwrites
-// its outcome, and runs alone (busy). A purchase is reviewed first (the
-// tokens, their price, the fee, the total and the account debited); a
-// purchase and a draw ask the transaction PIN; their answers are dropped once the user, his role, the
+// its outcome, and runs alone (busy). A token purchase is one money step
+// of the shared road: reviewed first (the tokens, their price, the fee,
+// the total, the game's pot that receives and the account debited), the
+// balance checked before its PIN, its outcome told once with its receipt.
+// A draw asks the transaction PIN; their answers are dropped once the user, his role, the
 // wallet holder or the selected game changed. A purchase or a draw that
 // failed reloads the game before the page takes another operation, so that
 // an outcome left uncertain shows what the service holds.
 
-#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -66,8 +68,8 @@ class TirageGamesScreenState : public QObject
     Q_PROPERTY(QVariantList recentDraws READ recentDraws NOTIFY changed)
     Q_PROPERTY(int vaultBubbles READ vaultBubbles NOTIFY changed)
     Q_PROPERTY(int shuffleSeed READ shuffleSeed NOTIFY changed)
-    // The review of a token purchase before its PIN.
-    Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
+    // The token purchase's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static constexpr int minTokens = 1;
@@ -106,7 +108,14 @@ public:
     int selectedIndex() const;
     bool hasGame() const { return game_.has_value(); }
     QString selectedGameId() const { return selectedId_.value_or(QString()); }
-    MoneyReviewState *review() const { return review_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's review and PIN of the purchase's step, instead of the
+    // shared dialogs.
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
     // title, status, statusLabel, prize, bubbles.
     QVariantMap hero() const;
     // Six tiles {value, label}.
@@ -174,8 +183,8 @@ private:
     bool operationIsCurrent(const Captured &captured) const;
     bool mayOperate() const;
     QCoro::Task<std::optional<QString>> requiredPin(QString title, QString subtitle);
-    QCoro::Task<bool> reviewPurchase(int count);
-    QCoro::Task<void> runPaid(bool buying);
+    // The purchase of `count` tokens of the game shown, as one money step.
+    std::optional<MoneyStep> purchaseStep(int count, const Captured &captured);
     QCoro::Task<void> reloadAfterFailure(Captured captured);
     void reloadAfterReset(qint64 generation, bool silent);
     void showLoadFailure(bool silent, const QString &message);
@@ -190,7 +199,9 @@ private:
     PinAsk askPin_;
     QPointer<AppLifecycle> lifecycle_;
     MoneyAccountsHolder *accounts_ = nullptr;
-    MoneyReviewState *review_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     QTimer timer_;
 
     QString routeGame_;

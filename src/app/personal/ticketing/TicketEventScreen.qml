@@ -93,6 +93,27 @@ FocusedFlowScaffold {
                 onRetry: root.guard.retry()
                 Layout.fillWidth: true
             }
+            // The purchase's outcome, told once, and its receipt; a refusal
+            // is told in the choice opened again, not under it.
+            OperationStatusBanner {
+                id: purchaseOutcome
+                objectName: "ticket-event-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: purchaseOutcome
+                    shown: purchaseOutcome.visible
+                }
+                visible: root.screenState.outcome.actionText.length > 0 && !root.screenState.purchaseForm.open
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "ticket-event-receipt"
+                offered: root.screenState.outcome.hasReceipt
+                onClicked: root.screenState.outcome.openReceipt()
+            }
             ProgressBar {
                 visible: root.guard.loading
                 indeterminate: true

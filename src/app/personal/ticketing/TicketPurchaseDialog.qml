@@ -99,6 +99,22 @@ TicketFlowDialog {
                     Layout.fillWidth: true
                 }
             }
+            // The refusal of this choice, told beside the button that
+            // sends it again.
+            OperationStatusBanner {
+                id: refusal
+                objectName: "ticket-purchase-refusal"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: refusal
+                    shown: refusal.visible
+                }
+                visible: root.form !== null && root.form.refusalText.length > 0
+                title: "Achat refusé"
+                message: root.form ? root.form.refusalText : ""
+                tone: OperationFeedbackTone.Error
+                retryable: false
+                Layout.fillWidth: true
+            }
             Flow {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft

@@ -1,9 +1,11 @@
 #include "personal/ticketing/ticket_event_screen_state.h"
 
 #include "foundation/accounts/money_accounts_provider.h"
+#include "foundation/auth/auth_provider.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "foundation/groupfinance/money_review_state.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "foundation/shell/exact_money.h"
@@ -77,6 +79,8 @@ TicketEventScreenState::TicketEventScreenState(AuthProvider *auth, HttpClient *c
     review_ = new MoneyReviewState(this);
     review_->setAuth(auth);
     review_->setReopenText(QStringLiteral("Rouvrez cet événement depuis votre espace."));
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &TicketEventScreenState::changed);
     purchase_ = new TicketPurchaseState(this);
     purchase_->setAuth(auth);
     receipt_ = new TicketReceiptState(this);
@@ -99,6 +103,7 @@ void TicketEventScreenState::setMoney(const TicketingMoney &money)
 {
     money_ = money;
     receipt_->setAccounts(money_.accounts);
+    outcome_->setContext(money_);
     if (money_.accounts)
         money_.accounts->listen(this, [this] { Q_EMIT changed(); });
 }
@@ -493,7 +498,7 @@ QVariantMap TicketEventScreenState::actions() const
 
 bool TicketEventScreenState::canAct() const
 {
-    return guard_->signedIn() && !guard_->loading() && !guard_->busy() && service_;
+    return guard_->signedIn() && !guard_->loading() && !guard_->busy() && !outcome_->busy() && service_;
 }
 
 std::optional<TicketEventScreenState::Context> TicketEventScreenState::capture() const
@@ -548,80 +553,134 @@ QCoro::Task<> TicketEventScreenState::doPurchase()
     const std::optional<Context> context = capture();
     if (!context)
         co_return;
-    const std::function<bool()> still = stillCurrent(*context);
     const QList<OrderedJson> accounts = personalSavingsAccounts(money_.accounts->accounts(), context->actorId);
     if (accounts.isEmpty()) {
         guard_->showNotice(noPersonalAccountText);
         co_return;
     }
     const OrderedJson event = *event_;
-    bool started = false;
+    TicketPurchaseState::Request asked;
+    asked.session.actorId = context->actorId;
+    asked.session.userType = context->userType;
+    asked.sourceAccountId = context->sourceAccountId;
+    asked.event = event;
+    asked.accounts = accounts;
+    outcome_->dismiss();
     try {
-        TicketPurchaseState::Request asked;
-        asked.session.actorId = context->actorId;
-        asked.session.userType = context->userType;
-        asked.sourceAccountId = context->sourceAccountId;
-        asked.event = event;
-        asked.accounts = accounts;
-        QCoro::Task<std::optional<OrderedJson>> asking = purchase_->ask(std::move(asked));
-        const std::optional<OrderedJson> input = co_await std::move(asking);
-        if (!self || !input || !contextCurrent(*context))
-            co_return;
-        started = true;
-        guard_->startBusy();
-        QCoro::Task<OrderedJson> quoting = service_->purchaseQuote(context->actorId, textOf(event, u"event_id"), *input);
-        const OrderedJson quote = co_await std::move(quoting);
-        if (!self || !contextCurrent(*context)) {
-            if (self && !guard_->disposed())
-                guard_->setBusy(false);
-            co_return;
-        }
-        const QString currency = textOf(quote, u"currency");
-        auto money = [&quote, &currency](QStringView key) { return financialMoneyText(textOf(quote, key), currency); };
-        QString source = textOf(quote, u"source_account_number");
-        if (source.isEmpty())
-            source = textOf(*input, u"source_account_id");
-        QStringList lines{(transport_ ? QStringLiteral("Trajet") : QStringLiteral("Événement")) + QStringLiteral(" : ")
-                          + textOf(event, u"title")};
-        if (transport_) {
-            lines << QStringLiteral("Transporteur : ") + textOf(event, u"operator_name")
-                  << QStringLiteral("Période : ") + ticketDate(event.value(u"starts_at")) + QStringLiteral(" – ")
-                         + ticketDate(event.value(u"ends_at"));
-        }
-        lines << QStringLiteral("Catégorie : ") + textOf(quote, u"category_name")
-              << QStringLiteral("Quantité : ") + textOf(quote, u"quantity")
-              << QStringLiteral("Compte source : ") + source
-              << QStringLiteral("Prix unitaire : ") + money(u"unit_price") << QStringLiteral("Montant : ") + money(u"amount")
-              << QStringLiteral("Frais : ") + money(u"fee_amount")
-              << QStringLiteral("Total débité : ") + money(u"total_debited") << QString() << TicketingTexts::terms(event)
-              << QStringLiteral("Devis valable jusqu’au ") + ticketDate(quote.value(u"expires_at"))
-                     + QStringLiteral(" (Kinshasa).");
-        const QString expiresAt = textOf(quote, u"expires_at");
-        QCoro::Task<bool> reviewing =
-            confirm(*context, QStringLiteral("Vérifier mon achat"), lines.join(u'\n'), expiresAt);
-        const QString pinTitle = transport_ ? QStringLiteral("Confirmer l’achat du titre")
-                                            : QStringLiteral("Confirmer l’achat de billets");
-        QCoro::Task<std::optional<QString>> pinning =
-            guard_->pinAfterReview(std::move(reviewing), pinTitle, context->generation, still);
-        const std::optional<QString> pin = co_await std::move(pinning);
-        if (pin) {
-            OrderedJson body = OrderedJson::object();
-            body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-            OrderedJson evidence = OrderedJson::object();
-            evidence.set(QStringLiteral("quantity"), quote.value(u"quantity"));
-            const std::optional<OrderedJson> amount = quote.value(u"amount");
-            const QString success = transport_ ? QStringLiteral("Achat du titre confirmé")
-                                               : QStringLiteral("Achat de billets confirmé");
-            QCoro::Task<> running = execute(FinancialIntentKind::ticketPurchase, std::move(body), *pin, *context,
-                                            success, amount, std::move(evidence));
-            co_await std::move(running);
+        // Until the step ends otherwise than refused, or the choice is
+        // left: a refusal opens the choice again as it was, with the
+        // refusal told in it (the page's line stays hidden under it).
+        for (;;) {
+            QCoro::Task<std::optional<OrderedJson>> asking = purchase_->ask(asked);
+            const std::optional<OrderedJson> input = co_await std::move(asking);
+            if (!self || !input || !contextCurrent(*context))
+                co_return;
+            guard_->startBusy();
+            QCoro::Task<OrderedJson> quoting =
+                service_->purchaseQuote(context->actorId, textOf(event, u"event_id"), *input);
+            const OrderedJson quote = co_await std::move(quoting);
+            if (!self || guard_->disposed())
+                co_return;
+            // The balance is checked before the PIN: one not read yet is
+            // read first.
+            const QPointer<WalletProvider> wallet = money_.wallet;
+            if (wallet && !wallet->exactBalanceFor(textOf(quote, u"currency"))) {
+                QCoro::Task<void> reading = wallet->loadBalance(true);
+                co_await std::move(reading);
+            }
+            if (!self || guard_->disposed())
+                co_return;
+            guard_->setBusy(false);
+            if (!contextCurrent(*context))
+                co_return;
+            MoneyStep step = purchaseStep(event, *input, quote, *context);
+            QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+            const MoneyStepOutcome::Result ended = co_await std::move(running);
+            if (!self || ended != MoneyStepOutcome::Result::Refused || !contextCurrent(*context))
+                co_return;
+            asked.kept = *input;
+            asked.refusal = outcome_->text();
         }
     } catch (...) {
+        if (self && !guard_->disposed())
+            guard_->setBusy(false);
         if (self && guard_->current(context->generation))
             guard_->fail(std::current_exception());
     }
-    if (self && started && !guard_->disposed())
-        guard_->setBusy(false);
+}
+
+MoneyStep TicketEventScreenState::purchaseStep(const OrderedJson &event, const OrderedJson &input,
+                                               const OrderedJson &quote, const Context &context)
+{
+    const QString currency = textOf(quote, u"currency");
+    QString source = textOf(quote, u"source_account_number");
+    if (source.isEmpty())
+        source = textOf(input, u"source_account_id");
+    QString organizer = textOf(quote, u"organizer_display_name");
+    if (organizer.isEmpty())
+        organizer = textOf(event, u"organizer_display_name");
+    // What is bought, from whom, out of which account, with its fee and
+    // its total, as the quote states them.
+    MoneyStepReview review(QStringLiteral("Vérifier mon achat"));
+    review.line(transport_ ? QStringLiteral("Trajet") : QStringLiteral("Événement"), textOf(event, u"title"));
+    if (transport_) {
+        review.line(QStringLiteral("Transporteur"), textOf(event, u"operator_name"))
+            .line(QStringLiteral("Période"), ticketDate(event.value(u"starts_at")) + QStringLiteral(" – ")
+                                                 + ticketDate(event.value(u"ends_at")));
+    }
+    review.line(QStringLiteral("Catégorie"), textOf(quote, u"category_name"))
+        .line(QStringLiteral("Quantité"), textOf(quote, u"quantity"))
+        .line(QStringLiteral("Prix unitaire"), financialMoneyText(textOf(quote, u"unit_price"), currency))
+        .amount(textOf(quote, u"amount"), currency)
+        .fee(textOf(quote, u"fee_amount"))
+        .total(textOf(quote, u"total_debited"))
+        .recipient(organizer, transport_ ? QStringLiteral("Transporteur payé") : QStringLiteral("Organisateur"))
+        .debited(QStringLiteral("Compte source · ") + source)
+        .line(QStringLiteral("Devis valable jusqu’au"),
+              ticketDate(quote.value(u"expires_at")) + QStringLiteral(" (Kinshasa)"))
+        .closing(TicketingTexts::terms(event));
+    MoneyStep step(MoneyStepNames::ticketPurchase);
+    step.review = review;
+    step.quoteExpiresAt = textOf(quote, u"expires_at");
+    // The balance the page reads is the active account's: another source
+    // is checked by the service.
+    if (money_.wallet && textOf(input, u"source_account_id") == context.sourceAccountId) {
+        step.facts.available = money_.wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    step.pinTitle = transport_ ? QStringLiteral("Confirmer l’achat du titre") : QStringLiteral("Confirmer l’achat de billets");
+    step.receiptTitle = transport_ ? QStringLiteral("Achat du titre") : QStringLiteral("Achat de billets");
+    if (AuthProvider *auth = guard_->auth())
+        step.receiptPayer = auth->displayNameText();
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("event_id"), event.value(u"event_id"));
+    presentation.set(QStringLiteral("title"), event.value(u"title"));
+    presentation.set(QStringLiteral("currency"), event.value(u"currency"));
+    if (const OrderedJson *amount = quote.find(u"amount"); amount && !amount->isNull())
+        presentation.set(QStringLiteral("amount"), *amount);
+    if (transport_) {
+        presentation.set(QStringLiteral("transport_mode"), event.value(u"transport_mode"));
+        presentation.set(QStringLiteral("quantity"), quote.value(u"quantity"));
+    }
+    const QPointer<TicketEventScreenState> self(this);
+    const QPointer<FinancialIntentProvider> intents = money_.intents;
+    const QPointer<WalletProvider> wallet = money_.wallet;
+    const std::function<bool()> still = stillCurrent(context);
+    const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
+        return self && self->contextCurrent(context);
+    };
+    const QString bought = transport_ ? QStringLiteral("Achat du titre confirmé.") : QStringLiteral("Achat de billets confirmé.");
+    step.send = intentMoneyStepSend(FinancialIntentKind::ticketPurchase, intents, wallet, body, presentation, check,
+                                    still, [bought](const OrderedJson &) { return bought; });
+    // The choice closed when it was sent: the next one opens new.
+    const auto reload = [self] {
+        if (self)
+            self->load();
+    };
+    closedFormMoneyStep(step, still, reload, stepReview_, stepPin_);
+    return step;
 }
 
 void TicketEventScreenState::refund(const QString &orderId)

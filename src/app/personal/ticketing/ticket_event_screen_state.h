@@ -10,14 +10,17 @@
 // order once the event is cancelled and reconfirms one after a protection
 // of his account; a gate agent checks tickets in; the organiser cancels
 // before the start, is paid the available orders after the end and grants
-// or revokes gate mandates. The money operations (purchase, refund,
-// check-in, payout, cancellation) run as financial intents: review, PIN,
+// or revokes gate mandates. The purchase is one money step of the shared
+// road (its quote checked before the PIN, one outcome told on the sheet
+// with its receipt); the other money operations (refund, check-in,
+// payout, cancellation) run as financial intents: review, PIN,
 // one submission under the intent's key, the result with its receipt,
 // then a reload, each only while the money context it started in holds
 // (same generation, actor, accounts revision and active source account).
 
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 #include "foundation/groupfinance/money_step_context.h"
 
 #include <QCoroTask>
@@ -74,6 +77,8 @@ class TicketEventScreenState : public QObject
     // The buttons of the sheet: which show, their texts, which are enabled.
     Q_PROPERTY(QVariantMap actions READ actions NOTIFY changed)
     Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
+    // The purchase's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(TicketPurchaseState *purchaseForm READ purchaseForm CONSTANT)
     Q_PROPERTY(TicketReceiptState *receiptDialog READ receiptDialog CONSTANT)
     Q_PROPERTY(TicketPrivateState *privateTicket READ privateTicket CONSTANT)
@@ -129,6 +134,14 @@ public:
     void setMoney(const TicketingMoney &money);
     QVariantMap actions() const;
     MoneyReviewState *review() const { return review_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's review and PIN of the purchase's step, instead of the
+    // shared dialogs.
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
     TicketPurchaseState *purchaseForm() const { return purchase_; }
     TicketReceiptState *receiptDialog() const { return receipt_; }
     TicketPrivateState *privateTicket() const { return private_; }
@@ -174,6 +187,9 @@ private:
     std::optional<OrderedJson> ownOrder(const QString &orderId) const;
     QCoro::Task<bool> confirm(Context context, QString title, QString text, std::optional<QString> expiresAt);
     QCoro::Task<> doPurchase();
+    // The purchase of `quote` (asked for `input`) as one money step.
+    MoneyStep purchaseStep(const OrderedJson &event, const OrderedJson &input, const OrderedJson &quote,
+                           const Context &context);
     QCoro::Task<> doRefund(QString orderId);
     QCoro::Task<> doReauthorize(QString orderId);
     QCoro::Task<> doCheckin(Context context, QString token);
@@ -194,6 +210,9 @@ private:
 
     GroupFinanceGuard *guard_ = nullptr;
     MoneyReviewState *review_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     TicketPurchaseState *purchase_ = nullptr;
     TicketReceiptState *receipt_ = nullptr;
     TicketPrivateState *private_ = nullptr;

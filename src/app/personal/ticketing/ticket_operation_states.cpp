@@ -73,6 +73,19 @@ QCoro::Task<std::optional<OrderedJson>> TicketPurchaseState::ask(Request request
             accountIndex_ = i;
     }
     accepted_ = false;
+    refusal_.clear();
+    if (request_.kept) {
+        const QList<OrderedJson> categories = available();
+        for (int i = 0; i < categories.size(); ++i)
+            if (fieldText(categories.at(i), u"category_id") == fieldText(*request_.kept, u"category_id"))
+                categoryIndex_ = i;
+        for (int i = 0; i < request_.accounts.size(); ++i)
+            if (fieldText(request_.accounts.at(i), u"account_id") == fieldText(*request_.kept, u"source_account_id"))
+                accountIndex_ = i;
+        quantity_ = std::clamp(fieldText(*request_.kept, u"quantity").toInt(), 1, std::max(limit(), 1));
+        accepted_ = true;
+        refusal_ = request_.refusal;
+    }
     open_ = true;
     Q_EMIT changed();
     QPointer<TicketPurchaseState> self(this);
@@ -135,6 +148,7 @@ void TicketPurchaseState::setCategoryIndex(int index)
         return;
     categoryIndex_ = index;
     accepted_ = false;
+    refusal_.clear();
     const int most = limit();
     if (most > 0 && quantity_ > most)
         quantity_ = most;
@@ -163,6 +177,7 @@ void TicketPurchaseState::setQuantity(int quantity)
         return;
     quantity_ = quantity;
     accepted_ = false;
+    refusal_.clear();
     Q_EMIT changed();
 }
 
@@ -180,6 +195,7 @@ void TicketPurchaseState::setAccountIndex(int index)
         return;
     accountIndex_ = index;
     accepted_ = false;
+    refusal_.clear();
     Q_EMIT changed();
 }
 

@@ -49,6 +49,9 @@ class TicketPurchaseState : public MoneyDialogState
     Q_PROPERTY(QString termsText READ termsText NOTIFY changed)
     Q_PROPERTY(bool accepted READ accepted WRITE setAccepted NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
+    // Why the last purchase of this choice was refused, told beside the
+    // quote's button until the choice changes.
+    Q_PROPERTY(QString refusalText READ refusalText NOTIFY changed)
 
 public:
     static inline const QString noPlacesText = QStringLiteral("Aucune place disponible.");
@@ -60,6 +63,11 @@ public:
         OrderedJson event;
         // The personal accounts the buyer may spend from, in order.
         QList<OrderedJson> accounts;
+        // The choice sent last ({category_id, quantity,
+        // source_account_id}), shown again as it was after a refusal, its
+        // terms accepted; none: a new choice.
+        std::optional<OrderedJson> kept;
+        QString refusal;
     };
 
     explicit TicketPurchaseState(QObject *parent = nullptr);
@@ -86,6 +94,7 @@ public:
     QString termsText() const;
     bool accepted() const { return accepted_; }
     void setAccepted(bool accepted);
+    QString refusalText() const { return refusal_; }
     bool canConfirm() const { return open_ && sessionCurrent() && accepted_ && categoryIndex_ >= 0 && limit() >= 1; }
 
     Q_INVOKABLE void submit();
@@ -101,6 +110,7 @@ private:
     int quantity_ = 1;
     int accountIndex_ = -1;
     bool accepted_ = false;
+    QString refusal_;
 };
 
 class TicketReceiptState : public MoneyResultState

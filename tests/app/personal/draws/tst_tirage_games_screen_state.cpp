@@ -44,10 +44,25 @@ QJsonObject payload(const QJsonObject &g, int tokens, int shuffles, const QJsonA
                        {"recent_draws", draws}};
 }
 
+// The wallet read again: 100 USD available.
+FakeResponse dashboard()
+{
+    return FakeResponse::json(QJsonObject{
+        {"success", true}, {"balances", QJsonArray{QJsonObject{{"currency", "USD"}, {"balance", "100.00"}}}}});
+}
+
+// A purchase's answer: the game as it is now, and the debit's reference.
+FakeResponse bought(int tokens, int shuffles)
+{
+    QJsonObject answer = payload(game(QStringLiteral("g-1")), tokens, shuffles);
+    answer.insert("transaction_id", "7d1e0000-0042-4a00-8000-000000000042");
+    return FakeResponse::json(answer);
+}
+
 struct Fixture {
     explicit Fixture(QJsonObject second = game(QStringLiteral("g-2"), QStringLiteral("draft")))
     {
-        f.service().on("GET", "/wallet/dashboard", FakeResponse::json(QJsonObject{{"success", true}}));
+        f.service().on("GET", "/wallet/dashboard", dashboard());
         f.service().on("GET", "/v1/tirages/games",
                        FakeResponse::json(QJsonObject{{"success", true},
                                                       {"games", QJsonArray{game(QStringLiteral("g-1")), second}}}));
@@ -60,18 +75,12 @@ struct Fixture {
         h.auth = f.session.auth.get();
         h.askPin = f.pinAsk();
         state = std::make_unique<TirageGamesScreenState>(h, std::chrono::hours(1));
-        // Every purchase review is read, then answered as the person does.
-        MoneyReviewState *review = state->review();
-        QObject::connect(review, &MoneyReviewState::changed, review, [this, review] {
-            if (!review->isOpen() || answering)
-                return;
-            answering = true;
-            reviewed << review->message();
-            QTimer::singleShot(0, review, [this, review] {
-                answering = false;
-                confirmReviews ? review->confirm() : review->cancel();
-            });
-        });
+        // Every purchase review is read, then answered as the person does;
+        // the PIN is the scripted one.
+        state->setStepDialogs([this](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+            reviewed << description;
+            co_return confirmReviews;
+        }, {});
     }
     bool open(const QString &routeGame = QString())
     {
@@ -83,7 +92,6 @@ struct Fixture {
     std::unique_ptr<TirageGamesScreenState> state;
     QStringList reviewed;
     bool confirmReviews = true;
-    bool answering = false;
 };
 
 } // namespace
@@ -287,7 +295,7 @@ private Q_SLOTS:
     {
         Fixture x;
         QVERIFY(x.open());
-        x.f.service().on("POST", "/v1/tirages/games/g-1/buy", FakeResponse::json(payload(game("g-1"), 5, 4)));
+        x.f.service().on("POST", "/v1/tirages/games/g-1/buy", bought(5, 4));
         x.state->increment();
         x.confirmReviews = false;
         runTask(x.state->runBuy());
@@ -298,22 +306,31 @@ private Q_SLOTS:
         x.confirmReviews = true;
         runTask(x.state->runBuy());
         QCOMPARE(x.reviewed.size(), 2);
-        const QStringList lines = x.reviewed.last().split(u'\n');
+        const QStringList lines = x.reviewed.last().split(QStringLiteral(". "));
         QVERIFY2(lines.contains(QStringLiteral("Achat : 2 jetons")), qPrintable(x.reviewed.last()));
         QVERIFY2(lines.contains(QStringLiteral("Frais : 0,00 USD")), qPrintable(x.reviewed.last()));
         QVERIFY2(lines.contains(QStringLiteral("Prix d’un jeton : 1,50 USD")), qPrintable(x.reviewed.last()));
         QVERIFY2(lines.contains(QStringLiteral("Total débité : 3,00 USD")), qPrintable(x.reviewed.last()));
         QCOMPARE(lines.filter(QStringLiteral("Compte débité : ")).size(), 1);
+        QVERIFY2(lines.contains(QStringLiteral("Bénéficiaire : Cagnotte du tirage « Grand tirage du Fleuve »")), qPrintable(x.reviewed.last()));
         QCOMPARE(x.f.pin.title, QStringLiteral("PIN achat tokens"));
-        QCOMPARE(x.f.pin.subtitle, QStringLiteral("Confirmez l’achat de 2 token(s)."));
+        QVERIFY2(x.f.pin.subtitle.startsWith(QStringLiteral("Confirmez l’achat de 2 token(s).\n")), qPrintable(x.f.pin.subtitle));
+        QVERIFY2(x.f.pin.subtitle.contains(QStringLiteral("Total débité 3,00 USD")), qPrintable(x.f.pin.subtitle));
         const QList<RecordedRequest> buys = x.f.service().requestsTo("POST", "/v1/tirages/games/g-1/buy");
         QCOMPARE(buys.size(), 1);
         QCOMPARE(buys.first().body, QByteArray(R"({"token_count":2,"pin":"9173"})"));
         QVERIFY(!buys.first().header("idempotency-key").isEmpty());
-        QCOMPARE(x.state->resultText(), QStringLiteral("Tokens ajoutes au coffre de tirage."));
+        // Told once with its receipt; the next purchase starts from one token.
+        QCOMPARE(x.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(x.state->outcome()->hasReceipt());
+        QCOMPARE(x.state->resultText(), QString());
         QCOMPARE(x.state->stats().first().toMap().value("value").toString(), QStringLiteral("5"));
-        QCOMPARE(x.state->tokenCount(), 2);
+        QCOMPARE(x.state->tokenCount(), 1);
         QVERIFY(!x.state->busy());
+        // A new count is a new purchase: what was told of the last goes.
+        x.state->increment();
+        QVERIFY(!x.state->outcome()->shown());
+        x.state->decrement();
 
         QSignalSpy restart(x.state.get(), &TirageGamesScreenState::vaultRestartRequested);
         x.f.service().on("POST", "/v1/tirages/games/g-1/shuffle",
@@ -384,14 +401,16 @@ private Q_SLOTS:
         QFETCH(bool, buying);
         Fixture x;
         QVERIFY(x.open());
+        // A purchase is told by its money step, a draw by the page's line.
+        const auto said = [&x, buying] { return buying ? x.state->outcome()->text() : x.state->resultText(); };
         x.f.service().on("POST", path, FakeResponse::dropped());
         // The game as the service holds it after the lost operation.
         x.f.service().on("GET", "/v1/tirages/games/g-1", FakeResponse::json(payload(game("g-1"), buying ? 4 : 2, 2)));
         const int reads = x.f.service().countOf("GET", "/v1/tirages/games/g-1");
         runTask(buying ? x.state->runBuy() : x.state->runDraw());
-        QCOMPARE(x.state->resultText(), operationUncertainText());
-        QVERIFY(x.state->resultText() != QStringLiteral("Achat impossible."));
-        QVERIFY(x.state->resultText() != QStringLiteral("Tirage impossible."));
+        QCOMPARE(said(), operationUncertainText());
+        QVERIFY(said() != QStringLiteral("Achat impossible."));
+        QVERIFY(said() != QStringLiteral("Tirage impossible."));
         QCOMPARE(x.f.service().countOf("GET", "/v1/tirages/games/g-1"), reads + 1);
         QCOMPARE(x.state->stats().first().toMap().value("value").toString(), QString::number(buying ? 4 : 2));
         QVERIFY(!x.state->busy());
@@ -399,7 +418,7 @@ private Q_SLOTS:
         runTask(buying ? x.state->runBuy() : x.state->runDraw());
         QCOMPARE(x.f.service().countOf("POST", path), 1);
         QVERIFY(x.f.service().countOf("GET", "/wallet/dashboard") > dashboards);
-        QVERIFY(x.state->resultText().contains(QStringLiteral("rechargées")));
+        QVERIFY(said().contains(QStringLiteral("rechargées")));
     }
 
     // A lost purchase holds its game, whatever is pressed next on it: while
@@ -414,24 +433,25 @@ private Q_SLOTS:
         const QByteArray buy = "/v1/tirages/games/g-1/buy";
         const QByteArray draw = "/v1/tirages/games/g-1/draw";
         x.f.service().enqueue("POST", buy, FakeResponse::dropped());
-        x.f.service().on("POST", buy, FakeResponse::json(payload(game("g-1"), 5, 2)));
+        x.f.service().on("POST", buy, bought(5, 2));
         x.f.service().on("POST", draw, FakeResponse::json(payload(game("g-1"), 2, 2)));
         runTask(x.state->runBuy());
-        QCOMPARE(x.state->resultText(), operationUncertainText());
+        QCOMPARE(x.state->outcome()->text(), operationUncertainText());
         x.f.service().on("GET", "/wallet/dashboard", FakeResponse::json(500, {{"error", "Erreur interne"}}));
         runTask(x.state->runBuy());
-        QCOMPARE(x.state->resultText(), QStringLiteral("Résultat à vérifier"));
+        QCOMPARE(x.state->outcome()->text(), QStringLiteral("Résultat à vérifier"));
         runTask(x.state->runDraw());
         QCOMPARE(x.state->resultText(), QStringLiteral("Résultat à vérifier"));
         QCOMPARE(x.f.service().countOf("POST", buy), 1);
         QCOMPARE(x.f.service().countOf("POST", draw), 0);
-        x.f.service().on("GET", "/wallet/dashboard", FakeResponse::json(QJsonObject{{"success", true}}));
+        x.f.service().on("GET", "/wallet/dashboard", dashboard());
         runTask(x.state->runDraw());
         QVERIFY(x.state->resultText().contains(QStringLiteral("rechargées")));
         QCOMPARE(x.f.service().countOf("POST", draw), 0);
         runTask(x.state->runBuy());
-        QCOMPARE(x.f.service().countOf("POST", buy), 2);
-        QCOMPARE(x.state->resultText(), QStringLiteral("Tokens ajoutes au coffre de tirage."));
+        QVERIFY2(x.f.service().countOf("POST", buy) == 2, qPrintable(x.state->outcome()->text() + u' ' + x.state->resultText()));
+        QCOMPARE(x.state->outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(x.state->resultText(), QString());
     }
 
     // Without a transaction PIN the page offers to create one and sends

@@ -110,19 +110,19 @@ private Q_SLOTS:
             QQuickItem *buy = QmlHarness::findNamed(root, QStringLiteral("tirage-buy"));
             QVERIFY(buy && buy->isEnabled());
             QVERIFY(QMetaObject::invokeMethod(buy, "clicked"));
-            QTRY_VERIFY(state->review()->isOpen());
-            QQuickItem *message = QmlHarness::findNamed(root->window()->contentItem(), QStringLiteral("ticket-review-message"));
-            QVERIFY(message);
-            QTRY_VERIFY(message->isVisible());
-            const QString shown = message->property("text").toString();
-            QVERIFY2(shown.contains(QStringLiteral("Achat : 1 jeton\n")), qPrintable(shown));
-            QVERIFY2(shown.contains(QStringLiteral("Frais : 0,00 USD\nTotal débité : ")), qPrintable(shown));
-            QVERIFY2(shown.contains(QStringLiteral("Compte débité : ")), qPrintable(shown));
+            QObject *review = nullptr;
+            QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                        && review->property("opened").toBool());
             QTest::qWait(400);
+            const QString shown = review->property("summaryText").toString();
+            for (const char *part : {"Achat : 1 jeton", "Frais : 0,00 USD", "Total débité : 1,00 USD", "Bénéficiaire : Cagnotte du tirage",
+                                     "Compte débité"})
+                QVERIFY2(shown.contains(QString::fromUtf8(part)), qPrintable(shown));
             QVERIFY(harness.render(520, 1500));
             QVERIFY(!harness.saveScreenshot(QStringLiteral("tirages-purchase-review") + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")))
                          .isEmpty());
-            state->review()->cancel();
+            QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, false)));
+            QTRY_VERIFY(!state->outcome()->busy());
             QTRY_VERIFY(!state->busy());
             QCOMPARE(fixture.f.service().countOf("POST", "/v1/tirages/games/g-1/buy"), 0);
             QML_VERIFY_NO_WARNINGS(harness);

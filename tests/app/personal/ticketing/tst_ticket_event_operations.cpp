@@ -211,6 +211,19 @@ struct OpsFixture {
             std::optional<QString> answer = pinAnswer;
             co_return answer;
         });
+        // The purchase's step: its shared review as one text, then the PIN.
+        state->setStepDialogs(
+            [this](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+                reviewed = description;
+                co_return true;
+            },
+            [this](QObject *, QString title, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                ++pinAsked;
+                pinTitle = title;
+                pinSubtitle = subtitle;
+                std::optional<QString> answer = pinAnswer;
+                co_return answer;
+            });
         state->setTransport(transport);
         state->setEventId(ops_eventId);
         if (!QTest::qWaitFor([&] { return state->hasEvent() && !state->guard()->loading(); }, 5000))
@@ -230,6 +243,8 @@ struct OpsFixture {
     std::optional<QString> pinAnswer = QStringLiteral("9173");
     int pinAsked = 0;
     QString pinTitle;
+    QString reviewed;
+    QString pinSubtitle;
 };
 
 // Runs `act` on `object` (queued) the next time `isOpen` holds.
@@ -289,7 +304,6 @@ private Q_SLOTS:
         auto state = fx.open(ops_sheetEvent());
         QVERIFY(state->hasEvent());
         QVERIFY(state->actions().value("buyEnabled").toBool());
-        QString review;
         ops_whenOpen<TicketPurchaseState>(state->purchaseForm(), [](TicketPurchaseState *form) {
             QCOMPARE(form->title(), QStringLiteral("Choisir mes billets"));
             // Loge has no place left; Standard offers 1 to 10.
@@ -310,23 +324,23 @@ private Q_SLOTS:
             form->setAccepted(true);
             form->submit();
         });
-        ops_whenOpen<MoneyReviewState>(state->review(), [&review](MoneyReviewState *r) {
-            review = r->message();
-            r->confirm();
-        });
         const int reads = fx.detailReads;
         state->purchase();
-        QTRY_VERIFY_WITH_TIMEOUT(state->receiptDialog()->isOpen(), 15000);
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(outcome->shown() && !outcome->busy(), 15000);
+        QCOMPARE(outcome->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(outcome->actionText(), QStringLiteral("Achat de billets confirmé."));
         const QJsonObject asked = fx.session.service.requestsTo("POST", "/v1/ticket-events/" + ops_eventId.toLatin1()
                                                                             + "/purchase/quote").first().json();
         QCOMPARE(asked, (QJsonObject{{"category_id", "k2"}, {"quantity", 2}, {"source_account_id", "acc-02"},
                                      {"accept_terms", true}, {"terms_version", "1"}}));
-        const QStringList lines = review.split(u'\n');
-        QCOMPARE(lines.mid(0, 8), (QStringList{"Événement : Concert de la Gombe", "Catégorie : VIP", "Quantité : 2",
-                                               "Compte source : 243000000000101", "Prix unitaire : 40,00 USD",
-                                               "Montant : 80,00 USD", "Frais : 0,00 USD", "Total débité : 80,00 USD"}));
-        QVERIFY(lines.last().startsWith(QStringLiteral("Devis valable jusqu’au ")));
-        QVERIFY(lines.last().endsWith(QStringLiteral(" (Kinshasa).")));
+        // The review states what is bought, from whom, out of which
+        // account, with its fee and total; the PIN card restates it.
+        for (const char *line : {"Concert de la Gombe", "VIP", "Prix unitaire", "40,00 USD", "80,00 USD", "Frais",
+                                 "Total débité", "Amani Mukendi", "243000000000101", "Devis valable jusqu’au"})
+            QVERIFY2(fx.reviewed.contains(QString::fromUtf8(line)), qPrintable(fx.reviewed));
+        for (const char *line : {"80,00 USD", "Total débité", "Amani Mukendi"})
+            QVERIFY2(fx.pinSubtitle.contains(QString::fromUtf8(line)), qPrintable(fx.pinSubtitle));
         QCOMPARE(fx.pinTitle, QStringLiteral("Confirmer l’achat de billets"));
         QCOMPARE(fx.desk.executions.size(), 1);
         QCOMPARE(fx.desk.executions.begin().value(), 1);
@@ -335,13 +349,10 @@ private Q_SLOTS:
         QCOMPARE(presentation.value(u"event_id").toString(), ops_eventId);
         QCOMPARE(presentation.value(u"amount").scalarText(), QStringLiteral("80.00"));
         QVERIFY(!presentation.contains(u"transport_mode"));
-        TicketReceiptState *receipt = state->receiptDialog();
-        QCOMPARE(receipt->title(), QStringLiteral("Achat de billets confirmé"));
-        QCOMPARE(receipt->lines().first(), QStringLiteral("30,00 USD"));
-        QVERIFY(receipt->lines().contains(QStringLiteral("2 billet(s)")));
-        QVERIFY(receipt->lines().contains(QStringLiteral("État : Fonds réservés")));
-        QVERIFY(receipt->receipt().isValid());
-        receipt->close();
+        // The receipt is the answer's: what was paid, as the service says.
+        QVERIFY(outcome->hasReceipt());
+        QVERIFY(!state->receiptDialog()->isOpen());
+        QVERIFY(!state->purchaseForm()->isOpen());
         QTRY_VERIFY(!state->guard()->busy() && !state->guard()->loading());
         QCOMPARE(fx.detailReads, reads + 1);
         QVERIFY2(state->guard()->errorValue().isEmpty(), qPrintable(state->guard()->errorValue()));

@@ -1,0 +1,42 @@
+#include "foundation/groupfinance/money_step_intent.h"
+
+#include "client/intents/financial_intent_kind.h"
+#include "client/outcomes/write_outcome.h"
+#include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_review_state.h"
+#include "foundation/wallet/wallet_provider.h"
+
+MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
+                                    QPointer<WalletProvider> wallet, OrderedJson body, OrderedJson presentation,
+                                    FinancialIntentProvider::SessionCheck check, std::function<bool()> still,
+                                    std::function<QString(const OrderedJson &answer)> named)
+{
+    return [kind, intents, wallet, body, presentation, check, still, named](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!intents)
+            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
+        QCoro::Task<OrderedJson> running = intents->execute(body, kind, std::move(pin), std::nullopt, presentation, check);
+        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
+        const WriteOutcome outcome = co_await std::move(reading);
+        // The intent's result is told by the page: it leaves the
+        // follow-up once told.
+        if (outcome.isApplied() || outcome.isHeld()) {
+            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
+            co_await std::move(settling);
+        }
+        if (named && outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
+            const WriteOutcome told = WriteOutcome::applied(outcome.answer(), named(outcome.answer()));
+            co_return told;
+        }
+        co_return outcome;
+    };
+}
+
+void closedFormMoneyStep(MoneyStep &step, std::function<bool()> still, std::function<void()> reload,
+                         decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+{
+    step.clear = [] {};
+    step.reload = std::move(reload);
+    step.current = std::move(still);
+    step.askReview = std::move(review);
+    step.askPin = std::move(pin);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// A money step whose write is a financial intent: its send, once under the
+// typed PIN, with the intent's result settled and left to the page that
+// tells it.
+
+#include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
+#include "foundation/wallet/financial_intent_provider.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class WalletProvider;
+enum class FinancialIntentKind;
+
+// Executes `body` as an intent of `kind` under the PIN (once, under the
+// intent's key), acknowledges an applied or held result and reads the
+// balances again while `still` holds; an applied answer the service said
+// nothing of is told in `named`'s words.
+MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
+                                    QPointer<WalletProvider> wallet, OrderedJson body, OrderedJson presentation,
+                                    FinancialIntentProvider::SessionCheck check, std::function<bool()> still,
+                                    std::function<QString(const OrderedJson &answer)> named);
+
+// A step sent from a form that closed when it was sent (nothing typed is
+// left to empty): `still` checked after every wait, `reload` after
+// success, the page's review and PIN (a test's; the shared ones when
+// empty).
+void closedFormMoneyStep(MoneyStep &step, std::function<bool()> still, std::function<void()> reload,
+                         decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin);
