@@ -37,6 +37,7 @@ const QStringList &all()
         agencyPayout,      bankTicket,          payroll,          manualMobileMoney, rootDepositControl,
         rootBankDepositControl, rootDotation, rootSalary, manualBillPayment, mobileMoneyCancel, mobileMoneyReconfirm,
         billCancellation,  potRefund,
+        cashWithdrawalTicket,
     };
     return names;
 }

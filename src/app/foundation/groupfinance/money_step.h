@@ -95,6 +95,7 @@ inline const QString rootDepositControl = QStringLiteral("root.deposit_control")
 inline const QString rootBankDepositControl = QStringLiteral("root.bank_deposit_control");
 inline const QString rootDotation = QStringLiteral("root.dotation");
 inline const QString rootSalary = QStringLiteral("root.salary");
+inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
 
 // Every name, in the order above.
 const QStringList &all();
