@@ -832,7 +832,7 @@ MoneyStep WithdrawScreenState::step() const
     if (beneficiaryMode_)
         step.review.recipient(quoteField(u"beneficiary_name")).line(QStringLiteral("Cabine"), point);
     else
-        step.review.recipient(point, atCabine ? QStringLiteral("Cabine") : QStringLiteral("Banque"));
+        step.review.recipient(point, QStringLiteral("Point de retrait"));
     if (!atCabine && !quoteField(u"branch_name").isEmpty())
         step.review.line(QStringLiteral("Guichet"), quoteField(u"branch_name"));
     step.review.debited(debited)

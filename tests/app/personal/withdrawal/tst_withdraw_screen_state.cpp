@@ -135,7 +135,7 @@ private Q_SLOTS:
         // The PIN card restates the quote the person reviewed.
         QVERIFY(f.pin.subtitle.startsWith(QStringLiteral("Autorisez cette opération sur votre ticket.")));
         for (const QString &part : {QStringLiteral("Frais 0,50 USD"), QStringLiteral("Total débité 13,00 USD"),
-                                    QStringLiteral("Cabine Gombe")})
+                                    QStringLiteral("Point de retrait Cabine Gombe")})
             QVERIFY2(f.pin.subtitle.contains(part), qPrintable(f.pin.subtitle));
         QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Success);
         QVERIFY(page.state.outcome()->hasReceipt());

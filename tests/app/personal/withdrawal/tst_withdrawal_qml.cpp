@@ -132,7 +132,7 @@ private Q_SLOTS:
                     && review->property("opened").toBool());
         QTest::qWait(400);
         const QString described = review->property("summaryText").toString();
-        for (const char *part : {"Espèces à recevoir : 12,50 USD", "Frais", "Total débité", "Cabine : Cabine Gombe", "Compte débité"})
+        for (const char *part : {"Espèces à recevoir : 12,50 USD", "Frais", "Total débité", "Point de retrait : Cabine Gombe", "Compte débité"})
             QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
         const PinDialogState *pinFirst = harness.window().contentItem()->findChild<PinDialogState *>();
         QVERIFY(!pinFirst || !pinFirst->shown());
