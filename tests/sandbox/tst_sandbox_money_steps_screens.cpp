@@ -47,6 +47,7 @@
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
+#include "personal/withdrawal/withdraw_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "professional/cashpointnetwork/cabine_partner_invoice_screen_state.h"
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
@@ -110,6 +111,7 @@ const QString notOnContract = QStringLiteral("page not on the shared money-step 
 // The audiences, by the prefixes of their steps' names. ctest runs one
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
 // every row runs.
+    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
 const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("personal"), {QStringLiteral("personal.")}},
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
@@ -2428,6 +2430,46 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // An individual's steps of trust and cash: the withdrawal ticket.
+    void trustWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // A withdrawal at Cabine Matonge: 5 000 USD and its fee are above
+        // Amani's balance, 10 USD within it.
+        {
+            auto withdraw = std::make_shared<QPointer<WithdrawScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, withdraw](const QString &amount) -> QString {
+                if (!*withdraw || screens_.location() != u"/withdraw")
+                    *withdraw = screens_.open<WithdrawScreenState>(QStringLiteral("/withdraw"));
+                QPointer<WithdrawScreenState> page = *withdraw;
+                if (!page || !QTest::qWaitFor([&] { return page && !page->busy() && !page->points().isEmpty(); }, 15000))
+                    return QStringLiteral("no cash point listed");
+                if (page->phase() == WithdrawScreenState::Phase::Review)
+                    page->edit();
+                page->choosePoint(page->points().first().toMap().value(QStringLiteral("id")).toString());
+                page->setAmountText(amount);
+                page->prepare();
+                if (!QTest::qWaitFor([&] { return page && !page->busy() && page->phase() == WithdrawScreenState::Phase::Review; },
+                                     15000))
+                    return QStringLiteral("no quote: ") + (page ? page->errorText() : QString());
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("10")); };
+            step.press = [withdraw] {
+                if (!*withdraw)
+                    return QStringLiteral("the withdrawal page went");
+                (*withdraw)->confirm();
+                return QString();
+            };
+            step.formFilled = [withdraw] { return *withdraw && !(*withdraw)->amountText().isEmpty(); };
+            step.pinRestates = {QStringLiteral("Cabine Matonge")};
+            rows.emplace(MoneyStepNames::cashWithdrawalTicket, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -2436,6 +2478,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         groupWalks(rows);
         potPayoutWalks(rows);
         deskWalks(rows);
+        trustWalks(rows);
         leisureWalks(rows);
         counterWalks(rows);
         operatorWalks(rows);

@@ -43,6 +43,7 @@ const QStringList &all()
         bankDeposit,   cabinePartnerInvoice,
         potPayout,
         ticketPurchase,    drawTokens,
+        cashWithdrawalTicket,
     };
     return names;
 }

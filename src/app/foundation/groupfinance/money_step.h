@@ -115,6 +115,7 @@ inline const QString rootPartnerBankFee = QStringLiteral("root.partner_bank_fee"
 inline const QString businessBilling = QStringLiteral("business.billing");
 inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
 inline const QString drawTokens = QStringLiteral("leisure.draw");
+inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
 
 // Every name, in the order above.
 const QStringList &all();

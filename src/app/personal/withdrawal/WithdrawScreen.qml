@@ -393,9 +393,20 @@ ZorvaneSliverScaffold {
                     }
                 }
             }
+            // The confirmation's outcome, told once under the quote it is
+            // about (the form's fields are not shown while it is reviewed).
+            OperationStatusBanner {
+                objectName: "withdraw-outcome"
+                visible: root.screenState.outcome.shown
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
             OperationStatusBanner {
                 objectName: "withdraw-recovery"
-                visible: root.screenState.recovery
+                visible: root.screenState.recovery && !root.screenState.outcome.shown
                 title: "Confirmation à retrouver"
                 message: "La réponse du serveur peut avoir été interrompue. Réessayez la même confirmation ou consultez vos tickets : aucun nouveau devis ne sera créé."
                 tone: OperationFeedbackTone.Warning
@@ -424,12 +435,22 @@ ZorvaneSliverScaffold {
             spacing: 14
             Layout.fillWidth: true
 
+            // The confirmation told once, with what to do with the ticket.
             OperationStatusBanner {
-                visible: root.screenState.ticketBanner.length > 0
+                objectName: "withdraw-ticket-outcome"
+                visible: root.screenState.ticketBanner.length > 0 || root.screenState.outcome.shown
                 title: "Retrait autorisé"
-                message: root.screenState.ticketBanner
+                message: [root.screenState.outcome.text, root.screenState.ticketBanner]
+                    .filter(part => part.length > 0).join("\n")
                 tone: OperationFeedbackTone.Success
+                retryable: false
                 Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "withdraw-receipt"
+                offered: root.screenState.outcome.hasReceipt
+                about: "Ouvrir le reçu du retrait"
+                onClicked: root.screenState.outcome.openReceipt()
             }
             WithdrawalTicketCard {
                 ticket: root.screenState.ticket

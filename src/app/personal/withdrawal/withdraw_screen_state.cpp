@@ -7,6 +7,7 @@
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QUrl>
 
@@ -21,7 +22,8 @@ const QString bank = QStringLiteral("bank");
 // refused it, nothing is left to recover.
 bool settledRefusal(const WalletException &error)
 {
-    static const QStringList codes = {QStringLiteral("invalid_pin"),      QStringLiteral("insufficient_balance"),
+    static const QStringList codes = {QStringLiteral("invalid_pin"),      QStringLiteral("transaction_pin_invalid"),
+                                      QStringLiteral("insufficient_balance"),
                                       QStringLiteral("branch_unavailable"), QStringLiteral("quote_expired"),
                                       QStringLiteral("quote_not_found"),  QStringLiteral("quote_mismatch"),
                                       QStringLiteral("kyc_insufficient")};
@@ -47,14 +49,16 @@ WithdrawScreenState::WithdrawScreenState(QObject *parent)
     : WithdrawScreenState(PaymentHolders::fromApp(), PinAsk(), [] { return QDateTime::currentDateTimeUtc(); },
                           makeQtOneShotTimer, parent)
 {
-    askPin_ = pinDialogAsk(this);
 }
 
 WithdrawScreenState::WithdrawScreenState(PaymentHolders holders, PinAsk askPin, Clock clock,
                                          OneShotTimerFactory timers, QObject *parent)
     : QObject(parent)
     , WithdrawalPageParts{std::move(holders), std::move(askPin), std::move(clock), std::move(timers)}
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(paymentStepContext(holders_));
+    connect(outcome_, &MoneyStepOutcome::changed, this, &WithdrawScreenState::changed);
     holders_.listen(this, [this] { dependenciesChanged(); });
     // The mode and the initial payload are set by the page right after
     // creation: the first capture waits for them.
@@ -150,6 +154,8 @@ void WithdrawScreenState::dependenciesChanged()
 void WithdrawScreenState::resetAll()
 {
     ++generation_;
+    if (!outcome_->busy())
+        outcome_->dismiss();
     quote_.reset();
     ticket_.reset();
     key_.reset();
@@ -507,6 +513,7 @@ void WithdrawScreenState::setAmountText(const QString &text)
         return;
     amountText_ = text;
     amountTouched_ = true;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -817,9 +824,34 @@ void WithdrawScreenState::confirm()
     Q_UNUSED(running);
 }
 
+MoneyStep WithdrawScreenState::step() const
+{
+    MoneyStep step(MoneyStepNames::cashWithdrawalTicket);
+    const QString currency = quoteField(u"currency").isEmpty() ? currency_ : quoteField(u"currency");
+    const bool atCabine = quoteField(u"channel") == cabine;
+    const QString point = atCabine ? quoteField(u"agency_name") : quoteField(u"bank_name");
+    const QString number = quoteField(u"source_account_number");
+    const QString label = quoteField(u"source_account_label").trimmed();
+    const QString debited = number.isEmpty() ? paymentDebitedAccount(holders_)
+                                             : (label.isEmpty() ? QString() : label + QStringLiteral(" · ")) + number;
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le retrait"));
+    if (beneficiaryMode_)
+        step.review.recipient(quoteField(u"beneficiary_name")).line(QStringLiteral("Cabine"), point);
+    else
+        step.review.recipient(point, QStringLiteral("Point de retrait"));
+    if (!atCabine && !quoteField(u"branch_name").isEmpty())
+        step.review.line(QStringLiteral("Guichet"), quoteField(u"branch_name"));
+    step.review.debited(debited)
+        .amount(quoteField(u"amount"), currency, QStringLiteral("Espèces à recevoir"))
+        .fee(quoteField(u"fee_amount"))
+        .total(quoteField(u"total_debited"));
+    step.receiptPayer = debited;
+    return step;
+}
+
 QCoro::Task<> WithdrawScreenState::doConfirm()
 {
-    if (busy_ || !quote_ || ticket_ || !source_ || !scope_)
+    if (busy_ || !quote_ || ticket_ || !source_ || !scope_ || outcome_->busy())
         co_return;
     if (expired() && !attempted_)
         co_return;
@@ -834,41 +866,99 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
     const QString key = *key_;
     std::optional<QVariantMap> kyc;
     try {
-        QCoro::Task<WithdrawalPin> asking = source_->withdrawalPin(askPin_);
-        WithdrawalPin answer = co_await std::move(asking);
-        // A PIN entered for another scope (the account changed while the
-        // dialog was open) is never sent.
-        if (!self || !current(user, generation)) {
-            answer.clear();
+        QCoro::Task<bool> checking = source_->requiresPin();
+        const bool pinSet = co_await std::move(checking);
+        if (!self || !current(user, generation))
             co_return;
-        }
-        if (!answer.pin) {
-            pinMissing_ = answer.missing;
+        if (!pinSet) {
+            pinMissing_ = true;
             busy_ = false;
             Q_EMIT changed();
             co_return;
         }
-        attempted_ = true;
-        recovery_ = true;
-        Q_EMIT changed();
-        QCoro::Task<OrderedJson> sending = source_->confirm(quoteId, key, *answer.pin);
-        answer.clear();
-        const OrderedJson reply = co_await std::move(sending);
+        // The shared road: the balance against the total with its fee, a
+        // frozen account and the quote still valid before the review; the
+        // review, the PIN, the one told outcome and the receipt. A
+        // confirmation left to verify sends the same quote again under its
+        // key: what it may have reserved already is not checked again.
+        MoneyStep step = this->step();
+        if (!attempted_) {
+            if (holders_.wallet) {
+                step.facts.available = holders_.wallet->exactBalanceFor(step.review.currency());
+                step.facts.availableCurrency = step.review.currency();
+            }
+            step.quoteExpiresAt = quoteField(u"expires_at");
+        }
+        step.pinTitle = QStringLiteral("PIN de retrait");
+        step.pinNote = QStringLiteral("Autorisez cette opération sur votre ticket.");
+        step.receiptTitle = QStringLiteral("Retrait d’espèces");
+        // The receipt is the ticket's: its operation, amount and date.
+        const MoneyStepReview review = step.review;
+        const QString payer = step.receiptPayer;
+        const QString receiptTitle = step.receiptTitle;
+        step.receiptOf = [review, payer, receiptTitle](const OrderedJson &answer) {
+            return moneyStepReceipt(member(answer, u"ticket"), review, receiptTitle, payer);
+        };
+        failure_ = nullptr;
+        step.send = [self, quoteId, key, user, generation](QString pin) -> QCoro::Task<WriteOutcome> {
+            if (!self || !self->source_)
+                co_return WriteOutcome::notConfirmed();
+            self->attempted_ = true;
+            self->recovery_ = true;
+            Q_EMIT self->changed();
+            try {
+                QCoro::Task<OrderedJson> sending = self->source_->confirm(quoteId, key, pin);
+                pin.fill(u'0');
+                const OrderedJson reply = co_await std::move(sending);
+                if (!self || !self->current(user, generation))
+                    co_return WriteOutcome::notConfirmed();
+                const OrderedJson received = member(reply, u"ticket");
+                if (field(received, u"ticket_id").isEmpty()
+                    || (self->beneficiaryMode_ && field(received, u"payout_kind") != u"beneficiary"))
+                    co_return WriteOutcome::notConfirmed(missingTicketText);
+                self->cancelExpiryTimer();
+                self->ticket_ = received;
+                self->source_->endConfirmationKey(quoteId);
+                const QString intent = field(reply, u"_client_intent_key");
+                self->intentKey_ = intent.isEmpty() ? std::nullopt : std::optional<QString>(intent);
+                self->recovery_ = false;
+                co_return WriteOutcome::ofAnswer(reply);
+            } catch (...) {
+                std::exception_ptr failure = std::current_exception();
+                // A failure the shell already announced is told by the page
+                // (its notice is withdrawn): what the service answered.
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const FinancialIntentFeedbackException &) {
+                    const std::optional<WalletException> kept =
+                        self && self->holders_.wallet ? self->holders_.wallet->lastOperationException() : std::nullopt;
+                    if (kept)
+                        failure = std::make_exception_ptr(*kept);
+                } catch (...) {
+                }
+                if (self)
+                    self->failure_ = failure;
+                co_return WriteOutcome::ofFailure(failure);
+            }
+        };
+        step.clear = [self] {
+            if (!self)
+                return;
+            self->amountText_.clear();
+            self->amountTouched_ = false;
+            self->beneficiaryName_.clear();
+            self->nameTouched_ = false;
+            Q_EMIT self->changed();
+        };
+        step.current = [self, user, generation] { return self && self->current(user, generation); };
+        scriptPaymentStep(step, askPin_);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        const MoneyStepOutcome::Result result = co_await std::move(running);
         if (!self || !current(user, generation))
             co_return;
-        const OrderedJson received = member(reply, u"ticket");
-        if (field(received, u"ticket_id").isEmpty()
-            || (beneficiaryMode_ && field(received, u"payout_kind") != u"beneficiary"))
-            throw WalletException(missingTicketText);
-        cancelExpiryTimer();
-        ticket_ = received;
-        source_->endConfirmationKey(quoteId);
-        const QString intent = field(reply, u"_client_intent_key");
-        intentKey_ = intent.isEmpty() ? std::nullopt : std::optional<QString>(intent);
-        recovery_ = false;
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self && current(user, generation)) {
+        if (result != MoneyStepOutcome::Result::Applied && failure_) {
+            const std::exception_ptr failure = failure_;
+            kyc = kycRefusal(failure);
             bool outstanding = false;
             if (holders_.intents) {
                 const FinancialIntentKind kind =
@@ -882,16 +972,7 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
                     }
                 }
             }
-            try {
-                std::rethrow_exception(failure);
-            } catch (const FinancialIntentFeedbackException &) {
-                error_.reset();
-            } catch (const WalletException &error) {
-                error_ = error.message();
-            } catch (...) {
-                error_ = unavailableText;
-            }
-            kyc = kycRefusal(failure);
+            bool renewKey = false;
             if (outstanding) {
                 recovery_ = true;
             } else {
@@ -902,11 +983,26 @@ QCoro::Task<> WithdrawScreenState::doConfirm()
                         recovery_ = false;
                         if (error.hasErrorCode(u"quote_expired"))
                             attempted_ = false;
+                        renewKey = true;
                     }
                 } catch (...) {
                 }
             }
+            if (renewKey) {
+                // The refused intent is settled under its key: the
+                // corrected confirmation is an intent of its own, under a
+                // key the door draws for it.
+                source_->endConfirmationKey(quoteId);
+                QCoro::Task<QString> keying = source_->confirmationKey(quoteId);
+                const QString key = co_await std::move(keying);
+                if (!self || !current(user, generation))
+                    co_return;
+                key_ = key;
+            }
         }
+    } catch (...) {
+        if (self && current(user, generation))
+            error_ = failureText(std::current_exception());
     }
     if (self && current(user, generation)) {
         busy_ = false;
@@ -927,6 +1023,7 @@ void WithdrawScreenState::edit()
     key_.reset();
     error_.reset();
     attempted_ = false;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 
@@ -965,6 +1062,7 @@ QCoro::Task<> WithdrawScreenState::doAnother()
     nameTouched_ = false;
     attempted_ = false;
     recovery_ = false;
+    outcome_->dismiss();
     Q_EMIT changed();
 }
 

@@ -12,6 +12,7 @@
 // same operation generation. A change of any of them empties the page.
 
 #include "foundation/auth/one_shot_timer.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/withdrawal/withdrawal_page_parts.h"
 #include "personal/withdrawal/withdrawal_ticket_view.h"
 #include "client/json/ordered_json.h"
@@ -84,6 +85,9 @@ class WithdrawScreenState : public QObject, private WithdrawalPageParts
     Q_PROPERTY(QString ticketBanner READ ticketBanner NOTIFY changed)
     Q_PROPERTY(QString ticketRoute READ ticketRoute NOTIFY changed)
     Q_PROPERTY(QString confirmationKey READ confirmationKey NOTIFY changed)
+    // The confirmation's told outcome (a refusal beside the quote, the
+    // success above the ticket) and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     enum class Phase { Form, Review, Ticket };
@@ -148,6 +152,7 @@ public:
     QString ticketBanner() const;
     QString ticketRoute() const;
     QString confirmationKey() const { return key_.value_or(QString()); }
+    MoneyStepOutcome *outcome() const { return outcome_; }
 
     Q_INVOKABLE void chooseChannel(const QString &channel);
     Q_INVOKABLE void choosePoint(const QString &pointId);
@@ -201,6 +206,9 @@ private:
     void cancelExpiryTimer();
     QString quoteField(QStringView key) const;
     bool formValid() const;
+    // The confirmation as a money step: the quote's amount, fee and total,
+    // the point (or the relative) who hands the cash, the account debited.
+    MoneyStep step() const;
 
     QCoro::Task<> loadDestinations();
     QCoro::Task<> scan(ZorvaneQrPayload payload, QString user, qint64 generation, QString currency);
@@ -246,4 +254,7 @@ private:
     OneShotTimer *expiryTimer_ = nullptr;
     QString expiryQuoteId_;
     QString expiryUser_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    // What the last confirmation's send failed with, for its recovery.
+    std::exception_ptr failure_;
 };

@@ -132,7 +132,13 @@ private Q_SLOTS:
         page.state.submit();
         QVERIFY(page.settle());
         QCOMPARE(f.pin.title, QStringLiteral("PIN de retrait"));
-        QCOMPARE(f.pin.subtitle, QStringLiteral("Autorisez cette opération sur votre ticket."));
+        // The PIN card restates the quote the person reviewed.
+        QVERIFY(f.pin.subtitle.startsWith(QStringLiteral("Autorisez cette opération sur votre ticket.")));
+        for (const QString &part : {QStringLiteral("Frais 0,50 USD"), QStringLiteral("Total débité 13,00 USD"),
+                                    QStringLiteral("Point de retrait Cabine Gombe")})
+            QVERIFY2(f.pin.subtitle.contains(part), qPrintable(f.pin.subtitle));
+        QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(page.state.outcome()->hasReceipt());
         QCOMPARE(page.state.phase(), WithdrawScreenState::Phase::Ticket);
         QCOMPARE(desk.bodies.size(), 1);
         const QJsonObject sent = desk.bodies.first();
@@ -458,6 +464,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("attempted");
         QTest::addColumn<bool>("recovery");
         QTest::newRow("wrong PIN") << "invalid_pin" << true << false;
+        QTest::newRow("wrong PIN, the service's code") << "transaction_pin_invalid" << true << false;
         QTest::newRow("quote expired") << "quote_expired" << false << false;
         QTest::newRow("balance") << "insufficient_balance" << true << false;
     }
@@ -479,9 +486,24 @@ private Q_SLOTS:
         QCOMPARE(page.state.phase(), WithdrawScreenState::Phase::Review);
         QCOMPARE(page.state.confirmationAttempted(), attempted);
         QCOMPARE(page.state.recovery(), recovery);
-        QCOMPARE(page.state.confirmationKey(), key);
         QCOMPARE(page.state.editLabel(), QStringLiteral("Modifier le montant"));
-        QVERIFY(!page.state.errorText().isEmpty());
+        // Told once, by the confirmation's outcome, in the service's words.
+        QVERIFY(page.state.errorText().isEmpty());
+        QVERIFY(page.state.outcome()->refused());
+        QCOMPARE(page.state.outcome()->text(), QStringLiteral("Refusé par le service."));
+        // The refused intent is settled: the corrected confirmation is sent
+        // again, under a key of its own, and goes through.
+        const QString next = page.state.confirmationKey();
+        QVERIFY(!next.isEmpty() && next != key);
+        if (!attempted)
+            return;
+        service.desk.refusal.reset();
+        page.state.confirm();
+        QVERIFY(page.settle());
+        QCOMPARE(service.desk.bodies.size(), 2);
+        QCOMPARE(service.desk.bodies.last().value(QStringLiteral("idempotency_key")).toString(), next);
+        QCOMPARE(page.state.phase(), WithdrawScreenState::Phase::Ticket);
+        QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Success);
     }
 
     // A refusal for a too low identity level, at the quote or at the
@@ -519,7 +541,8 @@ private Q_SLOTS:
             QVERIFY(page.settle());
             QVERIFY(!page.state.recovery());
         }
-        QCOMPARE(page.state.errorText(), QStringLiteral("Niveau KYC insuffisant."));
+        const QString told = atQuote ? page.state.errorText() : page.state.outcome()->text();
+        QCOMPARE(told, QStringLiteral("Niveau KYC insuffisant."));
         QCOMPARE(sheet.count(), withData ? 1 : 0);
         if (withData)
             QCOMPARE(sheet.first().first().toMap().value("required_level").toInt(), 2);
@@ -691,7 +714,9 @@ private Q_SLOTS:
         QVERIFY(page.settle());
         QCOMPARE(service.desk.bodies.value(0).value(QStringLiteral("payout_kind")).toString(),
                  QStringLiteral("beneficiary"));
-        QCOMPARE(page.state.errorText(), WithdrawScreenState::missingTicketText);
+        // Not confirmed: to verify, never a refusal.
+        QCOMPARE(page.state.outcome()->text(), WithdrawScreenState::missingTicketText);
+        QCOMPARE(page.state.outcome()->tone(), OperationFeedbackTone::Warning);
         QCOMPARE(page.state.phase(), WithdrawScreenState::Phase::Review);
     }
 };

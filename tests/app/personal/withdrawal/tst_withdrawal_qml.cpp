@@ -124,8 +124,22 @@ private Q_SLOTS:
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-review") + suffix).isEmpty());
         QCOMPARE(shownWithText(harness.window().contentItem(), QStringLiteral("Confirmer le retrait avec mon PIN")), 1);
 
-        // The PIN is asked in the shared dialog over the page.
+        // The shared review first (the quote's amount, fee and total, the
+        // cash point, the account debited), then the PIN over the page.
         state->confirm();
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && review->property("opened").toBool());
+        QTest::qWait(400);
+        const QString described = review->property("summaryText").toString();
+        for (const char *part : {"Espèces à recevoir : 12,50 USD", "Frais", "Total débité", "Point de retrait : Cabine Gombe", "Compte débité"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
+        const PinDialogState *pinFirst = harness.window().contentItem()->findChild<PinDialogState *>();
+        QVERIFY(!pinFirst || !pinFirst->shown());
+        QVERIFY(harness.render(440, 1200));
+        QML_VERIFY_NO_WARNINGS(harness);
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-shared-review") + suffix).isEmpty());
+        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, true)));
         PinDialogState *dialog = nullptr;
         QVERIFY(QTest::qWaitFor([&] {
             dialog = harness.window().contentItem()->findChild<PinDialogState *>();
@@ -137,6 +151,15 @@ private Q_SLOTS:
             dialog->addDigit(QString::fromLatin1(digit));
         QTRY_COMPARE_WITH_TIMEOUT(state->phase(), WithdrawScreenState::Phase::Ticket, 8000);
         QCOMPARE(desk.bodies.size(), 1);
+        // Told once above the ticket, with its receipt offered.
+        QTRY_VERIFY(state->outcome()->hasReceipt());
+        auto *receipt = harness.findNamed(harness.window().contentItem(), QStringLiteral("withdraw-receipt"));
+        QVERIFY(receipt && receipt->isVisible());
+        auto *told = harness.findNamed(harness.window().contentItem(), QStringLiteral("withdraw-ticket-outcome"));
+        QVERIFY(told && told->isVisible());
+        QVERIFY(told->property("message").toString().contains(state->ticketBanner()));
+        auto *before = harness.findNamed(harness.window().contentItem(), QStringLiteral("withdraw-outcome"));
+        QVERIFY(!before || !before->isVisible());
         QVERIFY(harness.render(440, 1500));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-ticket") + suffix).isEmpty());
         QML_VERIFY_NO_WARNINGS(harness);

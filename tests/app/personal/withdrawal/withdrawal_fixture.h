@@ -52,6 +52,7 @@ inline QJsonObject quote(const QDateTime &expires, const QString &currency = QSt
 inline QJsonObject ticket(const QString &key, const QDateTime &expires)
 {
     return {{"ticket_id", "tk-" + key.right(6)},
+            {"operation_id", "7d1e0000-0042-4a00-8000-000000" + key.right(6)},
             {"ticket_code", "RT-7Q4K"},
             {"qr_string", "ZORVANE:WITHDRAWAL:RT-7Q4K"},
             {"status", "issued"},
