@@ -36,8 +36,11 @@ _spec.loader.exec_module(_door)
 strip_comments = _door.strip_comments
 
 NAMES = r"(?:askPin_?|askPinIn|requestPin|stepPin_?|pinAsk_?|askTransactionPin|pinAfterReview|guard_?\s*->\s*pin)"
-ASK = re.compile(r"(?<![:\w])" + NAMES + r"\s*\((?!\s*std::move\()")
-# (A member's initialisation, `askPin_(std::move(askPin))`, is no ask.)
+ASK = re.compile(r"(?<![:\w])" + NAMES + r"\s*\((?!\s*std::move\(|\s*askPin\s*\))")
+# (A member's initialisation, `askPin_(std::move(askPin))`, is no ask, nor
+# a page's asker that only hands the ask on, `return askTransactionPin(…)`:
+# a PIN asked is awaited.)
+HANDED_ON = re.compile(r"\breturn\s+$")
 # A definition of one of those (`Page::requestPin(`) is no ask.
 DEFINITION = re.compile(r"(?:::\s*|^\s*(?:static\s+)?(?:QCoro::Task<.*>|auto|PinAsk)\s+)" + NAMES + r"\s*\($")
 HANDED = re.compile(r"\.\s*askPin\s*=")
@@ -53,12 +56,58 @@ OWN = (
     "src/app/foundation/groupfinance/group_finance_guard.cpp",
 )
 
+A = "src/app/"
+
 # PINs that confirm no money: file -> (asks, why).
 NOT_MONEY = {
+    A + "operators/manualfulfillment/admin_mobile_money_channels_screen_state.cpp": (1, "a Mobile Money channel's details"),
+    A + "operators/root/accountregister/root_reserved_accounts_screen_state.cpp": (1, "a reserved account proposed to a second root"),
+    A + "personal/accountlevel/account_downgrade_requests_state.cpp": (1, "a request to change the account's level"),
+    A + "personal/accountlevel/account_rules_screen_state.cpp": (1, "the account's type migrated"),
+    A + "personal/airtime/airtime_listing_screen_state.cpp": (1, "a cash point's airtime listing"),
+    A + "personal/airtime/root_airtime_catalog_screen_state.cpp": (2, "root's airtime catalogue and a cash point's class"),
+    A + "personal/airtime/root_airtime_listing_screen_state.cpp": (1, "root's visibility mode and price of a listing"),
+    A + "personal/bills/bill_settlement_screen_state.cpp": (1, "an officer's step in a bill's processing"),
+    A + "professional/bankdesk/bank_deposit_cancel_state.cpp": (1, "a manager cancels a deposit ticket, nothing credited yet"),
+    A + "professional/bankdesk/bank_withdrawal_complement.cpp": (2, "a withdrawal complement decided, then released after control"),
+    A + "professional/cashpointnetwork/cabine_partner_invoice_screen_state.cpp": (1, "an invoice taken in charge or released (its collection is a step)"),
+    A + "professional/platformbilling/billing_request_runner.cpp": (1, "a contract's consent or cancellation, an operator's billing action (paying is a step)"),
+    A + "professional/platformbilling/billing_screen_state.cpp": (1, "the invoices due generated: no account debited"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
+    A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
+    A + "personal/airtime/airtime_buyer_screen_state.cpp": (1, "an airtime order cancelled or confirmed again"),
+    A + "personal/airtime/airtime_cabine_screen_state.cpp": (2, "a cash point's airtime delivery; its availability"),
+    A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
+    A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
+    A + "personal/expenses/sharemix_detail_screen_state.cpp": (3, "a shared expense's part paid, shared or confirmed again"),
+    A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
+    A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
+    A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
+    A + "personal/rentals/rentals_screen_state.cpp": (1, "a rent paid"),
+    A + "personal/reservations/reservations_screen_state.cpp": (1, "a reservation's deposit or balance"),
+    A + "personal/savings/savings_goal_screen_state.cpp": (3, "scheduled deposits authorised and resumed; a dealer paid"),
+    A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
+    A + "personal/ticketing/ticket_event_screen_state.cpp": (4, "a refund, the takings paid out, an event cancelled; a gate mandate"),
+    A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
+    A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
+    A + "personal/tournaments/tournament_screen_state.cpp": (2, "a tournament's stake, confirmed again"),
+    A + "personal/trust/debt_detail_actions.cpp": (1, "a loan repaid"),
+    A + "personal/trust/debt_screen_state.cpp": (1, "a loan signed"),
+    A + "personal/trust/standing_orders_screen_state.cpp": (1, "a standing order"),
+    A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
+    A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
+    A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
+    A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a weekend pass bought"),
+    A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "the cashier's own PIN on a ticket's payout"),
+    A + "professional/cashpointdesk/cabine_deposit_screen_state.cpp": (2, "a deposit approved by the manager, counted by the cashier"),
+    A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
+    A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network pick-up"),
+    A + "professional/organizations/organization_workspace_tabs.cpp": (2, "a school's counter payment; an organisation's withdrawal"),
+    A + "professional/payroll/organization_payroll_screen_state.cpp": (1, "a payroll withdrawal cancelled"),
+    A + "professional/structures/structure_activation_panel_state.cpp": (1, "a structure's activation funded"),
 }
 
 
@@ -78,7 +127,7 @@ def count_asks(text):
             continue
         for match in ASK.finditer(line):
             before = line[:match.end()]
-            if DEFINITION.search(before.rstrip()):
+            if DEFINITION.search(before.rstrip()) or HANDED_ON.search(line[:match.start()]):
                 continue
             asks += 1
     return asks
@@ -103,8 +152,13 @@ def counts(root):
 
 
 def check(root, not_money=None, not_yet=None):
-    listed = dict(NOT_MONEY if not_money is None else not_money)
-    listed.update(NOT_YET if not_yet is None else not_yet)
+    # A file may be in both lists (a road on the step, another not): its
+    # counts add up.
+    listed = {}
+    for table in (NOT_MONEY if not_money is None else not_money, NOT_YET if not_yet is None else not_yet):
+        for relative, (asks, why) in table.items():
+            before = listed.get(relative, (0, ""))
+            listed[relative] = (before[0] + asks, (before[1] + "; " + why).strip("; "))
     found = []
     asked = counts(root)
     for relative, asks in sorted(asked.items()):
