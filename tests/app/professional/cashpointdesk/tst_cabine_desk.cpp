@@ -401,7 +401,9 @@ private Q_SLOTS:
         state.takeCustomer(customerQr());
         state.setAmountText(QStringLiteral("25"));
         QCoro::Task<void> running = state.submitTask();
-        const bool reviewed = QTest::qWaitFor([&state] { return state.confirmOpen(); }, 3000);
+        // The review opens, or the step ends refused without one.
+        QVERIFY(QTest::qWaitFor([&] { return state.confirmOpen() || running.isReady(); }, 3000));
+        const bool reviewed = state.confirmOpen();
         QCOMPARE(reviewed, refusal.isEmpty());
         QCOMPARE(f.pin.asked, 0);
         if (reviewed) {
