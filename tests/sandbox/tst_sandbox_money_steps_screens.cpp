@@ -111,7 +111,6 @@ const QString notOnContract = QStringLiteral("page not on the shared money-step 
 // The audiences, by the prefixes of their steps' names. ctest runs one
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
 // every row runs.
-    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
 const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("personal"), {QStringLiteral("personal.")}},
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
@@ -122,6 +121,7 @@ const std::map<QString, QStringList> moneyStepAudiences{
     {QStringLiteral("business"), {QStringLiteral("business."), QStringLiteral("merchant.")}},
     {QStringLiteral("banks"), {QStringLiteral("desk.bank.")}},
     {QStringLiteral("cabines"), {QStringLiteral("desk.cabine.")}},
+    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
 };
 
 // The audience whose prefix of the name is the longest: an audience may
