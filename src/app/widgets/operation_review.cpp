@@ -1,5 +1,6 @@
 #include "widgets/operation_review.h"
 
+#include "client/core/identifiers.h"
 #include "foundation/auth/pin_dialog.h"
 
 #include <QCoroSignal>
@@ -93,7 +94,8 @@ QString reviewAccountText(const QJsonObject *account)
     const QString label = account ? account->value(QLatin1String("label")).toString().trimmed() : QString();
     const QString number = account ? account->value(QLatin1String("zorvane_account_number")).toString().trimmed() : QString();
     QString text = label.isEmpty() ? QStringLiteral("Compte Zorvane") : label;
+    // The number as the account banner writes it ("243 000000000017").
     if (!number.isEmpty())
-        text += QStringLiteral(" · ") + number;
+        text += QStringLiteral(" · ") + ZorvaneAccountNumber::format(number);
     return text;
 }
