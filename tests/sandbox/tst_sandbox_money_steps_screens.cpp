@@ -33,6 +33,7 @@
 #include "personal/draws/tirage_games_screen_state.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
 #include "personal/ticketing/ticket_operation_states.h"
+#include "personal/tournaments/tournament_screen_state.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/airtime/airtime_buyer_screen_state.h"
 #include "personal/bills/bills_screen_state.h"
@@ -2358,6 +2359,55 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // A tournament of Amani's with an entry fee of `price` USD, made
+    // outside the page, and Bintou's team there, ready to pay: Amani
+    // invited into it and accepted (each from their own phone). Its id,
+    // else empty.
+    QString readyTournament(const QString &price)
+    {
+        SandboxClient organiser(screens_.sandbox().baseUrl());
+        SandboxClient captain(screens_.sandbox().baseUrl());
+        try {
+            organiser.signIn(amani);
+            organiser.bindMoneyContext();
+            captain.signIn(bintou);
+            captain.bindMoneyContext();
+            const auto post = [](SandboxClient &phone, const QString &path, OrderedJson body) {
+                body.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+                return runTask(HttpClientTestAccess::post(phone.http, path, body)).data.value(u"data");
+            };
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            OrderedJson tournament = OrderedJson::object();
+            tournament.set(QStringLiteral("organizer_account_id"), OrderedJson(organiser.accountId));
+            tournament.set(QStringLiteral("title"), OrderedJson(QStringLiteral("Coupe du Fleuve")));
+            tournament.set(QStringLiteral("discipline"), OrderedJson(QStringLiteral("Football")));
+            tournament.set(QStringLiteral("venue"), OrderedJson(QStringLiteral("Stade de la Kethi")));
+            tournament.set(QStringLiteral("city"), OrderedJson(QStringLiteral("Kinshasa")));
+            tournament.set(QStringLiteral("description"), OrderedJson(QStringLiteral("Cinq contre cinq.")));
+            tournament.set(QStringLiteral("entry_price"), OrderedJson(price));
+            tournament.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+            tournament.set(QStringLiteral("team_capacity"), OrderedJson::integer(8));
+            tournament.set(QStringLiteral("min_players"), OrderedJson::integer(2));
+            tournament.set(QStringLiteral("max_players"), OrderedJson::integer(5));
+            tournament.set(QStringLiteral("starts_at"), OrderedJson(now.addDays(2).toString(Qt::ISODate)));
+            tournament.set(QStringLiteral("ends_at"), OrderedJson(now.addDays(3).toString(Qt::ISODate)));
+            const QString id = post(organiser, QStringLiteral("/v1/tournaments"), tournament).value(u"event_id").toString();
+            const QString path = QStringLiteral("/v1/tournaments/") + id + QStringLiteral("/teams");
+            OrderedJson team = OrderedJson::object();
+            team.set(QStringLiteral("name"), OrderedJson(QStringLiteral("Les Étoiles de Bandal")));
+            const QString teamId = post(captain, path, team).value(u"team_id").toString();
+            OrderedJson invited = OrderedJson::object();
+            invited.set(QStringLiteral("contact_id"), OrderedJson(amani.id));
+            post(captain, path + u'/' + teamId + QStringLiteral("/invite"), invited);
+            OrderedJson accepted = OrderedJson::object();
+            accepted.set(QStringLiteral("accept"), OrderedJson(true));
+            post(organiser, path + u'/' + teamId + QStringLiteral("/respond"), accepted);
+            return id;
+        } catch (...) {
+            return QString();
+        }
+    }
+
     // The money steps of going out: tickets, draws, tournaments, votes.
     void leisureWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -2427,6 +2477,37 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [page] { return *page && (*page)->tokenCount() > 1; };
             step.pinRestates = {QStringLiteral("Cagnotte du tirage « Grand tirage du Fleuve »")};
             rows.emplace(MoneyStepNames::drawTokens, step);
+        }
+
+        // Bintou's team's entry fee in a tournament of Amani's: a fee of
+        // 5 000 USD is beyond her balance, one of 2 USD within it. Once
+        // paid, the team is registered and the payment no longer offered.
+        {
+            auto page = std::make_shared<QPointer<TournamentScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, page](const QString &price) -> QString {
+                const QString id = readyTournament(price);
+                if (id.isEmpty())
+                    return QStringLiteral("no tournament ready to pay");
+                *page = screens_.open<TournamentScreenState>(QStringLiteral("/ticket-events/tournaments/") + id);
+                if (!*page || !QTest::qWaitFor([&] {
+                        return *page && !(*page)->locked() && (*page)->detail().value(QStringLiteral("canPay")).toBool();
+                    }, 15000))
+                    return QStringLiteral("the team's payment is not offered");
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("2")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer l’inscription de l’équipe")); }, 5000))
+                    return QStringLiteral("no \"Payer l’inscription de l’équipe\"");
+                return QString();
+            };
+            step.formFilled = [page] { return *page && (*page)->detail().value(QStringLiteral("showPay")).toBool(); };
+            step.pinRestates = {QStringLiteral("Prestataire Amani Mukendi")};
+            rows.emplace(MoneyStepNames::tournamentStake, step);
         }
     }
 

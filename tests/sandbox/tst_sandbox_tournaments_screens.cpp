@@ -138,8 +138,8 @@ private Q_SLOTS:
         QVERIFY2(screens_.warnings().isEmpty(), qPrintable(screens_.warnings().join(u'\n')));
     }
 
-    // Bintou's team (Amani accepted above) pays its fee: two reviews, the
-    // PIN, the confirmation's answer lost once; the intent is followed by
+    // Bintou's team (Amani accepted above) pays its fee: the shared
+    // review, the PIN, the confirmation's answer lost once; the intent is followed by
     // its key, the fee debited once and the team registered. Then the
     // cancelled tournament's fee comes back to her account.
     void bintouPaysHerTeamThenIsRefunded()
@@ -156,15 +156,21 @@ private Q_SLOTS:
         QVERIFY(open->detail().value(QStringLiteral("canPay")).toBool());
         screens_.screenshot(QStringLiteral("team-ready"));
         QVERIFY(screens_.click(QStringLiteral("Payer l’inscription de l’équipe")));
-        QVERIFY(acceptShown(open, QStringLiteral("registration-terms")));
-        QVERIFY2(screens_.waitForText(QStringLiteral("Total · 5,00 USD")), qPrintable(screens_.screenText()));
+        // One review, the shared one: the team, the fee and its total, who
+        // holds it, the account debited and the terms accepted with it.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Confirmer l’inscription de l’équipe"))
+                     && screens_.waitForText(QStringLiteral("Prestataire")) && screens_.showsText(QStringLiteral("Total débité"))
+                     && screens_.showsText(QStringLiteral("Les Étoiles de Bandal")),
+                 qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("registration-review"));
         const int dropped = screens_.proxy().dropped();
         screens_.proxy().dropAnswerOnce("/purchase/confirm HTTP");
-        QVERIFY(acceptShown(open, QStringLiteral("registration-review")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, 15000));
         QVERIFY(screens_.typePin(sandbox_demo::pin));
         QVERIFY2(QTest::qWaitFor([&] { return open->detail().value(QStringLiteral("registered")).toBool()
                                               && !open->locked(); }, 30000),
-                 qPrintable(open->guard()->noticeText() + u'\n' + screens_.screenText()));
+                 qPrintable(open->outcome()->text() + u'\n' + screens_.screenText()));
+        QVERIFY2(!open->outcome()->refused(), qPrintable(open->outcome()->text()));
         QCOMPARE(screens_.proxy().dropped(), dropped + 1);
         QVERIFY2(screens_.waitForText(QStringLiteral("Les Étoiles de Bandal · Inscrite")), qPrintable(screens_.screenText()));
         QCOMPARE(balanceUnits(before) - balanceUnits(demoUsdBalance(base, sandbox_demo::bintou)), 50000);

@@ -116,6 +116,9 @@ inline const QString businessBilling = QStringLiteral("business.billing");
 inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
 inline const QString drawTokens = QStringLiteral("leisure.draw");
 inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
+// A tournament team's entry fee, paid by its captain and held with the
+// tournament until its payout.
+inline const QString tournamentStake = QStringLiteral("leisure.tournament");
 
 // Every name, in the order above.
 const QStringList &all();

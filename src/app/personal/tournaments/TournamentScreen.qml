@@ -476,6 +476,27 @@ FocusedFlowScaffold {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
+            // The registration's outcome, told once, and its receipt: the
+            // page has no field of its own, every place is told here.
+            OperationStatusBanner {
+                id: registrationOutcome
+                objectName: "tournament-registration-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: registrationOutcome
+                    shown: registrationOutcome.visible
+                }
+                visible: root.screenState.outcome.shown
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "tournament-registration-receipt"
+                offered: root.screenState.outcome.hasReceipt
+                onClicked: root.screenState.outcome.openReceipt()
+            }
             Item { implicitHeight: 16 }
         }
     }

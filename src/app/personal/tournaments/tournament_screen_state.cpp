@@ -6,6 +6,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "foundation/groupfinance/money_review_state.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/money_input.h"
 #include "personal/ticketing/ticketing_service.h"
@@ -48,6 +49,8 @@ TournamentScreenState::TournamentScreenState(AuthProvider *auth, HttpClient *cli
     review_ = new MoneyReviewState(this);
     review_->setAuth(auth);
     review_->setReopenText(QStringLiteral("Rouvrez ce tournoi depuis la liste des tournois."));
+    outcome_ = new MoneyStepOutcome(this);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &TournamentScreenState::changed);
     if (client) {
         service_ = std::make_unique<TournamentService>(*client);
         ticketing_ = std::make_unique<TicketingService>(*client);
@@ -58,6 +61,7 @@ TournamentScreenState::TournamentScreenState(AuthProvider *auth, HttpClient *cli
 void TournamentScreenState::setMoney(const TicketingMoney &money)
 {
     money_ = money;
+    outcome_->setContext(money_);
     if (money_.accounts)
         money_.accounts->listen(this, [this] { Q_EMIT changed(); });
 }
@@ -354,8 +358,8 @@ QCoro::Task<bool> TournamentScreenState::accept(MoneyContext context, QString ti
     co_return accepted;
 }
 
-OrderedJson TournamentScreenState::registrationBody(const OrderedJson &quote, const QString &teamId,
-                                                    const QString &accountId) const
+std::optional<QString> TournamentScreenState::registrationRefusal(const OrderedJson &quote, const QString &teamId,
+                                                                  const QString &accountId) const
 {
     const QList<OrderedJson> categories = TournamentService::rowsOf(tournament_, u"categories");
     const QString price = categories.size() == 1 ? TournamentService::textOf(categories.first(), u"price") : QString();
@@ -364,12 +368,16 @@ OrderedJson TournamentScreenState::registrationBody(const OrderedJson &quote, co
         && TournamentService::textOf(quote, u"source_account_id") == accountId && quantity.isNumber() && quantity.numberText() == u"1"
         && TournamentService::textOf(quote, u"currency") == TournamentService::textOf(tournament_, u"currency")
         && sameAmount(TournamentService::textOf(quote, u"amount"), price) && sameAmount(TournamentService::textOf(quote, u"fee_amount"), QStringLiteral("0"))
-        && sameAmount(TournamentService::textOf(quote, u"total_debited"), TournamentService::textOf(quote, u"amount"));
+        && sameAmount(TournamentService::textOf(quote, u"total_debited"), TournamentService::textOf(quote, u"amount"))
+        && !TournamentService::textOf(quote, u"quote_id").isEmpty();
     if (!matches)
-        throw WalletException(quoteMismatchText);
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
-    return body;
+        return quoteMismatchText;
+    const QDateTime expiry = TournamentTexts::instant(quote.value(u"expires_at"));
+    if (!expiry.isValid())
+        return undatedQuoteText;
+    if (expiry <= clock_())
+        return expiredQuoteText;
+    return std::nullopt;
 }
 
 QCoro::Task<> TournamentScreenState::financial(Flow flow)
@@ -490,40 +498,120 @@ QCoro::Task<> TournamentScreenState::doPayRegistration()
         notice(chooseAccountText);
         co_return;
     }
-    const OrderedJson detail = tournament_;
+    AuthProvider *auth = guard_->auth();
+    if (!auth || auth->transactionPinStatus() != TransactionPinStatus::present) {
+        notice(checkAccountText);
+        co_return;
+    }
     const QString teamId = TournamentService::textOf(team, u"team_id");
     const QString tournamentId = tournamentId_;
-    QCoro::Task<bool> reviewing =
-        accept(*context, QStringLiteral("Inscription de ") + TournamentService::textOf(team, u"name"), TournamentService::textOf(detail, u"terms_text"));
-    const bool accepted = co_await std::move(reviewing);
-    if (!self || !accepted || !moneyCurrent(*context) || tournamentId_ != tournamentId)
-        co_return;
     OrderedJson asked = OrderedJson::object();
     asked.set(QStringLiteral("category_id"), categories.first().value(u"category_id"));
     asked.set(QStringLiteral("source_account_id"), OrderedJson(context->accountId));
     asked.set(QStringLiteral("quantity"), OrderedJson::integer(1));
     asked.set(QStringLiteral("accept_terms"), OrderedJson(true));
-    asked.set(QStringLiteral("terms_version"), detail.value(u"terms_version"));
+    asked.set(QStringLiteral("terms_version"), tournament_.value(u"terms_version"));
     asked.set(QStringLiteral("tournament_team_id"), OrderedJson(teamId));
-    Flow flow{FinancialIntentKind::ticketPurchase, QStringLiteral("Confirmer l’inscription de l’équipe"), {}, {}, {},
-              OrderedJson::object()};
-    TicketingService *ticketing = ticketing_.get();
-    const QString actor = context->actorId;
-    flow.quote = [ticketing, actor, tournamentId, asked] { return ticketing->purchaseQuote(actor, tournamentId, asked); };
-    const QString accountId = context->accountId;
-    flow.body = [this, teamId, accountId](const OrderedJson &quote) { return registrationBody(quote, teamId, accountId); };
+    guard_->clearNotice();
+    outcome_->dismiss();
+    guard_->setBusy(true);
+    OrderedJson quote;
+    std::optional<QString> refusal;
+    try {
+        QCoro::Task<OrderedJson> quoting = ticketing_->purchaseQuote(context->actorId, tournamentId, asked);
+        quote = co_await std::move(quoting);
+        // The balance is checked before the PIN: one not read yet is read
+        // first.
+        const QPointer<WalletProvider> wallet = money_.wallet;
+        const QString currency = TournamentService::textOf(quote, u"currency");
+        if (self && wallet && !currency.isEmpty() && !wallet->exactBalanceFor(currency)) {
+            QCoro::Task<void> reading = wallet->loadBalance(true);
+            co_await std::move(reading);
+        }
+    } catch (const WalletException &failure) {
+        refusal = failure.message();
+    } catch (...) {
+        refusal = unavailableText;
+    }
+    if (!self || guard_->disposed())
+        co_return;
+    guard_->setBusy(false);
+    if (!moneyCurrent(*context) || tournamentId_ != tournamentId)
+        co_return;
+    if (!refusal)
+        refusal = registrationRefusal(quote, teamId, context->accountId);
+    if (refusal) {
+        outcome_->refuse(MoneyStepNames::tournamentStake, PageToldOutcome::Place::Action, *refusal);
+        co_return;
+    }
+    try {
+        MoneyStep step = registrationStep(team, quote, *context);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        co_await std::move(running);
+    } catch (...) {
+        if (self && guard_->current(context->generation))
+            notice(unavailableText);
+    }
+}
+
+MoneyStep TournamentScreenState::registrationStep(const OrderedJson &team, const OrderedJson &quote,
+                                                  const MoneyContext &context)
+{
+    const QString currency = TournamentService::textOf(quote, u"currency");
     const QString teamName = TournamentService::textOf(team, u"name");
-    flow.text = [teamName, detail](const OrderedJson &quote) {
-        return QStringLiteral("Équipe · ") + teamName + QStringLiteral("\nPrestataire · ")
-            + TournamentService::textOf(quote, u"organizer_display_name") + QStringLiteral("\nCompte · ")
-            + TournamentService::textOf(quote, u"source_account_number") + QStringLiteral("\nTotal · ")
-            + financialMoneyText(TournamentService::textOf(quote, u"total_debited"), TournamentService::textOf(quote, u"currency")) + QStringLiteral("\n\n")
-            + TournamentService::textOf(detail, u"terms_text");
+    const QString teamId = TournamentService::textOf(team, u"team_id");
+    // The team, the fee held with the tournament's organiser, the account
+    // debited, and the terms accepted with it.
+    MoneyStepReview review(QStringLiteral("Confirmer l’inscription de l’équipe"));
+    review.line(QStringLiteral("Tournoi"), TournamentService::textOf(tournament_, u"title"))
+        .line(QStringLiteral("Équipe"), teamName)
+        .amount(TournamentService::textOf(quote, u"amount"), currency)
+        .fee(TournamentService::textOf(quote, u"fee_amount"))
+        .total(TournamentService::textOf(quote, u"total_debited"))
+        .recipient(TournamentService::textOf(quote, u"organizer_display_name"), QStringLiteral("Prestataire"))
+        .debited(QStringLiteral("Compte · ")
+                 + ZorvaneAccountNumber::format(TournamentService::textOf(quote, u"source_account_number")))
+        .line(QStringLiteral("Devis valable jusqu’au"), formatInstant(TournamentService::textOf(quote, u"expires_at")))
+        .closing(TournamentService::textOf(tournament_, u"terms_text"))
+        .confirmLabel(QStringLiteral("Accepter et continuer"));
+    MoneyStep step(MoneyStepNames::tournamentStake);
+    step.review = review;
+    step.quoteExpiresAt = TournamentService::textOf(quote, u"expires_at");
+    // The quote is the active account's (checked above): its balance is
+    // the one the page reads.
+    if (money_.wallet) {
+        step.facts.available = money_.wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    step.pinTitle = QStringLiteral("PIN de transaction");
+    step.receiptTitle = QStringLiteral("Inscription de l’équipe");
+    if (AuthProvider *auth = guard_->auth())
+        step.receiptPayer = auth->displayNameText();
+    step.receiptLines = {{QStringLiteral("Équipe"), teamName}};
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("event_id"), OrderedJson(tournamentId_));
+    presentation.set(QStringLiteral("title"), tournament_.value(u"title"));
+    presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
+    presentation.set(QStringLiteral("currency"), quote.value(u"currency"));
+    presentation.set(QStringLiteral("tournament_team_id"), OrderedJson(teamId));
+    presentation.set(QStringLiteral("quantity"), OrderedJson::integer(1));
+    const QPointer<TournamentScreenState> self(this);
+    const std::function<bool()> still = [self, context] { return self && self->moneyCurrent(context); };
+    const FinancialIntentProvider::SessionCheck check = [self, context]() -> std::optional<bool> {
+        return self && self->moneyCurrent(context);
     };
-    flow.presentation.set(QStringLiteral("tournament_team_id"), OrderedJson(teamId));
-    flow.presentation.set(QStringLiteral("quantity"), OrderedJson::integer(1));
-    QCoro::Task<> running = financial(std::move(flow));
-    co_await std::move(running);
+    step.send = intentMoneyStepSend(FinancialIntentKind::ticketPurchase, money_.intents, money_.wallet, body,
+                                    presentation, check, still,
+                                    [](const OrderedJson &) { return QStringLiteral("Inscription de l’équipe confirmée."); });
+    // Nothing typed is left once sent: the page reads the team registered.
+    const auto reload = [self] {
+        if (self)
+            self->load();
+    };
+    closedFormMoneyStep(step, still, reload, stepReview_, stepPin_);
+    return step;
 }
 
 void TournamentScreenState::refund()

@@ -7,8 +7,10 @@
 // change it. A failed load keeps what is shown, and the detail's controls
 // stay locked until a load succeeds.
 // The money of a tournament runs through the ticketing service as
-// financial intents: a captain pays the team's fee (quote checked against
-// the team and the price shown), asks the refund of a cancelled
+// financial intents: a captain pays the team's fee as a shared money step
+// (quote checked against the team and the price shown, then reviewed in
+// full with the tournament's terms and checked against the balance before
+// the PIN; its outcome told once by the page with its receipt), asks the refund of a cancelled
 // tournament's fee or reconfirms a registration; the organiser cancels the
 // tournament or is paid the collected fees. Each runs only while the money
 // context it started in holds (same page generation, actor, accounts
@@ -16,6 +18,7 @@
 
 #include "client/json/ordered_json.h"
 #include "foundation/groupfinance/group_finance_guard.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/ticketing/ticket_event_screen_state.h"
 
 #include <QCoroTask>
@@ -53,6 +56,8 @@ class TournamentScreenState : public QObject
     Q_PROPERTY(bool locked READ locked NOTIFY changed)
     // The review before a money step ("Retour" / "Accepter et continuer").
     Q_PROPERTY(MoneyReviewState *review READ review CONSTANT)
+    // The told outcome of the team's registration, with its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     // The notice reads as a success (else as a warning or an error).
     Q_PROPERTY(bool noticeSuccess READ noticeSuccess NOTIFY changed)
 
@@ -82,7 +87,10 @@ public:
     bool hasDetail() const { return tournament_.isObject(); }
     QVariantMap detail() const;
     // No action may start: a load or an action runs, or the last load failed.
-    bool locked() const { return guard_->loading() || guard_->busy() || guard_->error().has_value(); }
+    bool locked() const
+    {
+        return guard_->loading() || guard_->busy() || outcome_->busy() || guard_->error().has_value();
+    }
     // The records held (tests).
     const QList<OrderedJson> &tournaments() const { return tournaments_; }
     const OrderedJson &tournament() const { return tournament_; }
@@ -128,6 +136,14 @@ public:
     TournamentService *service() const { return service_.get(); }
     QDateTime now() const { return clock_(); }
     MoneyReviewState *review() const { return review_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's review and PIN of the registration's step, instead of the
+    // shared dialogs.
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
     bool noticeSuccess() const { return noticeSuccess_; }
     // The money steps of the loaded detail, one at a time.
     Q_INVOKABLE void payRegistration();
@@ -167,8 +183,13 @@ private:
     QCoro::Task<> financial(Flow flow);
     QCoro::Task<> doPayRegistration();
     QCoro::Task<> doReauthorize(QString orderId);
-    // The registration body once the quote matches the team and the price.
-    OrderedJson registrationBody(const OrderedJson &quote, const QString &teamId, const QString &accountId) const;
+    // Why the registration quote may not be paid (it does not match the
+    // team and the price shown, or its validity is unknown or over); none
+    // when it may.
+    std::optional<QString> registrationRefusal(const OrderedJson &quote, const QString &teamId,
+                                               const QString &accountId) const;
+    // The registration's shared money step over its quote.
+    MoneyStep registrationStep(const OrderedJson &team, const OrderedJson &quote, const MoneyContext &context);
     // A new load (the older answers are stale); done when it has answered.
     QCoro::Task<> startLoad(bool append);
     void clearPrivate();
@@ -182,6 +203,9 @@ private:
     std::unique_ptr<TournamentService> service_;
     std::unique_ptr<TicketingService> ticketing_;
     MoneyReviewState *review_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     TicketingMoney money_;
     bool noticeSuccess_ = false;
     std::function<QDateTime()> clock_;

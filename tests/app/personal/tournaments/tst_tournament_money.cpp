@@ -3,7 +3,9 @@
 // (journal on the Secret Service); the quote is checked against the team,
 // the event, the account, the quantity, the currency and the price in
 // exact ten-thousandths, and a quote undated, expired or running out under
-// the PIN is refused, each before anything is sent; a member without a PIN
+// the PIN is refused, each before anything is sent and told once by the
+// page's outcome; the registration's shared review and PIN card state it
+// in full; a member without a PIN
 // or a tournament with two categories is stopped before any quote; a
 // change of account under the review ends the step without a word; what
 // the refund, the cancellation and the payout send and show; the
@@ -222,6 +224,24 @@ struct MoneyFixture {
             std::optional<QString> answer = pinAnswer;
             co_return answer;
         });
+        // The registration's shared review and PIN card, answered here.
+        state->setStepDialogs(
+            [this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+                stepReviews.append(review);
+                if (onStepReview)
+                    onStepReview();
+                const bool yes = stepAnswer;
+                co_return yes;
+            },
+            [this](QObject *, QString title, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+                ++pinAsked;
+                pinTitle = title;
+                pinSubtitle = subtitle;
+                if (onPin)
+                    onPin();
+                std::optional<QString> answer = pinAnswer;
+                co_return answer;
+            });
         state->setTournamentId(money_tournamentId);
         if (!QTest::qWaitFor([&] { return state->hasDetail() && !state->guard()->loading(); }, 5000))
             qWarning("[tournament-test] the tournament did not load");
@@ -242,7 +262,20 @@ struct MoneyFixture {
     std::function<void()> onPin;
     int pinAsked = 0;
     QString pinTitle;
+    QString pinSubtitle;
+    QList<OperationReview> stepReviews;
+    std::function<void()> onStepReview;
+    bool stepAnswer = true;
 };
+
+// A review's rows as "label · value" lines.
+QStringList money_rows(const OperationReview &review)
+{
+    QStringList rows;
+    for (const auto &[label, value] : review.lines)
+        rows.append(label + QStringLiteral(" · ") + value);
+    return rows;
+}
 
 // Answers every review with `yes`, keeping their titles and texts;
 // `before` runs on a review (by its rank) before it is answered.
@@ -296,8 +329,9 @@ private Q_SLOTS:
 
     // The confirmation's answer is lost after the service registered the
     // team: the intent is found by its key and the fee debited once; the
-    // quote asked is the team's, the reviews and the PIN say what the Part
-    // of the money needs, the page reloads and says so.
+    // quote asked is the team's, the shared review states it in full with
+    // the terms, the PIN card restates it, the page reloads and tells the
+    // registration once with its receipt.
     void registrationUnderALostAnswer()
     {
         std::unique_ptr<KeychainSecureStore> store = keychain(QStringLiteral("tournaments"));
@@ -307,13 +341,16 @@ private Q_SLOTS:
         fx.desk.drops = 1;
         auto state = fx.open(money_detail());
         QVERIFY(state->detail().value("canPay").toBool());
-        MoneyReviews reviews;
-        reviews.answer(state->review(), true);
         const int reads = fx.detailReads;
         state->payRegistration();
-        QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy() && fx.detailReads > reads, 15000);
-        QCOMPARE(state->guard()->noticeText(), TournamentScreenState::confirmedText);
-        QVERIFY(state->noticeSuccess());
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(!outcome->busy() && outcome->shown() && fx.detailReads > reads, 15000);
+        QCOMPARE(outcome->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(outcome->text(), QStringLiteral("Inscription de l’équipe confirmée."));
+        QVERIFY(outcome->hasReceipt());
+        QCOMPARE(outcome->stepName(), MoneyStepNames::tournamentStake);
+        // Told once: the page's notice line says nothing of it.
+        QVERIFY(state->guard()->noticeText().isEmpty());
 
         const QList<RecordedRequest> quoted =
             fx.session.service.requestsTo("POST", "/v1/ticket-events/" + money_tournamentId.toLatin1() + "/purchase/quote");
@@ -322,12 +359,21 @@ private Q_SLOTS:
                  QByteArray("{\"category_id\":\"k1\",\"source_account_id\":\"acc-01\",\"quantity\":1,\"accept_terms\":true,"
                             "\"terms_version\":\"2026-12\",\"tournament_team_id\":\"")
                      + money_teamId.toLatin1() + "\"}");
-        QCOMPARE(reviews.titles, (QStringList{"Inscription de Les Étoiles de Bandal", "Confirmer l’inscription de l’équipe"}));
-        QCOMPARE(reviews.texts.first(), QStringLiteral("Les frais restent réservés jusqu’à la fin du tournoi."));
-        QCOMPARE(reviews.texts.at(1), QStringLiteral("Équipe · Les Étoiles de Bandal\nPrestataire · Amani Mukendi\n"
-                                                     "Compte · 243000000000101\nTotal · 5,00 USD\n\n"
-                                                     "Les frais restent réservés jusqu’à la fin du tournoi."));
+        QCOMPARE(fx.stepReviews.size(), 1);
+        const OperationReview review = fx.stepReviews.first();
+        QCOMPARE(review.title, QStringLiteral("Confirmer l’inscription de l’équipe"));
+        const QStringList rows = money_rows(review);
+        for (const QString &row : {QStringLiteral("Tournoi · Tournoi de quartier"), QStringLiteral("Équipe · Les Étoiles de Bandal"),
+                                   QStringLiteral("Montant · 5,00 USD"), QStringLiteral("Frais · 0,00 USD"),
+                                   QStringLiteral("Total débité · 5,00 USD"), QStringLiteral("Prestataire · Amani Mukendi"),
+                                   QStringLiteral("Compte débité · Compte · 243 000000000101")})
+            QVERIFY2(rows.contains(row), qPrintable(row + QStringLiteral(" not in ") + rows.join(u" | ")));
+        QCOMPARE(review.closing, QStringLiteral("Les frais restent réservés jusqu’à la fin du tournoi."));
+        QCOMPARE(review.confirmLabel, QStringLiteral("Accepter et continuer"));
         QCOMPARE(fx.pinTitle, QStringLiteral("PIN de transaction"));
+        QVERIFY2(fx.pinSubtitle.contains(QStringLiteral("Total débité 5,00 USD"))
+                     && fx.pinSubtitle.contains(QStringLiteral("Prestataire Amani Mukendi")),
+                 qPrintable(fx.pinSubtitle));
         QCOMPARE(fx.desk.executions.size(), 1);
         QCOMPARE(fx.desk.executions.begin().value(), 1);
         QCOMPARE(money_keysOf(fx.desk.sent.first().json()), QStringList{"quote_id"});
@@ -338,56 +384,64 @@ private Q_SLOTS:
         QCOMPARE(presentation.value(u"amount").scalarText(), QStringLiteral("5.00"));
     }
 
-    // Quotes that must not be paid, each refused before its PIN (or, under
-    // the PIN, before its intent): nothing reaches the confirmation.
+    // Quotes that must not be paid, each refused before its review (or,
+    // running out under the PIN, before its intent), told once by the
+    // page's outcome: nothing reaches the confirmation.
     void refusedQuotes_data()
     {
         QTest::addColumn<QJsonObject>("changes");
-        QTest::addColumn<int>("expireUnderPin"); // seconds the clock moves while the PIN is typed
-        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("expiresUnderPin");
+        QTest::addColumn<QString>("told");
         QTest::addColumn<int>("reviews");
         QTest::addColumn<int>("pins");
         const QString mismatch = TournamentScreenState::quoteMismatchText;
-        QTest::newRow("a fee, the total unchanged") << QJsonObject{{"fee_amount", "0.50"}} << 0 << mismatch << 1 << 0;
+        QTest::newRow("a fee, the total unchanged") << QJsonObject{{"fee_amount", "0.50"}} << false << mismatch << 0 << 0;
         QTest::newRow("another team") << QJsonObject{{"tournament_team_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}}
-                                      << 0 << mismatch << 1 << 0;
-        QTest::newRow("another event") << QJsonObject{{"event_id", "autre"}} << 0 << mismatch << 1 << 0;
-        QTest::newRow("another account") << QJsonObject{{"source_account_id", "acc-02"}} << 0 << mismatch << 1 << 0;
-        QTest::newRow("two places") << QJsonObject{{"quantity", 2}} << 0 << mismatch << 1 << 0;
-        QTest::newRow("francs") << QJsonObject{{"currency", "CDF"}} << 0 << mismatch << 1 << 0;
-        QTest::newRow("another price") << QJsonObject{{"amount", "6.00"}, {"total_debited", "6.00"}} << 0 << mismatch << 1 << 0;
-        QTest::newRow("a total above the amount") << QJsonObject{{"total_debited", "5.0001"}} << 0 << mismatch << 1 << 0;
+                                      << false << mismatch << 0 << 0;
+        QTest::newRow("another event") << QJsonObject{{"event_id", "autre"}} << false << mismatch << 0 << 0;
+        QTest::newRow("another account") << QJsonObject{{"source_account_id", "acc-02"}} << false << mismatch << 0 << 0;
+        QTest::newRow("two places") << QJsonObject{{"quantity", 2}} << false << mismatch << 0 << 0;
+        QTest::newRow("francs") << QJsonObject{{"currency", "CDF"}} << false << mismatch << 0 << 0;
+        QTest::newRow("another price") << QJsonObject{{"amount", "6.00"}, {"total_debited", "6.00"}} << false << mismatch << 0 << 0;
+        QTest::newRow("a total above the amount") << QJsonObject{{"total_debited", "5.0001"}} << false << mismatch << 0 << 0;
         QTest::newRow("the same price in ten-thousandths") << QJsonObject{{"amount", "5.0000"}, {"total_debited", "5"}}
-                                                           << 0 << TournamentScreenState::confirmedText << 2 << 1;
-        QTest::newRow("undated") << QJsonObject{{"expires_at", QJsonValue::Null}} << 0
-                                 << TournamentScreenState::undatedQuoteText << 2 << 0;
-        QTest::newRow("expired") << QJsonObject{{"expires_at", money_inMinutes(-1)}} << 0 << TournamentScreenState::expiredQuoteText
-                                 << 2 << 0;
-        QTest::newRow("expires under the PIN") << QJsonObject{{"expires_at", money_inMinutes(2)}} << 300
-                                               << TournamentScreenState::changedText << 2 << 1;
+                                                           << false << QStringLiteral("Inscription de l’équipe confirmée.") << 1 << 1;
+        QTest::newRow("undated") << QJsonObject{{"expires_at", QJsonValue::Null}} << false
+                                 << TournamentScreenState::undatedQuoteText << 0 << 0;
+        QTest::newRow("expired") << QJsonObject{{"expires_at", money_inMinutes(-1)}} << false
+                                 << TournamentScreenState::expiredQuoteText << 0 << 0;
+        QTest::newRow("expires under the PIN")
+            << QJsonObject{} << true
+            << MoneyStepOutcome::expiredText << 1 << 1;
     }
 
     void refusedQuotes()
     {
         QFETCH(QJsonObject, changes);
-        QFETCH(int, expireUnderPin);
-        QFETCH(QString, notice);
+        QFETCH(bool, expiresUnderPin);
+        QFETCH(QString, told);
         QFETCH(int, reviews);
         QFETCH(int, pins);
         MoneyFixture fx;
         QVERIFY(fx.started);
+        if (expiresUnderPin)
+            changes.insert("expires_at", QDateTime::currentDateTimeUtc().addSecs(3).toString(Qt::ISODate));
         fx.quote = money_quote(changes);
         auto state = fx.open(money_detail());
-        fx.onPin = [&fx, expireUnderPin] { fx.skew = expireUnderPin; };
-        MoneyReviews seen;
-        seen.answer(state->review(), true);
+        // The person takes longer than the quote lasts to type the PIN.
+        if (expiresUnderPin)
+            fx.onPin = [] { QTest::qWait(3500); };
         state->payRegistration();
-        QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy() && !state->guard()->noticeText().isEmpty(), 15000);
-        QCOMPARE(state->guard()->noticeText(), notice);
-        QCOMPARE(seen.titles.size(), reviews);
+        MoneyStepOutcome *outcome = state->outcome();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy() && !outcome->busy() && outcome->shown(), 15000);
+        QCOMPARE(outcome->text(), told);
+        QCOMPARE(outcome->stepName(), MoneyStepNames::tournamentStake);
+        QCOMPARE(fx.stepReviews.size(), reviews);
         QCOMPARE(fx.pinAsked, pins);
-        const bool sends = notice == TournamentScreenState::confirmedText;
+        const bool sends = told == QStringLiteral("Inscription de l’équipe confirmée.");
+        QCOMPARE(outcome->refused(), !sends);
         QCOMPARE(fx.desk.sent.size(), sends ? 1 : 0);
+        QVERIFY(state->guard()->noticeText().isEmpty());
         QVERIFY(!state->locked());
     }
 
@@ -413,14 +467,13 @@ private Q_SLOTS:
         MoneyFixture fx(nullptr, hasPin);
         QVERIFY(fx.started);
         auto state = fx.open(record);
-        MoneyReviews seen;
-        seen.answer(state->review(), true);
         state->payRegistration();
         QTRY_VERIFY_WITH_TIMEOUT(!state->guard()->busy() && !state->guard()->noticeText().isEmpty(), 15000);
         QCOMPARE(state->guard()->noticeText(), notice);
         QVERIFY(fx.session.service.requestsTo("POST", "/v1/ticket-events/" + money_tournamentId.toLatin1() + "/purchase/quote")
                     .isEmpty());
         QVERIFY(fx.desk.sent.isEmpty());
+        QVERIFY(fx.stepReviews.isEmpty());
         QCOMPARE(fx.pinAsked, 0);
     }
 
@@ -431,16 +484,14 @@ private Q_SLOTS:
         MoneyFixture fx;
         QVERIFY(fx.started);
         auto state = fx.open(money_detail());
-        MoneyReviews seen;
         MoneyAccountsProvider *accounts = fx.accounts.get();
-        seen.answer(state->review(), true, [accounts](int index) {
-            if (index == 1)
-                runTask(accounts->selectAccount(QStringLiteral("acc-02")));
-        });
+        fx.onStepReview = [accounts] { runTask(accounts->selectAccount(QStringLiteral("acc-02"))); };
         state->payRegistration();
-        QTRY_VERIFY_WITH_TIMEOUT(seen.titles.size() == 2 && !state->guard()->busy(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx.stepReviews.size() == 1 && !state->guard()->busy() && !state->outcome()->busy(), 15000);
+        QTest::qWait(200);
         QCOMPARE(fx.accounts->sourceAccountId().value_or(QString()), QStringLiteral("acc-02"));
         QVERIFY(state->guard()->noticeText().isEmpty());
+        QVERIFY2(!state->outcome()->shown(), qPrintable(state->outcome()->text()));
         QCOMPARE(fx.pinAsked, 0);
         QVERIFY(fx.desk.sent.isEmpty());
     }
