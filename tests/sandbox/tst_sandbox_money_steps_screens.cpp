@@ -55,6 +55,8 @@
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "professional/platformbilling/billing_screen_state.h"
+#include "professional/organizations/organization_detail_screen_state.h"
+#include "personal/transfers/zorvane_qr_payload.h"
 #include "operators/root/finance/root_partner_bank_payment_state.h"
 #include "operators/root/finance/root_partner_banks_screen_state.h"
 #include "sandbox/sandbox_client.h"
@@ -111,8 +113,8 @@ const QString notOnContract = QStringLiteral("page not on the shared money-step 
 // The audiences, by the prefixes of their steps' names. ctest runs one
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
 // every row runs.
-    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
 const std::map<QString, QStringList> moneyStepAudiences{
+    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
     {QStringLiteral("personal"), {QStringLiteral("personal.")}},
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
@@ -2431,6 +2433,71 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // An individual's steps of trust and cash: the withdrawal ticket.
+    void organizationWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani's school takes Bintou's cash for a pupil's first term
+        // (150 USD): an amount beyond the fee is refused before any review;
+        // an instalment of 50 USD goes through with the cashier's PIN.
+        {
+            auto page = std::make_shared<QPointer<OrganizationDetailScreenState>>();
+            const QString school = QStringLiteral("org-ecole-amani");
+            const auto field = [this](const char *name) { return named(QString::fromLatin1(name)); };
+            const auto fill = [this, page, school, field](const QString &amount) -> QString {
+                if (!*page || screens_.location() != QStringLiteral("/organizations/") + school)
+                    *page = screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + school);
+                if (!*page)
+                    return QStringLiteral("no school workspace");
+                OrganizationDetailScreenState *detail = *page;
+                if (QObject *item = detail->parent())
+                    item->setProperty("tab", 4);
+                QString minerval;
+                if (!QTest::qWaitFor([&] {
+                        for (const QVariant &choice : detail->counterDefinitionChoices())
+                            if (choice.toMap().value(QStringLiteral("text")).toString() == QStringLiteral("Minerval 1er trimestre"))
+                                minerval = choice.toMap().value(QStringLiteral("value")).toString();
+                        return !minerval.isEmpty() && field("organization-counter-tab");
+                    }, 15000))
+                    return QStringLiteral("the first term's fee is not offered at the counter");
+                // Bintou's QR as the scanner gives it: with her name as the
+                // service confirmed it.
+                const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
+                OrderedJson known = OrderedJson::object();
+                known.set(QStringLiteral("display_name"), OrderedJson(QStringLiteral("Bintou Kalala")));
+                known.set(QStringLiteral("zorvane_account_number"), OrderedJson(bintou.accountNumber));
+                const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromJson(known);
+                if (!identity)
+                    return QStringLiteral("no identity for Bintou's QR");
+                const ZorvaneQrPayload scanned = ZorvaneQrPayload::parse(qr)->withIdentity(*identity);
+                const QString scan = detail->acceptPayer(QVariant::fromValue(scanned));
+                if (!scan.isEmpty())
+                    return scan;
+                QMetaObject::invokeMethod(field("organization-counter-tab"), "chooseDefinition", Q_ARG(QVariant, minerval));
+                field("organization-counter-student")->setProperty("text", QStringLiteral("Neema Kalala"));
+                field("organization-counter-classroom")->setProperty("text", QStringLiteral("6e A"));
+                field("organization-counter-amount")->setProperty("text", amount);
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("200")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("50")); };
+            step.press = [field]() -> QString {
+                QQuickItem *submit = field("organization-counter-submit");
+                if (!submit || !submit->isEnabled())
+                    return QStringLiteral("\"Encaisser et generer le recu\" is not offered");
+                QMetaObject::invokeMethod(submit, "clicked");
+                return QString();
+            };
+            step.formFilled = [field] {
+                QQuickItem *student = field("organization-counter-student");
+                return student && !student->property("text").toString().isEmpty();
+            };
+            step.pinRestates = {QStringLiteral("Établissement Ecole Amani"), QStringLiteral("Payeur Bintou Kalala")};
+            rows.emplace(MoneyStepNames::organizationCounterPayment, step);
+        }
+    }
+
     void trustWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // A withdrawal at Cabine Matonge: 5 000 USD and its fee are above
@@ -2484,6 +2551,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         operatorWalks(rows);
         commerceWalks(rows);
         businessWalks(rows);
+        organizationWalks(rows);
         return rows;
     }
 

@@ -116,6 +116,9 @@ inline const QString businessBilling = QStringLiteral("business.billing");
 inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
 inline const QString drawTokens = QStringLiteral("leisure.draw");
 inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
+// A school's fee paid at its counter: the payer hands over the cash, the
+// school's account is credited under the cashier's PIN.
+inline const QString organizationCounterPayment = QStringLiteral("organization.counter_payment");
 
 // Every name, in the order above.
 const QStringList &all();

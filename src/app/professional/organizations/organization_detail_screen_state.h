@@ -22,6 +22,8 @@
 #include <optional>
 
 class AuthProvider;
+class MoneyStepOutcome;
+class OperationReview;
 class OrganizationProvider;
 
 class OrganizationDetailScreenState : public QObject
@@ -66,6 +68,8 @@ class OrganizationDetailScreenState : public QObject
     Q_PROPERTY(QVariant payer READ payer NOTIFY changed)
     Q_PROPERTY(QVariantMap counterErrors READ counterErrors NOTIFY changed)
     Q_PROPERTY(bool counterSubmitting READ counterSubmitting NOTIFY changed)
+    // The counter payment's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *counterOutcome READ counterOutcome CONSTANT)
     Q_PROPERTY(QVariantMap lastReceipt READ lastReceipt NOTIFY changed)
     // Movements: a withdrawal in progress disables both actions.
     Q_PROPERTY(bool movementBusy READ movementBusy NOTIFY changed)
@@ -116,6 +120,7 @@ public:
     QVariant payer() const;
     QVariantMap counterErrors() const { return counterErrors_; }
     bool counterSubmitting() const { return counterSubmitting_; }
+    MoneyStepOutcome *counterOutcome() const { return counterOutcome_; }
     QVariantMap lastReceipt() const;
     bool movementBusy() const { return movementBusy_; }
     QVariantList checklistRows() const;
@@ -126,7 +131,15 @@ public:
     // The typed PIN for a money change, asked in the shared dialog (tests
     // put their own answer here).
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // A PIN asked this way replaces the money step's own PIN card; the
+    // review ask replaces its review (answers whether it was confirmed).
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        pinScripted_ = true;
+    }
+    using ReviewAsk = std::function<QCoro::Task<bool>(QObject *where, OperationReview review, QString description)>;
+    void setReviewAsk(ReviewAsk ask) { reviewAsk_ = std::move(ask); }
     void setAuth(AuthProvider *auth);
 
     // The whole workspace: the record, then the five lists together, then
@@ -212,6 +225,8 @@ Q_SIGNALS:
     void openExternally(const QUrl &url);
     void publicationRequested();
     void feeRequested();
+    // A counter payment went through: the form starts empty.
+    void counterCleared();
 
 private:
     QCoro::Task<void> loadWorkspace();
@@ -252,12 +267,16 @@ private:
     QPointer<OrganizationProvider> holder_;
     QPointer<AuthProvider> auth_;
     PinAsk pinAsk_;
+    bool pinScripted_ = false;
+    ReviewAsk reviewAsk_;
+    MoneyStepOutcome *counterOutcome_ = nullptr;
     bool creatingFee_ = false;
     bool counterSubmitting_ = false;
     bool movementBusy_ = false;
     bool marking_ = false;
     QVariantMap counterErrors_;
     QString payerQr_;
+    QString payerName_;
     std::optional<OrderedJson> lastReceipt_;
     std::optional<Scope> lastReceiptScope_;
     std::optional<Scope> withdrawalScope_;
