@@ -57,6 +57,7 @@
 #include "professional/platformbilling/billing_screen_state.h"
 #include "professional/organizations/organization_detail_screen_state.h"
 #include "personal/transfers/zorvane_qr_payload.h"
+#include "personal/transfers/zorvane_qr_identity.h"
 #include "operators/root/finance/root_partner_bank_payment_state.h"
 #include "operators/root/finance/root_partner_banks_screen_state.h"
 #include "sandbox/sandbox_client.h"
@@ -2433,6 +2434,31 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // An individual's steps of trust and cash: the withdrawal ticket.
+    // Amani's school's workspace on tab `tab`, opened unless on screen.
+    OrganizationDetailScreenState *schoolAt(QPointer<OrganizationDetailScreenState> &page, int tab)
+    {
+        const QString route = QStringLiteral("/organizations/org-ecole-amani");
+        if (!page || screens_.location() != route)
+            page = screens_.open<OrganizationDetailScreenState>(route);
+        if (page && page->parent())
+            page->parent()->setProperty("tab", tab);
+        return page;
+    }
+    // Bintou's QR as the scanner gives it: with her name as the service
+    // confirmed it.
+    static std::optional<ZorvaneQrPayload> bintouScanned()
+    {
+        const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
+        OrderedJson known = OrderedJson::object();
+        known.set(QStringLiteral("display_name"), OrderedJson(QStringLiteral("Bintou Kalala")));
+        known.set(QStringLiteral("zorvane_account_number"), OrderedJson(bintou.accountNumber));
+        const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromJson(known);
+        const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(qr);
+        if (!identity || !payload)
+            return std::nullopt;
+        return payload->withIdentity(*identity);
+    }
+
     void organizationWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // Amani's school takes Bintou's cash for a pupil's first term
@@ -2440,16 +2466,11 @@ class TestSandboxMoneyStepsScreens : public QObject
         // an instalment of 50 USD goes through with the cashier's PIN.
         {
             auto page = std::make_shared<QPointer<OrganizationDetailScreenState>>();
-            const QString school = QStringLiteral("org-ecole-amani");
             const auto field = [this](const char *name) { return named(QString::fromLatin1(name)); };
-            const auto fill = [this, page, school, field](const QString &amount) -> QString {
-                if (!*page || screens_.location() != QStringLiteral("/organizations/") + school)
-                    *page = screens_.open<OrganizationDetailScreenState>(QStringLiteral("/organizations/") + school);
-                if (!*page)
+            const auto fill = [this, page, field](const QString &amount) -> QString {
+                OrganizationDetailScreenState *detail = schoolAt(*page, 4);
+                if (!detail)
                     return QStringLiteral("no school workspace");
-                OrganizationDetailScreenState *detail = *page;
-                if (QObject *item = detail->parent())
-                    item->setProperty("tab", 4);
                 QString minerval;
                 if (!QTest::qWaitFor([&] {
                         for (const QVariant &choice : detail->counterDefinitionChoices())
@@ -2458,17 +2479,10 @@ class TestSandboxMoneyStepsScreens : public QObject
                         return !minerval.isEmpty() && field("organization-counter-tab");
                     }, 15000))
                     return QStringLiteral("the first term's fee is not offered at the counter");
-                // Bintou's QR as the scanner gives it: with her name as the
-                // service confirmed it.
-                const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
-                OrderedJson known = OrderedJson::object();
-                known.set(QStringLiteral("display_name"), OrderedJson(QStringLiteral("Bintou Kalala")));
-                known.set(QStringLiteral("zorvane_account_number"), OrderedJson(bintou.accountNumber));
-                const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromJson(known);
-                if (!identity)
-                    return QStringLiteral("no identity for Bintou's QR");
-                const ZorvaneQrPayload scanned = ZorvaneQrPayload::parse(qr)->withIdentity(*identity);
-                const QString scan = detail->acceptPayer(QVariant::fromValue(scanned));
+                const std::optional<ZorvaneQrPayload> scanned = bintouScanned();
+                if (!scanned)
+                    return QStringLiteral("no QR of Bintou's");
+                const QString scan = detail->acceptPayer(QVariant::fromValue(*scanned));
                 if (!scan.isEmpty())
                     return scan;
                 QMetaObject::invokeMethod(field("organization-counter-tab"), "chooseDefinition", Q_ARG(QVariant, minerval));
@@ -2495,6 +2509,66 @@ class TestSandboxMoneyStepsScreens : public QObject
             };
             step.pinRestates = {QStringLiteral("Établissement Ecole Amani"), QStringLiteral("Payeur Bintou Kalala")};
             rows.emplace(MoneyStepNames::organizationCounterPayment, step);
+        }
+
+        // Amani pays 5 USD of her school's account out to Bintou, who shows
+        // her QR; an amount beyond the school's balance is refused before
+        // any review, in the withdrawal's dialog, which keeps it.
+        {
+            auto page = std::make_shared<QPointer<OrganizationDetailScreenState>>();
+            const auto dialog = [page]() -> QObject * {
+                QObject *item = *page ? (*page)->parent() : nullptr;
+                return item ? item->findChild<QObject *>(QStringLiteral("organization-withdrawal-dialog")) : nullptr;
+            };
+            const auto inDialog = [dialog](const char *name) -> QQuickItem * {
+                QObject *popup = dialog();
+                QQuickItem *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+                return content ? SandboxScreens::itemNamed(content, QString::fromLatin1(name)) : nullptr;
+            };
+            const auto fill = [this, page, dialog, inDialog](const QString &amount) -> QString {
+                OrganizationDetailScreenState *detail = schoolAt(*page, 2);
+                if (!detail)
+                    return QStringLiteral("no school workspace");
+                if (!dialog() || !dialog()->property("opened").toBool()) {
+                    QQuickItem *open = nullptr;
+                    if (!QTest::qWaitFor([&] {
+                            open = named(QStringLiteral("organization-withdraw"));
+                            return open && open->isEnabled() && detail->hasOrganization();
+                        }, 15000))
+                        return QStringLiteral("\"Retrait\" is not offered");
+                    QMetaObject::invokeMethod(open, "clicked");
+                    if (!QTest::qWaitFor([&] { return dialog() && dialog()->property("opened").toBool(); }, 10000))
+                        return QStringLiteral("the withdrawal's dialog does not open");
+                }
+                const std::optional<ZorvaneQrPayload> scanned = bintouScanned();
+                if (!scanned)
+                    return QStringLiteral("no QR of Bintou's");
+                QMetaObject::invokeMethod(dialog(), "acceptScan", Q_ARG(QVariant, QVariant::fromValue(*scanned)));
+                QQuickItem *field = inDialog("organization-withdrawal-amount");
+                if (!field)
+                    return QStringLiteral("no amount in the withdrawal's dialog");
+                field->setProperty("text", amount);
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("50000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("5")); };
+            step.press = [inDialog]() -> QString {
+                QQuickItem *validate = inDialog("organization-withdrawal-validate");
+                if (!validate || !validate->isEnabled())
+                    return QStringLiteral("\"Valider\" is not offered");
+                QMetaObject::invokeMethod(validate, "clicked");
+                return QString();
+            };
+            step.formFilled = [dialog, inDialog] {
+                QQuickItem *field = inDialog("organization-withdrawal-amount");
+                return dialog() && dialog()->property("opened").toBool() && field
+                    && !field->property("text").toString().isEmpty();
+            };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Bintou Kalala"), QStringLiteral("Organisation Ecole Amani")};
+            rows.emplace(MoneyStepNames::organizationWithdrawal, step);
         }
     }
 

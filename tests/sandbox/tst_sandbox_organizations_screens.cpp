@@ -176,8 +176,13 @@ private Q_SLOTS:
         detail->beginWithdrawal();
         QVERIFY(detail->movementBusy());
         detail->withdraw(qr, QStringLiteral("5"), QStringLiteral("USD"), QString(), QStringLiteral("Avance"));
+        const QString withdrawal = screens_.reviewBeforePin(
+            {QStringLiteral("Ecole Amani"), QStringLiteral("5,00 USD"), QStringLiteral("Avance")},
+            QStringLiteral("Retirer avec mon PIN"));
+        QVERIFY2(withdrawal.isEmpty(), qPrintable(withdrawal));
         QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText()));
-        QVERIFY(told("Retrait enregistre"));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->movementBusy(); }, 15000));
+        QCOMPARE(detail->withdrawalOutcome()->text(), QStringLiteral("Retrait enregistre"));
         QVERIFY(!detail->movementBusy());
         QVERIFY(QTest::qWaitFor([&] {
             const QVariantList rows = detail->transactionRows();

@@ -44,7 +44,7 @@ const QStringList &all()
         potPayout,
         ticketPurchase,    drawTokens,
         cashWithdrawalTicket,
-        organizationCounterPayment,
+        organizationCounterPayment, organizationWithdrawal,
     };
     return names;
 }

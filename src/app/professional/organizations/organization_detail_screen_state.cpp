@@ -79,6 +79,7 @@ OrganizationDetailScreenState::OrganizationDetailScreenState(OrganizationProvide
         return askTransactionPin(where, std::move(title), std::move(subtitle), std::function<bool()>());
     };
     counterOutcome_ = new MoneyStepOutcome(this);
+    withdrawalOutcome_ = new MoneyStepOutcome(this);
     if (WalletApp::current())
         auth_ = WalletApp::current()->authProvider();
     if (holder_) {

@@ -23,6 +23,7 @@
 
 class AuthProvider;
 class MoneyStepOutcome;
+struct MoneyStep;
 class OperationReview;
 class OrganizationProvider;
 
@@ -70,6 +71,8 @@ class OrganizationDetailScreenState : public QObject
     Q_PROPERTY(bool counterSubmitting READ counterSubmitting NOTIFY changed)
     // The counter payment's told outcome and its receipt.
     Q_PROPERTY(MoneyStepOutcome *counterOutcome READ counterOutcome CONSTANT)
+    // The withdrawal's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *withdrawalOutcome READ withdrawalOutcome CONSTANT)
     Q_PROPERTY(QVariantMap lastReceipt READ lastReceipt NOTIFY changed)
     // Movements: a withdrawal in progress disables both actions.
     Q_PROPERTY(bool movementBusy READ movementBusy NOTIFY changed)
@@ -121,6 +124,7 @@ public:
     QVariantMap counterErrors() const { return counterErrors_; }
     bool counterSubmitting() const { return counterSubmitting_; }
     MoneyStepOutcome *counterOutcome() const { return counterOutcome_; }
+    MoneyStepOutcome *withdrawalOutcome() const { return withdrawalOutcome_; }
     QVariantMap lastReceipt() const;
     bool movementBusy() const { return movementBusy_; }
     QVariantList checklistRows() const;
@@ -193,7 +197,9 @@ public:
     Q_INVOKABLE void receiveBy(const QString &way);
     Q_INVOKABLE void beginWithdrawal();
     Q_INVOKABLE void cancelWithdrawal();
-    Q_INVOKABLE void withdraw(const QString &qrText, const QString &amountText, const QString &currency,
+    // `person`: the scanned QR (its payload, with the name the scanner
+    // read, or its raw text).
+    Q_INVOKABLE void withdraw(const QVariant &person, const QString &amountText, const QString &currency,
                               const QString &reference, const QString &description);
 
     // Documents: the file picked (its name, or its refusal before any
@@ -227,6 +233,8 @@ Q_SIGNALS:
     void feeRequested();
     // A counter payment went through: the form starts empty.
     void counterCleared();
+    // A withdrawal went through: its dialog closes.
+    void withdrawalDone();
 
 private:
     QCoro::Task<void> loadWorkspace();
@@ -244,8 +252,8 @@ private:
                                     std::optional<OrderedJson> requiredFields);
     QCoro::Task<void> counterTask(OrderedJson body);
     QCoro::Task<void> markTask(QString paymentId);
-    QCoro::Task<void> withdrawTask(QString qrText, QString amount, QString currency, QString reference,
-                                   QString description);
+    QCoro::Task<void> withdrawTask(QString qrText, QString personName, QString amount, QString currency,
+                                   QString reference, QString description);
     QCoro::Task<void> documentTask(QString type, QString title, QString reference, QString link, QString notes,
                                    QString filePath);
     QCoro::Task<void> documentActionTask(QString documentId, QString action, QString reason);
@@ -270,6 +278,10 @@ private:
     bool pinScripted_ = false;
     ReviewAsk reviewAsk_;
     MoneyStepOutcome *counterOutcome_ = nullptr;
+    MoneyStepOutcome *withdrawalOutcome_ = nullptr;
+    // The PIN and the review of a money step: the shared ones unless a
+    // test put its own.
+    void scriptStep(MoneyStep &step) const;
     bool creatingFee_ = false;
     bool counterSubmitting_ = false;
     bool movementBusy_ = false;

@@ -476,16 +476,29 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(w.harness);
         const int loads = w.f.service().countOf("GET", "/v1/organizations/o1/transactions");
         QVERIFY(QMetaObject::invokeMethod(validate, "clicked"));
-        QTRY_VERIFY_WITH_TIMEOUT(notices.size() == 1, 15000);
-        QTRY_VERIFY(!w.state->movementBusy());
-        const QList<RecordedRequest> sent = w.f.service().requestsTo("POST", "/v1/organizations/o1/withdrawal");
+        MoneyStepOutcome *outcome = w.state->withdrawalOutcome();
         if (!goes) {
-            QCOMPARE(notices.first().at(0).toString(),
-                     QStringLiteral("Saisissez un montant valide et vérifiez le compte connecté."));
-            QVERIFY(sent.isEmpty());
+            // Told at the amount, before any review; the dialog keeps it.
+            QTRY_COMPARE(outcome->amountText(), QStringLiteral("Saisissez un montant valide et vérifiez le compte connecté."));
+            QVERIFY(w.reviewed.isEmpty());
+            QVERIFY(dialog->property("opened").toBool());
+            QCOMPARE(w.inDialog(dialog, "organization-withdrawal-amount")->property("text").toString(), amount);
+            QVERIFY(w.state->movementBusy());
+            QVERIFY(w.f.service().requestsTo("POST", "/v1/organizations/o1/withdrawal").isEmpty());
+            QVERIFY(w.shot(QStringLiteral("organization-withdrawal-refused"), dark, 900));
+            QML_VERIFY_NO_WARNINGS(w.harness);
             return;
         }
-        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Retrait enregistre"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state->movementBusy(), 15000);
+        QCOMPARE(outcome->text(), QStringLiteral("Retrait enregistre"));
+        QVERIFY(notices.isEmpty());
+        QTRY_VERIFY(!dialog->property("opened").toBool());
+        // Reviewed in full: who receives, the organisation's account that
+        // pays, no fee.
+        for (const char *line : {"Montant : 25,50 USD", "Frais : 0,00 USD", "Total débité : 25,50 USD",
+                                 "Organisation : Ecole Amani"})
+            QVERIFY2(w.reviewed.contains(QString::fromUtf8(line)), qPrintable(w.reviewed.join(u'\n')));
+        const QList<RecordedRequest> sent = w.f.service().requestsTo("POST", "/v1/organizations/o1/withdrawal");
         QCOMPARE(sent.size(), 1);
         QVERIFY2(sent.first().body.startsWith("{\"amount\":25.5,\"currency\":\"USD\",\"related_user_id\":"),
                  sent.first().body.constData());
