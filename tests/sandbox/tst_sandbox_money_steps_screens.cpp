@@ -56,6 +56,9 @@
 #include "professional/agencydesk/agency_intl_screen_state.h"
 #include "professional/payroll/organization_payroll_screen_state.h"
 #include "professional/platformbilling/billing_screen_state.h"
+#include "professional/organizations/organization_detail_screen_state.h"
+#include "personal/transfers/zorvane_qr_payload.h"
+#include "personal/transfers/zorvane_qr_identity.h"
 #include "operators/root/finance/root_partner_bank_payment_state.h"
 #include "operators/root/finance/root_partner_banks_screen_state.h"
 #include "sandbox/sandbox_client.h"
@@ -113,6 +116,7 @@ const QString notOnContract = QStringLiteral("page not on the shared money-step 
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
 // every row runs.
 const std::map<QString, QStringList> moneyStepAudiences{
+    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
     {QStringLiteral("personal"), {QStringLiteral("personal.")}},
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
@@ -2512,6 +2516,144 @@ class TestSandboxMoneyStepsScreens : public QObject
     }
 
     // An individual's steps of trust and cash: the withdrawal ticket.
+    // Amani's school's workspace on tab `tab`, opened unless on screen.
+    OrganizationDetailScreenState *schoolAt(QPointer<OrganizationDetailScreenState> &page, int tab)
+    {
+        const QString route = QStringLiteral("/organizations/org-ecole-amani");
+        if (!page || screens_.location() != route)
+            page = screens_.open<OrganizationDetailScreenState>(route);
+        if (page && page->parent())
+            page->parent()->setProperty("tab", tab);
+        return page;
+    }
+    // Bintou's QR as the scanner gives it: with her name as the service
+    // confirmed it.
+    static std::optional<ZorvaneQrPayload> bintouScanned()
+    {
+        const QString qr = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(bintou.id, bintou.accountNumber);
+        OrderedJson known = OrderedJson::object();
+        known.set(QStringLiteral("display_name"), OrderedJson(QStringLiteral("Bintou Kalala")));
+        known.set(QStringLiteral("zorvane_account_number"), OrderedJson(bintou.accountNumber));
+        const std::optional<ZorvaneQrIdentity> identity = ZorvaneQrIdentity::fromJson(known);
+        const std::optional<ZorvaneQrPayload> payload = ZorvaneQrPayload::parse(qr);
+        if (!identity || !payload)
+            return std::nullopt;
+        return payload->withIdentity(*identity);
+    }
+
+    void organizationWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Amani's school takes Bintou's cash for a pupil's first term
+        // (150 USD): an amount beyond the fee is refused before any review;
+        // an instalment of 50 USD goes through with the cashier's PIN.
+        {
+            auto page = std::make_shared<QPointer<OrganizationDetailScreenState>>();
+            const auto field = [this](const char *name) { return named(QString::fromLatin1(name)); };
+            const auto fill = [this, page, field](const QString &amount) -> QString {
+                OrganizationDetailScreenState *detail = schoolAt(*page, 4);
+                if (!detail)
+                    return QStringLiteral("no school workspace");
+                QString minerval;
+                if (!QTest::qWaitFor([&] {
+                        for (const QVariant &choice : detail->counterDefinitionChoices())
+                            if (choice.toMap().value(QStringLiteral("text")).toString() == QStringLiteral("Minerval 1er trimestre"))
+                                minerval = choice.toMap().value(QStringLiteral("value")).toString();
+                        return !minerval.isEmpty() && field("organization-counter-tab");
+                    }, 15000))
+                    return QStringLiteral("the first term's fee is not offered at the counter");
+                const std::optional<ZorvaneQrPayload> scanned = bintouScanned();
+                if (!scanned)
+                    return QStringLiteral("no QR of Bintou's");
+                const QString scan = detail->acceptPayer(QVariant::fromValue(*scanned));
+                if (!scan.isEmpty())
+                    return scan;
+                QMetaObject::invokeMethod(field("organization-counter-tab"), "chooseDefinition", Q_ARG(QVariant, minerval));
+                field("organization-counter-student")->setProperty("text", QStringLiteral("Neema Kalala"));
+                field("organization-counter-classroom")->setProperty("text", QStringLiteral("6e A"));
+                field("organization-counter-amount")->setProperty("text", amount);
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("200")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("50")); };
+            step.press = [field]() -> QString {
+                QQuickItem *submit = field("organization-counter-submit");
+                if (!submit || !submit->isEnabled())
+                    return QStringLiteral("\"Encaisser et generer le recu\" is not offered");
+                QMetaObject::invokeMethod(submit, "clicked");
+                return QString();
+            };
+            step.formFilled = [field] {
+                QQuickItem *student = field("organization-counter-student");
+                return student && !student->property("text").toString().isEmpty();
+            };
+            step.pinRestates = {QStringLiteral("Établissement Ecole Amani"), QStringLiteral("Payeur Bintou Kalala")};
+            rows.emplace(MoneyStepNames::organizationCounterPayment, step);
+        }
+
+        // Amani pays 5 USD of her school's account out to Bintou, who shows
+        // her QR; an amount beyond the school's balance is refused before
+        // any review, in the withdrawal's dialog, which keeps it.
+        {
+            auto page = std::make_shared<QPointer<OrganizationDetailScreenState>>();
+            const auto dialog = [page]() -> QObject * {
+                QObject *item = *page ? (*page)->parent() : nullptr;
+                return item ? item->findChild<QObject *>(QStringLiteral("organization-withdrawal-dialog")) : nullptr;
+            };
+            const auto inDialog = [dialog](const char *name) -> QQuickItem * {
+                QObject *popup = dialog();
+                QQuickItem *content = popup ? popup->property("contentItem").value<QQuickItem *>() : nullptr;
+                return content ? SandboxScreens::itemNamed(content, QString::fromLatin1(name)) : nullptr;
+            };
+            const auto fill = [this, page, dialog, inDialog](const QString &amount) -> QString {
+                OrganizationDetailScreenState *detail = schoolAt(*page, 2);
+                if (!detail)
+                    return QStringLiteral("no school workspace");
+                if (!dialog() || !dialog()->property("opened").toBool()) {
+                    QQuickItem *open = nullptr;
+                    if (!QTest::qWaitFor([&] {
+                            open = named(QStringLiteral("organization-withdraw"));
+                            return open && open->isEnabled() && detail->hasOrganization();
+                        }, 15000))
+                        return QStringLiteral("\"Retrait\" is not offered");
+                    QMetaObject::invokeMethod(open, "clicked");
+                    if (!QTest::qWaitFor([&] { return dialog() && dialog()->property("opened").toBool(); }, 10000))
+                        return QStringLiteral("the withdrawal's dialog does not open");
+                }
+                const std::optional<ZorvaneQrPayload> scanned = bintouScanned();
+                if (!scanned)
+                    return QStringLiteral("no QR of Bintou's");
+                QMetaObject::invokeMethod(dialog(), "acceptScan", Q_ARG(QVariant, QVariant::fromValue(*scanned)));
+                QQuickItem *field = inDialog("organization-withdrawal-amount");
+                if (!field)
+                    return QStringLiteral("no amount in the withdrawal's dialog");
+                field->setProperty("text", amount);
+                return QString();
+            };
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("50000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("5")); };
+            step.press = [inDialog]() -> QString {
+                QQuickItem *validate = inDialog("organization-withdrawal-validate");
+                if (!validate || !validate->isEnabled())
+                    return QStringLiteral("\"Valider\" is not offered");
+                QMetaObject::invokeMethod(validate, "clicked");
+                return QString();
+            };
+            step.formFilled = [dialog, inDialog] {
+                QQuickItem *field = inDialog("organization-withdrawal-amount");
+                return dialog() && dialog()->property("opened").toBool() && field
+                    && !field->property("text").toString().isEmpty();
+            };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Bintou Kalala"), QStringLiteral("Organisation Ecole Amani")};
+            rows.emplace(MoneyStepNames::organizationWithdrawal, step);
+        }
+    }
+
     void trustWalks(std::map<QString, MoneyStepWalk> &rows)
     {
         // A withdrawal at Cabine Matonge: 5 000 USD and its fee are above
@@ -2565,6 +2707,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         operatorWalks(rows);
         commerceWalks(rows);
         businessWalks(rows);
+        organizationWalks(rows);
         return rows;
     }
 

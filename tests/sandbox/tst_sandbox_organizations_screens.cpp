@@ -156,8 +156,13 @@ private Q_SLOTS:
         const QVariantMap form{{"student_name", "Neema Kalala"}, {"classroom", "6e A"}, {"amount", "15"},
                                {"currency", "USD"}, {"payment_channel", "counter_cash"}};
         detail->submitCounter(form);
+        const QString reviewed =
+            screens_.reviewBeforePin({QStringLiteral("Ecole Amani"), QStringLiteral("Neema Kalala"), QStringLiteral("15,00 USD")},
+                                     QStringLiteral("Encaisser avec mon PIN"));
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText()));
-        QVERIFY(told("Paiement enregistre, recu pret au retrait"));
+        QVERIFY(QTest::qWaitFor([&] { return detail->counterOutcome()->hasReceipt(); }, 15000));
+        QCOMPARE(detail->counterOutcome()->text(), QStringLiteral("Paiement enregistre, recu pret au retrait"));
         QCOMPARE(detail->lastReceipt().value("badge").toString(), QStringLiteral("A remettre"));
         QVERIFY(QTest::qWaitFor([&] { return detail->counterRows().size() == 1; }, 15000));
         detail->markReceiptPrinted();
@@ -171,8 +176,13 @@ private Q_SLOTS:
         detail->beginWithdrawal();
         QVERIFY(detail->movementBusy());
         detail->withdraw(qr, QStringLiteral("5"), QStringLiteral("USD"), QString(), QStringLiteral("Avance"));
+        const QString withdrawal = screens_.reviewBeforePin(
+            {QStringLiteral("Ecole Amani"), QStringLiteral("5,00 USD"), QStringLiteral("Avance")},
+            QStringLiteral("Retirer avec mon PIN"));
+        QVERIFY2(withdrawal.isEmpty(), qPrintable(withdrawal));
         QVERIFY2(screens_.typePin(pin), qPrintable(screens_.screenText()));
-        QVERIFY(told("Retrait enregistre"));
+        QVERIFY(QTest::qWaitFor([&] { return !detail->movementBusy(); }, 15000));
+        QCOMPARE(detail->withdrawalOutcome()->text(), QStringLiteral("Retrait enregistre"));
         QVERIFY(!detail->movementBusy());
         QVERIFY(QTest::qWaitFor([&] {
             const QVariantList rows = detail->transactionRows();

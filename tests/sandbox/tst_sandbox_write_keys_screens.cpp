@@ -19,6 +19,7 @@
 #include "operators/root/workspace/root_dashboard_screen_state.h"
 #include "operators/root/workspace/root_provider.h"
 #include "professional/organizations/organization_detail_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
 #include "professional/organizations/organization_provider.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 #include "support/task_runner.h"
@@ -111,6 +112,10 @@ private Q_SLOTS:
         auto *holder = screens_.app()->holderAs<OrganizationProvider>(HolderSlot::organizations);
         QVERIFY(holder);
         QVERIFY(QTest::qWaitFor([&] { return detail->hasOrganization() && !holder->isLoading(); }, 15000));
+        // The cashier works on the counter's tab, where the payment's
+        // outcome is told.
+        if (QObject *page = detail->parent())
+            page->setProperty("tab", 4);
         QSignalSpy notices(detail, &OrganizationDetailScreenState::notice);
         // The payer is Amani, by her QR; the cashier types her own PIN.
         const QString payer = QStringLiteral("ZORVANE:USER:V3:%1:%2:3").arg(amani.id, amani.accountNumber);
@@ -121,13 +126,17 @@ private Q_SLOTS:
             notices.clear();
             detail->submitCounter(QVariantMap{{"student_name", student}, {"classroom", classroom}, {"amount", amount},
                                               {"currency", "USD"}, {"payment_channel", "counter_cash"}});
+            const QString reviewed = screens_.reviewBeforePin({student}, QStringLiteral("Encaisser avec mon PIN"));
+            if (!reviewed.isEmpty())
+                return reviewed;
             if (!screens_.typePin(pin))
                 return QStringLiteral("no PIN dialog: ") + screens_.screenText();
             if (!QTest::qWaitFor([&] { return !detail->counterSubmitting(); }, 30000))
                 return QStringLiteral("nothing told: ") + screens_.screenText();
             return QString();
         };
-        const auto told = [&] { return notices.isEmpty() ? QString() : notices.last().at(0).toString(); };
+        // The payment's outcome, as the counter tells it under its button.
+        const auto told = [&] { return detail->counterOutcome()->text(); };
 
         // The first student's payment: the service records it, its answer
         // is lost. Not confirmed, never told as a failure of the payment.

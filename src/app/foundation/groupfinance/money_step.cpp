@@ -45,6 +45,7 @@ const QStringList &all()
         ticketPurchase,    drawTokens,
         cashWithdrawalTicket,
         tournamentStake,
+        organizationCounterPayment, organizationWithdrawal,
     };
     return names;
 }

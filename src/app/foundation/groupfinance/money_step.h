@@ -119,6 +119,11 @@ inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
 // A tournament team's entry fee, paid by its captain and held with the
 // tournament until its payout.
 inline const QString tournamentStake = QStringLiteral("leisure.tournament");
+// A school's fee paid at its counter: the payer hands over the cash, the
+// school's account is credited under the cashier's PIN.
+inline const QString organizationCounterPayment = QStringLiteral("organization.counter_payment");
+// An organisation's money paid out to a person who shows his QR.
+inline const QString organizationWithdrawal = QStringLiteral("organization.withdrawal");
 
 // Every name, in the order above.
 const QStringList &all();

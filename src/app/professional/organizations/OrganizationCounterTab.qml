@@ -5,6 +5,7 @@ import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Organizations
 import Zorvane.Receipts
+import Zorvane.GroupFinance
 
 // "Guichet": the school's cash desk. The payer shows his own QR, the
 // cashier fills the student and the amount and confirms with his own PIN;
@@ -17,7 +18,21 @@ ColumnLayout {
     property string currency: "USD"
     property string channel: "counter_cash"
     readonly property var errors: screenState.counterErrors
+    readonly property MoneyStepOutcome outcome: screenState.counterOutcome
     spacing: 10
+
+    // A payment went through: the next one starts from an empty form.
+    Connections {
+        target: root.screenState
+        function onCounterCleared() {
+            root.definitionId = ""
+            root.currency = "USD"
+            root.channel = "counter_cash"
+            for (const field of [matricule, studentName, classroom, section, academicYear, tranche, amount,
+                                 depositReference, note])
+                field.text = ""
+        }
+    }
 
     function form() {
         return {
@@ -91,6 +106,17 @@ ColumnLayout {
                 Layout.fillWidth: true
                 onScanned: payload => root.screenState.acceptPayer(payload)
             }
+            Label {
+                objectName: "organization-counter-payer-refusal"
+                visible: text !== ""
+                text: root.outcome.recipientText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: ZorvaneTheme.palette.danger
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+                Layout.fillWidth: true
+            }
             ZorvaneComboBox {
                 objectName: "organization-counter-definition"
                 label: "Frais a payer"
@@ -134,7 +160,7 @@ ColumnLayout {
                     objectName: "organization-counter-amount"
                     label: "Montant verse"
                     amount: true
-                    errorText: root.errors.amount || ""
+                    errorText: root.errors.amount || root.outcome.amountText
                     Layout.fillWidth: true
                 }
                 ZorvaneComboBox {
@@ -164,6 +190,26 @@ ColumnLayout {
                 enabled: !root.screenState.counterSubmitting && root.screenState.moneyActionsEnabled
                 Layout.fillWidth: true
                 onClicked: root.screenState.submitCounter(root.form())
+            }
+            // The payment's outcome, told once under it, and its receipt.
+            OperationStatusBanner {
+                id: counterOutcome
+                objectName: "organization-counter-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: counterOutcome
+                    shown: counterOutcome.visible
+                }
+                visible: root.outcome.actionText !== ""
+                title: root.outcome.title
+                message: root.outcome.actionText
+                tone: root.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "organization-counter-outcome-receipt"
+                offered: root.outcome.hasReceipt
+                onClicked: root.outcome.openReceipt()
             }
         }
     }

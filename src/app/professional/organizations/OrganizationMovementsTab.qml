@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Organizations
+import Zorvane.GroupFinance
 
 // "Transactions": "Recevoir" and "Retrait" above the account's movements,
 // each with its direction, label, description and signed amount.
@@ -12,6 +13,7 @@ ColumnLayout {
     required property OrganizationDetailScreenState screenState
     signal receiveRequested()
     signal withdrawRequested()
+    readonly property MoneyStepOutcome withdrawal: screenState.withdrawalOutcome
     spacing: 8
 
     BusyIndicator {
@@ -43,6 +45,22 @@ ColumnLayout {
             Layout.preferredWidth: 1
             onClicked: root.withdrawRequested()
         }
+    }
+    // The last withdrawal's outcome, once its dialog closed, and its
+    // receipt.
+    OperationStatusBanner {
+        objectName: "organization-withdrawal-told"
+        visible: !root.screenState.movementBusy && root.withdrawal.actionText !== ""
+        title: root.withdrawal.title
+        message: root.withdrawal.actionText
+        tone: root.withdrawal.tone
+        retryable: false
+        Layout.fillWidth: true
+    }
+    ReceiptOfferButton {
+        objectName: "organization-withdrawal-receipt"
+        offered: !root.screenState.movementBusy && root.withdrawal.hasReceipt
+        onClicked: root.withdrawal.openReceipt()
     }
     OrganizationInlineEmpty {
         visible: !root.screenState.listLoading && root.screenState.transactionRows.length === 0

@@ -4,10 +4,13 @@ import QtQuick.Layouts
 import Zorvane.Theme
 import Zorvane.Widgets
 import Zorvane.Organizations
+import Zorvane.GroupFinance
 
 // "Retrait organisation": the beneficiary shows his own QR, then the
 // amount, currency, reference and description. "Valider" waits for a
-// personal QR; the page's state asks the PIN and sends once.
+// personal QR; the page's state reviews, asks the PIN and sends once. A
+// refusal is told here and keeps what was typed; the dialog closes when
+// the withdrawal is done.
 OrganizationDialog {
     id: root
     objectName: "organization-withdrawal-dialog"
@@ -16,6 +19,7 @@ OrganizationDialog {
     property string currency: "USD"
     property string scanError: ""
     property bool validated: false
+    readonly property MoneyStepOutcome outcome: screenState.withdrawalOutcome
     title: "Retrait organisation"
     // The scanner sheet over it has the wheel.
     modal: !personScan.scanning
@@ -31,6 +35,13 @@ OrganizationDialog {
     }
     // Any way out but "Valider" ends the withdrawal.
     onClosed: if (!validated) screenState.cancelWithdrawal()
+    Connections {
+        target: root.screenState
+        function onWithdrawalDone() {
+            root.validated = true
+            root.close()
+        }
+    }
 
     function acceptScan(payload) {
         const refusal = root.screenState.staffScanRefusal(payload ? payload.raw : "")
@@ -56,14 +67,22 @@ OrganizationDialog {
         onScanned: payload => root.acceptScan(payload)
     }
     Label {
-        visible: root.scanError !== ""
+        visible: text !== ""
         textFormat: Text.PlainText
-        text: root.scanError
+        text: root.scanError !== "" ? root.scanError : root.outcome.recipientText
         wrapMode: Text.Wrap
         color: ZorvaneTheme.palette.danger
         Layout.fillWidth: true
     }
-    ZorvaneTextField { id: amountField; objectName: "organization-withdrawal-amount"; label: "Montant"; amount: true; Layout.fillWidth: true }
+    ZorvaneTextField {
+        id: amountField
+        objectName: "organization-withdrawal-amount"
+        label: "Montant"
+        amount: true
+        errorText: root.outcome.amountText
+        Layout.fillWidth: true
+        onTextEdited: root.outcome.dismiss()
+    }
     ZorvaneComboBox {
         label: "Devise"
         model: ["USD", "CDF"]
@@ -73,6 +92,15 @@ OrganizationDialog {
     }
     ZorvaneTextField { id: referenceField; label: "Reference"; Layout.fillWidth: true }
     ZorvaneTextArea { id: descriptionField; label: "Description"; minimumLines: 2; maximumLines: 3; Layout.fillWidth: true }
+    OperationStatusBanner {
+        objectName: "organization-withdrawal-outcome"
+        visible: root.outcome.actionText !== ""
+        title: root.outcome.title
+        message: root.outcome.actionText
+        tone: root.outcome.tone
+        retryable: false
+        Layout.fillWidth: true
+    }
 
     buttons: [
         ZorvaneButton { text: "Annuler"; variant: ZorvaneButton.Text; onClicked: root.close() },
@@ -80,13 +108,9 @@ OrganizationDialog {
             objectName: "organization-withdrawal-validate"
             text: "Valider"
             danger: true
-            enabled: root.person !== null
-            onClicked: {
-                root.validated = true
-                const raw = root.person.raw
-                root.close()
-                root.screenState.withdraw(raw, amountField.text, root.currency, referenceField.text, descriptionField.text)
-            }
+            enabled: root.person !== null && !root.outcome.busy
+            onClicked: root.screenState.withdraw(root.person, amountField.text, root.currency, referenceField.text,
+                                                 descriptionField.text)
         }
     ]
 }

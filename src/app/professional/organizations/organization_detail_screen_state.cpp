@@ -1,5 +1,7 @@
 #include "organization_detail_screen_state.h"
 
+#include "foundation/groupfinance/money_step.h"
+
 #include "foundation/auth/auth_provider.h"
 #include "foundation/auth/pin_dialog.h"
 #include "client/core/identifiers.h"
@@ -76,6 +78,8 @@ OrganizationDetailScreenState::OrganizationDetailScreenState(OrganizationProvide
     pinAsk_ = [where](QString title, QString subtitle) {
         return askTransactionPin(where, std::move(title), std::move(subtitle), std::function<bool()>());
     };
+    counterOutcome_ = new MoneyStepOutcome(this);
+    withdrawalOutcome_ = new MoneyStepOutcome(this);
     if (WalletApp::current())
         auth_ = WalletApp::current()->authProvider();
     if (holder_) {

@@ -22,6 +22,9 @@
 #include <optional>
 
 class AuthProvider;
+class MoneyStepOutcome;
+struct MoneyStep;
+class OperationReview;
 class OrganizationProvider;
 
 class OrganizationDetailScreenState : public QObject
@@ -66,6 +69,10 @@ class OrganizationDetailScreenState : public QObject
     Q_PROPERTY(QVariant payer READ payer NOTIFY changed)
     Q_PROPERTY(QVariantMap counterErrors READ counterErrors NOTIFY changed)
     Q_PROPERTY(bool counterSubmitting READ counterSubmitting NOTIFY changed)
+    // The counter payment's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *counterOutcome READ counterOutcome CONSTANT)
+    // The withdrawal's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *withdrawalOutcome READ withdrawalOutcome CONSTANT)
     Q_PROPERTY(QVariantMap lastReceipt READ lastReceipt NOTIFY changed)
     // Movements: a withdrawal in progress disables both actions.
     Q_PROPERTY(bool movementBusy READ movementBusy NOTIFY changed)
@@ -116,6 +123,8 @@ public:
     QVariant payer() const;
     QVariantMap counterErrors() const { return counterErrors_; }
     bool counterSubmitting() const { return counterSubmitting_; }
+    MoneyStepOutcome *counterOutcome() const { return counterOutcome_; }
+    MoneyStepOutcome *withdrawalOutcome() const { return withdrawalOutcome_; }
     QVariantMap lastReceipt() const;
     bool movementBusy() const { return movementBusy_; }
     QVariantList checklistRows() const;
@@ -126,7 +135,15 @@ public:
     // The typed PIN for a money change, asked in the shared dialog (tests
     // put their own answer here).
     using PinAsk = std::function<QCoro::Task<std::optional<QString>>(QString title, QString subtitle)>;
-    void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // A PIN asked this way replaces the money step's own PIN card; the
+    // review ask replaces its review (answers whether it was confirmed).
+    void setPinAsk(PinAsk ask)
+    {
+        pinAsk_ = std::move(ask);
+        pinScripted_ = true;
+    }
+    using ReviewAsk = std::function<QCoro::Task<bool>(QObject *where, OperationReview review, QString description)>;
+    void setReviewAsk(ReviewAsk ask) { reviewAsk_ = std::move(ask); }
     void setAuth(AuthProvider *auth);
 
     // The whole workspace: the record, then the five lists together, then
@@ -180,7 +197,9 @@ public:
     Q_INVOKABLE void receiveBy(const QString &way);
     Q_INVOKABLE void beginWithdrawal();
     Q_INVOKABLE void cancelWithdrawal();
-    Q_INVOKABLE void withdraw(const QString &qrText, const QString &amountText, const QString &currency,
+    // `person`: the scanned QR (its payload, with the name the scanner
+    // read, or its raw text).
+    Q_INVOKABLE void withdraw(const QVariant &person, const QString &amountText, const QString &currency,
                               const QString &reference, const QString &description);
 
     // Documents: the file picked (its name, or its refusal before any
@@ -212,6 +231,10 @@ Q_SIGNALS:
     void openExternally(const QUrl &url);
     void publicationRequested();
     void feeRequested();
+    // A counter payment went through: the form starts empty.
+    void counterCleared();
+    // A withdrawal went through: its dialog closes.
+    void withdrawalDone();
 
 private:
     QCoro::Task<void> loadWorkspace();
@@ -229,8 +252,8 @@ private:
                                     std::optional<OrderedJson> requiredFields);
     QCoro::Task<void> counterTask(OrderedJson body);
     QCoro::Task<void> markTask(QString paymentId);
-    QCoro::Task<void> withdrawTask(QString qrText, QString amount, QString currency, QString reference,
-                                   QString description);
+    QCoro::Task<void> withdrawTask(QString qrText, QString personName, QString amount, QString currency,
+                                   QString reference, QString description);
     QCoro::Task<void> documentTask(QString type, QString title, QString reference, QString link, QString notes,
                                    QString filePath);
     QCoro::Task<void> documentActionTask(QString documentId, QString action, QString reason);
@@ -252,12 +275,20 @@ private:
     QPointer<OrganizationProvider> holder_;
     QPointer<AuthProvider> auth_;
     PinAsk pinAsk_;
+    bool pinScripted_ = false;
+    ReviewAsk reviewAsk_;
+    MoneyStepOutcome *counterOutcome_ = nullptr;
+    MoneyStepOutcome *withdrawalOutcome_ = nullptr;
+    // The PIN and the review of a money step: the shared ones unless a
+    // test put its own.
+    void scriptStep(MoneyStep &step) const;
     bool creatingFee_ = false;
     bool counterSubmitting_ = false;
     bool movementBusy_ = false;
     bool marking_ = false;
     QVariantMap counterErrors_;
     QString payerQr_;
+    QString payerName_;
     std::optional<OrderedJson> lastReceipt_;
     std::optional<Scope> lastReceiptScope_;
     std::optional<Scope> withdrawalScope_;

@@ -178,6 +178,8 @@ QCoro::Task<std::optional<OrderedJson>> OrganizationProvider::runChange(Write se
         // let through, an id that is no path segment).
         outcome = WriteOutcome::refused(failureText);
     }
+    if (money)
+        lastMoneyOutcome_ = outcome;
     if (!current(generation))
         co_return std::nullopt;
     if (!outcome.isApplied()) {

@@ -123,6 +123,9 @@ public:
     // Whether the last money change failed after it may have been carried
     // out (its answer lost): the caller reloads before offering it again.
     bool lastChangeUncertain() const { return lastChangeUncertain_; }
+    // What the last money change came to, as the door read it (the
+    // service's own reason for a refusal).
+    const WriteOutcome &lastMoneyOutcome() const { return lastMoneyOutcome_; }
 
     // The two creation requests: no busy flag, no error text, no notice;
     // sent only under `actorId` and the bound business account
@@ -196,6 +199,7 @@ private:
     qint64 generation_ = 0;
     bool disposed_ = false;
     bool lastChangeUncertain_ = false;
+    WriteOutcome lastMoneyOutcome_;
     qint64 publicOrganizationsSerial_ = 0;
     qint64 paymentDefinitionsSerial_ = 0;
     std::optional<QString> definitionsOrganizationId_;

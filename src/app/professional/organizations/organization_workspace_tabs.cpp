@@ -6,6 +6,7 @@
 #include "organization_detail_screen_state.h"
 
 #include "foundation/auth/auth_provider.h"
+#include "foundation/groupfinance/money_step.h"
 #include "organization_provider.h"
 #include "organization_texts.h"
 #include "foundation/receipts/confirmed_receipt.h"
@@ -152,6 +153,25 @@ OrderedJson educationRequiredFields()
         list.append(entry);
     }
     return list;
+}
+
+// Reads organization `id` and its movements again (and its counter
+// payments, with `payments`), without waiting: after a money change, or one
+// that may have been carried out.
+std::function<void()> readAgainAfterMoney(QPointer<OrganizationProvider> holder, QString id, bool payments)
+{
+    return [holder, id, payments] {
+        if (!holder)
+            return;
+        QCoro::Task<void> org = holder->getOrganization(id);
+        QCoro::Task<void> movements = holder->loadOrgTransactions(id);
+        Q_UNUSED(org);
+        Q_UNUSED(movements);
+        if (payments) {
+            QCoro::Task<void> counter = holder->loadAcademicCounterPayments(id);
+            Q_UNUSED(counter);
+        }
+    };
 }
 
 QString channelLabel(const QString &channel)
@@ -550,6 +570,14 @@ QString OrganizationDetailScreenState::acceptPayer(const QVariant &payload)
         return refusal;
     }
     payerQr_ = raw;
+    // The name the scanner read from the service for this QR, if any.
+    payerName_.clear();
+    if (payload.canConvert<ZorvaneQrPayload>()) {
+        const ZorvaneQrPayload scanned = payload.value<ZorvaneQrPayload>();
+        if (scanned.hasIdentity() && scanned.identity()->isValid())
+            payerName_ = scanned.identity()->displayName();
+    }
+    counterOutcome_->dismiss();
     Q_EMIT changed();
     return {};
 }
@@ -596,16 +624,32 @@ void OrganizationDetailScreenState::submitCounter(const QVariantMap &form)
         errors.insert(QStringLiteral("classroom"), QStringLiteral("Auditoire requis"));
     if (!parsedAmount(formText(form, "amount")))
         errors.insert(QStringLiteral("amount"), QStringLiteral("Montant invalide"));
+    counterOutcome_->dismiss();
     counterErrors_ = errors;
     Q_EMIT changed();
     if (!errors.isEmpty())
         return;
     if (payerQr_.isEmpty() || !staffScanRefusal(payerQr_).isEmpty()) {
-        Q_EMIT notice(QStringLiteral("Scannez le QR ZORVANE du payeur."), true);
+        counterOutcome_->refuse(MoneyStepNames::organizationCounterPayment, PageToldOutcome::Place::Recipient,
+                                QStringLiteral("Scannez le QR ZORVANE du payeur."));
         return;
     }
     QCoro::Task<void> task = counterTask(counterBody(form));
     Q_UNUSED(task);
+}
+
+void OrganizationDetailScreenState::scriptStep(MoneyStep &step) const
+{
+    step.askReview = reviewAsk_;
+    if (!pinScripted_)
+        return;
+    const PinAsk ask = pinAsk_;
+    step.askPin = [ask](QObject *, QString title, QString subtitle,
+                        std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
+    };
 }
 
 QCoro::Task<void> OrganizationDetailScreenState::counterTask(OrderedJson body)
@@ -614,67 +658,117 @@ QCoro::Task<void> OrganizationDetailScreenState::counterTask(OrderedJson body)
     QPointer<OrganizationProvider> holder = holder_;
     const QString id = orgId_;
     const Scope made = scope();
+    const QString amount = body.value(u"amount").scalarText();
+    const QString currency = body.value(u"currency").scalarText();
+    const QString student = body.value(u"student_name").scalarText();
+    const std::optional<ZorvaneQrPayload> payer = ZorvaneQrPayload::parse(payerQr_);
+    QString payerName = payerName_;
+    if (payerName.isEmpty() && payer)
+        payerName = payer->displayLabel();
+
+    // The payer hands over the cash (or the bank's slip): the school's
+    // account receives the whole amount, with no fee.
+    MoneyStep step(MoneyStepNames::organizationCounterPayment);
+    MoneyStepReview review(QStringLiteral("Récapitulatif de l’encaissement"));
+    review.recipient(title(), QStringLiteral("Établissement"))
+        .line(QStringLiteral("Élève ou étudiant"), student)
+        .line(QStringLiteral("Auditoire / Classe"), body.value(u"classroom").scalarText());
+    // A fee of the school is paid in full or by instalments, never beyond
+    // its amount.
+    const QString definition = body.value(u"definition_id").scalarText();
+    std::optional<QString> feeAmount;
+    if (holder && !definition.isEmpty()) {
+        for (const OrderedJson &fee : holder->paymentDefinitions()) {
+            if (textOf(fee, u"definition_id") != definition)
+                continue;
+            review.line(QStringLiteral("Frais"), orText(textOf(fee, u"title"), QStringLiteral("Frais")));
+            const QString fixed = fee.value(u"fixed_amount").scalarText();
+            if (!fixed.isEmpty() && orText(textOf(fee, u"currency"), QStringLiteral("USD")) == currency)
+                feeAmount = fixed;
+            break;
+        }
+    }
+    const QString installment = body.value(u"installment_label").scalarText();
+    if (!installment.isEmpty())
+        review.line(QStringLiteral("Tranche"), installment);
+    review.amount(amount, currency, QStringLiteral("Montant versé"))
+        .fee(QStringLiteral("0"))
+        .total(amount)
+        .debited(channelLabel(body.value(u"payment_channel").scalarText()), QStringLiteral("Mode de dépôt"))
+        .payer(payerName, QStringLiteral("Payeur"))
+        .confirmLabel(QStringLiteral("Encaisser avec mon PIN"));
+    step.review = review;
+    if (feeAmount) {
+        step.facts.allowedMax = *feeAmount;
+        step.facts.allowedText = QStringLiteral("Le montant dépasse les frais à payer (")
+                                 + financialMoneyText(*feeAmount, currency) + QStringLiteral(").");
+    }
+    step.pinTitle = QStringLiteral("Confirmer l’encaissement");
+    step.pinNote = QStringLiteral("Saisissez votre PIN de caissier. Le payeur conserve son propre PIN.");
+    step.receiptTitle = QStringLiteral("Paiement de frais académiques");
+    step.receiptPayer = payerName;
+    step.current = [self, made] { return self && self->holds(made); };
+    step.send = [self, holder, id, body, made](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !holder)
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
+        QCoro::Task<std::optional<OrderedJson>> sending = holder->createAcademicCounterPayment(id, body, pin);
+        pin.fill(u'0');
+        const std::optional<OrderedJson> answer = co_await std::move(sending);
+        if (!self || !holder)
+            co_return WriteOutcome::notConfirmed();
+        if (!answer) {
+            const WriteOutcome failed = holder->lastMoneyOutcome();
+            co_return failed;
+        }
+        self->lastReceipt_ = OrganizationProvider::objectOf(*answer, u"receipt");
+        self->lastReceiptScope_ = made;
+        const WriteOutcome done =
+            WriteOutcome::applied(*answer, QStringLiteral("Paiement enregistre, recu pret au retrait"));
+        co_return done;
+    };
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->payerQr_.clear();
+        self->payerName_.clear();
+        Q_EMIT self->counterCleared();
+        Q_EMIT self->changed();
+    };
+    // A payment (or a lost answer that may have been one): the school, its
+    // movements and its counter payments are read again.
+    const std::function<void()> reload = readAgainAfterMoney(holder, id, true);
+    step.reload = reload;
+    // The school's receipt: its number, its time, the payer and the school.
+    step.receiptOf = [review, payerName](const OrderedJson &answer) -> std::optional<ConfirmedReceipt> {
+        std::optional<OrderedJson> receipt = OrganizationProvider::objectOf(answer, u"receipt");
+        if (!receipt)
+            return std::nullopt;
+        receipt->set(QStringLiteral("reference"), receipt->value(u"receipt_number"));
+        receipt->set(QStringLiteral("confirmed_at"), receipt->value(u"received_at"));
+        return moneyStepReceipt(*receipt, review, QStringLiteral("Paiement de frais académiques"), payerName);
+    };
+    scriptStep(step);
+
     counterSubmitting_ = true;
     Q_EMIT changed();
-    std::optional<OrderedJson> answer;
-    bool sent = false;
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
     try {
-        const std::optional<QString> pin =
-            co_await askPin(QStringLiteral("Confirmer l’encaissement"),
-                            QStringLiteral("Saisissez votre PIN de caissier. Le payeur conserve son propre PIN."));
-        if (self && holder && pin && holds(made)) {
-            sent = true;
-            answer = co_await holder->createAcademicCounterPayment(id, body, *pin);
-        }
+        QCoro::Task<MoneyStepOutcome::Result> running = counterOutcome_->run(this, std::move(step));
+        result = co_await std::move(running);
     } catch (...) {
-        answer.reset();
+        result = MoneyStepOutcome::Result::NotConfirmed;
     }
     if (!self)
         co_return;
-    if (!sent || !holds(made)) {
-        counterSubmitting_ = false;
-        Q_EMIT changed();
-        co_return;
+    if (result == MoneyStepOutcome::Result::Refused || result == MoneyStepOutcome::Result::NotConfirmed) {
+        // A failed payment takes the earlier receipt away.
+        lastReceipt_.reset();
+        lastReceiptScope_.reset();
     }
-    const bool uncertain = !answer && holder && holder->lastChangeUncertain();
-    if (answer || uncertain) {
-        // A lost answer may have been a payment: the lists are read again
-        // before the button works again.
-        if (answer) {
-            lastReceipt_ = OrganizationProvider::objectOf(*answer, u"receipt");
-            lastReceiptScope_ = made;
-        }
-        const QString failure = holder ? holder->errorText() : QString();
-        try {
-            if (!holder)
-                throw 0;
-            QCoro::Task<void> org = holder->getOrganization(id);
-            QCoro::Task<void> movements = holder->loadOrgTransactions(id);
-            QCoro::Task<void> payments = holder->loadAcademicCounterPayments(id);
-            co_await std::move(org);
-            co_await std::move(movements);
-            co_await std::move(payments);
-        } catch (...) {
-        }
-        if (!self)
-            co_return;
-        counterSubmitting_ = false;
-        if (answer)
-            payerQr_.clear();
-        Q_EMIT changed();
-        if (!holds(made))
-            co_return;
-        // A lost answer is the client's to tell ("à vérifier", kept for
-        // recovery): never a failure of the payment, never told twice.
-        if (answer)
-            Q_EMIT notice(QStringLiteral("Paiement enregistre, recu pret au retrait"), false);
-        co_return;
-    }
-    lastReceipt_.reset();
-    lastReceiptScope_.reset();
+    if (result == MoneyStepOutcome::Result::NotConfirmed && holds(made))
+        reload();
     counterSubmitting_ = false;
     Q_EMIT changed();
-    Q_EMIT notice(fallback(QStringLiteral("Encaissement impossible")), true);
 }
 
 QVariantMap OrganizationDetailScreenState::lastReceipt() const
@@ -833,74 +927,129 @@ void OrganizationDetailScreenState::cancelWithdrawal()
     Q_EMIT changed();
 }
 
-void OrganizationDetailScreenState::withdraw(const QString &qrText, const QString &amountText, const QString &currency,
+void OrganizationDetailScreenState::withdraw(const QVariant &person, const QString &amountText, const QString &currency,
                                              const QString &reference, const QString &description)
 {
-    if (!movementBusy_ || !withdrawalScope_ || !holder_)
+    const bool payload = person.canConvert<ZorvaneQrPayload>();
+    const QString qrText = payload ? person.value<ZorvaneQrPayload>().raw() : person.toString();
+    // The name the scanner read from the service for this QR, if any.
+    QString personName;
+    if (payload) {
+        const ZorvaneQrPayload scanned = person.value<ZorvaneQrPayload>();
+        if (scanned.hasIdentity() && scanned.identity()->isValid())
+            personName = scanned.identity()->displayName();
+    }
+    if (!movementBusy_ || !withdrawalScope_ || !holder_ || withdrawalOutcome_->busy())
         return;
+    withdrawalOutcome_->dismiss();
+    const QString name = MoneyStepNames::organizationWithdrawal;
     const std::optional<QString> amount = parsedAmount(amountText);
     if (!amount || !holds(*withdrawalScope_)) {
-        cancelWithdrawal();
-        Q_EMIT notice(withdrawalAmountText, true);
+        // Told at the amount; the dialog keeps what was typed.
+        withdrawalOutcome_->refuse(name, PageToldOutcome::Place::Amount, withdrawalAmountText);
         return;
     }
     const QString refusal = staffScanRefusal(qrText);
     if (!refusal.isEmpty()) {
-        cancelWithdrawal();
-        Q_EMIT notice(refusal, true);
+        withdrawalOutcome_->refuse(name, PageToldOutcome::Place::Recipient, refusal);
         return;
     }
-    QCoro::Task<void> task = withdrawTask(qrText, *amount, currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD"),
+    QCoro::Task<void> task = withdrawTask(qrText, personName, *amount,
+                                          currency == u"CDF" ? QStringLiteral("CDF") : QStringLiteral("USD"),
                                           reference.trimmed(), description.trimmed());
     Q_UNUSED(task);
 }
 
-QCoro::Task<void> OrganizationDetailScreenState::withdrawTask(QString qrText, QString amount, QString currency,
-                                                              QString reference, QString description)
+QCoro::Task<void> OrganizationDetailScreenState::withdrawTask(QString qrText, QString personName, QString amount,
+                                                              QString currency, QString reference, QString description)
 {
     QPointer<OrganizationDetailScreenState> self(this);
     QPointer<OrganizationProvider> holder = holder_;
     const Scope made = *withdrawalScope_;
     const QString id = made.orgId;
-    bool sent = false;
-    bool done = false;
-    try {
-        const std::optional<QString> pin = co_await askPin(QStringLiteral("Confirmer le retrait organisation"),
-                                                           QStringLiteral("Saisissez votre PIN de transaction."));
-        if (self && holder && pin && holds(made)) {
-            sent = true;
-            const QString person = ZorvaneQrPayload::parse(qrText)->value().trimmed();
-            done = co_await holder->withdrawOrganization(id, amount, currency, reference, description, person,
-                                                         qrText, *pin);
+    const std::optional<ZorvaneQrPayload> person = ZorvaneQrPayload::parse(qrText);
+    if (personName.isEmpty() && person)
+        personName = person->displayLabel();
+    const std::optional<OrderedJson> org = organization();
+    const QString accountNumber = org ? orText(textOf(*org, u"zorvane_account_number"), textOf(*org, u"account_number"))
+                                      : QString();
+
+    // The organisation's own account pays the person; no fee is taken.
+    MoneyStep step(MoneyStepNames::organizationWithdrawal);
+    MoneyStepReview review(QStringLiteral("Récapitulatif du retrait organisation"));
+    review.recipient(personName)
+        .amount(amount, currency)
+        .fee(QStringLiteral("0"))
+        .total(amount)
+        .debited(accountNumber.isEmpty() ? title() : title() + QStringLiteral(" · ") + accountNumber)
+        .payer(title(), QStringLiteral("Organisation"));
+    if (!reference.isEmpty())
+        review.line(QStringLiteral("Référence"), reference);
+    if (!description.isEmpty())
+        review.line(QStringLiteral("Description"), description);
+    review.confirmLabel(QStringLiteral("Retirer avec mon PIN"));
+    step.review = review;
+    if (org) {
+        const QString balance = org->value(currency == u"CDF" ? u"balance_cdf" : u"balance_usd").scalarText();
+        if (!balance.isEmpty()) {
+            step.facts.available = balance;
+            step.facts.availableCurrency = currency;
+            step.facts.shortBalanceText = QStringLiteral("Solde de l’organisation insuffisant.");
         }
+    }
+    step.pinTitle = QStringLiteral("Confirmer le retrait organisation");
+    step.pinNote = QStringLiteral("Saisissez votre PIN de transaction.");
+    step.receiptTitle = QStringLiteral("Retrait organisation");
+    step.receiptPayer = title();
+    step.current = [self, made] { return self && self->withdrawalScope_ && self->holds(made); };
+    step.send = [self, holder, id, amount, currency, reference, description, person,
+                 qrText](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self || !holder || !person)
+            co_return WriteOutcome::refused(WriteOutcome::refusedText());
+        QCoro::Task<bool> sending = holder->withdrawOrganization(id, amount, currency, reference, description,
+                                                                 person->value().trimmed(), qrText, pin);
+        pin.fill(u'0');
+        const bool done = co_await std::move(sending);
+        if (!self || !holder)
+            co_return WriteOutcome::notConfirmed();
+        const WriteOutcome outcome = holder->lastMoneyOutcome();
+        if (!done && !outcome.isApplied())
+            co_return outcome;
+        const WriteOutcome applied = WriteOutcome::applied(outcome.answer(), QStringLiteral("Retrait enregistre"));
+        co_return applied;
+    };
+    // The withdrawal ends: its dialog closes.
+    const std::function<void()> end = [self] {
+        if (!self)
+            return;
+        self->withdrawalScope_.reset();
+        self->movementBusy_ = false;
+        Q_EMIT self->withdrawalDone();
+        Q_EMIT self->changed();
+    };
+    step.clear = end;
+    // A withdrawal done reads the organisation and its movements again in
+    // the holder; one that may have gone out reads them here.
+    const std::function<void()> reload = readAgainAfterMoney(holder, id, false);
+    scriptStep(step);
+
+    MoneyStepOutcome::Result result = MoneyStepOutcome::Result::Abandoned;
+    try {
+        QCoro::Task<MoneyStepOutcome::Result> running = withdrawalOutcome_->run(this, std::move(step));
+        result = co_await std::move(running);
     } catch (...) {
-        done = false;
+        result = MoneyStepOutcome::Result::NotConfirmed;
     }
     if (!self)
         co_return;
-    const bool uncertain = sent && !done && holder && holder->lastChangeUncertain() && holds(made);
-    const QString failure = holder ? holder->errorText() : QString();
-    if (uncertain) {
-        // The withdrawal may have gone out: the movements come first.
-        try {
-            if (holder)
-                co_await holder->getOrganization(id);
-            if (holder)
-                co_await holder->loadOrgTransactions(id);
-        } catch (...) {
-        }
-        if (!self)
-            co_return;
+    if (result == MoneyStepOutcome::Result::NotConfirmed) {
+        // Never offered again blindly: the withdrawal ends, told "à
+        // vérifier" on the movements, which are read again.
+        end();
+        if (holds(made))
+            reload();
     }
-    withdrawalScope_.reset();
-    movementBusy_ = false;
     Q_EMIT changed();
-    if (!sent || !holds(made))
-        co_return;
-    if (done)
-        Q_EMIT notice(QStringLiteral("Retrait enregistre"), false);
-    else
-        Q_EMIT notice(orText(failure, QStringLiteral("Operation impossible")), true);
 }
 
 // ---- documents

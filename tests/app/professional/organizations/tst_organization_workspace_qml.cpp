@@ -8,6 +8,8 @@
 #include "app/personal/payments/payments_fixture.h"
 
 #include "professional/organizations/organization_detail_screen_state.h"
+#include "foundation/groupfinance/money_step.h"
+#include "widgets/operation_review.h"
 #include "professional/organizations/organization_provider.h"
 #include "foundation/shell/wallet_app.h"
 #include "support/qml_harness.h"
@@ -66,6 +68,13 @@ struct Workspace {
         if (!state)
             return false;
         state->setPinAsk(typedPin);
+        // The review of a money step, confirmed as shown: its text kept.
+        state->setReviewAsk([this](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            reviewed.clear();
+            for (const auto &[label, value] : review.lines)
+                reviewed.append(label + QStringLiteral(" : ") + value);
+            co_return true;
+        });
         return QTest::qWaitFor([this] { return state->hasOrganization() && !holder->isLoading(); }, 15000);
     }
     QObject *dialog(const char *name) const { return page->findChild<QObject *>(QLatin1String(name)); }
@@ -81,6 +90,8 @@ struct Workspace {
 
     PaymentsFixture f;
     std::unique_ptr<OrganizationProvider> holder;
+    // The lines of the last money step's review.
+    QStringList reviewed;
     std::unique_ptr<WalletApp> app;
     QmlHarness harness;
     QQuickItem *page = nullptr;
@@ -332,7 +343,9 @@ private Q_SLOTS:
         form.insert("installment_label", "");
         w.state->submitCounter(form);
         QVERIFY(w.state->counterErrors().isEmpty());
-        QCOMPARE(notices.takeFirst().at(0).toString(), QStringLiteral("Scannez le QR ZORVANE du payeur."));
+        // Told once, beside the payer's tile, before any review.
+        QCOMPARE(w.state->counterOutcome()->recipientText(), QStringLiteral("Scannez le QR ZORVANE du payeur."));
+        QVERIFY(w.reviewed.isEmpty());
         QCOMPARE(w.state->acceptPayer(QVariant::fromValue(*ZorvaneQrPayload::parse(cashPointQr))),
                  QStringLiteral("Scannez un QR ZORVANE utilisateur valide."));
         QVERIFY(!w.state->payer().isValid());
@@ -376,8 +389,14 @@ private Q_SLOTS:
         printed.insert("receipt_status", "printed");
         w.f.service().on("POST", path + "/p1/receipt/printed", FakeResponse::json({{"success", true}, {"receipt", printed}}));
         w.state->submitCounter(form);
-        QTRY_VERIFY_WITH_TIMEOUT(notices.size() == 1, 15000);
-        QCOMPARE(notices.takeFirst().at(0).toString(), QStringLiteral("Paiement enregistre, recu pret au retrait"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.state->counterOutcome()->hasReceipt(), 15000);
+        QCOMPARE(w.state->counterOutcome()->text(), QStringLiteral("Paiement enregistre, recu pret au retrait"));
+        QVERIFY(notices.isEmpty());
+        // Reviewed in full: the school receives, the payer pays, nothing
+        // is taken as a fee.
+        for (const char *line : {"Établissement : Ecole Amani", "Montant versé : 50,50 USD", "Frais : 0,00 USD",
+                                 "Total débité : 50,50 USD", "Mode de dépôt : Bordereau depot banque"})
+            QVERIFY2(w.reviewed.contains(QString::fromUtf8(line)), qPrintable(w.reviewed.join(u'\n')));
         QVERIFY(!w.state->payer().isValid());
         QVariantMap shown = w.state->lastReceipt();
         QCOMPARE(shown.value("title").toString(), QStringLiteral("ACAD-0A1B2C3D"));
@@ -457,16 +476,29 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(w.harness);
         const int loads = w.f.service().countOf("GET", "/v1/organizations/o1/transactions");
         QVERIFY(QMetaObject::invokeMethod(validate, "clicked"));
-        QTRY_VERIFY_WITH_TIMEOUT(notices.size() == 1, 15000);
-        QTRY_VERIFY(!w.state->movementBusy());
-        const QList<RecordedRequest> sent = w.f.service().requestsTo("POST", "/v1/organizations/o1/withdrawal");
+        MoneyStepOutcome *outcome = w.state->withdrawalOutcome();
         if (!goes) {
-            QCOMPARE(notices.first().at(0).toString(),
-                     QStringLiteral("Saisissez un montant valide et vérifiez le compte connecté."));
-            QVERIFY(sent.isEmpty());
+            // Told at the amount, before any review; the dialog keeps it.
+            QTRY_COMPARE(outcome->amountText(), QStringLiteral("Saisissez un montant valide et vérifiez le compte connecté."));
+            QVERIFY(w.reviewed.isEmpty());
+            QVERIFY(dialog->property("opened").toBool());
+            QCOMPARE(w.inDialog(dialog, "organization-withdrawal-amount")->property("text").toString(), amount);
+            QVERIFY(w.state->movementBusy());
+            QVERIFY(w.f.service().requestsTo("POST", "/v1/organizations/o1/withdrawal").isEmpty());
+            QVERIFY(w.shot(QStringLiteral("organization-withdrawal-refused"), dark, 900));
+            QML_VERIFY_NO_WARNINGS(w.harness);
             return;
         }
-        QCOMPARE(notices.first().at(0).toString(), QStringLiteral("Retrait enregistre"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state->movementBusy(), 15000);
+        QCOMPARE(outcome->text(), QStringLiteral("Retrait enregistre"));
+        QVERIFY(notices.isEmpty());
+        QTRY_VERIFY(!dialog->property("opened").toBool());
+        // Reviewed in full: who receives, the organisation's account that
+        // pays, no fee.
+        for (const char *line : {"Montant : 25,50 USD", "Frais : 0,00 USD", "Total débité : 25,50 USD",
+                                 "Organisation : Ecole Amani"})
+            QVERIFY2(w.reviewed.contains(QString::fromUtf8(line)), qPrintable(w.reviewed.join(u'\n')));
+        const QList<RecordedRequest> sent = w.f.service().requestsTo("POST", "/v1/organizations/o1/withdrawal");
         QCOMPARE(sent.size(), 1);
         QVERIFY2(sent.first().body.startsWith("{\"amount\":25.5,\"currency\":\"USD\",\"related_user_id\":"),
                  sent.first().body.constData());
