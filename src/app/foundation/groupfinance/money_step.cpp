@@ -44,6 +44,7 @@ const QStringList &all()
         potPayout,
         ticketPurchase,    drawTokens,
         cashWithdrawalTicket,
+        commerceRent,
     };
     return names;
 }
@@ -324,7 +325,8 @@ bool moneyStepQuoteValid(const MoneyStep &step)
     if (!step.quoteExpiresAt)
         return true;
     const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*step.quoteExpiresAt);
-    return until && *until > QDateTime::currentDateTimeUtc();
+    const QDateTime now = step.clock ? step.clock() : QDateTime::currentDateTimeUtc();
+    return until && *until > now;
 }
 
 std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step, const MoneyAccountsHolder *accounts)
