@@ -142,8 +142,10 @@ private Q_SLOTS:
         detailState->setStepDialogs([](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; },
                                     [](QObject *, QString, QString, std::function<bool()>)
                                         -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("9173"); });
+        // The service lists the month paid once it is.
+        w.installments.replace(0, installment(true));
         QCoro::Task<void> paying = detailState->payInstallment(detailState->installments().first());
-        QTRY_VERIFY(detailState->outcome()->hasReceipt() && !detailState->busy());
+        QTRY_VERIFY(detailState->outcome()->hasReceipt() && !detailState->busy() && !detailState->loading());
         QVERIFY(detailHarness.render(560, 1300));
         QML_VERIFY_NO_WARNINGS(detailHarness);
         QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("rentals-payment-paid") + suffix).isEmpty());

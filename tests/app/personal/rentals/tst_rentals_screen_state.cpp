@@ -296,7 +296,11 @@ private Q_SLOTS:
         state.setRentalId(rentalId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.installments().size() == 1);
         QVERIFY(state.installmentValues().first().toMap().value("canPay").toBool());
+        // The service lists the month paid once it is (the page reads it
+        // again after the payment).
+        w.installments = QJsonArray{installment(true)};
         runTask(state.payInstallment(state.installments().first()));
+        QTRY_VERIFY(!state.loading());
         QCOMPARE(w.totalExecutions(), 1);
         QCOMPARE(w.pinAsked, 1);
         QCOMPARE(w.pinTitle, QStringLiteral("PIN du loyer"));
