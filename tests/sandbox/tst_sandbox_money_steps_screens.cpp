@@ -41,6 +41,7 @@
 #include "personal/payments/checkout_screen_state.h"
 #include "personal/payments/exchange_screen_state.h"
 #include "personal/payments/pay_institution_screen_state.h"
+#include "personal/rentals/rentals_screen_state.h"
 #include "personal/savings/savings_form_state.h"
 #include "personal/savings/savings_goal_screen_state.h"
 #include "personal/tontines/tontine_detail_screen_state.h"
@@ -2128,6 +2129,111 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // A dwelling of Amani's let to Bintou at `amount` USD a month from
+    // this month, invited and accepted outside the page: its id, else
+    // empty.
+    QString rentalForBintou(const QString &label, const QString &amount)
+    {
+        SandboxClient landlord(screens_.sandbox().baseUrl());
+        landlord.signIn(amani);
+        landlord.bindMoneyContext();
+        SandboxClient tenant(screens_.sandbox().baseUrl());
+        tenant.signIn(bintou);
+        try {
+            OrderedJson invitation = OrderedJson::object();
+            invitation.set(QStringLiteral("tenant_contact_id"), OrderedJson(bintou.id));
+            invitation.set(QStringLiteral("receiving_account_id"), OrderedJson(landlord.accountId));
+            invitation.set(QStringLiteral("unit_label"), OrderedJson(label));
+            invitation.set(QStringLiteral("amount"), OrderedJson(amount));
+            invitation.set(QStringLiteral("currency"), OrderedJson(QStringLiteral("USD")));
+            invitation.set(QStringLiteral("starts_month"),
+                           OrderedJson(QDateTime::currentDateTimeUtc().addSecs(3600).toString(QStringLiteral("yyyy-MM"))));
+            invitation.set(QStringLiteral("due_day"), OrderedJson::integer(1));
+            invitation.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            const HttpResponse made =
+                runTask(HttpClientTestAccess::post(landlord.http, QStringLiteral("/v1/rentals"), invitation));
+            const QString id = made.data.value(u"rental").value(u"rental_id").toString();
+            OrderedJson accept = OrderedJson::object();
+            accept.set(QStringLiteral("expected_version"), OrderedJson::integer(1));
+            accept.set(QStringLiteral("idempotency_key"), OrderedJson(FinancialFundingService::newIdempotencyKey()));
+            runTask(HttpClientTestAccess::post(tenant.http, QStringLiteral("/v1/rentals/") + id + QStringLiteral("/accept"),
+                                               accept));
+            return id;
+        } catch (...) {
+            return QString();
+        }
+    }
+
+    // The id of Bintou's agreement for `label`, else empty.
+    QString bintouRental(const QString &label)
+    {
+        SandboxClient tenant(screens_.sandbox().baseUrl());
+        tenant.signIn(bintou);
+        try {
+            const HttpResponse listed = runTask(tenant.http.get(QStringLiteral("/v1/rentals?role=tenant&offset=0&limit=50")));
+            const OrderedJson rentals = listed.data.value(u"rentals");
+            for (const OrderedJson &rental : rentals.elements())
+                if (rental.value(u"unit_label").toString() == label)
+                    return rental.value(u"rental_id").toString();
+        } catch (...) {
+        }
+        return QString();
+    }
+
+    // A tenant's money steps.
+    void tenantWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Bintou pays this month's rent of Amani's apartment (120 USD) from
+        // her 300 USD; the month of a villa at 5 000 USD is beyond them.
+        {
+            auto page = std::make_shared<QPointer<RentalsScreenState>>();
+            auto ids = std::make_shared<QPair<QString, QString>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto open = [this, page](const QString &id) -> QString {
+                if (id.isEmpty())
+                    return QStringLiteral("no agreement");
+                const QString route = QStringLiteral("/rentals/") + id;
+                if (!*page || screens_.location() != route)
+                    *page = screens_.open<RentalsScreenState>(route);
+                QPointer<RentalsScreenState> shown = *page;
+                if (!shown || !QTest::qWaitFor([&] {
+                        return shown && !shown->loading() && !shown->busy() && !shown->installments().isEmpty()
+                            && shown->installmentValues().first().toMap().value(QStringLiteral("canPay")).toBool();
+                    }, 15000))
+                    return QStringLiteral("no installment to pay");
+                return QString();
+            };
+            step.fillWithMistake = [this, ids, open] {
+                if (ids->first.isEmpty())
+                    ids->first = rentalForBintou(QStringLiteral("Villa, avenue des Aviateurs"), QStringLiteral("5000"));
+                return open(ids->first);
+            };
+            step.fillRight = [this, ids, open] {
+                if (ids->second.isEmpty())
+                    ids->second = bintouRental(QStringLiteral("Appartement 2B, avenue Kasa-Vubu"));
+                return open(ids->second);
+            };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Payer ce loyer")); }, 5000))
+                    return QStringLiteral("no \"Payer ce loyer\"");
+                return QString();
+            };
+            // The month still offers its payment until it is paid.
+            step.formFilled = [page] {
+                if (!*page)
+                    return false;
+                for (const QVariant &row : (*page)->installmentValues())
+                    if (row.toMap().value(QStringLiteral("canPay")).toBool())
+                        return true;
+                return false;
+            };
+            step.pinRestates = {QStringLiteral("Amani Mukendi")};
+            rows.emplace(MoneyStepNames::commerceRent, step);
+        }
+    }
+
     // An invoice of `amount` USD that root issues to Amani's account
     // outside the page; false when refused.
     bool invoiceForAmani(const QString &label, const QString &amount)
@@ -2706,6 +2812,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         counterWalks(rows);
         operatorWalks(rows);
         commerceWalks(rows);
+        tenantWalks(rows);
         businessWalks(rows);
         organizationWalks(rows);
         return rows;

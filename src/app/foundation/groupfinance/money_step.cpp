@@ -46,6 +46,7 @@ const QStringList &all()
         cashWithdrawalTicket,
         tournamentStake,
         organizationCounterPayment, organizationWithdrawal,
+        commerceRent,
     };
     return names;
 }
@@ -326,7 +327,8 @@ bool moneyStepQuoteValid(const MoneyStep &step)
     if (!step.quoteExpiresAt)
         return true;
     const std::optional<QDateTime> until = ConfirmedReceipt::parseDate(*step.quoteExpiresAt);
-    return until && *until > QDateTime::currentDateTimeUtc();
+    const QDateTime now = step.clock ? step.clock() : QDateTime::currentDateTimeUtc();
+    return until && *until > now;
 }
 
 std::optional<MoneyStepRefusal> moneyStepRefusalBeforePin(const MoneyStep &step, const MoneyAccountsHolder *accounts)

@@ -45,6 +45,7 @@
 #include "widgets/receipt_view.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -124,6 +125,8 @@ inline const QString tournamentStake = QStringLiteral("leisure.tournament");
 inline const QString organizationCounterPayment = QStringLiteral("organization.counter_payment");
 // An organisation's money paid out to a person who shows his QR.
 inline const QString organizationWithdrawal = QStringLiteral("organization.withdrawal");
+// A tenant's rent installment, paid to the landlord's account.
+inline const QString commerceRent = QStringLiteral("commerce.rent");
 
 // Every name, in the order above.
 const QStringList &all();
@@ -267,6 +270,8 @@ struct MoneyStep {
     // does not read, or is over, before the review, after it or after the
     // PIN, is refused and nothing is sent.
     std::optional<QString> quoteExpiresAt;
+    // The clock the quote's validity is read on; the system's when none.
+    std::function<QDateTime()> clock;
     // The PIN card's title.
     QString pinTitle = QStringLiteral("PIN de transaction");
     // The page's own words on the PIN card, above what it restates of the

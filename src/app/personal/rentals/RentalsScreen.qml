@@ -226,6 +226,27 @@ FocusedFlowScaffold {
                 variant: ZorvaneButton.Outlined
                 onClicked: { root.screenState.dismissPinMissing(); WidgetNavigator.push("/change-pin") }
             }
+            // The rent payment's outcome, told once whatever its cause (the
+            // card paid is the only field), and its receipt.
+            OperationStatusBanner {
+                id: paymentOutcome
+                objectName: "rental-payment-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: paymentOutcome
+                    shown: paymentOutcome.visible
+                }
+                visible: root.screenState.outcome.shown
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "rental-payment-receipt"
+                offered: root.screenState.outcome.hasReceipt
+                onClicked: root.screenState.outcome.openReceipt()
+            }
             Label {
                 visible: root.screenState.showInstallments
                 text: "Échéances"

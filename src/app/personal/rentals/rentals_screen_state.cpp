@@ -8,6 +8,7 @@
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
 #include "client/outcomes/operation_feedback_key.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "personal/rentals/rental_invitation_state.h"
@@ -39,7 +40,10 @@ RentalsScreenState::RentalsScreenState(QObject *parent)
 
 RentalsScreenState::RentalsScreenState(BookingContext context, QObject *parent)
     : BookingPageState(std::move(context), SessionStamp::authGeneration, genericText, parent)
+    , outcome_(new MoneyStepOutcome(this))
 {
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &RentalsScreenState::changed);
 }
 
 RentalsScreenState::~RentalsScreenState()
@@ -315,106 +319,156 @@ void RentalsScreenState::pay(int index)
 
 QCoro::Task<void> RentalsScreenState::payInstallment(RentInstallment installment)
 {
-    if (busy_ || loading_ || !agreement_ || !scopeCurrent() || !installment.canPay
+    if (busy_ || loading_ || outcome_->busy() || !agreement_ || !scopeCurrent() || !installment.canPay
         || agreement_->myRole != RentalRole::tenant)
         co_return;
     QPointer<RentalsScreenState> self(this);
     const RentalAgreement agreement = *agreement_;
+    outcome_->dismiss();
     const std::optional<Payment> opened = openPayment(accountText, pinText);
     if (!opened)
         co_return;
-    const Payment &payment = *opened;
-    const QString sourceId = payment.sourceId;
+    const Payment payment = *opened;
     const std::function<bool()> current = payment.current;
-    const BookingContext::Clock clock = payment.clock;
-    QPointer<FinancialIntentProvider> intents = payment.intents;
+    std::optional<RentPaymentQuote> quoted;
     try {
         QCoro::Task<RentPaymentQuote> quoting =
-            service().quote(payment.actor, agreement.rentalId, installment.period, sourceId);
+            service().quote(payment.actor, agreement.rentalId, installment.period, payment.sourceId);
         const RentPaymentQuote quote = co_await std::move(quoting);
         if (!current())
             throw Stopped();
-        if (!quote.matches(agreement, installment, sourceId))
-            throw WalletException(mismatchText);
-        const QDateTime expires = quote.expiresAt;
-        std::function<bool()> quoteCurrent = [current, clock, expires] { return current() && clock() < expires; };
+        if (!quote.matches(agreement, installment, payment.sourceId))
+            throw WalletException(mismatchText, 422, QStringLiteral("quote_mismatch"));
+        // The balance is checked before the review: one not read yet is
+        // read first; one that cannot be read leaves it to the service.
         const QString currency = quote.currency;
-        const QList<BookingReviewState::Line> lines{
-            {QStringLiteral("Logement"), agreement.unitLabel},
-            {QStringLiteral("Échéance"), BookingRules::dateLabel(quote.dueOn)},
-            {QStringLiteral("Propriétaire"), quote.landlordName},
-            {QStringLiteral("Compte bénéficiaire"), BookingRules::receivingAccountLabel(quote.receivingAccountMasked)},
-            {QStringLiteral("Compte débité"), BookingRules::accountLabel(payment.spending)},
-            {QStringLiteral("Loyer"), money(quote.amount, currency)},
-            {QStringLiteral("Frais"), money(quote.feeAmount, currency)},
-            {QStringLiteral("Total débité"), money(quote.totalDebited, currency)}};
-        QCoro::Task<void> covering = requireBalance(payment.wallet, payment.spending, currency, quote.totalDebited);
-        co_await std::move(covering);
+        if (payment.wallet && !payment.wallet->exactBalanceFor(currency)) {
+            try {
+                QCoro::Task<void> reading = payment.wallet->loadBalance(true);
+                co_await std::move(reading);
+            } catch (...) {
+            }
+        }
         if (!current())
             throw Stopped();
-        QCoro::Task<bool> reviewing = review_->ask(QStringLiteral("Vérifier le paiement du loyer"),
-                                                   QStringLiteral("Continuer avec mon PIN"), lines, quoteCurrent);
-        const bool confirmed = co_await std::move(reviewing);
-        if (!current())
-            throw Stopped();
-        if (!(clock() < expires))
-            throw WalletException(expiredText);
-        if (!confirmed)
-            throw Stopped();
-        PinValidator validator = [quoteCurrent](QString pin) { return checkedPin(quoteCurrent(), pin, pinStaleText); };
-        QCoro::Task<std::optional<PinValidationResult>> asking =
-            context_.askPin(QPointer<QObject>(this), QStringLiteral("PIN du loyer"), validator);
-        std::optional<PinValidationResult> typed = co_await std::move(asking);
-        if (!current())
-            throw Stopped();
-        if (!(clock() < expires))
-            throw WalletException(expiredText);
-        if (!typed || !typed->isValid || !intents)
-            throw Stopped();
-        OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("quote_id"), quote.quoteId);
-        body.set(QStringLiteral("source_account_id"), quote.sourceAccountId);
-        body.set(QStringLiteral("rental_id"), quote.rentalId);
-        body.set(QStringLiteral("installment_id"), quote.installmentId);
-        body.set(QStringLiteral("period"), quote.period);
-        OrderedJson presentation = OrderedJson::object();
-        presentation.set(QStringLiteral("rental_id"), quote.rentalId);
-        presentation.set(QStringLiteral("installment_id"), quote.installmentId);
-        presentation.set(QStringLiteral("period"), quote.period);
-        presentation.set(QStringLiteral("amount"), quote.amount);
-        presentation.set(QStringLiteral("currency"), quote.currency);
-        FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
-        const QString pin = typed->pin;
-        typed.reset();
-        QCoro::Task<OrderedJson> running =
-            intents->execute(body, FinancialIntentKind::rentPayment, pin, std::nullopt, presentation, check);
-        const OrderedJson answer = co_await std::move(running);
-        if (!current())
-            throw Stopped();
-        OrderedJson copy = answer;
+        quoted = quote;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (self && current())
+            quoteFailed(failure);
+    }
+    if (!self)
+        co_return;
+    if (!quoted || !current()) {
+        settle();
+        co_return;
+    }
+    MoneyStep step = paymentStep(*quoted, agreement, payment);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    co_await std::move(running);
+    if (self)
+        settle();
+}
+
+void RentalsScreenState::quoteFailed(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Stopped &) {
+        // Stopped: nothing more to say.
+    } catch (...) {
+        const QString text = BookingRules::failureText(failure, genericText);
+        if (BookingRules::definitive(failure))
+            outcome_->refuse(MoneyStepNames::commerceRent, PageToldOutcome::Place::Action, text);
+        else
+            outcome_->tell(PageToldOutcome::Place::Action, text, OperationFeedbackTone::Warning);
+    }
+}
+
+MoneyStep RentalsScreenState::paymentStep(const RentPaymentQuote &quote, const RentalAgreement &agreement,
+                                          const Payment &payment)
+{
+    const QString currency = quote.currency;
+    MoneyStep step(MoneyStepNames::commerceRent);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le paiement du loyer"))
+                      .line(QStringLiteral("Logement"), agreement.unitLabel)
+                      .line(QStringLiteral("Échéance"), BookingRules::dateLabel(quote.dueOn))
+                      .recipient(quote.landlordName, QStringLiteral("Propriétaire"))
+                      .line(QStringLiteral("Compte bénéficiaire"),
+                            BookingRules::receivingAccountLabel(quote.receivingAccountMasked))
+                      .debited(BookingRules::accountLabel(payment.spending))
+                      .amount(quote.amount, currency, QStringLiteral("Loyer"))
+                      .fee(quote.feeAmount)
+                      .total(quote.totalDebited);
+    step.quoteExpiresAt = quote.expiresAt.toUTC().toString(Qt::ISODateWithMs);
+    step.clock = payment.clock;
+    if (payment.wallet) {
+        if (const std::optional<QString> available = payment.wallet->exactBalanceFor(currency)) {
+            step.facts.available = *available;
+            step.facts.availableCurrency = currency;
+            step.facts.shortBalanceText =
+                shortfallText(payment.spending, payment.wallet->balanceFor(currency), currency, quote.totalDebited);
+        }
+    }
+    step.pinTitle = QStringLiteral("PIN du loyer");
+    step.receiptTitle = QStringLiteral("Paiement de loyer");
+    if (context_.auth)
+        step.receiptPayer = context_.auth->displayNameText();
+    step.current = payment.current;
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), quote.quoteId);
+    body.set(QStringLiteral("source_account_id"), quote.sourceAccountId);
+    body.set(QStringLiteral("rental_id"), quote.rentalId);
+    body.set(QStringLiteral("installment_id"), quote.installmentId);
+    body.set(QStringLiteral("period"), quote.period);
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("rental_id"), quote.rentalId);
+    presentation.set(QStringLiteral("installment_id"), quote.installmentId);
+    presentation.set(QStringLiteral("period"), quote.period);
+    presentation.set(QStringLiteral("amount"), quote.amount);
+    presentation.set(QStringLiteral("currency"), quote.currency);
+    const std::function<bool()> current = payment.current;
+    const FinancialIntentProvider::SessionCheck check = [current]() -> std::optional<bool> { return current(); };
+    const MoneyStep::Send sending =
+        intentMoneyStepSend(FinancialIntentKind::rentPayment, payment.intents, payment.wallet, body, presentation, check,
+                            current, [](const OrderedJson &) { return paidText; });
+    QPointer<RentalsScreenState> self(this);
+    const QString period = quote.period;
+    const QString installmentId = quote.installmentId;
+    // The installment the answer marks paid replaces the card's; an answer
+    // that names another one, or no reference, is to be checked.
+    step.send = [self, sending, current, period, installmentId](QString pin) -> QCoro::Task<WriteOutcome> {
+        QCoro::Task<WriteOutcome> sent = sending(std::move(pin));
+        const WriteOutcome outcome = co_await std::move(sent);
+        if (!outcome.isApplied() || !self || !current())
+            co_return outcome;
+        OrderedJson copy = outcome.answer();
         copy.set(QStringLiteral("can_pay"), false);
         std::optional<RentInstallment> paid;
         try {
             paid = RentInstallment::fromJson(copy);
-        } catch (const JsonFormatError &) {
-            throw std::runtime_error("unreadable receipt");
+        } catch (...) {
+            co_return WriteOutcome::notConfirmed(genericText);
         }
-        if (paid->period != quote.period || paid->installmentId != std::optional<QString>(quote.installmentId)
+        if (paid->period != period || paid->installmentId != std::optional<QString>(installmentId)
             || paid->status != RentInstallmentStatus::paid || !paid->reference)
-            throw WalletException(receiptText);
-        for (RentInstallment &row : installments_) {
+            co_return WriteOutcome::notConfirmed(receiptText);
+        for (RentInstallment &row : self->installments_) {
             if (row.period == paid->period)
                 row = *paid;
         }
-        Q_EMIT changed();
-        QCoro::Task<void> finishing = finishBookingPayment(intents, payment.wallet, QPointer<QObject>(this), answer, current,
-                                                           [this] { notice(paidText, OperationFeedbackTone::Success); });
-        co_await std::move(finishing);
-    } catch (...) {
-        paymentFailed(std::current_exception(), current, true);
-    }
-    if (self)
-        settle();
+        Q_EMIT self->changed();
+        co_return outcome;
+    };
+    // The card paid is the form: it no longer offers its payment.
+    step.clear = [] {};
+    step.reload = [self] {
+        if (self)
+            self->reload();
+    };
+    step.askReview = stepReview_;
+    step.askPin = stepPin_;
+    return step;
 }
 
 void RentalsScreenState::invite()

@@ -8,6 +8,7 @@
 // generation): when any of them moves, the page starts over, and answers
 // of the older page are dropped.
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/rentals/booking_page_state.h"
 #include "personal/rentals/rental_invitation_state.h"
 #include "personal/rentals/rental_records.h"
@@ -18,6 +19,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -42,6 +44,8 @@ class RentalsScreenState : public BookingPageState
     Q_PROPERTY(QVariantList installments READ installmentValues NOTIFY changed)
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
     Q_PROPERTY(RentalInvitationState *invitation READ invitation NOTIFY invitationChanged)
+    // The rent payment's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString genericText =
@@ -80,6 +84,14 @@ public:
     QVariantList installmentValues() const;
     bool actionsEnabled() const { return !busy_ && !loading_; }
     RentalInvitationState *invitation() const { return invitation_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // A test's review and PIN of the rent payment, instead of the shared
+    // dialogs.
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
 
     Q_INVOKABLE void selectRole(int role);
     // The path of an agreement page.
@@ -105,9 +117,16 @@ private:
     RentalService &service();
     void startDecision(RentalAction action);
     void invitationDone(const QString &key, const QString &rentalId);
+    // A quote that could not be read: a definite refusal as the step's,
+    // anything else to check.
+    void quoteFailed(std::exception_ptr failure);
+    MoneyStep paymentStep(const RentPaymentQuote &quote, const RentalAgreement &agreement, const Payment &payment);
 
     std::unique_ptr<RentalService> service_;
     RentalInvitationState *invitation_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     RentalRole role_ = RentalRole::landlord;
     // Whether the role shown is settled: chosen by the person, or read from
     // the first list (someone with leases only as a tenant opens on them).

@@ -137,14 +137,18 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(detailHarness);
         QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("rentals-agreement") + suffix).isEmpty());
 
-        // The payment's review, left open for the picture.
+        // The payment confirmed: its outcome told on the page, with its
+        // receipt.
+        detailState->setStepDialogs([](QObject *, OperationReview, QString) -> QCoro::Task<bool> { co_return true; },
+                                    [](QObject *, QString, QString, std::function<bool()>)
+                                        -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("9173"); });
+        // The service lists the month paid once it is.
+        w.installments.replace(0, installment(true));
         QCoro::Task<void> paying = detailState->payInstallment(detailState->installments().first());
-        QTRY_VERIFY(detailState->review()->isOpen());
-        QVERIFY(detailHarness.render(560, 1000));
+        QTRY_VERIFY(detailState->outcome()->hasReceipt() && !detailState->busy() && !detailState->loading());
+        QVERIFY(detailHarness.render(560, 1300));
         QML_VERIFY_NO_WARNINGS(detailHarness);
-        QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("rentals-payment-review") + suffix).isEmpty());
-        detailState->review()->close();
-        QTRY_VERIFY(!detailState->busy());
+        QVERIFY(!detailHarness.saveScreenshot(QStringLiteral("rentals-payment-paid") + suffix).isEmpty());
 
         // A pending invitation seen by the tenant.
         w.served = agreement(QStringLiteral("tenant"), QStringLiteral("pending_acceptance"), 1);

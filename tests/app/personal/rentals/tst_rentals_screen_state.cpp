@@ -42,6 +42,31 @@ void answerReviews(BookingReviewState *review, bool confirm, std::function<void(
     });
 }
 
+// Answers the rent payment's review (its lines into `lines` as "label :
+// value") and its PIN card (the world's PIN, counted) as the shared dialogs
+// would; `before` runs while the review is open.
+void answerPayment(RentalsScreenState &state, World &w, QStringList *lines = nullptr, std::function<void()> before = {})
+{
+    state.setStepDialogs(
+        [lines, before](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+            if (lines) {
+                lines->clear();
+                for (const auto &[label, value] : review.lines)
+                    lines->append(label + QStringLiteral(" : ") + value);
+            }
+            if (before)
+                before();
+            co_return true;
+        },
+        [&w](QObject *, QString title, QString, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+            w.pinTitle = title;
+            ++w.pinAsked;
+            if (w.whilePin)
+                w.whilePin();
+            co_return QStringLiteral("9173");
+        });
+}
+
 QList<Notice> *recordNotices(RentalsScreenState &state)
 {
     auto *notices = new QList<Notice>;
@@ -267,11 +292,15 @@ private Q_SLOTS:
         RentalsScreenState state(w.context());
         QList<Notice> *notices = recordNotices(state);
         QStringList lines;
-        answerReviews(state.review(), true, [&] { lines = state.review()->lines(); });
+        answerPayment(state, w, &lines);
         state.setRentalId(rentalId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.installments().size() == 1);
         QVERIFY(state.installmentValues().first().toMap().value("canPay").toBool());
+        // The service lists the month paid once it is (the page reads it
+        // again after the payment).
+        w.installments = QJsonArray{installment(true)};
         runTask(state.payInstallment(state.installments().first()));
+        QTRY_VERIFY(!state.loading());
         QCOMPARE(w.totalExecutions(), 1);
         QCOMPARE(w.pinAsked, 1);
         QCOMPARE(w.pinTitle, QStringLiteral("PIN du loyer"));
@@ -290,6 +319,10 @@ private Q_SLOTS:
         QVERIFY(!state.busy());
         for (const Notice &n : *notices)
             QVERIFY2(n.tone != int(OperationFeedbackTone::Error), qPrintable(n.text));
+        // Told once by the page, with its receipt.
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Success);
+        QCOMPARE(state.outcome()->text(), RentalsScreenState::paidText);
+        QVERIFY(state.outcome()->hasReceipt());
     }
 
     void paymentRefusedBeforeAnyQuote()
@@ -330,15 +363,15 @@ private Q_SLOTS:
         if (!key.isEmpty())
             w.quoteChanges.insert(key, value);
         RentalsScreenState state(w.context());
-        QList<Notice> *notices = recordNotices(state);
-        answerReviews(state.review(), true, [&] {
+        answerPayment(state, w, nullptr, [&] {
             if (expire)
                 w.now = w.now.addSecs(3600);
         });
         state.setRentalId(rentalId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.installments().size() == 1);
         runTask(state.payInstallment(state.installments().first()));
-        QCOMPARE(notices->last().text, message);
+        QCOMPARE(state.outcome()->text(), message);
+        QVERIFY(state.outcome()->refused());
         QCOMPARE(w.pinAsked, 0);
         QCOMPARE(w.totalExecutions(), 0);
     }
@@ -349,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(w.f.started);
         w.whilePin = [&] { w.now = w.now.addSecs(3600); };
         RentalsScreenState state(w.context());
-        answerReviews(state.review(), true);
+        answerPayment(state, w);
         state.setRentalId(rentalId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.installments().size() == 1);
         runTask(state.payInstallment(state.installments().first()));
@@ -363,14 +396,13 @@ private Q_SLOTS:
         QVERIFY(w.f.started);
         w.confirmAnswer.remove("due_on");
         RentalsScreenState state(w.context());
-        QList<Notice> *notices = recordNotices(state);
-        answerReviews(state.review(), true);
+        answerPayment(state, w);
         state.setRentalId(rentalId);
         QTRY_VERIFY(state.hasAgreement() && !state.loading() && state.installments().size() == 1);
         runTask(state.payInstallment(state.installments().first()));
         QCOMPARE(w.totalExecutions(), 1);
-        QCOMPARE(notices->last().text, RentalsScreenState::genericText);
-        QCOMPARE(notices->last().tone, int(OperationFeedbackTone::Warning));
+        QCOMPARE(state.outcome()->text(), RentalsScreenState::genericText);
+        QVERIFY(!state.outcome()->refused());
         QCOMPARE(state.installments().first().status, RentInstallmentStatus::unpaid);
     }
 
