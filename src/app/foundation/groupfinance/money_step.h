@@ -116,6 +116,9 @@ inline const QString businessBilling = QStringLiteral("business.billing");
 inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
 inline const QString drawTokens = QStringLiteral("leisure.draw");
 inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
+// A cash sending of the cash-point network handed over to its beneficiary
+// at the destination point: taken in charge once the pick-up code read.
+inline const QString cabinePickup = QStringLiteral("desk.cabine.pickup");
 
 // Every name, in the order above.
 const QStringList &all();
