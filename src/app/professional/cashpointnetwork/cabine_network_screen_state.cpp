@@ -1090,17 +1090,18 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
             MoneyStep step(MoneyStepNames::cabinePickup);
             // The cash point hands over the amount from its own cash: the
             // sender paid the fee where the sending was made.
-            step.review = MoneyStepReview(QStringLiteral("Vérifier la remise avant le PIN"))
-                              .amount(amount, currency, QStringLiteral("Montant à remettre"))
-                              .fee(QStringLiteral("0"))
-                              .total(amount)
-                              .recipient(recipient)
-                              .payer(recipient + QStringLiteral(" · ") + document)
-                              .debited(QStringLiteral("Caisse de ") + shown(u"destination_name"),
-                                       QStringLiteral("Espèces remises par"))
-                              .line(QStringLiteral("Expéditeur"), shown(u"sender_name"))
-                              .line(QStringLiteral("Envoyé depuis"), shown(u"origin_name"))
-                              .closing(QStringLiteral("Remettez les espèces une seule fois, après la prise en charge."));
+            const QString cashOf = QStringLiteral("Caisse de ") + shown(u"destination_name");
+            const MoneyStepReview handedOver = MoneyStepReview(QStringLiteral("Vérifier la remise avant le PIN"))
+                                                   .amount(amount, currency, QStringLiteral("Montant à remettre"))
+                                                   .fee(QStringLiteral("0"))
+                                                   .total(amount)
+                                                   .recipient(recipient);
+            step.review = handedOver;
+            step.review.payer(recipient + QStringLiteral(" · ") + document)
+                .debited(cashOf, QStringLiteral("Espèces remises par"))
+                .line(QStringLiteral("Expéditeur"), shown(u"sender_name"))
+                .line(QStringLiteral("Envoyé depuis"), shown(u"origin_name"))
+                .closing(QStringLiteral("Remettez les espèces une seule fois, après la prise en charge."));
             step.pinTitle = QStringLiteral("Valider l’opération");
             step.pinNote = cabineNetworkPinSubtitle;
             step.receiptTitle = QStringLiteral("Prise en charge d’un envoi en espèces");
@@ -1136,13 +1137,14 @@ QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
                 const WriteOutcome taken = WriteOutcome::applied(*answer, cabineNetworkClaimedText);
                 co_return taken;
             };
-            const MoneyStepReview review = step.review;
+            // The receipt: the point's cash paid the beneficiary; the
+            // sending's id is its reference.
             const QString receiptTitle = step.receiptTitle;
-            step.receiptOf = [review, receiptTitle](const OrderedJson &answer) {
+            step.receiptOf = [handedOver, receiptTitle, cashOf](const OrderedJson &answer) {
                 OrderedJson referenced = answer;
                 if (answer.isObject() && !outcome_members::member(answer, u"reference"))
                     referenced.set(QStringLiteral("reference"), answer.value(u"transfer_id"));
-                return moneyStepReceipt(referenced, review, receiptTitle, review.payerName());
+                return moneyStepReceipt(referenced, handedOver, receiptTitle, cashOf);
             };
             // Taken in charge: what was typed for it goes.
             step.clear = [self] {

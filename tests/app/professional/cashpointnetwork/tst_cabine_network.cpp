@@ -648,6 +648,10 @@ private Q_SLOTS:
             QCOMPARE(state->pickupOutcome()->text(), message);
             QCOMPARE(state->pickupOutcome()->tone(), OperationFeedbackTone::Success);
             QVERIFY(state->pickupOutcome()->hasReceipt());
+            // The point's cash paid the beneficiary.
+            const QString receipt = state->pickupOutcome()->receiptView()->detailText;
+            QVERIFY2(receipt.contains(QStringLiteral("Payé par · Caisse de Lemba Terminus")), qPrintable(receipt));
+            QVERIFY2(receipt.contains(QStringLiteral("Bénéficiaire · Bintou L.")), qPrintable(receipt));
             QCOMPARE(state->keptDocumentNumber(), QString());
         } else {
             QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
