@@ -144,8 +144,13 @@ private Q_SLOTS:
         QVERIFY(screens_.click(QStringLiteral("Vérifier et prendre en charge")));
         QCOMPARE(fillEvidence(page, {{"cabine-network-evidence-document-number", QStringLiteral("CD-0042117")},
                                     {"cabine-network-evidence-pickup-code", QStringLiteral("482913")}}), QString());
+        // The shared review names the beneficiary before the PIN.
+        QVERIFY(screens_.waitForText(QStringLiteral("Vérifier la remise avant le PIN")));
+        QVERIFY(screens_.showsText(QStringLiteral("Bintou Lukusa")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(MoneyStepReview::confirmText); }, 5000));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->message().startsWith(QStringLiteral("Prise en charge")); }, 20000),
+        QVERIFY2(QTest::qWaitFor([&] { return page->pickupOutcome()->text().startsWith(QStringLiteral("Prise en charge")); },
+                                 20000),
                  qPrintable(page->message()));
         QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Confirmer la remise effectuée")));

@@ -51,6 +51,7 @@
 #include "personal/trust/group_purchases_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
+#include "professional/cashpointnetwork/cabine_network_screen_state.h"
 #include "professional/cashpointnetwork/cabine_partner_invoice_screen_state.h"
 #include "professional/cashpointdesk/cabine_withdraw_screen_state.h"
 #include "professional/agencydesk/agency_dashboard_screen_state.h"
@@ -1714,6 +1715,78 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The cash-point network's steps at Cabine Matonge.
+    void cabineNetworkWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Lemba's sending of 40 USD for Bintou Lukusa, handed over here: a
+        // wrong pick-up code is refused in its dialog, which stays with the
+        // document typed; after a wrong PIN the dialog opens again with
+        // what was typed.
+        {
+            auto network = std::make_shared<QPointer<CabineNetworkScreenState>>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            const auto open = [this, network]() -> CabineNetworkScreenState * {
+                if (!*network || screens_.location() != u"/cabine/network")
+                    *network = screens_.open<CabineNetworkScreenState>(QStringLiteral("/cabine/network"));
+                QPointer<CabineNetworkScreenState> page = *network;
+                QTest::qWaitFor([&] { return !page || (!page->busy() && !page->transferRows().empty()); }, 15000);
+                return page;
+            };
+            const auto shownItem = [this](const QString &name) -> QQuickItem * {
+                QQuickItem *item = named(name);
+                return item && item->isVisible() ? item : nullptr;
+            };
+            const auto statement = QStringLiteral("cabine-network-evidence-statement");
+            const auto number = QStringLiteral("cabine-network-evidence-document-number");
+            const auto code = QStringLiteral("cabine-network-evidence-pickup-code");
+            // The sending's dialog, opened from its card unless it is open.
+            const auto openDialog = [this, open, shownItem, statement]() -> QString {
+                CabineNetworkScreenState *page = open();
+                if (!page)
+                    return QStringLiteral("no network page");
+                if (page->dialog() != u"evidence"
+                    && !QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Vérifier et prendre en charge")); },
+                                        5000))
+                    return QStringLiteral("no \"Vérifier et prendre en charge\"");
+                if (!QTest::qWaitFor([&] { return shownItem(statement) != nullptr; }, 15000))
+                    return QStringLiteral("no pick-up dialog");
+                return QString();
+            };
+            step.fillWithMistake = [openDialog, shownItem, number, code]() -> QString {
+                const QString fault = openDialog();
+                if (!fault.isEmpty())
+                    return fault;
+                shownItem(number)->setProperty("text", QStringLiteral("CD-0042117"));
+                shownItem(code)->setProperty("text", QStringLiteral("000000"));
+                return QString();
+            };
+            step.fillRight = [shownItem, number, code]() -> QString {
+                if (!shownItem(code))
+                    return QStringLiteral("the dialog went with the wrong code");
+                if (shownItem(number)->property("text").toString() != u"CD-0042117")
+                    return QStringLiteral("the document number typed went with the wrong code");
+                shownItem(code)->setProperty("text", QStringLiteral("482913"));
+                return QString();
+            };
+            // "Continuer" in the dialog, opened again (with what was kept)
+            // when a refusal after the PIN closed it.
+            step.press = [this, openDialog, shownItem, statement]() -> QString {
+                const QString fault = openDialog();
+                if (!fault.isEmpty())
+                    return fault;
+                shownItem(statement)->setProperty("checked", true);
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer")); }, 5000))
+                    return QStringLiteral("no \"Continuer\"");
+                return QString();
+            };
+            step.formFilled = [network] { return *network && (*network)->keptDocumentNumber() == u"CD-0042117"; };
+            step.pinRestates = {QStringLiteral("Bénéficiaire Bintou Lukusa"), QStringLiteral("40,00 USD")};
+            rows.emplace(MoneyStepNames::cabinePickup, step);
+        }
+    }
+
     // The operators' money steps.
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -2810,6 +2883,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         trustWalks(rows);
         leisureWalks(rows);
         counterWalks(rows);
+        cabineNetworkWalks(rows);
         operatorWalks(rows);
         commerceWalks(rows);
         tenantWalks(rows);

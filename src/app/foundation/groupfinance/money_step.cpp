@@ -47,6 +47,7 @@ const QStringList &all()
         tournamentStake,
         organizationCounterPayment, organizationWithdrawal,
         commerceRent,
+        cabinePickup,
     };
     return names;
 }

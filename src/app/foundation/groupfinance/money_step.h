@@ -127,6 +127,9 @@ inline const QString organizationCounterPayment = QStringLiteral("organization.c
 inline const QString organizationWithdrawal = QStringLiteral("organization.withdrawal");
 // A tenant's rent installment, paid to the landlord's account.
 inline const QString commerceRent = QStringLiteral("commerce.rent");
+// A cash sending of the cash-point network handed over to its beneficiary
+// at the destination point: taken in charge once the pick-up code read.
+inline const QString cabinePickup = QStringLiteral("desk.cabine.pickup");
 
 // Every name, in the order above.
 const QStringList &all();

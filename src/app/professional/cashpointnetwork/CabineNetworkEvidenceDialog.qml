@@ -33,6 +33,11 @@ Dialog {
         { value: "other", text: "Autre pièce autorisée" }
     ]
     property int documentIndex: 0
+    // What the page kept of an earlier try on the same step (a pick-up
+    // refused after its PIN): the dialog opens again with it.
+    property string keptDocumentType: ""
+    property string keptDocumentNumber: ""
+    property string keptPickupCode: ""
     signal answered(var answer)
 
     parent: Overlay.overlay
@@ -65,7 +70,15 @@ Dialog {
         counted.text = ""
         statementBox.checked = false
     }
-    onAboutToShow: clear()
+    function restoreKept() {
+        clear()
+        for (let i = 0; i < documentTypes.length; ++i)
+            if (documentTypes[i].value === keptDocumentType)
+                documentIndex = i
+        documentNumber.text = keptDocumentNumber
+        pickupCode.text = keptPickupCode
+    }
+    onAboutToShow: restoreKept()
     // Nothing typed is kept once the dialog is gone.
     onClosed: clear()
 

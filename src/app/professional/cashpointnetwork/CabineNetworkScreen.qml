@@ -62,6 +62,9 @@ ZorvaneSliverScaffold {
         askAmount: network.askAmount
         askReason: network.askReason
         codeError: network.evidenceError
+        keptDocumentType: network.keptDocumentType
+        keptDocumentNumber: network.keptDocumentNumber
+        keptPickupCode: network.keptPickupCode
         checking: network.evidenceChecking
         countedError: (text) => network.countedError(text)
         onAnswered: (answer) => network.answerEvidence(answer)
@@ -251,6 +254,28 @@ ZorvaneSliverScaffold {
                     }
                     CabineNetworkMessage { screenState: network; place: "transfers"; row: index }
                 }
+            }
+            // A pick-up's outcome, told once under the transfers (a wrong
+            // code is told in its dialog), with its receipt.
+            OperationStatusBanner {
+                id: pickupBanner
+                objectName: "cabine-network-pickup-outcome"
+                visible: network.pickupOutcome.shown && network.pickupOutcome.codeText.length === 0
+                title: network.pickupOutcome.title
+                message: network.pickupOutcome.text
+                tone: network.pickupOutcome.tone
+                Layout.fillWidth: true
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: pickupBanner
+                    shown: pickupBanner.visible
+                    margin: 96
+                }
+            }
+            ReceiptOfferButton {
+                objectName: "cabine-network-pickup-receipt-offer"
+                offered: network.pickupOutcome.hasReceipt
+                about: "Ouvrir le reçu de la prise en charge"
+                onClicked: network.pickupOutcome.openReceipt()
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "foundation/shell/wallet_app.h"
 #include "foundation/wallet/wallet_desk.h"
 #include "foundation/wallet/wallet_provider.h"
+#include "personal/payments/payment_step_checks.h"
 
 #include <QCoroSignal>
 #include <QPointer>
@@ -112,12 +113,16 @@ CabineNetworkScreenState::CabineNetworkScreenState(QObject *parent)
           [this](QString title, QString subtitle) { return pinDialogAsk(this)(std::move(title), std::move(subtitle)); },
           WalletApp::current() ? WalletApp::current()->preferences() : nullptr, parent)
 {
+    scripted_ = false;
 }
 
 CabineNetworkScreenState::CabineNetworkScreenState(PaymentHolders holders, PinAsk askPin,
                                                    PreferencesStore *preferences, QObject *parent)
-    : QObject(parent), holders_(std::move(holders)), pin_(std::move(askPin)), preferences_(preferences)
+    : QObject(parent), holders_(std::move(holders)), pin_(std::move(askPin)), preferences_(preferences),
+      pickupOutcome_(new MoneyStepOutcome(this))
 {
+    pickupOutcome_->setContext(paymentStepContext(holders_));
+    connect(pickupOutcome_, &MoneyStepOutcome::changed, this, &CabineNetworkScreenState::changed);
     if (holders_.client)
         api_ = std::make_shared<CabineNetworkApi>(*holders_.client);
     // A changed session or cash point only makes the page stop; it shows
@@ -579,7 +584,6 @@ void CabineNetworkScreenState::openEvidence(const QString &title, const QString 
     countedCurrency_.clear();
     evidence_.reset();
     evidenceTransfer_.clear();
-    evidenceError_.clear();
     evidenceChecking_ = false;
 }
 
@@ -659,16 +663,18 @@ QCoro::Task<> CabineNetworkScreenState::checkPickupCode(OrderedJson fields)
 {
     const std::shared_ptr<bool> alive = alive_;
     const QString dialog = dialog_;
+    const QString transferId = evidenceTransfer_;
     evidenceChecking_ = true;
-    evidenceError_.clear();
+    pickupOutcome_->dismiss();
     Q_EMIT changed();
     QString refusal;
+    std::optional<OrderedJson> looked;
     try {
         OrderedJson body = OrderedJson::object();
-        body.set(QStringLiteral("transfer_id"), OrderedJson(evidenceTransfer_));
+        body.set(QStringLiteral("transfer_id"), OrderedJson(transferId));
         body.set(QStringLiteral("pickup_code"), fields.value(u"pickup_code"));
         QCoro::Task<OrderedJson> reading = post(QStringLiteral("transfers/lookup"), body);
-        co_await std::move(reading);
+        looked = co_await std::move(reading);
     } catch (const WalletException &error) {
         refusal = error.message().isEmpty() ? QStringLiteral("Code de retrait incorrect.") : error.message();
     } catch (...) {
@@ -677,15 +683,35 @@ QCoro::Task<> CabineNetworkScreenState::checkPickupCode(OrderedJson fields)
     if (!*alive || dialog_ != dialog || dialog != u"evidence")
         co_return;
     evidenceChecking_ = false;
+    // What was typed stays, for this sending, until its pick-up went through.
+    pickupKept_ = fields;
+    pickupKeptTransfer_ = transferId;
     if (!refusal.isEmpty()) {
-        evidenceError_ = refusal;
+        pickupOutcome_->refuse(MoneyStepNames::cabinePickup, PageToldOutcome::Place::Code, refusal);
         Q_EMIT changed();
         co_return;
     }
+    const OrderedJson found = looked ? looked->value(u"transfer") : OrderedJson();
+    pickupLooked_ = found.isObject() ? std::optional<OrderedJson>(found) : std::nullopt;
     evidence_ = fields;
     dialog_.clear();
     Q_EMIT changed();
     Q_EMIT dialogAnswered(true);
+}
+
+QString CabineNetworkScreenState::keptDocumentType() const
+{
+    return pickupKeptTransfer_ == evidenceTransfer_ ? textOf(pickupKept_, u"document_type") : QString();
+}
+
+QString CabineNetworkScreenState::keptDocumentNumber() const
+{
+    return pickupKeptTransfer_ == evidenceTransfer_ ? textOf(pickupKept_, u"document_number") : QString();
+}
+
+QString CabineNetworkScreenState::keptPickupCode() const
+{
+    return pickupKeptTransfer_ == evidenceTransfer_ ? textOf(pickupKept_, u"pickup_code") : QString();
 }
 
 void CabineNetworkScreenState::dialogClosed()
@@ -923,6 +949,11 @@ QCoro::Task<void> CabineNetworkScreenState::answerRequestTask(OrderedJson reques
 
 QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson transfer, QString action)
 {
+    if (action == u"claim") {
+        QCoro::Task<void> pickingUp = pickupTask(std::move(transfer));
+        co_await std::move(pickingUp);
+        co_return;
+    }
     if (!enter())
         co_return;
     const std::shared_ptr<bool> alive = alive_;
@@ -938,11 +969,7 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
         OrderedJson extra = OrderedJson::object();
         bool go = true;
         if (action != u"reveal") {
-            if (action == u"claim") {
-                openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, true, false, false);
-                evidenceTransfer_ = transfer.value(u"transfer_id").scalarText();
-            }
-            else if (action == u"claim_refund")
+            if (action == u"claim_refund")
                 openEvidence(QStringLiteral("Prendre en charge"), line, checked, true, false, false, false);
             else if (action == u"pay" || action == u"refund") {
                 openEvidence(QStringLiteral("Confirmer la remise effectuée"), line, handed, false, false, true, false);
@@ -960,7 +987,7 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
             if (go) {
                 extra = *evidence_;
                 evidence_.reset();
-                if (action == u"claim" || action == u"claim_refund") {
+                if (action == u"claim_refund") {
                     extra.set(QStringLiteral("identity_checked"), OrderedJson(true));
                     extra.set(QStringLiteral("cash_checked"), OrderedJson(true));
                 } else if (action == u"pay" || action == u"refund") {
@@ -991,7 +1018,7 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
                 Q_EMIT changed();
                 QCoro::Task<void> reloading = refreshBody();
                 co_await std::move(reloading);
-                if (*alive && current() && (action == u"claim" || action == u"claim_refund"))
+                if (*alive && current() && action == u"claim_refund")
                     message_ = cabineNetworkClaimedText;
             }
         }
@@ -1014,5 +1041,137 @@ QCoro::Task<void> CabineNetworkScreenState::transferActionTask(OrderedJson trans
             message_ = kept;
             Q_EMIT changed();
         }
+    }
+}
+
+QCoro::Task<void> CabineNetworkScreenState::pickupTask(OrderedJson transfer)
+{
+    if (!enter())
+        co_return;
+    const std::shared_ptr<bool> alive = alive_;
+    const QPointer<CabineNetworkScreenState> self(this);
+    const QString transferId = transfer.value(u"transfer_id").scalarText();
+    std::exception_ptr failure;
+    bool reread = false;
+    try {
+        const QString recipientTyped = cabineNetworkShown(transfer, u"recipient_name");
+        openEvidence(QStringLiteral("Prendre en charge"),
+                     recipientTyped + QStringLiteral(" · ")
+                         + financialMoneyText(cabineNetworkShown(transfer, u"amount"),
+                                              cabineNetworkShown(transfer, u"currency")),
+                     QStringLiteral("J’ai comparé le nom et la pièce originale et vérifié les espèces disponibles."),
+                     true, true, false, false);
+        evidenceTransfer_ = transferId;
+        pickupLooked_.reset();
+        pickupOutcome_->dismiss();
+        const bool answered = co_await ask(QStringLiteral("evidence"));
+        if (*alive && answered && evidence_ && current()) {
+            OrderedJson extra = *evidence_;
+            evidence_.reset();
+            extra.set(QStringLiteral("identity_checked"), OrderedJson(true));
+            extra.set(QStringLiteral("cash_checked"), OrderedJson(true));
+            // The sending as the code's read named it; the row as listed
+            // when the read said nothing more.
+            const OrderedJson looked = pickupLooked_.value_or(transfer);
+            const auto shown = [&looked, &transfer](QStringView key) {
+                const OrderedJson *value = outcome_members::member(looked, key);
+                return value && !value->isNull() ? cabineNetworkShown(looked, key) : cabineNetworkShown(transfer, key);
+            };
+            const QString currency = shown(u"currency");
+            const QString amount = shown(u"amount");
+            const QString recipient = shown(u"recipient_name");
+            const QString type = textOf(extra, u"document_type");
+            QString document = type == u"passport"     ? QStringLiteral("Passeport")
+                               : type == u"voter_card" ? QStringLiteral("Carte d’électeur")
+                               : type == u"other"      ? QStringLiteral("Autre pièce autorisée")
+                                                       : QStringLiteral("Carte d’identité");
+            document += QStringLiteral(" ") + textOf(extra, u"document_number");
+
+            MoneyStep step(MoneyStepNames::cabinePickup);
+            // The cash point hands over the amount from its own cash: the
+            // sender paid the fee where the sending was made.
+            const QString cashOf = QStringLiteral("Caisse de ") + shown(u"destination_name");
+            const MoneyStepReview handedOver = MoneyStepReview(QStringLiteral("Vérifier la remise avant le PIN"))
+                                                   .amount(amount, currency, QStringLiteral("Montant à remettre"))
+                                                   .fee(QStringLiteral("0"))
+                                                   .total(amount)
+                                                   .recipient(recipient);
+            step.review = handedOver;
+            step.review.payer(recipient + QStringLiteral(" · ") + document)
+                .debited(cashOf, QStringLiteral("Espèces remises par"))
+                .line(QStringLiteral("Expéditeur"), shown(u"sender_name"))
+                .line(QStringLiteral("Envoyé depuis"), shown(u"origin_name"))
+                .closing(QStringLiteral("Remettez les espèces une seule fois, après la prise en charge."));
+            step.pinTitle = QStringLiteral("Valider l’opération");
+            step.pinNote = cabineNetworkPinSubtitle;
+            step.receiptTitle = QStringLiteral("Prise en charge d’un envoi en espèces");
+            step.current = [self, alive] { return self && *alive && self->current(); };
+            step.send = [self, alive, transferId, extra](QString pin) -> QCoro::Task<WriteOutcome> {
+                if (!self || !*alive) {
+                    pin.fill(u'0');
+                    co_return WriteOutcome::refused(WriteOutcome::refusedText());
+                }
+                OrderedJson body = OrderedJson::object();
+                body.set(QStringLiteral("transfer_id"), OrderedJson(transferId));
+                body.set(QStringLiteral("action"), OrderedJson(QStringLiteral("claim")));
+                body.set(QStringLiteral("pin"), OrderedJson(pin));
+                pin.fill(u'0');
+                for (const auto &member : extra.members())
+                    body.set(member.first, member.second);
+                std::optional<OrderedJson> answer;
+                std::exception_ptr failure;
+                try {
+                    QCoro::Task<OrderedJson> sending = self->post(QStringLiteral("transfer-action"), body);
+                    answer = co_await std::move(sending);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                if (failure) {
+                    // A lost answer may have taken the sending in charge:
+                    // no step is offered on it before it is read again.
+                    if (self && *alive && cabineNetworkInterrupted(failure))
+                        self->transfersStale_ = true;
+                    const WriteOutcome failed = WriteOutcome::ofFailure(failure);
+                    co_return failed;
+                }
+                const WriteOutcome taken = WriteOutcome::applied(*answer, cabineNetworkClaimedText);
+                co_return taken;
+            };
+            // The receipt: the point's cash paid the beneficiary; the
+            // sending's id is its reference.
+            const QString receiptTitle = step.receiptTitle;
+            step.receiptOf = [handedOver, receiptTitle, cashOf](const OrderedJson &answer) {
+                OrderedJson referenced = answer;
+                if (answer.isObject() && !outcome_members::member(answer, u"reference"))
+                    referenced.set(QStringLiteral("reference"), answer.value(u"transfer_id"));
+                return moneyStepReceipt(referenced, handedOver, receiptTitle, cashOf);
+            };
+            // Taken in charge: what was typed for it goes.
+            step.clear = [self] {
+                if (!self)
+                    return;
+                self->pickupKept_ = OrderedJson::object();
+                self->pickupKeptTransfer_.clear();
+                self->pickupLooked_.reset();
+                Q_EMIT self->changed();
+            };
+            if (scripted_)
+                scriptPaymentStep(step, pin_);
+            QCoro::Task<MoneyStepOutcome::Result> running = pickupOutcome_->run(this, std::move(step));
+            const MoneyStepOutcome::Result result = co_await std::move(running);
+            reread = self && *alive && current() && result != MoneyStepOutcome::Result::Abandoned
+                     && result != MoneyStepOutcome::Result::Busy;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    leave(alive, failure);
+    // The transfers as they are now: the one taken in charge offers its
+    // handover, a lost answer is read again.
+    if (reread && *alive && current()) {
+        QCoro::Task<void> reloading = refreshTask();
+        co_await std::move(reloading);
     }
 }

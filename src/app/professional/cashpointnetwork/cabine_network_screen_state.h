@@ -15,6 +15,7 @@
 // sends the same key, and only a completed or expired outcome removes it.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/payments/payment_context.h"
 #include "foundation/receipts/confirmed_receipt.h"
 
@@ -95,6 +96,13 @@ class CabineNetworkScreenState : public QObject
     // whether that read runs.
     Q_PROPERTY(QString evidenceError READ evidenceError NOTIFY changed)
     Q_PROPERTY(bool evidenceChecking READ evidenceChecking NOTIFY changed)
+    // The pick-up's told outcome (under the transfers), and what the
+    // cashier typed for it, kept after a refusal so that the dialog opens
+    // again with it.
+    Q_PROPERTY(MoneyStepOutcome *pickupOutcome READ pickupOutcome CONSTANT)
+    Q_PROPERTY(QString keptDocumentType READ keptDocumentType NOTIFY changed)
+    Q_PROPERTY(QString keptDocumentNumber READ keptDocumentNumber NOTIFY changed)
+    Q_PROPERTY(QString keptPickupCode READ keptPickupCode NOTIFY changed)
     Q_PROPERTY(bool askAmount READ askAmount NOTIFY changed)
     Q_PROPERTY(bool askReason READ askReason NOTIFY changed)
     // The amount the counted cash must equal ("41,00 USD"); empty: no check.
@@ -173,7 +181,11 @@ public:
     const QString &dialogStatement() const { return dialogStatement_; }
     bool askIdentity() const { return askIdentity_; }
     bool askPickupCode() const { return askPickupCode_; }
-    const QString &evidenceError() const { return evidenceError_; }
+    QString evidenceError() const { return pickupOutcome_->codeText(); }
+    MoneyStepOutcome *pickupOutcome() const { return pickupOutcome_; }
+    QString keptDocumentType() const;
+    QString keptDocumentNumber() const;
+    QString keptPickupCode() const;
     bool evidenceChecking() const { return evidenceChecking_; }
     bool askAmount() const { return askAmount_; }
     bool askReason() const { return askReason_; }
@@ -226,6 +238,9 @@ public:
     QCoro::Task<void> prepareTask();
     QCoro::Task<void> issueTask();
     QCoro::Task<void> recoverTask();
+    // The pick-up of a sending by its beneficiary (a claim): the document
+    // and the code read in the dialog, then the shared review and PIN.
+    QCoro::Task<void> pickupTask(OrderedJson transfer);
 
 Q_SIGNALS:
     void changed();
@@ -312,8 +327,15 @@ private:
     bool askPickupCode_ = false;
     // The transfer whose pick-up code the dialog asks (a payout's claim).
     QString evidenceTransfer_;
-    QString evidenceError_;
     bool evidenceChecking_ = false;
+    MoneyStepOutcome *pickupOutcome_ = nullptr;
+    // A page given a scripted PIN (a test) takes the review as read.
+    bool scripted_ = true;
+    // What was typed for the pick-up of `pickupKeptTransfer_`, and the
+    // sending as its code's read answered.
+    OrderedJson pickupKept_;
+    QString pickupKeptTransfer_;
+    std::optional<OrderedJson> pickupLooked_;
     QCoro::Task<> checkPickupCode(OrderedJson fields);
     bool askAmount_ = false;
     bool askReason_ = false;

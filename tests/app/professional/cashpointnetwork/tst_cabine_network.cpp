@@ -615,7 +615,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         NetworkPage page;
         page.network.transfers = {row};
-        page.f.service().on("POST", actionPath, FakeResponse::json(issuedTransfer()));
+        // The sending as the service names it: its id is the receipt's reference.
+        QJsonObject answered = issuedTransfer();
+        answered.insert("transfer_id", "c4b10000-0301-4a00-8000-000000000301");
+        page.f.service().on("POST", actionPath, FakeResponse::json(answered));
         page.f.service().on("POST", networkLookupPath, FakeResponse::json({{"success", true}}));
         auto state = page.open();
         int dialogs = 0;
@@ -638,10 +641,24 @@ private Q_SLOTS:
         QCOMPARE(reads.size(), action == u"claim" ? 1 : 0);
         if (action == u"claim")
             QCOMPARE(reads.at(0).json(), (QJsonObject{{"agency_id", matonge}, {"transfer_id", "T1"}, {"pickup_code", "483920"}}));
-        QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
-        QCOMPARE(state->message(), message);
-        // The next instruction after a claim reads as one, not as a refusal.
-        QCOMPARE(state->messageIsInstruction(), !message.isEmpty());
+        if (action == u"claim") {
+            // The pick-up goes through the shared step: its outcome tells
+            // the next instruction once, as a success, with its receipt.
+            QCOMPARE(state->message(), QString());
+            QCOMPARE(state->pickupOutcome()->text(), message);
+            QCOMPARE(state->pickupOutcome()->tone(), OperationFeedbackTone::Success);
+            QVERIFY(state->pickupOutcome()->hasReceipt());
+            // The point's cash paid the beneficiary.
+            const QString receipt = state->pickupOutcome()->receiptView()->detailText;
+            QVERIFY2(receipt.contains(QStringLiteral("Payé par · Caisse de Lemba Terminus")), qPrintable(receipt));
+            QVERIFY2(receipt.contains(QStringLiteral("Bénéficiaire · Bintou L.")), qPrintable(receipt));
+            QCOMPARE(state->keptDocumentNumber(), QString());
+        } else {
+            QCOMPARE(state->pickupCode(), QStringLiteral("483920"));
+            QCOMPARE(state->message(), message);
+            // The next instruction after a claim reads as one, not as a refusal.
+            QCOMPARE(state->messageIsInstruction(), !message.isEmpty());
+        }
         QVERIFY(!state->busy());
     }
 
