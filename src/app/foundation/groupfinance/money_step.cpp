@@ -44,6 +44,7 @@ const QStringList &all()
         potPayout,
         ticketPurchase,    drawTokens,
         cashWithdrawalTicket,
+        loanRepayment, loanFunding,
     };
     return names;
 }

@@ -116,6 +116,9 @@ inline const QString businessBilling = QStringLiteral("business.billing");
 inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
 inline const QString drawTokens = QStringLiteral("leisure.draw");
 inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
+// A loan repaid by its borrower, and paid out by its lender once signed.
+inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
+inline const QString loanFunding = QStringLiteral("trust.loan");
 
 // Every name, in the order above.
 const QStringList &all();
