@@ -2493,8 +2493,8 @@ class TestSandboxMoneyStepsScreens : public QObject
                 QPointer<DebtScreenState> page = *debt;
                 if (!page || !QTest::qWaitFor([&] { return page && !page->busy(); }, 15000))
                     return QStringLiteral("the loan's page went");
-                if (!screens_.click(QStringLiteral("Rembourser")))
-                    return QStringLiteral("no \"Rembourser\" to press");
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Rembourser")); }, 5000))
+                    return QStringLiteral("no \"Rembourser\" to press: ") + screens_.screenText();
                 if (!QTest::qWaitFor([&] { return page && page->amountOpen(); }, 15000))
                     return QStringLiteral("the amount is not asked");
                 if (!page->submitAmount(*amount))
