@@ -93,7 +93,6 @@ NOT_YET = {
     A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
     A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
     A + "personal/tournaments/tournament_screen_state.cpp": (2, "a tournament's refund, cancellation and payout; a registration confirmed again"),
-    A + "personal/trust/debt_detail_actions.cpp": (1, "a loan repaid"),
     A + "personal/trust/debt_screen_state.cpp": (1, "a loan signed"),
     A + "personal/trust/standing_orders_screen_state.cpp": (1, "a standing order"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),

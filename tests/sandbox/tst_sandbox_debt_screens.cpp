@@ -29,7 +29,7 @@ class TestSandboxDebtScreens : public QObject
 
     SandboxScreens screens_{QStringLiteral("debts")};
 
-    // Presses the review's "Continuer avec mon PIN" and types the PIN.
+    // Presses the terms review's "Continuer avec mon PIN" and types the PIN.
     bool continueWithPin(DebtScreenState *page)
     {
         return QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000)
@@ -64,15 +64,18 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Signé · versement en attente")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return page->paymentsAvailable() && !page->busy(); }, 15000));
         QVERIFY(screens_.click(QStringLiteral("Verser le prêt")));
-        QVERIFY(QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000));
-        QVERIFY2(page->reviewText().contains(QStringLiteral("Total débité · 150,00 USD")), qPrintable(page->reviewText()));
-        screens_.screenshot(QStringLiteral("fund-review"));
-        QVERIFY(continueWithPin(page));
-        QVERIFY2(QTest::qWaitFor([&] { return page->resultOpen(); }, 15000), qPrintable(page->notice()));
-        QCOMPARE(page->resultTitle(), QStringLiteral("Versement confirmé"));
-        QVERIFY(page->resultText().startsWith(QStringLiteral("150,00 USD\nRéférence · UNI-")));
+        // The shared review: who borrows, the amount, its fee and total, the
+        // account debited; then the PIN.
+        QString reviewed = screens_.continueReview({QStringLiteral("Emprunteur"), QStringLiteral("Total débité : 150,00 USD"),
+                                                    QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt(); }, 15000),
+                 qPrintable(page->outcome()->text() + u' ' + page->notice()));
+        QCOMPARE(page->outcome()->text(), QStringLiteral("Versement confirmé"));
+        QVERIFY(!page->outcome()->receiptView()->reference.isEmpty());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Versement confirmé")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("funded"));
-        QVERIFY(screens_.click(QStringLiteral("Fermer")));
         QVERIFY2(screens_.waitForText(QStringLiteral("Mouvements de cet accord")), qPrintable(screens_.screenText()));
         QVERIFY(QTest::qWaitFor([&] { return page->detailStatus() == QStringLiteral("En cours") && !page->busy(); }, 15000));
         // Amani lends: she has nothing to do on an active loan.
@@ -92,12 +95,13 @@ private Q_SLOTS:
         // The amount left, as a person types it (no trailing decimals).
         QCOMPARE(page->amountPrefill(), QStringLiteral("30000"));
         QVERIFY(page->submitAmount(QStringLiteral("5 000")));
-        QVERIFY(QTest::qWaitFor([&] { return page->reviewOpen(); }, 15000));
-        QVERIFY2(page->reviewText().contains(QStringLiteral("Montant · 5 000,00 CDF")), qPrintable(page->reviewText()));
-        QVERIFY(continueWithPin(page));
-        QVERIFY2(QTest::qWaitFor([&] { return page->resultOpen(); }, 15000), qPrintable(page->notice()));
-        QCOMPARE(page->resultTitle(), QStringLiteral("Remboursement confirmé"));
-        QVERIFY(screens_.click(QStringLiteral("Fermer")));
+        QString reviewed = screens_.continueReview({QStringLiteral("Montant : 5 000,00 CDF"), QStringLiteral("Prêteur"),
+                                                    QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
+        QVERIFY(screens_.typePin(pin));
+        QVERIFY2(QTest::qWaitFor([&] { return page->outcome()->hasReceipt(); }, 15000),
+                 qPrintable(page->outcome()->text() + u' ' + page->notice()));
+        QCOMPARE(page->outcome()->text(), QStringLiteral("Remboursement confirmé"));
         QVERIFY2(screens_.waitForText(QStringLiteral("Reste à rembourser · 25 000,00 CDF")), qPrintable(screens_.screenText()));
         QVERIFY2(screens_.waitForText(QStringLiteral("Remboursement · 5 000,00 CDF")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("repaid"));

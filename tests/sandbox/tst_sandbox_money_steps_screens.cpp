@@ -47,6 +47,7 @@
 #include "personal/tontines/tontine_detail_screen_state.h"
 #include "personal/tontines/tontine_provider.h"
 #include "personal/transfers/transfer_screen_state.h"
+#include "personal/trust/debt_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
@@ -118,6 +119,7 @@ const QString notOnContract = QStringLiteral("page not on the shared money-step 
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
 // every row runs.
 const std::map<QString, QStringList> moneyStepAudiences{
+    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
     {QStringLiteral("personal"), {QStringLiteral("personal.")}},
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
@@ -2868,6 +2870,52 @@ class TestSandboxMoneyStepsScreens : public QObject
             step.formFilled = [withdraw] { return *withdraw && !(*withdraw)->amountText().isEmpty(); };
             step.pinRestates = {QStringLiteral("Cabine Matonge")};
             rows.emplace(MoneyStepNames::cashWithdrawalTicket, step);
+        }
+        // Amani repays the loan Bintou lent her: 40 000 FC is more than
+        // the 30 000 FC left, 5 000 FC within it.
+        {
+            const QString loan = QStringLiteral("/debts/7a5e3c10-0006-4b00-8000-000000000006");
+            auto debt = std::make_shared<QPointer<DebtScreenState>>();
+            auto amount = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, debt, amount, loan](const QString &typed) -> QString {
+                if (!*debt || screens_.location() != loan)
+                    *debt = screens_.open<DebtScreenState>(loan);
+                QPointer<DebtScreenState> page = *debt;
+                if (!page || !QTest::qWaitFor([&] { return page && page->paymentsAvailable() && !page->busy(); }, 15000))
+                    return QStringLiteral("the loan's page does not offer its repayment");
+                *amount = typed;
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("40000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("5000")); };
+            step.press = [this, debt, amount]() -> QString {
+                QPointer<DebtScreenState> page = *debt;
+                if (!page || !QTest::qWaitFor([&] { return page && !page->busy(); }, 15000))
+                    return QStringLiteral("the loan's page went");
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Rembourser")); }, 5000))
+                    return QStringLiteral("no \"Rembourser\" to press: ") + screens_.screenText();
+                if (!QTest::qWaitFor([&] { return page && page->amountOpen(); }, 15000))
+                    return QStringLiteral("the amount is not asked");
+                if (!page->submitAmount(*amount))
+                    return QStringLiteral("the amount was not taken: ") + page->amountError();
+                return QString();
+            };
+            step.formFilled = [debt] { return *debt && !(*debt)->keptAmount().isEmpty(); };
+            step.pinRestates = {QStringLiteral("Bintou")};
+            rows.emplace(MoneyStepNames::loanRepayment, step);
+        }
+        // A loan paid out by its lender: its amount is the signed
+        // principal, and no demo lender's loan is above her balance, so
+        // there is no mistake the client can refuse before the PIN to
+        // walk (tst_sandbox_debt_screens pays one out through the shared
+        // review).
+        {
+            MoneyStepWalk step = pending(amani);
+            step.pendingReason = QStringLiteral("no demo loan to pay out beyond the lender's balance");
+            rows.emplace(MoneyStepNames::loanFunding, step);
         }
     }
 

@@ -48,6 +48,7 @@ const QStringList &all()
         organizationCounterPayment, organizationWithdrawal,
         commerceRent,
         cabinePickup,
+        loanRepayment, loanFunding,
     };
     return names;
 }

@@ -130,6 +130,9 @@ inline const QString commerceRent = QStringLiteral("commerce.rent");
 // A cash sending of the cash-point network handed over to its beneficiary
 // at the destination point: taken in charge once the pick-up code read.
 inline const QString cabinePickup = QStringLiteral("desk.cabine.pickup");
+// A loan repaid by its borrower, and paid out by its lender once signed.
+inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
+inline const QString loanFunding = QStringLiteral("trust.loan");
 
 // Every name, in the order above.
 const QStringList &all();

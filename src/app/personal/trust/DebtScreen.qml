@@ -68,14 +68,6 @@ FocusedFlowScaffold {
         parent: Overlay.overlay
         screenState: root.screenState
     }
-    DebtMessageDialog {
-        objectName: "debt-result-dialog"
-        parent: Overlay.overlay
-        shown: root.screenState.resultOpen
-        title: root.screenState.resultTitle
-        message: root.screenState.resultText
-        onAnswered: root.screenState.closeResult()
-    }
 
     Label {
         anchors.centerIn: parent
@@ -272,6 +264,23 @@ FocusedFlowScaffold {
                             onClicked: root.screenState.act(modelData.action)
                         }
                     }
+                }
+                // The payment's outcome, told once beside the buttons that
+                // made it, with its receipt.
+                OperationStatusBanner {
+                    objectName: "debt-payment-outcome"
+                    visible: root.screenState.outcome.shown
+                    title: root.screenState.outcome.title
+                    message: root.screenState.outcome.text
+                    tone: root.screenState.outcome.tone
+                    retryable: false
+                    Layout.fillWidth: true
+                }
+                ReceiptOfferButton {
+                    objectName: "debt-payment-receipt"
+                    offered: root.screenState.outcome.hasReceipt
+                    about: "Ouvrir le reçu du paiement"
+                    onClicked: root.screenState.outcome.openReceipt()
                 }
                 Label {
                     visible: root.screenState.movements.length > 0

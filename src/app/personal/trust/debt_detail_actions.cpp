@@ -8,11 +8,11 @@
 #include "debt_screen_state.h"
 
 #include "foundation/auth/auth_provider.h"
-#include "foundation/auth/pin_dialog.h"
 #include "client/core/identifiers.h"
-#include "client/core/secret_text.h"
 #include "client/core/wallet_exception.h"
 #include "debt_service.h"
+#include "client/intents/financial_intent_kind.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/money_input.h"
@@ -46,13 +46,11 @@ FinancialIntentProvider *debtIntents()
     return app ? app->holderAs<FinancialIntentProvider>(HolderSlot::financialIntents) : nullptr;
 }
 
-// The payment PIN: the service checks it once the intent is submitted, so
-// the dialog takes any four digits while the action is still current.
-QCoro::Task<PinValidationResult> debtPaymentPinCheck(QString pin, std::function<bool()> check)
+// A repayment above what is left to repay.
+QString remainingExceededText(const QString &remaining, const QString &currency)
 {
-    if (check && check() && isValidTransactionPin(pin))
-        co_return PinValidationResult::accepted(pin);
-    co_return PinValidationResult::refused();
+    return QStringLiteral("Ce montant dépasse le reste à rembourser (") + financialMoneyText(remaining, currency)
+        + QStringLiteral(").");
 }
 
 } // namespace
@@ -145,22 +143,6 @@ void DebtScreenState::dismissAmount()
 {
     if (amountOpen_)
         Q_EMIT amountAnswered(QString());
-}
-
-QString DebtScreenState::resultTitle() const
-{
-    return resultCheck_ && !resultCheck_() ? QStringLiteral("Session modifiée") : resultTitle_;
-}
-
-QString DebtScreenState::resultText() const
-{
-    return resultCheck_ && !resultCheck_() ? QString() : resultText_;
-}
-
-void DebtScreenState::closeResult()
-{
-    if (resultOpen_)
-        Q_EMIT resultClosed();
 }
 
 // ---- what the detail page shows
@@ -357,27 +339,80 @@ QCoro::Task<void> DebtScreenState::decide(QVariantMap agreement, QString action,
     refresh();
 }
 
-QCoro::Task<std::optional<QString>> DebtScreenState::paymentPin(QString title, std::function<bool()> check)
+// What paying the loan out or repaying it debits, as the quote states it,
+// reviewed before the PIN: the party who receives as the agreement names
+// them, the account debited, the fee and the total; a repayment also says
+// what of it goes to the commission and what the lender receives.
+MoneyStep DebtScreenState::paymentStep(const QVariantMap &agreement, bool fund, const OrderedJson &quote,
+                                       std::function<bool()> check)
 {
+    const QString debtId = shown(agreement.value(QStringLiteral("debt_id")));
+    QString currency = debtDetailText(quote, u"currency");
+    if (currency.isEmpty())
+        currency = shown(agreement.value(QStringLiteral("currency")));
+    const QVariantMap quoted = quote.toQJson().toObject().toVariantMap();
+    const auto exact = [&](const char *key) { return shown(quoted.value(QLatin1String(key))); };
+    const QString title = fund ? QStringLiteral("Verser le prêt") : QStringLiteral("Confirmer le remboursement");
+    MoneyAccountsHolder *accounts = debtMoneyAccounts();
+    const std::optional<QJsonObject> account = accounts ? accounts->activeAccount() : std::nullopt;
+    MoneyStep step(fund ? MoneyStepNames::loanFunding : MoneyStepNames::loanRepayment);
+    step.review = MoneyStepReview(title)
+                      .recipient(personText(agreement, fund ? QStringLiteral("borrower") : QStringLiteral("lender")),
+                                 fund ? QStringLiteral("Emprunteur") : QStringLiteral("Prêteur"))
+                      .amount(exact("amount"), currency)
+                      .fee(TrustFlow::present(quoted, "fee") ? exact("fee") : exact("fee_amount"),
+                           QStringLiteral("Frais de transaction"))
+                      .total(exact("total_debited"))
+                      .debited(reviewAccountText(account ? &*account : nullptr));
+    if (!fund && TrustFlow::present(quoted, "commission_amount"))
+        step.review.line(QStringLiteral("Commission Zorvane sur les intérêts"),
+                         financialMoneyText(quoted.value(QStringLiteral("commission_amount")), currency));
+    if (!fund && TrustFlow::present(quoted, "lender_net_amount"))
+        step.review.line(QStringLiteral("Montant net reçu par le prêteur"),
+                         financialMoneyText(quoted.value(QStringLiteral("lender_net_amount")), currency));
+    WalletApp *app = WalletApp::current();
+    const QPointer<WalletProvider> wallet = app ? app->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr;
+    if (wallet) {
+        step.facts.available = wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    const QString remaining = shown(agreement.value(QStringLiteral("remaining_amount")));
+    if (!fund && !remaining.isEmpty()) {
+        step.facts.allowedMax = remaining;
+        step.facts.allowedText = remainingExceededText(remaining, currency);
+    }
+    step.pinTitle = title;
+    step.receiptTitle = fund ? QStringLiteral("Versement du prêt") : QStringLiteral("Remboursement du prêt");
+    if (auth_)
+        step.receiptPayer = auth_->displayNameText();
+
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("debt_id"), OrderedJson(debtId));
+    presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
+    presentation.set(QStringLiteral("currency"), OrderedJson(currency));
+    const FinancialIntentProvider::SessionCheck sessionCheck = [check]() -> std::optional<bool> { return check(); };
+    const QString told = fund ? QStringLiteral("Versement confirmé") : QStringLiteral("Remboursement confirmé");
+    step.send = intentMoneyStepSend(fund ? FinancialIntentKind::debtFund : FinancialIntentKind::debtRepay, debtIntents(),
+                                    wallet, std::move(body), std::move(presentation), sessionCheck, check,
+                                    [told](const OrderedJson &) { return told; });
     const QPointer<DebtScreenState> self(this);
-    if (!TrustFlow::hasPin(auth_)) {
-        setNotice(QStringLiteral("Configurez votre PIN de transaction dans les réglages de sécurité."));
-        co_return std::nullopt;
+    decltype(MoneyStep::askPin) pin = stepPin_;
+    if (!pin && askPin_) {
+        const PinAsk typed = askPin_;
+        pin = [typed](QObject *, QString pinTitle, QString, std::function<bool()>) { return typed(std::move(pinTitle)); };
     }
-    std::optional<QString> pin;
-    if (askPin_) {
-        QCoro::Task<std::optional<QString>> typing = askPin_(title);
-        pin = co_await std::move(typing);
-    } else {
-        const PinValidator validator = [check](QString typed) { return debtPaymentPinCheck(std::move(typed), check); };
-        QCoro::Task<std::optional<PinValidationResult>> asking = showPinDialog(this, validator, title);
-        const std::optional<PinValidationResult> result = co_await std::move(asking);
-        if (result && result->isValid)
-            pin = result->pin;
-    }
-    if (!self || !pin || !check())
-        co_return std::nullopt;
-    co_return pin;
+    closedFormMoneyStep(step, check, [self] {
+        if (self)
+            self->refresh();
+    }, stepReview_, pin);
+    // The amount typed stays for a corrected repayment, until one succeeds.
+    step.clear = [self] {
+        if (self)
+            self->keptAmount_.clear();
+    };
+    return step;
 }
 
 QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::function<bool()> check)
@@ -385,13 +420,19 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
     const QPointer<DebtScreenState> self(this);
     const QString debtId = shown(agreement.value(QStringLiteral("debt_id")));
     const QString base = DebtService::idPath(debtId) + (fund ? QStringLiteral("/fund") : QStringLiteral("/repay"));
-    const QString title = fund ? QStringLiteral("Verser le prêt") : QStringLiteral("Confirmer le remboursement");
+    const QString name = fund ? MoneyStepNames::loanFunding : MoneyStepNames::loanRepayment;
     const QString actor = bound_->actor;
+    if (!TrustFlow::hasPin(auth_)) {
+        setNotice(QStringLiteral("Configurez votre PIN de transaction dans les réglages de sécurité."));
+        co_return;
+    }
+    outcome_->dismiss();
     OrderedJson quoteBody = OrderedJson::object();
     if (!fund) {
-        amountLabel_ = QStringLiteral("Montant en ") + shown(agreement.value(QStringLiteral("currency")));
-        amountPrefill_ = amountForField(shown(agreement.value(QStringLiteral("remaining_amount"))),
-                                        shown(agreement.value(QStringLiteral("currency"))));
+        const QString currency = shown(agreement.value(QStringLiteral("currency")));
+        const QString remaining = shown(agreement.value(QStringLiteral("remaining_amount")));
+        amountLabel_ = QStringLiteral("Montant en ") + currency;
+        amountPrefill_ = keptAmount_.isEmpty() ? amountForField(remaining, currency) : keptAmount_;
         amountError_.clear();
         amountOpen_ = true;
         Q_EMIT changed();
@@ -402,87 +443,28 @@ QCoro::Task<void> DebtScreenState::pay(QVariantMap agreement, bool fund, std::fu
         Q_EMIT changed();
         if (exact.isEmpty() || !check())
             co_return;
+        keptAmount_ = amountForField(exact, currency);
+        // More than what is left to repay is refused before any quote.
+        if (!remaining.isEmpty() && !subtractExactDecimals(remaining, exact)) {
+            outcome_->refuse(name, PageToldOutcome::Place::Amount, remainingExceededText(remaining, currency));
+            co_return;
+        }
         quoteBody.set(QStringLiteral("amount"), OrderedJson(exact));
     }
-    QCoro::Task<OrderedJson> quoting = service_->post(actor, base + QStringLiteral("/quote"), std::move(quoteBody));
-    const OrderedJson quote = co_await std::move(quoting);
+    OrderedJson quote;
+    try {
+        QCoro::Task<OrderedJson> quoting = service_->post(actor, base + QStringLiteral("/quote"), std::move(quoteBody));
+        quote = co_await std::move(quoting);
+    } catch (const WalletException &error) {
+        // The service's own reason, told beside the payment.
+        if (self && check())
+            outcome_->refuse(name, PageToldOutcome::Place::Action, error.message());
+        co_return;
+    }
     if (!self || !check())
         co_return;
-    const QString quoteId = debtDetailText(quote, u"quote_id");
-    if (quoteId.isEmpty())
+    if (debtDetailText(quote, u"quote_id").isEmpty())
         throw WalletException(unverifiedText());
-    QString currency = debtDetailText(quote, u"currency");
-    if (currency.isEmpty())
-        currency = shown(agreement.value(QStringLiteral("currency")));
-    const QVariantMap quoted = quote.toQJson().toObject().toVariantMap();
-    const auto money = [&](const char *key) { return financialMoneyText(quoted.value(QLatin1String(key)), currency); };
-    QStringList lines{
-        (fund ? QStringLiteral("Emprunteur · ") + personText(agreement, QStringLiteral("borrower"))
-              : QStringLiteral("Prêteur · ") + personText(agreement, QStringLiteral("lender"))),
-        QStringLiteral("Montant · ") + money("amount"),
-        QStringLiteral("Frais de transaction · ") + (TrustFlow::present(quoted, "fee") ? money("fee") : money("fee_amount")),
-        QStringLiteral("Total débité · ") + money("total_debited"),
-    };
-    if (!fund && TrustFlow::present(quoted, "commission_amount"))
-        lines.append(QStringLiteral("Commission Zorvane sur les intérêts · ") + money("commission_amount"));
-    if (!fund && TrustFlow::present(quoted, "lender_net_amount"))
-        lines.append(QStringLiteral("Montant net reçu par le prêteur · ") + money("lender_net_amount"));
-    QCoro::Task<bool> reviewing = review(title, lines.join(u'\n'), check);
-    const bool proceed = co_await std::move(reviewing);
-    if (!self || !proceed)
-        co_return;
-    QCoro::Task<std::optional<QString>> asking = paymentPin(title, check);
-    std::optional<QString> pin = co_await std::move(asking);
-    if (!self || !pin || !check())
-        co_return;
-    const QPointer<FinancialIntentProvider> intents = debtIntents();
-    if (!intents)
-        throw WalletException(unverifiedText());
-    OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("quote_id"), OrderedJson(quoteId));
-    OrderedJson presentation = OrderedJson::object();
-    presentation.set(QStringLiteral("debt_id"), OrderedJson(debtId));
-    presentation.set(QStringLiteral("amount"), quote.value(u"amount"));
-    presentation.set(QStringLiteral("currency"), OrderedJson(currency));
-    const FinancialIntentProvider::SessionCheck sessionCheck = [check]() -> std::optional<bool> { return check(); };
-    const FinancialIntentKind kind = fund ? FinancialIntentKind::debtFund : FinancialIntentKind::debtRepay;
-    QCoro::Task<OrderedJson> running =
-        intents->execute(std::move(body), kind, *pin, std::nullopt, std::move(presentation), sessionCheck);
-    wipeSecret(*pin);
-    const OrderedJson result = co_await std::move(running);
-    if (!self || !check())
-        co_return;
-    QString reference = debtDetailText(result, u"reference");
-    if (reference.isEmpty())
-        reference = debtDetailText(result, u"operation_id");
-    const QVariantMap answered = result.toQJson().toObject().toVariantMap();
-    resultTitle_ = fund ? QStringLiteral("Versement confirmé") : QStringLiteral("Remboursement confirmé");
-    resultText_ = financialMoneyText(answered.value(QStringLiteral("amount")), currency);
-    if (!reference.isEmpty())
-        resultText_ += QStringLiteral("\nRéférence · ") + reference;
-    resultCheck_ = check;
-    resultOpen_ = true;
-    Q_EMIT changed();
-    co_await qCoro(this, &DebtScreenState::resultClosed);
-    if (!self)
-        co_return;
-    resultOpen_ = false;
-    resultCheck_ = nullptr;
-    Q_EMIT changed();
-    if (!check())
-        co_return;
-    const QString key = debtDetailText(result, u"_client_intent_key");
-    if (!key.isEmpty() && intents) {
-        QCoro::Task<void> acknowledging = intents->acknowledge(key);
-        co_await std::move(acknowledging);
-    }
-    if (!self || !current())
-        co_return;
-    WalletApp *app = WalletApp::current();
-    const QPointer<WalletProvider> wallet = app ? app->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr;
-    if (wallet) {
-        QCoro::Task<void> balances = wallet->loadBalance(true);
-        Q_UNUSED(balances);
-    }
-    refresh();
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, paymentStep(agreement, fund, quote, check));
+    co_await std::move(running);
 }

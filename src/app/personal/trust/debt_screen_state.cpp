@@ -59,7 +59,9 @@ DebtScreenState::DebtScreenState(HttpClient *client, AuthProvider *auth, QObject
     , client_(client)
     , auth_(auth)
     , askPin_(std::move(askPin))
+    , outcome_(new MoneyStepOutcome(this))
 {
+    connect(outcome_, &MoneyStepOutcome::changed, this, &DebtScreenState::changed);
     if (client_)
         service_ = std::make_unique<DebtService>(*client_);
     if (auth_)
@@ -107,6 +109,8 @@ void DebtScreenState::sessionChanged()
     available_ = false;
     busy_ = false;
     notice_.clear();
+    keptAmount_.clear();
+    outcome_->dismiss();
     form_->reset();
     Q_EMIT changed();
     if (bound_)
@@ -154,6 +158,8 @@ void DebtScreenState::setDebtId(const QString &debtId)
     if (debtId_ == debtId)
         return;
     debtId_ = debtId;
+    keptAmount_.clear();
+    outcome_->dismiss();
     Q_EMIT inputsChanged();
     refresh();
 }

@@ -7,6 +7,7 @@
 // come back under another session are dropped.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -64,10 +65,9 @@ class DebtScreenState : public QObject
     Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY changed)
     Q_PROPERTY(QString amountPrefill READ amountPrefill NOTIFY changed)
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
-    // The confirmed payment, until the user closes it.
-    Q_PROPERTY(bool resultOpen READ resultOpen NOTIFY changed)
-    Q_PROPERTY(QString resultTitle READ resultTitle NOTIFY changed)
-    Q_PROPERTY(QString resultText READ resultText NOTIFY changed)
+    // The told outcome of paying the loan out or repaying it, with its
+    // receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
     // The detail page below the terms: the borrower's reminder line, the
     // repayment progress, the buttons of this stage ({action, text,
@@ -128,9 +128,15 @@ public:
     QString amountLabel() const { return amountLabel_; }
     QString amountPrefill() const { return amountPrefill_; }
     QString amountError() const { return amountError_; }
-    bool resultOpen() const { return resultOpen_; }
-    QString resultTitle() const;
-    QString resultText() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
+    // The repayment amount kept after a refusal (empty after success).
+    QString keptAmount() const { return keptAmount_; }
+    // The payments' review and PIN (a test's; the shared ones when empty).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
     bool reminderShown() const;
     QStringList progressLines() const;
     QVariantList detailActions() const;
@@ -143,7 +149,6 @@ public:
     // no amount. "Retour" dismisses.
     Q_INVOKABLE bool submitAmount(const QString &text);
     Q_INVOKABLE void dismissAmount();
-    Q_INVOKABLE void closeResult();
     // A button of the detail page: accept, decline, cancel,
     // revoke-automatic, fund or repay.
     Q_INVOKABLE void act(const QString &action);
@@ -167,7 +172,6 @@ Q_SIGNALS:
     void changed();
     void reviewAnswered(bool proceed);
     void amountAnswered(QString exact);
-    void resultClosed();
 
 private:
     friend class DebtProposalForm;
@@ -202,7 +206,8 @@ private:
     QCoro::Task<void> decide(QVariantMap agreement, QString action, QString title, std::function<bool()> check);
     QCoro::Task<void> pay(QVariantMap agreement, bool fund, std::function<bool()> check);
     QCoro::Task<void> runAction(QString action);
-    QCoro::Task<std::optional<QString>> paymentPin(QString title, std::function<bool()> check);
+    MoneyStep paymentStep(const QVariantMap &agreement, bool fund, const OrderedJson &quote,
+                          std::function<bool()> check);
 
     QPointer<HttpClient> client_;
     QPointer<AuthProvider> auth_;
@@ -229,8 +234,8 @@ private:
     QString amountLabel_;
     QString amountPrefill_;
     QString amountError_;
-    bool resultOpen_ = false;
-    QString resultTitle_;
-    QString resultText_;
-    std::function<bool()> resultCheck_;
+    MoneyStepOutcome *outcome_ = nullptr;
+    QString keptAmount_;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
 };

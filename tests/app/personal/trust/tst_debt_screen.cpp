@@ -333,9 +333,11 @@ private Q_SLOTS:
         QCOMPARE(script->title, QStringLiteral("Signer les conditions de l’accord"));
     }
 
-    // Paying out: quote, review (a fee given as fee_amount), PIN, one
-    // intent, the result until it is closed, then the page read again.
-    // Repaying under a lost answer: one submission, a notice, no result.
+    // Paying out: quote, the shared review (a fee given as fee_amount), PIN,
+    // one intent, the outcome told once with its receipt, then the page
+    // read again. Repaying more than is left is refused before any quote;
+    // repaying under a lost answer: one submission, "à vérifier", no
+    // receipt, the amount typed kept.
     void payments()
     {
         TrustAppFixture fixture;
@@ -356,26 +358,33 @@ private Q_SLOTS:
         PinScript *script = &fixture.f.pin;
         DebtScreenState state(&fixture.f.session.client, fixture.f.session.auth.get(), nullptr,
                               [script](QString title) { return scriptedPin(script, title, QString()); });
+        QStringList reviewed;
+        state.setStepDialogs([&reviewed](QObject *, OperationReview review, QString description) -> QCoro::Task<bool> {
+            reviewed << review.title + u'\n' + description;
+            co_return true;
+        }, {});
         state.setDebtId(QStringLiteral(DEBT_UUID));
         QTRY_VERIFY(state.paymentsAvailable() && !state.detailActions().isEmpty());
         state.act(QStringLiteral("fund"));
-        QTRY_VERIFY(state.reviewOpen());
-        QCOMPARE(state.reviewTitle(), QStringLiteral("Verser le prêt"));
-        QCOMPARE(state.reviewText(),
-                 QStringLiteral("Emprunteur · Bintou K. · 243000000000002\nMontant · 150,00 USD\n"
-                                "Frais de transaction · 1,50 USD\nTotal débité · 151,50 USD"));
-        state.answerReview(true);
-        QTRY_VERIFY2(state.resultOpen() || !state.busy(), qPrintable(state.notice()));
-        QVERIFY2(state.resultOpen(), qPrintable(state.notice()));
-        QCOMPARE(state.resultTitle(), QStringLiteral("Versement confirmé"));
-        QCOMPARE(state.resultText(), QStringLiteral("150,00 USD\nRéférence · DBT-0001"));
+        QTRY_VERIFY(!state.busy() && state.outcome()->shown());
+        QCOMPARE(reviewed.size(), 1);
+        for (const QString &part : {QStringLiteral("Verser le prêt"), QStringLiteral("Emprunteur"),
+                                    QStringLiteral("Bintou K. · 243000000000002"), QStringLiteral("150,00 USD"),
+                                    QStringLiteral("Frais de transaction"), QStringLiteral("1,50 USD"),
+                                    QStringLiteral("151,50 USD"), QStringLiteral("Compte débité")})
+            QVERIFY2(reviewed[0].contains(part), qPrintable(part + u'\n' + reviewed[0]));
+        QCOMPARE(script->title, QStringLiteral("Verser le prêt"));
+        QCOMPARE(state.outcome()->text(), QStringLiteral("Versement confirmé"));
+        QVERIFY(!state.outcome()->refused());
+        QVERIFY(state.outcome()->hasReceipt());
+        QVERIFY(!state.outcome()->receiptView()->reference.isEmpty());
+        QVERIFY2(state.outcome()->receiptView()->amountText.contains(QStringLiteral("150,00")),
+                 qPrintable(state.outcome()->receiptView()->amountText));
         const QList<RecordedRequest> funded = fixture.f.service().requestsTo("POST", "/v1/debts/" DEBT_UUID "/fund/confirm");
         QCOMPARE(funded.size(), 1);
         QCOMPARE(funded[0].json().value("quote_id").toString(), QStringLiteral("q-fund"));
         QVERIFY(!funded[0].json().value("idempotency_key").toString().isEmpty());
-        const int reads = fixture.f.service().countOf("GET", "/v1/debts/" DEBT_UUID "");
-        state.closeResult();
-        QTRY_VERIFY(fixture.f.service().countOf("GET", "/v1/debts/" DEBT_UUID "") > reads);
+        QTRY_VERIFY(fixture.f.service().countOf("GET", "/v1/debts/" DEBT_UUID "") > 1);
         QTRY_VERIFY(!state.busy());
 
         QJsonObject active = agreement(QStringLiteral(DEBT_UUID), "active", "borrower");
@@ -387,23 +396,39 @@ private Q_SLOTS:
                                FakeResponse::json({{"quote_id", "q-repay"}, {"amount", "150.5000"}, {"fee", "0"},
                                                    {"total_debited", "150.5000"}, {"commission_amount", "0.7500"}}));
         fixture.f.service().on("POST", "/v1/debts/" DEBT_UUID "/repay/confirm", FakeResponse::dropped());
+        // More than what is left: refused at once, no quote asked.
         state.act(QStringLiteral("repay"));
         QTRY_VERIFY(state.amountOpen());
-        QCOMPARE(state.amountPrefill(), QStringLiteral("150,50"));
+        QVERIFY(!state.outcome()->shown());
+        QVERIFY(state.submitAmount(QStringLiteral("200")));
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(state.outcome()->amountText(), QStringLiteral("Ce montant dépasse le reste à rembourser (150,50 USD)."));
+        QVERIFY(state.outcome()->refused());
+        QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/" DEBT_UUID "/repay/quote"), 0);
+        QCOMPARE(reviewed.size(), 1);
+        // The amount typed comes back in the field.
+        state.act(QStringLiteral("repay"));
+        QTRY_VERIFY(state.amountOpen());
+        QCOMPARE(state.amountPrefill(), QStringLiteral("200"));
         QCOMPARE(state.amountLabel(), QStringLiteral("Montant en USD"));
         QVERIFY(!state.submitAmount(QStringLiteral("10,555")));
         QCOMPARE(state.amountError(), QStringLiteral("Saisissez un montant valide."));
         QVERIFY(!state.submitAmount(QStringLiteral("1e3")));
-        QVERIFY(state.submitAmount(state.amountPrefill()));
-        QTRY_VERIFY(state.reviewOpen());
+        QVERIFY(state.submitAmount(QStringLiteral("150,50")));
+        QTRY_VERIFY(!state.busy() && state.outcome()->shown());
         QCOMPARE(fixture.f.service().requestsTo("POST", "/v1/debts/" DEBT_UUID "/repay/quote").first().json().value("amount"),
                  QJsonValue(QStringLiteral("150.5000")));
-        QVERIFY(state.reviewText().contains(QStringLiteral("Prêteur · Amani M.")));
-        QVERIFY(state.reviewText().endsWith(QStringLiteral("Commission Zorvane sur les intérêts · 0,75 USD")));
-        state.answerReview(true);
-        QTRY_VERIFY(!state.busy());
-        QVERIFY(!state.resultOpen());
-        QVERIFY(!state.notice().isEmpty());
+        QCOMPARE(reviewed.size(), 2);
+        QVERIFY2(reviewed[1].contains(QStringLiteral("Prêteur")) && reviewed[1].contains(QStringLiteral("Amani M.")),
+                 qPrintable(reviewed[1]));
+        QVERIFY2(reviewed[1].contains(QStringLiteral("Commission Zorvane sur les intérêts"))
+                     && reviewed[1].contains(QStringLiteral("0,75 USD")),
+                 qPrintable(reviewed[1]));
+        QCOMPARE(script->title, QStringLiteral("Confirmer le remboursement"));
+        QVERIFY(!state.outcome()->refused());
+        QCOMPARE(state.outcome()->title(), MoneyStepOutcome::notConfirmedTitle);
+        QVERIFY(!state.outcome()->hasReceipt());
+        QCOMPARE(state.keptAmount(), QStringLiteral("150,50"));
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/debts/" DEBT_UUID "/repay/confirm"), 1);
         bool kept = false;
         for (const FinancialIntent &intent : fixture.f.intents->intents())
@@ -501,11 +526,19 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-repay-amount") + suffix).isEmpty());
         QVERIFY(state->submitAmount(state->amountPrefill()));
-        QTRY_VERIFY(state->reviewOpen());
+        // The shared review: the lender who receives, the amount, its fee
+        // and total, the account debited.
+        QObject *review = nullptr;
+        QTRY_VERIFY((review = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && review->property("opened").toBool());
+        QTest::qWait(400);
+        const QString described = review->property("summaryText").toString();
+        for (const char *part : {"Prêteur", "Montant", "137,50 USD", "Frais de transaction", "Total débité", "Compte débité"})
+            QVERIFY2(described.contains(QString::fromUtf8(part)), qPrintable(described));
         QVERIFY(harness.render(440, 700));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("debts-repay-review") + suffix).isEmpty());
-        state->answerReview(false);
+        QVERIFY(QMetaObject::invokeMethod(review, "answer", Q_ARG(QVariant, false)));
         QTRY_VERIFY(!state->busy());
 
         page->setProperty("proposalMode", state->modeOf(QStringLiteral("lender")));
