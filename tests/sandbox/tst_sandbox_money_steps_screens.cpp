@@ -119,7 +119,6 @@ const QString notOnContract = QStringLiteral("page not on the shared money-step 
 // audience an entry (ZORVANE_MONEY_STEPS_AUDIENCE); by hand, without it,
 // every row runs.
 const std::map<QString, QStringList> moneyStepAudiences{
-    {QStringLiteral("trust"), {QStringLiteral("trust.")}},
     {QStringLiteral("personal"), {QStringLiteral("personal.")}},
     {QStringLiteral("groups"), {QStringLiteral("group.")}},
     {QStringLiteral("desks"), {QStringLiteral("desk."), QStringLiteral("organization.")}},
