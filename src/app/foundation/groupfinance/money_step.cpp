@@ -44,6 +44,7 @@ const QStringList &all()
         potPayout,
         ticketPurchase,    drawTokens,
         cashWithdrawalTicket,
+        weekendPassPurchase,
     };
     return names;
 }

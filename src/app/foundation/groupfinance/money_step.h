@@ -116,6 +116,8 @@ inline const QString businessBilling = QStringLiteral("business.billing");
 inline const QString ticketPurchase = QStringLiteral("leisure.ticket");
 inline const QString drawTokens = QStringLiteral("leisure.draw");
 inline const QString cashWithdrawalTicket = QStringLiteral("trust.withdrawal");
+// A weekend pass bought: its price held for the merchants of its parts.
+inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
 
 // Every name, in the order above.
 const QStringList &all();
