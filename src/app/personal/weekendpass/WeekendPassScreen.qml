@@ -75,10 +75,9 @@ FocusedFlowScaffold {
                     target: purchaseOutcome
                     shown: purchaseOutcome.visible
                 }
-                visible: root.screenState.outcome.actionText.length > 0
-                         && root.screenState.dialog.kind !== WeekendPassDialog.Account
+                visible: root.screenState.outcome.shown && root.screenState.dialog.kind !== WeekendPassDialog.Account
                 title: root.screenState.outcome.title
-                message: root.screenState.outcome.actionText
+                message: root.screenState.outcome.text
                 tone: root.screenState.outcome.tone
                 retryable: false
                 Layout.fillWidth: true

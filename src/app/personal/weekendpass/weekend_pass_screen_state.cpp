@@ -543,7 +543,12 @@ QCoro::Task<void> WeekendPassScreenState::buyPass(QString actor, qint64 generati
             chooseAccount(actor, QStringLiteral("Acheter ") + text(row, u"title"), message,
                           QStringLiteral("Accepter et continuer"), std::nullopt, kept, refusal);
         const std::optional<QString> chosen = co_await std::move(choosing);
-        if (!self || !chosen || !valid())
+        if (!self)
+            co_return;
+        // The refusal was told in the choice: it goes with it.
+        if (!chosen && outcome_->refused())
+            outcome_->dismiss();
+        if (!chosen || !valid())
             co_return;
         kept = chosen;
         outcome_->dismiss();

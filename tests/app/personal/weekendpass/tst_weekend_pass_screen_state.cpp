@@ -222,9 +222,11 @@ private Q_SLOTS:
         QVERIFY(page->outcome()->refused());
         QVERIFY(page->errorText().isEmpty());
         QCOMPARE(w.f.service().requestsTo("POST", "/v1/weekend-passes/purchase/quote").size(), 2);
+        // Leaving the choice takes its refusal away: nothing is left told.
         dialog->close();
         QTRY_VERIFY(idle(*page));
         QVERIFY(!page->outcome()->busy());
+        QVERIFY(!page->outcome()->shown());
     }
 
     void aLockDuringThePinSendsNothing()
