@@ -98,7 +98,7 @@ NOT_YET = {
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
-    A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a weekend pass bought"),
+    A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "the cashier's own PIN on a ticket's payout"),
     A + "professional/cashpointdesk/cabine_deposit_screen_state.cpp": (2, "a deposit approved by the manager, counted by the cashier"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),

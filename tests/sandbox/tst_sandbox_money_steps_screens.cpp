@@ -48,6 +48,7 @@
 #include "personal/tontines/tontine_provider.h"
 #include "personal/transfers/transfer_screen_state.h"
 #include "personal/trust/debt_screen_state.h"
+#include "personal/weekendpass/weekend_pass_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
@@ -85,6 +86,9 @@ const QString moneyStepsWrongPin = QStringLiteral("0000");
 const QString moneyStepsPot = QStringLiteral("c0a1e000-0001-4a00-8000-000000000001");
 const QString moneyStepsConcert = QStringLiteral("7e0e0000-0001-4a00-8000-000000000001");
 const QString moneyStepsSavingsGoal = QStringLiteral("/savings/1");
+const QString moneyStepsPasses = QStringLiteral("/ticket-events/weekend-passes");
+const QString moneyStepsLakePass = QStringLiteral("Week-end au lac de Ma Vallée");
+const QString moneyStepsRiverPass = QStringLiteral("Grand week-end sur le fleuve");
 const Demo moneyStepsAdmin{QStringLiteral("admin@demo.zorvane.cd"), QStringLiteral("5a1c0d2e-0007-4a00-8000-000000000007"),
                            QString()};
 
@@ -2918,6 +2922,53 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The steps of what an individual books ahead: a weekend pass.
+    void bookedWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        // Bintou buys a pass: the river one (400 USD) is beyond her 300
+        // USD, the lake one (50 USD) within them. The choice of the account
+        // with the sale terms is the form: a refusal opens it again.
+        {
+            auto page = std::make_shared<QPointer<WeekendPassScreenState>>();
+            MoneyStepWalk step;
+            step.who = bintou;
+            step.home = QStringLiteral("/dashboard");
+            const auto fill = [this, page](const QString &title) -> QString {
+                if (!*page || screens_.location() != moneyStepsPasses)
+                    *page = screens_.open<WeekendPassScreenState>(moneyStepsPasses);
+                QPointer<WeekendPassScreenState> passes = *page;
+                const auto at = [&passes, &title] {
+                    const QList<OrderedJson> &sale = passes->listOf(0);
+                    for (int i = 0; i < sale.size(); ++i)
+                        if (sale.at(i).value(u"title").toString() == title)
+                            return i;
+                    return -1;
+                };
+                if (!passes || !QTest::qWaitFor([&] { return passes && !passes->loading() && at() >= 0; }, 15000))
+                    return QStringLiteral("no pass \"") + title + QStringLiteral("\" on sale");
+                // A choice left open by a refusal is left first.
+                if (passes->dialog()->isOpen())
+                    passes->dialog()->close();
+                if (!QTest::qWaitFor([&] { return passes && !passes->busy(); }, 10000))
+                    return QStringLiteral("the page stays busy");
+                passes->buy(at());
+                if (!QTest::qWaitFor([&] { return passes && passes->dialog()->kind() == WeekendPassDialog::Account; }, 10000))
+                    return QStringLiteral("no account choice");
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(moneyStepsRiverPass); };
+            step.fillRight = [fill] { return fill(moneyStepsLakePass); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Accepter et continuer")); }, 10000))
+                    return QStringLiteral("no \"Accepter et continuer\"");
+                return QString();
+            };
+            step.formFilled = [page] { return *page && (*page)->dialog()->kind() == WeekendPassDialog::Account; };
+            step.pinRestates = {QStringLiteral("Marchands partenaires Restaurant Kivu Gombe, Boutique Kivu")};
+            rows.emplace(MoneyStepNames::weekendPassPurchase, step);
+        }
+    }
+
     // The rows, one table over every audience.
     std::map<QString, MoneyStepWalk> walks()
     {
@@ -2935,6 +2986,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         tenantWalks(rows);
         businessWalks(rows);
         organizationWalks(rows);
+        bookedWalks(rows);
         return rows;
     }
 

@@ -91,14 +91,16 @@ private Q_SLOTS:
         QVERIFY(screens_.waitForText(QStringLiteral("Accepter et continuer")));
         screens_.screenshot(QStringLiteral("account"));
         QVERIFY(screens_.click(QStringLiteral("Accepter et continuer")));
+        // The shared review, then its PIN card.
+        QVERIFY2(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 15000),
+                 qPrintable(screens_.screenText()));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] {
-                     if (page->dialog()->kind() == WeekendPassDialog::Result)
-                         page->dialog()->close();
-                     return idle(page) && page->listOf(1).size() == 2;
-                 }, 30000),
+        QVERIFY2(QTest::qWaitFor([&] { return idle(page) && page->listOf(1).size() == 2 && page->outcome()->shown(); }, 30000),
                  qPrintable(page->errorText() + u'\n' + screens_.screenText()));
         QCOMPARE(screens_.proxy().dropped(), 1);
+        // Told once, with its receipt.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Pass acheté.")), qPrintable(screens_.screenText()));
+        QVERIFY(screens_.showsText(QStringLiteral("Reçu")));
         page->setTab(1);
         screens_.screenshot(QStringLiteral("bought"));
     }

@@ -9,9 +9,10 @@
 // three money steps are quoted, then confirmed once per key.
 //
 // Demo rows: the boutique owns two shops ("Boutique Kivu" and "Restaurant
-// Kivu Gombe"); "Week-end au lac de Ma Vallée" is on sale, "Balade sur le
-// fleuve" waits for the restaurant's acceptance; Bintou holds a bought
-// "Week-end au lac de Ma Vallée".
+// Kivu Gombe"); "Week-end au lac de Ma Vallée" (50 USD) and "Grand
+// week-end sur le fleuve" (400 USD, more than Bintou holds) are on sale,
+// "Balade sur le fleuve" waits for the restaurant's acceptance; Bintou
+// holds a bought "Week-end au lac de Ma Vallée".
 
 #include "sandbox_feature.h"
 #include "sandbox_handlers.h"
@@ -657,6 +658,11 @@ void seed(SandboxStore &store)
                {{QStringLiteral("meal"), QStringLiteral("Déjeuner au bord du lac"), shopGombe, 25 * whole, true},
                 {QStringLiteral("activity"), QStringLiteral("Pirogue et pêche"), shopKivu, 15 * whole, true},
                 {QStringLiteral("transport"), QStringLiteral("Navette aller-retour"), shopKivu, 10 * whole, true}},
+               boutique.accountId);
+    insertPass(store, QStringLiteral("6d1a0000-0003-4a00-8000-00000000c003"), boutique.id,
+               QStringLiteral("Grand week-end sur le fleuve"), QStringLiteral("Kinshasa"), 12, QStringLiteral("active"),
+               {{QStringLiteral("meal"), QStringLiteral("Dîner sur le fleuve"), shopGombe, 250 * whole, true},
+                {QStringLiteral("activity"), QStringLiteral("Croisière de deux jours"), shopKivu, 150 * whole, true}},
                boutique.accountId);
     insertPass(store, QStringLiteral("6d1a0000-0002-4a00-8000-00000000c002"), boutique.id,
                QStringLiteral("Balade sur le fleuve"), QStringLiteral("Kinshasa"), 20, QStringLiteral("pending"),

@@ -49,6 +49,7 @@ const QStringList &all()
         commerceRent,
         cabinePickup,
         loanRepayment, loanFunding,
+        weekendPassPurchase,
     };
     return names;
 }

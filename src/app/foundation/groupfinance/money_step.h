@@ -133,6 +133,8 @@ inline const QString cabinePickup = QStringLiteral("desk.cabine.pickup");
 // A loan repaid by its borrower, and paid out by its lender once signed.
 inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
+// A weekend pass bought: its price held for the merchants of its parts.
+inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -80,6 +80,22 @@ ZorvaneDialogSheet {
         color: ZorvaneTheme.palette.textSecondary
         Layout.fillWidth: true
     }
+    // Why the purchase of this choice was refused, told beside the button
+    // that sends it again.
+    OperationStatusBanner {
+        id: refusal
+        objectName: "weekend-pass-refusal"
+        readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+            target: refusal
+            shown: refusal.visible
+        }
+        visible: root.current && root.kind === WeekendPassDialog.Account && root.dialog.refusalText.length > 0
+        title: "Achat refusé"
+        message: root.dialog ? root.dialog.refusalText : ""
+        tone: OperationFeedbackTone.Error
+        retryable: false
+        Layout.fillWidth: true
+    }
     RowLayout {
         spacing: 10
         Layout.fillWidth: true

@@ -66,6 +66,28 @@ FocusedFlowScaffold {
                 color: ZorvaneTheme.palette.danger
                 Layout.fillWidth: true
             }
+            // The purchase's outcome, told once, and its receipt; a refusal
+            // is told in the choice opened again, not under it.
+            OperationStatusBanner {
+                id: purchaseOutcome
+                objectName: "weekend-pass-outcome"
+                readonly property ZorvaneScrollIntoView reveal: ZorvaneScrollIntoView {
+                    target: purchaseOutcome
+                    shown: purchaseOutcome.visible
+                }
+                visible: root.screenState.outcome.shown && root.screenState.dialog.kind !== WeekendPassDialog.Account
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.text
+                tone: root.screenState.outcome.tone
+                retryable: false
+                Layout.fillWidth: true
+            }
+            ReceiptOfferButton {
+                objectName: "weekend-pass-receipt"
+                offered: root.screenState.outcome.hasReceipt
+                about: "Ouvrir le reçu de l’achat du pass"
+                onClicked: root.screenState.outcome.openReceipt()
+            }
             Label {
                 objectName: "weekend-pass-signed-out"
                 visible: !root.screenState.signedIn

@@ -68,13 +68,18 @@ QCoro::Task<void> WeekendPassDialog::wait()
 
 QCoro::Task<std::optional<QString>> WeekendPassDialog::chooseAccount(QString title, QString message,
                                                                      QString confirmLabel, QStringList labels,
-                                                                     QStringList ids, int preselected)
+                                                                     QStringList ids, int preselected,
+                                                                     QString refusal)
 {
     labels_ = labels;
     ids_ = ids;
     choice_ = preselected >= 0 && preselected < ids.size() ? preselected : 0;
     confirmLabel_ = confirmLabel;
     open(Account, title, message);
+    if (!refusal.isEmpty()) {
+        refusal_ = refusal;
+        Q_EMIT changed();
+    }
     QPointer<WeekendPassDialog> self(this);
     co_await wait();
     if (!self)
@@ -162,6 +167,7 @@ void WeekendPassDialog::finish(std::optional<QString> value)
     expiresAt_ = {};
     labels_.clear();
     ids_.clear();
+    refusal_.clear();
     Q_EMIT changed();
     Q_EMIT finished();
 }

@@ -35,6 +35,9 @@ class WeekendPassDialog : public QObject
     Q_PROPERTY(int secondsLeft READ secondsLeft NOTIFY changed)
     Q_PROPERTY(QString countdownText READ countdownText NOTIFY changed)
     Q_PROPERTY(bool hintShown READ hintShown NOTIFY changed)
+    // Why the last choice was refused (its step told it), shown beside the
+    // button that sends it again.
+    Q_PROPERTY(QString refusalText READ refusalText NOTIFY changed)
 
 public:
     enum Kind { None = 0, Account, Result, Code, Scanner };
@@ -54,9 +57,11 @@ public:
     void setClock(Clock clock) { clock_ = std::move(clock); }
     void watch(QObject *holder, const char *signal);
 
-    // The chosen account id, or none.
+    // The chosen account id, or none. `refusal`: the choice opened again
+    // after its step was refused, with why.
     QCoro::Task<std::optional<QString>> chooseAccount(QString title, QString message, QString confirmLabel,
-                                                      QStringList labels, QStringList ids, int preselected);
+                                                      QStringList labels, QStringList ids, int preselected,
+                                                      QString refusal = QString());
     QCoro::Task<void> showResult(QString title, QString message);
     QCoro::Task<void> showCode(QString title, QString merchant, QString qrText, QDateTime expiresAt);
     // The first matching scanned text, or none when closed.
@@ -76,6 +81,7 @@ public:
     int secondsLeft() const;
     QString countdownText() const;
     bool hintShown() const { return hintShown_; }
+    QString refusalText() const { return isCurrent() ? refusal_ : QString(); }
 
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void close();
@@ -98,6 +104,7 @@ private:
     QString title_;
     QString message_;
     QString confirmLabel_;
+    QString refusal_;
     QStringList labels_;
     QStringList ids_;
     int choice_ = 0;

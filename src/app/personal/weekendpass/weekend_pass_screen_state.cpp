@@ -7,7 +7,9 @@
 #include "client/core/identifiers.h"
 #include "client/core/wallet_exception.h"
 #include "client/intents/financial_intent_kind.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/groupfinance/personal_savings_accounts.h"
+#include "foundation/wallet/wallet_provider.h"
 #include "foundation/shell/exact_money.h"
 #include "foundation/wallet/financial_intent_feedback.h"
 #include "foundation/wallet/financial_intent_provider.h"
@@ -89,6 +91,9 @@ WeekendPassScreenState::WeekendPassScreenState(SavingsContext context, QObject *
 {
     dialog_ = new WeekendPassDialog(this);
     editor_ = new WeekendPassEditorState(this);
+    outcome_ = new MoneyStepOutcome(this);
+    outcome_->setContext(context_);
+    connect(outcome_, &MoneyStepOutcome::changed, this, &WeekendPassScreenState::changed);
     QPointer<WeekendPassScreenState> self(this);
     const auto openFor = [self]() -> std::optional<QString> { return self ? self->actor_ : std::nullopt; };
     dialog_->setCurrentTest([self, openFor] { return self && self->signedInActor() && self->signedInActor() == openFor(); });
@@ -383,6 +388,8 @@ QCoro::Task<void> WeekendPassScreenState::run(Act action, int index, int sub)
     QPointer<WeekendPassScreenState> self(this);
     busy_ = true;
     error_.reset();
+    // What was told of the last purchase goes with the next action.
+    outcome_->dismiss();
     Q_EMIT changed();
     std::optional<QString> failure;
     try {
@@ -483,7 +490,9 @@ QCoro::Task<std::optional<QString>> WeekendPassScreenState::pin(QString title, Q
 
 QCoro::Task<std::optional<QString>> WeekendPassScreenState::chooseAccount(QString actor, QString title, QString message,
                                                                           QString confirmLabel,
-                                                                          std::optional<QString> fixed)
+                                                                          std::optional<QString> fixed,
+                                                                          std::optional<QString> preferred,
+                                                                          QString refusal)
 {
     QList<OrderedJson> candidates;
     if (context_.accounts) {
@@ -494,7 +503,9 @@ QCoro::Task<std::optional<QString>> WeekendPassScreenState::chooseAccount(QStrin
     }
     if (candidates.isEmpty())
         throw WalletException(accountText);
-    const std::optional<QString> active = context_.accounts->sourceAccountId();
+    std::optional<QString> active = context_.accounts->sourceAccountId();
+    if (preferred)
+        active = preferred;
     QStringList labels;
     QStringList ids;
     int preselected = 0;
@@ -506,7 +517,7 @@ QCoro::Task<std::optional<QString>> WeekendPassScreenState::chooseAccount(QStrin
         labels << text(account, u"label") + QStringLiteral(" · ") + text(account, u"zorvane_account_number");
     }
     QCoro::Task<std::optional<QString>> choosing =
-        dialog_->chooseAccount(title, message, confirmLabel, labels, ids, preselected);
+        dialog_->chooseAccount(title, message, confirmLabel, labels, ids, preselected, refusal);
     std::optional<QString> chosen = co_await std::move(choosing);
     co_return chosen;
 }
@@ -514,21 +525,139 @@ QCoro::Task<std::optional<QString>> WeekendPassScreenState::chooseAccount(QStrin
 QCoro::Task<void> WeekendPassScreenState::buyPass(QString actor, qint64 generation, OrderedJson row)
 {
     const qint64 before = revision();
+    QPointer<WeekendPassScreenState> self(this);
+    QPointer<MoneyAccountsProvider> accounts = context_.accounts;
+    const std::function<bool()> valid = [self, accounts, before, generation] {
+        return self && self->current(generation) && (!accounts || accounts->generation() == before);
+    };
+    const QString name = MoneyStepNames::weekendPassPurchase;
     const QString message = WeekendPassRules::money(row.value(u"amount"), row.value(u"currency")) + u'\n'
         + WeekendPassRules::period(row) + QStringLiteral("\n\n") + termsText;
-    QCoro::Task<std::optional<QString>> choosing = chooseAccount(
-        actor, QStringLiteral("Acheter ") + text(row, u"title"), message, QStringLiteral("Accepter et continuer"),
-        std::nullopt);
-    const std::optional<QString> chosen = co_await std::move(choosing);
-    if (!chosen)
-        co_return;
+    outcome_->dismiss();
+    // Until the step ends otherwise than refused, or the choice is left: a
+    // refusal opens the choice again as it was, with the refusal told in it.
+    std::optional<QString> kept;
+    QString refusal;
+    for (;;) {
+        QCoro::Task<std::optional<QString>> choosing =
+            chooseAccount(actor, QStringLiteral("Acheter ") + text(row, u"title"), message,
+                          QStringLiteral("Accepter et continuer"), std::nullopt, kept, refusal);
+        const std::optional<QString> chosen = co_await std::move(choosing);
+        if (!self)
+            co_return;
+        // The refusal was told in the choice: it goes with it.
+        if (!chosen && outcome_->refused())
+            outcome_->dismiss();
+        if (!chosen || !valid())
+            co_return;
+        kept = chosen;
+        outcome_->dismiss();
+        OrderedJson body = OrderedJson::object();
+        body.set(QStringLiteral("pass_id"), row.value(u"pass_id"));
+        body.set(QStringLiteral("source_account_id"), *chosen);
+        body.set(QStringLiteral("accept_terms"), true);
+        body.set(QStringLiteral("terms_version"), row.value(u"terms_version"));
+        // A quote the service refuses (the pass no longer on sale) is the
+        // step's refusal, told before any review or PIN.
+        OrderedJson quote;
+        QString quoteRefusal;
+        try {
+            QCoro::Task<OrderedJson> quoting = service().quote(actor, QStringLiteral("purchase"), body);
+            quote = co_await std::move(quoting);
+        } catch (const WalletException &e) {
+            quoteRefusal = e.message();
+        }
+        if (!self || !valid())
+            co_return;
+        if (!quoteRefusal.isEmpty()) {
+            outcome_->refuse(name, PageToldOutcome::Place::Action, quoteRefusal);
+            refusal = outcome_->text();
+            continue;
+        }
+        // The balance is checked before the PIN: one not read yet is read
+        // first.
+        const QPointer<WalletProvider> wallet = context_.wallet;
+        if (wallet && !wallet->exactBalanceFor(text(quote, u"currency"))) {
+            QCoro::Task<void> reading = wallet->loadBalance(true);
+            co_await std::move(reading);
+        }
+        if (!self || !valid())
+            co_return;
+        MoneyStep step = purchaseStep(row, quote, *chosen, valid);
+        QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+        const MoneyStepOutcome::Result ended = co_await std::move(running);
+        if (!self || ended != MoneyStepOutcome::Result::Refused || !valid())
+            co_return;
+        refusal = outcome_->text();
+    }
+}
+
+MoneyStep WeekendPassScreenState::purchaseStep(const OrderedJson &row, const OrderedJson &quote, const QString &sourceId,
+                                               std::function<bool()> valid)
+{
+    const QString currency = text(quote, u"currency");
+    // The money is held for the pass's merchants, each paid its share as
+    // it validates its part: they are who receives, as the service lists
+    // them.
+    QStringList merchants;
+    for (const OrderedJson &part : rows(row.value(u"components"))) {
+        const QString merchant = text(part, u"merchant_name");
+        if (!merchant.isEmpty() && !merchants.contains(merchant))
+            merchants.append(merchant);
+    }
+    const OrderedJson *fee = quote.find(u"fee_amount");
+    const OrderedJson *total = quote.find(u"total_debited");
+    QString source = text(quote, u"source_account_label");
+    const QString number = ZorvaneAccountNumber::format(text(quote, u"source_account_number"));
+    if (!number.isEmpty())
+        source += (source.isEmpty() ? QString() : QStringLiteral(" · ")) + number;
+    MoneyStepReview review(QStringLiteral("Vérifier l’achat du pass"));
+    review.line(QStringLiteral("Pass"), quote.find(u"title") ? text(quote, u"title") : text(row, u"title"))
+        .line(QStringLiteral("Période"), WeekendPassRules::period(row))
+        .amount(text(quote, u"amount"), currency)
+        .fee(fee && !fee->isNull() ? fee->scalarText() : QStringLiteral("0"));
+    if (total && !total->isNull())
+        review.total(total->scalarText());
+    review.recipient(merchants.join(QStringLiteral(", ")), QStringLiteral("Marchands partenaires"))
+        .debited(source)
+        .closing(termsText);
+    MoneyStep step(MoneyStepNames::weekendPassPurchase);
+    step.review = review;
+    if (const OrderedJson *expires = quote.find(u"expires_at"); expires && expires->isString())
+        step.quoteExpiresAt = expires->toString();
+    // The balance the page reads is the active account's: another source
+    // is checked by the service.
+    const std::optional<QString> active = context_.accounts ? context_.accounts->sourceAccountId() : std::nullopt;
+    if (context_.wallet && active && *active == sourceId) {
+        step.facts.available = context_.wallet->exactBalanceFor(currency);
+        step.facts.availableCurrency = currency;
+    }
+    step.pinTitle = textsOf(QStringLiteral("purchase")).pinTitle;
+    step.receiptTitle = QStringLiteral("Achat du pass");
+    if (context_.auth)
+        step.receiptPayer = context_.auth->displayNameText();
     OrderedJson body = OrderedJson::object();
-    body.set(QStringLiteral("pass_id"), row.value(u"pass_id"));
-    body.set(QStringLiteral("source_account_id"), *chosen);
-    body.set(QStringLiteral("accept_terms"), true);
-    body.set(QStringLiteral("terms_version"), row.value(u"terms_version"));
-    QCoro::Task<void> paying = pay(QStringLiteral("purchase"), actor, body, before, generation);
-    co_await std::move(paying);
+    body.set(QStringLiteral("quote_id"), quote.value(u"quote_id"));
+    OrderedJson presentation = OrderedJson::object();
+    for (const QStringView key : {u"pass_id", u"title", u"amount", u"currency", u"order_id", u"entitlement_id"}) {
+        if (const OrderedJson *value = quote.find(key); value && !value->isNull())
+            presentation.set(key.toString(), *value);
+    }
+    const FinancialIntentProvider::SessionCheck check = [valid]() -> std::optional<bool> { return valid(); };
+    step.send = intentMoneyStepSend(FinancialIntentKind::weekendPassPurchase, context_.intents, context_.wallet, body,
+                                    presentation, check, valid,
+                                    [](const OrderedJson &) { return QStringLiteral("Pass acheté."); });
+    // The choice closed when it was sent: the next one opens new, and the
+    // lists show the pass bought.
+    QPointer<WeekendPassScreenState> self(this);
+    const auto reload = [self] {
+        if (!self)
+            return;
+        QCoro::Task<void> loading = self->load(std::nullopt);
+        Q_UNUSED(loading)
+    };
+    closedFormMoneyStep(step, valid, reload, stepReview_, stepPin_);
+    return step;
 }
 
 QCoro::Task<void> WeekendPassScreenState::pay(QString action, QString actor, OrderedJson body, qint64 before,

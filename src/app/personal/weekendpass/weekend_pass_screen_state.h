@@ -6,11 +6,15 @@
 // page belongs to the user signed in: each change of user (sign-in,
 // sign-out, lock) empties it, forgets the kept idempotency keys and
 // reloads it; answers of older loads and actions are dropped. One action
-// runs at a time; the money operations (purchase, redemption, refund) go
-// quote → PIN → financial intent → result, and stop silently when the
-// session or the active Money account changed on the way.
+// runs at a time. A purchase is a money step: the account chosen with the
+// sale terms, the quote, the shared review and PIN card, its outcome told
+// once under the tabs with its receipt (a refusal in the choice opened
+// again). The redemption and the refund go quote → PIN → financial intent
+// → result. Every road stops silently when the session or the active
+// Money account changed on the way.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 #include "personal/savings/savings_context.h"
 #include "personal/weekendpass/weekend_pass_dialog.h"
 #include "personal/weekendpass/weekend_pass_editor_state.h"
@@ -44,6 +48,8 @@ class WeekendPassScreenState : public QObject
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(WeekendPassDialog *dialog READ dialog CONSTANT)
     Q_PROPERTY(WeekendPassEditorState *editor READ editor CONSTANT)
+    // The purchase's told outcome and its receipt.
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
 
 public:
     static inline const QString unavailableText = QStringLiteral("Le pass est momentanément indisponible.");
@@ -66,6 +72,12 @@ public:
     ~WeekendPassScreenState() override;
 
     void setPinAsk(PinAsk ask) { pinAsk_ = std::move(ask); }
+    // The purchase's review and PIN (tests replace them).
+    void setStepDialogs(decltype(MoneyStep::askReview) review, decltype(MoneyStep::askPin) pin)
+    {
+        stepReview_ = std::move(review);
+        stepPin_ = std::move(pin);
+    }
     void setClock(Clock clock);
 
     const QString &pass() const { return pass_; }
@@ -83,6 +95,7 @@ public:
     QVariantList cards() const;
     WeekendPassDialog *dialog() const { return dialog_; }
     WeekendPassEditorState *editor() const { return editor_; }
+    MoneyStepOutcome *outcome() const { return outcome_; }
     const QList<OrderedJson> &listOf(int tab) const { return lists_[std::clamp(tab, 0, 2)]; }
     qint64 sessionGeneration() const { return sessionGeneration_; }
 
@@ -115,9 +128,13 @@ private:
     QCoro::Task<void> act(Act act, QString actor, qint64 generation, int index, int sub);
     QCoro::Task<std::optional<QString>> pin(QString title, QString message, qint64 generation);
     QCoro::Task<std::optional<QString>> chooseAccount(QString actor, QString title, QString message,
-                                                      QString confirmLabel, std::optional<QString> fixed);
+                                                      QString confirmLabel, std::optional<QString> fixed,
+                                                      std::optional<QString> preferred = std::nullopt,
+                                                      QString refusal = QString());
     QCoro::Task<void> pay(QString action, QString actor, OrderedJson body, qint64 revision, qint64 generation);
     QCoro::Task<void> buyPass(QString actor, qint64 generation, OrderedJson row);
+    MoneyStep purchaseStep(const OrderedJson &row, const OrderedJson &quote, const QString &sourceId,
+                           std::function<bool()> valid);
     QCoro::Task<void> acceptPart(QString actor, qint64 generation, OrderedJson row, OrderedJson component);
     QCoro::Task<void> cancelPass(QString actor, qint64 generation, OrderedJson row);
     QCoro::Task<void> openCode(QString actor, qint64 generation, OrderedJson entitlement);
@@ -134,6 +151,9 @@ private:
     Clock clock_;
     WeekendPassDialog *dialog_ = nullptr;
     WeekendPassEditorState *editor_ = nullptr;
+    MoneyStepOutcome *outcome_ = nullptr;
+    decltype(MoneyStep::askReview) stepReview_;
+    decltype(MoneyStep::askPin) stepPin_;
     QString pass_;
     std::optional<QString> actor_;
     QList<OrderedJson> lists_[3];

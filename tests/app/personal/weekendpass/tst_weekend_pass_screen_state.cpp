@@ -2,8 +2,10 @@
 // (the asked pass first once its page is held, no row twice, the "mine"
 // offset by the longer list), the session guard (a lock empties the page
 // and its keys; a dialog then shows "La session a changé." and what it
-// gives is not used), the money road (quote, PIN message, one intent per
-// purchase even when its answer is lost, the result dialog), the kept keys
+// gives is not used), the purchase's money step (reviewed in full, one
+// intent even when its answer is lost, told once with its receipt, a
+// refusal told in the choice opened again), the refund's road (quote, PIN
+// message, the result dialog), the kept keys
 // of an acceptance, a cancellation and a creation, the entitlement QR's
 // countdown and the scanner.
 
@@ -152,25 +154,79 @@ private Q_SLOTS:
         QCOMPARE(dialog->choices().size(), 2);
         QCOMPARE(dialog->choice(), 0); // the active account
         QVERIFY(dialog->message().endsWith(WeekendPassScreenState::termsText));
+        QVERIFY(dialog->refusalText().isEmpty());
         dialog->setChoice(1);
         dialog->confirm();
-        QTRY_VERIFY2(dialog->kind() == WeekendPassDialog::Result, qPrintable(page->errorText()));
+        QTRY_VERIFY2(idle(*page) && page->outcome()->shown(), qPrintable(page->errorText()));
+        // Reviewed in full before the PIN: the pass, the quote's fee and
+        // total, the merchants it is held for and the account debited.
+        QCOMPARE(w.reviewed.size(), 1);
+        for (const QString &part : {QStringLiteral("Week-end au lac"), QStringLiteral("Frais"), QStringLiteral("0,50 USD"),
+                                    QStringLiteral("Total débité"), QStringLiteral("50,50 USD"),
+                                    QStringLiteral("Marchands partenaires"), QStringLiteral("Boutique Kivu"),
+                                    QStringLiteral("Compte principal · 243 000000000101")})
+            QVERIFY2(w.reviewed.first().contains(part), qPrintable(part + u'\n' + w.reviewed.first()));
+        QCOMPARE(w.pinAsked, 1);
         QCOMPARE(w.pinTitle, QStringLiteral("Payer le pass"));
-        // The fee and the total the quote states are read before the PIN.
-        QCOMPARE(w.pinSubtitle, QStringLiteral("Week-end au lac · 50,00 USD\nCompte principal · 243000000000101\n"
-                                               "Frais : 0,50 USD\nTotal débité : 50,50 USD"));
+        QVERIFY2(w.pinSubtitle.contains(QStringLiteral("Total débité 50,50 USD"))
+                     && w.pinSubtitle.contains(QStringLiteral("Marchands partenaires Boutique Kivu")),
+                 qPrintable(w.pinSubtitle));
         const QJsonObject quoteBody = w.f.service().requestsTo("POST", "/v1/weekend-passes/purchase/quote").first().json();
         QCOMPARE(quoteBody.value("source_account_id").toString(), QStringLiteral("acc-02"));
         QCOMPARE(quoteBody.value("accept_terms").toBool(), true);
         QCOMPARE(quoteBody.value("terms_version").toString(), QStringLiteral("1"));
         QCOMPARE(w.executions.size(), 1);
         QCOMPARE(w.confirms.first().value("quote_id").toString(), QStringLiteral("q-1"));
-        QCOMPARE(dialog->title(), QStringLiteral("Pass acheté"));
-        QVERIFY(dialog->message().contains(QStringLiteral("Référence ") + uuid(900)));
-        const int loads = w.catalogueAsked;
-        dialog->close();
-        QTRY_VERIFY(idle(*page) && w.catalogueAsked == loads + 1);
+        // Told once by the page, with its receipt; the choice does not open
+        // again and the lists are read again.
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(page->outcome()->hasReceipt());
+        QVERIFY(!dialog->isOpen());
+        QTRY_VERIFY(idle(*page) && w.catalogueAsked >= 2);
         QVERIFY(page->errorText().isEmpty());
+    }
+
+    // A refusal the client knows before the PIN (the quote refused) and
+    // one after it (a wrong PIN): the choice opens again as it was, with
+    // the refusal told in it once, and a new confirmation is a new quote.
+    void aRefusedPurchaseOpensTheChoiceAgain()
+    {
+        World w;
+        w.f.service().enqueue("POST", "/v1/weekend-passes/purchase/quote",
+                              FakeResponse::json(409, QJsonObject{{"success", false}, {"error", "Ce pass n’est plus en vente."}}));
+        w.serveQuote(QStringLiteral("purchase"),
+                     QJsonObject{{"quote_id", "q-3"}, {"pass_id", uuid(1)}, {"title", "Week-end au lac"},
+                                 {"amount", "50.0000"}, {"currency", "USD"}, {"source_account_label", "Épargne"},
+                                 {"source_account_number", "243000000000102"}, {"fee_amount", "0"},
+                                 {"total_debited", "50.0000"}});
+        auto page = w.page();
+        QTRY_VERIFY(idle(*page) && page->listOf(0).size() == 1);
+        page->buy(0);
+        WeekendPassDialog *dialog = page->dialog();
+        QTRY_VERIFY(dialog->kind() == WeekendPassDialog::Account);
+        dialog->setChoice(1);
+        dialog->confirm();
+        QTRY_VERIFY(dialog->kind() == WeekendPassDialog::Account && !dialog->refusalText().isEmpty());
+        QCOMPARE(dialog->refusalText(), QStringLiteral("Ce pass n’est plus en vente."));
+        QCOMPARE(dialog->choice(), 1); // as it was
+        QCOMPARE(w.pinAsked, 0);
+        QVERIFY(w.reviewed.isEmpty());
+        QVERIFY(page->outcome()->refused());
+        QVERIFY(page->errorText().isEmpty());
+
+        w.f.service().enqueue("POST", "/v1/weekend-passes/purchase/confirm",
+                              FakeResponse::json(403, QJsonObject{{"success", false}, {"error", "PIN de transaction incorrect."}}));
+        dialog->confirm();
+        QTRY_VERIFY(dialog->kind() == WeekendPassDialog::Account && !dialog->refusalText().isEmpty() && w.pinAsked == 1);
+        QCOMPARE(dialog->choice(), 1);
+        QVERIFY(page->outcome()->refused());
+        QVERIFY(page->errorText().isEmpty());
+        QCOMPARE(w.f.service().requestsTo("POST", "/v1/weekend-passes/purchase/quote").size(), 2);
+        // Leaving the choice takes its refusal away: nothing is left told.
+        dialog->close();
+        QTRY_VERIFY(idle(*page));
+        QVERIFY(!page->outcome()->busy());
+        QVERIFY(!page->outcome()->shown());
     }
 
     void aLockDuringThePinSendsNothing()

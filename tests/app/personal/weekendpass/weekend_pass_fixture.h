@@ -130,17 +130,33 @@ struct World {
     std::unique_ptr<WeekendPassScreenState> page()
     {
         auto state = std::make_unique<WeekendPassScreenState>(f.context());
-        state->setPinAsk([this](QString title, QString subtitle, std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            ++pinAsked;
-            pinTitle = title;
-            pinSubtitle = subtitle;
-            if (whilePin)
-                whilePin();
-            std::optional<QString> answer = pinAnswer;
-            co_return answer;
+        state->setPinAsk([this](QString title, QString subtitle, std::function<bool()>) {
+            return answerPin(std::move(title), std::move(subtitle));
         });
+        // A purchase's shared review is read, then answered as the person
+        // does; its PIN card is the scripted PIN's.
+        state->setStepDialogs(
+            [this](QObject *, OperationReview, QString description) -> QCoro::Task<bool> {
+                reviewed << description;
+                co_return confirmReviews;
+            },
+            [this](QObject *, QString title, QString subtitle, std::function<bool()>) {
+                return answerPin(std::move(title), std::move(subtitle));
+            });
         state->setClock([this] { return now; });
         return state;
+    }
+
+    // The scripted PIN, whichever road asks it.
+    QCoro::Task<std::optional<QString>> answerPin(QString title, QString subtitle)
+    {
+        ++pinAsked;
+        pinTitle = title;
+        pinSubtitle = subtitle;
+        if (whilePin)
+            whilePin();
+        std::optional<QString> answer = pinAnswer;
+        co_return answer;
     }
 
     SavingsFixture::Fixture f;
@@ -156,6 +172,8 @@ struct World {
     QHash<QString, int> executions;
     QHash<QString, QJsonObject> answers;
     int drops = 0;
+    QStringList reviewed;
+    bool confirmReviews = true;
     int pinAsked = 0;
     QString pinTitle;
     QString pinSubtitle;
