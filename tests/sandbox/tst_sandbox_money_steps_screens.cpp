@@ -1679,6 +1679,11 @@ class TestSandboxMoneyStepsScreens : public QObject
             const auto open = [this, invoices]() -> CabinePartnerInvoiceScreenState * {
                 if (!*invoices || screens_.location() != u"/cabine/partner-invoices")
                     *invoices = screens_.open<CabinePartnerInvoiceScreenState>(QStringLiteral("/cabine/partner-invoices"));
+                // The invoice is looked up at the cash point the desk has
+                // chosen, once its list is read (later on a busy machine).
+                auto *wallet = screens_.app()->holderAs<WalletProvider>(HolderSlot::wallet);
+                if (!wallet || !QTest::qWaitFor([&] { return !wallet->desk()->selectedCabineIdText().isEmpty(); }, 15000))
+                    return nullptr;
                 return *invoices;
             };
             step.fillWithMistake = [open]() -> QString {
