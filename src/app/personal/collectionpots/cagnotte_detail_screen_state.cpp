@@ -2,6 +2,7 @@
 
 #include "foundation/accounts/money_accounts_provider.h"
 #include "foundation/auth/auth_provider.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/receipts/confirmed_receipt.h"
 #include "personal/collectionpots/cagnotte_operation_states.h"
 #include "personal/collectionpots/cagnotte_service.h"
@@ -477,33 +478,6 @@ QCoro::Task<> CagnotteDetailScreenState::doContribute()
     }
 }
 
-MoneyStep::Send CagnotteDetailScreenState::potWrite(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
-                                                    QPointer<WalletProvider> wallet, OrderedJson body,
-                                                    OrderedJson presentation, std::function<std::optional<bool>()> check,
-                                                    std::function<bool()> still,
-                                                    std::function<QString(const OrderedJson &)> named)
-{
-    return [kind, intents, wallet, body, presentation, check, still, named](QString pin) -> QCoro::Task<WriteOutcome> {
-        if (!intents)
-            co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
-        QCoro::Task<OrderedJson> running = intents->execute(body, kind, std::move(pin), std::nullopt, presentation, check);
-        QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
-        const WriteOutcome outcome = co_await std::move(reading);
-        // The intent's result is told by the page: it leaves the
-        // follow-up once told.
-        if (outcome.isApplied() || outcome.isHeld()) {
-            QCoro::Task<bool> settling = settleMoneyResult(intents, wallet, outcome.answer(), still);
-            co_await std::move(settling);
-        }
-        // Said in the step's own words when the service gave none.
-        if (outcome.isApplied() && (outcome.text().isEmpty() || outcome.text() == WriteOutcome::appliedText())) {
-            const WriteOutcome told = WriteOutcome::applied(outcome.answer(), named(outcome.answer()));
-            co_return told;
-        }
-        co_return outcome;
-    };
-}
-
 MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, const OrderedJson &fields,
                                                       const QList<OrderedJson> &accounts, const Context &context)
 {
@@ -555,7 +529,7 @@ MoneyStep CagnotteDetailScreenState::contributionStep(const OrderedJson &pot, co
         return answer.value(u"status").scalarText() == u"held" ? heldContributionText
                                                                 : QStringLiteral("Participation confirmée.");
     };
-    step.send = potWrite(FinancialIntentKind::cagnotteContribute, intents, wallet, body, presentation, check, still, named);
+    step.send = intentMoneyStepSend(FinancialIntentKind::cagnotteContribute, intents, wallet, body, presentation, check, still, named);
     // The form closed when it was sent: the next one opens empty.
     onThePage(step, still);
     return step;
@@ -664,7 +638,7 @@ QCoro::Task<> CagnotteDetailScreenState::doRefund(QString contributionId)
         const FinancialIntentProvider::SessionCheck check = [self, captured]() -> std::optional<bool> {
             return self && self->contextCurrent(captured);
         };
-        step.send = potWrite(FinancialIntentKind::cagnotteRefund, intents, wallet, body, presentation, check, still,
+        step.send = intentMoneyStepSend(FinancialIntentKind::cagnotteRefund, intents, wallet, body, presentation, check, still,
                              [](const OrderedJson &) { return refundedText; });
         // Nothing typed to empty: the participation is read again, refunded.
         QCoro::Task<> running = runOnThePage(std::move(step), still, stale);
@@ -811,7 +785,7 @@ QCoro::Task<> CagnotteDetailScreenState::doPayout()
             OrderedJson body = OrderedJson::object();
             body.set(QStringLiteral("quote_id"), *quoteId);
             const MoneyStep::Send sending =
-                potWrite(FinancialIntentKind::cagnottePayout, intents, wallet, body, presentation, check, still,
+                intentMoneyStepSend(FinancialIntentKind::cagnottePayout, intents, wallet, body, presentation, check, still,
                          [](const OrderedJson &) { return QStringLiteral("Versement confirmé."); });
             QCoro::Task<WriteOutcome> sent = sending(std::move(pin));
             const WriteOutcome outcome = co_await std::move(sent);

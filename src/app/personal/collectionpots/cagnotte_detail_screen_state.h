@@ -166,12 +166,6 @@ private:
     // The contribution of `fields` to `pot` as a money step.
     MoneyStep contributionStep(const OrderedJson &pot, const OrderedJson &fields, const QList<OrderedJson> &accounts,
                                const Context &context);
-    // Sends one of the pot's writes once as a financial intent; its success
-    // told in `named`'s words when the service gives none.
-    static MoneyStep::Send potWrite(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
-                                    QPointer<WalletProvider> wallet, OrderedJson body, OrderedJson presentation,
-                                    std::function<std::optional<bool>()> check, std::function<bool()> still,
-                                    std::function<QString(const OrderedJson &)> named);
     QCoro::Task<> doRefund(QString contributionId);
     QCoro::Task<> doReauthorize(QString contributionId);
     QCoro::Task<> doPayout();
