@@ -73,13 +73,17 @@ NOT_MONEY = {
     A + "professional/cashpointnetwork/cabine_partner_invoice_screen_state.cpp": (1, "an invoice taken in charge or released (its collection is a step)"),
     A + "professional/platformbilling/billing_request_runner.cpp": (1, "a contract's consent or cancellation, an operator's billing action (paying is a step)"),
     A + "professional/platformbilling/billing_screen_state.cpp": (1, "the invoices due generated: no account debited"),
+    A + "personal/trust/debt_screen_state.cpp": (1, "a loan's terms signed, accepted or declined"),
+    A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime availability"),
+    A + "personal/ticketing/ticket_event_screen_state.cpp": (1, "a gate mandate"),
+    A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
 NOT_YET = {
     A + "operators/manualfulfillment/manual_fulfillment_admin_screen_state.cpp": (1, "a manager's decision on a manual request"),
     A + "personal/airtime/airtime_buyer_screen_state.cpp": (1, "an airtime order cancelled or confirmed again"),
-    A + "personal/airtime/airtime_cabine_screen_state.cpp": (2, "a cash point's airtime delivery; its availability"),
+    A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime delivery"),
     A + "personal/airtime/airtime_cabine_session.cpp": (1, "a cash point's decision on an airtime order"),
     A + "personal/draws/tirage_games_screen_state.cpp": (2, "a paid draw"),
     A + "personal/expenses/sharemix_detail_screen_state.cpp": (3, "a shared expense's part paid, shared or confirmed again"),
@@ -89,11 +93,10 @@ NOT_YET = {
     A + "personal/reservations/reservations_screen_state.cpp": (1, "a reservation's deposit or balance"),
     A + "personal/savings/savings_goal_screen_state.cpp": (3, "scheduled deposits authorised and resumed; a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
-    A + "personal/ticketing/ticket_event_screen_state.cpp": (4, "a refund, the takings paid out, an event cancelled; a gate mandate"),
+    A + "personal/ticketing/ticket_event_screen_state.cpp": (3, "a refund, the takings paid out, an event cancelled"),
     A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
     A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
-    A + "personal/tournaments/tournament_screen_state.cpp": (2, "a tournament's refund, cancellation and payout; a registration confirmed again"),
-    A + "personal/trust/debt_screen_state.cpp": (1, "a loan signed"),
+    A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's refund, cancellation and payout"),
     A + "personal/trust/standing_orders_screen_state.cpp": (1, "a standing order"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
