@@ -44,6 +44,20 @@ Rectangle {
     Accessible.name: message.length > 0 ? title + " : " + message : title
     readonly property ZorvaneAlertTeller teller: ZorvaneAlertTeller { item: root; text: root.Accessible.name }
 
+    // A status that appears, or changes its words, is brought into view in
+    // the area that scrolls it: a refusal told at the foot of a long form
+    // is seen without scrolling. A banner made with its row (a list's
+    // delegate coming into view) moves nothing.
+    property bool told: false
+    Component.onCompleted: told = true
+    function bringIntoView() {
+        if (told && visible)
+            ScrollReveal.revealWhenPlaced(root, 16)
+    }
+    onVisibleChanged: bringIntoView()
+    onMessageChanged: bringIntoView()
+    onTitleChanged: bringIntoView()
+
     // Placed by hand, not by layouts: a wrapped text inside nested layouts
     // sent them into a polish loop while its width settled.
     Item {

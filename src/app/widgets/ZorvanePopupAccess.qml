@@ -203,16 +203,38 @@ QtObject {
         const focused = win.activeFocusItem
         if (access.pending || (focused && focused !== win.contentItem && focused.visible && focused.activeFocusOnTab))
             return
+        // An opener that stood in a dialog still open (a scan tile that
+        // gave way to what it scanned) leaves the focus in that dialog:
+        // the page behind it is veiled.
+        const home = parents.length > 0 ? access.frameOf(parents[0]) : null
+        const stays = home && home.visible ? home : null
         for (let i = 0; i <= parents.length; ++i) {
             const from = i < parents.length ? parents[i] : win.contentItem
             if (!from || !from.visible || from.Window.window !== win)
                 continue
             const next = from.nextItemInFocusChain(true)
-            if (next && next !== win.contentItem && access.usable(next) && !access.insideAnyPopup(next)) {
+            const fits = stays ? access.frameOf(next) === stays : !access.insideAnyPopup(next)
+            if (next && next !== win.contentItem && access.usable(next) && fits) {
                 next.forceActiveFocus(Qt.TabFocusReason)
                 return
             }
         }
+        const first = stays ? access.firstControlIn(stays, false, null) : null
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // The frame of the popup `item` lies in (a child of the window's
+    // overlay), or null on the page.
+    function frameOf(item) {
+        const overlay = popup && popup.parent ? popup.parent.T.Overlay.overlay : null
+        if (!overlay)
+            return null
+        for (let up = item; up; up = up.parent) {
+            if (up.parent === overlay)
+                return up
+        }
+        return null
     }
 
     readonly property Connections focusWatcher: Connections {

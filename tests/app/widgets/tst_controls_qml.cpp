@@ -1525,6 +1525,68 @@ private Q_SLOTS:
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
+    // An operation's status banner brings itself into view when it appears
+    // or changes its words (a refusal after the PIN at the foot of a
+    // dialog's form); banners made with a list's rows move nothing.
+    void aStatusBannerIsScrolledIntoView()
+    {
+        ControlsHarness harness;
+        QQuickItem *root = harness.loadInline(controlsWrap(R"(
+  id: page
+  width: 360; height: 300
+  property bool failed: false
+  property string reason: "PIN de transaction incorrect."
+  ScrollView {
+    objectName: "area"; width: 360; height: 300
+    ColumnLayout {
+      width: 340; spacing: 12
+      Repeater { model: 10; ZorvaneTextField { label: "Champ " + (index + 1); Layout.fillWidth: true } }
+      OperationStatusBanner {
+        objectName: "banner"; Layout.fillWidth: true; visible: page.failed
+        title: "Opération refusée"; message: page.reason; tone: OperationFeedbackTone.Error
+      }
+      Repeater { model: 4; ZorvaneTextField { label: "Note " + (index + 1); Layout.fillWidth: true } }
+    }
+  }
+  ListView {
+    objectName: "list"; x: 0; y: 300; width: 360; height: 200; model: 30
+    delegate: OperationStatusBanner { width: 340; title: "Ligne " + (index + 1); message: "À vérifier" }
+  })"));
+        QVERIFY(root);
+        QVERIFY(harness.render(360, 500));
+        QQuickItem *area = controlsFindNamed(root, "area");
+        QQuickItem *banner = controlsFindNamed(root, "banner");
+        QQuickItem *list = controlsFindNamed(root, "list");
+        QVERIFY(area && banner && list);
+        QObject *flickable = area->property("contentItem").value<QObject *>();
+        QVERIFY(flickable && flickable->property("contentY").isValid());
+        QCOMPARE(flickable->property("contentY").toReal(), 0.0);
+        QCOMPARE(list->property("contentY").toReal(), 0.0);
+
+        const auto inView = [&] {
+            const QRectF seen = banner->mapRectToItem(area, QRectF(0, 0, banner->width(), banner->height()));
+            return seen.top() >= 0 && seen.bottom() <= area->height();
+        };
+        root->setProperty("failed", true);
+        QVERIFY(harness.render(360, 500));
+        QTRY_VERIFY(flickable->property("contentY").toReal() > 0);
+        QTRY_VERIFY(inView());
+
+        // Scrolled away, then told again in other words: seen again.
+        flickable->setProperty("contentY", 0.0);
+        root->setProperty("reason", "Solde insuffisant.");
+        QVERIFY(harness.render(360, 500));
+        QTRY_VERIFY(inView());
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("status-banner-into-view")).isEmpty());
+
+        // Rows made while the list scrolls leave it where the person put it.
+        list->setProperty("contentY", 600.0);
+        QVERIFY(harness.render(360, 500));
+        QTest::qWait(50);
+        QCOMPARE(list->property("contentY").toReal(), 600.0);
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // A page whose scrolling area keeps room above its content (a
     // collapsing header's top margin) rests above its origin: a control at
     // its top taking the focus leaves it there, where the content would

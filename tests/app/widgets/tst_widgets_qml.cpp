@@ -1581,6 +1581,67 @@ private Q_SLOTS:
         }
     }
 
+    // A dialog's control opens a second one and gives way to what it
+    // brought (a scan tile replaced by the person scanned): once the second
+    // closes, the keyboard stays in the first dialog, on its next control,
+    // never on the veiled page behind.
+    void focusStaysInTheDialogWhenItsOpenerGoes()
+    {
+        Harness harness(false);
+        QQuickItem *root = harness.loadInline(wrap(R"(
+  id: page
+  property bool scanned: false
+  property alias form: form
+  property alias scanner: scanner
+  Column {
+    x: 20; y: 20; spacing: 8
+    ZorvaneButton { objectName: "page-control"; text: "Compte actif" }
+    ZorvaneButton { objectName: "open"; text: "Retrait"; onClicked: form.shown = true }
+  }
+  ZorvaneDialogSheet {
+    id: form
+    title: "Retrait organisation"
+    onDismissed: shown = false
+    ZorvaneButton {
+      objectName: "tile"; text: "Scanner le QR"; visible: !page.scanned
+      onClicked: scanner.shown = true
+    }
+    Label { text: "Amani Mukendi"; visible: page.scanned }
+    ZorvaneTextField { objectName: "amount"; label: "Montant"; Layout.fillWidth: true }
+  }
+  ZorvaneDialogSheet {
+    id: scanner
+    title: "Scanner le bénéficiaire"
+    onDismissed: shown = false
+    ZorvaneButton { objectName: "use"; text: "Utiliser ce QR"; onClicked: { page.scanned = true; scanner.shown = false } }
+  })"));
+        QVERIFY2(root, qPrintable(harness.warnings().join(QLatin1Char('\n'))));
+        QVERIFY(harness.render(500, 600));
+        const auto press = [&](const char *name) {
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY((item = findNamed(harness.window().contentItem(), name)) && item->isVisible());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {},
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        press("open");
+        QObject *form = root->property("form").value<QObject *>();
+        QObject *scanner = root->property("scanner").value<QObject *>();
+        QTRY_VERIFY(form->property("opened").toBool());
+        press("tile");
+        QTRY_VERIFY(scanner->property("opened").toBool());
+        press("use");
+        QTRY_VERIFY(!scanner->property("visible").toBool());
+        QVERIFY(form->property("visible").toBool());
+        QQuickItem *focused = nullptr;
+        QTRY_VERIFY2((focused = harness.window().activeFocusItem()) && focused->objectName() == u"amount",
+                     focused ? qPrintable(focused->objectName() + QLatin1Char(' ')
+                                          + QLatin1String(focused->metaObject()->className()))
+                             : "nothing has the focus");
+        QTest::qWait(50);
+        QCOMPARE(harness.window().activeFocusItem()->objectName(), QStringLiteral("amount"));
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
     // The focused row goes (its list reloaded): the keyboard is left on a
     // control of its page, not on the page, where keys do nothing. A part
     // of the page given the focus on purpose keeps it.

@@ -12,6 +12,7 @@
 #include "widgets/operation_feedback_controller.h"
 #include "widgets/operation_feedback_host.h"
 
+#include "client/core/identifiers.h"
 #include "client/records/record_readers.h"
 #include "client/wallet/write_door.h"
 
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -137,6 +139,29 @@ const MoneyStepReview::Row *MoneyStepReview::find(Row::Part part) const
     return nullptr;
 }
 
+namespace {
+
+// An account number a page wrote bare in the account debited or the payer
+// ("Ecole Amani · 243700000000001") is written as the account banner
+// writes it ("243 700000000001"); other digits are left as they are.
+QString readableAccountNumbers(QString text)
+{
+    static const QRegularExpression bare(QStringLiteral("(?<!\\d)\\d{15}(?:\\d{3})?(?!\\d)"));
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = bare.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(from, match.capturedStart() - from);
+        const QString number = match.captured();
+        out += ZorvaneAccountNumber::isRecognized(number) ? ZorvaneAccountNumber::format(number) : number;
+        from = match.capturedEnd();
+    }
+    out += QStringView(text).mid(from);
+    return out;
+}
+
+} // namespace
+
 MoneyStepReview &MoneyStepReview::amount(QString exact, QString currency, QString label)
 {
     amount_ = exact.trimmed();
@@ -168,13 +193,13 @@ MoneyStepReview &MoneyStepReview::recipient(QString confirmedName, QString label
 
 MoneyStepReview &MoneyStepReview::debited(QString account, QString label)
 {
-    setRow(Row::Part::Debited, std::move(label), account.trimmed());
+    setRow(Row::Part::Debited, std::move(label), readableAccountNumbers(account.trimmed()));
     return *this;
 }
 
 MoneyStepReview &MoneyStepReview::payer(QString who, QString label)
 {
-    payer_ = who.trimmed();
+    payer_ = readableAccountNumbers(who.trimmed());
     setRow(Row::Part::Payer, std::move(label), payer_);
     return *this;
 }

@@ -151,6 +151,32 @@ private Q_SLOTS:
             QVERIFY2(subtitle.contains(part), qPrintable(subtitle));
     }
 
+    // The account debited and the payer write an account number as the
+    // account banner does, whatever form the page gave it in.
+    void accountsAreWrittenAsTheBannerWritesThem_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("bare") << QStringLiteral("Ecole Amani · 243700000000001")
+                              << QStringLiteral("Ecole Amani · 243 700000000001");
+        QTest::newRow("already written") << QStringLiteral("Compte principal · 243 000000000017")
+                                         << QStringLiteral("Compte principal · 243 000000000017");
+        QTest::newRow("on a line of its own") << QStringLiteral("Amani Mukendi\n243000000000017")
+                                              << QStringLiteral("Amani Mukendi\n243 000000000017");
+        QTest::newRow("not an account") << QStringLiteral("Caisse 1234567890123456")
+                                        << QStringLiteral("Caisse 1234567890123456");
+        QTest::newRow("no number") << QStringLiteral("Compte Zorvane") << QStringLiteral("Compte Zorvane");
+    }
+    void accountsAreWrittenAsTheBannerWritesThem()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, shown);
+        MoneyStepReview review = wholeStepReview();
+        review.debited(given).payer(given);
+        QCOMPARE(review.debitedAccount(), shown);
+        QCOMPARE(review.payerName(), shown);
+    }
+
     void deskPinNamesTheClient()
     {
         MoneyStepReview review = wholeStepReview();
@@ -343,6 +369,11 @@ private Q_SLOTS:
             QCOMPARE(made.reference(), QStringLiteral("3f2a1c9e-8b7d-4e6f-a5b4-c3d2e1f0a9b8"));
             QVERIFY(made.fee().has_value());
             QCOMPARE(made.payee().value_or(QString()), QStringLiteral("Bintou Kanku"));
+            // The person moves on (a new operation begun): what was told
+            // goes, the receipt stays within reach.
+            page.outcome.dismiss();
+            QVERIFY(!page.outcome.shown());
+            QVERIFY(page.outcome.hasReceipt());
         }
     }
 
