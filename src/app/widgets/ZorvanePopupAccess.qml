@@ -182,6 +182,11 @@ QtObject {
                 continue
             if (child.activeFocusOnTab && (!named || child.focus))
                 return child
+            // A control made of a scope of its own (a text area's box)
+            // names its inner field for the focus within itself only: the
+            // popup did not name it.
+            if (named && child instanceof FocusScope && !child.focus)
+                continue
             const inner = access.firstControlIn(child, named, skipped)
             if (inner)
                 return inner

@@ -1730,13 +1730,19 @@ private Q_SLOTS:
     void popupTakesTheKeyboardWhenShown_data()
     {
         QTest::addColumn<QByteArray>("named");
+        QTest::addColumn<QByteArray>("more");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("named control") << QByteArray("focus: true") << "confirm";
-        QTest::newRow("first control") << QByteArray("") << "cancel";
+        QTest::newRow("named control") << QByteArray("focus: true") << QByteArray() << "confirm";
+        QTest::newRow("first control") << QByteArray("") << QByteArray() << "cancel";
+        // A text area's inner field is focused within its own box only.
+        QTest::newRow("a text area further on")
+            << QByteArray("") << QByteArray(R"(ZorvaneTextArea { objectName: "note"; width: 80; label: "Description" })")
+            << "cancel";
     }
     void popupTakesTheKeyboardWhenShown()
     {
         QFETCH(QByteArray, named);
+        QFETCH(QByteArray, more);
         QFETCH(QString, expected);
         ControlsHarness harness;
         QQuickItem *root = harness.loadInline(controlsWrap(R"(
@@ -1744,7 +1750,8 @@ private Q_SLOTS:
   Popup { id: sheet; objectName: "sheet"; width: 200; height: 120; y: 60
     readonly property ZorvanePopupAccess access: ZorvanePopupAccess { popup: sheet; name: "Vérifier" }
     Row { ZorvaneButton { objectName: "cancel"; text: "Annuler" }
-          ZorvaneButton { objectName: "confirm"; text: "Confirmer"; )" + named + R"( } } })"));
+          ZorvaneButton { objectName: "confirm"; text: "Confirmer"; )" + named + R"( }
+          )" + more + R"( } })"));
         QVERIFY(root);
         QVERIFY(harness.render(320, 240));
         QQuickItem *opener = controlsFindNamed(root, "opener");
