@@ -826,7 +826,7 @@ QVariantList OrganizationPayrollScreenState::detailLines() const
                                           + payrollMoney(m, "principal", currency)},
             {QStringLiteral("subtitle"), lineStatus(m)},
             {QStringLiteral("cabine"), cabine.isEmpty() ? QString() : QStringLiteral("Cabine ") + cabine},
-            {QStringLiteral("account"), account.isEmpty() ? QString() : QStringLiteral("Compte ") + account},
+            {QStringLiteral("account"), account.isEmpty() ? QString() : QStringLiteral("Compte ") + ZorvaneAccountNumber::format(account)},
             {QStringLiteral("hasCode"), hasTicket && t.value(QStringLiteral("beneficiary_code")).typeId() == QMetaType::QString},
             {QStringLiteral("canCancel"), hasTicket && canCancel.typeId() == QMetaType::Bool && canCancel.toBool()}});
     }

@@ -1,6 +1,7 @@
 #include "payroll_rules.h"
 
 #include "foundation/shell/variant_rows.h"
+#include "client/core/identifiers.h"
 #include "client/json/ordered_json.h"
 
 #include <QIODevice>
@@ -122,7 +123,7 @@ QString quoteLineSubtitle(const QVariantMap &line)
             where = text(line.value(QStringLiteral("agency_id")));
         parts.append(QStringLiteral("Espèces · ") + where);
     } else {
-        parts.append(QStringLiteral("Compte ") + text(line.value(QStringLiteral("recipient_number"))));
+        parts.append(QStringLiteral("Compte ") + ZorvaneAccountNumber::format(text(line.value(QStringLiteral("recipient_number")))));
     }
     return parts.join(QStringLiteral(" · "));
 }

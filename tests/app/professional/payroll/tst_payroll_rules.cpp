@@ -144,7 +144,8 @@ private Q_SLOTS:
         QCOMPARE(quoteLineSubtitle(cash), QStringLiteral("CSV ligne 3 · Espèces · CAB-1"));
         const QVariantMap wallet = QJsonDocument::fromJson(R"({"line_no":1,"beneficiary_name":"Amani","delivery":"wallet","recipient_number":"001000000001001"})")
                                        .object().toVariantMap();
-        QCOMPARE(quoteLineSubtitle(wallet), QStringLiteral("Compte 001000000001001"));
+        // The account as the banner writes it.
+        QCOMPARE(quoteLineSubtitle(wallet), QStringLiteral("Compte 001 000000001001"));
         QCOMPARE(formatText(50).left(17), QStringLiteral("CSV UTF-8 de 50 v"));
     }
 };
