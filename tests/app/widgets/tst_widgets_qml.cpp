@@ -1293,9 +1293,17 @@ private Q_SLOTS:
         QVERIFY(harness.render(320, 80));
         QQuickItem *button = findNamed(root, "pay");
         QCOMPARE(button->property("text").toString(), QStringLiteral("Traitement..."));
-        QVERIFY(!button->isEnabled());
+        button->forceActiveFocus(Qt::TabFocusReason);
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(150, 26)).toPoint());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
         QCOMPARE(root->property("presses").toInt(), 0);
+        // Busy, it keeps the keyboard: once the work ends, keys press it.
+        QVERIFY(button->hasActiveFocus());
+        button->setProperty("busy", false);
+        QVERIFY(button->hasActiveFocus());
+        QTest::keyClick(&harness.window(), Qt::Key_Space);
+        QCOMPARE(root->property("presses").toInt(), 1);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
