@@ -22,7 +22,7 @@ Dialog {
     title: screenState && screenState.formQuoted ? "Vérifier le mandat" : "Programmer un virement"
     visible: shown
     modal: true
-    closePolicy: busy ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, (parent ? parent.width : 480) - 32)
     padding: 20
