@@ -74,6 +74,14 @@ int shownWithText(QQuickItem *root, const QString &text)
     return count;
 }
 
+// The desk, its options and a quote valid for ten minutes.
+void serveQuotes(AppFixture &fixture, TicketDesk &desk)
+{
+    desk.install(fixture.f.service());
+    fixture.f.service().on("GET", optionsPath, FakeResponse::json(options()));
+    fixture.f.service().on("POST", quotePath, FakeResponse::json(quote(QDateTime::currentDateTimeUtc().addSecs(600))));
+}
+
 } // namespace
 
 class TestWithdrawalQml : public QObject
@@ -96,10 +104,7 @@ private Q_SLOTS:
         AppFixture fixture;
         QVERIFY(fixture.f.started);
         TicketDesk desk;
-        desk.install(fixture.f.service());
-        fixture.f.service().on("GET", optionsPath, FakeResponse::json(options()));
-        fixture.f.service().on("POST", quotePath,
-                               FakeResponse::json(quote(QDateTime::currentDateTimeUtc().addSecs(600))));
+        serveQuotes(fixture, desk);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *page = harness.load(screen("WithdrawScreen"));
@@ -175,10 +180,7 @@ private Q_SLOTS:
         AppFixture fixture;
         QVERIFY(fixture.f.started);
         TicketDesk desk;
-        desk.install(fixture.f.service());
-        fixture.f.service().on("GET", optionsPath, FakeResponse::json(options()));
-        fixture.f.service().on("POST", quotePath,
-                               FakeResponse::json(quote(QDateTime::currentDateTimeUtc().addSecs(600))));
+        serveQuotes(fixture, desk);
         QmlHarness harness;
         QQuickItem *page = harness.load(screen("WithdrawScreen"));
         QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
