@@ -97,7 +97,6 @@ NOT_YET = {
     A + "personal/tontines/tontine_detail_actions.cpp": (1, "a tontine's other writes (a loan, a member, a cancellation)"),
     A + "personal/tontines/tontine_detail_screen_state.cpp": (1, "a tontine's other writes"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a tournament's refund, cancellation and payout"),
-    A + "personal/trust/standing_orders_screen_state.cpp": (1, "a standing order"),
     A + "personal/trust/trust_flow.cpp": (2, "the trust pages' other writes"),
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),

@@ -13,6 +13,8 @@
 #include "personal/trust/debt_screen_state.h"
 #include "personal/trust/debt_service.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTest>
 
 namespace {
@@ -94,6 +96,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, 15000));
         // The amount left, as a person types it (no trailing decimals).
         QCOMPARE(page->amountPrefill(), QStringLiteral("30000"));
+        // The amount is a form: a press beside the dialog keeps it open
+        // with what was typed; only Escape or its buttons close it.
+        QQuickWindow *window = screens_.window();
+        QQuickItem *field = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            field = SandboxScreens::itemNamed(window->contentItem(), QStringLiteral("debt-amount-field"));
+            return field && field->hasActiveFocus();
+        }, 5000));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const char digit : {'4', '5', '0', '0'})
+            QTest::keyClick(window, digit);
+        QCOMPARE(field->property("text").toString(), QStringLiteral("4500"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(6, window->height() - 6));
+        QTest::qWait(200);
+        QVERIFY(page->amountOpen());
+        QVERIFY2(field->isVisible() && field->property("text").toString() == QStringLiteral("4500"),
+                 qPrintable(field->property("text").toString()));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !page->amountOpen(); }, 5000));
+        QVERIFY(!screens_.showsText(QStringLiteral("Montant à rembourser")));
+        QVERIFY(screens_.click(QStringLiteral("Rembourser")));
+        QVERIFY(QTest::qWaitFor([&] { return page->amountOpen(); }, 15000));
         QVERIFY(page->submitAmount(QStringLiteral("5 000")));
         QString reviewed = screens_.continueReview({QStringLiteral("Montant : 5 000,00 CDF"), QStringLiteral("Prêteur"),
                                                     QStringLiteral("Compte débité")});

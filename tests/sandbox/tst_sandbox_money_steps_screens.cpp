@@ -51,6 +51,7 @@
 #include "personal/weekendpass/weekend_pass_screen_state.h"
 #include "personal/trust/escrow_screen_state.h"
 #include "personal/trust/group_purchases_screen_state.h"
+#include "personal/trust/standing_orders_screen_state.h"
 #include "personal/withdrawal/withdraw_screen_state.h"
 #include "professional/cashpointdesk/cabine_deposit_screen_state.h"
 #include "professional/cashpointnetwork/cabine_network_screen_state.h"
@@ -2924,6 +2925,62 @@ class TestSandboxMoneyStepsScreens : public QObject
             MoneyStepWalk step = pending(amani);
             step.pendingReason = QStringLiteral("no demo loan to pay out beyond the lender's balance");
             rows.emplace(MoneyStepNames::loanFunding, step);
+        }
+        // Amani programs a transfer to Bintou: 5 000 USD a due date is
+        // beyond her balance, 12,50 USD within it. The mandate's record is
+        // its receipt.
+        {
+            auto orders = std::make_shared<QPointer<StandingOrdersScreenState>>();
+            MoneyStepWalk step;
+            step.who = amani;
+            step.home = QStringLiteral("/dashboard");
+            const auto field = [this](const char *name) { return named(QString::fromLatin1(name)); };
+            const auto fill = [this, orders, field](const QString &amount) -> QString {
+                if (!*orders || screens_.location() != u"/standing-orders")
+                    *orders = screens_.open<StandingOrdersScreenState>(QStringLiteral("/standing-orders"));
+                QPointer<StandingOrdersScreenState> page = *orders;
+                if (!page || !QTest::qWaitFor([&] { return page && !page->loading() && page->canAuthorizeNew(); }, 15000))
+                    return QStringLiteral("the page does not offer a new mandate");
+                if (!page->formOpen()) {
+                    if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Programmer un virement")); }, 5000))
+                        return QStringLiteral("no \"Programmer un virement\": ") + screens_.screenText();
+                    if (!QTest::qWaitFor([&] { return page && page->formOpen(); }, 5000))
+                        return QStringLiteral("the mandate's form does not open");
+                    page->openPicker(QStringLiteral("first"));
+                    page->pickDate(page->kinshasaToday().addDays(2));
+                }
+                QQuickItem *recipient = field("standing-recipient");
+                QQuickItem *typed = field("standing-amount");
+                if (!recipient || !typed)
+                    return QStringLiteral("the form's fields are not shown");
+                recipient->setProperty("text", bintou.accountNumber);
+                typed->setProperty("text", amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("5000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("12,50")); };
+            // "Vérifier" quotes the form (a refusal spent the last quote),
+            // then "Autoriser" opens the shared review.
+            step.press = [this, orders]() -> QString {
+                QPointer<StandingOrdersScreenState> page = *orders;
+                if (!page || !page->formOpen())
+                    return QStringLiteral("the mandate's form went");
+                if (!page->formQuoted()) {
+                    if (!screens_.click(QStringLiteral("Vérifier")))
+                        return QStringLiteral("no \"Vérifier\" on the form");
+                    if (!QTest::qWaitFor([&] { return page && !page->formBusy() && page->formQuoted(); }, 15000))
+                        return QStringLiteral("no quote: ") + (page ? page->formError() : QString());
+                }
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Autoriser")); }, 5000))
+                    return QStringLiteral("no \"Autoriser\" on the quote");
+                return QString();
+            };
+            step.formFilled = [orders, field] {
+                QQuickItem *typed = field("standing-amount");
+                return *orders && (*orders)->formOpen() && typed && !typed->property("text").toString().isEmpty();
+            };
+            step.pinRestates = {QStringLiteral("Bintou")};
+            rows.emplace(MoneyStepNames::standingOrder, step);
         }
     }
 

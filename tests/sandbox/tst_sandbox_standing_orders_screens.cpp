@@ -4,6 +4,7 @@
 
 #include "sandbox/sandbox_screens.h"
 
+#include "foundation/groupfinance/money_step.h"
 #include "personal/trust/standing_orders_screen_state.h"
 
 #include <QTest>
@@ -58,8 +59,24 @@ private Q_SLOTS:
         QVERIFY2(screens_.waitForText(QStringLiteral("Total maximum · 12,62 USD")), qPrintable(screens_.screenText()));
         screens_.screenshot(QStringLiteral("review"));
         QVERIFY(screens_.click(QStringLiteral("Autoriser")));
+        // The shared review restates the mandate before the PIN.
+        const QString reviewed = screens_.continueReview(
+            {QStringLiteral("Montant par échéance : 12,50 USD"), QStringLiteral("Frais maximum"),
+             QStringLiteral("Total débité au maximum par échéance : 12,62 USD"), QStringLiteral("Bénéficiaire"),
+             QStringLiteral("Compte débité")});
+        QVERIFY2(reviewed.isEmpty(), qPrintable(reviewed));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return !page->formOpen(); }, 15000), qPrintable(page->formError()));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->formOpen(); }, 15000), qPrintable(page->outcome()->text()));
+        // Told once on the page, with the mandate's receipt.
+        QVERIFY2(screens_.waitForText(QStringLiteral("Mandat enregistré. Consultez les échéances dans Virements programmés.")),
+                 qPrintable(screens_.screenText()));
+        QCOMPARE(page->outcome()->tone(), OperationFeedbackTone::Success);
+        QVERIFY(page->outcome()->hasReceipt());
+        QVERIFY(screens_.click(QStringLiteral("Reçu")));
+        QVERIFY2(screens_.waitForText(QStringLiteral("Reçu Zorvane")), qPrintable(screens_.screenText()));
+        QVERIFY2(screens_.showsText(QStringLiteral("12,50")), qPrintable(screens_.screenText()));
+        screens_.screenshot(QStringLiteral("mandate-receipt"));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 5000));
         QVERIFY(QTest::qWaitFor([&] { return page->cards().size() == 2 && !page->loading(); }, 15000));
         QVERIFY2(screens_.waitForText(QStringLiteral("12,50 USD · Actif")), qPrintable(screens_.screenText()));
 

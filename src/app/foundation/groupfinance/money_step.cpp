@@ -52,6 +52,7 @@ const QStringList &all()
         cabinePickup,
         loanRepayment, loanFunding,
         weekendPassPurchase,
+        standingOrder,
     };
     return names;
 }

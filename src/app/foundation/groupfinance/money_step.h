@@ -135,6 +135,9 @@ inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
 // A weekend pass bought: its price held for the merchants of its parts.
 inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
+// A standing order's mandate authorized: the amount and its fee debited at
+// each due date, from the first one chosen.
+inline const QString standingOrder = QStringLiteral("trust.standing_order");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -9,12 +9,13 @@
 MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
                                     QPointer<WalletProvider> wallet, OrderedJson body, OrderedJson presentation,
                                     FinancialIntentProvider::SessionCheck check, std::function<bool()> still,
-                                    std::function<QString(const OrderedJson &answer)> named)
+                                    std::function<QString(const OrderedJson &answer)> named,
+                                    std::optional<QString> key)
 {
-    return [kind, intents, wallet, body, presentation, check, still, named](QString pin) -> QCoro::Task<WriteOutcome> {
+    return [kind, intents, wallet, body, presentation, check, still, named, key](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!intents)
             co_return WriteOutcome::refused(GroupFinanceGuard::connectionFailedText);
-        QCoro::Task<OrderedJson> running = intents->execute(body, kind, std::move(pin), std::nullopt, presentation, check);
+        QCoro::Task<OrderedJson> running = intents->execute(body, kind, std::move(pin), key, presentation, check);
         QCoro::Task<WriteOutcome> reading = WriteOutcome::of(std::move(running));
         const WriteOutcome outcome = co_await std::move(reading);
         // The intent's result is told by the page: it leaves the

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class WalletProvider;
 enum class FinancialIntentKind;
@@ -19,11 +20,13 @@ enum class FinancialIntentKind;
 // Executes `body` as an intent of `kind` under the PIN (once, under the
 // intent's key), acknowledges an applied or held result and reads the
 // balances again while `still` holds; an applied answer the service said
-// nothing of is told in `named`'s words.
+// nothing of is told in `named`'s words. `key`: the intent's own key when
+// the write has one (a quote's id), else the journal's new one.
 MoneyStep::Send intentMoneyStepSend(FinancialIntentKind kind, QPointer<FinancialIntentProvider> intents,
                                     QPointer<WalletProvider> wallet, OrderedJson body, OrderedJson presentation,
                                     FinancialIntentProvider::SessionCheck check, std::function<bool()> still,
-                                    std::function<QString(const OrderedJson &answer)> named);
+                                    std::function<QString(const OrderedJson &answer)> named,
+                                    std::optional<QString> key = std::nullopt);
 
 // A step sent from a form that closed when it was sent (nothing typed is
 // left to empty): `still` checked after every wait, `reload` after

@@ -24,7 +24,7 @@ Dialog {
     title: stale ? "Session modifiée" : "Compte de l’emprunteur"
     visible: shown
     modal: true
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: Math.min(420, (parent ? parent.width : 420) - 32)
     padding: 20

@@ -22,7 +22,7 @@ Dialog {
     title: screenState && screenState.formQuoted ? "Vérifier le mandat" : "Programmer un virement"
     visible: shown
     modal: true
-    closePolicy: busy ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+    closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, (parent ? parent.width : 480) - 32)
     padding: 20
@@ -63,8 +63,9 @@ Dialog {
                 objectName: "standing-recipient"
                 label: "Numéro Zorvane du bénéficiaire"
                 inputMethodHints: Qt.ImhDigitsOnly
-                errorText: root.screenState ? root.screenState.recipientError : ""
+                errorText: root.screenState ? (root.screenState.recipientError || root.screenState.outcome.recipientText) : ""
                 readOnly: root.busy
+                onTextEdited: root.screenState.outcome.dismiss()
                 Layout.fillWidth: true
             }
             ZorvaneTextField {
@@ -72,8 +73,9 @@ Dialog {
                 objectName: "standing-amount"
                 label: "Montant par échéance"
                 amount: true
-                errorText: root.screenState ? root.screenState.amountError : ""
+                errorText: root.screenState ? (root.screenState.amountError || root.screenState.outcome.amountText) : ""
                 readOnly: root.busy
+                onTextEdited: root.screenState.outcome.dismiss()
                 Layout.fillWidth: true
             }
             ZorvaneComboBox {
@@ -127,6 +129,17 @@ Dialog {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: ZorvaneTheme.palette.danger
+            Layout.fillWidth: true
+        }
+        // The mandate's authorization, told once: a refusal in the service's
+        // words, a result still to verify.
+        OperationStatusBanner {
+            objectName: "standing-form-outcome"
+            visible: root.screenState !== null && root.screenState.outcome.actionText.length > 0
+            title: root.screenState ? root.screenState.outcome.title : ""
+            message: root.screenState ? root.screenState.outcome.actionText : ""
+            tone: root.screenState ? root.screenState.outcome.tone : OperationFeedbackTone.Info
+            retryable: false
             Layout.fillWidth: true
         }
         ProgressBar {

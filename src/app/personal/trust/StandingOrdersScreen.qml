@@ -10,9 +10,7 @@ import Zorvane.Trust
 FocusedFlowScaffold {
     id: root
     objectName: "standing-orders-screen"
-    readonly property StandingOrdersScreenState screenState: StandingOrdersScreenState {
-        onSnack: text => { snackLabel.message = text; snackTimer.restart() }
-    }
+    readonly property StandingOrdersScreenState screenState: StandingOrdersScreenState {}
 
     title: "Virements programmés"
     showContextBanners: true
@@ -86,14 +84,21 @@ FocusedFlowScaffold {
                 color: ZorvaneTheme.palette.textPrimary
                 Layout.fillWidth: true
             }
+            // A mandate authorized, once its dialog has closed.
             OperationStatusBanner {
-                id: snackLabel
-                property string message: ""
-                visible: message.length > 0
-                title: message
-                tone: OperationFeedbackTone.Success
+                objectName: "standing-outcome"
+                visible: !root.screenState.formOpen && root.screenState.outcome.actionText.length > 0
+                title: root.screenState.outcome.title
+                message: root.screenState.outcome.actionText
+                tone: root.screenState.outcome.tone
+                retryable: false
                 Layout.fillWidth: true
-                Timer { id: snackTimer; interval: 4000; onTriggered: snackLabel.message = "" }
+            }
+            ReceiptOfferButton {
+                objectName: "standing-receipt"
+                offered: !root.screenState.formOpen && root.screenState.outcome.hasReceipt
+                about: "Ouvrir le reçu du mandat"
+                onClicked: root.screenState.outcome.openReceipt()
             }
             Label {
                 id: standingError

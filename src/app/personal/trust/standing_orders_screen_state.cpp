@@ -15,7 +15,11 @@
 #include "foundation/shell/holder_interfaces.h"
 #include "foundation/shell/wallet_app.h"
 #include "trust_flow.h"
+#include "client/intents/financial_intent_kind.h"
+#include "foundation/groupfinance/money_step_intent.h"
 #include "foundation/wallet/financial_intent_provider.h"
+#include "foundation/wallet/wallet_provider.h"
+#include "personal/tontines/holder_money_step.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -115,13 +119,6 @@ bool standingIntentSettled(const FinancialIntent &intent)
     }
 }
 
-QCoro::Task<PinValidationResult> standingPinCheck(QString pin, std::function<bool()> check)
-{
-    if (check && check() && isValidTransactionPin(pin))
-        co_return PinValidationResult::accepted(pin);
-    co_return PinValidationResult::refused();
-}
-
 } // namespace
 
 StandingOrdersScreenState::StandingOrdersScreenState(QObject *parent)
@@ -145,6 +142,7 @@ StandingOrdersScreenState::StandingOrdersScreenState(HttpClient *client, AuthPro
     , accountsObject_(dynamic_cast<QObject *>(accounts))
     , intents_(intents)
     , clock_(std::move(clock))
+    , outcome_(new MoneyStepOutcome(this))
 {
     if (auth_) {
         connect(auth_, &AuthProvider::changed, this, &StandingOrdersScreenState::scopeMayHaveChanged);
@@ -719,6 +717,8 @@ QCoro::Task<void> StandingOrdersScreenState::quote(QString recipient, QString am
     amount_ = amount;
     const QString digits = QString(recipient).remove(spaces);
     const QString typed = amount.trimmed();
+    // A new quote answers for itself: the refusal of the last one goes.
+    outcome_->dismiss();
     recipientError_ = number.match(digits).hasMatch() ? QString() : QStringLiteral("Numéro de compte requis.");
     amountError_ = money.match(typed).hasMatch() ? QString() : QStringLiteral("Montant requis, deux décimales au maximum.");
     formError_.clear();
@@ -786,103 +786,131 @@ void StandingOrdersScreenState::authorize()
     Q_UNUSED(submitting);
 }
 
+MoneyStep StandingOrdersScreenState::mandateStep(const OrderedJson &quoted, const std::optional<QString> &orderId)
+{
+    const auto text = [&](QStringView key) { return outcome_members::textOf(quoted, key); };
+    const QString quoteId = text(u"quote_id");
+    const QString end = text(u"end_date");
+    MoneyStep step(MoneyStepNames::standingOrder);
+    const QString debited = text(u"source_account_label") + QStringLiteral(" · ") + text(u"source_account_number");
+    step.review = MoneyStepReview(QStringLiteral("Vérifier le mandat"))
+                      .recipient(text(u"recipient_label") + QStringLiteral(" · ") + text(u"recipient_account_number"))
+                      .debited(debited)
+                      .amount(text(u"amount"), currency_, QStringLiteral("Montant par échéance"))
+                      .fee(text(u"max_fee"), QStringLiteral("Frais maximum"))
+                      .total(text(u"total_max"), QStringLiteral("Total débité au maximum par échéance"))
+                      .line(QStringLiteral("Fréquence"), frequencyLabel(text(u"frequency")) + QStringLiteral(" · à partir du ")
+                                                             + dayText(text(u"first_date")))
+                      .line(QStringLiteral("Fin"), end.isEmpty() ? QStringLiteral("Jusqu’à suspension ou annulation.")
+                                                                 : QStringLiteral("Jusqu’au ") + dayText(end) + u'.')
+                      .closing(QStringLiteral("L’autorisation permet les débits aux échéances indiquées. Les dates "
+                                              "manquées restent sans débit."));
+    // A mandate the balance cannot honour once is refused before the PIN.
+    WalletApp *app = WalletApp::current();
+    const QPointer<WalletProvider> wallet = app ? app->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr;
+    if (wallet && wallet->hasBalance()) {
+        step.facts.available = wallet->exactBalanceFor(currency_);
+        step.facts.availableCurrency = currency_;
+        step.facts.shortBalanceText = QStringLiteral("Solde insuffisant pour une échéance (%1).").arg(currency_);
+    }
+    step.pinTitle = QStringLiteral("Autoriser le virement programmé");
+    step.pinNote = financialMoneyText(text(u"total_max"), currency_) + QStringLiteral(" au maximum par échéance.");
+    step.receiptTitle = QStringLiteral("Mandat de virement programmé");
+    step.receiptPayer = debited;
+    // The mandate's record is its receipt, under the order's number.
+    const MoneyStepReview reviewed = step.review;
+    step.receiptOf = [reviewed, debited](const OrderedJson &answer) {
+        OrderedJson named = answer;
+        const QString order = outcome_members::textOf(answer, u"order_id");
+        if (named.isObject() && !order.isEmpty() && !named.find(u"reference"))
+            named.set(QStringLiteral("reference"), OrderedJson(order));
+        return moneyStepReceipt(named, reviewed, QStringLiteral("Mandat de virement programmé"), debited);
+    };
+    step.notConfirmedText = QStringLiteral("Résultat à vérifier. Fermez cette fenêtre puis ouvrez Suivi des paiements.");
+
+    const QPointer<StandingOrdersScreenState> self(this);
+    const std::function<bool()> still = [self]() { return self && self->formCurrent(); };
+    OrderedJson body = OrderedJson::object();
+    body.set(QStringLiteral("quote_id"), OrderedJson(quoteId));
+    if (orderId)
+        body.set(QStringLiteral("order_id"), OrderedJson(*orderId));
+    OrderedJson presentation = OrderedJson::object();
+    presentation.set(QStringLiteral("amount"), quoted.value(u"amount"));
+    presentation.set(QStringLiteral("currency"), OrderedJson(currency_));
+    const FinancialIntentProvider::SessionCheck sessionCheck = [still]() -> std::optional<bool> { return still(); };
+    // The quote's id is the intent's key: a retry of the same quote is the
+    // same mandate.
+    const auto recorded = [](const OrderedJson &) {
+        return QStringLiteral("Mandat enregistré. Consultez les échéances dans Virements programmés.");
+    };
+    step.send = intentMoneyStepSend(FinancialIntentKind::standingOrder, intents_, wallet, std::move(body),
+                                    std::move(presentation), sessionCheck, still, recorded, quoteId);
+    step.current = still;
+    // Success closes the dialog; the page tells it with its receipt.
+    step.clear = [self] {
+        if (!self)
+            return;
+        self->formBusy_ = false;
+        self->closeForm();
+    };
+    if (askPin_) {
+        const PinAsk ask = askPin_;
+        HolderMoneyStep::script(step, [ask](QString title) { return ask(std::move(title), QString()); });
+    }
+    return step;
+}
+
 QCoro::Task<void> StandingOrdersScreenState::submit()
 {
     const QPointer<StandingOrdersScreenState> self(this);
-    if (formBusy_ || !quote_ || !formCurrent())
+    if (formBusy_ || !quote_ || !formCurrent() || outcome_->busy())
         co_return;
     const std::optional<QString> orderId = formOrderId();
     if (!canAuthorize(bound_, intents_, orderId))
         co_return;
     const OrderedJson quoted = *quote_;
-    const QString quoteId = outcome_members::textOf(quoted, u"quote_id");
     formBusy_ = true;
     formError_.clear();
+    outcome_->dismiss();
     Q_EMIT changed();
-    const std::function<bool()> check = [self]() { return self && self->formCurrent(); };
     std::exception_ptr failure;
-    bool closing = false;
     try {
         if (auth_) {
             QCoro::Task<bool> status = auth_->refreshTransactionPinStatus();
             co_await std::move(status);
         }
-        if (!self || !formCurrent())
-            co_return;
-        if (!TrustFlow::hasPin(auth_)) {
-            formError_ = QStringLiteral("Configurez votre PIN transactionnel dans Sécurité.");
-        } else {
-            const QString title = QStringLiteral("Autoriser le virement programmé");
-            const QString subtitle = financialMoneyText(outcome_members::textOf(quoted, u"total_max"), currency_)
-                + QStringLiteral(" au maximum par échéance.");
-            std::optional<QString> pin;
-            if (askPin_) {
-                QCoro::Task<std::optional<QString>> typing = askPin_(title, subtitle);
-                pin = co_await std::move(typing);
-            } else {
-                const PinValidator validator = [check](QString typed) { return standingPinCheck(std::move(typed), check); };
-                const std::optional<QString> shownSubtitle = subtitle;
-                QCoro::Task<std::optional<PinValidationResult>> asking = showPinDialog(this, validator, title, shownSubtitle);
-                const std::optional<PinValidationResult> result = co_await std::move(asking);
-                if (result && result->isValid)
-                    pin = result->pin;
-            }
-            if (!self)
-                co_return;
-            if (pin && formCurrent() && intents_) {
-                OrderedJson body = OrderedJson::object();
-                body.set(QStringLiteral("quote_id"), OrderedJson(quoteId));
-                if (orderId)
-                    body.set(QStringLiteral("order_id"), OrderedJson(*orderId));
-                OrderedJson presentation = OrderedJson::object();
-                presentation.set(QStringLiteral("amount"), quoted.value(u"amount"));
-                presentation.set(QStringLiteral("currency"), OrderedJson(currency_));
-                const FinancialIntentProvider::SessionCheck sessionCheck = [check]() -> std::optional<bool> {
-                    return check();
-                };
-                const std::optional<QString> key = quoteId;
-                QCoro::Task<OrderedJson> running = intents_->execute(std::move(body), FinancialIntentKind::standingOrder,
-                                                                     *pin, key, std::move(presentation), sessionCheck);
-                wipeSecret(*pin);
-                const OrderedJson result = co_await std::move(running);
-                if (!self || !formCurrent())
-                    co_return;
-                if (!outcome_members::isTrue(result, u"_client_intent_notice_shown"))
-                    Q_EMIT snack(QStringLiteral("Mandat enregistré."));
-                const std::optional<QString> acknowledged = quoteId;
-                QCoro::Task<void> acknowledging = acknowledgeFinancialResult(intents_, this, acknowledged);
-                co_await std::move(acknowledging);
-                if (!self)
-                    co_return;
-                closing = formCurrent();
-            }
-        }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !current())
-        co_return;
-    if (failure) {
-        std::optional<FinancialIntent> found;
-        if (intents_) {
-            for (const FinancialIntent &intent : intents_->intents()) {
-                if (intent.key() == quoteId)
-                    found = intent;
-            }
-        }
-        const bool settled = found && (found->state() == FinancialIntentState::completed
-                                       || found->state() == FinancialIntentState::rejected
-                                       || found->state() == FinancialIntentState::cancelled);
-        if (found && !settled) {
-            formError_ = QStringLiteral("Résultat à vérifier. Fermez cette fenêtre puis ouvrez Suivi des paiements.");
-        } else {
-            if (found)
-                quote_.reset();
-            formError_ = standingErrorText(failure);
+    // The balance the review is checked against, read when it is not yet.
+    WalletApp *app = WalletApp::current();
+    const QPointer<WalletProvider> wallet = app ? app->holderAs<WalletProvider>(HolderSlot::wallet) : nullptr;
+    if (self && !failure && wallet && !wallet->hasBalance()) {
+        try {
+            co_await wallet->loadBalance(true);
+        } catch (...) {
+            // An unread balance: the service checks it at each due date.
         }
     }
+    if (!self || !formCurrent())
+        co_return;
+    if (failure || !TrustFlow::hasPin(auth_)) {
+        formError_ = failure ? standingErrorText(failure)
+                             : QStringLiteral("Configurez votre PIN transactionnel dans Sécurité.");
+        formBusy_ = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    MoneyStep step = mandateStep(quoted, orderId);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    if (!self || !current())
+        co_return;
     formBusy_ = false;
+    // A refusal, before the PIN or by the service, spends the quote: the
+    // form comes back as typed, the refusal beside its cause, for a new
+    // quote.
+    if (result == MoneyStepOutcome::Result::Refused && formOpen_)
+        quote_.reset();
     Q_EMIT changed();
-    if (closing)
-        closeForm();
 }

@@ -8,6 +8,7 @@
 // changed mandate and submits it as a financial intent keyed by its quote.
 
 #include "client/json/ordered_json.h"
+#include "foundation/groupfinance/money_step.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -60,6 +61,10 @@ class StandingOrdersScreenState : public QObject
     Q_PROPERTY(QString firstDateText READ firstDateText NOTIFY changed)
     Q_PROPERTY(QString endDateText READ endDateText NOTIFY changed)
     Q_PROPERTY(QStringList reviewLines READ reviewLines NOTIFY changed)
+    // The told outcome of the mandate's authorization: in the dialog while
+    // it is open (a refusal beside its cause), on the page once it closed
+    // (the mandate recorded, with its receipt).
+    Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     // The date picker's bounds: "first" or "end".
     Q_PROPERTY(QString pickerFor READ pickerFor NOTIFY changed)
     Q_PROPERTY(QDate pickerEarliest READ pickerEarliest NOTIFY changed)
@@ -126,6 +131,7 @@ public:
     QString firstDateText() const;
     QString endDateText() const;
     QStringList reviewLines() const;
+    MoneyStepOutcome *outcome() const { return outcome_; }
     QString pickerFor() const { return pickerFor_; }
     QDate pickerEarliest() const;
     QDate pickerLatest() const;
@@ -160,8 +166,6 @@ Q_SIGNALS:
     void changed();
     void formReset();
     void stopAnswered(bool confirmed);
-    // A short message of the page ("Mandat enregistré.").
-    void snack(const QString &text);
 
 private:
     bool current() const;
@@ -173,6 +177,8 @@ private:
     QCoro::Task<void> stop(QString orderId, bool cancel);
     QCoro::Task<void> history(QString orderId);
     std::optional<QString> formOrderId() const;
+    // The authorization of the quoted mandate, on the shared money step.
+    MoneyStep mandateStep(const OrderedJson &quoted, const std::optional<QString> &orderId);
 
     QPointer<HttpClient> client_;
     QPointer<AuthProvider> auth_;
@@ -206,4 +212,5 @@ private:
     QString recipientError_;
     QString amountError_;
     QString pickerFor_;
+    MoneyStepOutcome *outcome_ = nullptr;
 };

@@ -84,7 +84,9 @@ ZorvaneSliverScaffold {
         iconName: root.screenState.submitIcon
         busy: root.screenState.busy
         enabled: root.screenState.submitEnabled
-        onClicked: root.screenState.submit()
+        // The second click of a double click on "Valider" does not
+        // confirm the review it opened.
+        onActivated: root.screenState.submit()
     }
 
     bottomBar: Rectangle {

@@ -293,8 +293,11 @@ private Q_SLOTS:
                  QJsonValue("10.00"));
         state.authorize();
         QTRY_VERIFY(!state.formBusy());
-        QCOMPARE(state.formError(),
+        // Told once, as to verify: never a refusal.
+        QCOMPARE(state.outcome()->text(),
                  QStringLiteral("Résultat à vérifier. Fermez cette fenêtre puis ouvrez Suivi des paiements."));
+        QVERIFY(!state.outcome()->refused());
+        QVERIFY(state.formError().isEmpty());
         QVERIFY(state.formQuoted());
         QVERIFY(!state.formCanAuthorize());
         QVERIFY(!state.canAuthorizeNew());
@@ -387,6 +390,24 @@ private Q_SLOTS:
         QVERIFY(harness.render(440, 800));
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("standing-order-review") + suffix).isEmpty());
+
+        // Refused by the service: the form comes back as it was, the
+        // service's reason told once in the dialog, for a new quote.
+        PinScript *script = &fixture.f.pin;
+        state->setPinAsk([script](QString title, QString) { return scriptedPin(script, title, QString()); });
+        fixture.f.service().on("POST", "/v1/standing-orders",
+                               FakeResponse::json(400, {{"success", false}, {"error", "PIN de transaction incorrect."}}));
+        state->authorize();
+        QTRY_VERIFY(state->outcome()->refused() && !state->formBusy());
+        QVERIFY(state->formOpen());
+        QVERIFY(!state->formQuoted());
+        QCOMPARE(state->outcome()->text(), QStringLiteral("PIN de transaction incorrect."));
+        QVERIFY(harness.render(440, 800));
+        QML_VERIFY_NO_WARNINGS(harness);
+        auto *told = harness.findNamed(harness.window().contentItem(), QStringLiteral("standing-form-outcome"));
+        QVERIFY(told && told->isVisible());
+        QCOMPARE(told->property("message").toString(), QStringLiteral("PIN de transaction incorrect."));
+        QVERIFY(!harness.saveScreenshot(QStringLiteral("standing-order-refused") + suffix).isEmpty());
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QTest>
 
 using namespace WithdrawalFixture;
@@ -73,6 +74,14 @@ int shownWithText(QQuickItem *root, const QString &text)
     return count;
 }
 
+// The desk, its options and a quote valid for ten minutes.
+void serveQuotes(AppFixture &fixture, TicketDesk &desk)
+{
+    desk.install(fixture.f.service());
+    fixture.f.service().on("GET", optionsPath, FakeResponse::json(options()));
+    fixture.f.service().on("POST", quotePath, FakeResponse::json(quote(QDateTime::currentDateTimeUtc().addSecs(600))));
+}
+
 } // namespace
 
 class TestWithdrawalQml : public QObject
@@ -95,10 +104,7 @@ private Q_SLOTS:
         AppFixture fixture;
         QVERIFY(fixture.f.started);
         TicketDesk desk;
-        desk.install(fixture.f.service());
-        fixture.f.service().on("GET", optionsPath, FakeResponse::json(options()));
-        fixture.f.service().on("POST", quotePath,
-                               FakeResponse::json(quote(QDateTime::currentDateTimeUtc().addSecs(600))));
+        serveQuotes(fixture, desk);
         QmlHarness harness;
         ThemeProvider::forEngine(&harness.engine())->setMode(dark ? ThemeProvider::Mode::Dark : ThemeProvider::Mode::Light);
         QQuickItem *page = harness.load(screen("WithdrawScreen"));
@@ -162,6 +168,56 @@ private Q_SLOTS:
         QVERIFY(!before || !before->isVisible());
         QVERIFY(harness.render(440, 1500));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("withdraw-ticket") + suffix).isEmpty());
+        QML_VERIFY_NO_WARNINGS(harness);
+    }
+
+    // A double click on "Valider le retrait", as a hurried person makes it:
+    // the quote comes back between the two clicks and the button now
+    // confirms, yet the second click opens no review; a press of its own
+    // does.
+    void aDoubleClickStopsAtTheQuote()
+    {
+        AppFixture fixture;
+        QVERIFY(fixture.f.started);
+        TicketDesk desk;
+        serveQuotes(fixture, desk);
+        QmlHarness harness;
+        QQuickItem *page = harness.load(screen("WithdrawScreen"));
+        QVERIFY2(page, qPrintable(harness.warnings().join(u'\n')));
+        auto *state = page->property("screenState").value<WithdrawScreenState *>();
+        QVERIFY(state);
+        QTRY_VERIFY(!state->points().isEmpty());
+        state->choosePoint(QStringLiteral("ag-1"));
+        state->setAmountText(QStringLiteral("12,5"));
+        QVERIFY(harness.render(440, 900));
+        QQuickWindow *window = &harness.window();
+        const auto centre = [window](const char *name) -> std::optional<QPoint> {
+            QQuickItem *item = QmlHarness::findNamed(window->contentItem(), QString::fromLatin1(name));
+            if (!item || !item->isVisible() || !item->isEnabled())
+                return std::nullopt;
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        };
+        const auto reviewOpen = [window] {
+            const auto *review = window->contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
+            return review && review->property("opened").toBool();
+        };
+        std::optional<QPoint> at;
+        QTRY_VERIFY((at = centre("withdrawal-footer-submit")).has_value());
+        QTest::mouseClick(window, Qt::LeftButton, {}, *at);
+        std::optional<QPoint> confirm;
+        QVERIFY(QTest::qWaitFor([&] {
+            return state->phase() == WithdrawScreenState::Phase::Review && (confirm = centre("withdrawal-footer-confirm"));
+        }, 5000));
+        QCOMPARE(*confirm, *at);
+        QTest::mouseClick(window, Qt::LeftButton, {}, *confirm);
+        QTest::qWait(300);
+        QVERIFY(!reviewOpen());
+        QCOMPARE(state->phase(), WithdrawScreenState::Phase::Review);
+        QVERIFY(desk.bodies.isEmpty());
+        // A press of its own, after the double click, confirms.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        QTest::mouseClick(window, Qt::LeftButton, {}, *confirm);
+        QTRY_VERIFY(reviewOpen());
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
