@@ -30,6 +30,12 @@ ZorvaneButton {
 
     implicitHeight: 52
     text: busy ? busyLabel : label
+    // A screen reader's "Press" while the work runs does nothing, as the
+    // pointer's and the keys' do.
+    Accessible.onPressAction: {
+        if (!root.busy)
+            root.clicked()
+    }
 
     onLabelChanged: labelChangedAt = Date.now()
     onPressed: pressedAt = Date.now()

@@ -1297,6 +1297,9 @@ private Q_SLOTS:
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, button->mapToScene(QPointF(150, 26)).toPoint());
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QTest::keyClick(&harness.window(), Qt::Key_Return);
+        QAccessibleInterface *told = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(told && told->actionInterface());
+        told->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(root->property("presses").toInt(), 0);
         // Busy, it keeps the keyboard: once the work ends, keys press it.
         QVERIFY(button->hasActiveFocus());
@@ -1304,6 +1307,8 @@ private Q_SLOTS:
         QVERIFY(button->hasActiveFocus());
         QTest::keyClick(&harness.window(), Qt::Key_Space);
         QCOMPARE(root->property("presses").toInt(), 1);
+        told->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(root->property("presses").toInt(), 2);
         QML_VERIFY_NO_WARNINGS(harness);
     }
 
