@@ -103,7 +103,6 @@ NOT_YET = {
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
     A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
     A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "the cashier's own PIN on a ticket's payout"),
-    A + "professional/cashpointdesk/cabine_deposit_screen_state.cpp": (2, "a deposit approved by the manager, counted by the cashier"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
     A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
     A + "professional/payroll/organization_payroll_screen_state.cpp": (1, "a payroll withdrawal cancelled"),

@@ -135,6 +135,12 @@ inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
 // A weekend pass bought: its price held for the merchants of its parts.
 inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
+// A customer's deposit request whose cash the cash point's teller counted:
+// it waits for another member's control before the credit.
+inline const QString cabineDepositRequest = QStringLiteral("desk.cabine.deposit_request");
+// That request controlled by the cash point's manager: the customer is
+// credited from the cash point's account.
+inline const QString cabineDepositApproval = QStringLiteral("desk.cabine.deposit_approval");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -18,7 +18,6 @@
 #include "foundation/groupfinance/money_step.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "personal/payments/payment_context.h"
-#include "foundation/receipts/cash_operation_receipt.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QCoroTask>
@@ -50,6 +49,7 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QString actionError READ actionError NOTIFY changed)
     Q_PROPERTY(bool actionUnsettled READ actionUnsettled NOTIFY changed)
     Q_PROPERTY(QString requestError READ requestError NOTIFY changed)
+    Q_PROPERTY(bool requestUnsettled READ requestUnsettled NOTIFY changed)
     Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY changed)
     Q_PROPERTY(bool amountLocked READ amountLocked NOTIFY changed)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
@@ -72,10 +72,6 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
     Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY changed)
     Q_PROPERTY(QString summaryClosing READ summaryClosing NOTIFY changed)
-    // The closing dialog of a credited deposit.
-    Q_PROPERTY(bool completionOpen READ completionOpen NOTIFY changed)
-    Q_PROPERTY(CashOperationReceipt completionReceipt READ completionReceipt NOTIFY changed)
-    Q_PROPERTY(bool completionHasReceipt READ completionHasReceipt NOTIFY changed)
     Q_PROPERTY(bool flowCurrent READ flowCurrent NOTIFY changed)
     // The direct deposit's told outcome (its refusal, its success and
     // receipt): the amount's and the action line's texts come from it.
@@ -106,9 +102,11 @@ public:
     QString actionError() const;
     bool actionUnsettled() const;
     MoneyStepOutcome *outcome() const { return outcome_; }
-    // The direct deposit's success, while it is told (with its receipt).
+    // A deposit's success or a request forwarded, while it is told (with
+    // its receipt).
     QString successText() const;
-    const QString &requestError() const { return requestError_; }
+    QString requestError() const;
+    bool requestUnsettled() const;
     QString amountLabel() const;
     bool amountLocked() const;
     const QString &note() const { return note_; }
@@ -129,9 +127,6 @@ public:
     const QVariantList &summaryRows() const { return summaryRows_; }
     const QString &summaryTitle() const { return summaryTitle_; }
     const QString &summaryClosing() const { return summaryClosing_; }
-    bool completionOpen() const { return dialog_ == Dialog::Completion; }
-    CashOperationReceipt completionReceipt() const { return receipt_.value_or(CashOperationReceipt()); }
-    bool completionHasReceipt() const { return receipt_.has_value(); }
     bool flowCurrent() const;
 
     Q_INVOKABLE void chooseCurrency(const QString &currency);
@@ -157,16 +152,16 @@ Q_SIGNALS:
     void dialogAnswered(bool confirmed);
 
 private:
-    enum class Dialog { None, Confirm, Summary, Completion };
+    enum class Dialog { None, Confirm, Summary };
     void followScope();
     void clearRequest();
     bool current(const Scope &scope) const;
-    // Where a flow's failure is said: under the submit button, or under
-    // the customers' requests button for a request the manager approves.
-    enum class Line { Action, Request };
-    void endFlow(const QString &failure, Line line = Line::Action);
+    bool toldAtRequests() const;
     void clearErrors();
     QCoro::Task<bool> ask(Dialog dialog);
+    // Under a scripted PIN (a test), the step's review is answered through
+    // `dialog`, the page's own.
+    void answerThroughPage(MoneyStep &step, Dialog dialog);
     QCoro::Task<void> directDeposit();
     QCoro::Task<void> forwardRequest(OrderedJson row);
     QCoro::Task<void> approveRequest(OrderedJson row, Scope scope);
@@ -188,8 +183,6 @@ private:
     QString amount_;
     QString amountError_;
     QString customerError_;
-    QString actionError_;
-    bool actionUnsettled_ = false;
     QString requestError_;
     QString note_;
     QString reference_;
@@ -202,5 +195,4 @@ private:
     QVariantList summaryRows_;
     QString summaryTitle_;
     QString summaryClosing_;
-    std::optional<CashOperationReceipt> receipt_;
 };
