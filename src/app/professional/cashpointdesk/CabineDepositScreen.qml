@@ -54,7 +54,12 @@ ZorvaneSliverScaffold {
     CashDepositRequestChooser {
         id: chooserDialog
         chooserState: deposit.chooser
-        onClosed: deposit.requestsClosed()
+        // The keys go back to the requests button first: a request's
+        // control started from the list gives them back there.
+        onClosed: {
+            requestsButton.forceActiveFocus(Qt.PopupFocusReason)
+            deposit.requestsClosed()
+        }
     }
     ColumnLayout {
         width: Math.min(parent.width - 32, 760)
@@ -64,6 +69,7 @@ ZorvaneSliverScaffold {
         Item { implicitHeight: 4 }
 
         ZorvaneButton {
+            id: requestsButton
             objectName: "cabine-deposit-requests"
             visible: deposit.hasScope
             enabled: !deposit.busy
