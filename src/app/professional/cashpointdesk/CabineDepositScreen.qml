@@ -54,12 +54,7 @@ ZorvaneSliverScaffold {
     CashDepositRequestChooser {
         id: chooserDialog
         chooserState: deposit.chooser
-        // The keys go back to the requests button first: a request's
-        // control started from the list gives them back there.
-        onClosed: {
-            requestsButton.forceActiveFocus(Qt.PopupFocusReason)
-            deposit.requestsClosed()
-        }
+        onClosed: deposit.requestsClosed()
     }
     ColumnLayout {
         width: Math.min(parent.width - 32, 760)
@@ -69,7 +64,6 @@ ZorvaneSliverScaffold {
         Item { implicitHeight: 4 }
 
         ZorvaneButton {
-            id: requestsButton
             objectName: "cabine-deposit-requests"
             visible: deposit.hasScope
             enabled: !deposit.busy
