@@ -3,11 +3,13 @@
 // The cash point's counter deposit: a customer identified by his QR (the
 // holder confirmed by the service) is credited at once with the cash he
 // hands over, after the service's quote (amount, fee, total, who pays) was
-// reviewed and the PIN given; a customer's deposit request announced to this cash point is
-// forwarded by the teller or approved by the manager, as the service marks
-// each request. Every step keeps the scope it started in (signed-in user,
-// lock, cash point, wallet generation, account) and stops silently once it
-// changed.
+// reviewed and the PIN given; a customer's deposit request announced to
+// this cash point is counted and forwarded by the teller (at his own PIN
+// pad, held for the control) or controlled by another member, the manager
+// (at his, credited from the cash point's account), as the service marks
+// each request. All three take the shared money step, told by one outcome.
+// Every step keeps the scope it started in (signed-in user, lock, cash
+// point, wallet generation, account) and stops silently once it changed.
 //
 // Keys: the direct deposit keeps one idempotency key for as long as its
 // draft (customer, exact amount, currency, note, cash point, actor,
@@ -43,8 +45,9 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
     // The page's refusals, each once, beside what it is about: the
     // customer's identification, the line under the submit button (a
-    // refusal of the deposit itself, or, `actionUnsettled`, a result not
-    // confirmed) and the line under the customers' requests button.
+    // refusal of the deposit or of a request forwarded, or,
+    // `actionUnsettled`, a result not confirmed) and the line under the
+    // customers' requests button (a request's control; `requestUnsettled`).
     Q_PROPERTY(QString customerError READ customerError NOTIFY changed)
     Q_PROPERTY(QString actionError READ actionError NOTIFY changed)
     Q_PROPERTY(bool actionUnsettled READ actionUnsettled NOTIFY changed)
@@ -67,14 +70,15 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QVariantList confirmRows READ confirmRows NOTIFY changed)
     // The whole review as one text (the confirmation's description).
     Q_PROPERTY(QString confirmSummary READ confirmSummary NOTIFY changed)
-    // The summary of a request forwarded or approved, open while the flow waits.
+    // The review of a request forwarded or controlled, open while the flow
+    // waits, when the page answers it itself (under a scripted PIN).
     Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
     Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY changed)
     Q_PROPERTY(QString summaryClosing READ summaryClosing NOTIFY changed)
     Q_PROPERTY(bool flowCurrent READ flowCurrent NOTIFY changed)
-    // The direct deposit's told outcome (its refusal, its success and
-    // receipt): the amount's and the action line's texts come from it.
+    // The deposits' told outcome (a refusal, a success or a request held,
+    // with its receipt): the lines' texts come from it.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(QString successText READ successText NOTIFY changed)
 
