@@ -77,6 +77,7 @@ NOT_MONEY = {
     A + "personal/airtime/airtime_cabine_screen_state.cpp": (1, "a cash point's airtime availability"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (1, "a gate mandate"),
     A + "personal/tournaments/tournament_screen_state.cpp": (1, "a registration confirmed again, with no new debit"),
+    A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "a ticket's code verified and taken in charge by the cashier, its holder named (its payout is a step)"),
 }
 
 # Money roads still asking their PIN themselves: file -> (asks, which).
@@ -101,8 +102,6 @@ NOT_YET = {
     A + "personal/votes/vote_detail_screen_state.cpp": (2, "a paid vote"),
     A + "personal/vouchers/targeted_vouchers_screen_state.cpp": (1, "a voucher batch issued"),
     A + "personal/weekendpass/weekend_pass_screen_state.cpp": (1, "a pass refunded, a part redeemed; a partner's acceptance, an offer cancelled"),
-    A + "professional/bankdesk/bank_ticket_processing.cpp": (1, "the cashier's own PIN on a ticket's payout"),
-    A + "professional/cashpointdesk/cabine_deposit_screen_state.cpp": (2, "a deposit approved by the manager, counted by the cashier"),
     A + "professional/cashpointnetwork/cabine_cash_sending.cpp": (1, "a cash sending"),
     A + "professional/cashpointnetwork/cabine_network_screen_state.cpp": (1, "a network sending's handover, restitution or release"),
     A + "professional/payroll/organization_payroll_screen_state.cpp": (1, "a payroll withdrawal cancelled"),

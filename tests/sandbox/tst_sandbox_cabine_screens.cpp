@@ -139,33 +139,47 @@ private Q_SLOTS:
         QCOMPARE(page->amountText(), QStringLiteral("20"));
         QVERIFY(screens_.click(QStringLiteral("Transmettre au gérant")));
         // Reviewed before the PIN: the amount, the fee, who receives.
-        QVERIFY(QTest::qWaitFor([&] { return page->summaryOpen(); }, 10000));
         QVERIFY2(screens_.waitForText(QStringLiteral("Vérifier la demande avant le PIN")), qPrintable(screens_.screenText()));
         QVERIFY(screens_.showsText(QStringLiteral("Bintou Kalala · 243 000000000025")));
         screens_.screenshot(QStringLiteral("forward-review"));
         QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        // The teller's own pad.
+        QVERIFY(screens_.waitForText(QStringLiteral("PIN du guichetier")));
         QVERIFY(screens_.typePin(pin));
         QVERIFY2(QTest::qWaitFor([&] { return !page->requestMode() && !page->busy(); }, 20000),
                  qPrintable(screens_.screenText()));
+        // Held for the control, told once on the page with its receipt.
+        QVERIFY(screens_.waitForText(QStringLiteral("Demande transmise au gérant pour contrôle.")));
+        QVERIFY(page->outcome()->hasReceipt());
+        screens_.screenshot(QStringLiteral("forwarded"));
 
         QVERIFY(choose());
         QVERIFY(screens_.waitForText(QStringLiteral("À contrôler")));
-        // Only Amani's: the request he forwarded himself waits for someone else.
+        // Amani's first, and not Bintou's: the request he forwarded himself
+        // waits for someone else.
         const QVariantList listed = page->chooser()->rows();
-        QCOMPARE(listed.size(), 1);
-        QCOMPARE(listed.at(0).toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Amani Mukendi"));
+        QStringList titles;
+        for (const QVariant &row : listed)
+            titles << row.toMap().value(QStringLiteral("title")).toString();
+        QCOMPARE(titles.value(0), QStringLiteral("Amani Mukendi"));
+        QVERIFY2(!titles.contains(QStringLiteral("Bintou Kalala")), qPrintable(titles.join(u'|')));
         screens_.screenshot(QStringLiteral("requests-to-control"));
         page->chooser()->choose(0);
-        QVERIFY(QTest::qWaitFor([&] { return page->summaryOpen(); }, 10000));
         QVERIFY(screens_.waitForText(QStringLiteral("Contrôler le dépôt de la cabine")));
+        QVERIFY(screens_.showsText(QStringLiteral("Compte de la cabine")));
         screens_.screenshot(QStringLiteral("review"));
-        QVERIFY(screens_.click(QStringLiteral("Continuer avec mon PIN")));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Continuer avec mon PIN")); }, 5000));
+        // The manager's own pad.
+        QVERIFY(screens_.waitForText(QStringLiteral("PIN du gérant")));
         QVERIFY(screens_.typePin(pin));
-        QVERIFY2(QTest::qWaitFor([&] { return page->completionOpen(); }, 20000), qPrintable(screens_.screenText()));
-        QVERIFY(page->completionHasReceipt());
-        QVERIFY2(screens_.waitForText(QStringLiteral("Dépôt confirmé")), qPrintable(screens_.screenText()));
-        QVERIFY2(screens_.click(QStringLiteral("Terminer sans imprimer")), qPrintable(screens_.screenText()));
-        QVERIFY(QTest::qWaitFor([&] { return !page->busy(); }, 10000));
+        QVERIFY2(QTest::qWaitFor([&] { return !page->successText().isEmpty() && !page->busy(); }, 20000),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(page->outcome()->hasReceipt());
+        QVERIFY2(screens_.waitForText(QStringLiteral("Dépôt confirmé : 30,00 USD crédités à Amani Mukendi.")),
+                 qPrintable(screens_.screenText()));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Reçu")); }, 10000));
+        QVERIFY(screens_.waitForText(QStringLiteral("Reçu Zorvane"), 10000));
+        QVERIFY(QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Fermer")); }, 10000));
         QCOMPARE(demoUsdBalance(screens_.sandbox().baseUrl(), amani).toDouble() - amaniBefore.toDouble(), 30.0);
         // Bintou's is credited once another member controls it.
         QCOMPARE(bintouBalance(screens_.sandbox().baseUrl()), before);

@@ -170,7 +170,7 @@ class TestSandboxDeskStepsScreens : public QObject
             return QStringLiteral("no \"Transmettre au gérant\"");
         const QString reviewed = screens_.reviewBeforePin(
             {QStringLiteral("Vérifier la demande avant le PIN"), QStringLiteral("20,00 USD"),
-             QStringLiteral("Total à encaisser"), QStringLiteral("Bintou Kalala · 243 000000000025")},
+             QStringLiteral("Total débité"), QStringLiteral("Bintou Kalala · 243 000000000025")},
             QStringLiteral("Continuer avec mon PIN"));
         if (!reviewed.isEmpty())
             return reviewed;

@@ -71,6 +71,7 @@
 #include "support/http_client_test_access.h"
 #include "support/scripted_platform_services.h"
 
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1797,6 +1798,115 @@ class TestSandboxMoneyStepsScreens : public QObject
         }
     }
 
+    // The customers' deposit requests at Cabine Matonge: one counted and
+    // forwarded by the teller under his PIN, one controlled by the manager
+    // under his.
+    void cabineRequestWalks(std::map<QString, MoneyStepWalk> &rows)
+    {
+        auto deposit = std::make_shared<QPointer<CabineDepositScreenState>>();
+        const auto open = [this, deposit]() -> CabineDepositScreenState * {
+            if (!*deposit || screens_.location() != u"/cabine/cash-deposit")
+                *deposit = screens_.open<CabineDepositScreenState>(QStringLiteral("/cabine/cash-deposit"));
+            QPointer<CabineDepositScreenState> page = *deposit;
+            if (!page || !QTest::qWaitFor([&] { return page && page->hasScope() && !page->busy(); }, 15000))
+                return nullptr;
+            return page;
+        };
+        // The request of `who` in the customers' list, marked `mark` ("À
+        // compléter", "À contrôler"), chosen; what went wrong, else empty.
+        const auto choose = [open](const QString &who, const QString &mark) -> QString {
+            QPointer<CabineDepositScreenState> page = open();
+            if (!page)
+                return QStringLiteral("no deposit page");
+            page->openRequests();
+            CashDepositRequestChooserState *chooser = page->chooser();
+            if (!QTest::qWaitFor([&] { return page && chooser->content() == CashDepositRequestChooserState::Content::Rows; },
+                                 15000))
+                return QStringLiteral("no customers' requests");
+            const QVariantList listed = chooser->rows();
+            for (int i = 0; i < listed.size(); ++i) {
+                const QVariantMap row = listed.at(i).toMap();
+                if (row.value(QStringLiteral("title")).toString() == who
+                    && row.value(QStringLiteral("subtitle")).toString().endsWith(mark)) {
+                    chooser->choose(i);
+                    return QString();
+                }
+            }
+            return QStringLiteral("no request of ") + who + QStringLiteral(" marked ") + mark;
+        };
+
+        // Boutique Kivu's request announced without an amount: 100 000 USD
+        // counted is more than the cash point's account can credit at the
+        // control; forwarded, it waits for the manager (held, with the
+        // receipt of the cash counted).
+        {
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            step.held = true;
+            const auto fill = [open, choose, deposit](const QString &amount) -> QString {
+                CabineDepositScreenState *page = open();
+                if (!page)
+                    return QStringLiteral("no deposit page");
+                if (!page->requestMode()) {
+                    const QString fault = choose(QStringLiteral("Boutique Kivu"), QStringLiteral("À compléter"));
+                    if (!fault.isEmpty())
+                        return fault;
+                    if (!QTest::qWaitFor([&] { return *deposit && (*deposit)->requestMode(); }, 10000))
+                        return QStringLiteral("the request did not load");
+                }
+                (*deposit)->setAmountText(amount);
+                return QString();
+            };
+            step.fillWithMistake = [fill] { return fill(QStringLiteral("100000")); };
+            step.fillRight = [fill] { return fill(QStringLiteral("25")); };
+            step.press = [this] {
+                if (!QTest::qWaitFor([&] { return screens_.click(QStringLiteral("Transmettre au gérant")); }, 5000))
+                    return QStringLiteral("no \"Transmettre au gérant\"");
+                return QString();
+            };
+            step.formFilled = [deposit] {
+                return *deposit && (*deposit)->requestMode() && !(*deposit)->amountText().isEmpty();
+            };
+            step.pinRestates = {QStringLiteral("Montant reçu 25,00 USD"),
+                                QStringLiteral("Crédité sur le compte de Boutique Kivu")};
+            rows.emplace(MoneyStepNames::cabineDepositRequest, step);
+        }
+
+        // The manager's control: Boutique Kivu's 12 000 USD is more than the
+        // cash point's account holds; Amani's 30 USD, counted by the morning
+        // teller, is credited to her.
+        {
+            const QString amaniRequest = QStringLiteral("7d1e0000-0045-4a00-8000-000000000002");
+            auto who = std::make_shared<QString>();
+            MoneyStepWalk step;
+            step.who = cabine;
+            step.home = QStringLiteral("/cabine");
+            step.fillWithMistake = [open, who]() -> QString {
+                *who = QStringLiteral("Boutique Kivu");
+                return open() ? QString() : QStringLiteral("no deposit page");
+            };
+            step.fillRight = [open, who]() -> QString {
+                *who = QStringLiteral("Amani Mukendi");
+                return open() ? QString() : QStringLiteral("no deposit page");
+            };
+            step.press = [choose, who] { return choose(*who, QStringLiteral("À contrôler")); };
+            // Amani's request still waits for its control, as the service
+            // lists it for the cash point.
+            step.formFilled = [this, amaniRequest] {
+                SandboxClient desk(screens_.sandbox().baseUrl());
+                desk.signIn(cabine);
+                OrderedJson query = OrderedJson::object();
+                query.set(QStringLiteral("scope"), OrderedJson(QStringLiteral("staff")));
+                query.set(QStringLiteral("agency_id"), OrderedJson(cabine.id));
+                const HttpResponse listed = runTask(desk.http.get(QStringLiteral("/v1/cash-deposit-requests"), query));
+                return QJsonDocument(listed.data.toQJson().toObject()).toJson().contains(amaniRequest.toUtf8());
+            };
+            step.pinRestates = {QStringLiteral("Montant reçu 30,00 USD"), QStringLiteral("Titulaire Amani Mukendi")};
+            rows.emplace(MoneyStepNames::cabineDepositApproval, step);
+        }
+    }
+
     // The operators' money steps.
     void operatorWalks(std::map<QString, MoneyStepWalk> &rows)
     {
@@ -3043,6 +3153,7 @@ class TestSandboxMoneyStepsScreens : public QObject
         leisureWalks(rows);
         counterWalks(rows);
         cabineNetworkWalks(rows);
+        cabineRequestWalks(rows);
         operatorWalks(rows);
         commerceWalks(rows);
         tenantWalks(rows);

@@ -1094,6 +1094,24 @@ const SandboxFeatureRegistration registration{[] {
                     cabine.id, qint64(300000), QStringLiteral("seed-deposit-request-amani"),
                     QStringLiteral("teller-matin-matonge"),
                     SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-3600))});
+        // Boutique Kivu announced a deposit two hours ago without saying
+        // how much: the teller types the amount he counts. Its 12 000 USD
+        // completed by the morning teller three hours ago is more than the
+        // cash point's account holds: its control is refused before any PIN.
+        const SandboxDemoUser boutique = SandboxStore::demoUser(u"boutique");
+        store.exec(QStringLiteral("INSERT INTO cash_deposit_requests (id, user_id, agency_id, currency, amount_units,"
+                                  " status, idempotency_key, created_at) VALUES (?, ?, ?, 'USD', NULL, 'awaiting_teller',"
+                                  " ?, ?)"),
+                   {QStringLiteral("7d1e0000-0045-4a00-8000-000000000003"), boutique.id, cabine.id,
+                    QStringLiteral("seed-deposit-request-boutique"),
+                    SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-7200))});
+        store.exec(QStringLiteral("INSERT INTO cash_deposit_requests (id, user_id, agency_id, currency, amount_units,"
+                                  " status, reference, notes, idempotency_key, submitted_by, created_at) VALUES (?, ?, ?,"
+                                  " 'USD', ?, 'pending_review', 'RC-MATIN-03', 'Recette de la semaine', ?, ?, ?)"),
+                   {QStringLiteral("7d1e0000-0045-4a00-8000-000000000004"), boutique.id, cabine.id,
+                    qint64(120000000), QStringLiteral("seed-deposit-request-boutique-week"),
+                    QStringLiteral("teller-matin-matonge"),
+                    SandboxStore::isoTime(QDateTime::currentDateTimeUtc().addSecs(-10800))});
     };
     feature.routes = {
         {"GET", "/v1/cabine/my-cabines", myCabines},

@@ -53,6 +53,7 @@ const QStringList &all()
         loanRepayment, loanFunding,
         weekendPassPurchase,
         standingOrder,
+        cabineDepositRequest, cabineDepositApproval,
     };
     return names;
 }

@@ -138,6 +138,12 @@ inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass
 // A standing order's mandate authorized: the amount and its fee debited at
 // each due date, from the first one chosen.
 inline const QString standingOrder = QStringLiteral("trust.standing_order");
+// A customer's deposit request whose cash the cash point's teller counted:
+// it waits for another member's control before the credit.
+inline const QString cabineDepositRequest = QStringLiteral("desk.cabine.deposit_request");
+// That request controlled by the cash point's manager: the customer is
+// credited from the cash point's account.
+inline const QString cabineDepositApproval = QStringLiteral("desk.cabine.deposit_approval");
 
 // Every name, in the order above.
 const QStringList &all();

@@ -49,32 +49,12 @@ ZorvaneSliverScaffold {
         }
         function onKycRefused(kycData) { kycSheet.showKycInsufficientSheet(kycData) }
         function onRequestsShown() { chooserDialog.open() }
-        function onChanged() {
-            if (deposit.summaryOpen && !summary.visible)
-                summary.showCompanyFundingSummary(deposit.summaryRows, deposit.summaryClosing,
-                    deposit.summaryTitle)
-            if (deposit.completionOpen && !completion.visible)
-                completion.open()
-        }
     }
 
     CashDepositRequestChooser {
         id: chooserDialog
         chooserState: deposit.chooser
         onClosed: deposit.requestsClosed()
-    }
-    CompanyFundingSummaryDialog {
-        id: summary
-        current: deposit.flowCurrent
-        onAnswered: (confirmed) => deposit.answerDialog(confirmed)
-    }
-    CashReceiptCompletionDialog {
-        id: completion
-        parent: Overlay.overlay
-        operationTitle: "Dépôt confirmé"
-        receipt: deposit.completionHasReceipt ? deposit.completionReceipt : undefined
-        current: deposit.flowCurrent
-        onClosed: deposit.answerDialog(true)
     }
     ColumnLayout {
         width: Math.min(parent.width - 32, 760)
@@ -96,6 +76,7 @@ ZorvaneSliverScaffold {
         CabineDepositLine {
             objectName: "cabine-deposit-request-error"
             text: deposit.requestError
+            unsettled: deposit.requestUnsettled
         }
 
         OperationStatusBanner {
@@ -278,11 +259,12 @@ ZorvaneSliverScaffold {
             text: deposit.actionError
             unsettled: deposit.actionUnsettled
         }
-        // A deposit credited: told once here, with its receipt.
+        // A deposit credited, or a request forwarded to the manager: told
+        // once here, with its receipt.
         OperationStatusBanner {
             objectName: "cabine-deposit-success"
             visible: deposit.successText.length > 0
-            tone: OperationFeedbackTone.Success
+            tone: deposit.outcome.tone
             title: deposit.outcome.title
             message: deposit.successText
             Layout.fillWidth: true

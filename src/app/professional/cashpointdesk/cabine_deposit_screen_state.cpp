@@ -20,31 +20,64 @@
 
 namespace {
 
-const QString unconfirmedText = QStringLiteral(
-    "Le résultat du dépôt ne peut pas être confirmé. Conservez ce brouillon et réessayez pour retrouver le reçu sans "
-    "nouveau crédit.");
 // The wallet desk's words for a deposit whose answer was lost.
 const QString deskUnconfirmedText = QStringLiteral(
     "Le dépôt n’est pas confirmé. Conservez ce brouillon et réessayez pour retrouver le reçu sans nouveau crédit.");
 
 using outcome_members::textOf;
 
+// The PIN card's own words for every deposit, above what it restates.
+const QString depositPinNote = QStringLiteral("Confirmez ce dépôt cash par votre code PIN.");
+const QString cabineShortText = QStringLiteral("Solde de la cabine insuffisant pour ce dépôt.");
+const QString cabineAccountText = QStringLiteral("Compte de la cabine");
+
+// A deposit's answer completed by what the service wrote in its receipt
+// (the reference, amount, fee and date the receipt names).
+OrderedJson withReceiptMembers(const OrderedJson &answer)
+{
+    OrderedJson told = answer;
+    if (const OrderedJson *receipt = answer.find(u"receipt"); receipt && receipt->isObject()) {
+        for (QStringView member : {u"reference", u"amount", u"fee_amount", u"created_at"}) {
+            if (told.find(member) == nullptr && receipt->find(member) != nullptr)
+                told.set(member.toString(), receipt->value(member));
+        }
+    }
+    return told;
+}
+
+// The customer's credit comes out of the cash point's account: what it
+// holds in `currency`, read again, becomes the step's available balance,
+// and, for a step it pays (`debits`), its name the account the review
+// says is debited. A balance that does not read leaves the check to the
+// service.
+QCoro::Task<void> cabineAccountIntoStep(QPointer<WalletProvider> wallet, QString currency, bool debits,
+                                        MoneyStep &step)
+{
+    if (!wallet)
+        co_return;
+    QCoro::Task<void> loading = wallet->desk()->loadCabineDashboard(true);
+    co_await std::move(loading);
+    if (!wallet || !wallet->desk()->cabineDashboard())
+        co_return;
+    const CabineDashboard &dashboard = *wallet->desk()->cabineDashboard();
+    QString name = textOf(dashboard.structure(), u"name");
+    if (name.isEmpty())
+        name = textOf(dashboard.structure(), u"agency_name");
+    if (debits && !name.isEmpty())
+        step.review.debited(cabineAccountText + QStringLiteral(" · ") + name);
+    for (const OrderedJson &balance : dashboard.balances()) {
+        if (textOf(balance, u"currency").compare(currency, Qt::CaseInsensitive) == 0
+            && !textOf(balance, u"balance").isEmpty()) {
+            step.facts.available = textOf(balance, u"balance");
+            step.facts.availableCurrency = currency;
+            step.facts.shortBalanceText = cabineShortText;
+        }
+    }
+}
+
 QVariantMap reviewRow(const QString &label, const QString &value)
 {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
-}
-
-// The notice for a deposit that failed: the service's own message, or the
-// general one.
-QString depositFailureText(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const WalletException &error) {
-        return serviceMessageMoney(error.message());
-    } catch (...) {
-        return QStringLiteral("Erreur lors du dépôt cash");
-    }
 }
 
 // Who the quote says pays the deposit's fee: nobody when there is none,
@@ -126,28 +159,10 @@ QString CabineDepositScreenState::cabineId() const
     return s ? s->cabine : QString();
 }
 
-// A deposit flow ends on its page: its failure, if any, shows on the line
-// it belongs to, and the page is no longer busy.
-void CabineDepositScreenState::endFlow(const QString &failure, Line line)
-{
-    if (!failure.isEmpty()) {
-        if (line == Line::Request) {
-            requestError_ = failure;
-        } else {
-            actionError_ = failure;
-            actionUnsettled_ = failure == unconfirmedText || failure == deskUnconfirmedText;
-        }
-    }
-    busy_ = false;
-    Q_EMIT changed();
-}
-
 void CabineDepositScreenState::clearErrors()
 {
     amountError_.clear();
     customerError_.clear();
-    actionError_.clear();
-    actionUnsettled_ = false;
     requestError_.clear();
     outcome_->dismiss();
 }
@@ -224,27 +239,50 @@ void CabineDepositScreenState::setReference(const QString &text)
 
 QString CabineDepositScreenState::amountError() const
 {
-    return amountError_.isEmpty() ? outcome_->amountText() : amountError_;
+    if (!amountError_.isEmpty() || toldAtRequests())
+        return amountError_;
+    return outcome_->amountText();
+}
+
+// The control of a request is told under the customers' requests button,
+// the page's other steps under the submit button.
+bool CabineDepositScreenState::toldAtRequests() const
+{
+    return outcome_->stepName() == MoneyStepNames::cabineDepositApproval;
+}
+
+QString CabineDepositScreenState::requestError() const
+{
+    if (!requestError_.isEmpty() || !toldAtRequests() || !successText().isEmpty())
+        return requestError_;
+    return outcome_->text();
 }
 
 QString CabineDepositScreenState::actionError() const
 {
-    if (!actionError_.isEmpty())
-        return actionError_;
-    // A success is told by its own line, with its receipt.
-    return outcome_->tone() == OperationFeedbackTone::Success ? QString() : outcome_->actionText();
+    // A success or a request forwarded is told by its own line, with its
+    // receipt.
+    if (toldAtRequests() || !successText().isEmpty())
+        return QString();
+    return outcome_->actionText();
 }
 
 bool CabineDepositScreenState::actionUnsettled() const
 {
-    if (!actionError_.isEmpty())
-        return actionUnsettled_;
-    return !outcome_->actionText().isEmpty() && outcome_->tone() != OperationFeedbackTone::Error;
+    return !toldAtRequests() && !outcome_->actionText().isEmpty() && outcome_->tone() == OperationFeedbackTone::Warning;
+}
+
+bool CabineDepositScreenState::requestUnsettled() const
+{
+    return toldAtRequests() && outcome_->shown() && outcome_->tone() == OperationFeedbackTone::Warning;
 }
 
 QString CabineDepositScreenState::successText() const
 {
-    return outcome_->tone() == OperationFeedbackTone::Success ? outcome_->actionText() : QString();
+    const OperationFeedbackTone::Tone tone = outcome_->tone();
+    if (tone == OperationFeedbackTone::Success || tone == OperationFeedbackTone::Pending)
+        return outcome_->actionText();
+    return QString();
 }
 
 QString CabineDepositScreenState::amountLabel() const
@@ -310,7 +348,6 @@ void CabineDepositScreenState::takeCustomer(const ZorvaneQrPayload &payload)
     }
     customer_ = payload;
     customerError_.clear();
-    actionError_.clear();
     outcome_->dismiss();
     Q_EMIT changed();
 }
@@ -389,72 +426,77 @@ QCoro::Task<void> CabineDepositScreenState::approveRequest(OrderedJson row, Scop
     }
     if (busy_)
         co_return;
+    clearErrors();
     QPointer<CabineDepositScreenState> self(this);
+    QPointer<WalletProvider> wallet = holders_.wallet;
     busy_ = true;
     Q_EMIT changed();
-    summaryRows_ = {reviewRow(QStringLiteral("Titulaire"), textOf(row, u"target_label")),
-                    reviewRow(QStringLiteral("Compte Zorvane"), ZorvaneAccountNumber::format(textOf(row, u"target_account_number"))),
-                    reviewRow(QStringLiteral("Montant reçu"),
-                         financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency")))};
+    const QString currency = textOf(row, u"currency");
+    const QString amount = textOf(row, u"amount");
+    const QString holder = textOf(row, u"target_label");
+    const QString requestId = textOf(row, u"request_id");
+    QString fee = textOf(row, u"fee_amount");
+    if (fee.isEmpty())
+        fee = QStringLiteral("0");
+
+    MoneyStep step(MoneyStepNames::cabineDepositApproval);
+    // The manager's control: what the teller counted, credited to the
+    // customer from the cash point's account.
+    step.review = MoneyStepReview(QStringLiteral("Contrôler le dépôt de la cabine"))
+                      .recipient(holder, QStringLiteral("Titulaire"))
+                      .line(QStringLiteral("Compte Zorvane"),
+                            ZorvaneAccountNumber::format(textOf(row, u"target_account_number")))
+                      .amount(amount, currency, QStringLiteral("Montant reçu"))
+                      .fee(fee)
+                      .total(amount)
+                      .debited(cabineAccountText)
+                      .payer(holder, QStringLiteral("Client"));
     if (!textOf(row, u"reference").isEmpty())
-        summaryRows_.append(reviewRow(QStringLiteral("Référence"), textOf(row, u"reference")));
+        step.review.line(QStringLiteral("Référence"), textOf(row, u"reference"));
     if (!textOf(row, u"notes").isEmpty())
-        summaryRows_.append(reviewRow(QStringLiteral("Note"), textOf(row, u"notes")));
-    summaryTitle_ = QStringLiteral("Contrôler le dépôt de la cabine");
-    summaryClosing_ = QStringLiteral("Vérifiez la réception des espèces et les informations transmises avant le crédit.");
-    dialogScope_ = scope;
-    // The page says the approval's outcome itself (its closing dialog, or
-    // the refusal under the requests button), not the shell's notice.
-    const QString shown = PageToldOutcome::newKey(u"cabine-deposit-approval");
-    QString failure;
-    try {
-        QCoro::Task<bool> asking = ask(Dialog::Summary);
-        const bool confirmed = co_await std::move(asking);
+        step.review.line(QStringLiteral("Note"), textOf(row, u"notes"));
+    step.review.closing(
+        QStringLiteral("Vérifiez la réception des espèces et les informations transmises avant le crédit."));
+    step.pinTitle = QStringLiteral("PIN du gérant");
+    step.pinNote = depositPinNote;
+    step.receiptTitle = QStringLiteral("Dépôt cash");
+    step.current = [self, scope] { return self && self->current(scope); };
+    step.prepare = [wallet, currency](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        QCoro::Task<void> reading = cabineAccountIntoStep(wallet, currency, true, running);
+        co_await std::move(reading);
+        co_return std::nullopt;
+    };
+    step.send = [self, scope, requestId, amount, currency, holder](QString pin) -> QCoro::Task<WriteOutcome> {
         if (!self)
-            co_return;
-        if (confirmed && current(scope)) {
-            // The PIN restates what it credits, and to whom.
-            QString pinText = QStringLiteral("Dépôt de ")
-                + financialMoneyText(textOf(row, u"amount"), textOf(row, u"currency"));
-            if (!textOf(row, u"target_label").isEmpty())
-                pinText += QStringLiteral(" pour ") + textOf(row, u"target_label");
-            if (!textOf(row, u"target_account_number").isEmpty())
-                pinText += QStringLiteral(" · Compte ") + ZorvaneAccountNumber::format(textOf(row, u"target_account_number"));
-            pinText += QStringLiteral(". Confirmez ce dépôt cash par votre code PIN.");
-            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du gérant"), pinText);
-            std::optional<QString> pin = co_await std::move(pinAsk);
-            if (!self)
-                co_return;
-            if (pin && current(scope)) {
-                QCoro::Task<OrderedJson> approving = PageToldOutcome::under(shown, [&] {
-                    return requests().approveCabine(scope.cabine, scope.session.userId, *pin,
-                                                    textOf(row, u"request_id"));
-                });
-                pin->fill(u'0');
-                const OrderedJson answer = co_await std::move(approving);
-                PageToldOutcome::toldByPage(shown);
-                if (!self)
-                    co_return;
-                if (current(scope)) {
-                    const OrderedJson receipt = answer.value(u"receipt");
-                    receipt_.reset();
-                    if (receipt.isObject())
-                        receipt_ = CashOperationReceipt::fromJson(receipt, CashReceiptKind::Deposit,
-                                                                  CashReceiptLocation::Cabine);
-                    QCoro::Task<bool> closing = ask(Dialog::Completion);
-                    co_await std::move(closing);
-                    if (!self)
-                        co_return;
-                }
-            }
-        }
-    } catch (...) {
-        failure = depositFailureText(std::current_exception());
-        PageToldOutcome::toldByPage(shown);
-    }
+            co_return WriteOutcome::notConfirmed();
+        QCoro::Task<OrderedJson> approving =
+            self->requests().approveCabine(scope.cabine, scope.session.userId, pin, requestId);
+        pin.fill(u'0');
+        const OrderedJson answer = co_await std::move(approving);
+        QString told = QStringLiteral("Dépôt confirmé : ") + financialMoneyText(amount, currency)
+            + QStringLiteral(" crédités");
+        if (!holder.isEmpty())
+            told += QStringLiteral(" à ") + holder;
+        const WriteOutcome done = WriteOutcome::applied(withReceiptMembers(answer), told + u'.');
+        co_return done;
+    };
+    step.notConfirmedText = deskUnconfirmedText;
+    // Nothing was typed: the request controlled leaves the customers' list.
+    step.clear = [] {};
+    step.reload = [wallet] {
+        if (!wallet)
+            return;
+        QCoro::Task<void> reading = wallet->desk()->loadCabineDashboard(true);
+        Q_UNUSED(reading)
+    };
+    answerThroughPage(step, Dialog::Summary);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    Q_UNUSED(result)
     if (!self || !current(scope))
         co_return;
-    endFlow(failure, Line::Request);
+    busy_ = false;
+    Q_EMIT changed();
 }
 
 QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
@@ -472,100 +514,90 @@ QCoro::Task<void> CabineDepositScreenState::forwardRequest(OrderedJson row)
     const QString note = note_.trimmed();
     const QString reference = reference_.trimmed();
     const QString currency = currency_;
-    const bool pinRequired =
-        holders_.auth && holders_.auth->transactionPinStatus() == TransactionPinStatus::present;
     QPointer<CabineDepositScreenState> self(this);
+    QPointer<WalletProvider> wallet = holders_.wallet;
     busy_ = true;
     Q_EMIT changed();
-    auto sameRow = [this, &row] { return request_ && *request_ == row; };
-    const QString shown = PageToldOutcome::newKey(u"cabine-deposit-forward");
-    QString failure;
-    try {
-        // What is forwarded, read once before the PIN: the amount counted,
-        // the fee, the total, who pays it and whose account it is for.
-        const QString fee = textOf(row, u"fee_amount");
-        std::optional<qint64> feeUnits = 0;
-        if (!fee.isEmpty())
-            feeUnits = exactUnits(fee);
-        const std::optional<qint64> amountUnits = exactUnits(*amount);
-        summaryRows_ = {reviewRow(QStringLiteral("Montant reçu"), financialMoneyText(*amount, currency))};
-        if (feeUnits && amountUnits) {
-            QString feeText = fee;
-            if (feeText.isEmpty())
-                feeText = QStringLiteral("0");
-            const qint64 totalUnits = *amountUnits + *feeUnits;
-            const QString total = QString::number(totalUnits / 10000) + u'.'
-                + QStringLiteral("%1").arg(totalUnits % 10000, 4, 10, QLatin1Char('0'));
-            summaryRows_.append(reviewRow(QStringLiteral("Frais"), financialMoneyText(feeText, currency)));
-            summaryRows_.append(reviewRow(QStringLiteral("Total à encaisser"), financialMoneyText(total, currency)));
-            summaryRows_.append(reviewRow(QStringLiteral("Frais payés par"), feePayerText(row, feeText)));
-        }
-        QString receiver = textOf(row, u"target_label");
-        if (!textOf(row, u"target_account_number").isEmpty()) {
-            if (!receiver.isEmpty())
-                receiver += QStringLiteral(" · ");
-            receiver += ZorvaneAccountNumber::format(textOf(row, u"target_account_number"));
-        }
+
+    // What is forwarded: the amount counted, the fee, the total, who pays
+    // it and whose account it is for.
+    QString fee = textOf(row, u"fee_amount");
+    if (fee.isEmpty())
+        fee = QStringLiteral("0");
+    const QString holder = textOf(row, u"target_label");
+    QString receiver = holder;
+    if (!textOf(row, u"target_account_number").isEmpty()) {
         if (!receiver.isEmpty())
-            summaryRows_.append(reviewRow(QStringLiteral("Crédité sur le compte de"), receiver));
-        if (!reference.isEmpty())
-            summaryRows_.append(reviewRow(QStringLiteral("Référence"), reference));
-        if (!note.isEmpty())
-            summaryRows_.append(reviewRow(QStringLiteral("Note"), note));
-        summaryTitle_ = QStringLiteral("Vérifier la demande avant le PIN");
-        summaryClosing_ = QStringLiteral("La demande sera transmise au gérant, qui crédite le client après son contrôle.");
-        dialogScope_ = scope;
-        QCoro::Task<bool> reviewing = ask(Dialog::Summary);
-        const bool reviewed = co_await std::move(reviewing);
-        if (!self)
-            co_return;
-        std::optional<QString> pin;
-        bool go = reviewed && current(scope) && sameRow();
-        if (go && pinRequired) {
-            // The PIN names what it confirms: the amount counted and whose
-            // account it is for.
-            QString pinSummary = QStringLiteral("Dépôt de ") + financialMoneyText(*amount, currency);
-            if (!receiver.isEmpty())
-                pinSummary += QStringLiteral(" pour ") + receiver;
-            pinSummary += QStringLiteral(". Confirmez ce dépôt cash par votre code PIN.");
-            QCoro::Task<std::optional<QString>> pinAsk = askPin_(QStringLiteral("PIN du guichetier"), pinSummary);
-            pin = co_await std::move(pinAsk);
-            if (!self)
-                co_return;
-            go = pin.has_value();
-        }
-        if (go && current(scope) && sameRow()) {
-            std::optional<QString> sentNote;
-            if (!note.isEmpty())
-                sentNote = note;
-            std::optional<QString> sentReference;
-            if (!reference.isEmpty())
-                sentReference = reference;
-            QCoro::Task<OrderedJson> submitting = PageToldOutcome::under(shown, [&] {
-                return requests().submitCabine(scope.cabine, *amount, currency, scope.session.userId, sentNote, pin,
-                                               sentReference, textOf(row, u"request_id"));
-            });
-            if (pin)
-                pin->fill(u'0');
-            co_await std::move(submitting);
-            PageToldOutcome::toldByPage(shown);
-            if (!self)
-                co_return;
-            if (current(scope) && sameRow()) {
-                clearRequest();
-                Q_EMIT notice(QStringLiteral("Demande transmise au gérant pour contrôle."), false);
-            }
-        }
-    } catch (...) {
-        failure = depositFailureText(std::current_exception());
-        PageToldOutcome::toldByPage(shown);
+            receiver += QStringLiteral(" · ");
+        receiver += ZorvaneAccountNumber::format(textOf(row, u"target_account_number"));
     }
+    MoneyStep step(MoneyStepNames::cabineDepositRequest);
+    step.review = MoneyStepReview(QStringLiteral("Vérifier la demande avant le PIN"))
+                      .amount(*amount, currency, QStringLiteral("Montant reçu"))
+                      .fee(fee)
+                      .total(addExactDecimals(*amount, fee).value_or(QString()))
+                      .line(QStringLiteral("Frais payés par"), feePayerText(row, fee))
+                      .recipient(receiver, QStringLiteral("Crédité sur le compte de"))
+                      .debited(QStringLiteral("Espèces remises par le client au guichet"))
+                      .payer(holder, QStringLiteral("Client"));
+    if (!reference.isEmpty())
+        step.review.line(QStringLiteral("Référence"), reference);
+    if (!note.isEmpty())
+        step.review.line(QStringLiteral("Note"), note);
+    step.review.closing(QStringLiteral("La demande sera transmise au gérant, qui crédite le client après son contrôle."));
+    step.pinTitle = QStringLiteral("PIN du guichetier");
+    step.pinNote = depositPinNote;
+    step.receiptTitle = QStringLiteral("Dépôt cash transmis au gérant");
+    // The request forwarded waits for its control: held, with the receipt
+    // of the cash counted.
+    step.receiptWhenHeld = true;
+    step.current = [self, scope, row] { return self && self->current(scope) && self->request_ && *self->request_ == row; };
+    // The credit comes out of the cash point's account at the control: a
+    // request it cannot cover is not forwarded.
+    step.prepare = [wallet, currency](MoneyStep &running) -> QCoro::Task<std::optional<MoneyStepRefusal>> {
+        QCoro::Task<void> reading = cabineAccountIntoStep(wallet, currency, false, running);
+        co_await std::move(reading);
+        co_return std::nullopt;
+    };
+    step.send = [self, scope, row, amount = *amount, currency, note,
+                 reference](QString pin) -> QCoro::Task<WriteOutcome> {
+        if (!self)
+            co_return WriteOutcome::notConfirmed();
+        std::optional<QString> sentNote;
+        if (!note.isEmpty())
+            sentNote = note;
+        std::optional<QString> sentReference;
+        if (!reference.isEmpty())
+            sentReference = reference;
+        std::optional<QString> sentPin = pin;
+        pin.fill(u'0');
+        QCoro::Task<OrderedJson> submitting =
+            self->requests().submitCabine(scope.cabine, amount, currency, scope.session.userId, sentNote, sentPin,
+                                          sentReference, textOf(row, u"request_id"));
+        sentPin->fill(u'0');
+        const OrderedJson answer = co_await std::move(submitting);
+        // The receipt of the cash counted: the request as the service
+        // recorded it, under the reference typed or its own id.
+        OrderedJson told = answer.value(u"request");
+        if (!told.isObject())
+            told = OrderedJson::object();
+        told.set(QStringLiteral("id"), OrderedJson(textOf(row, u"request_id")));
+        if (told.find(u"amount") == nullptr)
+            told.set(QStringLiteral("amount"), OrderedJson(amount));
+        const WriteOutcome held = WriteOutcome::held(told, QStringLiteral("Demande transmise au gérant pour contrôle."));
+        co_return held;
+    };
+    step.notConfirmedText = deskUnconfirmedText;
+    step.clear = [self] {
+        if (self)
+            self->clearRequest();
+    };
+    answerThroughPage(step, Dialog::Summary);
+    QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
+    const MoneyStepOutcome::Result result = co_await std::move(running);
+    Q_UNUSED(result)
     if (!self || !current(scope))
         co_return;
-    if (!failure.isEmpty() && sameRow()) {
-        actionError_ = failure;
-        actionUnsettled_ = false;
-    }
     busy_ = false;
     Q_EMIT changed();
 }
@@ -684,15 +716,8 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         }
         // The receipt names the account credited: what the service wrote
         // in the deposit's receipt completes the answer.
-        OrderedJson told = *answer;
-        if (const OrderedJson *receipt = answer->find(u"receipt"); receipt && receipt->isObject()) {
-            for (QStringView member : {u"reference", u"amount", u"fee_amount", u"created_at"}) {
-                if (told.find(member) == nullptr && receipt->find(member) != nullptr)
-                    told.set(member.toString(), receipt->value(member));
-            }
-        }
         const WriteOutcome done = WriteOutcome::applied(
-            told, QStringLiteral("Dépôt confirmé : ") + financialMoneyText(amount, currency)
+            withReceiptMembers(*answer), QStringLiteral("Dépôt confirmé : ") + financialMoneyText(amount, currency)
                       + QStringLiteral(" crédités au client."));
         co_return done;
     };
@@ -705,30 +730,7 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
         self->customer_.reset();
         Q_EMIT self->changed();
     };
-    if (scripted_) {
-        // A test answers the review through the page's own confirmation
-        // and types the PIN through its script.
-        step.askReview = [self](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
-            if (!self)
-                co_return false;
-            // The amount on its own line, the other rows under it.
-            self->confirmRows_.clear();
-            self->confirmAmount_ = review.lines.isEmpty() ? QString() : review.lines.first().second;
-            for (qsizetype row = 1; row < review.lines.size(); ++row)
-                self->confirmRows_.append(reviewRow(review.lines.at(row).first, review.lines.at(row).second));
-            self->dialogScope_ = self->scope();
-            QCoro::Task<bool> asking = self->ask(Dialog::Confirm);
-            const bool confirmed = co_await std::move(asking);
-            co_return confirmed;
-        };
-        PinAsk ask = askPin_;
-        step.askPin = [ask](QObject *, QString title, QString subtitle,
-                            std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
-            QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
-            const std::optional<QString> pin = co_await std::move(typed);
-            co_return pin;
-        };
-    }
+    answerThroughPage(step, Dialog::Confirm);
     confirmAmount_.clear();
     QCoro::Task<MoneyStepOutcome::Result> running = outcome_->run(this, std::move(step));
     const MoneyStepOutcome::Result result = co_await std::move(running);
@@ -740,6 +742,44 @@ QCoro::Task<void> CabineDepositScreenState::directDeposit()
 }
 
 // ---- dialogs ---------------------------------------------------------------------------
+
+void CabineDepositScreenState::answerThroughPage(MoneyStep &step, Dialog dialog)
+{
+    if (!scripted_)
+        return;
+    // A test answers the review through the page's own confirmation (the
+    // direct deposit's, or the summary of a request) and types the PIN
+    // through its script.
+    QPointer<CabineDepositScreenState> self(this);
+    step.askReview = [self, dialog](QObject *, OperationReview review, QString) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        if (dialog == Dialog::Confirm) {
+            // The amount on its own line, the other rows under it.
+            self->confirmRows_.clear();
+            self->confirmAmount_ = review.lines.isEmpty() ? QString() : review.lines.first().second;
+            for (qsizetype row = 1; row < review.lines.size(); ++row)
+                self->confirmRows_.append(reviewRow(review.lines.at(row).first, review.lines.at(row).second));
+        } else {
+            self->summaryRows_.clear();
+            for (const auto &[label, value] : review.lines)
+                self->summaryRows_.append(reviewRow(label, value));
+            self->summaryTitle_ = review.title;
+            self->summaryClosing_ = review.closing;
+        }
+        self->dialogScope_ = self->scope();
+        QCoro::Task<bool> asking = self->ask(dialog);
+        const bool confirmed = co_await std::move(asking);
+        co_return confirmed;
+    };
+    PinAsk ask = askPin_;
+    step.askPin = [ask](QObject *, QString title, QString subtitle,
+                        std::function<bool()>) -> QCoro::Task<std::optional<QString>> {
+        QCoro::Task<std::optional<QString>> typed = ask(std::move(title), std::move(subtitle));
+        const std::optional<QString> pin = co_await std::move(typed);
+        co_return pin;
+    };
+}
 
 QCoro::Task<bool> CabineDepositScreenState::ask(Dialog dialog)
 {

@@ -3,11 +3,13 @@
 // The cash point's counter deposit: a customer identified by his QR (the
 // holder confirmed by the service) is credited at once with the cash he
 // hands over, after the service's quote (amount, fee, total, who pays) was
-// reviewed and the PIN given; a customer's deposit request announced to this cash point is
-// forwarded by the teller or approved by the manager, as the service marks
-// each request. Every step keeps the scope it started in (signed-in user,
-// lock, cash point, wallet generation, account) and stops silently once it
-// changed.
+// reviewed and the PIN given; a customer's deposit request announced to
+// this cash point is counted and forwarded by the teller (at his own PIN
+// pad, held for the control) or controlled by another member, the manager
+// (at his, credited from the cash point's account), as the service marks
+// each request. All three take the shared money step, told by one outcome.
+// Every step keeps the scope it started in (signed-in user, lock, cash
+// point, wallet generation, account) and stops silently once it changed.
 //
 // Keys: the direct deposit keeps one idempotency key for as long as its
 // draft (customer, exact amount, currency, note, cash point, actor,
@@ -18,7 +20,6 @@
 #include "foundation/groupfinance/money_step.h"
 #include "personal/deposit/cash_deposit_request_chooser_state.h"
 #include "personal/payments/payment_context.h"
-#include "foundation/receipts/cash_operation_receipt.h"
 #include "personal/transfers/zorvane_qr_payload.h"
 
 #include <QCoroTask>
@@ -44,12 +45,14 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
     // The page's refusals, each once, beside what it is about: the
     // customer's identification, the line under the submit button (a
-    // refusal of the deposit itself, or, `actionUnsettled`, a result not
-    // confirmed) and the line under the customers' requests button.
+    // refusal of the deposit or of a request forwarded, or,
+    // `actionUnsettled`, a result not confirmed) and the line under the
+    // customers' requests button (a request's control; `requestUnsettled`).
     Q_PROPERTY(QString customerError READ customerError NOTIFY changed)
     Q_PROPERTY(QString actionError READ actionError NOTIFY changed)
     Q_PROPERTY(bool actionUnsettled READ actionUnsettled NOTIFY changed)
     Q_PROPERTY(QString requestError READ requestError NOTIFY changed)
+    Q_PROPERTY(bool requestUnsettled READ requestUnsettled NOTIFY changed)
     Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY changed)
     Q_PROPERTY(bool amountLocked READ amountLocked NOTIFY changed)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
@@ -67,18 +70,15 @@ class CabineDepositScreenState : public QObject
     Q_PROPERTY(QVariantList confirmRows READ confirmRows NOTIFY changed)
     // The whole review as one text (the confirmation's description).
     Q_PROPERTY(QString confirmSummary READ confirmSummary NOTIFY changed)
-    // The summary of a request forwarded or approved, open while the flow waits.
+    // The review of a request forwarded or controlled, open while the flow
+    // waits, when the page answers it itself (under a scripted PIN).
     Q_PROPERTY(bool summaryOpen READ summaryOpen NOTIFY changed)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY changed)
     Q_PROPERTY(QString summaryTitle READ summaryTitle NOTIFY changed)
     Q_PROPERTY(QString summaryClosing READ summaryClosing NOTIFY changed)
-    // The closing dialog of a credited deposit.
-    Q_PROPERTY(bool completionOpen READ completionOpen NOTIFY changed)
-    Q_PROPERTY(CashOperationReceipt completionReceipt READ completionReceipt NOTIFY changed)
-    Q_PROPERTY(bool completionHasReceipt READ completionHasReceipt NOTIFY changed)
     Q_PROPERTY(bool flowCurrent READ flowCurrent NOTIFY changed)
-    // The direct deposit's told outcome (its refusal, its success and
-    // receipt): the amount's and the action line's texts come from it.
+    // The deposits' told outcome (a refusal, a success or a request held,
+    // with its receipt): the lines' texts come from it.
     Q_PROPERTY(MoneyStepOutcome *outcome READ outcome CONSTANT)
     Q_PROPERTY(QString successText READ successText NOTIFY changed)
 
@@ -106,9 +106,11 @@ public:
     QString actionError() const;
     bool actionUnsettled() const;
     MoneyStepOutcome *outcome() const { return outcome_; }
-    // The direct deposit's success, while it is told (with its receipt).
+    // A deposit's success or a request forwarded, while it is told (with
+    // its receipt).
     QString successText() const;
-    const QString &requestError() const { return requestError_; }
+    QString requestError() const;
+    bool requestUnsettled() const;
     QString amountLabel() const;
     bool amountLocked() const;
     const QString &note() const { return note_; }
@@ -129,9 +131,6 @@ public:
     const QVariantList &summaryRows() const { return summaryRows_; }
     const QString &summaryTitle() const { return summaryTitle_; }
     const QString &summaryClosing() const { return summaryClosing_; }
-    bool completionOpen() const { return dialog_ == Dialog::Completion; }
-    CashOperationReceipt completionReceipt() const { return receipt_.value_or(CashOperationReceipt()); }
-    bool completionHasReceipt() const { return receipt_.has_value(); }
     bool flowCurrent() const;
 
     Q_INVOKABLE void chooseCurrency(const QString &currency);
@@ -157,16 +156,16 @@ Q_SIGNALS:
     void dialogAnswered(bool confirmed);
 
 private:
-    enum class Dialog { None, Confirm, Summary, Completion };
+    enum class Dialog { None, Confirm, Summary };
     void followScope();
     void clearRequest();
     bool current(const Scope &scope) const;
-    // Where a flow's failure is said: under the submit button, or under
-    // the customers' requests button for a request the manager approves.
-    enum class Line { Action, Request };
-    void endFlow(const QString &failure, Line line = Line::Action);
+    bool toldAtRequests() const;
     void clearErrors();
     QCoro::Task<bool> ask(Dialog dialog);
+    // Under a scripted PIN (a test), the step's review is answered through
+    // `dialog`, the page's own.
+    void answerThroughPage(MoneyStep &step, Dialog dialog);
     QCoro::Task<void> directDeposit();
     QCoro::Task<void> forwardRequest(OrderedJson row);
     QCoro::Task<void> approveRequest(OrderedJson row, Scope scope);
@@ -188,8 +187,6 @@ private:
     QString amount_;
     QString amountError_;
     QString customerError_;
-    QString actionError_;
-    bool actionUnsettled_ = false;
     QString requestError_;
     QString note_;
     QString reference_;
@@ -202,5 +199,4 @@ private:
     QVariantList summaryRows_;
     QString summaryTitle_;
     QString summaryClosing_;
-    std::optional<CashOperationReceipt> receipt_;
 };

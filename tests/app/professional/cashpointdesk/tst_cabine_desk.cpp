@@ -636,12 +636,12 @@ private Q_SLOTS:
         PaymentsFixture f;
         QVERIFY(f.started);
         serve(f.service());
-        f.service().on("POST", "/v1/cash-deposit-requests/r-1/submit",
-                       FakeResponse::json({{"success", true}, {"request", QJsonObject{{"request_id", "r-1"}}}}));
+        f.service().on("POST", "/v1/cash-deposit-requests/7d1e0000-0045-4a00-8000-0000000000a1/submit",
+                       FakeResponse::json({{"success", true}, {"request", QJsonObject{{"request_id", "7d1e0000-0045-4a00-8000-0000000000a1"}}}}));
         loadDesk(f);
         CabineDepositScreenState state(f.holders(), f.pinAsk());
         QSignalSpy notices(&state, &CabineDepositScreenState::notice);
-        QJsonObject row{{"request_id", "r-1"}, {"agency_id", matonge}, {"currency", currency},
+        QJsonObject row{{"request_id", "7d1e0000-0045-4a00-8000-0000000000a1"}, {"agency_id", matonge}, {"currency", currency},
                         {"target_label", "Bintou Kalala"}, {"target_account_number", "243000000000025"},
                         {"reference", "REC-7"}, {"can_submit", true}};
         if (!requestAmount.isEmpty())
@@ -669,13 +669,13 @@ private Q_SLOTS:
             const QString none = financialMoneyText(QStringLiteral("0"), currency);
             QCOMPARE(shown.mid(0, 5),
                      (QStringList{QStringLiteral("Montant reçu=") + money, QStringLiteral("Frais=") + none,
-                                  QStringLiteral("Total à encaisser=") + money,
+                                  QStringLiteral("Total débité=") + money,
                                   QStringLiteral("Frais payés par=Aucun frais sur ce dépôt"),
                                   QStringLiteral("Crédité sur le compte de=Bintou Kalala · 243 000000000025")}));
             state.answerDialog(confirmed);
         }
         runTask(std::move(running));
-        const QList<RecordedRequest> submitted = posts(f.service(), "/v1/cash-deposit-requests/r-1/submit");
+        const QList<RecordedRequest> submitted = posts(f.service(), "/v1/cash-deposit-requests/7d1e0000-0045-4a00-8000-0000000000a1/submit");
         if (!confirmed) {
             QCOMPARE(submitted.size(), 0);
             QCOMPARE(f.pin.asked, 0);
@@ -692,17 +692,26 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(submitted.size(), 1);
+        // The teller's own pad, saying how much and for whom.
         QCOMPARE(f.pin.title, QStringLiteral("PIN du guichetier"));
-        // The PIN says how much and for whom.
-        QCOMPARE(f.pin.subtitle, QStringLiteral("Dépôt de ") + financialMoneyText(sent, currency)
-                                     + QStringLiteral(" pour Bintou Kalala · 243 000000000025."
-                                                      " Confirmez ce dépôt cash par votre code PIN."));
+        QVERIFY2(f.pin.subtitle.startsWith(QStringLiteral("Confirmez ce dépôt cash par votre code PIN.\n")),
+                 qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Montant reçu ") + financialMoneyText(sent, currency)),
+                 qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Crédité sur le compte de Bintou Kalala · 243 000000000025")),
+                 qPrintable(f.pin.subtitle));
         const QJsonObject body = submitted.first().json();
         QCOMPARE(body.value("amount").toVariant().toString(), sent);
         QCOMPARE(body.value("reference").toString(), QStringLiteral("REC-7"));
         QCOMPARE(body.value("agency_id").toString(), matonge);
+        // Held for the manager's control: told once on the page, never as
+        // a refusal, with the receipt of the cash counted.
         QVERIFY(!state.requestMode());
-        QCOMPARE(notices.last().first().toString(), QStringLiteral("Demande transmise au gérant pour contrôle."));
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(state.successText(), QStringLiteral("Demande transmise au gérant pour contrôle."));
+        QCOMPARE(state.outcome()->tone(), OperationFeedbackTone::Pending);
+        QVERIFY(state.actionError().isEmpty());
+        QVERIFY(state.outcome()->hasReceipt());
     }
 
     void approvingARequest()
@@ -719,24 +728,82 @@ private Q_SLOTS:
                               {"can_submit", true}, {"can_approve", true}};
         QCoro::Task<void> running = state.requestChosenTask(OrderedJson::fromQJson(row), *state.scope());
         QTRY_VERIFY(state.summaryOpen());
+        QCOMPARE(f.pin.asked, 0);
         // Approvable requests never enter the form.
         QVERIFY(!state.requestMode());
-        const QVariantList rows = state.summaryRows();
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(rows.at(2).toMap().value("label").toString(), QStringLiteral("Montant reçu"));
-        QCOMPARE(rows.at(2).toMap().value("value").toString(), QStringLiteral("20,00 USD"));
-        QCOMPARE(rows.at(3).toMap().value("value").toString(), QStringLiteral("Scolarité"));
-        state.answerDialog(true);
-        QTRY_VERIFY(state.completionOpen());
-        QCOMPARE(f.pin.title, QStringLiteral("PIN du gérant"));
-        QVERIFY(state.completionHasReceipt());
+        QCOMPARE(state.summaryTitle(), QStringLiteral("Contrôler le dépôt de la cabine"));
+        QStringList shown;
+        for (const QVariant &row : state.summaryRows())
+            shown << row.toMap().value("label").toString() + u'=' + row.toMap().value("value").toString();
+        // Whole: who receives, the amount, the fee, the total, the cash
+        // point's account that pays and the client.
+        QCOMPARE(shown, (QStringList{QStringLiteral("Titulaire=Bintou Kalala"),
+                                     QStringLiteral("Compte Zorvane=243 000000000025"),
+                                     QStringLiteral("Montant reçu=20,00 USD"), QStringLiteral("Frais=0,00 USD"),
+                                     QStringLiteral("Total débité=20,00 USD"),
+                                     QStringLiteral("Compte débité=Compte de la cabine · Cabine Matonge"),
+                                     QStringLiteral("Client=Bintou Kalala"), QStringLiteral("Note=Scolarité")}));
         state.answerDialog(true);
         runTask(std::move(running));
+        // The manager's own pad, restating the amount and the customer.
+        QCOMPARE(f.pin.title, QStringLiteral("PIN du gérant"));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Montant reçu 20,00 USD")), qPrintable(f.pin.subtitle));
+        QVERIFY2(f.pin.subtitle.contains(QStringLiteral("Titulaire Bintou Kalala")), qPrintable(f.pin.subtitle));
         QVERIFY(!state.busy());
+        QCOMPARE(state.successText(), QStringLiteral("Dépôt confirmé : 20,00 USD crédités à Bintou Kalala."));
+        QVERIFY(state.outcome()->hasReceipt());
+        QVERIFY(state.requestError().isEmpty());
         const QList<RecordedRequest> sent = posts(f.service(), "/v1/cabine/cash-deposit");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value("idempotency_key").toString(), QStringLiteral("cabine-cash-deposit-r-9"));
         QCOMPARE(sent.first().json().value("cash_deposit_request_id").toString(), QStringLiteral("r-9"));
+    }
+
+    // The manager's control of a request the cash point's account cannot
+    // credit, or one the service refuses after the PIN: told once under
+    // the customers' requests, the request left to control again.
+    void approvalRefusals_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("serviceRefuses");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("pins");
+        QTest::newRow("beyond the cash point's 80 USD")
+            << "100.0000" << false << "Solde de la cabine insuffisant pour ce dépôt." << 0;
+        QTest::newRow("refused after the PIN") << "20.0000" << true << "Cette demande n’attend pas de validation." << 1;
+    }
+    void approvalRefusals()
+    {
+        QFETCH(QString, amount);
+        QFETCH(bool, serviceRefuses);
+        QFETCH(QString, told);
+        QFETCH(int, pins);
+        PaymentsFixture f;
+        QVERIFY(f.started);
+        serve(f.service());
+        if (serviceRefuses)
+            f.service().on("POST", "/v1/cabine/cash-deposit",
+                           FakeResponse::json(409, {{"success", false}, {"error", told}, {"code", "request_not_reviewable"}}));
+        loadDesk(f);
+        CabineDepositScreenState state(f.holders(), f.pinAsk());
+        const QJsonObject row{{"request_id", "r-9"}, {"agency_id", matonge}, {"currency", "USD"},
+                              {"amount", amount}, {"target_label", "Bintou Kalala"},
+                              {"target_account_number", "243000000000025"}, {"can_approve", true}};
+        QCoro::Task<void> running = state.requestChosenTask(OrderedJson::fromQJson(row), *state.scope());
+        if (serviceRefuses) {
+            QTRY_VERIFY(state.summaryOpen());
+            state.answerDialog(true);
+        }
+        runTask(std::move(running));
+        QVERIFY(!state.summaryOpen());
+        QCOMPARE(f.pin.asked, pins);
+        QCOMPARE(posts(f.service(), "/v1/cabine/cash-deposit").size(), pins);
+        QCOMPARE(state.requestError(), told);
+        QVERIFY(!state.requestUnsettled());
+        QVERIFY(state.actionError().isEmpty());
+        QVERIFY(state.amountError().isEmpty());
+        QVERIFY(state.successText().isEmpty());
+        QVERIFY(!state.busy());
     }
 
     // ---- the till and the revenue ----

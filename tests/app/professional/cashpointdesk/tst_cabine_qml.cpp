@@ -400,20 +400,25 @@ private Q_SLOTS:
                               {"target_account_number", "243000000000025"}, {"reference", "REC-7"},
                               {"can_approve", true}};
         QCoro::Task<void> review = state->requestChosenTask(OrderedJson::fromQJson(row), *state->scope());
-        QTRY_VERIFY(state->summaryOpen());
+        // The manager's control on the shared review: the customer, the
+        // amount counted, the cash point's account that pays.
+        QTRY_VERIFY((shared = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review")))
+                    && shared->property("opened").toBool());
         QTest::qWait(400);
         QVERIFY(harness.render(600, 1000));
-        auto *summary = harness.findNamed(harness.window().contentItem(), QStringLiteral("company-summary-confirm"));
-        QVERIFY(summary && summary->isVisible());
+        const QString controlled = shared->property("summaryText").toString();
+        for (const char *part : {"Titulaire", "Montant reçu", "Frais", "Total débité", "Compte de la cabine", "REC-7"})
+            QVERIFY2(controlled.contains(QString::fromUtf8(part)), qPrintable(controlled));
+        QVERIFY(!state->summaryOpen());
         QML_VERIFY_NO_WARNINGS(harness);
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-review") + suffix).isEmpty());
-        // Another account under the open summary: "Session modifiée".
+        // Another account under the open review: nothing is sent.
         fixture.f.accounts.activate(QStringLiteral("acc-2"));
         QVERIFY(harness.render(600, 1000));
         QVERIFY(!harness.saveScreenshot(QStringLiteral("cabine-deposit-review-stale") + suffix).isEmpty());
-        auto *back = harness.findNamed(harness.window().contentItem(), QStringLiteral("company-funding-summary-back"));
-        QVERIFY(back);
-        QMetaObject::invokeMethod(back, "clicked");
+        shared = harness.window().contentItem()->findChild<QObject *>(QStringLiteral("operation-review"));
+        if (shared && shared->property("opened").toBool())
+            QVERIFY(QMetaObject::invokeMethod(shared, "answer", Q_ARG(QVariant, false)));
         runTask(std::move(review));
         QCOMPARE(fixture.f.service().countOf("POST", "/v1/cabine/cash-deposit"), 0);
         QML_VERIFY_NO_WARNINGS(harness);
