@@ -90,7 +90,6 @@ NOT_YET = {
     A + "personal/family/family_detail_screen_state.cpp": (1, "a household's payment"),
     A + "personal/history/financial_intents_screen_state.cpp": (1, "an action on a kept financial intent"),
     A + "personal/history/transactions_screen_state.cpp": (1, "a transfer cancelled from the history"),
-    A + "personal/reservations/reservations_screen_state.cpp": (1, "a reservation's deposit or balance"),
     A + "personal/savings/savings_goal_screen_state.cpp": (3, "scheduled deposits authorised and resumed; a dealer paid"),
     A + "personal/statements/account_statement_screen_state.cpp": (1, "a statement under its terms"),
     A + "personal/ticketing/ticket_event_screen_state.cpp": (3, "a refund, the takings paid out, an event cancelled"),

@@ -135,6 +135,9 @@ inline const QString loanRepayment = QStringLiteral("trust.loan.repayment");
 inline const QString loanFunding = QStringLiteral("trust.loan");
 // A weekend pass bought: its price held for the merchants of its parts.
 inline const QString weekendPassPurchase = QStringLiteral("personal.weekend_pass");
+// A reservation's deposit or balance, paid to its provider under the
+// cancellation terms the customer accepted.
+inline const QString reservationPayment = QStringLiteral("personal.reservation");
 
 // Every name, in the order above.
 const QStringList &all();
