@@ -31,8 +31,6 @@ void answerReviews(BookingReviewState *review, std::function<void()> before = {}
                 return;
             if (before)
                 before();
-            if (review->hasTerms())
-                review->setTermsAccepted(true);
             review->confirm();
         }, Qt::QueuedConnection);
     });
